@@ -1,0 +1,24 @@
+#pragma once
+// Text files that the suite calls "8-bit" use Windows-1252; a UTF-8 or UTF-16 byte-order mark
+// overrides that when reading.
+#include <QByteArray>
+#include <QString>
+
+namespace text8 {
+
+QString fromWindows1252(const QByteArray &bytes);
+// Characters outside the code page become "?".
+QByteArray toWindows1252(const QString &text);
+
+// Decodes a whole text file: UTF-8 with its byte-order mark, UTF-16 LE or BE with theirs,
+// Windows-1252 otherwise. The byte-order mark is not part of the result.
+QString decodeTextFile(const QByteArray &bytes);
+
+// UTF-16 little-endian, optionally with a byte-order mark.
+QByteArray toUtf16LE(const QString &text, bool withBom);
+
+// Writes bytes to a temporary file beside the target and renames it over the target, so a failure
+// never leaves a half-written file. False (with the target untouched) on any failure.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+} // namespace text8

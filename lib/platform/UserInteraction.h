@@ -1,0 +1,94 @@
+#pragma once
+// The one way core code talks to the user: messages, questions and small inputs. Programs plug in
+// message boxes; tests and batch runs plug in scripted answers and read back what was shown.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace ui {
+
+enum class MessageKind { Information, Warning, Error, Confirmation };
+
+// Button sets and answers use the same flags, so an answer is one of the buttons offered.
+enum Button : unsigned {
+  NoButton = 0,
+  Ok = 1u << 0,
+  Cancel = 1u << 1,
+  Yes = 1u << 2,
+  No = 1u << 3,
+  Abort = 1u << 4,
+  Retry = 1u << 5,
+  Ignore = 1u << 6,
+  All = 1u << 7,
+  NoToAll = 1u << 8,
+  YesToAll = 1u << 9,
+};
+using Buttons = unsigned;
+
+class UserInteraction
+{
+public:
+  virtual ~UserInteraction() = default;
+  // Shows a message with the given buttons and returns the button chosen.
+  virtual Button message(MessageKind kind, const QString &text, Buttons buttons) = 0;
+  // Asks for one line of text; false when the user cancels.
+  virtual bool inputText(const QString &caption, const QString &prompt, QString &value) = 0;
+  // Lets the user pick one of items (index returned), -1 when cancelled.
+  virtual int chooseItem(const QString &caption, const QStringList &items, int current) = 0;
+};
+
+// The interaction in force for the program (scripted, with no answers queued, until a program sets
+// its own). Not owned.
+UserInteraction &current();
+void setCurrent(UserInteraction *interaction);
+
+// Shortcuts that go through current().
+void showMessage(const QString &text);                                    // information, Ok
+void showWarning(const QString &text);                                    // warning, Ok
+void showError(const QString &text);                                      // error, Ok
+bool confirm(const QString &text);                                        // Yes/No, true for Yes
+Button ask(const QString &text, Buttons buttons, MessageKind kind = MessageKind::Confirmation);
+
+// Answers from a queue and records everything shown: for tests and batch runs. With an empty
+// queue a message gets its default answer (Ok, else Yes, else the first button offered), an input
+// is cancelled and a choice keeps the current item.
+class ScriptedInteraction : public UserInteraction
+{
+public:
+  struct Shown {
+    MessageKind kind;
+    QString text;
+    Buttons buttons;
+  };
+
+  Button message(MessageKind kind, const QString &text, Buttons buttons) override;
+  bool inputText(const QString &caption, const QString &prompt, QString &value) override;
+  int chooseItem(const QString &caption, const QStringList &items, int current) override;
+
+  void queueAnswer(Button answer) { answers.push_back(answer); }
+  void queueText(const QString &text) { texts.push_back(text); }
+  void queueChoice(int index) { choices.push_back(index); }
+
+  std::vector<Shown> shown;       // every message, in order
+  QStringList prompts;            // every input and choice caption, in order
+  std::deque<Button> answers;
+  std::deque<QString> texts;
+  std::deque<int> choices;
+};
+
+// Installs a scripted interaction for the life of the object and restores the previous one.
+class ScopedInteraction
+{
+public:
+  explicit ScopedInteraction(UserInteraction *interaction);
+  ~ScopedInteraction();
+  ScopedInteraction(const ScopedInteraction &) = delete;
+  ScopedInteraction &operator=(const ScopedInteraction &) = delete;
+
+private:
+  UserInteraction *m_previous;
+};
+
+} // namespace ui

@@ -1,0 +1,107 @@
+#pragma once
+// A lenient XML DOM for the suite's own files. They are not always well-formed XML: element names
+// may start with a digit or "-", and an element may repeat an attribute name. Names are matched
+// without regard to case; repeated attributes keep their order.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace xml {
+
+struct Attribute {
+  QString name;
+  QString value;
+};
+
+class Element
+{
+public:
+  explicit Element(QString name = {}, Element *parent = nullptr);
+  ~Element();
+  Element(const Element &) = delete;
+  Element &operator=(const Element &) = delete;
+
+  const QString &name() const { return m_name; }
+  void setName(const QString &name) { m_name = name; }
+  Element *parent() const { return m_parent; }
+
+  // Attributes -------------------------------------------------------------
+  const std::vector<Attribute> &attributes() const { return m_attributes; }
+  // First attribute of that name (case-insensitive), nullptr when absent.
+  const Attribute *findAttribute(QStringView name) const;
+  bool hasAttribute(QStringView name) const { return findAttribute(name) != nullptr; }
+  // Value of the first attribute of that name, or def when absent.
+  QString attribute(QStringView name, const QString &def = {}) const;
+  // Every value of that name, in document order (for repeated attributes).
+  std::vector<QString> attributeValues(QStringView name) const;
+  // Replaces the first attribute of that name, or appends one.
+  void setAttribute(const QString &name, const QString &value);
+  // Always appends, so a name may stand several times.
+  void addAttribute(const QString &name, const QString &value);
+  void removeAttributes(QStringView name);
+
+  // Text content (character data and CDATA joined, entities resolved) ------
+  const QString &text() const { return m_text; }
+  void setText(const QString &text) { m_text = text; }
+
+  // Children ----------------------------------------------------------------
+  int childCount() const { return int(m_children.size()); }
+  Element *child(int index) const;
+  // First child of that name (case-insensitive), nullptr when absent.
+  Element *findChild(QStringView name) const;
+  // Every child of that name, in document order.
+  std::vector<Element *> children(QStringView name) const;
+  const std::vector<std::unique_ptr<Element>> &allChildren() const { return m_children; }
+  Element *addChild(const QString &name);
+  // First child of that name, created when absent.
+  Element *findOrAddChild(const QString &name);
+  // Removes and frees the child; false when it is not a child of this element.
+  bool removeChild(Element *child);
+  void clearChildren();
+
+private:
+  QString m_name;
+  QString m_text;
+  Element *m_parent;
+  std::vector<Attribute> m_attributes;
+  std::vector<std::unique_ptr<Element>> m_children;
+};
+
+struct ParseError {
+  QString message;
+  int line = 0;
+  int column = 0;
+  // "message (line L, column C)"
+  QString toString() const;
+};
+
+class Document
+{
+public:
+  Document();
+  ~Document();
+
+  // The root element; a new document has a root with an empty name until one is set or loaded.
+  Element *root() const { return m_root.get(); }
+  // Replaces the root with a new empty element of that name and returns it.
+  Element *createRoot(const QString &name);
+
+  // Reads UTF-8, or UTF-16 when the data start with a byte-order mark. On failure the document
+  // keeps an empty root and error() says what and where.
+  bool loadFromData(const QByteArray &data);
+  bool loadFromFile(const QString &path);
+
+  // UTF-8 with the prolog <?xml version="1.0" encoding="UTF-8"?>; indented when pretty.
+  QByteArray saveToData(bool pretty = true) const;
+  // Writes a temporary file beside the target and renames it over the target.
+  bool saveToFile(const QString &path, bool pretty = true) const;
+
+  const ParseError &error() const { return m_error; }
+
+private:
+  std::unique_ptr<Element> m_root;
+  mutable ParseError m_error;
+};
+
+} // namespace xml

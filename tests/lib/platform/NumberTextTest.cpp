@@ -1,0 +1,76 @@
+#include "NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace numtext;
+
+TEST(NumberText, FormatsGeneralFifteenDigits)
+{
+  struct Case {
+    double value;
+    const char *text;
+  } cases[] = {
+      {1.5, "1.5"},       {0, "0"},           {-2, "-2"},
+      {0.1, "0.1"},       {1.0 / 3, "0.333333333333333"}, {0.0001, "0.0001"},
+      {0.00001, "0.00001"}, {0.000001, "1E-6"}, {1e20, "1E20"},
+      {123456789012345, "123456789012345"}, {1234567890123456, "1.23456789012346E15"},
+      {-1.25e-7, "-1.25E-7"}, {250, "250"},   {0.3 * 3, "0.9"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(formatFloat(c.value), QString::fromLatin1(c.text)) << c.value;
+  EXPECT_EQ(formatFloat(std::nan("")), QString());
+  EXPECT_EQ(formatFloat(2.5, u','), QStringLiteral("2,5"));
+}
+
+TEST(NumberText, ParsesWithExplicitSeparator)
+{
+  double v = 0;
+  EXPECT_TRUE(tryParseFloat(u"1.5", v));
+  EXPECT_EQ(v, 1.5);
+  EXPECT_TRUE(tryParseFloat(u" -2,25 ", v, u','));
+  EXPECT_EQ(v, -2.25);
+  EXPECT_FALSE(tryParseFloat(u"2.25", v, u',')); // the other separator is not a number here
+  EXPECT_FALSE(tryParseFloat(u"", v));
+  EXPECT_FALSE(tryParseFloat(u"1.2.3", v));
+  EXPECT_FALSE(tryParseFloat(u"abc", v));
+  EXPECT_TRUE(tryParseFloat(u"1E-5", v));
+  EXPECT_EQ(v, 1e-5);
+  EXPECT_TRUE(tryParseFloat(u"NAN", v));
+  EXPECT_TRUE(std::isnan(v));
+  EXPECT_EQ(readFloat(u"junk"), 0.0);
+  EXPECT_TRUE(std::isnan(readFloat(u"", std::nan(""))));
+  // Every formatted value reads back exactly as written.
+  for (double x : {0.1, 1.0 / 3, 123.456, -9.87654321e-12, 6.02214076e23})
+    EXPECT_EQ(readFloat(formatFloat(x)), readFloat(formatFloat(readFloat(formatFloat(x)))));
+}
+
+TEST(NumberText, IntegersAndBooleans)
+{
+  EXPECT_EQ(readInt(u"42"), 42);
+  EXPECT_EQ(readInt(u" -7 "), -7);
+  EXPECT_EQ(readInt(u"4.2"), -1);
+  EXPECT_EQ(readInt(u""), -1);
+  EXPECT_EQ(readInt(u"99999999999"), -1);
+  EXPECT_EQ(formatBool(true), QStringLiteral("-1"));
+  EXPECT_EQ(formatBool(false), QStringLiteral("0"));
+  EXPECT_TRUE(readBool(u"-1"));
+  EXPECT_TRUE(readBool(u"1"));
+  EXPECT_TRUE(readBool(u"True"));
+  EXPECT_FALSE(readBool(u"0"));
+  EXPECT_FALSE(readBool(u"False", true));
+}
+
+TEST(NumberText, FixedAndRounding)
+{
+  EXPECT_EQ(formatFixed(150, 2), QStringLiteral("150.00"));
+  EXPECT_EQ(formatFixed(-0.001, 2), QStringLiteral("0.00"));
+  EXPECT_EQ(roundHalfEven(2.5), 2.0);
+  EXPECT_EQ(roundHalfEven(-2.5), -2.0);
+  EXPECT_EQ(roundHalfEven(3.5), 4.0);
+  EXPECT_DOUBLE_EQ(roundHalfEven(1.125, 2), 1.12);
+  EXPECT_TRUE(sameValue(1.0, 1.0 + 1e-13));
+  EXPECT_FALSE(sameValue(1.0, 1.0001));
+}
