@@ -14,6 +14,8 @@ struct Attribute {
   QString value;
 };
 
+struct ElementAccess; // the parser's way to fill an element without extra copies
+
 class Element
 {
 public:
@@ -61,6 +63,7 @@ public:
   void clearChildren();
 
 private:
+  friend struct ElementAccess;
   QString m_name;
   QString m_text;
   Element *m_parent;
@@ -81,6 +84,8 @@ class Document
 public:
   Document();
   ~Document();
+  Document(Document &&) noexcept;
+  Document &operator=(Document &&) noexcept;
 
   // The root element; a new document has a root with an empty name until one is set or loaded.
   Element *root() const { return m_root.get(); }

@@ -1,0 +1,89 @@
+// Parsing a large file of channel data with the suite's XML layer against pugixml as the yardstick:
+// both build a whole DOM from the same UTF-8 bytes in memory.
+#include "XmlDom.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+// About 50 MB: 40 channels of 100,000 readings each as element text, and 200,000 small elements
+// with attributes such as headers and layer tables hold.
+QByteArray makeFile(bool fields, bool channels)
+{
+  {
+    std::mt19937 rng(42);
+    std::uniform_real_distribution<double> value(-50.0, 150.0);
+    QByteArray out;
+    out.reserve(56 << 20);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Test Version=\"2.0\">\n  <Header>\n";
+    char buf[160];
+    for (int i = 0; fields && i < 200000; ++i) {
+      const int n = std::snprintf(buf, sizeof buf,
+                                  "    <Field ID=\"%d\" Group=\"%d\" Name=\"Field &amp; %d\" Value=\"%.3f\"/>\n",
+                                  i, i % 17, i, value(rng));
+      out.append(buf, n);
+    }
+    out += "  </Header>\n  <Channels>\n";
+    for (int c = 0; channels && c < 40; ++c) {
+      out += "    <Channel ParameterID=\"" + QByteArray::number(c) + "\" Unit=\"MPa\">[";
+      for (int i = 0; i < 100000; ++i) {
+        const int n = std::snprintf(buf, sizeof buf, i ? ";%.4f" : "%.4f", value(rng));
+        out.append(buf, n);
+      }
+      out += "]</Channel>\n";
+    }
+    out += "  </Channels>\n</Test>\n";
+    return out;
+  }
+}
+
+const QByteArray &channelFile(int part = 0)
+{
+  static const QByteArray data[3] = {makeFile(true, true), makeFile(true, false), makeFile(false, true)};
+  return data[part];
+}
+
+void BM_SuiteDom(benchmark::State &state)
+{
+  const QByteArray &data = channelFile(int(state.range(0)));
+  for (auto _ : state) {
+    xml::Document doc;
+    if (!doc.loadFromData(data))
+      state.SkipWithError(doc.error().toString().toUtf8().constData());
+    benchmark::DoNotOptimize(doc.root()->childCount());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+}
+
+void BM_Pugixml(benchmark::State &state)
+{
+  const QByteArray &data = channelFile(int(state.range(0)));
+  for (auto _ : state) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result r = doc.load_buffer(data.constData(), size_t(data.size()));
+    if (!r)
+      state.SkipWithError(r.description());
+    benchmark::DoNotOptimize(doc.first_child());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+}
+
+void BM_SuiteSave(benchmark::State &state)
+{
+  xml::Document doc;
+  doc.loadFromData(channelFile());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(doc.saveToData().size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * channelFile().size());
+}
+
+} // namespace
+
+// Argument: 0 the whole file, 1 the small elements only, 2 the channels only.
+BENCHMARK(BM_SuiteDom)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pugixml)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SuiteSave)->Unit(benchmark::kMillisecond)->UseRealTime();

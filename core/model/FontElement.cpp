@@ -1,0 +1,55 @@
+#include "FontElement.h"
+
+#include "NumberText.h"
+#include "XmlDom.h"
+
+QFont TFont::ToQFont() const
+{
+  QFont font(Name);
+  font.setPointSize(Size > 0 ? Size : 1);
+  font.setBold(Bold);
+  font.setItalic(Italic);
+  font.setUnderline(Underline);
+  font.setStrikeOut(StrikeOut);
+  return font;
+}
+
+QColor TFont::ToQColor() const
+{
+  const auto c = std::uint32_t(Color);
+  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+void SaveFontToXML(xml::Element *element, const TFont *font)
+{
+  if (!element || !font)
+    return;
+  element->addAttribute(QStringLiteral("Name"), font->Name);
+  element->addAttribute(QStringLiteral("Size"), numtext::formatInt(font->Size));
+  element->addAttribute(QStringLiteral("Color"), numtext::formatInt(font->Color));
+  element->addAttribute(QStringLiteral("Bold"), numtext::formatBool(font->Bold));
+  element->addAttribute(QStringLiteral("Italic"), numtext::formatBool(font->Italic));
+  element->addAttribute(QStringLiteral("UnderLine"), numtext::formatBool(font->Underline));
+}
+
+void LoadFontFromXML(const xml::Element *element, TFont *font)
+{
+  if (!element || !font)
+    return;
+  if (const auto *a = element->findAttribute(u"Name"))
+    font->Name = a->value;
+  if (const auto *a = element->findAttribute(u"Size"))
+    font->Size = numtext::readInt(a->value);
+  if (const auto *a = element->findAttribute(u"Color"))
+    font->Color = numtext::readInt(a->value);
+  const auto styleSet = [element](QStringView name) {
+    const auto *a = element->findAttribute(name);
+    return a && numtext::readBool(a->value);
+  };
+  if (styleSet(u"Bold"))
+    font->Bold = true;
+  if (styleSet(u"Italic"))
+    font->Italic = true;
+  if (styleSet(u"UnderLine"))
+    font->Underline = true;
+}

@@ -1,0 +1,840 @@
+#include "XmlDom.h"
+
+#include "Text8Bit.h"
+
+#include <QFile>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// Reading works on a UTF-8 byte buffer with a hand-written scanner: test files hold millions of
+// readings as element text, so every name, value and text becomes a QString exactly once, from a
+// whole slice of the buffer. Text rules: a leaf element keeps its character data exactly as written
+// (no trimming, since number lists and blanks may matter); in an element with children, text
+// segments made only of blanks (the indentation) are dropped and the rest is joined. Line ends
+// read as "\n" everywhere. Only the five predefined entities and character references exist (no
+// DTD entities), so expansion is bounded by the input size.
+
+namespace xml {
+
+struct ElementAccess {
+  static void takeAttributes(Element &e, std::vector<Attribute> &scratch)
+  {
+    e.m_attributes.reserve(scratch.size());
+    for (Attribute &a : scratch)
+      e.m_attributes.push_back(std::move(a));
+    scratch.clear();
+  }
+  static Element *addChild(Element &parent)
+  {
+    return parent.m_children.emplace_back(std::make_unique<Element>(QString(), &parent)).get();
+  }
+};
+
+namespace {
+
+constexpr int kMaxDepth = 256;
+
+bool sameName(QStringView a, QStringView b)
+{
+  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// QString::fromUtf8 for the many short slices: plain ASCII is widened in place, saving the
+// general converter's set-up for each attribute value.
+QString fromUtf8(const char *b, size_t n)
+{
+  if (n == 0)
+    return QString();
+  if (n <= 64) {
+    QString out(qsizetype(n), Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    unsigned char high = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(b[i]);
+      high |= c;
+      d[i] = c;
+    }
+    if (high < 0x80)
+      return out;
+  }
+  return QString::fromUtf8(b, qsizetype(n));
+}
+
+// Decoded bytes of one value or text: on the stack for the many short ones.
+class Utf8Buffer
+{
+public:
+  explicit Utf8Buffer(size_t capacity)
+  {
+    if (capacity > sizeof m_local) {
+      m_heap.reserve(capacity);
+      m_useHeap = true;
+    }
+  }
+  void append(const char *s, size_t n)
+  {
+    if (m_useHeap) {
+      m_heap.append(s, n);
+    } else {
+      std::memcpy(m_local + m_size, s, n);
+      m_size += n;
+    }
+  }
+  Utf8Buffer &operator+=(char c)
+  {
+    append(&c, 1);
+    return *this;
+  }
+  QString toString() const
+  {
+    return m_useHeap ? QString::fromUtf8(m_heap.data(), qsizetype(m_heap.size())) : fromUtf8(m_local, m_size);
+  }
+
+private:
+  char m_local[256];
+  size_t m_size = 0;
+  std::string m_heap;
+  bool m_useHeap = false;
+};
+
+template <class Out> void appendUtf8(Out &out, char32_t c)
+{
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+struct Failure {
+  QString message;
+  const char *at;
+};
+
+class Parser
+{
+public:
+  Parser(const char *begin, const char *end) : m_begin(begin), m_p(begin), m_end(end) {}
+
+  // Returns the root; throws Failure.
+  std::unique_ptr<Element> parse()
+  {
+    if (const void *nul = std::memchr(m_begin, 0, size_t(m_end - m_begin)))
+      fail(QStringLiteral("invalid character (NUL byte); not a text document"), static_cast<const char *>(nul));
+    if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
+      m_p += 3;
+    skipMisc();
+    if (m_p >= m_end)
+      fail(QStringLiteral("no root element"), m_p);
+    if (*m_p != '<')
+      fail(QStringLiteral("text before the root element"), m_p);
+    auto root = std::make_unique<Element>();
+    parseElements(root.get());
+    skipMisc();
+    if (m_p < m_end)
+      fail(QStringLiteral("content after the root element"), m_p);
+    return root;
+  }
+
+  const char *begin() const { return m_begin; }
+
+private:
+  struct Frame {
+    Element *element;
+    QString all;   // every text segment, for a leaf
+    QString solid; // segments that are not blank only, for an element with children
+    const char *wsBegin = nullptr; // a blank segment not yet turned into text
+    const char *wsEnd = nullptr;
+    const char *nameBegin = nullptr; // the start tag's name, for matching the end tag
+    const char *nameEnd = nullptr;
+    bool hasChild = false;
+  };
+
+  [[noreturn]] void fail(const QString &message, const char *at) { throw Failure{message, at}; }
+
+  static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  static bool endsName(char c)
+  {
+    return isBlank(c) || c == '/' || c == '>' || c == '<' || c == '=' || c == '"' || c == '\'';
+  }
+
+  bool startsWith(const char *lit, size_t n) const
+  {
+    return size_t(m_end - m_p) >= n && std::memcmp(m_p, lit, n) == 0;
+  }
+
+  void skipBlanks()
+  {
+    while (m_p < m_end && isBlank(*m_p))
+      ++m_p;
+  }
+
+  // Moves past the terminator; fails when it never comes.
+  void skipPast(std::string_view terminator, const char *what)
+  {
+    const std::string_view rest(m_p, size_t(m_end - m_p));
+    const size_t pos = rest.find(terminator);
+    if (pos == std::string_view::npos)
+      fail(QStringLiteral("unexpected end of file in %1").arg(QLatin1StringView(what)), m_end);
+    m_p += pos + terminator.size();
+  }
+
+  void skipDoctype()
+  {
+    const char *start = m_p;
+    m_p += 9; // "<!DOCTYPE"
+    int brackets = 0;
+    while (m_p < m_end) {
+      const char c = *m_p++;
+      if (c == '"' || c == '\'') {
+        const void *q = std::memchr(m_p, c, size_t(m_end - m_p));
+        if (!q)
+          break;
+        m_p = static_cast<const char *>(q) + 1;
+      } else if (c == '[') {
+        ++brackets;
+      } else if (c == ']') {
+        --brackets;
+      } else if (c == '>' && brackets <= 0) {
+        return;
+      }
+    }
+    fail(QStringLiteral("unexpected end of file in DOCTYPE"), start);
+  }
+
+  // Blanks, comments, processing instructions and DOCTYPE outside the root element.
+  void skipMisc()
+  {
+    for (;;) {
+      skipBlanks();
+      if (startsWith("<?", 2)) {
+        m_p += 2;
+        skipPast("?>", "processing instruction");
+      } else if (startsWith("<!--", 4)) {
+        m_p += 4;
+        skipPast("-->", "comment");
+      } else if (startsWith("<!DOCTYPE", 9)) {
+        skipDoctype();
+      } else {
+        return;
+      }
+    }
+  }
+
+  const QString &internName(const char *b, const char *e)
+  {
+    const std::string_view key(b, size_t(e - b));
+    auto it = m_names.find(key);
+    if (it != m_names.end())
+      return it->second;
+    if (m_names.size() > 20000)
+      m_names.clear(); // pathological input: keep memory bounded
+    return m_names.emplace(key, QString::fromUtf8(b, e - b)).first->second;
+  }
+
+  // Character data or attribute value with references resolved and line ends normalised.
+  QString decode(const char *b, const char *e)
+  {
+    const size_t n = size_t(e - b);
+    if (!std::memchr(b, '&', n) && !std::memchr(b, '\r', n))
+      return fromUtf8(b, n);
+    Utf8Buffer out(n);
+    for (const char *s = b; s < e;) {
+      const char c = *s;
+      if (c == '\r') {
+        out += '\n';
+        ++s;
+        if (s < e && *s == '\n')
+          ++s;
+      } else if (c == '&') {
+        s = reference(s, e, out);
+      } else {
+        const char *next = s + 1;
+        while (next < e && *next != '&' && *next != '\r')
+          ++next;
+        out.append(s, size_t(next - s));
+        s = next;
+      }
+    }
+    return out.toString();
+  }
+
+  // Text of a CDATA section: no references, line ends normalised.
+  static QString decodeCData(const char *b, const char *e)
+  {
+    const size_t n = size_t(e - b);
+    if (!std::memchr(b, '\r', n))
+      return QString::fromUtf8(b, qsizetype(n));
+    std::string out;
+    out.reserve(n);
+    for (const char *s = b; s < e; ++s) {
+      if (*s == '\r') {
+        out += '\n';
+        if (s + 1 < e && s[1] == '\n')
+          ++s;
+      } else {
+        out += *s;
+      }
+    }
+    return QString::fromUtf8(out.data(), qsizetype(out.size()));
+  }
+
+  const char *reference(const char *s, const char *e, Utf8Buffer &out)
+  {
+    const char *semi = static_cast<const char *>(std::memchr(s, ';', size_t(std::min<ptrdiff_t>(e - s, 12))));
+    if (!semi)
+      fail(QStringLiteral("malformed entity reference"), s);
+    const std::string_view name(s + 1, size_t(semi - s - 1));
+    if (name == "lt")
+      out += '<';
+    else if (name == "gt")
+      out += '>';
+    else if (name == "amp")
+      out += '&';
+    else if (name == "quot")
+      out += '"';
+    else if (name == "apos")
+      out += '\'';
+    else if (name.size() >= 2 && name[0] == '#') {
+      const bool hex = name[1] == 'x';
+      const std::string_view digits = name.substr(hex ? 2 : 1);
+      char32_t value = 0;
+      bool ok = !digits.empty();
+      for (char d : digits) {
+        int v;
+        if (d >= '0' && d <= '9')
+          v = d - '0';
+        else if (hex && d >= 'a' && d <= 'f')
+          v = d - 'a' + 10;
+        else if (hex && d >= 'A' && d <= 'F')
+          v = d - 'A' + 10;
+        else {
+          ok = false;
+          break;
+        }
+        value = value * (hex ? 16 : 10) + char32_t(v);
+        if (value > 0x10FFFF) {
+          ok = false;
+          break;
+        }
+      }
+      if (!ok || value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+        fail(QStringLiteral("invalid character reference"), s);
+      appendUtf8(out, value);
+    } else {
+      fail(QStringLiteral("unknown entity &%1;").arg(QString::fromUtf8(name.data(), qsizetype(name.size()))), s);
+    }
+    return semi + 1;
+  }
+
+  void addText(Frame &f, const char *b, const char *e, bool cdata)
+  {
+    bool blank = !cdata;
+    for (const char *s = b; blank && s < e; ++s)
+      blank = isBlank(*s);
+    if (blank) {
+      if (f.hasChild)
+        return;
+      if (!f.wsBegin && f.all.isEmpty()) {
+        f.wsBegin = b;
+        f.wsEnd = e;
+        return;
+      }
+      flushBlank(f);
+      f.all += decode(b, e);
+      return;
+    }
+    flushBlank(f);
+    QString t = cdata ? decodeCData(b, e) : decode(b, e);
+    if (!f.hasChild) {
+      if (f.all.isEmpty())
+        f.all = t;
+      else
+        f.all += t;
+    }
+    if (f.solid.isEmpty())
+      f.solid = std::move(t);
+    else
+      f.solid += t;
+  }
+
+  void flushBlank(Frame &f)
+  {
+    if (f.wsBegin) {
+      f.all += decode(f.wsBegin, f.wsEnd);
+      f.wsBegin = f.wsEnd = nullptr;
+    }
+  }
+
+  void closeFrame(Frame &f)
+  {
+    if (f.hasChild) {
+      f.element->setText(f.solid);
+    } else {
+      flushBlank(f);
+      f.element->setText(f.all);
+    }
+  }
+
+  // Parses a start tag at m_p ('<'); returns true when the element is empty ("/>").
+  bool startTag(Element *e)
+  {
+    ++m_p;
+    const char *nb = m_p;
+    while (m_p < m_end && !endsName(*m_p))
+      ++m_p;
+    if (m_p == nb)
+      fail(QStringLiteral("element name expected"), m_p);
+    if (m_p >= m_end)
+      fail(QStringLiteral("unexpected end of file in a start tag"), m_end);
+    e->setName(internName(nb, m_p));
+    m_nameBegin = nb;
+    m_nameEnd = m_p;
+    for (;;) {
+      skipBlanks();
+      if (m_p >= m_end)
+        fail(QStringLiteral("unexpected end of file in the start tag of <%1>").arg(e->name()), m_end);
+      if (*m_p == '>') {
+        ++m_p;
+        ElementAccess::takeAttributes(*e, m_attributes);
+        return false;
+      }
+      if (*m_p == '/') {
+        if (m_p + 1 < m_end && m_p[1] == '>') {
+          m_p += 2;
+          ElementAccess::takeAttributes(*e, m_attributes);
+          return true;
+        }
+        fail(QStringLiteral("'>' expected after '/'"), m_p + 1);
+      }
+      const char *ab = m_p;
+      while (m_p < m_end && !endsName(*m_p))
+        ++m_p;
+      if (m_p == ab)
+        fail(QStringLiteral("attribute name expected in <%1>").arg(e->name()), m_p);
+      const char *ae = m_p;
+      skipBlanks();
+      if (m_p >= m_end || *m_p != '=')
+        fail(QStringLiteral("'=' expected after attribute %1").arg(QString::fromUtf8(ab, ae - ab)),
+             m_p < m_end ? m_p : m_end);
+      ++m_p;
+      skipBlanks();
+      if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
+        fail(QStringLiteral("quoted value expected for attribute %1").arg(QString::fromUtf8(ab, ae - ab)),
+             m_p < m_end ? m_p : m_end);
+      const char quote = *m_p++;
+      const char *vb = m_p;
+      const void *q = std::memchr(vb, quote, size_t(m_end - vb));
+      if (!q)
+        fail(QStringLiteral("attribute value never closed"), vb - 1);
+      const char *ve = static_cast<const char *>(q);
+      if (const void *lt = std::memchr(vb, '<', size_t(ve - vb)))
+        fail(QStringLiteral("'<' in an attribute value"), static_cast<const char *>(lt));
+      m_attributes.push_back({internName(ab, ae), decode(vb, ve)});
+      m_p = ve + 1;
+    }
+  }
+
+  // The root's start tag is at m_p; parses until the root is closed.
+  void parseElements(Element *root)
+  {
+    std::vector<Frame> stack;
+    stack.reserve(32);
+    if (startTag(root)) {
+      root->setText(QString());
+      return;
+    }
+    pushFrame(stack, root);
+    while (!stack.empty()) {
+      if (m_p >= m_end)
+        fail(QStringLiteral("unexpected end of file: <%1> is not closed").arg(stack.back().element->name()),
+             m_end);
+      if (*m_p != '<') {
+        const void *lt = std::memchr(m_p, '<', size_t(m_end - m_p));
+        const char *te = lt ? static_cast<const char *>(lt) : m_end;
+        if (!lt)
+          fail(QStringLiteral("unexpected end of file: <%1> is not closed").arg(stack.back().element->name()),
+               m_end);
+        addText(stack.back(), m_p, te, false);
+        m_p = te;
+        continue;
+      }
+      if (m_p + 1 >= m_end)
+        fail(QStringLiteral("unexpected end of file after '<'"), m_end);
+      const char c = m_p[1];
+      if (c == '/') {
+        endTag(stack);
+      } else if (c == '!') {
+        if (startsWith("<!--", 4)) {
+          m_p += 4;
+          skipPast("-->", "comment");
+        } else if (startsWith("<![CDATA[", 9)) {
+          m_p += 9;
+          const char *cb = m_p;
+          skipPast("]]>", "CDATA section");
+          addText(stack.back(), cb, m_p - 3, true);
+        } else {
+          fail(QStringLiteral("unexpected markup declaration"), m_p);
+        }
+      } else if (c == '?') {
+        m_p += 2;
+        skipPast("?>", "processing instruction");
+      } else {
+        if (int(stack.size()) >= kMaxDepth)
+          fail(QStringLiteral("elements nested deeper than %1 levels").arg(kMaxDepth), m_p);
+        Frame &parent = stack.back();
+        parent.hasChild = true;
+        parent.wsBegin = parent.wsEnd = nullptr;
+        Element *child = ElementAccess::addChild(*parent.element);
+        if (!startTag(child))
+          pushFrame(stack, child);
+      }
+    }
+  }
+
+  void pushFrame(std::vector<Frame> &stack, Element *e)
+  {
+    Frame &f = stack.emplace_back();
+    f.element = e;
+    f.nameBegin = m_nameBegin;
+    f.nameEnd = m_nameEnd;
+  }
+
+  void endTag(std::vector<Frame> &stack)
+  {
+    const char *at = m_p;
+    m_p += 2;
+    const char *nb = m_p;
+    while (m_p < m_end && !endsName(*m_p))
+      ++m_p;
+    const char *ne = m_p;
+    skipBlanks();
+    if (m_p >= m_end)
+      fail(QStringLiteral("unexpected end of file in an end tag"), m_end);
+    if (*m_p != '>')
+      fail(QStringLiteral("'>' expected in an end tag"), m_p);
+    ++m_p;
+    Frame &f = stack.back();
+    const QString &expected = f.element->name();
+    const bool same =
+        (ne - nb == f.nameEnd - f.nameBegin && std::memcmp(nb, f.nameBegin, size_t(ne - nb)) == 0) ||
+        sameName(QString::fromUtf8(nb, ne - nb), expected);
+    if (!same)
+      fail(QStringLiteral("end tag </%1> does not match <%2>").arg(QString::fromUtf8(nb, ne - nb), expected), at);
+    closeFrame(f);
+    stack.pop_back();
+  }
+
+  const char *m_begin;
+  const char *m_p;
+  const char *m_end;
+  const char *m_nameBegin = nullptr;
+  const char *m_nameEnd = nullptr;
+  std::vector<Attribute> m_attributes; // of the start tag being read
+  std::unordered_map<std::string_view, QString> m_names;
+};
+
+void position(const char *begin, const char *at, int &line, int &column)
+{
+  line = 1;
+  const char *lineStart = begin;
+  for (const char *s = begin; s < at; ++s)
+    if (*s == '\n') {
+      ++line;
+      lineStart = s + 1;
+    }
+  column = 1;
+  for (const char *s = lineStart; s < at; ++s)
+    if ((static_cast<unsigned char>(*s) & 0xC0) != 0x80)
+      ++column;
+}
+
+// --- writing ----------------------------------------------------------------------------------------
+
+void appendEscaped(QByteArray &out, const QString &s, bool attribute)
+{
+  const QByteArray u = s.toUtf8();
+  const char *b = u.constData();
+  const char *e = b + u.size();
+  const char *run = b;
+  for (const char *p = b; p < e; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    const char *rep = nullptr;
+    char buf[8];
+    if (c == '&')
+      rep = "&amp;";
+    else if (c == '<')
+      rep = "&lt;";
+    else if (c == '>')
+      rep = "&gt;";
+    else if (c == '"' && attribute)
+      rep = "&quot;";
+    else if (c == '\'' && attribute)
+      rep = "&apos;";
+    else if (c < 0x20 && (attribute || (c != '\n' && c != '\t'))) {
+      if (c == 0) {
+        rep = ""; // cannot stand in XML at all
+      } else {
+        std::snprintf(buf, sizeof buf, "&#%d;", int(c));
+        rep = buf;
+      }
+    }
+    if (rep) {
+      out.append(run, p - run);
+      out.append(rep);
+      run = p + 1;
+    }
+  }
+  out.append(run, e - run);
+}
+
+bool isBlankText(const QString &s)
+{
+  for (QChar c : s)
+    if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+      return false;
+  return true;
+}
+
+void appendBlanksAsReferences(QByteArray &out, const QString &s)
+{
+  for (QChar c : s)
+    out.append("&#").append(QByteArray::number(c.unicode())).append(';');
+}
+
+void writeElement(QByteArray &out, const Element &e, bool pretty, int depth)
+{
+  if (pretty)
+    out.append(QByteArray(depth * 2, ' '));
+  out.append('<');
+  out.append(e.name().toUtf8());
+  for (const Attribute &a : e.attributes()) {
+    out.append(' ');
+    out.append(a.name.toUtf8());
+    out.append("=\"");
+    appendEscaped(out, a.value, true);
+    out.append('"');
+  }
+  const auto &children = e.allChildren();
+  if (children.empty() && e.text().isEmpty()) {
+    out.append("/>");
+  } else {
+    out.append('>');
+    if (!children.empty() && isBlankText(e.text()))
+      appendBlanksAsReferences(out, e.text()); // plain blanks beside children would read as layout
+    else
+      appendEscaped(out, e.text(), false);
+    // Text beside children: added indentation would become part of the text.
+    const bool indent = pretty && e.text().isEmpty();
+    if (!children.empty()) {
+      if (indent)
+        out.append('\n');
+      for (const auto &c : children)
+        writeElement(out, *c, indent, depth + 1);
+      if (indent)
+        out.append(QByteArray(depth * 2, ' '));
+    }
+    out.append("</");
+    out.append(e.name().toUtf8());
+    out.append('>');
+  }
+  if (pretty)
+    out.append('\n');
+}
+
+} // namespace
+
+// --- Element ----------------------------------------------------------------------------------------
+
+Element::Element(QString name, Element *parent) : m_name(std::move(name)), m_parent(parent) {}
+
+Element::~Element()
+{
+  // Newest first: freeing in reverse order of allocation keeps the heap from fragmenting, which
+  // matters for documents of hundreds of thousands of elements.
+  while (!m_children.empty())
+    m_children.pop_back();
+}
+
+const Attribute *Element::findAttribute(QStringView name) const
+{
+  for (const Attribute &a : m_attributes)
+    if (sameName(a.name, name))
+      return &a;
+  return nullptr;
+}
+
+QString Element::attribute(QStringView name, const QString &def) const
+{
+  const Attribute *a = findAttribute(name);
+  return a ? a->value : def;
+}
+
+std::vector<QString> Element::attributeValues(QStringView name) const
+{
+  std::vector<QString> out;
+  for (const Attribute &a : m_attributes)
+    if (sameName(a.name, name))
+      out.push_back(a.value);
+  return out;
+}
+
+void Element::setAttribute(const QString &name, const QString &value)
+{
+  for (Attribute &a : m_attributes)
+    if (sameName(a.name, name)) {
+      a.value = value;
+      return;
+    }
+  m_attributes.push_back({name, value});
+}
+
+void Element::addAttribute(const QString &name, const QString &value)
+{
+  m_attributes.push_back({name, value});
+}
+
+void Element::removeAttributes(QStringView name)
+{
+  std::erase_if(m_attributes, [&](const Attribute &a) { return sameName(a.name, name); });
+}
+
+Element *Element::child(int index) const
+{
+  if (index < 0 || index >= int(m_children.size()))
+    return nullptr;
+  return m_children[size_t(index)].get();
+}
+
+Element *Element::findChild(QStringView name) const
+{
+  for (const auto &c : m_children)
+    if (sameName(c->m_name, name))
+      return c.get();
+  return nullptr;
+}
+
+std::vector<Element *> Element::children(QStringView name) const
+{
+  std::vector<Element *> out;
+  for (const auto &c : m_children)
+    if (sameName(c->m_name, name))
+      out.push_back(c.get());
+  return out;
+}
+
+Element *Element::addChild(const QString &name)
+{
+  m_children.push_back(std::make_unique<Element>(name, this));
+  return m_children.back().get();
+}
+
+Element *Element::findOrAddChild(const QString &name)
+{
+  if (Element *c = findChild(name))
+    return c;
+  return addChild(name);
+}
+
+bool Element::removeChild(Element *child)
+{
+  for (auto it = m_children.begin(); it != m_children.end(); ++it)
+    if (it->get() == child) {
+      m_children.erase(it);
+      return true;
+    }
+  return false;
+}
+
+void Element::clearChildren()
+{
+  m_children.clear();
+}
+
+// --- ParseError, Document -------------------------------------------------------------------------
+
+QString ParseError::toString() const
+{
+  return QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+}
+
+Document::Document() : m_root(std::make_unique<Element>()) {}
+
+Document::~Document() = default;
+Document::Document(Document &&) noexcept = default;
+Document &Document::operator=(Document &&) noexcept = default;
+
+Element *Document::createRoot(const QString &name)
+{
+  m_root = std::make_unique<Element>(name);
+  return m_root.get();
+}
+
+bool Document::loadFromData(const QByteArray &data)
+{
+  m_error = {};
+  QByteArray utf8;
+  const QByteArray *src = &data;
+  if (data.size() >= 2 && ((uchar(data[0]) == 0xFF && uchar(data[1]) == 0xFE) ||
+                           (uchar(data[0]) == 0xFE && uchar(data[1]) == 0xFF))) {
+    utf8 = text8::decodeTextFile(data).toUtf8();
+    src = &utf8;
+  }
+  Parser parser(src->constData(), src->constData() + src->size());
+  try {
+    m_root = parser.parse();
+    return true;
+  } catch (const Failure &f) {
+    m_root = std::make_unique<Element>();
+    m_error.message = f.message;
+    position(parser.begin(), f.at, m_error.line, m_error.column);
+    return false;
+  } catch (const std::bad_alloc &) {
+    m_root = std::make_unique<Element>();
+    m_error.message = QStringLiteral("out of memory");
+    return false;
+  }
+}
+
+bool Document::loadFromFile(const QString &path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    m_root = std::make_unique<Element>();
+    m_error = {QStringLiteral("cannot open %1: %2").arg(path, file.errorString()), 0, 0};
+    return false;
+  }
+  return loadFromData(file.readAll());
+}
+
+QByteArray Document::saveToData(bool pretty) const
+{
+  QByteArray out;
+  out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  if (!m_root->name().isEmpty())
+    writeElement(out, *m_root, pretty, 0);
+  return out;
+}
+
+bool Document::saveToFile(const QString &path, bool pretty) const
+{
+  QString message;
+  if (text8::writeFileAtomically(path, saveToData(pretty), &message))
+    return true;
+  m_error = {message, 0, 0};
+  return false;
+}
+
+} // namespace xml

@@ -1,0 +1,230 @@
+#include "XmlDom.h"
+
+#include "Text8Bit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray u8(const char *s)
+{
+  return QByteArray(s);
+}
+
+xml::Document parsed(const QByteArray &data)
+{
+  xml::Document doc;
+  EXPECT_TRUE(doc.loadFromData(data)) << doc.error().toString().toStdString();
+  return doc;
+}
+
+// Structural equality, names and values compared exactly.
+void expectSameTree(const xml::Element &a, const xml::Element &b)
+{
+  ASSERT_EQ(a.name(), b.name());
+  EXPECT_EQ(a.text(), b.text()) << a.name().toStdString();
+  ASSERT_EQ(a.attributes().size(), b.attributes().size());
+  for (size_t i = 0; i < a.attributes().size(); ++i) {
+    EXPECT_EQ(a.attributes()[i].name, b.attributes()[i].name);
+    EXPECT_EQ(a.attributes()[i].value, b.attributes()[i].value);
+  }
+  ASSERT_EQ(a.childCount(), b.childCount());
+  for (int i = 0; i < a.childCount(); ++i)
+    expectSameTree(*a.child(i), *b.child(i));
+}
+
+} // namespace
+
+TEST(XmlDom, LenientNamesAndRepeatedAttributesSurviveARoundTrip)
+{
+  const QByteArray src = u8("<Translation>\n"
+                            "  <1 A=\"x\" a=\"y\">one</1>\n"
+                            "  <-2 Name=\"p\" Name=\"q\" Name=\"r\"/>\n"
+                            "</Translation>\n");
+  xml::Document doc = parsed(src);
+  xml::Element *root = doc.root();
+  ASSERT_EQ(root->childCount(), 2);
+  xml::Element *one = root->findChild(u"1");
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one->text(), "one");
+  ASSERT_EQ(one->attributes().size(), 2u);
+  EXPECT_EQ(one->attributes()[0].name, "A");
+  EXPECT_EQ(one->attributes()[1].name, "a");
+  EXPECT_EQ(one->attribute(u"a"), "x"); // first of the name, whatever its case
+  EXPECT_EQ(one->attributeValues(u"A"), (std::vector<QString>{"x", "y"}));
+  EXPECT_EQ(root->findChild(u"-2")->attributeValues(u"name"), (std::vector<QString>{"p", "q", "r"}));
+  EXPECT_EQ(root->findChild(u"TRANSLATION"), nullptr);
+  EXPECT_EQ(doc.root()->name(), "Translation");
+
+  const QByteArray saved = doc.saveToData();
+  EXPECT_TRUE(saved.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+  EXPECT_TRUE(saved.contains("<1 A=\"x\" a=\"y\">one</1>"));
+  xml::Document again = parsed(saved);
+  expectSameTree(*doc.root(), *again.root());
+  EXPECT_EQ(again.saveToData(), saved);
+  EXPECT_EQ(parsed(doc.saveToData(false)).saveToData(), saved);
+}
+
+TEST(XmlDom, MalformedDocumentsGiveAnErrorWithPosition)
+{
+  struct Case {
+    const char *data;
+    int line;
+    int column;
+  };
+  const Case cases[] = {
+      {"<a>\n  <b x=\"1\">text</b>\n  <c>", 3, 6},      // truncated: end of file
+      {"<a>\n<b></a>", 2, 4},                           // end tag does not match
+      {"<a x=\"1></a>", 1, 6},                          // value never closed
+      {"<a x=1></a>", 1, 6},                            // unquoted value
+      {"<a>&bogus;</a>", 1, 4},                         // unknown entity
+      {"<a>&#0;</a>", 1, 4},                            // NUL by reference
+      {"<a>&#xD800;</a>", 1, 4},                        // surrogate by reference
+      {"<a></a><b/>", 1, 8},                            // second root
+      {"hello", 1, 1},                                  // not XML at all
+      {"", 1, 1},                                       // empty
+      {"<a><!-- never closed </a>", 1, 26},             // comment without end
+      {"<a><![CDATA[x</a>", 1, 18},                     // CDATA without end
+      {"<?xml version=\"1.0\"?>\n<ä>\n  <>", 3, 4},      // empty name; column counts characters
+  };
+  for (const Case &c : cases) {
+    xml::Document doc;
+    EXPECT_FALSE(doc.loadFromData(u8(c.data))) << c.data;
+    EXPECT_FALSE(doc.error().message.isEmpty()) << c.data;
+    EXPECT_EQ(doc.error().line, c.line) << c.data << " -> " << doc.error().toString().toStdString();
+    EXPECT_EQ(doc.error().column, c.column) << c.data << " -> " << doc.error().toString().toStdString();
+    EXPECT_TRUE(doc.root()->name().isEmpty());
+    EXPECT_EQ(doc.root()->childCount(), 0);
+  }
+  xml::Document doc;
+  EXPECT_FALSE(doc.loadFromData(QByteArray("<a>\0\x01\x02</a>", 11)));
+  EXPECT_TRUE(doc.error().toString().contains("line 1, column 4")) << doc.error().toString().toStdString();
+}
+
+TEST(XmlDom, DeepNestingIsRefusedCleanly)
+{
+  auto nested = [](int depth) {
+    QByteArray d;
+    for (int i = 0; i < depth; ++i)
+      d += "<e>";
+    for (int i = 0; i < depth; ++i)
+      d += "</e>";
+    return d;
+  };
+  xml::Document doc;
+  EXPECT_TRUE(doc.loadFromData(nested(256)));
+  EXPECT_FALSE(doc.loadFromData(nested(257)));
+  EXPECT_TRUE(doc.error().message.contains("deeper")) << doc.error().toString().toStdString();
+  EXPECT_FALSE(doc.loadFromData(nested(1000000)));
+  EXPECT_EQ(doc.error().column, 256 * 3 + 1);
+}
+
+TEST(XmlDom, ReadsUtf16WithByteOrderMark)
+{
+  const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Wurzel Straße=\"Öl\">€ 5</Wurzel>");
+  for (bool bigEndian : {false, true}) {
+    QByteArray data = text8::toUtf16LE(text, true);
+    if (bigEndian)
+      for (qsizetype i = 0; i + 1 < data.size(); i += 2)
+        std::swap(data[i], data[i + 1]);
+    xml::Document doc = parsed(data);
+    EXPECT_EQ(doc.root()->name(), QStringLiteral("Wurzel"));
+    EXPECT_EQ(doc.root()->attribute(u"STRASSE", "none"), "none");
+    EXPECT_EQ(doc.root()->attribute(QStringLiteral("straße")), QStringLiteral("Öl"));
+    EXPECT_EQ(doc.root()->text(), QStringLiteral("€ 5"));
+    // Saved as UTF-8 whatever it was read from.
+    EXPECT_TRUE(doc.saveToData().contains("<Wurzel Stra\xC3\x9F" "e=\"\xC3\x96l\">\xE2\x82\xAC 5</Wurzel>"));
+  }
+  xml::Document bom = parsed("\xEF\xBB\xBF<a>\xC3\xA4</a>");
+  EXPECT_EQ(bom.root()->text(), QStringLiteral("ä"));
+}
+
+TEST(XmlDom, EntitiesCDataAndEscaping)
+{
+  xml::Document doc = parsed("<!DOCTYPE r [ <!ELEMENT r ANY> ]>\n"
+                             "<?pi ignored?><!-- c -->\n"
+                             "<r v=\"&lt;&gt;&amp;&quot;&apos;&#65;&#x42;&#x20AC;\" w='say \"hi\"'>"
+                             "a&amp;b<![CDATA[<not> &amp; markup]]>c</r><!-- after -->\n");
+  EXPECT_EQ(doc.root()->attribute(u"v"), QStringLiteral("<>&\"'AB€"));
+  EXPECT_EQ(doc.root()->attribute(u"w"), "say \"hi\"");
+  EXPECT_EQ(doc.root()->text(), "a&b<not> &amp; markupc");
+
+  xml::Document out;
+  xml::Element *r = out.createRoot("r");
+  r->setAttribute("v", "<a & \"b\" 'c'>\n\tline");
+  r->addChild("t")->setText("x < y && z > \"q\"\r\n");
+  const QByteArray saved = out.saveToData();
+  EXPECT_TRUE(saved.contains("v=\"&lt;a &amp; &quot;b&quot; &apos;c&apos;&gt;&#10;&#9;line\"")) << saved.constData();
+  EXPECT_TRUE(saved.contains("<t>x &lt; y &amp;&amp; z &gt; \"q\"&#13;\n</t>")) << saved.constData();
+  xml::Document back = parsed(saved);
+  expectSameTree(*out.root(), *back.root());
+}
+
+TEST(XmlDom, NamespacePrefixesArePlainNameText)
+{
+  xml::Document doc = parsed("<ns:Root xmlns:ns=\"urn:x\"><ns:Item xsi:type=\"t\">1</ns:Item></ns:Root>");
+  EXPECT_EQ(doc.root()->name(), "ns:Root");
+  EXPECT_EQ(doc.root()->attribute(u"XMLNS:NS"), "urn:x");
+  xml::Element *item = doc.root()->findChild(u"NS:item");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->attribute(u"xsi:type"), "t");
+  EXPECT_EQ(doc.root()->findChild(u"Item"), nullptr);
+}
+
+TEST(XmlDom, TextRules)
+{
+  xml::Document doc = parsed("<r>\r\n"
+                             "  <Values>[1.5;;2]</Values>\n"
+                             "  <Blank>  </Blank>\n"
+                             "  <Padded>  a b  </Padded>\n"
+                             "  <Lines>one\r\ntwo\rthree</Lines>\n"
+                             "  <Mixed>head<i/>  <!--x-->tail</Mixed>\n"
+                             "  <Empty></Empty>\n"
+                             "</r>");
+  xml::Element *r = doc.root();
+  EXPECT_EQ(r->text(), "");
+  EXPECT_EQ(r->findChild(u"values")->text(), "[1.5;;2]");
+  EXPECT_EQ(r->findChild(u"Blank")->text(), "  ");
+  EXPECT_EQ(r->findChild(u"Padded")->text(), "  a b  ");
+  EXPECT_EQ(r->findChild(u"Lines")->text(), "one\ntwo\nthree");
+  EXPECT_EQ(r->findChild(u"Mixed")->text(), "headtail");
+  EXPECT_EQ(r->findChild(u"Empty")->text(), "");
+  xml::Document again = parsed(doc.saveToData());
+  expectSameTree(*doc.root(), *again.root());
+  EXPECT_TRUE(doc.saveToData().contains("<Mixed>headtail<i/></Mixed>"));
+}
+
+TEST(XmlDom, EditingAndFileRoundTrip)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("out.xml");
+  xml::Document doc;
+  xml::Element *root = doc.createRoot("Config");
+  xml::Element *a = root->findOrAddChild("Section");
+  EXPECT_EQ(root->findOrAddChild("SECTION"), a);
+  a->setAttribute("Key", "1");
+  a->setAttribute("key", "2"); // replaces, keeps the stored name
+  a->addAttribute("KEY", "3");
+  EXPECT_EQ(a->attributeValues(u"key"), (std::vector<QString>{"2", "3"}));
+  EXPECT_EQ(a->attributes()[0].name, "Key");
+  xml::Element *b = root->addChild("Other");
+  EXPECT_EQ(b->parent(), root);
+  EXPECT_EQ(root->children(u"other").size(), 1u);
+  EXPECT_TRUE(root->removeChild(b));
+  EXPECT_FALSE(root->removeChild(b));
+  a->removeAttributes(u"KEY");
+  EXPECT_TRUE(a->attributes().empty());
+  a->setText("x");
+  ASSERT_TRUE(doc.saveToFile(path));
+
+  xml::Document back;
+  ASSERT_TRUE(back.loadFromFile(path)) << back.error().toString().toStdString();
+  expectSameTree(*doc.root(), *back.root());
+  EXPECT_FALSE(back.loadFromFile(dir.filePath("missing.xml")));
+  EXPECT_FALSE(back.error().message.isEmpty());
+  EXPECT_FALSE(doc.saveToFile(dir.filePath("no/such/dir/out.xml")));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.xml"});
+}
