@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // A base outside 2..36 has no digits of its own (and base 0 or 1 would never end a conversion).
 void checkBase(std::uint8_t base)

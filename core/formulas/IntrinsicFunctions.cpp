@@ -9,9 +9,8 @@
 #include <limits>
 #include <numbers>
 
-namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+namespace
+{
 
 MathValue real(double d)
 {
@@ -27,7 +26,8 @@ MathValue text(const QString &s)
 MathValue int32Result(double d)
 {
   if (!(d >= -2147483648.0 && d <= 2147483647.0))
-    throw ExceptionMath(QStringLiteral("Value %1 is outside the integer range.").arg(MathValue::formatReal(d)));
+    throw ExceptionMath(
+        QStringLiteral("Value %1 is outside the integer range.").arg(MathValue::formatReal(d)));
   return MathValue::fromInt(std::int32_t(d));
 }
 
@@ -233,6 +233,29 @@ void TMIntrinsicFunctionCall::RaiseRangeError() const
   }
   throw ExceptionMath(message);
 }
+
+#define TM_REAL_EVAL(Name, Expr)                                                                             \
+  bool TM##Name::EvalNumber(double &out, bool &isReal)                                                       \
+  {                                                                                                          \
+    double x;                                                                                                \
+    if (Operands.size() != 1 || !Operands[0]->EvalNumber(x, isReal))                                         \
+      return false;                                                                                          \
+    out = Expr;                                                                                              \
+    isReal = true;                                                                                           \
+    return true;                                                                                             \
+  }
+
+TM_REAL_EVAL(Abs, std::fabs(x))
+TM_REAL_EVAL(Sqr, x *x)
+TM_REAL_EVAL(Sqrt, std::sqrt(x))
+TM_REAL_EVAL(Exp, std::exp(x))
+TM_REAL_EVAL(Ln, std::log(x))
+TM_REAL_EVAL(Log10, std::log10(x))
+TM_REAL_EVAL(Sin, std::sin(x))
+TM_REAL_EVAL(Cos, std::cos(x))
+TM_REAL_EVAL(Tan, std::tan(x))
+
+#undef TM_REAL_EVAL
 
 // ---- arithmetic and trigonometry ---------------------------------------------------------------
 
@@ -442,7 +465,8 @@ MathValue TMFactorial::GetValue()
         QStringLiteral("Operand of factorial must be integer value, position: %1.").arg(position));
   const int n = int(truncated);
   if (n < 0)
-    throw ExceptionMath(QStringLiteral("Operand of factorial must not be negative, position: %1.").arg(position));
+    throw ExceptionMath(
+        QStringLiteral("Operand of factorial must not be negative, position: %1.").arg(position));
   long double product = 1;
   // Above 170 the product is an infinity anyway; no need to count on to n.
   for (int k = 2; k <= n && product <= std::numeric_limits<double>::max(); ++k)
@@ -677,7 +701,10 @@ MathValue TMDoubleDecliningBalance::GetValue()
 
 // ---- the table ---------------------------------------------------------------------------------
 
-#define ENTRY(Name, Count) {u"" #Name, Count, &create<TM##Name>}
+#define ENTRY(Name, Count)                                                                                   \
+  {                                                                                                          \
+    u"" #Name, Count, &create<TM##Name>                                                                      \
+  }
 
 const std::vector<TIntrinsicFunctionClass> &IntrinsicFunctionClasses()
 {

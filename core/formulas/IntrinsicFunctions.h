@@ -41,7 +41,6 @@ protected:
     MathValue GetValue() override;                                                                           \
   };
 
-TM_INTRINSIC(Abs, 1)
 TM_INTRINSIC(ArcCos, 1)
 TM_INTRINSIC(ArcCosh, 1)
 TM_INTRINSIC(ArcSin, 1)
@@ -52,7 +51,6 @@ TM_INTRINSIC(ArcTanh, 1)
 TM_INTRINSIC(Ceil, 1)
 TM_INTRINSIC(ConvertBase, 3)
 TM_INTRINSIC(Copy, 3)
-TM_INTRINSIC(Cos, 1)
 TM_INTRINSIC(Cosh, 1)
 TM_INTRINSIC(Cotan, 1)
 TM_INTRINSIC(CycleToRad, 1)
@@ -61,7 +59,6 @@ TM_INTRINSIC(DegToStr, 1)
 TM_INTRINSIC(DeleteSubstr, 3)
 TM_INTRINSIC(DoubleDecliningBalance, 4)
 TM_INTRINSIC(EncodeDeg, 3)
-TM_INTRINSIC(Exp, 1)
 TM_INTRINSIC(Factorial, 1)
 TM_INTRINSIC(FloatToStr, 1)
 TM_INTRINSIC(Floor, 1)
@@ -78,9 +75,7 @@ TM_INTRINSIC(InterestRate, 5)
 TM_INTRINSIC(IntToStr, 1)
 TM_INTRINSIC(Length, 1)
 TM_INTRINSIC(Ldexp, 2)
-TM_INTRINSIC(Ln, 1)
 TM_INTRINSIC(LnXP1, 1)
-TM_INTRINSIC(Log10, 1)
 TM_INTRINSIC(Log2, 1)
 TM_INTRINSIC(LogN, 2)
 TM_INTRINSIC(LowerCase, 1)
@@ -98,16 +93,12 @@ TM_INTRINSIC(RadToGrad, 1)
 TM_INTRINSIC(RandG, 2)
 TM_INTRINSIC(Round, 1)
 TM_INTRINSIC(Sign, 1)
-TM_INTRINSIC(Sin, 1)
 TM_INTRINSIC(Sinh, 1)
 TM_INTRINSIC(SLNDepreciation, 3)
-TM_INTRINSIC(Sqr, 1)
-TM_INTRINSIC(Sqrt, 1)
 TM_INTRINSIC(StringOfChar, 2)
 TM_INTRINSIC(StrToFloat, 1)
 TM_INTRINSIC(StrToInt, 1)
 TM_INTRINSIC(SYDDepreciation, 4)
-TM_INTRINSIC(Tan, 1)
 TM_INTRINSIC(Tanh, 1)
 TM_INTRINSIC(ToBase, 2)
 TM_INTRINSIC(Trim, 1)
@@ -119,6 +110,30 @@ TM_INTRINSIC(QuotedStr, 1)
 TM_INTRINSIC(E, 0)
 
 #undef TM_INTRINSIC
+
+// Functions of one real whose result is a real and which raise nothing for a number; they take the
+// fast road for numbers.
+#define TM_REAL_INTRINSIC(Name)                                                                              \
+  class TM##Name final : public TMIntrinsicFunctionCall                                                      \
+  {                                                                                                          \
+  public:                                                                                                    \
+    QString FuncName() const override { return QStringLiteral(#Name); }                                      \
+    int OperandCount() const override { return 1; }                                                          \
+    MathValue GetValue() override;                                                                           \
+    bool EvalNumber(double &out, bool &isReal) override;                                                     \
+  };
+
+TM_REAL_INTRINSIC(Abs)
+TM_REAL_INTRINSIC(Sqr)
+TM_REAL_INTRINSIC(Sqrt)
+TM_REAL_INTRINSIC(Exp)
+TM_REAL_INTRINSIC(Ln)
+TM_REAL_INTRINSIC(Log10)
+TM_REAL_INTRINSIC(Sin)
+TM_REAL_INTRINSIC(Cos)
+TM_REAL_INTRINSIC(Tan)
+
+#undef TM_REAL_INTRINSIC
 
 struct TIntrinsicFunctionClass {
   const char16_t *Name;

@@ -5,7 +5,8 @@
 #include <QFile>
 #include <pthread.h>
 
-namespace {
+namespace
+{
 
 QString num(long long n)
 {
@@ -166,7 +167,8 @@ QString TMathInterpreter::ExpressionResult() const
 
 void TMathInterpreter::SetExpressionResult(const QString &)
 {
-  throw ExceptionMath(QStringLiteral("TMathInterpreter.ExpressionResult property is for display purposes only."));
+  throw ExceptionMath(
+      QStringLiteral("TMathInterpreter.ExpressionResult property is for display purposes only."));
 }
 
 void TMathInterpreter::DoAfterExecuteExpression(const MathValue &res)
@@ -181,7 +183,8 @@ void TMathInterpreter::DoAfterExecute(const MathValue &res, QStringList *errors)
     AfterExecute(this, res, errors);
 }
 
-void TMathInterpreter::DoUnknownSymbol(const QString &identifier, const MathValue &parameters, MathValue &value)
+void TMathInterpreter::DoUnknownSymbol(const QString &identifier, const MathValue &parameters,
+                                       MathValue &value)
 {
   if (OnUnknownSymbol)
     OnUnknownSymbol(this, identifier, parameters, value);
@@ -212,7 +215,12 @@ MathValue TMathInterpreter::ExecutePreparedExpression(int handle)
 {
   if (!IsValidPreparedExpression(handle))
     throw ExceptionMath(QStringLiteral("Invalid prepared expression handle."));
-  return FPreparedExpressions[size_t(handle)]->GetValue();
+  TMExpression *root = FPreparedExpressions[size_t(handle)].get();
+  double number;
+  bool isReal;
+  if (root->EvalNumber(number, isReal))
+    return isReal ? MathValue::fromReal(number) : MathValue::fromInt(std::int32_t(number));
+  return root->GetValue();
 }
 
 void TMathInterpreter::FreePreparedExpression(int handle)
@@ -275,16 +283,18 @@ int TMathInterpreter::GetVariableHandles(const QString &varName) const
   return index;
 }
 
-namespace {
+namespace
+{
 
 TMCustomVar *variableAt(const TMSymbols &symbols, int handle)
 {
   if (handle < 0 || handle >= symbols.Count())
     throw ExceptionMath(QStringLiteral("Invalid variable handle: %1.").arg(num(handle)));
-  auto *var = dynamic_cast<TMCustomVar *>(symbols[handle]);
+  TMCustomVar *var = symbols[handle]->AsVariable();
   if (!var)
-    throw ExceptionMath(QStringLiteral("Symbol: %1 has type: %2, but type \"TMVarRef\" is required.")
-                            .arg(quoted(symbols[handle]->Identifier()), quoted(symbols[handle]->ClassName())));
+    throw ExceptionMath(
+        QStringLiteral("Symbol: %1 has type: %2, but type \"TMVarRef\" is required.")
+            .arg(quoted(symbols[handle]->Identifier()), quoted(symbols[handle]->ClassName())));
   return var;
 }
 

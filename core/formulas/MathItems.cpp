@@ -10,7 +10,8 @@ QString quoted(const QString &text)
   return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-namespace {
+namespace
+{
 
 QString num(long long n)
 {
@@ -56,7 +57,8 @@ QString TMItem::Dump(TDumpFormat format) const
 {
   if (format & dfDetailed)
     return ClassName();
-  throw ExceptionMath(QStringLiteral("Child classes must override Dump method when dfDetailed is not in DumpFormat."));
+  throw ExceptionMath(
+      QStringLiteral("Child classes must override Dump method when dfDetailed is not in DumpFormat."));
 }
 
 void TMValue::SetValue(const MathValue &)
@@ -402,7 +404,8 @@ QString TMParamExpression::Dump(TDumpFormat format) const
 
 // ---- function calls ----------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 // Gives every parameter its value back when the call ends, also on error, so a function can
 // call itself.
@@ -433,10 +436,11 @@ MathValue TMFunctionCall::GetValue()
   if (auto *f = dynamic_cast<TMFunction *>(SymbolReference)) {
     TMParams &params = *f->Parameters;
     if (int(ParamExpressions.size()) != params.Count())
-      throw ExceptionMath(QStringLiteral("Incorrect number of parameter expressions: %1, in function call %2, "
-                                         "position: %3. Expected: %4 parameter(s).")
-                              .arg(num(qsizetype(ParamExpressions.size())), quoted(ReferencedSymbolName),
-                                   num(ParsePosition), num(params.Count())));
+      throw ExceptionMath(
+          QStringLiteral("Incorrect number of parameter expressions: %1, in function call %2, "
+                         "position: %3. Expected: %4 parameter(s).")
+              .arg(num(qsizetype(ParamExpressions.size())), quoted(ReferencedSymbolName), num(ParsePosition),
+                   num(params.Count())));
     SavedParameters saved(params);
     for (size_t i = 0; i < ParamExpressions.size(); ++i)
       static_cast<TMParam *>(params.Items[i].get())->FValue = ParamExpressions[i]->GetValue();
@@ -450,7 +454,8 @@ MathValue TMFunctionCall::GetValue()
   for (const auto &p : ParamExpressions)
     arguments.push_back(p->GetValue());
   MathValue result;
-  MathInterpreter()->DoUnknownSymbol(ReferencedSymbolName, MathValue::fromArray(std::move(arguments)), result);
+  MathInterpreter()->DoUnknownSymbol(ReferencedSymbolName, MathValue::fromArray(std::move(arguments)),
+                                     result);
   if (result.isEmpty())
     throw ExceptionMath(QStringLiteral("Undefined function reference: %1, position: %2.")
                             .arg(quoted(ReferencedSymbolName), num(ParsePosition)));
@@ -504,10 +509,11 @@ void TMFunctionCall::PullParamExpressions(TMItems &stack, TMSymbols *)
       continue;
     }
     if (!dynamic_cast<TMLeftBracket *>(item.get())) {
-      throw ExceptionMath(QStringLiteral("TMFunctionCall.PullParamExpressions() Invalid parameter expression on "
-                                         "index: %1 (position: %2, type: %3) for function call: %4 (position :%5).")
-                              .arg(num(qsizetype(reversed.size())), num(item->ParsePosition),
-                                   quoted(item->ClassName()), quoted(ReferencedSymbolName), num(ParsePosition)));
+      throw ExceptionMath(
+          QStringLiteral("TMFunctionCall.PullParamExpressions() Invalid parameter expression on "
+                         "index: %1 (position: %2, type: %3) for function call: %4 (position :%5).")
+              .arg(num(qsizetype(reversed.size())), num(item->ParsePosition), quoted(item->ClassName()),
+                   quoted(ReferencedSymbolName), num(ParsePosition)));
     }
     break;
   }
@@ -661,12 +667,19 @@ TM_BINARY_VALUE(TMOr, mathops::bitOr(a, b))
 TM_BINARY_VALUE(TMXor, mathops::bitXor(a, b))
 TM_BINARY_VALUE(TMShl, mathops::shiftLeft(a, b))
 TM_BINARY_VALUE(TMShr, mathops::shiftRight(a, b))
-namespace {
+namespace
+{
 
 using mathops::Order;
 
-bool isLessOrEqual(Order o) { return o == Order::Less || o == Order::Equal; }
-bool isGreaterOrEqual(Order o) { return o == Order::Greater || o == Order::Equal; }
+bool isLessOrEqual(Order o)
+{
+  return o == Order::Less || o == Order::Equal;
+}
+bool isGreaterOrEqual(Order o)
+{
+  return o == Order::Greater || o == Order::Equal;
+}
 
 } // namespace
 
@@ -677,7 +690,8 @@ TM_BINARY_VALUE(TMLargerOrEqual, MathValue::fromBool(isGreaterOrEqual(mathops::c
 TM_BINARY_VALUE(TMLarger, MathValue::fromBool(mathops::compare(a, b) == Order::Greater))
 TM_BINARY_VALUE(TMNotEqual, MathValue::fromBool(mathops::compare(a, b) != Order::Equal))
 
-namespace {
+namespace
+{
 
 [[noreturn]] void divisionByZero(int position)
 {
@@ -714,7 +728,8 @@ MathValue TMPower::GetValue()
   const double base = Operands[0]->GetValue().toReal();
   // An odd root of a negative base written as a fraction of integers, (-8)^(1/3), is real.
   if (base < 0) {
-    if (auto *fraction = dynamic_cast<TMDivide *>(Operands[1].get()); fraction && fraction->Operands.size() == 2) {
+    if (auto *fraction = dynamic_cast<TMDivide *>(Operands[1].get());
+        fraction && fraction->Operands.size() == 2) {
       const MathValue numerator = fraction->Operands[0]->GetValue();
       const MathValue denominator = fraction->Operands[1]->GetValue();
       if (numerator.isInteger() && denominator.isInteger() && denominator.intValue() % 2 != 0) {
@@ -733,10 +748,10 @@ MathValue TMAssignValue::GetValue()
   CheckOperandCount();
   auto *left = dynamic_cast<TMVarRef *>(Operands[0].get());
   if (!left)
-    throw ExceptionMath(QStringLiteral("Left operand (position: %1) of value assignment (postiton: %2) must be "
-                                       "variable reference, not %3.")
-                            .arg(num(Operands[0]->ParsePosition), num(ParsePosition),
-                                 quoted(Operands[0]->ClassName())));
+    throw ExceptionMath(
+        QStringLiteral("Left operand (position: %1) of value assignment (postiton: %2) must be "
+                       "variable reference, not %3.")
+            .arg(num(Operands[0]->ParsePosition), num(ParsePosition), quoted(Operands[0]->ClassName())));
   const MathValue value = Operands[1]->GetValue();
   TMathInterpreter *mi = left->MathInterpreter();
   TMSymbols &symbols = mi->Symbols();
@@ -757,9 +772,10 @@ MathValue TMAssignValue::GetValue()
   try {
     symbol->SetValue(value);
   } catch (const ExceptionMath &e) {
-    throw ExceptionMath(QStringLiteral("Error on position: %1, while trying to assign a value to position: %2. "
-                                       "Error message: %3.")
-                            .arg(num(ParsePosition), num(left->ParsePosition), quoted(e.Message())));
+    throw ExceptionMath(
+        QStringLiteral("Error on position: %1, while trying to assign a value to position: %2. "
+                       "Error message: %3.")
+            .arg(num(ParsePosition), num(left->ParsePosition), quoted(e.Message())));
   }
   return value;
 }
@@ -772,14 +788,16 @@ void TMAssignSymbolic::PullOperands(TMItems &stack, TMSymbols *symbols)
   TreeDepth = Operands[0]->TreeDepth + 1;
   if (dynamic_cast<TMAssignSymbolic *>(body.get()))
     throw ExceptionMath(
-        QStringLiteral("Right operand of the symbolic assignment on position: %1 can not be a symbolic assignment.")
+        QStringLiteral(
+            "Right operand of the symbolic assignment on position: %1 can not be a symbolic assignment.")
             .arg(num(ParsePosition)));
   TMExpression *left = Operands[0].get();
   auto *leftRef = dynamic_cast<TMSymbolRef *>(left);
   if (!dynamic_cast<TMVarRef *>(left) && !dynamic_cast<TMFunctionCall *>(left))
-    throw ExceptionMath(QStringLiteral("Left operand (position: %1, type = %2) of symbolic assignment (position: "
-                                       "%3) must be symbol reference (var. ref. or function call).")
-                            .arg(num(left->ParsePosition), quoted(left->ClassName()), num(ParsePosition)));
+    throw ExceptionMath(
+        QStringLiteral("Left operand (position: %1, type = %2) of symbolic assignment (position: "
+                       "%3) must be symbol reference (var. ref. or function call).")
+            .arg(num(left->ParsePosition), quoted(left->ClassName()), num(ParsePosition)));
   if (!symbols || !symbols->MathInterpreter)
     internalError("definition without symbol table");
   TMathInterpreter *mi = symbols->MathInterpreter;
@@ -833,4 +851,95 @@ void TMAssignSymbolic::PullOperands(TMItems &stack, TMSymbols *symbols)
     if (!function->Parameters->ParamExists(s->Identifier()))
       function->Expression->Rewire(s.get());
   function->Expression->SetMathInterpreter(mi);
+}
+
+// ---- the fast road for numbers -----------------------------------------------------------------
+
+namespace
+{
+
+bool numberOf(const MathValue &v, double &out, bool &isReal)
+{
+  if (v.isReal()) {
+    out = v.realValue();
+    isReal = true;
+    return true;
+  }
+  if (v.isInteger()) {
+    out = v.intValue();
+    isReal = false;
+    return true;
+  }
+  return false;
+}
+
+// An integer result of two integers stays an integer while it fits 32 bits, as in mathops.
+void integerResult(long long r, double &out, bool &isReal)
+{
+  out = double(r);
+  isReal = r < INT32_MIN || r > INT32_MAX;
+}
+
+} // namespace
+
+bool TMLiteral::EvalNumber(double &out, bool &isReal)
+{
+  return numberOf(FValue, out, isReal);
+}
+
+bool TMVarRef::EvalNumber(double &out, bool &isReal)
+{
+  if (!SymbolReference)
+    return false;
+  TMCustomVar *var = SymbolReference->AsVariable();
+  return var && numberOf(var->FValue, out, isReal);
+}
+
+bool TMUnaryMinus::EvalNumber(double &out, bool &isReal)
+{
+  if (Operands.size() != 1 || !Operands[0]->EvalNumber(out, isReal))
+    return false;
+  if (isReal)
+    out = -out;
+  else
+    integerResult(-(long long)out, out, isReal);
+  return true;
+}
+
+#define TM_NUMERIC_EVAL(Name, IntegerExpr, RealExpr)                                                         \
+  bool Name::EvalNumber(double &out, bool &isReal)                                                           \
+  {                                                                                                          \
+    double a, b;                                                                                             \
+    bool ra, rb;                                                                                             \
+    if (Operands.size() != 2 || !Operands[0]->EvalNumber(a, ra) || !Operands[1]->EvalNumber(b, rb))          \
+      return false;                                                                                          \
+    if (!ra && !rb) {                                                                                        \
+      const long long x = (long long)a, y = (long long)b;                                                    \
+      IntegerExpr;                                                                                           \
+    } else {                                                                                                 \
+      isReal = true;                                                                                         \
+      out = RealExpr;                                                                                        \
+    }                                                                                                        \
+    return true;                                                                                             \
+  }
+
+TM_NUMERIC_EVAL(TMPlus, integerResult(x + y, out, isReal), a + b)
+TM_NUMERIC_EVAL(TMMinus, integerResult(x - y, out, isReal), a - b)
+TM_NUMERIC_EVAL(TMMultiply, integerResult(x *y, out, isReal), a *b)
+TM_NUMERIC_EVAL(TMDivide, (isReal = true, out = a / b), a / b)
+
+bool TMPower::EvalNumber(double &out, bool &isReal)
+{
+  double a, b;
+  bool ra, rb;
+  if (Operands.size() != 2 || !Operands[0]->EvalNumber(a, ra))
+    return false;
+  // The odd-root rule looks at the exponent's form; leave it to GetValue.
+  if (a < 0 && dynamic_cast<TMDivide *>(Operands[1].get()))
+    return false;
+  if (!Operands[1]->EvalNumber(b, rb))
+    return false;
+  out = mathops::power(a, b);
+  isReal = true;
+  return true;
 }

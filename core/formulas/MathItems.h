@@ -17,7 +17,16 @@ enum TDumpFormatFlag : unsigned { dfDetailed = 1u << 0, dfQualified = 1u << 1 };
 using TDumpFormat = unsigned;
 
 // Earlier values bind tighter.
-enum TOperatorPriority { opSuper, opUnaryOperator, opPower, opMultiply, opPlus, opRelation, opBoolean, opAssign };
+enum TOperatorPriority {
+  opSuper,
+  opUnaryOperator,
+  opPower,
+  opMultiply,
+  opPlus,
+  opRelation,
+  opBoolean,
+  opAssign
+};
 enum TOperatorAssociativity { oaLeftToRight, oaRightToLeft };
 
 // Deepest tree a statement may build; deeper nesting is refused while parsing so that the
@@ -53,17 +62,21 @@ public:
   virtual void SetIdentifier(const QString &identifier);
   bool IsEqualIdentifier(const QString &name) const;
   QString Dump(TDumpFormat format) const override;
+  // The symbol as a value holder, none for a function; cheaper than a cast per reading.
+  class TMCustomVar *AsVariable() const { return FAsVariable; }
 
   TMSymbols *List = nullptr;
   bool UpdateReferences = false;
 
 protected:
   QString FIdentifier;
+  class TMCustomVar *FAsVariable = nullptr;
 };
 
 class TMCustomVar : public TMSymbol
 {
 public:
+  TMCustomVar() { FAsVariable = this; }
   MathValue GetValue() override { return FValue; }
   void SetValue(const MathValue &value) override { FValue = value; }
   MathValue FValue;
@@ -171,6 +184,10 @@ public:
   virtual void Unwire(TMSymbol *symbol) {}
   void RewireSymbols(const TMSymbols &symbols);
   virtual void SetMathInterpreter(TMathInterpreter *interpreter) {}
+  // The fast road for numbers: true when the subtree's value is an integer or a real, given as a
+  // double with its kind, computed without building values. False, before anything with an effect
+  // is evaluated, whenever another kind or an effect is involved; the caller then asks GetValue.
+  virtual bool EvalNumber(double &out, bool &isReal) { return false; }
 
   // Height of the subtree, counted while parsing to bound the recursion of evaluation.
   int TreeDepth = 1;
@@ -185,6 +202,7 @@ public:
   MathValue GetValue() override { return FValue; }
   void SetValue(const MathValue &value) override { FValue = value; }
   QString Dump(TDumpFormat format) const override;
+  bool EvalNumber(double &out, bool &isReal) override;
   MathValue FValue;
 };
 
@@ -223,6 +241,7 @@ public:
   }
   QString ClassName() const override { return QStringLiteral("TMVarRef"); }
   MathValue GetValue() override;
+  bool EvalNumber(double &out, bool &isReal) override;
 
 protected:
   bool Accepts(TMSymbol *symbol) const override;
@@ -235,7 +254,10 @@ public:
   MathValue GetValue() override { return Expression->GetValue(); }
   void Rewire(TMSymbol *symbol) override { Expression->Rewire(symbol); }
   void Unwire(TMSymbol *symbol) override { Expression->Unwire(symbol); }
-  void SetMathInterpreter(TMathInterpreter *interpreter) override { Expression->SetMathInterpreter(interpreter); }
+  void SetMathInterpreter(TMathInterpreter *interpreter) override
+  {
+    Expression->SetMathInterpreter(interpreter);
+  }
   QString Dump(TDumpFormat format) const override;
   std::unique_ptr<TMExpression> Expression;
 };
@@ -276,7 +298,10 @@ public:
   void CheckOperandCount() const;
 
   TMExpression *GetOperandExpressions(int operandIndex) const;
-  MathValue GetOperandValues(int operandIndex) const { return GetOperandExpressions(operandIndex)->GetValue(); }
+  MathValue GetOperandValues(int operandIndex) const
+  {
+    return GetOperandExpressions(operandIndex)->GetValue();
+  }
 
   void Rewire(TMSymbol *symbol) override;
   void Unwire(TMSymbol *symbol) override;
@@ -309,6 +334,7 @@ public:
   QString ClassName() const override { return QStringLiteral("TMUnaryMinus"); }
   QString DumpOperator() const override { return QStringLiteral("-"); }
   MathValue GetValue() override;
+  bool EvalNumber(double &out, bool &isReal) override;
 };
 
 class TMNot : public TMUnaryPrefixOperator
@@ -351,6 +377,16 @@ public:
     MathValue GetValue() override;                                                                           \
   };
 
+#define TM_NUMERIC_BINARY_OPERATOR(Name, Parent, Text)                                                       \
+  class Name : public Parent                                                                                 \
+  {                                                                                                          \
+  public:                                                                                                    \
+    QString ClassName() const override { return QStringLiteral(#Name); }                                     \
+    QString DumpOperator() const override { return QStringLiteral(Text); }                                   \
+    MathValue GetValue() override;                                                                           \
+    bool EvalNumber(double &out, bool &isReal) override;                                                     \
+  };
+
 class TMBinaryOperatorBoolean : public TMLeftToRightAssociative
 {
 public:
@@ -383,10 +419,10 @@ TM_BINARY_OPERATOR(TMEqual, TMBinaryOperatorRelation, "==")
 TM_BINARY_OPERATOR(TMLargerOrEqual, TMBinaryOperatorRelation, ">=")
 TM_BINARY_OPERATOR(TMLarger, TMBinaryOperatorRelation, ">")
 TM_BINARY_OPERATOR(TMNotEqual, TMBinaryOperatorRelation, "!=")
-TM_BINARY_OPERATOR(TMPlus, TMBinaryOperatorAddition, "+")
-TM_BINARY_OPERATOR(TMMinus, TMBinaryOperatorAddition, "-")
-TM_BINARY_OPERATOR(TMMultiply, TMBinaryOperatorMultiplication, "*")
-TM_BINARY_OPERATOR(TMDivide, TMBinaryOperatorMultiplication, "/")
+TM_NUMERIC_BINARY_OPERATOR(TMPlus, TMBinaryOperatorAddition, "+")
+TM_NUMERIC_BINARY_OPERATOR(TMMinus, TMBinaryOperatorAddition, "-")
+TM_NUMERIC_BINARY_OPERATOR(TMMultiply, TMBinaryOperatorMultiplication, "*")
+TM_NUMERIC_BINARY_OPERATOR(TMDivide, TMBinaryOperatorMultiplication, "/")
 TM_BINARY_OPERATOR(TMIntDiv, TMBinaryOperatorMultiplication, " div ")
 TM_BINARY_OPERATOR(TMMod, TMBinaryOperatorMultiplication, " mod ")
 
@@ -397,6 +433,7 @@ public:
   QString DumpOperator() const override { return QStringLiteral("^"); }
   TOperatorPriority Priority() const override { return opPower; }
   MathValue GetValue() override;
+  bool EvalNumber(double &out, bool &isReal) override;
 };
 
 class TMAssign : public TMRightToLeftAssociative

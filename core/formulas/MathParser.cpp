@@ -5,7 +5,8 @@
 
 #include "NumberText.h"
 
-namespace {
+namespace
+{
 
 QString num(long long n)
 {
@@ -133,7 +134,8 @@ void TMathInterpreter::TokenizeExpression(const QString &text, TMItems &tokens)
         i += 2;
         continue;
       }
-      throw ExceptionMath(QStringLiteral("After \"!\", \"=\" is expected on position: %1.").arg(num(pos + 1)));
+      throw ExceptionMath(
+          QStringLiteral("After \"!\", \"=\" is expected on position: %1.").arg(num(pos + 1)));
     case u'\'':
     case u'"': {
       const QString value = readString(text, i, EscapeChar);
@@ -304,7 +306,8 @@ void TMathInterpreter::ExecuteDeleteStatement(TMItems &tokens)
       if (dynamic_cast<TMComma *>(previous))
         throw ExceptionMath(QStringLiteral("Duplicated comma on position: %1.").arg(num(pos)));
       if (!dynamic_cast<TMVarRef *>(previous))
-        throw ExceptionMath(QStringLiteral("Reference must exist left of comma on position: %1.").arg(num(pos)));
+        throw ExceptionMath(
+            QStringLiteral("Reference must exist left of comma on position: %1.").arg(num(pos)));
       if (index == count - 1)
         throw ExceptionMath(
             QStringLiteral("End of expression encountered after comma on position: %1.").arg(num(pos)));
@@ -377,7 +380,8 @@ std::unique_ptr<TMExpression> TMathInterpreter::BuildExpressionTree(TMItems &tok
   tokens.FreeAndClear();
   while (TMItem *top = operators.Last()) {
     if (dynamic_cast<TMLeftBracket *>(top))
-      throw ExceptionMath(QStringLiteral("Unclosed left bracket on position: %1.").arg(num(top->ParsePosition)));
+      throw ExceptionMath(
+          QStringLiteral("Unclosed left bracket on position: %1.").arg(num(top->ParsePosition)));
     output.PullFromStack1(operators, &FSymbols);
   }
   if (output.Count() == 0)

@@ -13,7 +13,8 @@ void ExceptionMath::SetMessage(const QString &message)
   m_utf8 = message.toUtf8();
 }
 
-namespace {
+namespace
+{
 
 [[noreturn]] void conversionError(const MathValue &v, const char *target)
 {
@@ -153,9 +154,11 @@ QString MathValue::dumpText() const
   return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-namespace mathops {
+namespace mathops
+{
 
-namespace {
+namespace
+{
 
 bool integral(const MathValue &v)
 {

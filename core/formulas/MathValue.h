@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -36,6 +37,21 @@ public:
   enum class Kind : std::uint8_t { Empty, Null, Boolean, Integer, Real, String, Array };
 
   MathValue() = default; // Empty
+  MathValue(const MathValue &other) = default;
+  MathValue(MathValue &&other) noexcept = default;
+  MathValue &operator=(MathValue &&other) noexcept = default;
+  // Numbers are copied without touching the text or array parts when neither side holds one:
+  // variables are set once per reading.
+  MathValue &operator=(const MathValue &other)
+  {
+    m_kind = other.m_kind;
+    std::memcpy(static_cast<void *>(&m_real), static_cast<const void *>(&other.m_real), sizeof m_real);
+    if (!m_string.isNull() || !other.m_string.isNull())
+      m_string = other.m_string;
+    if (m_array || other.m_array)
+      m_array = other.m_array;
+    return *this;
+  }
   static MathValue null()
   {
     MathValue v;
@@ -75,7 +91,11 @@ public:
   bool isString() const { return m_kind == Kind::String; }
   bool isArray() const { return m_kind == Kind::Array; }
   // Integer, real, Boolean or Empty: the kinds that take part in arithmetic without conversion.
-  bool isNumeric() const { return m_kind == Kind::Integer || m_kind == Kind::Real || m_kind == Kind::Boolean || m_kind == Kind::Empty; }
+  bool isNumeric() const
+  {
+    return m_kind == Kind::Integer || m_kind == Kind::Real || m_kind == Kind::Boolean ||
+           m_kind == Kind::Empty;
+  }
 
   // Raw access; valid only for the matching kind.
   bool boolValue() const { return m_int != 0; }
@@ -110,7 +130,8 @@ private:
 };
 
 // The arithmetic and comparison rules of the language.
-namespace mathops {
+namespace mathops
+{
 
 MathValue add(const MathValue &a, const MathValue &b);
 MathValue subtract(const MathValue &a, const MathValue &b);

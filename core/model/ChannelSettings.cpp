@@ -229,9 +229,9 @@ bool TCPTChannelSettings::LoadFromXML(const xml::Element *element)
     Minimum = numtext::readFloat(a->value);
   if (const xml::Attribute *a = attr(element, "Maximum"))
     Maximum = numtext::readFloat(a->value);
-  // An unreadable step counts as automatic like an empty one: a zero step would be no grid at all.
+  // An empty step is written for an automatic one (NaN).
   if (const xml::Attribute *a = attr(element, "GridStep"))
-    Step = numtext::readFloat(a->value, NaN);
+    Step = a->value.trimmed().isEmpty() ? NaN : numtext::readFloat(a->value);
   if (const xml::Attribute *a = attr(element, "ShowExceeds"))
     ShowExceeds = numtext::readBool(a->value, ShowExceeds);
   const xml::Attribute *group = attr(element, "UnitGroup");

@@ -67,11 +67,13 @@ const char16_t *readPlainDecimal(const char16_t *p, const char16_t *last, double
 const char16_t *readItem(const char16_t *p, const char16_t *last, char16_t delimiter, double &value)
 {
   const char16_t *itemStart = p;
-  while (p < last && isBlank(*p))
+  // A blank that is the delimiter (a tab-separated channel) separates items rather than padding them.
+  auto padding = [delimiter](char16_t c) { return c != delimiter && isBlank(c); };
+  while (p < last && padding(*p))
     ++p;
   const char16_t *end = readPlainDecimal(p, last, value);
   if (end != p) {
-    while (end < last && isBlank(*end))
+    while (end < last && padding(*end))
       ++end;
     if (end == last || *end == delimiter)
       return end;
@@ -163,7 +165,7 @@ bool TKanal::FromString(QStringView text, QChar delimiter)
   // "[]" is how a channel without readings is written: it reads back without readings, not as one
   // missing reading.
   const char16_t *nonBlank = first;
-  while (nonBlank < last && isBlank(*nonBlank))
+  while (nonBlank < last && *nonBlank != delim && isBlank(*nonBlank))
     ++nonBlank;
   if (nonBlank == last) {
     m_values.clear();

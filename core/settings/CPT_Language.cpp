@@ -1,6 +1,7 @@
 #include "CPT_Language.h"
 
 #include "BuiltInTexts.h"
+#include "ConfigFolder.h"
 #include "DamagedFile.h"
 #include "OldLanguageFormat.h"
 #include "UserInteraction.h"
@@ -466,6 +467,11 @@ void ReloadLanguageFileList(const QString &configDirectory, TCPTLanguageFileList
     else if (entry->Damaged)
       ReportDamagedTranslation(path);
   }
+}
+
+void ReloadLanguageFileList(TCPTLanguageFileList &list)
+{
+  ReloadLanguageFileList(GetConfigDirectory(), list);
 }
 
 bool SelectLanguageFile(TCPT_Language &language, const QString &fileName, const QString &languageName)

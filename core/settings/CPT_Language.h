@@ -183,6 +183,8 @@ void ListLanguageFiles(const QString &configDirectory, QStringList &list);
 // Rebuilds the list from the language folder, keeping only usable files. A damaged file is set
 // aside under another name, with a message, so that it is neither offered nor overwritten.
 void ReloadLanguageFileList(const QString &configDirectory, TCPTLanguageFileList &list);
+// The same for the configuration folder in force.
+void ReloadLanguageFileList(TCPTLanguageFileList &list);
 
 // Makes FileName (with its language name) the language in force; an empty file name selects the
 // built-in texts. A file that cannot be used leaves the built-in texts in force, tells the user

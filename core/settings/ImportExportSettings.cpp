@@ -1,5 +1,6 @@
 #include "ImportExportSettings.h"
 
+#include "ConfigFolder.h"
 #include "IniFile.h"
 #include "NumberText.h"
 #include "ProgramMessages.h"
@@ -123,6 +124,11 @@ bool UpdateSettingsElement(const QString &fileName, const QString &path,
 QString InOutConfigFileName(const QString &configDirectory)
 {
   return QDir(configDirectory).filePath(QStringLiteral("InOutConfig.cfg"));
+}
+
+QString InOutConfigFileName()
+{
+  return InOutConfigFileName(GetConfigDirectory());
 }
 
 // Common options -----------------------------------------------------------------------------------
@@ -594,6 +600,16 @@ void DoneImportExportSettings(const QString &configDirectory)
   AGSImportSettings40.reset();
   GEFToCPDList.reset();
   CSVSettings.reset();
+}
+
+void InitImportExportSettings(const std::vector<TAGSClassificationInfo> &classifications)
+{
+  InitImportExportSettings(GetConfigDirectory(), ProgramIniFilePath(), classifications);
+}
+
+void DoneImportExportSettings()
+{
+  DoneImportExportSettings(GetConfigDirectory());
 }
 
 bool PostSettingsChanged(const QString &windowClass, long long lParam)

@@ -95,6 +95,8 @@ extern TEnviOptions EnviOptions;
 extern const QString InOutSettingsRoot;
 // configDirectory + "InOutConfig.cfg".
 QString InOutConfigFileName(const QString &configDirectory);
+// The same in the configuration folder in force.
+QString InOutConfigFileName();
 
 // Loading and saving; fileName is the "InOutConfig.cfg" path unless said otherwise ---------------
 
@@ -133,6 +135,9 @@ bool SaveEnviSettings(const QString &iniFileName);
 void InitImportExportSettings(const QString &configDirectory, const QString &iniFileName,
                               const std::vector<TAGSClassificationInfo> &classifications);
 void DoneImportExportSettings(const QString &configDirectory);
+// The same with the configuration folder in force and its program INI file.
+void InitImportExportSettings(const std::vector<TAGSClassificationInfo> &classifications);
+void DoneImportExportSettings();
 
 // Tells a running program of that window class that the settings changed (WM_USER + 150 with
 // lParam); false when no such program runs.

@@ -141,7 +141,7 @@ bool TCPTLanguage::ReadFromXML()
     return false;
   LanguageName = language->value;
   if (LanguageName.isEmpty()) {
-    ui::showError(QStringLiteral("Language name is missing. File %1").arg(FileName));
+    ui::showMessage(QStringLiteral("Language name is missing. File %1").arg(FileName));
     return false;
   }
   MainSection.LoadFromXML(root->findChild(QStringLiteral("Main")));

@@ -18,13 +18,17 @@ namespace {
 void significantDigits(double value, int significant, std::string &digits, int &exponent)
 {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(value));
-  const char *e = std::strchr(buf, 'e');
+  // to_chars gives the same correctly rounded digits as printf's %e, several times faster.
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
+                                 significant - 1);
+  const char *end = res.ptr;
+  const char *e = std::find(static_cast<const char *>(buf), end, 'e');
   digits.clear();
   for (const char *c = buf; c != e; ++c)
     if (*c >= '0' && *c <= '9')
       digits.push_back(*c);
-  exponent = std::atoi(e + 1);
+  exponent = 0;
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
   while (digits.size() > 1 && digits.back() == '0')
     digits.pop_back();
 }

@@ -233,22 +233,57 @@ private:
     }
   }
 
+  // Names repeat endlessly: a small direct-mapped cache in front of the table of all names read.
   const QString &internName(const char *b, const char *e)
   {
-    const std::string_view key(b, size_t(e - b));
+    const size_t n = size_t(e - b);
+    NameSlot &slot = m_nameCache[(n * 31 + static_cast<unsigned char>(b[0]) * 7 +
+                                  static_cast<unsigned char>(b[n - 1])) &
+                                 (kNameCacheSize - 1)];
+    if (slot.size == n && std::memcmp(slot.bytes, b, n) == 0)
+      return slot.name;
+    const std::string_view key(b, n);
     auto it = m_names.find(key);
-    if (it != m_names.end())
-      return it->second;
-    if (m_names.size() > 20000)
-      m_names.clear(); // pathological input: keep memory bounded
-    return m_names.emplace(key, QString::fromUtf8(b, e - b)).first->second;
+    if (it == m_names.end()) {
+      if (m_names.size() > 20000)
+        m_names.clear(); // pathological input: keep memory bounded
+      it = m_names.emplace(key, QString::fromUtf8(b, qsizetype(n))).first;
+    }
+    slot.bytes = b;
+    slot.size = n;
+    slot.name = it->second;
+    return slot.name;
+  }
+
+  // Attribute values such as IDs, units and flags repeat too; short ones share one string.
+  QString shortValue(const char *b, const char *e)
+  {
+    const size_t n = size_t(e - b);
+    if (n == 0 || n > sizeof(ValueSlot::bytes))
+      return fromUtf8(b, n);
+    size_t h = n;
+    for (size_t i = 0; i < n; ++i)
+      h = h * 31 + static_cast<unsigned char>(b[i]);
+    ValueSlot &slot = m_valueCache[h & (kValueCacheSize - 1)];
+    if (slot.size == n && std::memcmp(slot.bytes, b, n) == 0)
+      return slot.value;
+    slot.size = n;
+    std::memcpy(slot.bytes, b, n);
+    slot.value = fromUtf8(b, n);
+    return slot.value;
   }
 
   // Character data or attribute value with references resolved and line ends normalised.
   QString decode(const char *b, const char *e)
   {
     const size_t n = size_t(e - b);
-    if (!std::memchr(b, '&', n) && !std::memchr(b, '\r', n))
+    return decode(b, e, std::memchr(b, '&', n) || std::memchr(b, '\r', n));
+  }
+
+  QString decode(const char *b, const char *e, bool hasSpecial)
+  {
+    const size_t n = size_t(e - b);
+    if (!hasSpecial)
       return fromUtf8(b, n);
     Utf8Buffer out(n);
     for (const char *s = b; s < e;) {
@@ -436,13 +471,20 @@ private:
              m_p < m_end ? m_p : m_end);
       const char quote = *m_p++;
       const char *vb = m_p;
-      const void *q = std::memchr(vb, quote, size_t(m_end - vb));
-      if (!q)
+      // Values are short: one pass finds the end and whatever needs decoding.
+      bool special = false;
+      const char *ve = vb;
+      while (ve < m_end && *ve != quote) {
+        const char c = *ve;
+        if (c == '&' || c == '\r')
+          special = true;
+        else if (c == '<')
+          fail(QStringLiteral("'<' in an attribute value"), ve);
+        ++ve;
+      }
+      if (ve >= m_end)
         fail(QStringLiteral("attribute value never closed"), vb - 1);
-      const char *ve = static_cast<const char *>(q);
-      if (const void *lt = std::memchr(vb, '<', size_t(ve - vb)))
-        fail(QStringLiteral("'<' in an attribute value"), static_cast<const char *>(lt));
-      m_attributes.push_back({internName(ab, ae), decode(vb, ve)});
+      m_attributes.push_back({internName(ab, ae), special ? decode(vb, ve, true) : shortValue(vb, ve)});
       m_p = ve + 1;
     }
   }
@@ -543,6 +585,20 @@ private:
   const char *m_nameBegin = nullptr;
   const char *m_nameEnd = nullptr;
   std::vector<Attribute> m_attributes; // of the start tag being read
+  struct NameSlot {
+    const char *bytes = nullptr;
+    size_t size = 0;
+    QString name;
+  };
+  static constexpr size_t kNameCacheSize = 64;
+  struct ValueSlot {
+    char bytes[12];
+    size_t size = 0;
+    QString value;
+  };
+  static constexpr size_t kValueCacheSize = 256;
+  ValueSlot m_valueCache[kValueCacheSize];
+  NameSlot m_nameCache[kNameCacheSize];
   std::unordered_map<std::string_view, QString> m_names;
 };
 

@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 TEST(Interpreter, ExecuteRunsEveryStatementAndListsErrorsWithPositions)
 {
@@ -20,7 +21,8 @@ TEST(Interpreter, ExecuteRunsEveryStatementAndListsErrorsWithPositions)
   EXPECT_EQ(values[1].intValue(), 2);
   EXPECT_TRUE(values[2].isNull());
   ASSERT_EQ(errors.size(), 1);
-  EXPECT_EQ(text(errors[0]), "Symbol: \"z\" is not defined or channel assigned to z not created, position: 2.");
+  EXPECT_EQ(text(errors[0]),
+            "Symbol: \"z\" is not defined or channel assigned to z not created, position: 2.");
 }
 
 TEST(Interpreter, ExecuteWithoutErrorListStopsAtTheFirstError)
@@ -30,7 +32,8 @@ TEST(Interpreter, ExecuteWithoutErrorListStopsAtTheFirstError)
     mi.Execute("a = 1; b = q; c = 3");
     FAIL();
   } catch (const ExceptionUnknownSymbol &e) {
-    EXPECT_EQ(text(e.Message()), "Symbol: \"q\" is not defined or channel assigned to q not created, position: 6.");
+    EXPECT_EQ(text(e.Message()),
+              "Symbol: \"q\" is not defined or channel assigned to q not created, position: 6.");
   }
   EXPECT_TRUE(mi.SymbolExists("a"));
   EXPECT_FALSE(mi.SymbolExists("c"));
@@ -68,7 +71,9 @@ TEST(Interpreter, EventsFireAfterSuccessOnly)
 {
   TMathInterpreter mi;
   QStringList log;
-  mi.AfterExecuteExpression = [&](TMathInterpreter *, const MathValue &v) { log << "expr:" + v.displayText(); };
+  mi.AfterExecuteExpression = [&](TMathInterpreter *, const MathValue &v) {
+    log << "expr:" + v.displayText();
+  };
   mi.AfterExecute = [&](TMathInterpreter *, const MathValue &v, QStringList *errors) {
     log << QStringLiteral("all:%1:%2").arg(v.displayText()).arg(errors ? errors->size() : -1);
   };
@@ -87,7 +92,8 @@ TEST(Interpreter, ExpressionPropertyRecordsTheOutcome)
   EXPECT_EQ(text(mi.ExpressionResult()), "2.5");
   EXPECT_THROW(mi.SetExpression("y + 1"), ExceptionUnknownSymbol);
   EXPECT_EQ(mi.ErrorLevel(), 1);
-  EXPECT_EQ(text(mi.ErrorMessage()), "Symbol: \"y\" is not defined or channel assigned to y not created, position: 1.");
+  EXPECT_EQ(text(mi.ErrorMessage()),
+            "Symbol: \"y\" is not defined or channel assigned to y not created, position: 1.");
   EXPECT_EQ(text(mi.ExpressionResult()), "");
   EXPECT_THROW(mi.SetExpression("g(1)"), ExceptionMath);
   EXPECT_EQ(mi.ErrorLevel(), 2);
@@ -228,7 +234,8 @@ TEST(Interpreter, VariablesByNameAndHandle)
     mi.GetVariableHandles("f");
     FAIL();
   } catch (const ExceptionMath &e) {
-    EXPECT_EQ(text(e.Message()), "Symbol: \"f\" has type: \"TMFunction\", but type \"TMVarRef\" is required.");
+    EXPECT_EQ(text(e.Message()),
+              "Symbol: \"f\" has type: \"TMFunction\", but type \"TMVarRef\" is required.");
   }
   EXPECT_THROW(mi.GetVariablesByHandle(3), ExceptionMath);
 }
@@ -241,8 +248,9 @@ TEST(Interpreter, DumpsOfSymbols)
   EXPECT_EQ(text(mi.DumpStreamable()), "x=1.5;\r\nf(a):=a*2;\r\ns='it''s'");
   mi.IncludeDumpFormat(dfQualified, false);
   mi.IncludeDumpFormat(dfDetailed, true);
-  EXPECT_EQ(text(mi.DumpText()), "TMVar[\"x\"](1.5);\r\nTMFunction[\"f\"](TMParam[\"a\"]){TMMultiply(TMVarRef<\"a\">,"
-                                 "TMLiteral(2))};\r\nTMVar[\"s\"]('it''s')");
+  EXPECT_EQ(text(mi.DumpText()),
+            "TMVar[\"x\"](1.5);\r\nTMFunction[\"f\"](TMParam[\"a\"]){TMMultiply(TMVarRef<\"a\">,"
+            "TMLiteral(2))};\r\nTMVar[\"s\"]('it''s')");
   EXPECT_EQ(text(mi.Dump(" | ", 0)), "x=1.5 | f(a):=a*2 | s='it''s'");
   try {
     mi.DumpSymbol("q", 0);
@@ -267,7 +275,8 @@ TEST(Interpreter, SymbolsFileIsUtf16WithoutByteOrderMarkAndReadsBack)
   const QString expected = "x=1.5;\r\nf(a):=a*2";
   ASSERT_EQ(bytes.size(), expected.size() * 2);
   EXPECT_EQ(bytes.left(4), QByteArray("x\0=\0", 4));
-  EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2), expected);
+  EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2),
+            expected);
 
   TMathInterpreter fresh;
   fresh.ExecuteExpression("old = 1");
@@ -324,7 +333,8 @@ TEST(Interpreter, UnknownSymbolHandlerResolvesNames)
 {
   TMathInterpreter mi;
   QStringList seen;
-  mi.OnUnknownSymbol = [&](TMathInterpreter *, const QString &name, const MathValue &params, MathValue &value) {
+  mi.OnUnknownSymbol = [&](TMathInterpreter *, const QString &name, const MathValue &params,
+                           MathValue &value) {
     seen << name + ":" + params.displayText() + ":" + value.displayText();
     if (name == "chan")
       value = MathValue::fromInt(7);

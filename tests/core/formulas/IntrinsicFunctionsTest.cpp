@@ -1,10 +1,11 @@
 // The built-in functions: results, rounding, text functions, money and their messages.
-#include "FormulaTestSupport.h"
 #include "IntrinsicFunctions.h"
+#include "FormulaTestSupport.h"
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 TEST(IntrinsicFunctions, TableHoldsEveryFunctionOnceWithItsClassName)
 {
@@ -25,25 +26,59 @@ TEST(IntrinsicFunctions, NumericResults)
     const char *statement;
     double expected;
   } cases[] = {
-      {"max(2, 3)", 3},           {"max(3, 3)", 3},          {"min(-1, 2)", -1},
-      {"MAX(1, 2)", 2},           {"Max(1, 2)", 2},          {"round(2.5)", 2},
-      {"round(3.5)", 4},          {"round(-2.5)", -2},       {"trunc(-2.7)", -2},
-      {"floor(-2.5)", -3},        {"ceil(2.1)", 3},          {"int(-2.7)", -2},
-      {"frac(-2.7)", -0.7},       {"sign(-4)", -1},          {"sign(0)", 0},
-      {"factorial(5)", 120},      {"factorial(0)", 1},       {"encodedeg(12, 30, 0)", 12.5},
-      {"abs(-2)", 2},             {"sqr(3)", 9},             {"sqrt(16)", 4},
-      {"hypot(3, 4)", 5},         {"ldexp(3, 2)", 12},       {"logn(2, 8)", 3},
-      {"log10(1000)", 3},         {"log2(8)", 3},            {"ln(e)", 1},
-      {"lnxp1(0)", 0},            {"exp(0)", 1},             {"arctan2(1, 0)", M_PI / 2},
-      {"degtorad(180)", M_PI},    {"radtodeg(pi)", 180},     {"gradtorad(200)", M_PI},
-      {"radtograd(pi)", 200},     {"cycletorad(1)", 2 * M_PI}, {"radtocycle(pi)", 0.5},
-      {"cotan(pi/4)", 1},         {"pi", M_PI},              {"pi()", M_PI},
-      {"length(12.5)", 4},        {"pos('c', 'abc')", 3},    {"pos('', 'abc')", 0},
-      {"strtofloat(' 1.5e2 ')", 150}, {"strtoint('-42')", -42}, {"randg(10, 0)", 10},
-      {"futurevalue(0, 10, -100, 0, 0)", 1000}, {"payment(0, 10, 1000, 0, 0)", -100},
-      {"presentvalue(0, 10, -100, 0, 0)", 1000}, {"slndepreciation(1000, 100, 9)", 100},
-      {"syddepreciation(1000, 100, 3, 1)", 450}, {"doubledecliningbalance(1000, 100, 2, 1)", 900},
-      {"doubledecliningbalance(1000, 100, 4, 2)", 250}, {"numberofperiods(0, -100, 1000, 0, 0)", 10},
+      {"max(2, 3)", 3},
+      {"max(3, 3)", 3},
+      {"min(-1, 2)", -1},
+      {"MAX(1, 2)", 2},
+      {"Max(1, 2)", 2},
+      {"round(2.5)", 2},
+      {"round(3.5)", 4},
+      {"round(-2.5)", -2},
+      {"trunc(-2.7)", -2},
+      {"floor(-2.5)", -3},
+      {"ceil(2.1)", 3},
+      {"int(-2.7)", -2},
+      {"frac(-2.7)", -0.7},
+      {"sign(-4)", -1},
+      {"sign(0)", 0},
+      {"factorial(5)", 120},
+      {"factorial(0)", 1},
+      {"encodedeg(12, 30, 0)", 12.5},
+      {"abs(-2)", 2},
+      {"sqr(3)", 9},
+      {"sqrt(16)", 4},
+      {"hypot(3, 4)", 5},
+      {"ldexp(3, 2)", 12},
+      {"logn(2, 8)", 3},
+      {"log10(1000)", 3},
+      {"log2(8)", 3},
+      {"ln(e)", 1},
+      {"lnxp1(0)", 0},
+      {"exp(0)", 1},
+      {"arctan2(1, 0)", M_PI / 2},
+      {"degtorad(180)", M_PI},
+      {"radtodeg(pi)", 180},
+      {"gradtorad(200)", M_PI},
+      {"radtograd(pi)", 200},
+      {"cycletorad(1)", 2 * M_PI},
+      {"radtocycle(pi)", 0.5},
+      {"cotan(pi/4)", 1},
+      {"pi", M_PI},
+      {"pi()", M_PI},
+      {"length(12.5)", 4},
+      {"pos('c', 'abc')", 3},
+      {"pos('', 'abc')", 0},
+      {"strtofloat(' 1.5e2 ')", 150},
+      {"strtoint('-42')", -42},
+      {"randg(10, 0)", 10},
+      {"futurevalue(0, 10, -100, 0, 0)", 1000},
+      {"payment(0, 10, 1000, 0, 0)", -100},
+      {"presentvalue(0, 10, -100, 0, 0)", 1000},
+      {"slndepreciation(1000, 100, 9)", 100},
+      {"syddepreciation(1000, 100, 3, 1)", 450},
+      {"doubledecliningbalance(1000, 100, 2, 1)", 900},
+      {"doubledecliningbalance(1000, 100, 4, 2)", 250},
+      {"numberofperiods(0, -100, 1000, 0, 0)", 10},
   };
   for (const auto &c : cases)
     EXPECT_NEAR(valueOf(c.statement).toReal(), c.expected, 1e-12) << c.statement;
@@ -67,9 +102,9 @@ TEST(IntrinsicFunctions, MoneyAtARate)
   EXPECT_NEAR(valueOf("interestrate(10, -129.50457496545661, 1000, 0, 0)").toReal(), 0.05, 1e-9);
   EXPECT_NEAR(valueOf("interestpayment(0.05, 1, 10, 1000, 0, 0)").toReal(), -50, 1e-9);
   // Interest and principal of a period add up to the payment.
-  EXPECT_NEAR(valueOf("interestpayment(0.05, 3, 10, 1000, 0, 0) + periodpayment(0.05, 3, 10, 1000, 0, 0)")
-                  .toReal(),
-              -129.50457496545661 - 0, 30);
+  EXPECT_NEAR(
+      valueOf("interestpayment(0.05, 3, 10, 1000, 0, 0) + periodpayment(0.05, 3, 10, 1000, 0, 0)").toReal(),
+      -129.50457496545661 - 0, 30);
 }
 
 TEST(IntrinsicFunctions, MoneyErrorsAreTheFunctionNames)
@@ -99,18 +134,30 @@ TEST(IntrinsicFunctions, TextResults)
     const char *statement;
     const char *expected;
   } cases[] = {
-      {"copy('abcdef', 2, 3)", "bcd"},        {"copy('abcdef', 0, 2)", "ab"},
-      {"copy('abcdef', 5, 99)", "ef"},        {"deletesubstr('abcdef', 2, 3)", "aef"},
-      {"deletesubstr('abc', 4, 1)", "abc"},   {"insert('XY', 'abc', 2)", "aXYbc"},
-      {"insert('XY', 'abc', -5)", "XYabc"},   {"insert('XY', 'abc', 9)", "abcXY"},
-      {"stringofchar('x', 3)", "xxx"},        {"stringofchar('x', -3)", ""},
-      {"lowercase('AbÄ')", "abÄ"},            {"uppercase('aBä')", "ABä"},
-      {"trim(' \t a b \r\n')", "a b"},        {"trimleft('  a ')", "a "},
-      {"trimright('  a ')", "  a"},           {"quotedstr('it''s')", "'it''s'"},
-      {"floattostr(0.1 + 0.2)", "0.3"},       {"floattostr(1e20)", "1E20"},
-      {"inttostr(-2.5)", "-2"},               {"inttostr(3000000000.0)", "3000000000"},
-      {"degtostr(12.5)", "12°30'0\""},        {"degtostr(-1.5)", "-1°-30'0\""},
-      {"IfF(1 > 0, 'yes', z)", "yes"},        {"iff(false, z, 'no')", "no"},
+      {"copy('abcdef', 2, 3)", "bcd"},
+      {"copy('abcdef', 0, 2)", "ab"},
+      {"copy('abcdef', 5, 99)", "ef"},
+      {"deletesubstr('abcdef', 2, 3)", "aef"},
+      {"deletesubstr('abc', 4, 1)", "abc"},
+      {"insert('XY', 'abc', 2)", "aXYbc"},
+      {"insert('XY', 'abc', -5)", "XYabc"},
+      {"insert('XY', 'abc', 9)", "abcXY"},
+      {"stringofchar('x', 3)", "xxx"},
+      {"stringofchar('x', -3)", ""},
+      {"lowercase('AbÄ')", "abÄ"},
+      {"uppercase('aBä')", "ABä"},
+      {"trim(' \t a b \r\n')", "a b"},
+      {"trimleft('  a ')", "a "},
+      {"trimright('  a ')", "  a"},
+      {"quotedstr('it''s')", "'it''s'"},
+      {"floattostr(0.1 + 0.2)", "0.3"},
+      {"floattostr(1e20)", "1E20"},
+      {"inttostr(-2.5)", "-2"},
+      {"inttostr(3000000000.0)", "3000000000"},
+      {"degtostr(12.5)", "12°30'0\""},
+      {"degtostr(-1.5)", "-1°-30'0\""},
+      {"IfF(1 > 0, 'yes', z)", "yes"},
+      {"iff(false, z, 'no')", "no"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(text(valueOf(QString::fromUtf8(c.statement)).toText()), c.expected) << c.statement;
@@ -141,7 +188,8 @@ TEST(IntrinsicFunctions, Errors)
       {"factorial(2.5)", "Operand of factorial must be integer value, position: 11."},
       {"factorial(-1)", "Operand of factorial must not be negative, position: 12."},
       {"IfF(1, 2, 3)", "IFF function (position: 1) expects first argument (position: 5) to be boolean."},
-      {"stringofchar('ab', 3)", "TMStringOfChar.GetValue() Invalid length of the first operand on position: 14."},
+      {"stringofchar('ab', 3)",
+       "TMStringOfChar.GetValue() Invalid length of the first operand on position: 14."},
       // The integer operand of Ldexp does not fit; the message quotes both operands as reals.
       {"ldexp(1, 1e20)", "Error in function Ldexp. Value can't be 1.00 or 100000000000000000000.00"},
       {"sqrt('x')", "Text \"x\" can't be converted to a number."},

@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 TEST(Values, ArithmeticKinds)
 {
@@ -130,15 +131,19 @@ TEST(UserFunctions, MessagesOfCallsAndDefinitions)
     const char *message;
   } errors[] = {
       {"f", "Reference: \"f\" (position: 1) must point to parameterless function."},
-      {"f(1, 2)", "Incorrect number of parameter expressions: 2, in function call \"f\", position: 1. Expected: 1 "
-                  "parameter(s)."},
+      {"f(1, 2)",
+       "Incorrect number of parameter expressions: 2, in function call \"f\", position: 1. Expected: 1 "
+       "parameter(s)."},
       {"g(1)", "Undefined function reference: \"g\", position: 1."},
       {"z", "Symbol: \"z\" is not defined or channel assigned to z not created, position: 1."},
       {"v(1)", "Symbol: \"v\" (position: 1) is not a function."},
-      {"k := m := 1", "Right operand of the symbolic assignment on position: 4 can not be a symbolic assignment."},
-      {"1 := 2", "Left operand (position: 1, type = \"TMLiteral\") of symbolic assignment (position: 4) must be "
-                 "symbol reference (var. ref. or function call)."},
-      {"p(1) := 2", "Invalid declaration of parameter on index: 0, position: 3, for function: \"p\" (position: 1)."},
+      {"k := m := 1",
+       "Right operand of the symbolic assignment on position: 4 can not be a symbolic assignment."},
+      {"1 := 2",
+       "Left operand (position: 1, type = \"TMLiteral\") of symbolic assignment (position: 4) must be "
+       "symbol reference (var. ref. or function call)."},
+      {"p(1) := 2",
+       "Invalid declaration of parameter on index: 0, position: 3, for function: \"p\" (position: 1)."},
       {"q(a, a) := a", "Symbol: \"a\" (position: 3) already exists."},
       {"not 1", "NOT operator (position: 1) expects boolean operand (position: 5)."},
   };
@@ -189,7 +194,8 @@ TEST(Dump, VariablesAndParseItems)
     items.Dump("|", 0);
     FAIL();
   } catch (const ExceptionMath &e) {
-    EXPECT_EQ(text(e.Message()), "Child classes must override Dump method when dfDetailed is not in DumpFormat.");
+    EXPECT_EQ(text(e.Message()),
+              "Child classes must override Dump method when dfDetailed is not in DumpFormat.");
   }
 }
 
@@ -274,8 +280,9 @@ TEST(Items, CallArgumentsNeedTheirBracketMark)
     call.PullParamExpressions(stack, nullptr);
     FAIL();
   } catch (const ExceptionMath &e) {
-    EXPECT_EQ(text(e.Message()), "TMFunctionCall.PullParamExpressions() Invalid parameter expression on index: 1 "
-                                 "(position: 2, type: \"TMComma\") for function call: \"f\" (position :1).");
+    EXPECT_EQ(text(e.Message()),
+              "TMFunctionCall.PullParamExpressions() Invalid parameter expression on index: 1 "
+              "(position: 2, type: \"TMComma\") for function call: \"f\" (position :1).");
   }
 }
 
@@ -290,8 +297,9 @@ TEST(Items, FailedAssignmentNamesBothPositions)
 {
   TMathInterpreter mi;
   mi.Symbols().AddSymbol(std::make_unique<TMLockedVar>(), "lock");
-  EXPECT_EQ(text(errorOf(mi, "lock = 2")),
-            "Error on position: 6, while trying to assign a value to position: 1. Error message: \"locked\".");
+  EXPECT_EQ(
+      text(errorOf(mi, "lock = 2")),
+      "Error on position: 6, while trying to assign a value to position: 1. Error message: \"locked\".");
 }
 
 TEST(Items, NestingOfTheTextIsBounded)

@@ -4,7 +4,8 @@
 #include <QLocale>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 struct Case {
   const char16_t *statement;
@@ -14,14 +15,24 @@ struct Case {
 TEST(Language, PrecedenceAndSignsFollowTheLanguage)
 {
   const Case cases[] = {
-      {u"2^3^2", 64},         // "^" is left-associative
-      {u"-2^2", 4},           // the minus belongs to the number
-      {u"x = 3; -x^2", 9},    // unary minus binds tighter than "^"
-      {u"2*-3", -6},          {u"1 - -1", 2},      {u"--3", 3},
-      {u"1 + 2 * 3", 7},      {u"(1 + 2) * 3", 9}, {u"7 / 2", 3.5},
-      {u"7 div 2", 3},        {u"7.5 div 2", 4},   {u"-7 mod 3", -1},
-      {u"max(1+2, 3)", 3},    {u"sin 0 + 1", 1},   {u"pi() - 1", M_PI - 1},
-      {u"(pi) - 1", M_PI - 1}, {u"2*pi", 2 * M_PI}, {u"1e3 + 1.5E-1", 1000.15},
+      {u"2^3^2", 64},      // "^" is left-associative
+      {u"-2^2", 4},        // the minus belongs to the number
+      {u"x = 3; -x^2", 9}, // unary minus binds tighter than "^"
+      {u"2*-3", -6},
+      {u"1 - -1", 2},
+      {u"--3", 3},
+      {u"1 + 2 * 3", 7},
+      {u"(1 + 2) * 3", 9},
+      {u"7 / 2", 3.5},
+      {u"7 div 2", 3},
+      {u"7.5 div 2", 4},
+      {u"-7 mod 3", -1},
+      {u"max(1+2, 3)", 3},
+      {u"sin 0 + 1", 1},
+      {u"pi() - 1", M_PI - 1},
+      {u"(pi) - 1", M_PI - 1},
+      {u"2*pi", 2 * M_PI},
+      {u"1e3 + 1.5E-1", 1000.15},
       {u"2147483647 + 1", 2147483648.0},
   };
   for (const Case &c : cases) {
@@ -89,9 +100,10 @@ TEST(Language, DebugParseListsTokenClasses)
   TMathInterpreter mi;
   QStringList out;
   mi.DebugParseExpression("f(x) := -1 - max(y, 2) != 'a'", out);
-  EXPECT_EQ(text(out.join(' ')), "TMFunctionCall TMLeftBracket TMVarRef TMRightBracket TMAssignSymbolic TMLiteral "
-                                 "TMMinus TMMax TMLeftBracket TMVarRef TMComma TMLiteral TMRightBracket TMNotEqual "
-                                 "TMLiteral");
+  EXPECT_EQ(text(out.join(' ')),
+            "TMFunctionCall TMLeftBracket TMVarRef TMRightBracket TMAssignSymbolic TMLiteral "
+            "TMMinus TMMax TMLeftBracket TMVarRef TMComma TMLiteral TMRightBracket TMNotEqual "
+            "TMLiteral");
 }
 
 TEST(Language, ErrorsCarryMessageAndPosition)
@@ -118,8 +130,9 @@ TEST(Language, ErrorsCarryMessageAndPosition)
       {"max 1, 2", "2 operand(s) expected, but only 1 found. Position: 1."},
       {"rename a", "Invalid type \"TMRename\" of parsed item on index 0."},
       {"a delete", "Invalid type \"TMDelete\" of parsed item on index 1."},
-      {"e = 1", "Left operand (position: 1) of value assignment (postiton: 3) must be variable reference, not "
-                "\"TME\"."},
+      {"e = 1",
+       "Left operand (position: 1) of value assignment (postiton: 3) must be variable reference, not "
+       "\"TME\"."},
   };
   for (const Error &e : errors)
     EXPECT_EQ(text(errorOf(QString::fromUtf8(e.statement))), e.message) << e.statement;

@@ -2,7 +2,8 @@
 #include "ConvertNumberBase.h"
 #include "FormulaTestSupport.h"
 
-namespace {
+namespace
+{
 
 TEST(NumberBase, WritesAndReadsIntegersAndFractions)
 {
@@ -28,11 +29,16 @@ TEST(NumberBase, BuiltInFunctions)
     const char *statement;
     const char *expected;
   } cases[] = {
-      {"ConvertBase('ff', 16, 2)", "11111111"}, {"ConvertBase('0.8', 16, 10)", "0.5"},
-      {"ConvertBase('-1010', 2, 10)", "-10"},   {"FromBase('Z', 36)", "35"},
-      {"FromBase('z', 36)", "35"},              {"FromBase('', 10)", "0"},
-      {"ToBase(0, 16)", "0"},                   {"ToBase(255, 16)", "ff"},
-      {"ToBase(0.625, 2)", "0.101"},            {"ToBase(255, 256 + 16)", "ff"}, // low 8 bits of the base
+      {"ConvertBase('ff', 16, 2)", "11111111"},
+      {"ConvertBase('0.8', 16, 10)", "0.5"},
+      {"ConvertBase('-1010', 2, 10)", "-10"},
+      {"FromBase('Z', 36)", "35"},
+      {"FromBase('z', 36)", "35"},
+      {"FromBase('', 10)", "0"},
+      {"ToBase(0, 16)", "0"},
+      {"ToBase(255, 16)", "ff"},
+      {"ToBase(0.625, 2)", "0.101"},
+      {"ToBase(255, 256 + 16)", "ff"}, // low 8 bits of the base
   };
   for (const auto &c : cases)
     EXPECT_EQ(text(valueOf(c.statement).toText()), c.expected) << c.statement;
@@ -42,7 +48,8 @@ TEST(NumberBase, BuiltInFunctions)
 
 TEST(NumberBase, Errors)
 {
-  EXPECT_EQ(text(errorOf("FromBase('12', 2)")), "StringToInt64Base() Digit '2' is larger then allowed by base 2.");
+  EXPECT_EQ(text(errorOf("FromBase('12', 2)")),
+            "StringToInt64Base() Digit '2' is larger then allowed by base 2.");
   EXPECT_EQ(text(errorOf("FromBase('1+1', 10)")), "CharToDigit() 'Ch' is not valid digit.");
   // Bases without digits of their own would divide by zero or never finish.
   EXPECT_EQ(text(errorOf("ToBase(5, 1)")), "Base 1 is outside the range 2 to 36.");

@@ -2,10 +2,12 @@
 #include "Kanal.h"
 #include "XmlDom.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace
 {
@@ -95,10 +97,46 @@ TEST(Kanal, FromStringReadsLenientItemsAndUnreadableOnesAsMissing)
   k.FromString(u"[1.5,2.5]", u',');
   ASSERT_EQ(k.Count(), 2);
   EXPECT_EQ(k.Get(1), 2.5);
+  // A blank delimiter separates items instead of padding them.
+  k.FromString(u"[1\t\t 2 ]", u'\t');
+  ASSERT_EQ(k.Count(), 3);
+  EXPECT_EQ(k.Get(0), 1.0);
+  EXPECT_TRUE(std::isnan(k.Get(1)));
+  EXPECT_EQ(k.Get(2), 2.0);
   // Very long digit strings leave the fast path but still read.
   k.FromString(u"[0.1000000000000000000000000000000000000000000000001;2]");
   ASSERT_EQ(k.Count(), 2);
   EXPECT_DOUBLE_EQ(k.Get(0), 0.1);
+}
+
+// The quick reader of plain decimals must agree with the general number reader on every item.
+TEST(Kanal, FromStringAgreesWithTheGeneralNumberReader)
+{
+  std::mt19937 random(7);
+  const QString alphabet = QStringLiteral("0123456789000.-+eE ;");
+  std::uniform_int_distribution<int> pick(0, int(alphabet.size()) - 1);
+  std::uniform_int_distribution<int> length(1, 60);
+  for (int round = 0; round < 2000; ++round) {
+    QString text;
+    for (int i = length(random); i > 0; --i)
+      text.append(alphabet[pick(random)]);
+    TKanal k;
+    k.FromString(text);
+    const QStringList items = text.split(u';');
+    if (items.size() == 1 && items[0].trimmed().isEmpty()) {
+      EXPECT_EQ(k.Count(), 0);
+      continue;
+    }
+    ASSERT_EQ(k.Count(), items.size()) << text.toStdString();
+    for (int i = 0; i < items.size(); ++i) {
+      double expected = NaN;
+      numtext::tryParseFloat(items[i], expected);
+      if (std::isnan(expected))
+        EXPECT_TRUE(std::isnan(k.Get(i))) << text.toStdString();
+      else
+        EXPECT_EQ(k.Get(i), expected) << text.toStdString() << " item " << i;
+    }
+  }
 }
 
 TEST(Kanal, BinaryFormRoundTripsAndSurvivesDamagedStreams)
@@ -384,7 +422,7 @@ TEST(CPTChannelSettings, XmlReadingFollowsOlderKeysAndSkipsUndefinedChannels)
   EXPECT_EQ(s.DisplayUnit(), 2);
   EXPECT_EQ(s.Precision, 5);
   EXPECT_EQ(s.Line.Width(), 0.2); // reset before reading
-  EXPECT_TRUE(std::isnan(s.Step));
+  EXPECT_EQ(s.Step, 0.0);         // unreadable, unlike empty, is not "automatic"
   EXPECT_FALSE(s.Defined);
 
   // Without "UnitGroup" the group falls back to 1.

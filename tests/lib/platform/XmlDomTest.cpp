@@ -78,7 +78,8 @@ TEST(XmlDom, MalformedDocumentsGiveAnErrorWithPosition)
   const Case cases[] = {
       {"<a>\n  <b x=\"1\">text</b>\n  <c>", 3, 6},      // truncated: end of file
       {"<a>\n<b></a>", 2, 4},                           // end tag does not match
-      {"<a x=\"1></a>", 1, 6},                          // value never closed
+      {"<a x=\"1></a>", 1, 9},                          // '<' inside a runaway value
+      {"<a>\n<b x='1", 2, 6},                           // value never closed
       {"<a x=1></a>", 1, 6},                            // unquoted value
       {"<a>&bogus;</a>", 1, 4},                         // unknown entity
       {"<a>&#0;</a>", 1, 4},                            // NUL by reference

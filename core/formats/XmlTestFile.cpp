@@ -1,0 +1,393 @@
+// The element tree of one test: writing it, checking it and loading it back, and the summary of
+// one test element.
+#include "ChannelSettings.h"
+#include "CPT_CFG.h"
+#include "DaneSondowania.h"
+#include "DaneSondowaniaInOut.h"
+#include "XmlTestFileInternal.h"
+
+#include "NumberText.h"
+#include "UserInteraction.h"
+#include "XmlDom.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+const QString AppName = QStringLiteral("Pentara");
+constexpr int AppVersion = 6200;
+const QString FileVersion = QStringLiteral("XCPD 1.00");
+constexpr int FirstUserChannel = 201;
+
+QString tr(const char *text) { return QString::fromUtf8(text); }
+
+// Channel numbers read as the files write them; anything else is -1, which no channel has.
+int channelNumberOf(const xml::Element *channel)
+{
+  const xml::Attribute *id = channel->findAttribute(u"ParameterID");
+  return id ? numtext::readInt(id->value) : -1;
+}
+
+bool isChannelElement(const xml::Element *e) { return e->name().compare(u"Channel", Qt::CaseInsensitive) == 0; }
+
+QChar otherSeparator(QChar separator)
+{
+  return separator == u',' ? u';' : separator == u';' ? u',' : u';';
+}
+
+// The user channel definitions a file carries, by channel number.
+using FileDefinitions = std::map<int, std::unique_ptr<TCPTChannelSettings>>;
+
+FileDefinitions readFileDefinitions(const xml::Element *channels)
+{
+  FileDefinitions result;
+  const xml::Element *user = channels ? channels->findChild(u"UserChannels") : nullptr;
+  if (!user)
+    return result;
+  for (const xml::Element *e : user->children(u"ChannelDefinition")) {
+    auto def = std::make_unique<TCPTChannelSettings>(-1);
+    def->LoadFromXML(e);
+    if (def->Number >= FirstUserChannel && def->Number <= MaxChannelNumber && !result.count(def->Number))
+      result.emplace(def->Number, std::move(def));
+  }
+  return result;
+}
+
+// What a test element decides before anything is written into the test: the value separator, the
+// readings of the first depth channel and whether the channels can be loaded at all.
+struct LoadPlan {
+  QChar separator = numtext::listSeparator();
+  const xml::Element *firstDepth = nullptr;
+  TKanal firstDepthValues{0};
+  bool ok = false;
+};
+
+LoadPlan planChannels(const xml::Element *channels, const FileDefinitions &fileDefs, const TCPTChannelList *table)
+{
+  LoadPlan plan;
+  std::vector<const xml::Element *> elements;
+  if (channels)
+    for (const auto &c : channels->allChildren())
+      if (isChannelElement(c.get()) && c->hasAttribute(u"ParameterID"))
+        elements.push_back(c.get());
+
+  for (const xml::Element *e : elements)
+    if (channelNumberOf(e) == 0) {
+      plan.firstDepth = e;
+      break;
+    }
+  if (plan.firstDepth) {
+    plan.firstDepthValues.LoadFromXML(plan.firstDepth, plan.separator);
+    if (plan.firstDepthValues.Count() < 2) {
+      TKanal other(0);
+      other.LoadFromXML(plan.firstDepth, otherSeparator(plan.separator));
+      if (other.Count() >= 2) {
+        plan.separator = otherSeparator(plan.separator);
+        plan.firstDepthValues.Assign(&other);
+      } else {
+        ui::showError(tr("Selected file is invalid or unknown"));
+      }
+    }
+  }
+
+  // The rows of the test are those of the last depth channel; a channel that would come before
+  // any depth channel ends the load.
+  int rows = -1;
+  for (const xml::Element *e : elements) {
+    const int n = channelNumberOf(e);
+    if (n < 0 || n > MaxChannelNumber)
+      continue;
+    if (n == 0) {
+      if (e == plan.firstDepth) {
+        rows = plan.firstDepthValues.Count();
+      } else {
+        TKanal depth(0);
+        depth.LoadFromXML(e, plan.separator);
+        rows = depth.Count();
+      }
+      continue;
+    }
+    if (n >= FirstUserChannel && (!fileDefs.count(n) || !table || !table->GetByNumber(n)))
+      continue; // skipped whatever comes before it
+    if (rows < 0) {
+      ui::showError(tr("Missing or invalid depth channel"));
+      return plan;
+    }
+  }
+  plan.ok = rows >= 1;
+  return plan;
+}
+
+// Whether a user channel of the file may be loaded; the program's definition takes the file's
+// where it has none or where the user prefers the file's unit group.
+bool acceptUserChannel(int n, const FileDefinitions &fileDefs, TCPTChannelList *table)
+{
+  const auto found = fileDefs.find(n);
+  TCPTChannelSettings *own = table ? table->GetByNumber(n) : nullptr;
+  if (found == fileDefs.end() || !own)
+    return false;
+  const TCPTChannelSettings *file = found->second.get();
+  if (!own->Defined) {
+    own->Assign(file);
+    return true;
+  }
+  if (own->UnitGroup() == file->UnitGroup())
+    return true;
+  const QString text =
+      tr("Imported channel has different unit group defined in file and in config. Import channel overriding "
+         "channel settings or ignore this channel?") +
+      u'\n' + tr("Your channel definition: ") + u'"' + own->GetDisplayString(cdNameShortcut, udShort, false) + u'"' +
+      u'\n' + tr("File channel definition: ") + u'"' + file->GetDisplayString(cdNameShortcut, udShort, false) +
+      u'"';
+  if (ui::ask(text, ui::Yes | ui::Ignore, ui::MessageKind::Warning) != ui::Yes)
+    return false;
+  own->Assign(file);
+  return true;
+}
+
+void loadGeneral(const xml::Element *general, TDaneSondowania *aDane)
+{
+  if (!general)
+    return;
+  if (const xml::Attribute *a = general->findAttribute(u"UnitWeightMode")) {
+    const int mode = numtext::readInt(a->value);
+    if (mode >= 0 && mode <= 3)
+      aDane->UnitWeightMode = static_cast<unsigned char>(mode);
+  }
+  if (const xml::Attribute *a = general->findAttribute(u"MethodID"))
+    aDane->SetMethodID(numtext::readInt(a->value));
+  if (const xml::Attribute *a = general->findAttribute(u"OffShoreTest")) {
+    const int value = numtext::readInt(a->value);
+    if (value >= tbFalse && value <= tbUnknown)
+      aDane->OffShore = TTriBoolValue(static_cast<TTriBoolEnum>(value));
+  }
+  if (const xml::Attribute *a = general->findAttribute(u"Macro4Ready"))
+    aDane->Macro4Ready = numtext::readBool(a->value, false);
+  xmltest::transitionZoneSettings(aDane).LoadFromXML(general->findChild(u"TransitionZonesCalcSettings"));
+  aDane->Pozioma.LoadFromXML(general->findChild(u"HeorizontalLine"));
+  aDane->ZeroTests.LoadFromXML(general->findChild(u"ZeroValues"));
+  aDane->WaterLevels.LoadFromXML(general->findChild(u"WaterLevels"));
+}
+
+void loadChannels(const xml::Element *channels, const LoadPlan &plan, const FileDefinitions &fileDefs,
+                  TCPTChannelList *table, TDaneSondowania *aDane)
+{
+  int rows = -1;
+  for (const auto &c : channels->allChildren()) {
+    const xml::Element *e = c.get();
+    if (!isChannelElement(e) || !e->hasAttribute(u"ParameterID"))
+      continue;
+    const int n = channelNumberOf(e);
+    if (n < 0 || n > MaxChannelNumber)
+      continue;
+    if (n >= FirstUserChannel && !acceptUserChannel(n, fileDefs, table))
+      continue;
+    TKanal *channel = aDane->NewChannel(n);
+    if (n == 0) {
+      if (e == plan.firstDepth)
+        channel->Assign(&plan.firstDepthValues);
+      else
+        channel->LoadFromXML(e, plan.separator);
+      rows = channel->Count();
+      continue;
+    }
+    channel->LoadFromXML(e, plan.separator);
+    channel->SetCount(rows);
+  }
+  // A second depth channel changes the rows after earlier channels took theirs.
+  for (int n = 1; n <= MaxChannelNumber; ++n)
+    if (TKanal *channel = aDane->GetChannel(n); channel && channel->Count() != rows)
+      channel->SetCount(rows);
+}
+
+void loadClassifications(const xml::Element *classifications, TDaneSondowania *aDane)
+{
+  if (!classifications)
+    return;
+  for (const xml::Element *e : classifications->children(u"Classification")) {
+    const xml::Attribute *id = e->findAttribute(u"ClassID");
+    if (!id)
+      continue;
+    TSoilBar *bar = aDane->SoilBarList.GetByMethodID(numtext::readInt(id->value), true);
+    if (!bar)
+      continue;
+    bar->LoadFromXML(e);
+    if (bar->Count() > 0)
+      continue;
+    if (aDane->SoilBar() == bar)
+      aDane->SetMethodID(-1);
+    aDane->SoilBarList.Remove(bar);
+  }
+}
+
+} // namespace
+
+// Writing -----------------------------------------------------------------------------------------
+
+bool TDaneSondowaniaInOut::SaveToXML(xml::Element *aItem, const TDaneSondowania *aDane)
+{
+  if (!aItem || !aDane)
+    return false;
+  aItem->setName(RootName);
+  while (!aItem->attributes().empty())
+    aItem->removeAttributes(aItem->attributes().front().name);
+  aItem->clearChildren();
+  aItem->setText({});
+  aItem->addAttribute(QStringLiteral("AppName"), AppName);
+  aItem->addAttribute(QStringLiteral("AppVersion"), numtext::formatInt(AppVersion));
+  aItem->addAttribute(QStringLiteral("FileVersion"), FileVersion);
+
+  xml::Element *general = aItem->addChild(QStringLiteral("General"));
+  general->addAttribute(QStringLiteral("UnitWeightMode"), numtext::formatInt(aDane->UnitWeightMode));
+  general->addAttribute(QStringLiteral("MethodID"), numtext::formatInt(aDane->MethodID()));
+  general->addAttribute(QStringLiteral("OffShoreTest"), numtext::formatInt(int(aDane->OffShore.Value)));
+  general->addAttribute(QStringLiteral("Macro4Ready"), numtext::formatBool(aDane->Macro4Ready));
+  if (aDane->GetChannel(150))
+    xmltest::transitionZoneSettings(aDane).SaveToXML(general->addChild(QStringLiteral("TransitionZonesCalcSettings")));
+  aDane->Pozioma.SaveToXML(general->addChild(QStringLiteral("HeorizontalLine")));
+  aDane->ZeroTests.SaveToXML(general->addChild(QStringLiteral("ZeroValues")));
+  aDane->WaterLevels.SaveToXML(general->addChild(QStringLiteral("WaterLevels")));
+
+  xml::Element *header = aItem->addChild(QStringLiteral("DataHeader"));
+  if (aDane->Header)
+    aDane->Header->SaveToXML(header);
+
+  xml::Element *channels = aItem->addChild(QStringLiteral("Channels"));
+  xml::Element *user = channels->addChild(QStringLiteral("UserChannels"));
+  const TCPTChannelList *table = xmltest::channelTable(aDane);
+  for (int n = 0; n <= MaxChannelNumber && table; ++n) {
+    const TKanal *channel = aDane->GetChannel(n);
+    const TCPTChannelSettings *def = channel ? table->GetByNumber(n) : nullptr;
+    if (!def || !def->Save)
+      continue;
+    xml::Element *e = channels->addChild(QStringLiteral("Channel"));
+    channel->SaveToXML(e, numtext::listSeparator());
+    e->setAttribute(QStringLiteral("ParameterID"), numtext::formatInt(n));
+    if (n >= FirstUserChannel)
+      def->SaveToXML(user->addChild(QStringLiteral("ChannelDefinition")));
+  }
+
+  aDane->Dissipations.SaveToXML(aItem->addChild(QStringLiteral("Dissipations")));
+
+  xml::Element *classifications = aItem->addChild(QStringLiteral("Classifications"));
+  for (int i = 0; i < aDane->SoilBarList.Count(); ++i) {
+    const TSoilBar *bar = aDane->SoilBarList.Get(i);
+    if (bar && bar->MethodID != -1)
+      bar->SaveToXML(GetClassificationElement(classifications, bar->MethodID));
+  }
+
+  if (aDane->DMTTest)
+    aDane->DMTTest->SaveToXML(aItem->addChild(QStringLiteral("DMTTest")));
+  if (aDane->VaneHole && aDane->VaneHole->Count() > 0)
+    aDane->VaneHole->SaveToXML(aItem->addChild(QStringLiteral("VaneTest")));
+  return true;
+}
+
+// Reading -----------------------------------------------------------------------------------------
+
+bool TDaneSondowaniaInOut::LoadFromXML(const xml::Element *aItem, TDaneSondowania *aDane)
+{
+  if (!aItem || !aDane)
+    return false;
+  TCPTChannelList *table = xmltest::channelTable(aDane);
+  const xml::Element *channels = aItem->findChild(u"Channels");
+  const FileDefinitions fileDefs = readFileDefinitions(channels);
+  // Everything that can refuse the element is decided here, before the test changes.
+  const LoadPlan plan = planChannels(channels, fileDefs, table);
+  if (!plan.ok) {
+    xmltest::setLastError(tr("Missing or invalid depth channel"));
+    return false;
+  }
+
+  loadGeneral(aItem->findChild(u"General"), aDane);
+  if (aDane->Header)
+    aDane->Header->LoadFromXML(aItem->findChild(u"DataHeader"));
+  loadChannels(channels, plan, fileDefs, table, aDane);
+  aDane->Dissipations.LoadFromXML(aItem->findChild(u"Dissipations"));
+  loadClassifications(aItem->findChild(u"Classifications"), aDane);
+  if (const xml::Element *dmt = aItem->findChild(u"DMTTest")) {
+    TCPT_CFG *settings = Settings();
+    aDane->DMTTest = std::make_unique<TDMTTest>(settings ? settings->DMTDefinitions : nullptr);
+    aDane->DMTTest->LoadFromXML(dmt);
+  }
+  if (const xml::Element *vane = aItem->findChild(u"VaneTest")) {
+    if (!aDane->VaneHole)
+      aDane->VaneHole = std::make_unique<TVaneHole>();
+    aDane->VaneHole->LoadFromXML(vane);
+  }
+  return aDane->Count() >= 1;
+}
+
+bool TDaneSondowaniaInOut::LoadFromXML(const xml::Document *aXML, TDaneSondowania *aDane)
+{
+  if (!aXML || !aXML->root() || aXML->root()->name() != RootName) {
+    xmltest::setLastError(tr("The file holds no test"));
+    return false;
+  }
+  return LoadFromXML(aXML->root(), aDane);
+}
+
+// Summary of one element --------------------------------------------------------------------------
+
+bool TDaneSondowaniaInOut::LoadXMLFileInfo(TDaneSondowaniaFileInfo *aDane, const xml::Element *aItem)
+{
+  if (!aDane || !aItem)
+    return false;
+  const xml::Element *general = aItem->findChild(u"General");
+  if (!general)
+    return false;
+  if (const xml::Attribute *a = general->findAttribute(u"MethodID"))
+    aDane->CurrentMethod = numtext::readInt(a->value);
+  if (const xml::Element *header = aItem->findChild(u"DataHeader")) {
+    for (const xml::Element *h : header->children(u"Header")) {
+      const xml::Attribute *id = h->findAttribute(u"ID");
+      const xml::Attribute *value = h->findAttribute(u"Value");
+      if (!id || !value)
+        continue;
+      switch (numtext::readInt(id->value)) {
+      case 100:
+        aDane->TestName = value->value;
+        break;
+      case 204:
+        aDane->Z = numtext::readFloat(value->value, 0.0);
+        break;
+      case 208:
+        aDane->X = numtext::readFloat(value->value, 0.0);
+        break;
+      case 209:
+        aDane->Y = numtext::readFloat(value->value, 0.0);
+        break;
+      default:
+        break;
+      }
+    }
+  }
+  if (const xml::Element *classifications = aItem->findChild(u"Classifications"))
+    for (const xml::Element *c : classifications->children(u"Classification"))
+      if (const xml::Attribute *id = c->findAttribute(u"ClassID"))
+        aDane->AvailableMethods.push_back(numtext::readInt(id->value));
+  return true;
+}
+
+// Element helpers ---------------------------------------------------------------------------------
+
+xml::Element *GetChildElement(xml::Element *aItem, const QString &aName, bool aCreate)
+{
+  if (!aItem)
+    return nullptr;
+  for (const auto &c : aItem->allChildren())
+    if (c->name() == aName)
+      return c.get();
+  return aCreate ? aItem->addChild(aName) : nullptr;
+}
+
+xml::Element *GetClassificationElement(xml::Element *aItem, int aClassID)
+{
+  if (!aItem)
+    return nullptr;
+  for (xml::Element *c : aItem->children(u"Classification"))
+    if (const xml::Attribute *id = c->findAttribute(u"ClassID"); id && numtext::readInt(id->value) == aClassID)
+      return c;
+  return aItem->addChild(QStringLiteral("Classification"));
+}

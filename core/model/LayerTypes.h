@@ -1,0 +1,59 @@
+#pragma once
+// The drawing style of each soil, keyed by the soil's style ID: a fill colour or a hatch bitmap.
+// One program-wide list is created at start and filled from the display styles and soil columns.
+#include "DisplaySettings.h" // TColor, clNone, TBrushStyle
+
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TDELayerType
+{
+public:
+  TDELayerType(int id, TColor color, TBrushStyle brushStyle, const QImage *bitmap, const QString &bitmapPath,
+               const QString &description, int imageID);
+
+  // Takes a copy; a null or empty image leaves the type without a bitmap.
+  void SetBitmap(const QImage *bitmap);
+  const QImage *Bitmap() const { return m_bitmap.isNull() ? nullptr : &m_bitmap; }
+
+  int HatchID = 0;
+  bool Default = false;
+  int ImageID = -1;
+  int ID = -1;
+  TColor Color = clNone;
+  TBrushStyle BrushStyle = bsSolid;
+  QString BitmapPath;
+  QString Description;
+  double Scale = 1.0;
+
+private:
+  QImage m_bitmap;
+};
+
+class TDELayerTypes
+{
+public:
+  int Count() const { return int(m_items.size()); }
+  TDELayerType *Get(int index) const;
+  int IndexOf(int id) const;
+  bool IsID(int id) const { return IndexOf(id) >= 0; }
+  TDELayerType *GetItemID(int id) const;
+
+  // Replaces colour, bitmap, bitmap path, description and image ID of a listed ID, otherwise
+  // appends a new type with a solid brush; returns the index.
+  int AddExt(int id, TColor color, const QImage *bitmap, const QString &bitmapPath, const QString &description,
+             int imageID);
+  // Keeps the listed types: no built-in set of default styles is defined.
+  void ResetPentaraTypes(const QString &imageFolder);
+
+  bool Changed = false;
+  double Scale = 0.5; // scale of the bitmaps when filling
+
+private:
+  std::vector<std::unique_ptr<TDELayerType>> m_items;
+};
+
+// The program-wide layer types (not owned; set by the start-up while they live).
+extern TDELayerTypes *GlobalLayerTypes;
