@@ -926,7 +926,7 @@ bool TMUnaryMinus::EvalNumber(double &out, bool &isReal)
 TM_NUMERIC_EVAL(TMPlus, integerResult(x + y, out, isReal), a + b)
 TM_NUMERIC_EVAL(TMMinus, integerResult(x - y, out, isReal), a - b)
 TM_NUMERIC_EVAL(TMMultiply, integerResult(x *y, out, isReal), a *b)
-TM_NUMERIC_EVAL(TMDivide, (isReal = true, out = a / b), a / b)
+TM_NUMERIC_EVAL(TMDivide, ((void)x, (void)y, isReal = true, out = a / b), a / b)
 
 bool TMPower::EvalNumber(double &out, bool &isReal)
 {

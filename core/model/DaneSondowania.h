@@ -3,9 +3,9 @@
 // record that belongs to the test (zero readings, dissipations, water levels, soil columns,
 // dilatometer and vane data, piezometers, flags, display marks). Readers fill it, the derived
 // channel and classification code write into it, pages draw it and writers save it.
-#include "Dissipation.h"
-#include "DisplaySettings.h"
 #include "DMTTest.h"
+#include "DisplaySettings.h"
+#include "Dissipation.h"
 #include "EnumTexts.h"
 #include "Kanal.h"
 #include "LineSettings.h"
@@ -170,8 +170,8 @@ public:
   double GetMeanForLayer(int aChannel, int aLayer) const;
   double GetCharacteristicValueForLayer(int aChannel, TMeanCalculationMethod aCalcMethod, double aTop,
                                         double aBottom) const;
-  double GetCharacteristicValueForLayer(int aChannel, const TClassificationLayer *aLayer, bool aSkipTransitionZones,
-                                        TMeanCalculationMethod aCalcMethod) const;
+  double GetCharacteristicValueForLayer(int aChannel, const TClassificationLayer *aLayer,
+                                        bool aSkipTransitionZones, TMeanCalculationMethod aCalcMethod) const;
   void CalculateCharacteristicValuesFormLayers(const std::vector<TCPTChannelSettings *> &aParameterList,
                                                bool aSkipTransitionZones);
   void CalculateAllTransitionZones();

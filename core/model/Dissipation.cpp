@@ -3,7 +3,7 @@
 #include "NumberText.h"
 #include "Text8Bit.h"
 #include "UserInteraction.h"
-#include "XmlDom.h"
+#include "XmlValues.h"
 
 #include <QFile>
 
@@ -16,12 +16,6 @@ void appendValue(TKanal &channel, double value)
 {
   channel.SetCount(channel.Count() + 1);
   channel.SetValue(channel.Count() - 1, value);
-}
-
-double readOptionalReal(const xml::Element *e, QStringView name)
-{
-  const xml::Attribute *a = e->findAttribute(name);
-  return a ? numtext::readFloat(a->value, std::nan("")) : std::nan("");
 }
 
 const char *const kTimeNames[9] = {"T10", "T20", "T30", "T40", "T50", "T60", "T70", "T80", "T90"};
@@ -114,18 +108,20 @@ void TDissRec::LoadFromXML(const xml::Element *aItem)
 {
   if (!aItem)
     return;
-  Gleb = readOptionalReal(aItem, u"Depth");
-  Wynik = readOptionalReal(aItem, u"Value");
-  if (const xml::Attribute *a = aItem->findAttribute(u"FieldTest"))
-    FromFile = numtext::readBool(a->value);
+  Gleb = Wynik = std::nan(""); // absent means missing here
+  xmlv::readOptionalFloat(aItem, u"Depth", Gleb);
+  xmlv::readOptionalFloat(aItem, u"Value", Wynik);
+  xmlv::readBool(aItem, u"FieldTest", FromFile);
   const auto values = aItem->children(u"Values");
   if (FromFile && !values.empty()) {
     const xml::Element *summary = values.front();
-    if (const xml::Attribute *a = summary->findAttribute(u"MaxIndex"))
-      iMax = numtext::readInt(a->value);
-    Max = readOptionalReal(summary, u"MaxValue");
-    for (int s = 4; s <= 12; ++s)
-      *timeField(s) = readOptionalReal(summary, QString::fromLatin1(kTimeNames[s - 4]));
+    xmlv::readInt(summary, u"MaxIndex", iMax);
+    Max = std::nan("");
+    xmlv::readOptionalFloat(summary, u"MaxValue", Max);
+    for (int s = 4; s <= 12; ++s) {
+      *timeField(s) = std::nan("");
+      xmlv::readOptionalFloat(summary, QString::fromLatin1(kTimeNames[s - 4]), *timeField(s));
+    }
     // The readings are written with the record; reading them back keeps a test whose dissipation
     // file is gone complete.
     const xml::Element *time = aItem->findChild(u"Time");
@@ -138,10 +134,8 @@ void TDissRec::LoadFromXML(const xml::Element *aItem)
       Kanal.SetCount(Czas.Count());
     }
   }
-  if (const xml::Attribute *a = aItem->findAttribute(u"UseForCalculation"))
-    UseForCalculations = numtext::readBool(a->value);
-  if (const xml::Attribute *a = aItem->findAttribute(u"Printable"))
-    Printed = numtext::readBool(a->value);
+  xmlv::readBool(aItem, u"UseForCalculation", UseForCalculations);
+  xmlv::readBool(aItem, u"Printable", Printed);
 }
 
 TDissRec *TTabDiss::Get(int index) const

@@ -54,8 +54,8 @@ public:
   double Y = 0; // header 209 as stored
   double Z = 0; // header 204 as stored
   QString TestName;
-  int CurrentMethod = 0;  // method of the stored soil column; -1 none
-  int SelectedMethod = 0; // method chosen by the user of the list
+  int CurrentMethod = 0;             // method of the stored soil column; -1 none
+  int SelectedMethod = 0;            // method chosen by the user of the list
   std::vector<int> AvailableMethods; // methods with a soil-column file beside the test file
   QString FileName;
   TCPDFileFormat FileFormat = cpdUnknown;

@@ -1,22 +1,16 @@
 #include "TestSideRecords.h"
 
 #include "NumberText.h"
-#include "XmlDom.h"
+#include "XmlValues.h"
 
 #include <algorithm>
 
 namespace {
 
-void readRealIfPresent(const xml::Element *e, QStringView name, double &target)
-{
-  if (const xml::Attribute *a = e->findAttribute(name))
-    target = numtext::readFloat(a->value);
-}
-
 void writeRealIfKnown(xml::Element *e, const QString &name, double value)
 {
   if (!std::isnan(value))
-    e->addAttribute(name, numtext::formatFloat(value));
+    xmlv::writeFloat(e, name, value);
 }
 
 } // namespace
@@ -33,10 +27,10 @@ void TWaterLevel::LoadFromXML(const xml::Element *aItem)
 {
   if (!aItem)
     return;
-  readRealIfPresent(aItem, u"Drilled", Drilled);
-  readRealIfPresent(aItem, u"Stabilized", Stable);
-  readRealIfPresent(aItem, u"DrilledDate", DrilledDate);
-  readRealIfPresent(aItem, u"StabilizedDate", StableDate);
+  xmlv::readFloat(aItem, u"Drilled", Drilled);
+  xmlv::readFloat(aItem, u"Stabilized", Stable);
+  xmlv::readFloat(aItem, u"DrilledDate", DrilledDate);
+  xmlv::readFloat(aItem, u"StabilizedDate", StableDate);
   Description = aItem->text();
 }
 
@@ -124,12 +118,10 @@ bool TZeroValues::LoadFromXML(const xml::Element *aItem)
 {
   if (!aItem || !aItem->hasAttribute(u"ParameterID"))
     return false;
-  Channel = numtext::readInt(aItem->attribute(u"ParameterID"));
+  xmlv::readInt(aItem, u"ParameterID", Channel);
   // An empty text is how a missing reading is written.
-  if (const xml::Attribute *a = aItem->findAttribute(u"BeginValue"))
-    BeginValue = a->value.trimmed().isEmpty() ? std::nan("") : numtext::readFloat(a->value);
-  if (const xml::Attribute *a = aItem->findAttribute(u"EndValue"))
-    EndValue = a->value.trimmed().isEmpty() ? std::nan("") : numtext::readFloat(a->value);
+  xmlv::readOptionalFloat(aItem, u"BeginValue", BeginValue);
+  xmlv::readOptionalFloat(aItem, u"EndValue", EndValue);
   return true;
 }
 
@@ -137,9 +129,9 @@ void TZeroValues::SaveToXML(xml::Element *aItem) const
 {
   if (!aItem)
     return;
-  aItem->addAttribute(QStringLiteral("ParameterID"), numtext::formatInt(Channel));
-  aItem->addAttribute(QStringLiteral("BeginValue"), numtext::formatFloat(BeginValue));
-  aItem->addAttribute(QStringLiteral("EndValue"), numtext::formatFloat(EndValue));
+  xmlv::writeInt(aItem, QStringLiteral("ParameterID"), Channel);
+  xmlv::writeFloat(aItem, QStringLiteral("BeginValue"), BeginValue);
+  xmlv::writeFloat(aItem, QStringLiteral("EndValue"), EndValue);
 }
 
 TZeroValues *TZeroValuesList::Append(int channel, double beginValue, double endValue)

@@ -1,35 +1,23 @@
 #include "VaneTests.h"
 
-#include "NumberText.h"
-#include "XmlDom.h"
-
-namespace {
-
-void readIfPresent(const xml::Element *e, QStringView name, double &target)
-{
-  if (const xml::Attribute *a = e->findAttribute(name))
-    target = numtext::readFloat(a->value);
-}
-
-} // namespace
+#include "XmlValues.h"
 
 void TVaneWingsSize::LoadFromXML(const xml::Element *aItem)
 {
   if (!aItem)
     return;
-  if (const xml::Attribute *a = aItem->findAttribute(u"ID"))
-    ID = numtext::readInt(a->value);
-  readIfPresent(aItem, u"Diameter", Diameter);
-  readIfPresent(aItem, u"Height", Height);
+  xmlv::readInt(aItem, u"ID", ID);
+  xmlv::readFloat(aItem, u"Diameter", Diameter);
+  xmlv::readFloat(aItem, u"Height", Height);
 }
 
 void TVaneWingsSize::SaveToXML(xml::Element *aItem) const
 {
   if (!aItem)
     return;
-  aItem->addAttribute(QStringLiteral("ID"), numtext::formatInt(ID));
-  aItem->addAttribute(QStringLiteral("Diameter"), numtext::formatFloat(Diameter));
-  aItem->addAttribute(QStringLiteral("Height"), numtext::formatFloat(Height));
+  xmlv::writeInt(aItem, QStringLiteral("ID"), ID);
+  xmlv::writeFloat(aItem, QStringLiteral("Diameter"), Diameter);
+  xmlv::writeFloat(aItem, QStringLiteral("Height"), Height);
 }
 
 TVaneTest::TVaneTest(TVaneHole *parentHole, double shearForce, double depth)
@@ -57,9 +45,9 @@ void TVaneTest::LoadFromXML(const xml::Element *aItem)
 {
   if (!aItem)
     return;
-  readIfPresent(aItem, u"Depth", Depth);
-  readIfPresent(aItem, u"ShearForce", ShearForce);
-  readIfPresent(aItem, u"MaxTorque", MaxTorque);
+  xmlv::readFloat(aItem, u"Depth", Depth);
+  xmlv::readFloat(aItem, u"ShearForce", ShearForce);
+  xmlv::readFloat(aItem, u"MaxTorque", MaxTorque);
   if (const xml::Element *size = aItem->findChild(u"VaneSize"))
     CreateOwnVaneSize()->LoadFromXML(size);
 }
@@ -68,9 +56,9 @@ void TVaneTest::SaveToXML(xml::Element *aItem) const
 {
   if (!aItem)
     return;
-  aItem->addAttribute(QStringLiteral("Depth"), numtext::formatFloat(Depth));
-  aItem->addAttribute(QStringLiteral("ShearForce"), numtext::formatFloat(ShearForce));
-  aItem->addAttribute(QStringLiteral("MaxTorque"), numtext::formatFloat(MaxTorque));
+  xmlv::writeFloat(aItem, QStringLiteral("Depth"), Depth);
+  xmlv::writeFloat(aItem, QStringLiteral("ShearForce"), ShearForce);
+  xmlv::writeFloat(aItem, QStringLiteral("MaxTorque"), MaxTorque);
   const bool ownDiffers = m_ownSize && m_ownSize->ID != -1 && (!ParentHole || m_ownSize.get() != ParentHole->VaneSize());
   if (ownDiffers)
     m_ownSize->SaveToXML(aItem->addChild(QStringLiteral("VaneSize")));
@@ -127,10 +115,8 @@ void TVaneHole::LoadFromXML(const xml::Element *aItem)
   Clear();
   if (const xml::Element *size = aItem->findChild(u"VaneSize"))
     m_size->LoadFromXML(size);
-  if (const xml::Attribute *a = aItem->findAttribute(u"FileName"))
-    FileName = a->value;
-  if (const xml::Attribute *a = aItem->findAttribute(u"HoleName"))
-    HoleName = a->value;
+  xmlv::readText(aItem, u"FileName", FileName);
+  xmlv::readText(aItem, u"HoleName", HoleName);
   for (const xml::Element *turn : aItem->children(u"VaneTurn")) {
     auto test = std::make_unique<TVaneTest>(this, std::nan(""), std::nan(""));
     test->LoadFromXML(turn);

@@ -47,6 +47,9 @@ QString fromUtf8(const char *b, size_t n)
 {
   if (n == 0)
     return QString();
+  // Qt drops a leading U+FEFF as a byte-order mark; inside a document it is a character.
+  if (n >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)
+    return QChar(0xFEFF) + fromUtf8(b + 3, n - 3);
   if (n <= 64) {
     QString out(qsizetype(n), Qt::Uninitialized);
     char16_t *d = reinterpret_cast<char16_t *>(out.data());
@@ -89,7 +92,7 @@ public:
   }
   QString toString() const
   {
-    return m_useHeap ? QString::fromUtf8(m_heap.data(), qsizetype(m_heap.size())) : fromUtf8(m_local, m_size);
+    return m_useHeap ? fromUtf8(m_heap.data(), m_heap.size()) : fromUtf8(m_local, m_size);
   }
 
 private:
@@ -247,7 +250,7 @@ private:
     if (it == m_names.end()) {
       if (m_names.size() > 20000)
         m_names.clear(); // pathological input: keep memory bounded
-      it = m_names.emplace(key, QString::fromUtf8(b, qsizetype(n))).first;
+      it = m_names.emplace(key, fromUtf8(b, n)).first;
     }
     slot.bytes = b;
     slot.size = n;
@@ -311,7 +314,7 @@ private:
   {
     const size_t n = size_t(e - b);
     if (!std::memchr(b, '\r', n))
-      return QString::fromUtf8(b, qsizetype(n));
+      return fromUtf8(b, n);
     std::string out;
     out.reserve(n);
     for (const char *s = b; s < e; ++s) {
@@ -323,7 +326,7 @@ private:
         out += *s;
       }
     }
-    return QString::fromUtf8(out.data(), qsizetype(out.size()));
+    return fromUtf8(out.data(), out.size());
   }
 
   const char *reference(const char *s, const char *e, Utf8Buffer &out)
@@ -572,7 +575,7 @@ private:
     const QString &expected = f.element->name();
     const bool same =
         (ne - nb == f.nameEnd - f.nameBegin && std::memcmp(nb, f.nameBegin, size_t(ne - nb)) == 0) ||
-        sameName(QString::fromUtf8(nb, ne - nb), expected);
+        sameName(fromUtf8(nb, size_t(ne - nb)), expected);
     if (!same)
       fail(QStringLiteral("end tag </%1> does not match <%2>").arg(QString::fromUtf8(nb, ne - nb), expected), at);
     closeFrame(f);
