@@ -4,6 +4,7 @@
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
+#include "XmlDom.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -110,8 +111,25 @@ void BM_PugixmlParseXcpd(benchmark::State &state)
   state.SetBytesProcessed(int64_t(state.iterations() * fileSize(file)));
 }
 
+// Our DOM alone on the same file, to tell parsing from filling the test.
+void BM_DomParseXcpd(benchmark::State &state)
+{
+  Fixture &f = fixture();
+  const QString file = f.path("bench.xcpd");
+  if (!QFileInfo::exists(file))
+    TDaneSondowaniaInOut::SaveToFile(file, f.test.get());
+  for (auto _ : state) {
+    xml::Document doc;
+    if (!doc.loadFromFile(file))
+      state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(doc.root());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations() * fileSize(file)));
+}
+
 } // namespace
 
+BENCHMARK(BM_DomParseXcpd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveXcpd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseXcpd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadXcpd)->Unit(benchmark::kMillisecond);

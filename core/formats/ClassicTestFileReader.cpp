@@ -21,7 +21,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const QString kTest = QStringLiteral("TEST");
@@ -39,8 +40,9 @@ struct LegacyFile {
 
 int versionNumber(const QString &tag)
 {
-  static const QStringList versions{QStringLiteral("CPD-001"), QStringLiteral("CPD-002"), QStringLiteral("CPD-003"),
-                                    QStringLiteral("CPD-004"), QStringLiteral("CPD-005")};
+  static const QStringList versions{QStringLiteral("CPD-001"), QStringLiteral("CPD-002"),
+                                    QStringLiteral("CPD-003"), QStringLiteral("CPD-004"),
+                                    QStringLiteral("CPD-005")};
   const qsizetype i = versions.indexOf(tag);
   return i < 0 ? 0 : int(i) + 1;
 }
@@ -77,7 +79,10 @@ QString changeExtension(const QString &fileName, const QString &extension)
 }
 
 // Version 1 files numbered some channels 70 lower than the program does now.
-int shiftedVersion1Channel(int number) { return number >= 4 && number <= 13 ? number + 70 : number; }
+int shiftedVersion1Channel(int number)
+{
+  return number >= 4 && number <= 13 ? number + 70 : number;
+}
 
 // Data section ---------------------------------------------------------------------------------------
 
@@ -475,7 +480,8 @@ void readZeroReadings(TDaneSondowania &test, const IniFile &ini, int version)
   // no channel key are not part of the file, whichever base it numbered from.
   for (int i = 0; i <= count; ++i) {
     const bool isEnd = ini.readBool(section, QStringLiteral("IsEndTest%1").arg(i), false);
-    const int channels = boundedCount(ini, section, ini.readInteger(section, QStringLiteral("Count%1").arg(i), 0));
+    const int channels =
+        boundedCount(ini, section, ini.readInteger(section, QStringLiteral("Count%1").arg(i), 0));
     for (int j = 0; j <= channels; ++j) {
       const QString channelKey = QStringLiteral("Channel%1%2").arg(i).arg(j);
       if (!ini.hasKey(section, channelKey))
@@ -512,14 +518,17 @@ void readWaterLevels(TDaneSondowania &test, const IniFile &ini)
     const double stable = ini.readFloat(section, QStringLiteral("Stable%1").arg(n), kNaN);
     if (std::isnan(drilled) && std::isnan(stable))
       continue;
-    test.WaterLevels.AddNew(drilled, stable, kNaN, kNaN, ini.readString(section, QStringLiteral("Comment%1").arg(n)));
+    test.WaterLevels.AddNew(drilled, stable, kNaN, kNaN,
+                            ini.readString(section, QStringLiteral("Comment%1").arg(n)));
   }
 }
 
-void readCurrentSoilColumn(TDaneSondowania &test, const IniFile &ini, const QString &fileName, bool dialogsAllowed)
+void readCurrentSoilColumn(TDaneSondowania &test, const IniFile &ini, const QString &fileName,
+                           bool dialogsAllowed)
 {
   const int methodID = ini.readInteger(kTest, u"MethodID", -1);
-  const TClassification *method = ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(methodID) : nullptr;
+  const TClassification *method =
+      ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(methodID) : nullptr;
   if (!method)
     return;
   const QString barFile = changeExtension(fileName, method->FileExtension());
@@ -654,7 +663,8 @@ bool ReadClassicTestFile(TDaneSondowania &test, const QString &fileName, bool di
   LegacyFile file;
   if (!loadLegacyFile(fileName, file)) {
     if (error)
-      *error = QStringLiteral("%1 is not a test file of a known version.").arg(QFileInfo(fileName).fileName());
+      *error =
+          QStringLiteral("%1 is not a test file of a known version.").arg(QFileInfo(fileName).fileName());
     return false;
   }
   DataRange range;

@@ -13,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 QString withoutExtension(const QString &fileName)
 {
@@ -108,10 +109,19 @@ std::vector<std::unique_ptr<TDissRec>> readBlocks(const QStringList &lines)
   return records;
 }
 
-bool isLegacyTestFile(const QString &fileName) { return fileName.endsWith(u".cpd", Qt::CaseInsensitive); }
+bool isLegacyTestFile(const QString &fileName)
+{
+  return fileName.endsWith(u".cpd", Qt::CaseInsensitive);
+}
 
-QString timeText(double v) { return std::isnan(v) ? QString() : numtext::formatFixed(v, 1); }
-QString pressureText(double v) { return std::isnan(v) ? QString() : numtext::formatFixed(v * 1000.0, 0); }
+QString timeText(double v)
+{
+  return std::isnan(v) ? QString() : numtext::formatFixed(v, 1);
+}
+QString pressureText(double v)
+{
+  return std::isnan(v) ? QString() : numtext::formatFixed(v * 1000.0, 0);
+}
 
 } // namespace
 
@@ -163,7 +173,8 @@ QStringList DissipationFileLines(const TDaneSondowania &test)
     lines << QStringLiteral("#");
     for (int row = 0; row <= d->lpom(); ++row) {
       const double pressure = row == d->lpom() ? d->Wynik : d->Kanal.Get(row);
-      QString line = QStringLiteral("AD=") + timeText(d->Czas.Get(row)) + QStringLiteral(",U=") + pressureText(pressure);
+      QString line =
+          QStringLiteral("AD=") + timeText(d->Czas.Get(row)) + QStringLiteral(",U=") + pressureText(pressure);
       if (row == 1)
         line += QStringLiteral(",D=") + numtext::formatFixed(d->Gleb, 2);
       lines << line;
@@ -175,5 +186,6 @@ QStringList DissipationFileLines(const TDaneSondowania &test)
 bool WriteDissipationFile(const TDaneSondowania &test, QString *error)
 {
   const QString text = DissipationFileLines(test).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-  return text8::writeFileAtomically(withoutExtension(test.FileName) + QStringLiteral(".dpt"), text.toLatin1(), error);
+  return text8::writeFileAtomically(withoutExtension(test.FileName) + QStringLiteral(".dpt"), text.toLatin1(),
+                                    error);
 }

@@ -10,6 +10,11 @@
 #include "UserInteraction.h"
 #include "XmlDom.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -36,6 +41,76 @@ QChar otherSeparator(QChar separator)
   return separator == u',' ? u';' : separator == u';' ? u',' : u';';
 }
 
+// Exact powers of ten: a mantissa below 2^53 divided by one of them is correctly rounded.
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Channel text as the writer makes it ("[1.5;;-0.25]": plain decimals of up to 15 significant
+// digits, empty items for missing readings) read in one tight pass. Readings are the bulk of a
+// test file, so this decides how fast a file opens. Gives false for anything else (blanks, signs,
+// exponents, long digit strings, words), which the channel's general reader then takes, so both
+// ways give the same readings.
+bool readPlainChannel(QStringView text, QChar separator, TKanal &channel)
+{
+  const char16_t sep = separator.unicode();
+  const char16_t *p = text.utf16();
+  const char16_t *last = p + text.size();
+  if (p == last || *p != u'[' || last[-1] != u']' || sep == u'[' || sep == u']')
+    return false;
+  ++p;
+  --last;
+  if (p == last) {
+    channel.Clear();
+    return true;
+  }
+  std::vector<double> values;
+  values.reserve(size_t(text.size() / 6 + 1));
+  for (;;) {
+    if (p == last || *p == sep) {
+      values.push_back(std::numeric_limits<double>::quiet_NaN());
+    } else {
+      const bool negative = *p == u'-';
+      p += negative;
+      std::uint64_t mantissa = 0;
+      int significant = 0;
+      int digits = 0;
+      const char16_t *start = p;
+      for (; p < last && unsigned(*p - u'0') < 10u; ++p) {
+        significant += mantissa != 0 || *p != u'0';
+        mantissa = mantissa * 10 + unsigned(*p - u'0');
+      }
+      digits = int(p - start);
+      int decimals = 0;
+      if (p < last && *p == u'.') {
+        const char16_t *fraction = ++p;
+        for (; p < last && unsigned(*p - u'0') < 10u; ++p) {
+          significant += mantissa != 0 || *p != u'0';
+          mantissa = mantissa * 10 + unsigned(*p - u'0');
+        }
+        decimals = int(p - fraction);
+        digits += decimals;
+      }
+      if (digits == 0 || significant > 15 || decimals > 22 || (p < last && *p != sep))
+        return false;
+      const double value = double(mantissa) / PowersOfTen[decimals];
+      values.push_back(negative ? -value : value);
+    }
+    if (p == last)
+      break;
+    ++p; // the separator
+  }
+  channel.SetCount(int(values.size()));
+  for (int i = 0; i < int(values.size()); ++i)
+    channel.SetValue(i, values[size_t(i)]);
+  return true;
+}
+
+void readChannel(const xml::Element *e, QChar separator, TKanal &channel)
+{
+  if (!readPlainChannel(e->text(), separator, channel))
+    channel.LoadFromXML(e, separator);
+}
+
 // The user channel definitions a file carries, by channel number.
 using FileDefinitions = std::map<int, std::unique_ptr<TCPTChannelSettings>>;
 
@@ -54,61 +129,85 @@ FileDefinitions readFileDefinitions(const xml::Element *channels)
   return result;
 }
 
+// One channel element of the file with its readings, read before the test is touched.
+struct ParsedChannel {
+  const xml::Element *element;
+  int number;
+  TKanal values;
+};
+
+// Reads the readings of every channel. Channels are independent and the readings are the bulk of a
+// file, so a large file is read on several threads; the readers share nothing.
+void readAllChannels(std::vector<ParsedChannel> &items, QChar separator)
+{
+  qsizetype textSize = 0;
+  for (const ParsedChannel &item : items)
+    textSize += item.element->text().size();
+  const unsigned threads =
+      textSize < (qsizetype(1) << 19) ? 1u : std::min({std::max(1u, std::thread::hardware_concurrency()), 8u,
+                                                       unsigned(items.size())});
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < items.size(); i = next++)
+      if (items[i].values.Count() == 0)
+        readChannel(items[i].element, separator, items[i].values);
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t)
+    pool.emplace_back(work);
+  work();
+  for (std::thread &t : pool)
+    t.join();
+}
+
 // What a test element decides before anything is written into the test: the value separator, the
-// readings of the first depth channel and whether the channels can be loaded at all.
+// readings of every channel and whether the channels can be loaded at all.
 struct LoadPlan {
   QChar separator = numtext::listSeparator();
-  const xml::Element *firstDepth = nullptr;
-  TKanal firstDepthValues{0};
+  std::vector<ParsedChannel> channels; // in document order, numbers 0..500 only
   bool ok = false;
 };
 
 LoadPlan planChannels(const xml::Element *channels, const FileDefinitions &fileDefs, const TCPTChannelList *table)
 {
   LoadPlan plan;
-  std::vector<const xml::Element *> elements;
   if (channels)
     for (const auto &c : channels->allChildren())
-      if (isChannelElement(c.get()) && c->hasAttribute(u"ParameterID"))
-        elements.push_back(c.get());
+      if (isChannelElement(c.get()) && c->hasAttribute(u"ParameterID")) {
+        const int n = channelNumberOf(c.get());
+        if (n >= 0 && n <= MaxChannelNumber)
+          plan.channels.push_back({c.get(), n, TKanal(n)});
+      }
 
-  for (const xml::Element *e : elements)
-    if (channelNumberOf(e) == 0) {
-      plan.firstDepth = e;
-      break;
-    }
-  if (plan.firstDepth) {
-    plan.firstDepthValues.LoadFromXML(plan.firstDepth, plan.separator);
-    if (plan.firstDepthValues.Count() < 2) {
+  // The first depth channel tells which separator the file uses.
+  const auto firstDepth = std::find_if(plan.channels.begin(), plan.channels.end(),
+                                       [](const ParsedChannel &p) { return p.number == 0; });
+  if (firstDepth != plan.channels.end()) {
+    readChannel(firstDepth->element, plan.separator, firstDepth->values);
+    if (firstDepth->values.Count() < 2) {
       TKanal other(0);
-      other.LoadFromXML(plan.firstDepth, otherSeparator(plan.separator));
+      readChannel(firstDepth->element, otherSeparator(plan.separator), other);
       if (other.Count() >= 2) {
         plan.separator = otherSeparator(plan.separator);
-        plan.firstDepthValues.Assign(&other);
+        firstDepth->values.Assign(&other);
       } else {
         ui::showError(tr("Selected file is invalid or unknown"));
+        // Read again below like every other channel, so that an empty depth stays empty.
+        firstDepth->values.Clear();
       }
     }
   }
+  readAllChannels(plan.channels, plan.separator);
 
   // The rows of the test are those of the last depth channel; a channel that would come before
   // any depth channel ends the load.
   int rows = -1;
-  for (const xml::Element *e : elements) {
-    const int n = channelNumberOf(e);
-    if (n < 0 || n > MaxChannelNumber)
-      continue;
-    if (n == 0) {
-      if (e == plan.firstDepth) {
-        rows = plan.firstDepthValues.Count();
-      } else {
-        TKanal depth(0);
-        depth.LoadFromXML(e, plan.separator);
-        rows = depth.Count();
-      }
+  for (const ParsedChannel &item : plan.channels) {
+    if (item.number == 0) {
+      rows = item.values.Count();
       continue;
     }
-    if (n >= FirstUserChannel && (!fileDefs.count(n) || !table || !table->GetByNumber(n)))
+    if (item.number >= FirstUserChannel && (!fileDefs.count(item.number) || !table || !table->GetByNumber(item.number)))
       continue; // skipped whatever comes before it
     if (rows < 0) {
       ui::showError(tr("Missing or invalid depth channel"));
@@ -170,30 +269,20 @@ void loadGeneral(const xml::Element *general, TDaneSondowania *aDane)
   aDane->WaterLevels.LoadFromXML(general->findChild(u"WaterLevels"));
 }
 
-void loadChannels(const xml::Element *channels, const LoadPlan &plan, const FileDefinitions &fileDefs,
-                  TCPTChannelList *table, TDaneSondowania *aDane)
+void loadChannels(LoadPlan &plan, const FileDefinitions &fileDefs, TCPTChannelList *table, TDaneSondowania *aDane)
 {
   int rows = -1;
-  for (const auto &c : channels->allChildren()) {
-    const xml::Element *e = c.get();
-    if (!isChannelElement(e) || !e->hasAttribute(u"ParameterID"))
-      continue;
-    const int n = channelNumberOf(e);
-    if (n < 0 || n > MaxChannelNumber)
-      continue;
+  for (ParsedChannel &item : plan.channels) {
+    const int n = item.number;
     if (n >= FirstUserChannel && !acceptUserChannel(n, fileDefs, table))
       continue;
     TKanal *channel = aDane->NewChannel(n);
-    if (n == 0) {
-      if (e == plan.firstDepth)
-        channel->Assign(&plan.firstDepthValues);
-      else
-        channel->LoadFromXML(e, plan.separator);
+    channel->Assign(&item.values);
+    channel->ParameterID = n;
+    if (n == 0)
       rows = channel->Count();
-      continue;
-    }
-    channel->LoadFromXML(e, plan.separator);
-    channel->SetCount(rows);
+    else
+      channel->SetCount(rows);
   }
   // A second depth channel changes the rows after earlier channels took theirs.
   for (int n = 1; n <= MaxChannelNumber; ++n)
@@ -294,7 +383,7 @@ bool TDaneSondowaniaInOut::LoadFromXML(const xml::Element *aItem, TDaneSondowani
   const xml::Element *channels = aItem->findChild(u"Channels");
   const FileDefinitions fileDefs = readFileDefinitions(channels);
   // Everything that can refuse the element is decided here, before the test changes.
-  const LoadPlan plan = planChannels(channels, fileDefs, table);
+  LoadPlan plan = planChannels(channels, fileDefs, table);
   if (!plan.ok) {
     xmltest::setLastError(tr("Missing or invalid depth channel"));
     return false;
@@ -303,7 +392,7 @@ bool TDaneSondowaniaInOut::LoadFromXML(const xml::Element *aItem, TDaneSondowani
   loadGeneral(aItem->findChild(u"General"), aDane);
   if (aDane->Header)
     aDane->Header->LoadFromXML(aItem->findChild(u"DataHeader"));
-  loadChannels(channels, plan, fileDefs, table, aDane);
+  loadChannels(plan, fileDefs, table, aDane);
   aDane->Dissipations.LoadFromXML(aItem->findChild(u"Dissipations"));
   loadClassifications(aItem->findChild(u"Classifications"), aDane);
   if (const xml::Element *dmt = aItem->findChild(u"DMTTest")) {

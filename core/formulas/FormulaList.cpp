@@ -58,7 +58,8 @@ bool TFormulaList::LoadFromXML(const QString &fileName, bool checkDestinations)
   return true;
 }
 
-TConditionalFormula *TFormulaList::IsFunctionDestination(int channelNr, const TConditionalFormula *exclude) const
+TConditionalFormula *TFormulaList::IsFunctionDestination(int channelNr,
+                                                         const TConditionalFormula *exclude) const
 {
   for (const auto &formula : m_items)
     if (formula.get() != exclude && formula->DestinationChannel == channelNr)

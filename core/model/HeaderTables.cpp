@@ -78,8 +78,8 @@ void ReadInt(const xml::Element *e, QStringView name, int &value)
 
 // Display device ------------------------------------------------------------------------------------
 
-TResolutionDisplayDevice::TResolutionDisplayDevice(double dotsPerInch, double pageWidthMM, double leftOffsetMM,
-                                                   double rightOffsetMM)
+TResolutionDisplayDevice::TResolutionDisplayDevice(double dotsPerInch, double pageWidthMM,
+                                                   double leftOffsetMM, double rightOffsetMM)
     : m_dotsPerMM(dotsPerInch / kMMPerInch)
 {
   m_pageWidthPx = MMToXPx(pageWidthMM);
@@ -307,7 +307,8 @@ void TTableField::Draw(QPainter &painter, int pageNumber, int pageCount, int dep
       return;
     const QRect area = cell.adjusted(device->MMToXPx(kLogoMarginMM), device->MMToYPx(kLogoMarginMM),
                                      -device->MMToXPx(kLogoMarginMM), -device->MMToYPx(kLogoMarginMM));
-    const double ratio = std::min(double(area.width()) / picture.width(), double(area.height()) / picture.height());
+    const double ratio =
+        std::min(double(area.width()) / picture.width(), double(area.height()) / picture.height());
     const QSize size(int(std::lround(picture.width() * ratio)), int(std::lround(picture.height() * ratio)));
     const QRect target(area.left() + (area.width() - size.width()) / 2,
                        area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
@@ -357,8 +358,8 @@ TTableField *TTable::Get(int index) const
   return index >= 0 && index < Count() ? m_fields[std::size_t(index)].get() : nullptr;
 }
 
-TTableField *TTable::AddField(int headerID, int startCol, int colCount, int startRow, int rowCount, int header1ID,
-                              int header2ID)
+TTableField *TTable::AddField(int headerID, int startCol, int colCount, int startRow, int rowCount,
+                              int header1ID, int header2ID)
 {
   auto field = std::make_unique<TTableField>(this, headerID);
   field->StartCol = startCol;
@@ -413,7 +414,8 @@ TTableField *TTable::GetFieledByPoint(TPointD point) const
 {
   for (const auto &field : m_fields) {
     const TRectD &r = field->Rectangle();
-    if (ContainsPoint(TRectD(r.Left + Rect.Left, r.Top + Rect.Top, r.Right + Rect.Left, r.Bottom + Rect.Top), point))
+    if (ContainsPoint(TRectD(r.Left + Rect.Left, r.Top + Rect.Top, r.Right + Rect.Left, r.Bottom + Rect.Top),
+                      point))
       return field.get();
   }
   return nullptr;
@@ -427,7 +429,8 @@ void TTable::Draw(QPainter &painter, int pageNumber, int pageCount, int depthSca
                     QPoint(DisplayDevice->MMToXPx(Rect.Right) - 1, DisplayDevice->MMToYPx(Rect.Bottom) - 1));
   painter.save();
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(Qt::black, TableConfig ? std::max(1, DisplayDevice->MMToXPx(TableConfig->TableOuterLineWidth)) : 1,
+  painter.setPen(QPen(Qt::black,
+                      TableConfig ? std::max(1, DisplayDevice->MMToXPx(TableConfig->TableOuterLineWidth)) : 1,
                       Qt::SolidLine));
   painter.drawRect(outer);
   ArrangeColumns();
@@ -466,7 +469,8 @@ bool TTable::LoadFromXML(const xml::Element *element)
   bool result = false;
   for (int i = 0; i < columns; ++i) {
     TTableColumn *column = Columns.Add(std::make_unique<TTableColumn>());
-    const xml::Element *e = columnsElement ? columnsElement->findChild(QStringLiteral("Column%1").arg(i)) : nullptr;
+    const xml::Element *e =
+        columnsElement ? columnsElement->findChild(QStringLiteral("Column%1").arg(i)) : nullptr;
     if (!e)
       continue;
     ReadReal(e, u"Left", column->Left);
@@ -498,13 +502,13 @@ bool TTable::LoadFromXML(const xml::Element *element)
 
   for (const xml::Element *e : element->children(u"TableField")) {
     const char16_t *required[] = {u"StartCol", u"ColCount", u"StartRow", u"RowCount", u"HeaderID"};
-    if (!std::all_of(std::begin(required), std::end(required), [e](const char16_t *name) {
-          return e->hasAttribute(QStringView(name));
-        }))
+    if (!std::all_of(std::begin(required), std::end(required),
+                     [e](const char16_t *name) { return e->hasAttribute(QStringView(name)); }))
       continue;
-    TTableField *field = AddField(numtext::readInt(e->attribute(u"HeaderID")), numtext::readInt(e->attribute(u"StartCol")),
-                                  numtext::readInt(e->attribute(u"ColCount")), numtext::readInt(e->attribute(u"StartRow")),
-                                  numtext::readInt(e->attribute(u"RowCount")), 0, 0);
+    TTableField *field =
+        AddField(numtext::readInt(e->attribute(u"HeaderID")), numtext::readInt(e->attribute(u"StartCol")),
+                 numtext::readInt(e->attribute(u"ColCount")), numtext::readInt(e->attribute(u"StartRow")),
+                 numtext::readInt(e->attribute(u"RowCount")), 0, 0);
     ReadInt(e, u"Header1ID", field->Header1ID);
     ReadInt(e, u"Header2ID", field->Header2ID);
     if (const xml::Attribute *separator = e->findAttribute(u"Separator"))

@@ -68,7 +68,7 @@ public:
   }
   double Left = 0.0;
   double Width;
-  bool AutoSize;       // takes PercentWidth % of the width the fixed columns leave
+  bool AutoSize; // takes PercentWidth % of the width the fixed columns leave
   double PercentWidth;
 };
 
@@ -132,7 +132,7 @@ public:
   QString ValueText(int pageNumber, int pageCount, int depthScale) const;
 
   bool ShowTableDescription = true;
-  int HeaderID;        // -1 the table header, 1 the CPT header
+  int HeaderID; // -1 the table header, 1 the CPT header
   int StartCol = 0;
   int ColCount = 1;
   int StartRow = 0;
@@ -171,7 +171,8 @@ private:
 class TTable
 {
 public:
-  TTable(const TTableDisplayDevice *displayDevice, int rowCount, int columnCount, const TTableConfig *tableConfig);
+  TTable(const TTableDisplayDevice *displayDevice, int rowCount, int columnCount,
+         const TTableConfig *tableConfig);
   TTable(const TTableDisplayDevice *displayDevice, TDaneSondowania *dane, int rowCount, int columnCount,
          const TTableConfig *tableConfig);
   TTable(const TTable &) = delete;

@@ -46,10 +46,9 @@ int TDELayerTypes::AddExt(int id, TColor color, const QImage *bitmap, const QStr
     type->ImageID = imageID;
     return index;
   }
-  m_items.push_back(std::make_unique<TDELayerType>(id, color, bsSolid, bitmap, bitmapPath, description, imageID));
+  m_items.push_back(
+      std::make_unique<TDELayerType>(id, color, bsSolid, bitmap, bitmapPath, description, imageID));
   return Count() - 1;
 }
 
-void TDELayerTypes::ResetPentaraTypes(const QString &)
-{
-}
+void TDELayerTypes::ResetPentaraTypes(const QString &) {}

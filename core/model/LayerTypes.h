@@ -43,8 +43,8 @@ public:
 
   // Replaces colour, bitmap, bitmap path, description and image ID of a listed ID, otherwise
   // appends a new type with a solid brush; returns the index.
-  int AddExt(int id, TColor color, const QImage *bitmap, const QString &bitmapPath, const QString &description,
-             int imageID);
+  int AddExt(int id, TColor color, const QImage *bitmap, const QString &bitmapPath,
+             const QString &description, int imageID);
   // Keeps the listed types: no built-in set of default styles is defined.
   void ResetPentaraTypes(const QString &imageFolder);
 

@@ -12,7 +12,8 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -61,7 +62,10 @@ QString coordinate(const TDaneSondowania &test, int fieldID)
   return std::isnan(v) ? QString() : numtext::formatFloat(v);
 }
 
-QString flag(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flag(bool v)
+{
+  return v ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 const TCPTChannelList *channelDefinitions(const TDaneSondowania &test)
 {
@@ -86,44 +90,49 @@ std::vector<int> savedChannels(const TDaneSondowania &test)
 
 void addTestSection(TDaneSondowania &test, QStringList &out)
 {
-  out << QStringLiteral("[TEST]") << QStringLiteral("File version=%1").arg(QLatin1String(LegacyTestFileVersion))
+  out << QStringLiteral("[TEST]")
+      << QStringLiteral("File version=%1").arg(QLatin1String(LegacyTestFileVersion))
       << QStringLiteral("UnitWeight=%1").arg(int(test.UnitWeightMode))
-      << QStringLiteral("MethodID=%1").arg(test.MethodID())
-      << QStringLiteral("X=") + coordinate(test, 208) << QStringLiteral("Y=") + coordinate(test, 209)
-      << QStringLiteral("Z=") + coordinate(test, 204) << QStringLiteral("Date=") + fieldText(test, 115)
-      << QStringLiteral("TestNo=") + fieldText(test, 100)
+      << QStringLiteral("MethodID=%1").arg(test.MethodID()) << QStringLiteral("X=") + coordinate(test, 208)
+      << QStringLiteral("Y=") + coordinate(test, 209) << QStringLiteral("Z=") + coordinate(test, 204)
+      << QStringLiteral("Date=") + fieldText(test, 115) << QStringLiteral("TestNo=") + fieldText(test, 100)
       << QStringLiteral("Depth=") + fixed(fieldNative(test, 108), 3)
       << QStringLiteral("Predriling=") + fixed(fieldNative(test, 104), 3)
       << QStringLiteral("FirstLayerDens=") + general(fieldNative(test, 105))
       << QStringLiteral("WaterTable=") + fieldText(test, 106) << QStringLiteral("JobNo=") + fieldText(test, 2)
-      << QStringLiteral("Location=") + fieldText(test, 200) << QStringLiteral("Operator=") + fieldText(test, 314)
+      << QStringLiteral("Location=") + fieldText(test, 200)
+      << QStringLiteral("Operator=") + fieldText(test, 314)
       << QStringLiteral("TopLevel=") + general(test.TopLevel);
   // An unknown offshore state has no line, so a reader keeps its own unknown state instead of
   // taking "no".
   if (!test.OffShore.IsUnknown())
     out << QStringLiteral("OffShore=") + flag(test.OffShore.IsTrue());
-  out << QStringLiteral("Macro4Ready=") + flag(test.Macro4Ready) << QStringLiteral("Client=") + fieldText(test, 15);
+  out << QStringLiteral("Macro4Ready=") + flag(test.Macro4Ready)
+      << QStringLiteral("Client=") + fieldText(test, 15);
   if (!fieldText(test, 18).isEmpty())
     out << QStringLiteral("ClientField=") + fieldText(test, 18);
   const TLiniaPozioma &mark = test.Pozioma;
-  out << QStringLiteral("Company=") + fieldText(test, 110) << QStringLiteral("ProjectNo=") + fieldText(test, 1)
+  out << QStringLiteral("Company=") + fieldText(test, 110)
+      << QStringLiteral("ProjectNo=") + fieldText(test, 1)
       << QStringLiteral("Comments=") + oneLine(test.Comments)
       << QStringLiteral("DepthStyle=%1").arg(int(test.DepthStyle))
       << QStringLiteral("DepthAsLevel=") + flag(test.DepthAsLevel())
-      << QStringLiteral("HLValue=") + general(mark.Value) << QStringLiteral("HLColor=%1").arg(mark.Line.Color())
+      << QStringLiteral("HLValue=") + general(mark.Value)
+      << QStringLiteral("HLColor=%1").arg(mark.Line.Color())
       << QStringLiteral("HLWidth=") + general(mark.Line.Width())
       << QStringLiteral("HLVisible=") + flag(mark.Line.Visible())
-      << QStringLiteral("HLStyle=%1").arg(int(mark.Line.Style())) << QStringLiteral("HLAdded=") + flag(mark.Added)
-      << QString();
+      << QStringLiteral("HLStyle=%1").arg(int(mark.Line.Style()))
+      << QStringLiteral("HLAdded=") + flag(mark.Added) << QString();
 }
 
 void addProbeSection(const TDaneSondowania &test, QStringList &out)
 {
   out << QStringLiteral("[PROBE]") << QStringLiteral("No=") + fieldText(test, 300)
-      << QStringLiteral("A=") + fixed(fieldNative(test, 319), 4) << QStringLiteral("B=") + fixed(fieldNative(test, 320), 4)
+      << QStringLiteral("A=") + fixed(fieldNative(test, 319), 4)
+      << QStringLiteral("B=") + fixed(fieldNative(test, 320), 4)
       << QStringLiteral("AT=") + fixed(fieldDisplay(test, 317), 4)
-      << QStringLiteral("AS=") + fixed(fieldDisplay(test, 318), 4) << QStringLiteral("Type=") + fieldText(test, 301)
-      << QString();
+      << QStringLiteral("AS=") + fixed(fieldDisplay(test, 318), 4)
+      << QStringLiteral("Type=") + fieldText(test, 301) << QString();
 }
 
 void addChannelSection(const TDaneSondowania &test, const std::vector<int> &channels, QStringList &out)
@@ -274,7 +283,8 @@ void addVaneSection(const TDaneSondowania &test, QStringList &out)
   if (!hole || hole->Count() == 0)
     return;
   out << QStringLiteral("[VANE]") << QStringLiteral("FileName=") + oneLine(hole->FileName)
-      << QStringLiteral("TestCount=%1").arg(hole->Count()) << QStringLiteral("TestName=") + oneLine(hole->HoleName);
+      << QStringLiteral("TestCount=%1").arg(hole->Count())
+      << QStringLiteral("TestName=") + oneLine(hole->HoleName);
   const TVaneWingsSize *holeSize = hole->VaneSize();
   if (holeSize && holeSize->ID != -1)
     out << QStringLiteral("VaneSizeID=%1").arg(holeSize->ID)
@@ -337,6 +347,9 @@ void LoadLegacyDissData(TDaneSondowania &test, const QString &fileName)
   // A count larger than the section could hold would only add records of default values.
   const int last = first + std::min<qsizetype>(count, qsizetype(ini.entries(section).size())) - 1;
   for (int n = first; n <= last; ++n) {
+    // An index without a depth is not a record of the file.
+    if (!ini.hasKey(section, QStringLiteral("DissDepth%1").arg(n)))
+      continue;
     const double depth = ini.readFloat(section, QStringLiteral("DissDepth%1").arg(n), 0);
     const double value = ini.readFloat(section, QStringLiteral("DissValue%1").arg(n), 0);
     const bool use = ini.readBool(section, QStringLiteral("UseForCalculation%1").arg(n), true);
@@ -373,7 +386,8 @@ QString PiezometerFileName(const QString &testFileName)
   return stem + QStringLiteral(".spp");
 }
 
-namespace {
+namespace
+{
 constexpr int kRecordSize = 56;
 
 void putDouble(char *at, double v)

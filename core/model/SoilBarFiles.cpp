@@ -20,7 +20,8 @@
 
 TInternalEvalSetting_1 *GlobalLancelmaEvalSetting = nullptr;
 
-namespace {
+namespace
+{
 
 constexpr int kDatabaseHoleMethod = 99;
 
@@ -121,12 +122,15 @@ void readSoilDefinitions(const QStringList &lines, qsizetype from, TClassificati
   }
 }
 
-QString fileNameOnly(const QString &path) { return QFileInfo(path).fileName(); }
+QString fileNameOnly(const QString &path)
+{
+  return QFileInfo(path).fileName();
+}
 
 } // namespace
 
-bool SaveSoilBarClassicFile(const TSoilBar &bar, const QString &fileName, bool lancelmaDone, const QString &testNo,
-                            QString *error)
+bool SaveSoilBarClassicFile(const TSoilBar &bar, const QString &fileName, bool lancelmaDone,
+                            const QString &testNo, QString *error)
 {
   const bool drawShort = GlobalLancelmaEvalSetting && GlobalLancelmaEvalSetting->DrawShort;
   QStringList lines{QStringLiteral("[TEST]"),
@@ -247,7 +251,8 @@ TBrevandStyleRegistry &BrevandStyleRegistry()
   return registry;
 }
 
-namespace {
+namespace
+{
 
 bool intAttribute(const xml::Element *e, QStringView name, long long &value)
 {

@@ -20,8 +20,8 @@ inline constexpr const char *SoilBarFileVersion = "SONDREL-001";
 
 // Writes the classic file (UTF-16 LE with byte-order mark, CR LF) through a temporary file beside
 // it; false when it cannot be written.
-bool SaveSoilBarClassicFile(const TSoilBar &bar, const QString &fileName, bool lancelmaDone, const QString &testNo,
-                            QString *error = nullptr);
+bool SaveSoilBarClassicFile(const TSoilBar &bar, const QString &fileName, bool lancelmaDone,
+                            const QString &testNo, QString *error = nullptr);
 
 // Refills the column from a classic file; true when at least one layer was read. Problems are
 // left in the column's Uwaga. Soil codes follow the classification of the file's own method.

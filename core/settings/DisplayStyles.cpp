@@ -118,7 +118,8 @@ bool LoadDisplayStyles(const QString &fileName, TDELayerTypes *layerTypes, const
     }
     if (bitmap.isNull())
       bitmap = empty;
-    layerTypes->AddExt(idValue, TColor(colorValue), &bitmap, QFileInfo(path).fileName(), description->value, -1);
+    layerTypes->AddExt(idValue, TColor(colorValue), &bitmap, QFileInfo(path).fileName(), description->value,
+                       -1);
   }
   return true;
 }
@@ -127,33 +128,62 @@ void AddStandardTableLogoRight(TDaneSondowania *test, const TTableDisplayDevice 
 {
   AddTable(test, device, tables, 1, QStringLiteral("Table standard, logo on right"),
            {Auto(50), Auto(50), Fixed(20), Fixed(20), Fixed(25), Fixed(35)}, {6, 6, 6, 6},
-           {{-1, 5, 0, 1, 4, -1, 0},   {1, 4, 0, 1, 1, 302, 0},  {1, 4, 1, 1, 1, 317, 318},
-            {1, 4, 2, 1, 1, 319, 320}, {-1, 4, 3, 1, 1, -2, 0},  {1, 3, 0, 1, 1, 100, 0},
-            {1, 3, 1, 1, 1, 312, 313}, {-1, 3, 2, 1, 1, -3, 0},  {1, 2, 3, 2, 1, 205, 0},
-            {1, 2, 0, 1, 1, 204, 0},   {1, 2, 1, 1, 1, 115, 0},  {-1, 2, 2, 1, 1, -4, 0},
-            {1, 1, 0, 1, 1, 208, 209}, {1, 1, 1, 1, 1, 15, 0},   {1, 0, 2, 2, 1, 1, 0},
-            {1, 0, 3, 2, 1, 126, 0},   {1, 0, 0, 1, 1, 200, 0},  {1, 0, 1, 1, 1, 2, 0}});
+           {{-1, 5, 0, 1, 4, -1, 0},
+            {1, 4, 0, 1, 1, 302, 0},
+            {1, 4, 1, 1, 1, 317, 318},
+            {1, 4, 2, 1, 1, 319, 320},
+            {-1, 4, 3, 1, 1, -2, 0},
+            {1, 3, 0, 1, 1, 100, 0},
+            {1, 3, 1, 1, 1, 312, 313},
+            {-1, 3, 2, 1, 1, -3, 0},
+            {1, 2, 3, 2, 1, 205, 0},
+            {1, 2, 0, 1, 1, 204, 0},
+            {1, 2, 1, 1, 1, 115, 0},
+            {-1, 2, 2, 1, 1, -4, 0},
+            {1, 1, 0, 1, 1, 208, 209},
+            {1, 1, 1, 1, 1, 15, 0},
+            {1, 0, 2, 2, 1, 1, 0},
+            {1, 0, 3, 2, 1, 126, 0},
+            {1, 0, 0, 1, 1, 200, 0},
+            {1, 0, 1, 1, 1, 2, 0}});
 }
 
 void AddNonStandardTableLogoLeft(TDaneSondowania *test, const TTableDisplayDevice *device, TTableList *tables)
 {
   AddTable(test, device, tables, 2, QStringLiteral("Table non standard, logo on left"),
            {Fixed(30), Auto(100), Fixed(30), Fixed(30)}, {8, 8, 6, 6, 6, 6},
-           {{-1, 0, 0, 1, 2, -1, 0},  {1, 0, 2, 1, 1, 200, 0},  {1, 0, 3, 1, 1, 208, 209},
-            {1, 0, 4, 1, 1, 204, 0},  {1, 0, 5, 4, 1, 126, 0},  {1, 1, 0, 1, 1, 1, 0},
-            {1, 1, 1, 1, 1, 100, 0},  {1, 1, 2, 1, 1, 15, 0},   {1, 1, 3, 1, 1, 13, 0},
-            {1, 1, 4, 1, 1, 14, 0},   {1, 2, 0, 2, 1, 115, 0},  {1, 2, 1, 2, 1, 300, 0},
-            {1, 2, 2, 1, 1, 319, 320}, {1, 3, 2, 1, 1, 317, 318}, {-1, 2, 3, 2, 1, -5, 0},
-            {-1, 2, 4, 1, 1, -3, 0},  {-1, 3, 4, 1, 1, -4, 0}});
+           {{-1, 0, 0, 1, 2, -1, 0},
+            {1, 0, 2, 1, 1, 200, 0},
+            {1, 0, 3, 1, 1, 208, 209},
+            {1, 0, 4, 1, 1, 204, 0},
+            {1, 0, 5, 4, 1, 126, 0},
+            {1, 1, 0, 1, 1, 1, 0},
+            {1, 1, 1, 1, 1, 100, 0},
+            {1, 1, 2, 1, 1, 15, 0},
+            {1, 1, 3, 1, 1, 13, 0},
+            {1, 1, 4, 1, 1, 14, 0},
+            {1, 2, 0, 2, 1, 115, 0},
+            {1, 2, 1, 2, 1, 300, 0},
+            {1, 2, 2, 1, 1, 319, 320},
+            {1, 3, 2, 1, 1, 317, 318},
+            {-1, 2, 3, 2, 1, -5, 0},
+            {-1, 2, 4, 1, 1, -3, 0},
+            {-1, 3, 4, 1, 1, -4, 0}});
 }
 
 void AddMinimalTableLogoLeft(TDaneSondowania *test, const TTableDisplayDevice *device, TTableList *tables)
 {
   AddTable(test, device, tables, 3, QStringLiteral("Table minimal, logo on left"),
            {Fixed(30), Auto(50), Auto(50), Fixed(35), Fixed(30)}, {6, 6, 6},
-           {{-1, 0, 0, 1, 3, -1, 0}, {1, 1, 0, 1, 1, 100, 0}, {1, 1, 1, 1, 1, 101, 0},
-            {1, 1, 2, 4, 1, 126, 0}, {1, 2, 0, 1, 1, 1, 0},   {1, 2, 1, 1, 1, 2, 0},
-            {1, 3, 0, 1, 1, 208, 209}, {1, 3, 1, 1, 1, 204, 0}, {-1, 4, 0, 1, 1, -3, 0},
+           {{-1, 0, 0, 1, 3, -1, 0},
+            {1, 1, 0, 1, 1, 100, 0},
+            {1, 1, 1, 1, 1, 101, 0},
+            {1, 1, 2, 4, 1, 126, 0},
+            {1, 2, 0, 1, 1, 1, 0},
+            {1, 2, 1, 1, 1, 2, 0},
+            {1, 3, 0, 1, 1, 208, 209},
+            {1, 3, 1, 1, 1, 204, 0},
+            {-1, 4, 0, 1, 1, -3, 0},
             {-1, 4, 1, 1, 1, -4, 0}});
 }
 
@@ -161,9 +191,15 @@ void AddMinimalTableNoLogo(TDaneSondowania *test, const TTableDisplayDevice *dev
 {
   AddTable(test, device, tables, 4, QStringLiteral("Table minimal, no logo"),
            {Auto(100.0 / 3.0), Auto(100.0 / 3.0), Auto(100.0 / 3.0), Fixed(35), Fixed(30)}, {6, 6},
-           {{1, 0, 0, 1, 1, 1, 0},     {1, 0, 1, 1, 1, 100, 0}, {1, 1, 0, 1, 1, 15, 0},
-            {1, 1, 1, 1, 1, 13, 0},    {1, 2, 0, 1, 1, 208, 209}, {1, 2, 1, 1, 1, 204, 0},
-            {1, 3, 0, 1, 1, 300, 0},   {-1, 3, 1, 1, 1, -2, 0}, {-1, 4, 0, 1, 1, -3, 0},
+           {{1, 0, 0, 1, 1, 1, 0},
+            {1, 0, 1, 1, 1, 100, 0},
+            {1, 1, 0, 1, 1, 15, 0},
+            {1, 1, 1, 1, 1, 13, 0},
+            {1, 2, 0, 1, 1, 208, 209},
+            {1, 2, 1, 1, 1, 204, 0},
+            {1, 3, 0, 1, 1, 300, 0},
+            {-1, 3, 1, 1, 1, -2, 0},
+            {-1, 4, 0, 1, 1, -3, 0},
             {-1, 4, 1, 1, 1, -4, 0}});
 }
 
@@ -171,9 +207,15 @@ void AddMinimalTableLogoRight(TDaneSondowania *test, const TTableDisplayDevice *
 {
   AddTable(test, device, tables, 5, QStringLiteral("Table minimal, logo on right"),
            {Auto(50), Auto(50), Fixed(35), Fixed(30), Fixed(30)}, {6, 6, 6},
-           {{1, 0, 0, 1, 1, 100, 0},  {1, 0, 1, 1, 1, 101, 0},  {1, 0, 2, 4, 1, 126, 0},
-            {1, 1, 0, 1, 1, 1, 0},    {1, 1, 1, 1, 1, 2, 0},    {1, 2, 0, 1, 1, 208, 209},
-            {1, 2, 1, 1, 1, 204, 0},  {-1, 3, 0, 1, 1, -3, 0},  {-1, 3, 1, 1, 1, -4, 0},
+           {{1, 0, 0, 1, 1, 100, 0},
+            {1, 0, 1, 1, 1, 101, 0},
+            {1, 0, 2, 4, 1, 126, 0},
+            {1, 1, 0, 1, 1, 1, 0},
+            {1, 1, 1, 1, 1, 2, 0},
+            {1, 2, 0, 1, 1, 208, 209},
+            {1, 2, 1, 1, 1, 204, 0},
+            {-1, 3, 0, 1, 1, -3, 0},
+            {-1, 3, 1, 1, 1, -4, 0},
             {-1, 4, 0, 1, 3, -1, 0}});
 }
 
@@ -196,7 +238,8 @@ void ResetSoilDescriptionDefaults(bool lancelma, bool newZealand)
   if (lancelma) {
     TInternalEvalSetting_1 &s = LancelmaEvalSettings;
     for (int i = 0; i < 5; ++i) {
-      s.GranularSoilsDef[std::size_t(i)] = {i, QString::fromLatin1(granular[i]), QString::fromLatin1(granularShort[i])};
+      s.GranularSoilsDef[std::size_t(i)] = {i, QString::fromLatin1(granular[i]),
+                                            QString::fromLatin1(granularShort[i])};
       s.CohisiveSoilsDef[std::size_t(i)] = {10 + i, QString::fromLatin1(cohesive[i]),
                                             QString::fromLatin1(cohesiveShort[i])};
     }

@@ -19,7 +19,8 @@ bool LoadDisplayStyles(const QString &fileName, TDELayerTypes *layerTypes, const
 // The built-in header tables 1 to 5, each appended to the list with the list's table
 // configuration, the given display device and the test as data.
 void AddStandardTableLogoRight(TDaneSondowania *test, const TTableDisplayDevice *device, TTableList *tables);
-void AddNonStandardTableLogoLeft(TDaneSondowania *test, const TTableDisplayDevice *device, TTableList *tables);
+void AddNonStandardTableLogoLeft(TDaneSondowania *test, const TTableDisplayDevice *device,
+                                 TTableList *tables);
 void AddMinimalTableLogoLeft(TDaneSondowania *test, const TTableDisplayDevice *device, TTableList *tables);
 void AddMinimalTableNoLogo(TDaneSondowania *test, const TTableDisplayDevice *device, TTableList *tables);
 void AddMinimalTableLogoRight(TDaneSondowania *test, const TTableDisplayDevice *device, TTableList *tables);

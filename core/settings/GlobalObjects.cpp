@@ -4,8 +4,8 @@
 #include "CPT_Language.h"
 #include "CloudGroups.h"
 #include "ConfigFolder.h"
-#include "DaneSondowania.h"
 #include "DamagedFile.h"
+#include "DaneSondowania.h"
 #include "DictionaryValues.h"
 #include "DisplayStyles.h"
 #include "FormulaList.h"
@@ -284,7 +284,8 @@ void LoadHeaderTables()
     return;
   AddBuiltInTables(GlobalTest, GlobalTableList->DefaultDisplayDevice, GlobalTableList);
   const QString fileName = TableDefinitionsFilePath();
-  if (GlobalTableList->LoadFromXML(fileName) || GlobalTableList->LastLoadStatus() != TTableFileStatus::Damaged)
+  if (GlobalTableList->LoadFromXML(fileName) ||
+      GlobalTableList->LastLoadStatus() != TTableFileStatus::Damaged)
     return;
   // Writing the list back at the end would lose the user's own layouts for good.
   const QString keptAs = cfgfile::KeepDamagedFile(fileName);

@@ -285,13 +285,9 @@ void LoadPentaraSelectedChannelsSettings(TCPT_CFG &cfg, const xml::Element *sect
   }
 }
 
-void SaveDutchSelectedChannelsSettings(const TCPT_CFG &, xml::Element *)
-{
-}
+void SaveDutchSelectedChannelsSettings(const TCPT_CFG &, xml::Element *) {}
 
-void LoadDutchSelectedChannelsSettings(TCPT_CFG &, const xml::Element *)
-{
-}
+void LoadDutchSelectedChannelsSettings(TCPT_CFG &, const xml::Element *) {}
 
 // Header table, water levels, exceeds, ground symbol, piezometers, descriptions ---------------------
 
@@ -721,7 +717,8 @@ void SaveOtherSettings(const TCPT_CFG &cfg, xml::Element *section)
   PutAttrFloat(horizontal, "Value", cfg.DefaultHorizontalDrawLine.Value);
   PutAttrBool(horizontal, "Added", cfg.DefaultHorizontalDrawLine.Added);
   PutLine(horizontal, "LineSettings", cfg.DefaultHorizontalDrawLine.Line);
-  cfg.TransitionZonesGraphicsSettings.SaveToXML(section->addChild(QStringLiteral("TransitionZonesGraphicsSettings")));
+  cfg.TransitionZonesGraphicsSettings.SaveToXML(
+      section->addChild(QStringLiteral("TransitionZonesGraphicsSettings")));
   cfg.TransitionZonesCalcSettings.SaveToXML(section->addChild(QStringLiteral("TransitionZonesCalcSettings")));
   PutInt(section, "VerticalLineEndDraw", cfg.VerticalLineEndDraw);
   PutFont(section, "DepthDescriptionAxisFont", cfg.DepthDescriptionAxisFont);
@@ -911,7 +908,8 @@ void LoadFavoritiesHeader(TCPT_CFG &cfg, const xml::Element *section)
       if (favorites)
         favorites->Add(id);
     } else if (child->name().compare(QStringLiteral("DistinguishField"), Qt::CaseInsensitive) == 0) {
-      if (std::find(cfg.DistinguishFields.begin(), cfg.DistinguishFields.end(), id) == cfg.DistinguishFields.end())
+      if (std::find(cfg.DistinguishFields.begin(), cfg.DistinguishFields.end(), id) ==
+          cfg.DistinguishFields.end())
         cfg.DistinguishFields.push_back(id);
     }
   }
@@ -1009,7 +1007,8 @@ void LoadLocalCalculationSettings(TCPT_CFG &cfg, const xml::Element *section)
 void SaveLayerSymbols(const TCPT_CFG &cfg, xml::Element *section)
 {
   cfg.GeoTechnicalLayers.SaveToXML(section->addChild(QStringLiteral("GeoTechnicalLayers")));
-  cfg.GeologicalEngeeneeringLayers.SaveToXML(section->addChild(QStringLiteral("GeologicalEngeeneeringLayers")));
+  cfg.GeologicalEngeeneeringLayers.SaveToXML(
+      section->addChild(QStringLiteral("GeologicalEngeeneeringLayers")));
 }
 
 void LoadLayerSymbols(TCPT_CFG &cfg, const xml::Element *section)
@@ -1046,7 +1045,8 @@ int BadValueCount()
 
 // Start-up and end -------------------------------------------------------------------------------------
 
-QString SettingsBackupFileName(const QString &settingsFile, const QString &configDirectory, const QDateTime &moment)
+QString SettingsBackupFileName(const QString &settingsFile, const QString &configDirectory,
+                               const QDateTime &moment)
 {
   const QFileInfo info(settingsFile);
   return configDirectory + QStringLiteral("Backup/") + moment.toString(QStringLiteral("yyyy_MM_dd HH_mm")) +

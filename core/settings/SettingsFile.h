@@ -15,8 +15,8 @@ class Element;
 
 // The program version written into settings and template files (6.20).
 constexpr int ProgramVersionNumber = 6200;
-extern const QString SettingsRootName;      // "Pentara"
-extern const QString SettingsConfigVersion; // "CPT-006"
+extern const QString SettingsRootName;         // "Pentara"
+extern const QString SettingsConfigVersion;    // "CPT-006"
 extern const QString OldSettingsConfigVersion; // "CPT-005", still read
 
 // What reading a settings or template file came to.

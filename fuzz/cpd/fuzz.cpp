@@ -27,7 +27,8 @@ static void check(bool ok, const char *what)
   }
 }
 
-namespace {
+namespace
+{
 struct Environment {
   Environment()
   {

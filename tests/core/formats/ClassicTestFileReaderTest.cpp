@@ -20,11 +20,15 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-QString dataFile(const char *name) { return QStringLiteral(SUITE_TEST_DATA "/cpd/") + QLatin1String(name); }
+QString dataFile(const char *name)
+{
+  return QStringLiteral(SUITE_TEST_DATA "/cpd/") + QLatin1String(name);
+}
 
 QByteArray readBytes(const QString &path)
 {
@@ -40,7 +44,10 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 // Equal, or both missing.
-bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || numtext::sameValue(a, b); }
+bool same(double a, double b)
+{
+  return (std::isnan(a) && std::isnan(b)) || numtext::sameValue(a, b);
+}
 
 // The settings, classification list and reader environment one program would have.
 class ClassicFileTest : public ::testing::Test
@@ -91,9 +98,18 @@ protected:
   ui::ScopedInteraction scoped{&interaction};
 };
 
-void setDisplay(TDaneSondowania &t, int id, double v) { t.GetHeaderField(id)->SetFloatValue(v); }
-void setNative(TDaneSondowania &t, int id, double v) { t.GetHeaderField(id)->SetNativeValue(v); }
-void setText(TDaneSondowania &t, int id, const char *v) { t.GetHeaderField(id)->SetValue(QString::fromUtf8(v)); }
+void setDisplay(TDaneSondowania &t, int id, double v)
+{
+  t.GetHeaderField(id)->SetFloatValue(v);
+}
+void setNative(TDaneSondowania &t, int id, double v)
+{
+  t.GetHeaderField(id)->SetNativeValue(v);
+}
+void setText(TDaneSondowania &t, int id, const char *v)
+{
+  t.GetHeaderField(id)->SetValue(QString::fromUtf8(v));
+}
 
 // A test with every kind of content the file carries.
 void fillEverything(TDaneSondowania &t, TCPT_CFG &cfg, const QString &fileName)
@@ -136,7 +152,8 @@ void fillEverything(TDaneSondowania &t, TCPT_CFG &cfg, const QString &fileName)
   for (int nr : {1, 2, 3, 250})
     t.NewChannel(nr);
   t.SetCount(3);
-  const double rows[3][5] = {{1.02, 3.25, 0.041, kNaN, 0.5}, {1.04, 3.5, 0.0415, 0.1234567, kNaN}, {1.06, 12.75, 0.1, -0.01, 0.25}};
+  const double rows[3][5] = {
+      {1.02, 3.25, 0.041, kNaN, 0.5}, {1.04, 3.5, 0.0415, 0.1234567, kNaN}, {1.06, 12.75, 0.1, -0.01, 0.25}};
   for (int r = 0; r < 3; ++r) {
     t.Glebokosc()->SetValue(r, rows[r][0]);
     t.GetChannel(1)->SetValue(r, rows[r][1]);
@@ -216,7 +233,8 @@ TEST_F(ClassicFileTest, EveryKindOfContentSurvivesSavingAndOpening)
   auto original = newTest();
   fillEverything(*original, cfg, fileName);
   ASSERT_TRUE(SaveLegacyTestFile(*original, fileName));
-  ASSERT_TRUE(SaveSoilBarClassicFile(*original->SoilBar(), path("full.b02"), false, QStringLiteral("CPT-01")));
+  ASSERT_TRUE(
+      SaveSoilBarClassicFile(*original->SoilBar(), path("full.b02"), false, QStringLiteral("CPT-01")));
   ASSERT_TRUE(SaveLegacyPiezometers(*original, true));
   ASSERT_TRUE(WriteDissipationFile(*original));
 
@@ -319,14 +337,15 @@ TEST_F(ClassicFileTest, WriterProducesTheDocumentedLayout)
 
   const QByteArray bytes = readBytes(fileName);
   ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
-  const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
-                                          (bytes.size() - 2) / 2);
+  const QString text =
+      QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
   EXPECT_TRUE(text.startsWith(u"[TEST]\r\nFile version=CPD-005\r\n"));
   EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
-  for (const char *line : {"\r\nD:1.020,1:3.25,2:0.041,3:NAN,250:0.5\r\n", "\r\nX=512345.678\r\n",
-                           "\r\nAT=15.0000\r\n", "\r\nOffShore=0\r\n", "\r\nBeginValue0=0.0012\r\n",
-                           "\r\nH_ZERO_CONE_BEFORE_TEST=0.0012\r\n", "\r\nDissDepth0=5\r\n", "\r\nValue_0=180.125\r\n",
-                           "\r\n250=Shear wave ratio; swr; 6; 1; 3\r\n", "\r\nChannels=1,2,3,250\r\n"})
+  for (const char *line :
+       {"\r\nD:1.020,1:3.25,2:0.041,3:NAN,250:0.5\r\n", "\r\nX=512345.678\r\n", "\r\nAT=15.0000\r\n",
+        "\r\nOffShore=0\r\n", "\r\nBeginValue0=0.0012\r\n", "\r\nH_ZERO_CONE_BEFORE_TEST=0.0012\r\n",
+        "\r\nDissDepth0=5\r\n", "\r\nValue_0=180.125\r\n", "\r\n250=Shear wave ratio; swr; 6; 1; 3\r\n",
+        "\r\nChannels=1,2,3,250\r\n"})
     EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
   EXPECT_EQ(readBytes(PiezometerFileName(fileName)).size(), 168);
 }
@@ -464,8 +483,9 @@ TEST_F(ClassicFileTest, ForeignAndUnknownVersionFilesAreRefusedSilently)
 TEST_F(ClassicFileTest, DilatometerHeaderWithoutRowsKeepsTheReadings)
 {
   const QString fileName = path("dmt.cpd");
-  writeBytes(fileName, "[TEST]\r\nFile version=CPD-005\r\n[CHANNELS]\r\nChannels=1\r\n[DATA]\r\nD:1.00,1:2.5\r\n"
-                       "[DMT HEADER]\r\nFirm=Someone\r\n[DMT DATA]\r\n0:1.2,1:0.1\r\n");
+  writeBytes(fileName,
+             "[TEST]\r\nFile version=CPD-005\r\n[CHANNELS]\r\nChannels=1\r\n[DATA]\r\nD:1.00,1:2.5\r\n"
+             "[DMT HEADER]\r\nFirm=Someone\r\n[DMT DATA]\r\n0:1.2,1:0.1\r\n");
   auto t = newTest();
   ASSERT_TRUE(load(*t, fileName));
   EXPECT_EQ(t->Count(), 1);
@@ -500,7 +520,8 @@ TEST_F(ClassicFileTest, CopiesDilatometerHeaderAskingBeforeOverwriting)
   interaction.queueAnswer(ui::No);
   CopyDMTHeaderToTest(&dmt, t.get(), false);
   ASSERT_EQ(interaction.shown.size(), 1u); // same text ignoring case: no question for the client
-  EXPECT_TRUE(interaction.shown[0].text.contains(u"Current value: Old firm\n\rNew value: New firm\n\rOverwrite?"));
+  EXPECT_TRUE(
+      interaction.shown[0].text.contains(u"Current value: Old firm\n\rNew value: New firm\n\rOverwrite?"));
   EXPECT_EQ(t->GetHeaderField(110)->AsString(), "Old firm");
   EXPECT_EQ(t->GetHeaderField(100)->AsString(), "DMT-1"); // empty target: copied
   CopyDMTHeaderToTest(&dmt, t.get(), true);

@@ -325,6 +325,30 @@ TEST_F(XmlTestFile, EitherListSeparatorReadsTheSameReadings)
   EXPECT_TRUE(script.shown.empty());
 }
 
+TEST_F(XmlTestFile, ReadingsReadAsTheChannelItselfReadsThem)
+{
+  const char *texts[] = {"[1.5;;-0.25;007.100;.5;5.;-0;0.000000000000000000001;123456789012345]",
+                         "[1234567890123456;1e3; 2 ;+3;abc;-;.;1.2.3;9999]", "[;]", "[]", "1;2",
+                         "[3;4", "[0.30000000000000004;1.7976931348623157e308;-1E-320]"};
+  for (const char *text : texts) {
+    SCOPED_TRACE(text);
+    const QString file =
+        writeFile("items.xcpd", testDocument(QString("<Channel ParameterID=\"0\">%1</Channel>"
+                                                     "<Channel ParameterID=\"1\">%1</Channel>")
+                                                 .arg(QString::fromLatin1(text))));
+    TKanal expected;
+    expected.FromString(QString::fromLatin1(text));
+    TDaneSondowania t;
+    if (!TDaneSondowaniaInOut::LoadFromFile(file, &t, cpdXML)) {
+      EXPECT_LT(expected.Count(), 1);
+      continue;
+    }
+    expectSameChannel(&expected, t.GetChannel(1), 1);
+    for (int i = 0; i < expected.Count(); ++i)
+      EXPECT_EQ(std::signbit(expected.Get(i)), std::signbit(t.GetChannel(1)->Get(i))) << i;
+  }
+}
+
 TEST_F(XmlTestFile, ChannelsTakeTheLengthOfTheDepthChannel)
 {
   const QString file = writeFile("len.xcpd", testDocument("<Channel ParameterID=\"0\">[1;2;3]</Channel>"

@@ -35,8 +35,8 @@ protected:
   void WriteSettings(const QByteArray &sections, const QByteArray &root = "Pentara",
                      const QByteArray &version = "CPT-006")
   {
-    Write(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + " AppName=\"Pentara\" ConfigVersion=\"" +
-                    version + "\">" + sections + "</" + root + ">");
+    Write(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root +
+                    " AppName=\"Pentara\" ConfigVersion=\"" + version + "\">" + sections + "</" + root + ">");
   }
 
   QTemporaryDir dir;
@@ -130,8 +130,9 @@ TEST_F(SettingsFile, AcceptsOnlyItsRootAndVersions)
     QByteArray version;
     bool accepted;
   };
-  const Case cases[] = {{"Pentara", "CPT-006", true},  {"PENTARA", "CPT-006", true}, {"Pentara", "CPT-005", true},
-                        {"Pentara", "cpt-006", false}, {"Pentara", "CPT-007", false}, {"Other", "CPT-006", false}};
+  const Case cases[] = {{"Pentara", "CPT-006", true},  {"PENTARA", "CPT-006", true},
+                        {"Pentara", "CPT-005", true},  {"Pentara", "cpt-006", false},
+                        {"Pentara", "CPT-007", false}, {"Other", "CPT-006", false}};
   for (const Case &c : cases) {
     WriteSettings("<Scale_settings><DepthAxisScale>250</DepthAxisScale></Scale_settings>", c.root, c.version);
     TCPT_CFG cfg;
@@ -229,7 +230,8 @@ TEST_F(SettingsFile, FavouritesAndDistinguishFields)
 
   // The section name must be written exactly as it always was.
   xml::Document other;
-  ASSERT_TRUE(other.loadFromData("<cpt_favorities_header><CPTHeaderField FieldID=\"9\"/></cpt_favorities_header>"));
+  ASSERT_TRUE(
+      other.loadFromData("<cpt_favorities_header><CPTHeaderField FieldID=\"9\"/></cpt_favorities_header>"));
   cfgfile::LoadFavoritiesHeader(cfg, other.root());
   EXPECT_EQ(favorites.Items(), (std::vector<int>{5, 5}));
 }

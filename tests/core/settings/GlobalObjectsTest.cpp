@@ -1,0 +1,185 @@
+#include "GlobalObjects.h"
+
+#include "CPT_CFG.h"
+#include "ConfigFolder.h"
+#include "HeaderTables.h"
+#include "LayerTypes.h"
+#include "ListaKlasyfikacji.h"
+#include "PaperList.h"
+#include "UserInteraction.h"
+#include "XmlDom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kProgram = QStringLiteral("/opt/suite/sondrel.exe");
+
+class GlobalObjects : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(dir.isValid());
+    previousProfile = qgetenv("ALLUSERSPROFILE");
+    qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
+    config = GetConfigDirectory();
+  }
+  void TearDown() override
+  {
+    if (GlobalCFG)
+      StopCPTProgram(false);
+    qputenv("ALLUSERSPROFILE", previousProfile);
+  }
+
+  void Write(const QString &name, const QByteArray &content)
+  {
+    QFile out(config + name);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(content);
+  }
+
+  QStringList Backups() const { return QDir(config + QStringLiteral("Backup")).entryList(QDir::Files); }
+
+  QTemporaryDir dir;
+  QByteArray previousProfile;
+  QString config;
+  ui::ScriptedInteraction interaction;
+  ui::ScopedInteraction scoped{&interaction};
+};
+
+TEST_F(GlobalObjects, FirstStartWritesTheConfigurationAndTheSecondBacksItUp)
+{
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  ASSERT_NE(GlobalCFG, nullptr);
+  ASSERT_NE(GlobalTest, nullptr);
+  ASSERT_NE(ListaKlasyfikacji, nullptr);
+  EXPECT_EQ(ListaKlasyfikacji->Count(), 11);
+  EXPECT_EQ(GlobalTableList->Count(), 5);
+  EXPECT_EQ(GlobalPaperList->Count(), 31);
+  EXPECT_EQ(GlobalFavoriteHeaderFields->Count(), 33);
+  EXPECT_TRUE(QFileInfo(config + QStringLiteral("Language")).isDir());
+  EXPECT_TRUE(QFileInfo(config + QStringLiteral("Template")).isDir());
+  EXPECT_TRUE(QFileInfo(config + QStringLiteral("Formula")).isDir());
+  EXPECT_TRUE(Backups().isEmpty());
+  StopCPTProgram(true);
+  EXPECT_EQ(GlobalCFG, nullptr);
+  EXPECT_EQ(ListaKlasyfikacji, nullptr);
+
+  xml::Document document;
+  ASSERT_TRUE(document.loadFromFile(config + QStringLiteral("Pentara7.cfg")));
+  EXPECT_EQ(document.root()->name(), QStringLiteral("Pentara"));
+  EXPECT_EQ(document.root()->attribute(u"ConfigVersion"), QStringLiteral("CPT-006"));
+  for (const char *name : {"InOutConfig.cfg", "Tables.definition", "CPTClassification.cfg"})
+    EXPECT_TRUE(QFileInfo::exists(config + QString::fromLatin1(name))) << name;
+
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  const QStringList backups = Backups();
+  ASSERT_EQ(backups.size(), 1);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}_\\d\\d_\\d\\d \\d\\d_\\d\\d_Pentara7\\.cfg_backup$"))
+                  .match(backups[0])
+                  .hasMatch())
+      << backups[0].toStdString();
+  EXPECT_TRUE(interaction.shown.empty());
+}
+
+TEST_F(GlobalObjects, StoredClassificationIsSelectedAgainAtStart)
+{
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  ListaKlasyfikacji->IndeksWybranejMetody = 4;
+  const int number = ListaKlasyfikacji->Get(4)->Number();
+  StopCPTProgram(true);
+
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  EXPECT_EQ(GlobalCFG->SelectedClassification, number);
+  EXPECT_EQ(ListaKlasyfikacji->IndeksWybranejMetody, 4);
+}
+
+TEST_F(GlobalObjects, DamagedSettingsFileIsKeptAndDefaultsStay)
+{
+  QDir().mkpath(config);
+  const QByteArray damaged = "<?xml version=\"1.0\"?><Pentara ConfigVersion=\"CPT-006\"><Scale_settings><Dep";
+  Write(QStringLiteral("Pentara7.cfg"), damaged);
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  EXPECT_EQ(GlobalCFG->DepthAxisScale, 100);
+  ASSERT_EQ(interaction.shown.size(), 1u);
+  EXPECT_TRUE(interaction.shown[0].text.contains(QStringLiteral("Pentara7.cfg.damaged")));
+  EXPECT_TRUE(Backups().isEmpty());
+  StopCPTProgram(true);
+
+  QFile kept(config + QStringLiteral("Pentara7.cfg.damaged"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), damaged);
+  EXPECT_TRUE(QFileInfo::exists(config + QStringLiteral("Pentara7.cfg")));
+}
+
+TEST_F(GlobalObjects, DamagedTableDefinitionsAreKeptAndBuiltInTablesStay)
+{
+  QDir().mkpath(config);
+  Write(QStringLiteral("Tables.definition"), "<PentaraTableDefinitions Version=\"101\"><Table");
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  EXPECT_EQ(GlobalTableList->Count(), 5);
+  ASSERT_EQ(interaction.shown.size(), 1u);
+  EXPECT_TRUE(QFileInfo::exists(config + QStringLiteral("Tables.definition.damaged")));
+}
+
+TEST_F(GlobalObjects, UserPapersFollowTheStandardSizes)
+{
+  QDir().mkpath(config);
+  Write(QStringLiteral("Pentara7.cfg"),
+        "<Pentara ConfigVersion=\"CPT-006\"><Custom_paper_sizes Count=\"1\"><Paper501><ID>501</ID>"
+        "<Name>Roll</Name><ListPosition>32</ListPosition><Width>300</Width><Height>1000</Height></Paper501>"
+        "</Custom_paper_sizes></Pentara>");
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  ASSERT_EQ(GlobalPaperList->Count(), 32);
+  EXPECT_EQ(GlobalPaperList->Get(0)->PaperID, 66);
+  EXPECT_EQ(GlobalPaperList->Get(31)->PaperID, 501);
+}
+
+TEST_F(GlobalObjects, DisplayStylesAreImportedOnce)
+{
+  QDir().mkpath(config);
+  const QByteArray styles =
+      "<Pentara_display_styles Version=\"100\"><Display_style ID=\"2001\" Color=\"255\" "
+      "BMPName=\"\" Description=\"Sand\"/></Pentara_display_styles>";
+  Write(QStringLiteral("DisplayStyles.cfg"), styles);
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  EXPECT_TRUE(GlobalLayerTypes->IsID(2001));
+  EXPECT_FALSE(QFileInfo::exists(config + QStringLiteral("DisplayStyles.cfg")));
+  EXPECT_TRUE(QFileInfo::exists(config + QStringLiteral("DisplayStyles.bak")));
+  StopCPTProgram(false);
+
+  // With the .bak twin present the file cannot be moved: it is read at every start and stays.
+  Write(QStringLiteral("DisplayStyles.cfg"), styles);
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  EXPECT_TRUE(GlobalLayerTypes->IsID(2001));
+  EXPECT_TRUE(QFileInfo::exists(config + QStringLiteral("DisplayStyles.cfg")));
+}
+
+TEST_F(GlobalObjects, ProgramTableHidesTheRunningProgram)
+{
+  FillRunModules(QStringLiteral("/x/SONDREL.EXE"));
+  EXPECT_FALSE(RunModules[0].Visible);
+  EXPECT_TRUE(RunModules[1].Visible);
+  FillRunModules(QStringLiteral("/x/Vistrel.exe"));
+  EXPECT_TRUE(RunModules[0].Visible);
+  EXPECT_FALSE(RunModules[1].Visible);
+  EXPECT_EQ(RunModules[4].DisplayName, QStringLiteral("Quakora"));
+  EXPECT_EQ(RunModules[4].WindowHandle, -1);
+}
+
+TEST_F(GlobalObjects, LogoOfTheSettingsReachesTheTableHeader)
+{
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  ASSERT_NE(GlobalTableHeader, nullptr);
+  EXPECT_EQ(GlobalTableHeader->GetField(-1)->Value(), QStringLiteral("Logo.bmp"));
+  EXPECT_EQ(GlobalTableList->Get(0)->Dane(), GlobalTest);
+}
+
+} // namespace
