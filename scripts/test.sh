@@ -13,5 +13,6 @@ ctest --test-dir "$root/build/release" -j "$jobs" --output-on-failure
 
 echo "== sanitizer build"
 BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build/sanitize" -DSUITE_SANITIZE=ON -DSUITE_BENCHMARKS=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build/sanitize" -j "$jobs" --output-on-failure

@@ -8,11 +8,12 @@
 #include <cstdio>
 #include <random>
 
-namespace {
+namespace
+{
 
-// About 50 MB: 40 channels of 100,000 readings each as element text, and 200,000 small elements
-// with attributes such as headers and layer tables hold.
-QByteArray makeFile(bool fields, bool channels)
+// Channels of 100,000 readings each as element text, and small elements with attributes such as
+// headers and layer tables hold.
+QByteArray makeFile(int fields, int channels)
 {
   {
     std::mt19937 rng(42);
@@ -21,14 +22,14 @@ QByteArray makeFile(bool fields, bool channels)
     out.reserve(56 << 20);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Test Version=\"2.0\">\n  <Header>\n";
     char buf[160];
-    for (int i = 0; fields && i < 200000; ++i) {
-      const int n = std::snprintf(buf, sizeof buf,
-                                  "    <Field ID=\"%d\" Group=\"%d\" Name=\"Field &amp; %d\" Value=\"%.3f\"/>\n",
-                                  i, i % 17, i, value(rng));
+    for (int i = 0; i < fields; ++i) {
+      const int n = std::snprintf(
+          buf, sizeof buf, "    <Field ID=\"%d\" Group=\"%d\" Name=\"Field &amp; %d\" Value=\"%.3f\"/>\n", i,
+          i % 17, i, value(rng));
       out.append(buf, n);
     }
     out += "  </Header>\n  <Channels>\n";
-    for (int c = 0; channels && c < 40; ++c) {
+    for (int c = 0; c < channels; ++c) {
       out += "    <Channel ParameterID=\"" + QByteArray::number(c) + "\" Unit=\"MPa\">[";
       for (int i = 0; i < 100000; ++i) {
         const int n = std::snprintf(buf, sizeof buf, i ? ";%.4f" : "%.4f", value(rng));
@@ -41,9 +42,12 @@ QByteArray makeFile(bool fields, bool channels)
   }
 }
 
+// 0: a test file of about 50 MB, 40 channels and 50,000 small elements;
+// 1: small elements only (200,000 of them, about 10 MB), the worst case for a DOM of QStrings;
+// 2: the 40 channels alone.
 const QByteArray &channelFile(int part = 0)
 {
-  static const QByteArray data[3] = {makeFile(true, true), makeFile(true, false), makeFile(false, true)};
+  static const QByteArray data[3] = {makeFile(50000, 40), makeFile(200000, 0), makeFile(0, 40)};
   return data[part];
 }
 
@@ -83,7 +87,7 @@ void BM_SuiteSave(benchmark::State &state)
 
 } // namespace
 
-// Argument: 0 the whole file, 1 the small elements only, 2 the channels only.
+// Argument: which file of channelFile().
 BENCHMARK(BM_SuiteDom)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Pugixml)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SuiteSave)->Unit(benchmark::kMillisecond)->UseRealTime();

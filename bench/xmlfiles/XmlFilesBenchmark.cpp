@@ -17,7 +17,8 @@
 #include <memory>
 #include <random>
 
-namespace {
+namespace
+{
 
 constexpr int Rows = 100000;
 constexpr int Channels = 12; // depth and eleven measured channels
@@ -56,7 +57,10 @@ Fixture &fixture()
   return f;
 }
 
-double fileSize(const QString &path) { return double(QFileInfo(path).size()); }
+double fileSize(const QString &path)
+{
+  return double(QFileInfo(path).size());
+}
 
 void saveAs(benchmark::State &state, const char *name)
 {
@@ -84,8 +88,14 @@ void loadFrom(benchmark::State &state, const char *name, TCPDFileFormat kind)
   state.SetBytesProcessed(int64_t(state.iterations() * fileSize(f.path("bench.xcpd"))));
 }
 
-void BM_SaveXcpd(benchmark::State &state) { saveAs(state, "bench.xcpd"); }
-void BM_LoadXcpd(benchmark::State &state) { loadFrom(state, "bench.xcpd", cpdXML); }
+void BM_SaveXcpd(benchmark::State &state)
+{
+  saveAs(state, "bench.xcpd");
+}
+void BM_LoadXcpd(benchmark::State &state)
+{
+  loadFrom(state, "bench.xcpd", cpdXML);
+}
 void BM_SaveXcpdx(benchmark::State &state)
 {
   TDaneSondowaniaInOut::SaveToFile(fixture().path("bench.xcpd"), fixture().test.get());
@@ -93,7 +103,10 @@ void BM_SaveXcpdx(benchmark::State &state)
   // Report the document's throughput, not the archive's.
   state.SetBytesProcessed(int64_t(state.iterations() * fileSize(fixture().path("bench.xcpd"))));
 }
-void BM_LoadXcpdx(benchmark::State &state) { loadFrom(state, "bench.xcpdx", cpdXMLZIP); }
+void BM_LoadXcpdx(benchmark::State &state)
+{
+  loadFrom(state, "bench.xcpdx", cpdXMLZIP);
+}
 
 void BM_PugixmlParseXcpd(benchmark::State &state)
 {

@@ -1,7 +1,7 @@
 #include "DaneSondowaniaInOut.h"
 
-#include "ClassicTestFileReader.h"
 #include "CPT_CFG.h"
+#include "ClassicTestFileReader.h"
 #include "DaneSondowania.h"
 #include "ListaKlasyfikacji.h"
 #include "XmlTestFileInternal.h"
@@ -21,12 +21,16 @@ const QString TDaneSondowaniaInOut::MultiEntryName = QStringLiteral("CPDData");
 const QString TDaneSondowaniaInOut::SingleEntryName = QStringLiteral("CPDDataFile");
 int TDaneSondowaniaInOut::PendingTestIndex = -1;
 
-namespace {
+namespace
+{
 
 TCPT_CFG *g_settings = nullptr;
 thread_local QString t_lastError;
 
-QString tr(const char *text) { return QString::fromUtf8(text); }
+QString tr(const char *text)
+{
+  return QString::fromUtf8(text);
+}
 
 bool fail(const QString &text)
 {
@@ -41,7 +45,10 @@ bool fileExists(const QString &fileName)
   return fail(tr("File %1 does not exist").arg(fileName));
 }
 
-bool hasChildElement(const xml::Document &doc) { return doc.root() && doc.root()->childCount() > 0; }
+bool hasChildElement(const xml::Document &doc)
+{
+  return doc.root() && doc.root()->childCount() > 0;
+}
 
 // A container holds either the multi-test document ("CPDData") or the one-test document that
 // SaveToFile writes ("CPDDataFile"); both open the same way, the latter as a list of one test.
@@ -116,17 +123,30 @@ bool LoadClassicFile(TDaneSondowania *aDane, bool aDisplayDialogs)
   return fail(error.isEmpty() ? tr("File %1 cannot be read").arg(aDane->FileName) : error);
 }
 
-QString coordinateText(double value) { return std::isnan(value) ? QString() : numtext::formatFloat(value); }
+QString coordinateText(double value)
+{
+  return std::isnan(value) ? QString() : numtext::formatFloat(value);
+}
 
 } // namespace
 
 // Context -----------------------------------------------------------------------------------------
 
-void TDaneSondowaniaInOut::SetSettings(TCPT_CFG *aSettings) { g_settings = aSettings; }
-TCPT_CFG *TDaneSondowaniaInOut::Settings() { return g_settings; }
-QString TDaneSondowaniaInOut::LastError() { return t_lastError; }
+void TDaneSondowaniaInOut::SetSettings(TCPT_CFG *aSettings)
+{
+  g_settings = aSettings;
+}
+TCPT_CFG *TDaneSondowaniaInOut::Settings()
+{
+  return g_settings;
+}
+QString TDaneSondowaniaInOut::LastError()
+{
+  return t_lastError;
+}
 
-namespace xmltest {
+namespace xmltest
+{
 
 TCPTChannelList *channelTable(const TDaneSondowania *aDane)
 {
@@ -136,13 +156,19 @@ TCPTChannelList *channelTable(const TDaneSondowania *aDane)
   return context ? context->ChannelsSettings : nullptr;
 }
 
-TTransitionZonesSettings &transitionZoneSettings(TDaneSondowania *aDane) { return aDane->TransitionZones.Settings; }
+TTransitionZonesSettings &transitionZoneSettings(TDaneSondowania *aDane)
+{
+  return aDane->TransitionZones.Settings;
+}
 const TTransitionZonesSettings &transitionZoneSettings(const TDaneSondowania *aDane)
 {
   return aDane->TransitionZones.Settings;
 }
 
-void setLastError(const QString &text) { t_lastError = text; }
+void setLastError(const QString &text)
+{
+  t_lastError = text;
+}
 
 } // namespace xmltest
 
@@ -380,7 +406,8 @@ bool ShowSelectTest(const TDaneSondowaniaFilesInfo *aList, int &aIndex)
   QStringList rows;
   for (int i = 0; i < aList->Count(); ++i) {
     const TDaneSondowaniaFileInfo *info = aList->Get(i);
-    QStringList cells{info->TestName, coordinateText(info->X), coordinateText(info->Y), coordinateText(info->Z)};
+    QStringList cells{info->TestName, coordinateText(info->X), coordinateText(info->Y),
+                      coordinateText(info->Z)};
     if (ListaKlasyfikacji)
       if (const TClassification *method = ListaKlasyfikacji->GetClassificationByNumber(info->CurrentMethod))
         cells << method->ClassificationName();

@@ -12,7 +12,8 @@
 class TDaneSondowania;
 class TCPT_CFG;
 
-namespace xml {
+namespace xml
+{
 class Document;
 class Element;
 } // namespace xml
@@ -23,8 +24,8 @@ public:
   TDaneSondowaniaInOut() = delete;
 
   // Names of the file frame.
-  static const QString RootName;       // "CPDDataFile"
-  static const QString MultiEntryName; // "CPDData": the multi-test document of a container
+  static const QString RootName;        // "CPDDataFile"
+  static const QString MultiEntryName;  // "CPDData": the multi-test document of a container
   static const QString SingleEntryName; // "CPDDataFile": the one-test document of a container
 
   // The kind of own file by its extension alone (case ignored).
@@ -63,7 +64,8 @@ public:
   static bool LoadMultiFileFileInfos(const xml::Document *aXML, TDaneSondowaniaFilesInfo *aList);
   static bool LoadMultiFileFileInfos(const QString &aFileName, TDaneSondowaniaFilesInfo *aList);
   static bool LoadXMLFileInfo(TDaneSondowaniaFileInfo *aDane, const xml::Element *aItem);
-  static bool LoadXMLFileInfo(TDaneSondowaniaFileInfo *aDane, TCPDFileFormat aCPDFormat, const QString &aFileName);
+  static bool LoadXMLFileInfo(TDaneSondowaniaFileInfo *aDane, TCPDFileFormat aCPDFormat,
+                              const QString &aFileName);
   static bool LoadFileInfo(TDaneSondowaniaFileInfo *aDane, const QString &aFileName);
 
   // Context ---------------------------------------------------------------------------------------

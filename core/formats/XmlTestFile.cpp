@@ -1,7 +1,7 @@
 // The element tree of one test: writing it, checking it and loading it back, and the summary of
 // one test element.
-#include "ChannelSettings.h"
 #include "CPT_CFG.h"
+#include "ChannelSettings.h"
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
 #include "XmlTestFileInternal.h"
@@ -13,19 +13,23 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <thread>
 #include <limits>
 #include <map>
 #include <memory>
+#include <thread>
 
-namespace {
+namespace
+{
 
 const QString AppName = QStringLiteral("Pentara");
 constexpr int AppVersion = 6200;
 const QString FileVersion = QStringLiteral("XCPD 1.00");
 constexpr int FirstUserChannel = 201;
 
-QString tr(const char *text) { return QString::fromUtf8(text); }
+QString tr(const char *text)
+{
+  return QString::fromUtf8(text);
+}
 
 // Channel numbers read as the files write them; anything else is -1, which no channel has.
 int channelNumberOf(const xml::Element *channel)
@@ -34,7 +38,10 @@ int channelNumberOf(const xml::Element *channel)
   return id ? numtext::readInt(id->value) : -1;
 }
 
-bool isChannelElement(const xml::Element *e) { return e->name().compare(u"Channel", Qt::CaseInsensitive) == 0; }
+bool isChannelElement(const xml::Element *e)
+{
+  return e->name().compare(u"Channel", Qt::CaseInsensitive) == 0;
+}
 
 QChar otherSeparator(QChar separator)
 {
@@ -144,8 +151,9 @@ void readAllChannels(std::vector<ParsedChannel> &items, QChar separator)
   for (const ParsedChannel &item : items)
     textSize += item.element->text().size();
   const unsigned threads =
-      textSize < (qsizetype(1) << 19) ? 1u : std::min({std::max(1u, std::thread::hardware_concurrency()), 8u,
-                                                       unsigned(items.size())});
+      textSize < (qsizetype(1) << 19)
+          ? 1u
+          : std::min({std::max(1u, std::thread::hardware_concurrency()), 8u, unsigned(items.size())});
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i = next++; i < items.size(); i = next++)
@@ -168,7 +176,8 @@ struct LoadPlan {
   bool ok = false;
 };
 
-LoadPlan planChannels(const xml::Element *channels, const FileDefinitions &fileDefs, const TCPTChannelList *table)
+LoadPlan planChannels(const xml::Element *channels, const FileDefinitions &fileDefs,
+                      const TCPTChannelList *table)
 {
   LoadPlan plan;
   if (channels)
@@ -207,7 +216,8 @@ LoadPlan planChannels(const xml::Element *channels, const FileDefinitions &fileD
       rows = item.values.Count();
       continue;
     }
-    if (item.number >= FirstUserChannel && (!fileDefs.count(item.number) || !table || !table->GetByNumber(item.number)))
+    if (item.number >= FirstUserChannel &&
+        (!fileDefs.count(item.number) || !table || !table->GetByNumber(item.number)))
       continue; // skipped whatever comes before it
     if (rows < 0) {
       ui::showError(tr("Missing or invalid depth channel"));
@@ -236,9 +246,9 @@ bool acceptUserChannel(int n, const FileDefinitions &fileDefs, TCPTChannelList *
   const QString text =
       tr("Imported channel has different unit group defined in file and in config. Import channel overriding "
          "channel settings or ignore this channel?") +
-      u'\n' + tr("Your channel definition: ") + u'"' + own->GetDisplayString(cdNameShortcut, udShort, false) + u'"' +
-      u'\n' + tr("File channel definition: ") + u'"' + file->GetDisplayString(cdNameShortcut, udShort, false) +
-      u'"';
+      u'\n' + tr("Your channel definition: ") + u'"' + own->GetDisplayString(cdNameShortcut, udShort, false) +
+      u'"' + u'\n' + tr("File channel definition: ") + u'"' +
+      file->GetDisplayString(cdNameShortcut, udShort, false) + u'"';
   if (ui::ask(text, ui::Yes | ui::Ignore, ui::MessageKind::Warning) != ui::Yes)
     return false;
   own->Assign(file);
@@ -269,7 +279,8 @@ void loadGeneral(const xml::Element *general, TDaneSondowania *aDane)
   aDane->WaterLevels.LoadFromXML(general->findChild(u"WaterLevels"));
 }
 
-void loadChannels(LoadPlan &plan, const FileDefinitions &fileDefs, TCPTChannelList *table, TDaneSondowania *aDane)
+void loadChannels(LoadPlan &plan, const FileDefinitions &fileDefs, TCPTChannelList *table,
+                  TDaneSondowania *aDane)
 {
   int rows = -1;
   for (ParsedChannel &item : plan.channels) {
@@ -333,7 +344,8 @@ bool TDaneSondowaniaInOut::SaveToXML(xml::Element *aItem, const TDaneSondowania 
   general->addAttribute(QStringLiteral("OffShoreTest"), numtext::formatInt(int(aDane->OffShore.Value)));
   general->addAttribute(QStringLiteral("Macro4Ready"), numtext::formatBool(aDane->Macro4Ready));
   if (aDane->GetChannel(150))
-    xmltest::transitionZoneSettings(aDane).SaveToXML(general->addChild(QStringLiteral("TransitionZonesCalcSettings")));
+    xmltest::transitionZoneSettings(aDane).SaveToXML(
+        general->addChild(QStringLiteral("TransitionZonesCalcSettings")));
   aDane->Pozioma.SaveToXML(general->addChild(QStringLiteral("HeorizontalLine")));
   aDane->ZeroTests.SaveToXML(general->addChild(QStringLiteral("ZeroValues")));
   aDane->WaterLevels.SaveToXML(general->addChild(QStringLiteral("WaterLevels")));
@@ -476,7 +488,8 @@ xml::Element *GetClassificationElement(xml::Element *aItem, int aClassID)
   if (!aItem)
     return nullptr;
   for (xml::Element *c : aItem->children(u"Classification"))
-    if (const xml::Attribute *id = c->findAttribute(u"ClassID"); id && numtext::readInt(id->value) == aClassID)
+    if (const xml::Attribute *id = c->findAttribute(u"ClassID");
+        id && numtext::readInt(id->value) == aClassID)
       return c;
   return aItem->addChild(QStringLiteral("Classification"));
 }

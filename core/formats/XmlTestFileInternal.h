@@ -6,7 +6,8 @@ class TCPTChannelList;
 class TDaneSondowania;
 class TTransitionZonesSettings;
 
-namespace xmltest {
+namespace xmltest
+{
 
 // The channel table that decides what is written and holds the user channel definitions: the
 // registered settings object's, else the one of the test's context.

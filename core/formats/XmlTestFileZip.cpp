@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 
-namespace testzip {
+namespace testzip
+{
 
-namespace {
+namespace
+{
 
 constexpr size_t BlockSize = size_t(1) << 20;
 
@@ -61,8 +63,8 @@ bool readCurrentEntry(archive *a, archive_entry *entry, qint64 limit, QByteArray
   }
 }
 
-bool readFrom(const std::function<int(archive *)> &open, const QStringList &names, EntryRead &result, qint64 limit,
-              const std::function<void(qint64)> &progress)
+bool readFrom(const std::function<int(archive *)> &open, const QStringList &names, EntryRead &result,
+              qint64 limit, const std::function<void(qint64)> &progress)
 {
   result = EntryRead{};
   Reader reader(archive_read_new());
@@ -125,7 +127,9 @@ la_ssize_t appendToByteArray(archive *, void *client, const void *buffer, size_t
 bool readEntry(const QByteArray &archiveData, const QStringList &names, EntryRead &result, qint64 limit)
 {
   return readFrom(
-      [&](archive *a) { return archive_read_open_memory(a, archiveData.constData(), size_t(archiveData.size())); },
+      [&](archive *a) {
+        return archive_read_open_memory(a, archiveData.constData(), size_t(archiveData.size()));
+      },
       names, result, limit, {});
 }
 
@@ -133,8 +137,8 @@ bool readEntryFromFile(const QString &path, const QStringList &names, EntryRead 
                        const std::function<void(qint64)> &progress)
 {
   const QByteArray native = QFile::encodeName(path);
-  return readFrom([&](archive *a) { return archive_read_open_filename(a, native.constData(), BlockSize); }, names,
-                  result, limit, progress);
+  return readFrom([&](archive *a) { return archive_read_open_filename(a, native.constData(), BlockSize); },
+                  names, result, limit, progress);
 }
 
 bool makeArchive(const QString &entryName, const QByteArray &data, QByteArray &archiveData, QString *error)
@@ -168,7 +172,8 @@ bool makeArchive(const QString &entryName, const QByteArray &data, QByteArray &a
     return fail(QStringLiteral("Cannot write the archive entry"));
   qsizetype written = 0;
   while (written < data.size()) {
-    const la_ssize_t n = archive_write_data(writer.get(), data.constData() + written, size_t(data.size() - written));
+    const la_ssize_t n =
+        archive_write_data(writer.get(), data.constData() + written, size_t(data.size() - written));
     if (n <= 0)
       return fail(QStringLiteral("Cannot write the archive entry"));
     written += qsizetype(n);

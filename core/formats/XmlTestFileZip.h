@@ -8,7 +8,8 @@
 
 #include <functional>
 
-namespace testzip {
+namespace testzip
+{
 
 // Largest entry we inflate. Own containers hold a few hundred MB at most; anything beyond this is
 // either damaged or hostile.
@@ -30,6 +31,7 @@ bool readEntryFromFile(const QString &path, const QStringList &names, EntryRead 
                        qint64 limit = DefaultEntryLimit, const std::function<void(qint64)> &progress = {});
 
 // A zip archive in memory holding one deflated entry.
-bool makeArchive(const QString &entryName, const QByteArray &data, QByteArray &archive, QString *error = nullptr);
+bool makeArchive(const QString &entryName, const QByteArray &data, QByteArray &archive,
+                 QString *error = nullptr);
 
 } // namespace testzip

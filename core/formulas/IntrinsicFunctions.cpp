@@ -223,13 +223,15 @@ QString TMIntrinsicFunctionCall::Dump(TDumpFormat format) const
   return FuncName() + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-void TMIntrinsicFunctionCall::RaiseRangeError() const
+void TMIntrinsicFunctionCall::RaiseRangeError(std::initializer_list<MathValue> operands) const
 {
   QString message = QStringLiteral("Error in function %1. Value can't be ").arg(FuncName());
-  for (size_t i = 0; i < Operands.size(); ++i) {
-    if (i > 0)
+  bool first = true;
+  for (const MathValue &v : operands) {
+    if (!first)
       message += QStringLiteral(" or ");
-    message += numtext::formatFixed(Operands[i]->GetValue().toReal(), 2, u'.');
+    first = false;
+    message += numtext::formatFixed(v.toReal(), 2, u'.');
   }
   throw ExceptionMath(message);
 }
@@ -265,34 +267,38 @@ MathValue TMAbs::GetValue()
 }
 MathValue TMArcCos::GetValue()
 {
-  return Guarded([&] { return real(std::acos(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::acos(x.toReal())); });
 }
 MathValue TMArcCosh::GetValue()
 {
-  return Guarded([&] { return real(std::acosh(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::acosh(x.toReal())); });
 }
 MathValue TMArcSin::GetValue()
 {
-  return Guarded([&] { return real(std::asin(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::asin(x.toReal())); });
 }
 MathValue TMArcSinh::GetValue()
 {
-  return Guarded([&] { return real(std::asinh(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::asinh(x.toReal())); });
 }
 MathValue TMArcTan::GetValue()
 {
-  return Guarded([&] { return real(std::atan(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::atan(x.toReal())); });
 }
 MathValue TMArcTan2::GetValue()
 {
-  return Guarded([&] {
-    const double y = RealOperand(0);
-    return real(std::atan2(y, RealOperand(1)));
-  });
+  const MathValue y = GetOperandValues(0), x = GetOperandValues(1);
+  return Guarded({y, x}, [&] { return real(std::atan2(y.toReal(), x.toReal())); });
 }
 MathValue TMArcTanh::GetValue()
 {
-  return Guarded([&] { return real(std::atanh(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::atanh(x.toReal())); });
 }
 MathValue TMCos::GetValue()
 {
@@ -304,7 +310,8 @@ MathValue TMCosh::GetValue()
 }
 MathValue TMCotan::GetValue()
 {
-  return Guarded([&] { return real(1.0 / std::tan(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(1.0 / std::tan(x.toReal())); });
 }
 MathValue TMSin::GetValue()
 {
@@ -316,63 +323,66 @@ MathValue TMSinh::GetValue()
 }
 MathValue TMTan::GetValue()
 {
-  return Guarded([&] { return real(std::tan(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::tan(x.toReal())); });
 }
 MathValue TMTanh::GetValue()
 {
-  return Guarded([&] { return real(std::tanh(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::tanh(x.toReal())); });
 }
 MathValue TMExp::GetValue()
 {
-  return Guarded([&] { return real(std::exp(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::exp(x.toReal())); });
 }
 MathValue TMHypot::GetValue()
 {
-  return Guarded([&] {
-    const double x = RealOperand(0);
-    return real(std::hypot(x, RealOperand(1)));
-  });
+  const MathValue x = GetOperandValues(0), y = GetOperandValues(1);
+  return Guarded({x, y}, [&] { return real(std::hypot(x.toReal(), y.toReal())); });
 }
 MathValue TMLdexp::GetValue()
 {
-  return Guarded([&] {
-    const double x = RealOperand(0);
-    return real(std::ldexp(x, IntOperand(1)));
-  });
+  const MathValue x = GetOperandValues(0), p = GetOperandValues(1);
+  return Guarded({x, p}, [&] { return real(std::ldexp(x.toReal(), p.toInt32())); });
 }
 MathValue TMLn::GetValue()
 {
-  return Guarded([&] { return real(std::log(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::log(x.toReal())); });
 }
 MathValue TMLnXP1::GetValue()
 {
-  return Guarded([&] { return real(std::log1p(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::log1p(x.toReal())); });
 }
 MathValue TMLog10::GetValue()
 {
-  return Guarded([&] { return real(std::log10(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::log10(x.toReal())); });
 }
 MathValue TMLog2::GetValue()
 {
-  return Guarded([&] { return real(std::log2(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::log2(x.toReal())); });
 }
 MathValue TMLogN::GetValue()
 {
-  return Guarded([&] {
-    const double base = RealOperand(0);
-    return real(std::log(RealOperand(1)) / std::log(base));
-  });
+  const MathValue base = GetOperandValues(0), x = GetOperandValues(1);
+  return Guarded({base, x}, [&] { return real(std::log(x.toReal()) / std::log(base.toReal())); });
 }
 MathValue TMSqr::GetValue()
 {
-  return Guarded([&] {
-    const double x = RealOperand(0);
-    return real(x * x);
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] {
+    const double v = x.toReal();
+    return real(v * v);
   });
 }
 MathValue TMSqrt::GetValue()
 {
-  return Guarded([&] { return real(std::sqrt(RealOperand(0))); });
+  const MathValue x = GetOperandValues(0);
+  return Guarded({x}, [&] { return real(std::sqrt(x.toReal())); });
 }
 
 MathValue TMCycleToRad::GetValue()

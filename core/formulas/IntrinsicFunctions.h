@@ -3,6 +3,7 @@
 // operands, found by name without regard to case.
 #include "MathItems.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -19,17 +20,19 @@ protected:
   double RealOperand(int index) const { return GetOperandValues(index).toReal(); }
   std::int32_t IntOperand(int index) const { return GetOperandValues(index).toInt32(); }
   QString TextOperand(int index) const { return GetOperandValues(index).toText(); }
-  // Runs a numeric computation; an error inside it becomes the function's range error, which
-  // quotes the operands (evaluated again, so an operand that is no number keeps its own error).
-  template <class F> MathValue Guarded(F compute) const
+  // Runs a numeric computation on operand values already evaluated; an error inside it becomes the
+  // function's range error, which quotes the operands (an operand that is no number keeps its own
+  // conversion error). The operands are not evaluated a second time: with nested functions that
+  // would repeat the work exponentially.
+  template <class F> MathValue Guarded(std::initializer_list<MathValue> operands, F compute) const
   {
     try {
       return compute();
     } catch (const ExceptionMath &) {
-      RaiseRangeError();
+      RaiseRangeError(operands);
     }
   }
-  [[noreturn]] void RaiseRangeError() const;
+  [[noreturn]] void RaiseRangeError(std::initializer_list<MathValue> operands) const;
 };
 
 #define TM_INTRINSIC(Name, Count)                                                                            \

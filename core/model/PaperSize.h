@@ -3,7 +3,8 @@
 // landscape.
 #include <QString>
 
-enum TPrinterOrientation { poPortrait, poLandscape };
+// A fixed underlying type: a printer may report an orientation this program does not know.
+enum TPrinterOrientation : int { poPortrait, poLandscape };
 
 class TPrinterPaper
 {

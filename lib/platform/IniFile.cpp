@@ -14,7 +14,8 @@
 // before the first section belong to a section with an empty name; other lines are ignored.
 // Comments and ignored lines are not kept when the file is saved.
 
-namespace {
+namespace
+{
 
 bool sameName(QStringView a, QStringView b)
 {

@@ -24,10 +24,13 @@ public:
   IniFile() = default;
   explicit IniFile(const QString &path); // loads when the file exists
 
+  // A byte-order mark decides the encoding; without one, valid UTF-8 with non-ASCII characters
+  // reads as UTF-8 and anything else as Windows-1252. Comment lines (";") are not kept.
   bool load(const QString &path);
   void loadFromData(const QByteArray &data);
   void loadFromText(const QString &text);
-  // Writes with CR LF line ends; atomic (temporary file and rename).
+  // Writes with CR LF line ends; atomic (temporary file and rename). UTF-8 and UTF-16 files get a
+  // byte-order mark.
   bool save(const QString &path, Encoding encoding = Encoding::Windows1252) const;
   QString toText() const;
 
@@ -35,6 +38,7 @@ public:
   QStringList sectionNames() const;
   bool hasSection(QStringView section) const;
   bool hasKey(QStringView section, QStringView key) const;
+  // Keys in file order, a repeated key as often as it stands.
   QStringList keys(QStringView section) const;
   // All entries of a section, duplicates included, in file order (empty when absent).
   const std::vector<Entry> &entries(QStringView section) const;

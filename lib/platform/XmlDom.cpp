@@ -16,7 +16,8 @@
 // read as "\n" everywhere. Only the five predefined entities and character references exist (no
 // DTD entities), so expansion is bounded by the input size.
 
-namespace xml {
+namespace xml
+{
 
 struct ElementAccess {
   static void takeAttributes(Element &e, std::vector<Attribute> &scratch)
@@ -32,7 +33,8 @@ struct ElementAccess {
   }
 };
 
-namespace {
+namespace
+{
 
 constexpr int kMaxDepth = 256;
 
@@ -135,7 +137,8 @@ public:
   std::unique_ptr<Element> parse()
   {
     if (const void *nul = std::memchr(m_begin, 0, size_t(m_end - m_begin)))
-      fail(QStringLiteral("invalid character (NUL byte); not a text document"), static_cast<const char *>(nul));
+      fail(QStringLiteral("invalid character (NUL byte); not a text document"),
+           static_cast<const char *>(nul));
     if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
       m_p += 3;
     skipMisc();
@@ -156,8 +159,8 @@ public:
 private:
   struct Frame {
     Element *element;
-    QString all;   // every text segment, for a leaf
-    QString solid; // segments that are not blank only, for an element with children
+    QString all;                   // every text segment, for a leaf
+    QString solid;                 // segments that are not blank only, for an element with children
     const char *wsBegin = nullptr; // a blank segment not yet turned into text
     const char *wsEnd = nullptr;
     const char *nameBegin = nullptr; // the start tag's name, for matching the end tag
@@ -240,9 +243,9 @@ private:
   const QString &internName(const char *b, const char *e)
   {
     const size_t n = size_t(e - b);
-    NameSlot &slot = m_nameCache[(n * 31 + static_cast<unsigned char>(b[0]) * 7 +
-                                  static_cast<unsigned char>(b[n - 1])) &
-                                 (kNameCacheSize - 1)];
+    NameSlot &slot =
+        m_nameCache[(n * 31 + static_cast<unsigned char>(b[0]) * 7 + static_cast<unsigned char>(b[n - 1])) &
+                    (kNameCacheSize - 1)];
     if (slot.size == n && std::memcmp(slot.bytes, b, n) == 0)
       return slot.name;
     const std::string_view key(b, n);
@@ -372,7 +375,8 @@ private:
         fail(QStringLiteral("invalid character reference"), s);
       appendUtf8(out, value);
     } else {
-      fail(QStringLiteral("unknown entity &%1;").arg(QString::fromUtf8(name.data(), qsizetype(name.size()))), s);
+      fail(QStringLiteral("unknown entity &%1;").arg(QString::fromUtf8(name.data(), qsizetype(name.size()))),
+           s);
     }
     return semi + 1;
   }
@@ -577,7 +581,8 @@ private:
         (ne - nb == f.nameEnd - f.nameBegin && std::memcmp(nb, f.nameBegin, size_t(ne - nb)) == 0) ||
         sameName(fromUtf8(nb, size_t(ne - nb)), expected);
     if (!same)
-      fail(QStringLiteral("end tag </%1> does not match <%2>").arg(QString::fromUtf8(nb, ne - nb), expected), at);
+      fail(QStringLiteral("end tag </%1> does not match <%2>").arg(QString::fromUtf8(nb, ne - nb), expected),
+           at);
     closeFrame(f);
     stack.pop_back();
   }

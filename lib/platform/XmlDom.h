@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-namespace xml {
+namespace xml
+{
 
 struct Attribute {
   QString name;
@@ -43,7 +44,9 @@ public:
   void addAttribute(const QString &name, const QString &value);
   void removeAttributes(QStringView name);
 
-  // Text content (character data and CDATA joined, entities resolved) ------
+  // Text content (character data and CDATA joined, entities resolved, line ends read as "\n") ---
+  // A leaf keeps its text exactly, blanks included; beside child elements, runs of blanks only
+  // (the indentation) are dropped.
   const QString &text() const { return m_text; }
   void setText(const QString &text) { m_text = text; }
 
@@ -93,7 +96,8 @@ public:
   Element *createRoot(const QString &name);
 
   // Reads UTF-8, or UTF-16 when the data start with a byte-order mark. On failure the document
-  // keeps an empty root and error() says what and where.
+  // keeps an empty root and error() says what and where. Elements nest at most 256 deep; only the
+  // five predefined entities and character references are known (no DTD entities).
   bool loadFromData(const QByteArray &data);
   bool loadFromFile(const QString &path);
 

@@ -15,7 +15,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const double NaN = std::nan("");
 
@@ -182,7 +183,8 @@ protected:
     ASSERT_TRUE(b.DMTTest);
     ASSERT_EQ(a.DMTTest->Count(), b.DMTTest->Count());
     for (int c = 0; c < a.DMTTest->ColumnCount(); ++c)
-      expectSameChannel(a.DMTTest->Get(c), b.DMTTest->GetByParameterID(a.DMTTest->Get(c)->ParameterID), 1000 + c);
+      expectSameChannel(a.DMTTest->Get(c), b.DMTTest->GetByParameterID(a.DMTTest->Get(c)->ParameterID),
+                        1000 + c);
     ASSERT_TRUE(b.VaneHole);
     ASSERT_EQ(a.VaneHole->Count(), b.VaneHole->Count());
     EXPECT_EQ(a.VaneHole->HoleName, b.VaneHole->HoleName);
@@ -197,8 +199,8 @@ protected:
   static QByteArray testDocument(const QString &channels, const QString &general = "<General/>",
                                  const QString &more = {})
   {
-    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><CPDDataFile>" + general + "<Channels><UserChannels/>" +
-            channels + "</Channels>" + more + "</CPDDataFile>")
+    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><CPDDataFile>" + general +
+            "<Channels><UserChannels/>" + channels + "</Channels>" + more + "</CPDDataFile>")
         .toUtf8();
   }
 
@@ -229,7 +231,7 @@ protected:
 TEST_F(XmlTestFile, KindIsDecidedByTheExtensionAlone)
 {
   const std::pair<const char *, TCPDFileFormat> cases[] = {
-      {"a.cpd", cpdClassic}, {"b.XCPD", cpdXML},     {"c.xCpDx", cpdXMLZIP}, {"/x.y/d.gef", cpdUnknown},
+      {"a.cpd", cpdClassic}, {"b.XCPD", cpdXML},         {"c.xCpDx", cpdXMLZIP}, {"/x.y/d.gef", cpdUnknown},
       {"noext", cpdUnknown}, {"e.xcpd.bak", cpdUnknown}, {"f.cpdx", cpdUnknown}};
   for (auto [name, kind] : cases)
     EXPECT_EQ(TDaneSondowaniaInOut::CheckCPDFileVersion(name), kind) << name;
@@ -244,7 +246,8 @@ TEST_F(XmlTestFile, FullTestSurvivesBothFormsAndResavesToTheSameBytes)
     EXPECT_EQ(original->FileName, path(name));
     TDaneSondowania loaded;
     loaded.FileName = path(name);
-    ASSERT_TRUE(TDaneSondowaniaInOut::LoadCPDFile(&loaded, false)) << TDaneSondowaniaInOut::LastError().toStdString();
+    ASSERT_TRUE(TDaneSondowaniaInOut::LoadCPDFile(&loaded, false))
+        << TDaneSondowaniaInOut::LastError().toStdString();
     expectSameTest(*original, loaded);
     EXPECT_TRUE(script.shown.empty());
   }
@@ -274,8 +277,8 @@ TEST_F(XmlTestFile, DocumentFrameFollowsTheFileLayout)
   QStringList names;
   for (const auto &c : root->allChildren())
     names << c->name();
-  EXPECT_EQ(names, QStringList({"General", "DataHeader", "Channels", "Dissipations", "Classifications", "DMTTest",
-                                "VaneTest"}));
+  EXPECT_EQ(names, QStringList({"General", "DataHeader", "Channels", "Dissipations", "Classifications",
+                                "DMTTest", "VaneTest"}));
   const xml::Element *general = root->findChild(u"General");
   EXPECT_EQ(general->attribute(u"Macro4Ready"), "-1");
   EXPECT_EQ(general->attribute(u"OffShoreTest"), "1");
@@ -292,7 +295,8 @@ TEST_F(XmlTestFile, DocumentFrameFollowsTheFileLayout)
   for (const xml::Element *c : channels->children(u"Channel"))
     numbers << c->attribute(u"ParameterID");
   EXPECT_EQ(numbers, QStringList({"0", "1", "2", "3", "30", "150", "250"}));
-  EXPECT_EQ(channels->children(u"Channel")[1]->text().toStdString(), "[0.333333333333333;0.456790122345678;0.580246911358023]");
+  EXPECT_EQ(channels->children(u"Channel")[1]->text().toStdString(),
+            "[0.333333333333333;0.456790122345678;0.580246911358023]");
 }
 
 TEST_F(XmlTestFile, ChannelsNotMarkedForSavingAreLeftOut)
@@ -310,10 +314,10 @@ TEST_F(XmlTestFile, EitherListSeparatorReadsTheSameReadings)
   for (const char *sep : {";", ","}) {
     SCOPED_TRACE(sep);
     const QString s = QString::fromLatin1(sep);
-    const QString file = writeFile(
-        "sep.xcpd", testDocument(QString("<Channel ParameterID=\"0\">[0.1;0.2;0.3]</Channel>"
-                                         "<channel ParameterID=\"1\">[5;;7.5]</channel>")
-                                     .replace(u';', s)));
+    const QString file =
+        writeFile("sep.xcpd", testDocument(QString("<Channel ParameterID=\"0\">[0.1;0.2;0.3]</Channel>"
+                                                   "<channel ParameterID=\"1\">[5;;7.5]</channel>")
+                                               .replace(u';', s)));
     TDaneSondowania t;
     ASSERT_TRUE(TDaneSondowaniaInOut::LoadFromFile(file, &t, cpdXML));
     ASSERT_EQ(t.Count(), 3);
@@ -328,8 +332,12 @@ TEST_F(XmlTestFile, EitherListSeparatorReadsTheSameReadings)
 TEST_F(XmlTestFile, ReadingsReadAsTheChannelItselfReadsThem)
 {
   const char *texts[] = {"[1.5;;-0.25;007.100;.5;5.;-0;0.000000000000000000001;123456789012345]",
-                         "[1234567890123456;1e3; 2 ;+3;abc;-;.;1.2.3;9999]", "[;]", "[]", "1;2",
-                         "[3;4", "[0.30000000000000004;1.7976931348623157e308;-1E-320]"};
+                         "[1234567890123456;1e3; 2 ;+3;abc;-;.;1.2.3;9999]",
+                         "[;]",
+                         "[]",
+                         "1;2",
+                         "[3;4",
+                         "[0.30000000000000004;1.7976931348623157e308;-1E-320]"};
   for (const char *text : texts) {
     SCOPED_TRACE(text);
     const QString file =
@@ -372,11 +380,13 @@ TEST_F(XmlTestFile, RefusedDocumentsLeaveTheTestAsItWas)
     QByteArray bytes;
     const char *message; // shown to the user, or none
   } cases[] = {
-      {"before-depth", testDocument("<Channel ParameterID=\"1\">[1;2]</Channel><Channel ParameterID=\"0\">[1;2]</Channel>",
-                                    "<General MethodID=\"3\" Macro4Ready=\"-1\"/>"),
+      {"before-depth",
+       testDocument("<Channel ParameterID=\"1\">[1;2]</Channel><Channel ParameterID=\"0\">[1;2]</Channel>",
+                    "<General MethodID=\"3\" Macro4Ready=\"-1\"/>"),
        "Missing or invalid depth channel"},
       {"no-depth", testDocument("", "<General Macro4Ready=\"-1\"/>", "<Dissipations/>"), nullptr},
-      {"empty-depth", testDocument("<Channel ParameterID=\"0\">[]</Channel>"), "Selected file is invalid or unknown"},
+      {"empty-depth", testDocument("<Channel ParameterID=\"0\">[]</Channel>"),
+       "Selected file is invalid or unknown"},
       {"foreign-root", "<?xml version=\"1.0\"?><cpddatafile><General/></cpddatafile>", nullptr},
       {"truncated", testDocument("<Channel ParameterID=\"0\">[1;2;3]</Channel>").left(60), nullptr},
       {"binary", QByteArray("\x50\x4b\x03\x04\x00\xff\xfe", 7), nullptr},
@@ -422,10 +432,11 @@ TEST_F(XmlTestFile, OtherExtensionsAndUnwritablePlacesAreNotWritten)
 TEST_F(XmlTestFile, ClassificationWithoutLayersIsDroppedAndUnselected)
 {
   const QString file = writeFile(
-      "cls.xcpd", testDocument("<Channel ParameterID=\"0\">[1;2;3]</Channel>", "<General MethodID=\"4\"/>",
-                               "<Classifications><Classification ClassID=\"4\"/>"
-                               "<classification ClassID=\"6\"><Layers><Layer Top=\"0\" Thickness=\"1\" SoilNumber=\"2\"/>"
-                               "</Layers></classification></Classifications>"));
+      "cls.xcpd",
+      testDocument("<Channel ParameterID=\"0\">[1;2;3]</Channel>", "<General MethodID=\"4\"/>",
+                   "<Classifications><Classification ClassID=\"4\"/>"
+                   "<classification ClassID=\"6\"><Layers><Layer Top=\"0\" Thickness=\"1\" SoilNumber=\"2\"/>"
+                   "</Layers></classification></Classifications>"));
   TDaneSondowania t;
   ASSERT_TRUE(TDaneSondowaniaInOut::LoadFromFile(file, &t, cpdXML));
   EXPECT_EQ(t.MethodID(), -1);
@@ -436,9 +447,12 @@ TEST_F(XmlTestFile, ClassificationWithoutLayersIsDroppedAndUnselected)
 
 TEST_F(XmlTestFile, GeneralFlagsReadLenientlyAndMissingOnesStay)
 {
-  const std::tuple<const char *, bool, bool> cases[] = {
-      {"Macro4Ready=\"-1\"", false, true}, {"Macro4Ready=\"True\"", false, true}, {"Macro4Ready=\"0\"", true, false},
-      {"Macro4Ready=\"junk\"", true, false}, {"", true, true},                    {"", false, false}};
+  const std::tuple<const char *, bool, bool> cases[] = {{"Macro4Ready=\"-1\"", false, true},
+                                                        {"Macro4Ready=\"True\"", false, true},
+                                                        {"Macro4Ready=\"0\"", true, false},
+                                                        {"Macro4Ready=\"junk\"", true, false},
+                                                        {"", true, true},
+                                                        {"", false, false}};
   for (auto [attr, start, expected] : cases) {
     const QString file = writeFile("flags.xcpd", testDocument("<Channel ParameterID=\"0\">[1;2]</Channel>",
                                                               QString("<General %1/>").arg(attr)));
@@ -451,9 +465,11 @@ TEST_F(XmlTestFile, GeneralFlagsReadLenientlyAndMissingOnesStay)
 
 TEST_F(XmlTestFile, UserChannelsNeedADefinitionAndAgreeingUnits)
 {
-  const QString def250 = "<ChannelDefinition Number=\"250\" Name=\"File suction\" Shortcut=\"FS\" UnitGroup=\"5\" "
-                         "DisplayUnit=\"0\" Defined=\"-1\"/>";
-  const QString def260 = "<ChannelDefinition Number=\"260\" Name=\"New\" Shortcut=\"N\" UnitGroup=\"3\" Defined=\"-1\"/>";
+  const QString def250 =
+      "<ChannelDefinition Number=\"250\" Name=\"File suction\" Shortcut=\"FS\" UnitGroup=\"5\" "
+      "DisplayUnit=\"0\" Defined=\"-1\"/>";
+  const QString def260 =
+      "<ChannelDefinition Number=\"260\" Name=\"New\" Shortcut=\"N\" UnitGroup=\"3\" Defined=\"-1\"/>";
   const QByteArray doc =
       ("<CPDDataFile><Channels><UserChannels>" + def250 + def260 +
        "</UserChannels><Channel ParameterID=\"0\">[1;2]</Channel><Channel ParameterID=\"250\">[7;8]</Channel>"
@@ -561,10 +577,11 @@ TEST_F(XmlTestContainer, SummariesAreReadWithoutLoadingATest)
   EXPECT_EQ(info.X, 123456.789);
 
   // Unreadable coordinates read as 0, headers without both attributes are ignored.
-  const QString odd = writeFile("odd.xcpd", testDocument("", "<General/>",
-                                                         "<DataHeader><Header ID=\"208\" Value=\"abc\"/>"
-                                                         "<header ID=\"100\"/><Header ID=\"209\" Value=\"2.5\"/>"
-                                                         "</DataHeader>"));
+  const QString odd =
+      writeFile("odd.xcpd", testDocument("", "<General/>",
+                                         "<DataHeader><Header ID=\"208\" Value=\"abc\"/>"
+                                         "<header ID=\"100\"/><Header ID=\"209\" Value=\"2.5\"/>"
+                                         "</DataHeader>"));
   TDaneSondowaniaFileInfo oddInfo;
   oddInfo.X = 7;
   ASSERT_TRUE(TDaneSondowaniaInOut::LoadFileInfo(&oddInfo, odd));
@@ -636,17 +653,20 @@ TEST_F(XmlTestContainer, DamagedAndForeignContainersAreRefused)
   } cases[] = {
       {"plain-xml", good},
       {"truncated", zip.left(zip.size() / 2)},
-      {"other-entry", [] {
+      {"other-entry",
+       [] {
          QByteArray z;
          testzip::makeArchive("../../CPDData", "<CPDDataFile/>", z);
          return z;
        }()},
-      {"bad-document", [] {
+      {"bad-document",
+       [] {
          QByteArray z;
          testzip::makeArchive("CPDData", "<PENTARACPDFileList><CPDDataFile>", z);
          return z;
        }()},
-      {"empty-root", [] {
+      {"empty-root",
+       [] {
          QByteArray z;
          testzip::makeArchive("CPDData", "<PENTARACPDFileList/>", z);
          return z;

@@ -200,6 +200,14 @@ TEST(IntrinsicFunctions, Errors)
     EXPECT_EQ(text(errorOf(e.statement)), e.message) << e.statement;
 }
 
+TEST(IntrinsicFunctions, ErrorsInsideNestedFunctionsAreRaisedOnce)
+{
+  // Each level used to evaluate its operand again for the message: 2^40 evaluations here.
+  const QString nested = QString("sqrt(").repeated(40) + "z" + QString(")").repeated(40);
+  EXPECT_EQ(text(errorOf(nested)),
+            "Symbol: \"z\" is not defined or channel assigned to z not created, position: 201.");
+}
+
 TEST(IntrinsicFunctions, DomainErrorsGiveNaNOrInfinityNotErrors)
 {
   EXPECT_TRUE(std::isnan(valueOf("sqrt(-1)").toReal()));

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
@@ -119,7 +120,8 @@ TEST(IniFile, SavesAtomicallyWithCrLfInTheChosenEncoding)
 
   ASSERT_TRUE(ini.save(path));
   const QByteArray ansi = readFile(path);
-  EXPECT_EQ(ansi, QByteArray("[Main]\r\nName=Gr\xFC\xDF" "e\r\nDup=1\r\nDup=2\r\n\r\n[Other]\r\nX=y\r\n"));
+  EXPECT_EQ(ansi, QByteArray("[Main]\r\nName=Gr\xFC\xDF"
+                             "e\r\nDup=1\r\nDup=2\r\n\r\n[Other]\r\nX=y\r\n"));
   for (auto enc : {IniFile::Encoding::Windows1252, IniFile::Encoding::Utf8, IniFile::Encoding::Utf16LE}) {
     ASSERT_TRUE(ini.save(path, enc));
     IniFile back(path);

@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QByteArray u8(const char *s)
 {
@@ -76,20 +77,20 @@ TEST(XmlDom, MalformedDocumentsGiveAnErrorWithPosition)
     int column;
   };
   const Case cases[] = {
-      {"<a>\n  <b x=\"1\">text</b>\n  <c>", 3, 6},      // truncated: end of file
-      {"<a>\n<b></a>", 2, 4},                           // end tag does not match
-      {"<a x=\"1></a>", 1, 9},                          // '<' inside a runaway value
-      {"<a>\n<b x='1", 2, 6},                           // value never closed
-      {"<a x=1></a>", 1, 6},                            // unquoted value
-      {"<a>&bogus;</a>", 1, 4},                         // unknown entity
-      {"<a>&#0;</a>", 1, 4},                            // NUL by reference
-      {"<a>&#xD800;</a>", 1, 4},                        // surrogate by reference
-      {"<a></a><b/>", 1, 8},                            // second root
-      {"hello", 1, 1},                                  // not XML at all
-      {"", 1, 1},                                       // empty
-      {"<a><!-- never closed </a>", 1, 26},             // comment without end
-      {"<a><![CDATA[x</a>", 1, 18},                     // CDATA without end
-      {"<?xml version=\"1.0\"?>\n<ä>\n  <>", 3, 4},      // empty name; column counts characters
+      {"<a>\n  <b x=\"1\">text</b>\n  <c>", 3, 6},  // truncated: end of file
+      {"<a>\n<b></a>", 2, 4},                       // end tag does not match
+      {"<a x=\"1></a>", 1, 9},                      // '<' inside a runaway value
+      {"<a>\n<b x='1", 2, 6},                       // value never closed
+      {"<a x=1></a>", 1, 6},                        // unquoted value
+      {"<a>&bogus;</a>", 1, 4},                     // unknown entity
+      {"<a>&#0;</a>", 1, 4},                        // NUL by reference
+      {"<a>&#xD800;</a>", 1, 4},                    // surrogate by reference
+      {"<a></a><b/>", 1, 8},                        // second root
+      {"hello", 1, 1},                              // not XML at all
+      {"", 1, 1},                                   // empty
+      {"<a><!-- never closed </a>", 1, 26},         // comment without end
+      {"<a><![CDATA[x</a>", 1, 18},                 // CDATA without end
+      {"<?xml version=\"1.0\"?>\n<ä>\n  <>", 3, 4}, // empty name; column counts characters
   };
   for (const Case &c : cases) {
     xml::Document doc;
@@ -125,7 +126,8 @@ TEST(XmlDom, DeepNestingIsRefusedCleanly)
 
 TEST(XmlDom, ReadsUtf16WithByteOrderMark)
 {
-  const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Wurzel Straße=\"Öl\">€ 5</Wurzel>");
+  const QString text =
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Wurzel Straße=\"Öl\">€ 5</Wurzel>");
   for (bool bigEndian : {false, true}) {
     QByteArray data = text8::toUtf16LE(text, true);
     if (bigEndian)
@@ -137,7 +139,8 @@ TEST(XmlDom, ReadsUtf16WithByteOrderMark)
     EXPECT_EQ(doc.root()->attribute(QStringLiteral("straße")), QStringLiteral("Öl"));
     EXPECT_EQ(doc.root()->text(), QStringLiteral("€ 5"));
     // Saved as UTF-8 whatever it was read from.
-    EXPECT_TRUE(doc.saveToData().contains("<Wurzel Stra\xC3\x9F" "e=\"\xC3\x96l\">\xE2\x82\xAC 5</Wurzel>"));
+    EXPECT_TRUE(doc.saveToData().contains("<Wurzel Stra\xC3\x9F"
+                                          "e=\"\xC3\x96l\">\xE2\x82\xAC 5</Wurzel>"));
   }
   xml::Document bom = parsed("\xEF\xBB\xBF<a>\xC3\xA4</a>");
   EXPECT_EQ(bom.root()->text(), QStringLiteral("ä"));
@@ -158,7 +161,8 @@ TEST(XmlDom, EntitiesCDataAndEscaping)
   r->setAttribute("v", "<a & \"b\" 'c'>\n\tline");
   r->addChild("t")->setText("x < y && z > \"q\"\r\n");
   const QByteArray saved = out.saveToData();
-  EXPECT_TRUE(saved.contains("v=\"&lt;a &amp; &quot;b&quot; &apos;c&apos;&gt;&#10;&#9;line\"")) << saved.constData();
+  EXPECT_TRUE(saved.contains("v=\"&lt;a &amp; &quot;b&quot; &apos;c&apos;&gt;&#10;&#9;line\""))
+      << saved.constData();
   EXPECT_TRUE(saved.contains("<t>x &lt; y &amp;&amp; z &gt; \"q\"&#13;\n</t>")) << saved.constData();
   xml::Document back = parsed(saved);
   expectSameTree(*out.root(), *back.root());
@@ -196,6 +200,13 @@ TEST(XmlDom, TextRules)
   xml::Document again = parsed(doc.saveToData());
   expectSameTree(*doc.root(), *again.root());
   EXPECT_TRUE(doc.saveToData().contains("<Mixed>headtail<i/></Mixed>"));
+
+  // Text that looks like layout or like a byte-order mark must still survive saving.
+  xml::Document odd = parsed("<r><m><![CDATA[ ]]><i/></m><z>\xEF\xBB\xBFx</z></r>");
+  EXPECT_EQ(odd.root()->findChild(u"m")->text(), " ");
+  EXPECT_EQ(odd.root()->findChild(u"z")->text(), QString(QChar(0xFEFF)) + u'x');
+  for (bool pretty : {true, false})
+    expectSameTree(*odd.root(), *parsed(odd.saveToData(pretty)).root());
 }
 
 TEST(XmlDom, EditingAndFileRoundTrip)
