@@ -288,7 +288,7 @@ void loadChannels(LoadPlan &plan, const FileDefinitions &fileDefs, TCPTChannelLi
     if (n >= FirstUserChannel && !acceptUserChannel(n, fileDefs, table))
       continue;
     TKanal *channel = aDane->NewChannel(n);
-    channel->Assign(&item.values);
+    *channel = std::move(item.values);
     channel->ParameterID = n;
     if (n == 0)
       rows = channel->Count();

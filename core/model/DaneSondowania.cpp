@@ -1,5 +1,7 @@
 #include "DaneSondowania.h"
 
+#include "LegacyTestFile.h"
+
 #include "ChannelSettings.h"
 #include "NumberText.h"
 
@@ -625,3 +627,15 @@ TZoneValueList *TDaneSondowania::GetZoneValues(int Index)
 {
   return Index >= 0 && Index < ZoneListCount ? &ZoneValues[size_t(Index)] : nullptr;
 }
+
+bool TDaneSondowania::SaveToFile(const QString &fileName) { return SaveLegacyTestFile(*this, fileName); }
+
+void TDaneSondowania::LoadDissData(const QString &fileName) { LoadLegacyDissData(*this, fileName); }
+
+bool TDaneSondowania::SavePiezometers() const
+{
+  const TTestRecordContext *c = GlobalTestRecordContext();
+  return SaveLegacyPiezometers(*this, c && c->ShowPiezometers ? *c->ShowPiezometers : true);
+}
+
+bool TDaneSondowania::LoadPiezometers() { return LoadLegacyPiezometers(*this); }

@@ -47,6 +47,8 @@ struct TTestRecordContext {
   const bool *NegativeQC = nullptr;
   const bool *NegativeFS = nullptr;
   const TOffShore *OffShoreDefaults = nullptr;
+  // Piezometers are written only while they are shown.
+  const bool *ShowPiezometers = nullptr;
 };
 
 // The program-wide context; null until the settings layer sets it.
@@ -108,6 +110,12 @@ public:
   void ZeroValuesToHeader();
   // X, Y and Z into the current soil column.
   void UstawParametrySlupka();
+
+  // The legacy sectioned file and its piezometer file.
+  bool SaveToFile(const QString &fileName);
+  void LoadDissData(const QString &fileName);
+  bool SavePiezometers() const;
+  bool LoadPiezometers();
 
   // Soil column -----------------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "SoilBar.h"
 
+#include "SoilBarFiles.h"
+
 #include "ListaKlasyfikacji.h"
 #include "NumberText.h"
 #include "XmlDom.h"
@@ -379,3 +381,15 @@ bool TSoilBarList::SaveToXML(xml::Element *element) const
       return false;
   return true;
 }
+
+bool TSoilBar::SaveToClassicFile(const QString &fileName, bool lancelmaDone, const QString &testNo) const
+{
+  return SaveSoilBarClassicFile(*this, fileName, lancelmaDone, testNo);
+}
+
+bool TSoilBar::LoadFromClassicFile(const QString &fileName, bool &lancelmaDone)
+{
+  return LoadSoilBarClassicFile(*this, fileName, lancelmaDone);
+}
+
+bool TSoilBar::ImportFromBrevand(const QString &fileName) { return ImportSoilBarFromBrevand(*this, fileName); }

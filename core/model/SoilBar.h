@@ -81,6 +81,11 @@ public:
   bool LoadFromXML(const xml::Element *element);
   bool SaveToXML(xml::Element *element) const;
 
+  // The classic soil-bar file beside a test file, and the database program's hole file.
+  bool SaveToClassicFile(const QString &fileName, bool lancelmaDone, const QString &testNo) const;
+  bool LoadFromClassicFile(const QString &fileName, bool &lancelmaDone);
+  bool ImportFromBrevand(const QString &fileName);
+
 private:
   void updateSymbolLayers(TSymbolLayers &list, TLayersType kind);
   bool saveSoilDefinitions(xml::Element *element) const;

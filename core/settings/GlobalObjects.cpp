@@ -131,6 +131,8 @@ void RegisterTestContext()
   c.NegativeQC = &NegativeValueOptions.NegativeQC;
   c.NegativeFS = &NegativeValueOptions.NegativeFS;
   c.OffShoreDefaults = &OffShoreSettings;
+  c.VaneMeanChannels = &GlobalCFG->StatisticSettings.VaneMeanChannelsFavoriteList;
+  c.ShowPiezometers = &GlobalCFG->ShowPiezometers;
   SetGlobalTestRecordContext(o.testContext.get());
 }
 
