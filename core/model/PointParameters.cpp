@@ -1,6 +1,7 @@
 #include "PointParameters.h"
 
 #include "NumberText.h"
+#include "XmlValues.h"
 #include "XmlDom.h"
 
 #include <cmath>
@@ -14,30 +15,6 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 const TUnitGroup *validGroup(int number)
 {
   return number >= 1 && number <= UnitGroupCount ? UnitGroup(number) : nullptr;
-}
-
-void readInt(const xml::Element *e, QStringView name, int &target)
-{
-  if (auto *a = e->findAttribute(name))
-    target = numtext::readInt(a->value);
-}
-
-void readFloat(const xml::Element *e, QStringView name, double &target)
-{
-  if (auto *a = e->findAttribute(name))
-    target = numtext::readFloat(a->value);
-}
-
-void readBool(const xml::Element *e, QStringView name, bool &target)
-{
-  if (auto *a = e->findAttribute(name))
-    target = numtext::readBool(a->value);
-}
-
-void readText(const xml::Element *e, QStringView name, QString &target)
-{
-  if (auto *a = e->findAttribute(name))
-    target = a->value;
 }
 
 QString axisValueFormat(int precision)
@@ -98,8 +75,8 @@ void TPointSettings::LoadFromXML(const xml::Element *element)
   }
   if (auto *a = element->findAttribute(u"Color"))
     SetColor(numtext::readInt(a->value));
-  readFloat(element, u"Size", Size);
-  readBool(element, u"Join", Join);
+  xmlv::readFloat(element, u"Size", Size);
+  xmlv::readBool(element, u"Join", Join);
   if (auto *line = element->findChild(u"Line"))
     Line.LoadFromXML(line);
 }
@@ -230,15 +207,15 @@ void TPointParameterSettings::LoadFromXML(const xml::Element *element)
 {
   if (!element)
     return;
-  readText(element, u"Name", Name);
-  readText(element, u"Shortcut", Shortcut);
-  readFloat(element, u"Minimum", Minimum);
-  readFloat(element, u"Maximum", Maximum);
-  readFloat(element, u"Step", Step);
-  readInt(element, u"UnitGroup", m_unitGroup);
-  readInt(element, u"DisplayUnit", m_displayUnit);
-  readInt(element, u"Precision", Precision);
-  readBool(element, u"SystemChannel", SystemChannel);
+  xmlv::readText(element, u"Name", Name);
+  xmlv::readText(element, u"Shortcut", Shortcut);
+  xmlv::readFloat(element, u"Minimum", Minimum);
+  xmlv::readFloat(element, u"Maximum", Maximum);
+  xmlv::readFloat(element, u"Step", Step);
+  xmlv::readInt(element, u"UnitGroup", m_unitGroup);
+  xmlv::readInt(element, u"DisplayUnit", m_displayUnit);
+  xmlv::readInt(element, u"Precision", Precision);
+  xmlv::readBool(element, u"SystemChannel", SystemChannel);
   if (auto *child = element->findChild(u"PointSettings"))
     Point.LoadFromXML(child);
   if (auto *child = element->findChild(u"AltPointSettings"))
@@ -327,7 +304,7 @@ void TPointParameterGroup::LoadFromXML(const xml::Element *element)
 {
   if (!element)
     return;
-  readText(element, u"GroupName", GroupName);
+  xmlv::readText(element, u"GroupName", GroupName);
   for (const auto &child : element->allChildren()) {
     // Exact name: the files have always spelled it this way, and a differently spelled child is
     // not one of ours.

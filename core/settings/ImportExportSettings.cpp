@@ -3,6 +3,7 @@
 #include "ConfigFolder.h"
 #include "IniFile.h"
 #include "NumberText.h"
+#include "XmlValues.h"
 #include "ProgramMessages.h"
 #include "SharedConfigFile.h"
 #include "XmlDom.h"
@@ -35,12 +36,6 @@ namespace
 constexpr int kMaxCSVColumns = 10000;
 
 // Attribute helpers: an absent attribute leaves the value in memory.
-void ReadInt(const xml::Element *element, QStringView name, int &value)
-{
-  if (const xml::Attribute *attribute = element->findAttribute(name))
-    value = numtext::readInt(attribute->value);
-}
-
 void ReadShort(const xml::Element *element, QStringView name, short &value)
 {
   if (const xml::Attribute *attribute = element->findAttribute(name))
@@ -51,24 +46,6 @@ template <typename Byte> void ReadByte(const xml::Element *element, QStringView 
 {
   if (const xml::Attribute *attribute = element->findAttribute(name))
     value = Byte(numtext::readInt(attribute->value));
-}
-
-void ReadBool(const xml::Element *element, QStringView name, bool &value)
-{
-  if (const xml::Attribute *attribute = element->findAttribute(name))
-    value = numtext::readBool(attribute->value);
-}
-
-void ReadFloat(const xml::Element *element, QStringView name, double &value)
-{
-  if (const xml::Attribute *attribute = element->findAttribute(name))
-    value = numtext::readFloat(attribute->value);
-}
-
-void ReadText(const xml::Element *element, QStringView name, QString &value)
-{
-  if (const xml::Attribute *attribute = element->findAttribute(name))
-    value = attribute->value;
 }
 
 void WriteInt(xml::Element *element, const QString &name, long long value)
@@ -150,29 +127,29 @@ void LoadCommonSettings(const QString &fileName)
 {
   WithSettingsElement(fileName, QStringLiteral("InOut_CommonSettings"), [](const xml::Element *element) {
     if (const xml::Element *u2 = element->findChild(u"u2Settings")) {
-      ReadBool(u2, u"Add", U2Options.Add);
-      ReadInt(u2, u"Method", U2Options.Method);
-      ReadBool(u2, u"AlwaysSelect", U2Options.AlwaysSelect);
+      xmlv::readBool(u2, u"Add", U2Options.Add);
+      xmlv::readInt(u2, u"Method", U2Options.Method);
+      xmlv::readBool(u2, u"AlwaysSelect", U2Options.AlwaysSelect);
     }
     if (const xml::Element *unitWeight = element->findChild(u"UnitWeight")) {
       ReadShort(unitWeight, u"Method", UnitWeightOptions.Method);
-      ReadBool(unitWeight, u"AlwaysAsk", UnitWeightOptions.AlwaysAsk);
+      xmlv::readBool(unitWeight, u"AlwaysAsk", UnitWeightOptions.AlwaysAsk);
     }
     if (const xml::Element *firstLayer = element->findChild(u"FirstLayerValue")) {
-      ReadFloat(firstLayer, u"Value", FirstLayerOptions.Value);
-      ReadBool(firstLayer, u"AlwaysEnter", FirstLayerOptions.AlwaysEnter);
+      xmlv::readFloat(firstLayer, u"Value", FirstLayerOptions.Value);
+      xmlv::readBool(firstLayer, u"AlwaysEnter", FirstLayerOptions.AlwaysEnter);
     }
     if (const xml::Element *offshore = element->findChild(u"OffshoreSettings")) {
       ReadShort(offshore, u"UnknownOffShoreSettings", UnknownOffShoreSettings);
       ReadByte(offshore, u"SeabedTestMode", OffShoreSettings.SeabedTestMode);
       ReadByte(offshore, u"SeabedTestZeroMode", OffShoreSettings.SeabedTestZeroMode);
       ReadByte(offshore, u"BottomBoreholeTestZeroMode", OffShoreSettings.BottomBoreholeTestZeroMode);
-      ReadBool(offshore, u"AlwaysSelectTestLocation", OffShoreSettings.AlwaysSelectTestLocation);
+      xmlv::readBool(offshore, u"AlwaysSelectTestLocation", OffShoreSettings.AlwaysSelectTestLocation);
     }
     if (const xml::Element *negative = element->findChild(u"ChannelsValueCorrection")) {
-      ReadBool(negative, u"NegativeQC", NegativeValueOptions.NegativeQC);
-      ReadBool(negative, u"NegativeFS", NegativeValueOptions.NegativeFS);
-      ReadBool(negative, u"AlwaysSelect", NegativeValueOptions.AlwaysSelect);
+      xmlv::readBool(negative, u"NegativeQC", NegativeValueOptions.NegativeQC);
+      xmlv::readBool(negative, u"NegativeFS", NegativeValueOptions.NegativeFS);
+      xmlv::readBool(negative, u"AlwaysSelect", NegativeValueOptions.AlwaysSelect);
     }
   });
 }
@@ -279,11 +256,11 @@ void LoadCSVSettings(const QString &fileName)
   WithSettingsElement(fileName, QStringLiteral("In_Out_CSV_Settings"), [](const xml::Element *element) {
     TCSVSettings &settings = *CSVSettings;
     int colCount = settings.ColCount();
-    ReadInt(element, u"ColCount", colCount);
+    xmlv::readInt(element, u"ColCount", colCount);
     if (colCount <= kMaxCSVColumns)
       settings.SetColCount(colCount);
-    ReadInt(element, u"SkipFirst", settings.SkipFirst);
-    ReadInt(element, u"SkipLast", settings.SkipLast);
+    xmlv::readInt(element, u"SkipFirst", settings.SkipFirst);
+    xmlv::readInt(element, u"SkipLast", settings.SkipLast);
     const QString separator = element->attribute(u"Separator");
     if (separator.compare(QLatin1String("Tab"), Qt::CaseInsensitive) == 0)
       settings.Separator = u'\t';
@@ -296,8 +273,8 @@ void LoadCSVSettings(const QString &fileName)
       const xml::Element *column = element->findChild(QStringLiteral("Column%1").arg(i));
       if (!column)
         continue;
-      ReadInt(column, u"Channel", settings.Columns[size_t(i)].ChannelNr);
-      ReadInt(column, u"FileUnit", settings.Columns[size_t(i)].FileUnitIdx);
+      xmlv::readInt(column, u"Channel", settings.Columns[size_t(i)].ChannelNr);
+      xmlv::readInt(column, u"FileUnit", settings.Columns[size_t(i)].FileUnitIdx);
     }
   });
 }
@@ -336,24 +313,24 @@ void LoadGEFSettings(const QString &fileName)
 {
   GefOptions = TGefSettings();
   WithSettingsElement(fileName, QStringLiteral("In_Out_GEF_Settings"), [](const xml::Element *element) {
-    ReadInt(element, u"Separator_Index", GefOptions.SeparatorIndex);
-    ReadInt(element, u"Penetration_Type", GefOptions.PenetrationType);
-    ReadFloat(element, u"Delta_X", GefOptions.DeltaX);
-    ReadFloat(element, u"Delta_Y", GefOptions.DeltaY);
-    ReadFloat(element, u"Delta_Z", GefOptions.DeltaZ);
-    ReadText(element, u"Coordinate_System", GefOptions.CoordinateSystem);
-    ReadText(element, u"Coordinate_System_Description", GefOptions.CoordinateSystemDescription);
-    ReadText(element, u"Height_System", GefOptions.HeightSystem);
-    ReadText(element, u"Height_System_Description", GefOptions.HeightSystemDescription);
-    ReadText(element, u"Fixed_Reference_Level", GefOptions.FixedReferenceLevel);
-    ReadText(element, u"Standard", GefOptions.Standard);
-    ReadText(element, u"Mass", GefOptions.Mass);
-    ReadText(element, u"ProjectID", GefOptions.ProjID);
-    ReadText(element, u"FileOwner", GefOptions.FileOwner);
+    xmlv::readInt(element, u"Separator_Index", GefOptions.SeparatorIndex);
+    xmlv::readInt(element, u"Penetration_Type", GefOptions.PenetrationType);
+    xmlv::readFloat(element, u"Delta_X", GefOptions.DeltaX);
+    xmlv::readFloat(element, u"Delta_Y", GefOptions.DeltaY);
+    xmlv::readFloat(element, u"Delta_Z", GefOptions.DeltaZ);
+    xmlv::readText(element, u"Coordinate_System", GefOptions.CoordinateSystem);
+    xmlv::readText(element, u"Coordinate_System_Description", GefOptions.CoordinateSystemDescription);
+    xmlv::readText(element, u"Height_System", GefOptions.HeightSystem);
+    xmlv::readText(element, u"Height_System_Description", GefOptions.HeightSystemDescription);
+    xmlv::readText(element, u"Fixed_Reference_Level", GefOptions.FixedReferenceLevel);
+    xmlv::readText(element, u"Standard", GefOptions.Standard);
+    xmlv::readText(element, u"Mass", GefOptions.Mass);
+    xmlv::readText(element, u"ProjectID", GefOptions.ProjID);
+    xmlv::readText(element, u"FileOwner", GefOptions.FileOwner);
     if (const xml::Element *company = element->findChild(u"GEF_Company")) {
-      ReadText(company, u"Company_Name", GefOptions.Company.CompanyN);
-      ReadText(company, u"Company_Nr", GefOptions.Company.CompanyNr);
-      ReadInt(company, u"Country_Code", GefOptions.Company.CountryC);
+      xmlv::readText(company, u"Company_Name", GefOptions.Company.CompanyN);
+      xmlv::readText(company, u"Company_Nr", GefOptions.Company.CompanyNr);
+      xmlv::readInt(company, u"Country_Code", GefOptions.Company.CountryC);
     }
     const xml::Element *conversion = element->findChild(u"In_Out_GEF_Conversion");
     const xml::Element *mappings = conversion ? conversion->findChild(u"GEF_to_CPD") : nullptr;

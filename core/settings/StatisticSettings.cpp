@@ -1,24 +1,13 @@
 #include "StatisticSettings.h"
 
 #include "NumberText.h"
+#include "XmlValues.h"
 #include "XmlDom.h"
 
 #include <algorithm>
 
 namespace
 {
-
-void readIntAttr(const xml::Element *item, QStringView name, int &target)
-{
-  if (auto *a = item->findAttribute(name))
-    target = numtext::readInt(a->value);
-}
-
-void readBoolAttr(const xml::Element *item, QStringView name, bool &target)
-{
-  if (auto *a = item->findAttribute(name))
-    target = numtext::readBool(a->value);
-}
 
 void appendUnique(std::vector<int> &list, int value)
 {
@@ -51,7 +40,7 @@ void TStatisticSettings::LoadFromXML(const xml::Element *item)
 {
   if (!item)
     return;
-  readIntAttr(item, u"LastClassificationNumber", LastClassificationNumber);
+  xmlv::readInt(item, u"LastClassificationNumber", LastClassificationNumber);
   const xml::Element *selected = item->findChild(u"SelectedHeaderElements");
   if (!selected)
     return;
@@ -139,7 +128,7 @@ void TCalculationValues::SaveToXML(xml::Element *item) const
 void TCalculationValues::LoadFromXML(const xml::Element *item)
 {
   if (item)
-    readIntAttr(item, u"LocalValuesCount", LocalValuesCount);
+    xmlv::readInt(item, u"LocalValuesCount", LocalValuesCount);
 }
 
 // TLocalValuesChannelSettings ---------------------------------------------------------------------
@@ -159,11 +148,11 @@ void TLocalValuesChannelSettings::LoadFromXML(const xml::Element *item)
 {
   if (!item)
     return;
-  readIntAttr(item, u"SourceChannel", SourceChannel);
-  readIntAttr(item, u"MeanDestintion", MeanDestintion);
-  readIntAttr(item, u"DevDestintion", DevDestintion);
-  readIntAttr(item, u"VarDestination", VarDestination);
-  readBoolAttr(item, u"Checked", Checked);
+  xmlv::readInt(item, u"SourceChannel", SourceChannel);
+  xmlv::readInt(item, u"MeanDestintion", MeanDestintion);
+  xmlv::readInt(item, u"DevDestintion", DevDestintion);
+  xmlv::readInt(item, u"VarDestination", VarDestination);
+  xmlv::readBool(item, u"Checked", Checked);
 }
 
 // TLocalValuesCalculationSettings -----------------------------------------------------------------
@@ -203,10 +192,10 @@ void TLocalValuesCalculationSettings::LoadFromXML(const xml::Element *item)
   m_items.clear();
   if (!item)
     return;
-  readIntAttr(item, u"Range", Range);
-  readIntAttr(item, u"PassCount", PassCount);
-  readBoolAttr(item, u"OverrideChannelSettings", OverrideChannelSettings);
-  readBoolAttr(item, u"AddCalculationInfoToChannel", AddCalculationInfoToChannel);
+  xmlv::readInt(item, u"Range", Range);
+  xmlv::readInt(item, u"PassCount", PassCount);
+  xmlv::readBool(item, u"OverrideChannelSettings", OverrideChannelSettings);
+  xmlv::readBool(item, u"AddCalculationInfoToChannel", AddCalculationInfoToChannel);
   for (xml::Element *child : item->children(u"ChannelSettings")) {
     m_items.push_back(std::make_unique<TLocalValuesChannelSettings>());
     m_items.back()->LoadFromXML(child);
