@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 }
 

@@ -12,7 +12,6 @@
 class TPointParameterGroup;
 class TPointParameterSettings;
 
-
 enum TDMTTestType { dmtDat, dmtUni };
 
 class TDMTTest

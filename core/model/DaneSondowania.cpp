@@ -628,9 +628,15 @@ TZoneValueList *TDaneSondowania::GetZoneValues(int Index)
   return Index >= 0 && Index < ZoneListCount ? &ZoneValues[size_t(Index)] : nullptr;
 }
 
-bool TDaneSondowania::SaveToFile(const QString &fileName) { return SaveLegacyTestFile(*this, fileName); }
+bool TDaneSondowania::SaveToFile(const QString &fileName)
+{
+  return SaveLegacyTestFile(*this, fileName);
+}
 
-void TDaneSondowania::LoadDissData(const QString &fileName) { LoadLegacyDissData(*this, fileName); }
+void TDaneSondowania::LoadDissData(const QString &fileName)
+{
+  LoadLegacyDissData(*this, fileName);
+}
 
 bool TDaneSondowania::SavePiezometers() const
 {
@@ -638,4 +644,7 @@ bool TDaneSondowania::SavePiezometers() const
   return SaveLegacyPiezometers(*this, c && c->ShowPiezometers ? *c->ShowPiezometers : true);
 }
 
-bool TDaneSondowania::LoadPiezometers() { return LoadLegacyPiezometers(*this); }
+bool TDaneSondowania::LoadPiezometers()
+{
+  return LoadLegacyPiezometers(*this);
+}

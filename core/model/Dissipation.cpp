@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 void appendValue(TKanal &channel, double value)
 {
@@ -69,7 +70,10 @@ double *TDissRec::timeField(int selector)
   return selector >= 4 && selector <= 12 ? fields[selector - 4] : nullptr;
 }
 
-const double *TDissRec::timeField(int selector) const { return const_cast<TDissRec *>(this)->timeField(selector); }
+const double *TDissRec::timeField(int selector) const
+{
+  return const_cast<TDissRec *>(this)->timeField(selector);
+}
 
 double TDissRec::GetValueForTime(int sTime) const
 {
@@ -149,7 +153,10 @@ TDissRec *TTabDiss::Add(std::unique_ptr<TDissRec> record)
   return m_items.back().get();
 }
 
-TDissRec *TTabDiss::NewDissipation() { return Add(std::make_unique<TDissRec>()); }
+TDissRec *TTabDiss::NewDissipation()
+{
+  return Add(std::make_unique<TDissRec>());
+}
 
 void TTabDiss::Delete(int index)
 {
@@ -185,7 +192,10 @@ void TTabDiss::SaveToXML(xml::Element *aItem) const
 
 // --- depth-dependent parameters ---------------------------------------------------------------
 
-void TEvalParameterDepth::SetDataCount(int count) { m_points.resize(size_t(std::max(0, count))); }
+void TEvalParameterDepth::SetDataCount(int count)
+{
+  m_points.resize(size_t(std::max(0, count)));
+}
 
 TDoublePoint TEvalParameterDepth::GetArrayValue(int index) const
 {
@@ -245,7 +255,8 @@ double TEvalParameterDepth::GetValue(double depth) const
   return m_points.front().Wal;
 }
 
-namespace {
+namespace
+{
 
 template <typename T> void put(QByteArray &out, T v)
 {

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <vector>
 
-namespace xml {
+namespace xml
+{
 class Element;
 }
 

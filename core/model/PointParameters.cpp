@@ -1,8 +1,8 @@
 #include "PointParameters.h"
 
 #include "NumberText.h"
-#include "XmlValues.h"
 #include "XmlDom.h"
+#include "XmlValues.h"
 
 #include <cmath>
 #include <limits>

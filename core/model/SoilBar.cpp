@@ -392,4 +392,7 @@ bool TSoilBar::LoadFromClassicFile(const QString &fileName, bool &lancelmaDone)
   return LoadSoilBarClassicFile(*this, fileName, lancelmaDone);
 }
 
-bool TSoilBar::ImportFromBrevand(const QString &fileName) { return ImportSoilBarFromBrevand(*this, fileName); }
+bool TSoilBar::ImportFromBrevand(const QString &fileName)
+{
+  return ImportSoilBarFromBrevand(*this, fileName);
+}

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 void writeRealIfKnown(xml::Element *e, const QString &name, double value)
 {
@@ -19,7 +20,8 @@ void writeRealIfKnown(xml::Element *e, const QString &name, double value)
 
 TWaterLevel::TWaterLevel(double drilled, double stable, double drilledDate, double stableDate,
                          const QString &description)
-    : Drilled(drilled), Stable(stable), DrilledDate(drilledDate), StableDate(stableDate), Description(description)
+    : Drilled(drilled), Stable(stable), DrilledDate(drilledDate), StableDate(stableDate),
+      Description(description)
 {
 }
 
@@ -73,9 +75,9 @@ void TWaterLevels::Sort()
     return !numtext::sameValue(a, b) && a < b;
   };
   std::stable_sort(m_items.begin(), m_items.end(), [&](const auto &x, const auto &y) {
-    const bool drilledTie = (std::isnan(x->Drilled) && std::isnan(y->Drilled)) ||
-                            (!std::isnan(x->Drilled) && !std::isnan(y->Drilled) &&
-                             numtext::sameValue(x->Drilled, y->Drilled));
+    const bool drilledTie =
+        (std::isnan(x->Drilled) && std::isnan(y->Drilled)) ||
+        (!std::isnan(x->Drilled) && !std::isnan(y->Drilled) && numtext::sameValue(x->Drilled, y->Drilled));
     if (!drilledTie)
       return less(x->Drilled, y->Drilled);
     return less(x->Stable, y->Stable);

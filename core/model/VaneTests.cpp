@@ -25,7 +25,10 @@ TVaneTest::TVaneTest(TVaneHole *parentHole, double shearForce, double depth)
 {
 }
 
-TVaneTest::~TVaneTest() { ParentHole = nullptr; }
+TVaneTest::~TVaneTest()
+{
+  ParentHole = nullptr;
+}
 
 TVaneWingsSize *TVaneTest::VaneSize() const
 {
@@ -59,7 +62,8 @@ void TVaneTest::SaveToXML(xml::Element *aItem) const
   xmlv::writeFloat(aItem, QStringLiteral("Depth"), Depth);
   xmlv::writeFloat(aItem, QStringLiteral("ShearForce"), ShearForce);
   xmlv::writeFloat(aItem, QStringLiteral("MaxTorque"), MaxTorque);
-  const bool ownDiffers = m_ownSize && m_ownSize->ID != -1 && (!ParentHole || m_ownSize.get() != ParentHole->VaneSize());
+  const bool ownDiffers =
+      m_ownSize && m_ownSize->ID != -1 && (!ParentHole || m_ownSize.get() != ParentHole->VaneSize());
   if (ownDiffers)
     m_ownSize->SaveToXML(aItem->addChild(QStringLiteral("VaneSize")));
 }

@@ -3,10 +3,10 @@
 #include "ConfigFolder.h"
 #include "IniFile.h"
 #include "NumberText.h"
-#include "XmlValues.h"
 #include "ProgramMessages.h"
 #include "SharedConfigFile.h"
 #include "XmlDom.h"
+#include "XmlValues.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "StatisticSettings.h"
 
 #include "NumberText.h"
-#include "XmlValues.h"
 #include "XmlDom.h"
+#include "XmlValues.h"
 
 #include <algorithm>
 

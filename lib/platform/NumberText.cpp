@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-namespace numtext {
+namespace numtext
+{
 
-namespace {
+namespace
+{
 
 // Digits and decimal exponent of value rounded to `significant` digits, trailing zeros removed.
 // For 1234.5 that is "12345" and exponent 3 (value = d.dddd * 10^exponent).
@@ -19,8 +21,8 @@ void significantDigits(double value, int significant, std::string &digits, int &
 {
   char buf[64];
   // to_chars gives the same correctly rounded digits as printf's %e, several times faster.
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
-                                 significant - 1);
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, significant - 1);
   const char *end = res.ptr;
   const char *e = std::find(static_cast<const char *>(buf), end, 'e');
   digits.clear();
@@ -33,7 +35,10 @@ void significantDigits(double value, int significant, std::string &digits, int &
     digits.pop_back();
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool isBlank(QChar c)
+{
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 QStringView trimmed(QStringView s)
 {
@@ -186,7 +191,10 @@ double readFloat(QStringView text, double fallback, QChar decimalSeparator)
   return tryParseFloat(text, v, decimalSeparator) ? v : fallback;
 }
 
-QString formatInt(long long value) { return QString::number(value); }
+QString formatInt(long long value)
+{
+  return QString::number(value);
+}
 
 bool tryParseInt(QStringView text, long long &value)
 {
@@ -219,7 +227,10 @@ int readInt(QStringView text, int fallback)
   return int(v);
 }
 
-QString formatBool(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString formatBool(bool value)
+{
+  return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
 
 bool readBool(QStringView text, bool fallback)
 {

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringView>
 
-namespace numtext {
+namespace numtext
+{
 
 // General format, up to 15 significant digits, shortest form ("1.5", "0.0001", "1E-5", "1E20");
 // NaN gives an empty text, infinities "INF" and "-INF".
@@ -30,7 +31,10 @@ QString formatBool(bool value);
 bool readBool(QStringView text, bool fallback = false);
 
 // The list separator of the program's own files (";"); a constant, never a program-wide setting.
-constexpr QChar listSeparator() { return u';'; }
+constexpr QChar listSeparator()
+{
+  return u';';
+}
 
 // Rounds half to even at that many decimals (banker's rounding, as the financial routines expect).
 double roundHalfEven(double value, int decimals = 0);

@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace text8 {
+namespace text8
+{
 
-namespace {
+namespace
+{
 
 // Windows-1252 bytes 0x80..0x9F; the five undefined positions map to the C1 control of that value.
 constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,

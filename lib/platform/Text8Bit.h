@@ -4,7 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace text8 {
+namespace text8
+{
 
 QString fromWindows1252(const QByteArray &bytes);
 // Characters outside the code page become "?".

@@ -1,8 +1,10 @@
 #include "UserInteraction.h"
 
-namespace ui {
+namespace ui
+{
 
-namespace {
+namespace
+{
 
 ScriptedInteraction &fallbackInteraction()
 {
@@ -25,15 +27,36 @@ Button defaultAnswer(Buttons buttons)
 
 } // namespace
 
-UserInteraction &current() { return g_current ? *g_current : fallbackInteraction(); }
+UserInteraction &current()
+{
+  return g_current ? *g_current : fallbackInteraction();
+}
 
-void setCurrent(UserInteraction *interaction) { g_current = interaction; }
+void setCurrent(UserInteraction *interaction)
+{
+  g_current = interaction;
+}
 
-void showMessage(const QString &text) { current().message(MessageKind::Information, text, Ok); }
-void showWarning(const QString &text) { current().message(MessageKind::Warning, text, Ok); }
-void showError(const QString &text) { current().message(MessageKind::Error, text, Ok); }
-bool confirm(const QString &text) { return current().message(MessageKind::Confirmation, text, Yes | No) == Yes; }
-Button ask(const QString &text, Buttons buttons, MessageKind kind) { return current().message(kind, text, buttons); }
+void showMessage(const QString &text)
+{
+  current().message(MessageKind::Information, text, Ok);
+}
+void showWarning(const QString &text)
+{
+  current().message(MessageKind::Warning, text, Ok);
+}
+void showError(const QString &text)
+{
+  current().message(MessageKind::Error, text, Ok);
+}
+bool confirm(const QString &text)
+{
+  return current().message(MessageKind::Confirmation, text, Yes | No) == Yes;
+}
+Button ask(const QString &text, Buttons buttons, MessageKind kind)
+{
+  return current().message(kind, text, buttons);
+}
 
 Button ScriptedInteraction::message(MessageKind kind, const QString &text, Buttons buttons)
 {
@@ -70,6 +93,9 @@ ScopedInteraction::ScopedInteraction(UserInteraction *interaction) : m_previous(
   g_current = interaction;
 }
 
-ScopedInteraction::~ScopedInteraction() { g_current = m_previous; }
+ScopedInteraction::~ScopedInteraction()
+{
+  g_current = m_previous;
+}
 
 } // namespace ui

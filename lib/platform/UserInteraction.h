@@ -7,7 +7,8 @@
 #include <functional>
 #include <vector>
 
-namespace ui {
+namespace ui
+{
 
 enum class MessageKind { Information, Warning, Error, Confirmation };
 
@@ -45,10 +46,10 @@ UserInteraction &current();
 void setCurrent(UserInteraction *interaction);
 
 // Shortcuts that go through current().
-void showMessage(const QString &text);                                    // information, Ok
-void showWarning(const QString &text);                                    // warning, Ok
-void showError(const QString &text);                                      // error, Ok
-bool confirm(const QString &text);                                        // Yes/No, true for Yes
+void showMessage(const QString &text); // information, Ok
+void showWarning(const QString &text); // warning, Ok
+void showError(const QString &text);   // error, Ok
+bool confirm(const QString &text);     // Yes/No, true for Yes
 Button ask(const QString &text, Buttons buttons, MessageKind kind = MessageKind::Confirmation);
 
 // Answers from a queue and records everything shown: for tests and batch runs. With an empty
@@ -71,8 +72,8 @@ public:
   void queueText(const QString &text) { texts.push_back(text); }
   void queueChoice(int index) { choices.push_back(index); }
 
-  std::vector<Shown> shown;       // every message, in order
-  QStringList prompts;            // every input and choice caption, in order
+  std::vector<Shown> shown; // every message, in order
+  QStringList prompts;      // every input and choice caption, in order
   std::deque<Button> answers;
   std::deque<QString> texts;
   std::deque<int> choices;

@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-namespace xmlv {
+namespace xmlv
+{
 
 inline bool readInt(const xml::Element *e, QStringView name, int &target)
 {
@@ -63,6 +64,9 @@ inline void writeBool(xml::Element *e, const QString &name, bool value)
   e->addAttribute(name, numtext::formatBool(value));
 }
 
-inline void writeText(xml::Element *e, const QString &name, const QString &value) { e->addAttribute(name, value); }
+inline void writeText(xml::Element *e, const QString &name, const QString &value)
+{
+  e->addAttribute(name, value);
+}
 
 } // namespace xmlv

@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 std::unique_ptr<TPointParameterGroup> dmtParameters()
 {
@@ -114,7 +115,8 @@ TEST_F(DmtFixture, CountAndXmlRoundTrip)
     for (int r = 0; r < 2; ++r) {
       const double a = test.Get(c)->Get(r), b = back.Get(c)->Get(r);
       // Files keep 15 significant digits.
-      EXPECT_TRUE((std::isnan(a) && std::isnan(b)) || std::fabs(a - b) <= 1e-14 * std::fabs(a)) << c << "," << r;
+      EXPECT_TRUE((std::isnan(a) && std::isnan(b)) || std::fabs(a - b) <= 1e-14 * std::fabs(a))
+          << c << "," << r;
     }
   EXPECT_DOUBLE_EQ(back.Zm()->NativeValue(), 0.05);
 }

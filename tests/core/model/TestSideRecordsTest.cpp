@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Writes through a real document so the text forms are exercised, then reads the element back.
 xml::Element *roundTrip(xml::Document &doc, const std::function<void(xml::Element *)> &save)
