@@ -56,66 +56,142 @@ constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // digits, empty items for missing readings) read in one tight pass. Readings are the bulk of a
 // test file, so this decides how fast a file opens. Gives false for anything else (blanks, signs,
 // exponents, long digit strings, words), which the channel's general reader then takes, so both
-// ways give the same readings.
-bool readPlainChannel(QStringView text, QChar separator, TKanal &channel)
+// ways give the same readings. [p, last) holds the items between the brackets, or a run of them
+// cut at a separator; it always holds at least one item.
+bool parsePlainItems(const char16_t *p, const char16_t *last, char16_t sep, double *out)
 {
-  const char16_t sep = separator.unicode();
-  const char16_t *p = text.utf16();
-  const char16_t *last = p + text.size();
-  if (p == last || *p != u'[' || last[-1] != u']' || sep == u'[' || sep == u']')
-    return false;
-  ++p;
-  --last;
-  if (p == last) {
-    channel.Clear();
-    return true;
-  }
-  std::vector<double> values;
-  values.reserve(size_t(text.size() / 6 + 1));
   for (;;) {
     if (p == last || *p == sep) {
-      values.push_back(std::numeric_limits<double>::quiet_NaN());
+      *out++ = std::numeric_limits<double>::quiet_NaN();
     } else {
       const bool negative = *p == u'-';
       p += negative;
+      // Digits are gathered into one integer; the quotient by a power of ten is exact (correctly
+      // rounded) while the integer fits the 53 bits of a double and the power is at most 1e22.
       std::uint64_t mantissa = 0;
-      int significant = 0;
-      int digits = 0;
       const char16_t *start = p;
-      for (; p < last && unsigned(*p - u'0') < 10u; ++p) {
-        significant += mantissa != 0 || *p != u'0';
-        mantissa = mantissa * 10 + unsigned(*p - u'0');
-      }
-      digits = int(p - start);
+      while (p < last && unsigned(*p - u'0') < 10u)
+        mantissa = mantissa * 10 + unsigned(*p++ - u'0');
+      int digits = int(p - start);
       int decimals = 0;
       if (p < last && *p == u'.') {
         const char16_t *fraction = ++p;
-        for (; p < last && unsigned(*p - u'0') < 10u; ++p) {
-          significant += mantissa != 0 || *p != u'0';
-          mantissa = mantissa * 10 + unsigned(*p - u'0');
-        }
+        while (p < last && unsigned(*p - u'0') < 10u)
+          mantissa = mantissa * 10 + unsigned(*p++ - u'0');
         decimals = int(p - fraction);
         digits += decimals;
       }
-      if (digits == 0 || significant > 15 || decimals > 22 || (p < last && *p != sep))
+      if (digits == 0 || digits > 19 || mantissa > (std::uint64_t(1) << 53) || decimals > 22 ||
+          (p < last && *p != sep))
         return false;
       const double value = double(mantissa) / PowersOfTen[decimals];
-      values.push_back(negative ? -value : value);
+      *out++ = negative ? -value : value;
     }
     if (p == last)
-      break;
+      return true;
     ++p; // the separator
   }
-  channel.SetCount(int(values.size()));
-  for (int i = 0; i < int(values.size()); ++i)
-    channel.SetValue(i, values[size_t(i)]);
-  return true;
+}
+
+// One channel element to read and the column that receives its readings.
+struct ChannelTarget {
+  const xml::Element *element;
+  TKanal *channel;
+};
+
+// A run of one channel's items, cut at a separator so that runs parse independently; `first` is
+// the position of its first item within the channel.
+struct TextPiece {
+  size_t target;
+  const char16_t *begin;
+  const char16_t *end;
+  size_t first = 0;
+  size_t count = 0;
+  bool plain = false;
+};
+
+// Runs `work(i)` for every i below `count`, on several threads when `parallel` is set. The work
+// items share nothing but the index of the next item.
+template <typename Work> void forEachPiece(size_t count, bool parallel, Work work)
+{
+  const unsigned threads =
+      parallel ? std::min({std::max(1u, std::thread::hardware_concurrency()), 8u, unsigned(count)}) : 1u;
+  std::atomic<size_t> next{0};
+  auto run = [&] {
+    for (size_t i = next++; i < count; i = next++)
+      work(i);
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t)
+    pool.emplace_back(run);
+  run();
+  for (std::thread &t : pool)
+    t.join();
+}
+
+// Reads the readings of the channels. The readings are the bulk of a file and every run of items
+// parses on its own, so a large file is cut into runs that are read on several threads, each
+// straight into its place in the channel's column.
+void readChannels(const std::vector<ChannelTarget> &targets, QChar separator)
+{
+  constexpr qsizetype PieceChars = qsizetype(1) << 15;
+  const char16_t sep = separator.unicode();
+  std::vector<TextPiece> pieces;
+  std::vector<char> plainText(targets.size(), 0);
+  qsizetype totalChars = 0;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const QString &text = targets[i].element->text();
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t *last = p + text.size();
+    if (text.size() < 2 || *p != u'[' || last[-1] != u']' || sep == u'[' || sep == u']')
+      continue;
+    plainText[i] = 1;
+    totalChars += text.size();
+    ++p;
+    --last;
+    while (p != last) {
+      const char16_t *cut = last - p > PieceChars ? std::find(p + PieceChars, last, sep) : last;
+      pieces.push_back({i, p, cut});
+      if (cut == last)
+        break;
+      p = cut + 1;
+      if (p == last) // a trailing separator leaves one empty item
+        pieces.push_back({i, p, p});
+    }
+  }
+  const bool parallel = totalChars >= (qsizetype(1) << 19);
+
+  // Every run holds one item more than separators, so the columns can be sized before parsing.
+  forEachPiece(pieces.size(), parallel,
+               [&](size_t i) { pieces[i].count = size_t(std::count(pieces[i].begin, pieces[i].end, sep)) + 1; });
+  std::vector<std::vector<double>> columns(targets.size());
+  std::vector<size_t> sizes(targets.size(), 0);
+  for (TextPiece &piece : pieces) {
+    piece.first = sizes[piece.target];
+    sizes[piece.target] += piece.count;
+  }
+  for (size_t i = 0; i < targets.size(); ++i)
+    columns[i].resize(sizes[i]);
+  forEachPiece(pieces.size(), parallel, [&](size_t i) {
+    TextPiece &piece = pieces[i];
+    piece.plain = parsePlainItems(piece.begin, piece.end, sep, columns[piece.target].data() + piece.first);
+  });
+
+  // A channel with any run that is not plain text is read again by its general reader.
+  for (const TextPiece &piece : pieces)
+    if (!piece.plain)
+      plainText[piece.target] = 0;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    if (plainText[i])
+      targets[i].channel->SetValues(std::move(columns[i]));
+    else
+      targets[i].channel->LoadFromXML(targets[i].element, separator);
+  }
 }
 
 void readChannel(const xml::Element *e, QChar separator, TKanal &channel)
 {
-  if (!readPlainChannel(e->text(), separator, channel))
-    channel.LoadFromXML(e, separator);
+  readChannels({{e, &channel}}, separator);
 }
 
 // The user channel definitions a file carries, by channel number.
@@ -143,29 +219,13 @@ struct ParsedChannel {
   TKanal values;
 };
 
-// Reads the readings of every channel. Channels are independent and the readings are the bulk of a
-// file, so a large file is read on several threads; the readers share nothing.
 void readAllChannels(std::vector<ParsedChannel> &items, QChar separator)
 {
-  qsizetype textSize = 0;
-  for (const ParsedChannel &item : items)
-    textSize += item.element->text().size();
-  const unsigned threads =
-      textSize < (qsizetype(1) << 19)
-          ? 1u
-          : std::min({std::max(1u, std::thread::hardware_concurrency()), 8u, unsigned(items.size())});
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < items.size(); i = next++)
-      if (items[i].values.Count() == 0)
-        readChannel(items[i].element, separator, items[i].values);
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t)
-    pool.emplace_back(work);
-  work();
-  for (std::thread &t : pool)
-    t.join();
+  std::vector<ChannelTarget> targets;
+  for (ParsedChannel &item : items)
+    if (item.values.Count() == 0)
+      targets.push_back({item.element, &item.values});
+  readChannels(targets, separator);
 }
 
 // What a test element decides before anything is written into the test: the value separator, the
@@ -282,20 +342,29 @@ void loadGeneral(const xml::Element *general, TDaneSondowania *aDane)
 void loadChannels(LoadPlan &plan, const FileDefinitions &fileDefs, TCPTChannelList *table,
                   TDaneSondowania *aDane)
 {
+  // The rows of the test are those of the last depth channel. Measured channels are moved in
+  // while the depth is still empty, so no column is first filled with blanks only to be replaced.
   int rows = -1;
+  for (ParsedChannel &item : plan.channels)
+    if (item.number == 0)
+      rows = item.values.Count();
+  if (aDane->Count() != 0)
+    aDane->SetCount(0);
   for (ParsedChannel &item : plan.channels) {
     const int n = item.number;
-    if (n >= FirstUserChannel && !acceptUserChannel(n, fileDefs, table))
+    if (n == 0 || (n >= FirstUserChannel && !acceptUserChannel(n, fileDefs, table)))
       continue;
     TKanal *channel = aDane->NewChannel(n);
     *channel = std::move(item.values);
     channel->ParameterID = n;
-    if (n == 0)
-      rows = channel->Count();
-    else
-      channel->SetCount(rows);
   }
-  // A second depth channel changes the rows after earlier channels took theirs.
+  for (auto it = plan.channels.rbegin(); it != plan.channels.rend(); ++it)
+    if (it->number == 0) {
+      TKanal *depth = aDane->NewChannel(0);
+      *depth = std::move(it->values);
+      depth->ParameterID = 0;
+      break;
+    }
   for (int n = 1; n <= MaxChannelNumber; ++n)
     if (TKanal *channel = aDane->GetChannel(n); channel && channel->Count() != rows)
       channel->SetCount(rows);

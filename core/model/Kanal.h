@@ -24,6 +24,8 @@ public:
   // True when every reading is missing, also when there are none.
   bool IsEmpty() const;
   const std::vector<double> &Values() const { return m_values; }
+  // Takes over a whole column at once (readers that parsed the readings elsewhere).
+  void SetValues(std::vector<double> &&values) { m_values = std::move(values); }
 
   // NaN outside the rows.
   double Get(int index) const

@@ -67,6 +67,61 @@ QString fromUtf8(const char *b, size_t n)
   return QString::fromUtf8(b, qsizetype(n));
 }
 
+// Every short value and text of a document is written into a few large blocks that the strings
+// share, instead of one heap allocation each: a file of many small elements otherwise spends most
+// of its loading and freeing time in the allocator. Each string holds one reference to its block,
+// so a block lives as long as any string from it; a string that is changed detaches as usual.
+class StringArena
+{
+public:
+  StringArena() = default;
+  StringArena(const StringArena &) = delete;
+  StringArena &operator=(const StringArena &) = delete;
+
+  QString make(const char *b, size_t n)
+  {
+    if (n == 0)
+      return QString();
+    if (n > kMaxUnits || (n >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0))
+      return fromUtf8(b, n);
+    if (size_t(m_end - m_cur) < n + 1)
+      newBlock();
+    char16_t *d = m_cur;
+    unsigned char high = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(b[i]);
+      high |= c;
+      d[i] = c;
+    }
+    if (high >= 0x80)
+      return fromUtf8(b, n);
+    d[n] = 0; // Qt expects the terminator after the characters of an owned buffer
+    m_cur = d + n + 1;
+    // Only this thread can see the block until the document is handed over.
+    QArrayData *header = m_block.d_ptr();
+    header->ref_.storeRelaxed(header->ref_.loadRelaxed() + 1);
+    return QString(QString::DataPointer(m_block.d_ptr(), d, qsizetype(n)));
+  }
+
+private:
+  static constexpr size_t kMaxUnits = 256;
+  static constexpr size_t kBlockUnits = 4096;
+
+  void newBlock()
+  {
+    auto [header, data] = QTypedArrayData<char16_t>::allocate(qsizetype(kBlockUnits));
+    if (!header)
+      throw std::bad_alloc();
+    m_block = QString::DataPointer(header, data, 0); // the arena's own reference
+    m_cur = data;
+    m_end = data + kBlockUnits;
+  }
+
+  QString::DataPointer m_block;
+  char16_t *m_cur = nullptr;
+  char16_t *m_end = nullptr;
+};
+
 // Decoded bytes of one value or text: on the stack for the many short ones.
 class Utf8Buffer
 {
@@ -92,9 +147,9 @@ public:
     append(&c, 1);
     return *this;
   }
-  QString toString() const
+  QString toString(StringArena &arena) const
   {
-    return m_useHeap ? fromUtf8(m_heap.data(), m_heap.size()) : fromUtf8(m_local, m_size);
+    return m_useHeap ? arena.make(m_heap.data(), m_heap.size()) : arena.make(m_local, m_size);
   }
 
 private:
@@ -261,24 +316,6 @@ private:
     return slot.name;
   }
 
-  // Attribute values such as IDs, units and flags repeat too; short ones share one string.
-  QString shortValue(const char *b, const char *e)
-  {
-    const size_t n = size_t(e - b);
-    if (n == 0 || n > sizeof(ValueSlot::bytes))
-      return fromUtf8(b, n);
-    size_t h = n;
-    for (size_t i = 0; i < n; ++i)
-      h = h * 31 + static_cast<unsigned char>(b[i]);
-    ValueSlot &slot = m_valueCache[h & (kValueCacheSize - 1)];
-    if (slot.size == n && std::memcmp(slot.bytes, b, n) == 0)
-      return slot.value;
-    slot.size = n;
-    std::memcpy(slot.bytes, b, n);
-    slot.value = fromUtf8(b, n);
-    return slot.value;
-  }
-
   // Character data or attribute value with references resolved and line ends normalised.
   QString decode(const char *b, const char *e)
   {
@@ -290,7 +327,7 @@ private:
   {
     const size_t n = size_t(e - b);
     if (!hasSpecial)
-      return fromUtf8(b, n);
+      return m_strings.make(b, n);
     Utf8Buffer out(n);
     for (const char *s = b; s < e;) {
       const char c = *s;
@@ -309,15 +346,15 @@ private:
         s = next;
       }
     }
-    return out.toString();
+    return out.toString(m_strings);
   }
 
   // Text of a CDATA section: no references, line ends normalised.
-  static QString decodeCData(const char *b, const char *e)
+  QString decodeCData(const char *b, const char *e)
   {
     const size_t n = size_t(e - b);
     if (!std::memchr(b, '\r', n))
-      return fromUtf8(b, n);
+      return m_strings.make(b, n);
     std::string out;
     out.reserve(n);
     for (const char *s = b; s < e; ++s) {
@@ -329,7 +366,7 @@ private:
         out += *s;
       }
     }
-    return fromUtf8(out.data(), out.size());
+    return m_strings.make(out.data(), out.size());
   }
 
   const char *reference(const char *s, const char *e, Utf8Buffer &out)
@@ -491,7 +528,7 @@ private:
       }
       if (ve >= m_end)
         fail(QStringLiteral("attribute value never closed"), vb - 1);
-      m_attributes.push_back({internName(ab, ae), special ? decode(vb, ve, true) : shortValue(vb, ve)});
+      m_attributes.push_back({internName(ab, ae), special ? decode(vb, ve, true) : m_strings.make(vb, size_t(ve - vb))});
       m_p = ve + 1;
     }
   }
@@ -599,15 +636,9 @@ private:
     QString name;
   };
   static constexpr size_t kNameCacheSize = 64;
-  struct ValueSlot {
-    char bytes[12];
-    size_t size = 0;
-    QString value;
-  };
-  static constexpr size_t kValueCacheSize = 256;
-  ValueSlot m_valueCache[kValueCacheSize];
   NameSlot m_nameCache[kNameCacheSize];
   std::unordered_map<std::string_view, QString> m_names;
+  StringArena m_strings;
 };
 
 void position(const char *begin, const char *at, int &line, int &column)

@@ -728,3 +728,29 @@ TEST(XmlTestZip, PreferredEntryWinsWhereverItStands)
   EXPECT_EQ(entry.data, "single");
   EXPECT_FALSE(testzip::readEntry(a, {"cpddatafile"}, entry)) << "names compare exactly";
 }
+
+TEST_F(XmlTestFile, LongChannelsReadInRunsMatchTheChannelsOwnReader)
+{
+  // Long enough to be cut into runs and read on several threads; missing readings fall on many
+  // places, the last item included, and one channel holds an item only the general reader takes.
+  QString plain = "[", unusual = "[";
+  for (int i = 0; i < 60000; ++i) {
+    const QString item = i % 7 == 3 ? QString() : QString::number(i * 0.125 - 17, 'f', 3);
+    plain += item + ';';
+    unusual += (i == 30000 ? QStringLiteral("1e3") : item) + ';';
+  }
+  plain += ']';
+  unusual += ']';
+  const QString file = writeFile("long.xcpd", testDocument(QString("<Channel ParameterID=\"0\">%1</Channel>"
+                                                                   "<Channel ParameterID=\"1\">%1</Channel>"
+                                                                   "<Channel ParameterID=\"2\">%2</Channel>")
+                                                               .arg(plain, unusual)));
+  TDaneSondowania t;
+  ASSERT_TRUE(TDaneSondowaniaInOut::LoadFromFile(file, &t, cpdXML));
+  TKanal expected, expectedUnusual;
+  expected.FromString(plain);
+  expectedUnusual.FromString(unusual);
+  ASSERT_EQ(expected.Count(), 60001);
+  expectSameChannel(&expected, t.GetChannel(1), 1);
+  expectSameChannel(&expectedUnusual, t.GetChannel(2), 2);
+}
