@@ -1,5 +1,7 @@
 #include "Kanal.h"
 
+#include <string>
+
 #include "XmlDom.h"
 
 #include <QtEndian>
@@ -139,16 +141,22 @@ int TKanal::Mean(int index1, int index2, double &mean) const
 
 QString TKanal::ToString(QChar delimiter) const
 {
-  QString text;
-  text.reserve(qsizetype(m_values.size()) * 8 + 2);
-  text.append(u'[');
+  // Numbers go into one ASCII buffer and become a string once: a channel holds up to millions.
+  std::string ascii;
+  ascii.reserve(m_values.size() * 10 + 2);
+  char item[numtext::FloatTextCapacity];
+  const bool asciiDelimiter = delimiter.unicode() < 128;
+  const char delim = asciiDelimiter ? char(delimiter.unicode()) : ';';
+  ascii.push_back('[');
   for (size_t i = 0; i < m_values.size(); ++i) {
     if (i > 0)
-      text.append(delimiter);
-    if (!std::isnan(m_values[i]))
-      text.append(numtext::formatFloat(m_values[i]));
+      ascii.push_back(delim);
+    ascii.append(item, size_t(numtext::formatFloatAscii(m_values[i], item)));
   }
-  text.append(u']');
+  ascii.push_back(']');
+  QString text = QString::fromLatin1(ascii.data(), qsizetype(ascii.size()));
+  if (!asciiDelimiter)
+    text.replace(u';', delimiter);
   return text;
 }
 

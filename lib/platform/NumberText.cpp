@@ -16,23 +16,30 @@ namespace
 {
 
 // Digits and decimal exponent of value rounded to `significant` digits, trailing zeros removed.
-// For 1234.5 that is "12345" and exponent 3 (value = d.dddd * 10^exponent).
-void significantDigits(double value, int significant, std::string &digits, int &exponent)
+// For 1234.5 that is "12345" and exponent 3 (value = d.dddd * 10^exponent). Returns the number of
+// digits written to `digits` (at least 32 bytes).
+int significantDigits(double value, int significant, char *digits, int &exponent)
 {
   char buf[64];
-  // to_chars gives the same correctly rounded digits as printf's %e, several times faster.
-  const auto res =
-      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, significant - 1);
+  // The shortest text that reads back as the value is the cheapest to find; when it has no more
+  // digits than asked it is also the value rounded to that many digits, since a normal double
+  // carries more than 15 of them (subnormals carry fewer). Otherwise round explicitly (to_chars
+  // rounds as printf's %e does).
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+  const char *mark = std::find(static_cast<const char *>(buf), static_cast<const char *>(res.ptr), 'e');
+  if (!std::isnormal(value) || int(mark - buf) - (mark - buf > 1 ? 1 : 0) > significant)
+    res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, significant - 1);
   const char *end = res.ptr;
   const char *e = std::find(static_cast<const char *>(buf), end, 'e');
-  digits.clear();
+  int n = 0;
   for (const char *c = buf; c != e; ++c)
     if (*c >= '0' && *c <= '9')
-      digits.push_back(*c);
+      digits[n++] = *c;
   exponent = 0;
   std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
-  while (digits.size() > 1 && digits.back() == '0')
-    digits.pop_back();
+  while (n > 1 && digits[n - 1] == '0')
+    --n;
+  return n;
 }
 
 bool isBlank(QChar c)
@@ -51,50 +58,65 @@ QStringView trimmed(QStringView s)
 
 } // namespace
 
-QString formatFloat(double value, QChar decimalSeparator)
+int formatFloatAscii(double value, char *out)
 {
   if (std::isnan(value))
-    return {};
-  if (std::isinf(value))
-    return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-  if (value == 0)
-    return QStringLiteral("0");
+    return 0;
+  char *o = out;
+  auto put = [&o](const char *text) {
+    while (*text)
+      *o++ = *text++;
+  };
+  if (std::isinf(value)) {
+    put(value > 0 ? "INF" : "-INF");
+    return int(o - out);
+  }
+  if (value == 0) {
+    *o++ = '0';
+    return 1;
+  }
   constexpr int precision = 15;
-  std::string digits;
+  char digits[32];
   int exponent = 0;
-  significantDigits(value, precision, digits, exponent);
-  std::string out;
+  const int n = significantDigits(value, precision, digits, exponent);
   if (value < 0)
-    out.push_back('-');
-  const char sep = '.';
+    *o++ = '-';
   // Fixed notation while the integer part fits the precision and the value is not below 1E-5.
   if (exponent < precision && exponent >= -5) {
     if (exponent < 0) {
-      out += "0";
-      out.push_back(sep);
-      out.append(size_t(-exponent - 1), '0');
-      out += digits;
+      *o++ = '0';
+      *o++ = '.';
+      for (int k = 0; k < -exponent - 1; ++k)
+        *o++ = '0';
+      o = std::copy(digits, digits + n, o);
     } else {
-      const size_t intDigits = size_t(exponent) + 1;
-      if (digits.size() <= intDigits) {
-        out += digits;
-        out.append(intDigits - digits.size(), '0');
+      const int intDigits = exponent + 1;
+      if (n <= intDigits) {
+        o = std::copy(digits, digits + n, o);
+        o = std::fill_n(o, intDigits - n, '0');
       } else {
-        out.append(digits, 0, intDigits);
-        out.push_back(sep);
-        out.append(digits, intDigits, std::string::npos);
+        o = std::copy(digits, digits + intDigits, o);
+        *o++ = '.';
+        o = std::copy(digits + intDigits, digits + n, o);
       }
     }
   } else {
-    out.push_back(digits[0]);
-    if (digits.size() > 1) {
-      out.push_back(sep);
-      out.append(digits, 1, std::string::npos);
+    *o++ = digits[0];
+    if (n > 1) {
+      *o++ = '.';
+      o = std::copy(digits + 1, digits + n, o);
     }
-    out.push_back('E');
-    out += std::to_string(exponent);
+    *o++ = 'E';
+    o = std::to_chars(o, o + 8, exponent).ptr;
   }
-  QString result = QString::fromLatin1(out.data(), qsizetype(out.size()));
+  return int(o - out);
+}
+
+QString formatFloat(double value, QChar decimalSeparator)
+{
+  char buf[FloatTextCapacity];
+  const int n = formatFloatAscii(value, buf);
+  QString result = QString::fromLatin1(buf, n);
   if (decimalSeparator != u'.')
     result.replace(u'.', decimalSeparator);
   return result;

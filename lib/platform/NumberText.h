@@ -11,6 +11,10 @@ namespace numtext
 // General format, up to 15 significant digits, shortest form ("1.5", "0.0001", "1E-5", "1E20");
 // NaN gives an empty text, infinities "INF" and "-INF".
 QString formatFloat(double value, QChar decimalSeparator = u'.');
+// The same text in ASCII with "." into `out`, which holds at least FloatTextCapacity bytes; returns
+// its length (0 for NaN). For writers that put many numbers into one buffer.
+constexpr int FloatTextCapacity = 32;
+int formatFloatAscii(double value, char *out);
 // Fixed format with that many decimals ("1.50"); NaN gives an empty text.
 QString formatFixed(double value, int decimals, QChar decimalSeparator = u'.');
 

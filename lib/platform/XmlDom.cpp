@@ -93,19 +93,61 @@ public:
       high |= c;
       d[i] = c;
     }
-    if (high >= 0x80)
+    size_t units = n;
+    if (high >= 0x80 && !widen(reinterpret_cast<const unsigned char *>(b), n, d, units))
       return fromUtf8(b, n);
-    d[n] = 0; // Qt expects the terminator after the characters of an owned buffer
-    m_cur = d + n + 1;
+    d[units] = 0; // Qt expects the terminator after the characters of an owned buffer
+    m_cur = d + units + 1;
     // Only this thread can see the block until the document is handed over.
     QArrayData *header = m_block.d_ptr();
     header->ref_.storeRelaxed(header->ref_.loadRelaxed() + 1);
-    return QString(QString::DataPointer(m_block.d_ptr(), d, qsizetype(n)));
+    return QString(QString::DataPointer(m_block.d_ptr(), d, qsizetype(units)));
   }
 
 private:
   static constexpr size_t kMaxUnits = 256;
   static constexpr size_t kBlockUnits = 4096;
+
+  // Well-formed UTF-8 only (never more units than bytes); anything else is left to Qt's decoder,
+  // which decides how malformed bytes and noncharacters read.
+  static bool widen(const unsigned char *s, size_t n, char16_t *d, size_t &units)
+  {
+    size_t o = 0;
+    for (size_t i = 0; i < n;) {
+      const char32_t c = s[i];
+      if (c < 0x80) {
+        d[o++] = char16_t(c);
+        ++i;
+      } else if (c >= 0xC2 && c < 0xE0) {
+        if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80)
+          return false;
+        d[o++] = char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+        i += 2;
+      } else if (c >= 0xE0 && c < 0xF0) {
+        if (i + 2 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80)
+          return false;
+        const char32_t u = ((c & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+        if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFDD0)
+          return false;
+        d[o++] = char16_t(u);
+        i += 3;
+      } else if (c >= 0xF0 && c < 0xF5) {
+        if (i + 3 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80 || (s[i + 3] & 0xC0) != 0x80)
+          return false;
+        const char32_t u = ((c & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
+                           (char32_t(s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+        if (u < 0x10000 || u > 0x10FFFF || (u & 0xFFFE) == 0xFFFE)
+          return false;
+        d[o++] = char16_t(0xD800 + ((u - 0x10000) >> 10));
+        d[o++] = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+        i += 4;
+      } else {
+        return false;
+      }
+    }
+    units = o;
+    return true;
+  }
 
   void newBlock()
   {
@@ -528,7 +570,8 @@ private:
       }
       if (ve >= m_end)
         fail(QStringLiteral("attribute value never closed"), vb - 1);
-      m_attributes.push_back({internName(ab, ae), special ? decode(vb, ve, true) : m_strings.make(vb, size_t(ve - vb))});
+      m_attributes.push_back(
+          {internName(ab, ae), special ? decode(vb, ve, true) : m_strings.make(vb, size_t(ve - vb))});
       m_p = ve + 1;
     }
   }

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 using namespace numtext;
 
@@ -82,4 +86,69 @@ TEST(NumberText, FixedAndRounding)
   EXPECT_DOUBLE_EQ(roundHalfEven(1.125, 2), 1.12);
   EXPECT_TRUE(sameValue(1.0, 1.0 + 1e-13));
   EXPECT_FALSE(sameValue(1.0, 1.0001));
+}
+
+namespace
+{
+
+// The general format built the slow, obvious way: printf's correctly rounded 15 digits.
+QString referenceGeneral(double v)
+{
+  if (v == 0)
+    return QStringLiteral("0");
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+  std::string digits;
+  const char *e = std::strchr(buf, 'e');
+  for (const char *c = buf; c != e; ++c)
+    if (*c != '.')
+      digits.push_back(*c);
+  const int exponent = std::atoi(e + 1);
+  while (digits.size() > 1 && digits.back() == '0')
+    digits.pop_back();
+  std::string out = v < 0 ? "-" : "";
+  if (exponent < 15 && exponent >= -5) {
+    if (exponent < 0) {
+      out += "0." + std::string(size_t(-exponent - 1), '0') + digits;
+    } else if (digits.size() <= size_t(exponent) + 1) {
+      out += digits + std::string(size_t(exponent) + 1 - digits.size(), '0');
+    } else {
+      out += digits.substr(0, size_t(exponent) + 1) + "." + digits.substr(size_t(exponent) + 1);
+    }
+  } else {
+    out += digits.substr(0, 1);
+    if (digits.size() > 1)
+      out += "." + digits.substr(1);
+    out += "E" + std::to_string(exponent);
+  }
+  return QString::fromStdString(out);
+}
+
+} // namespace
+
+TEST(NumberText, GeneralFormatMatchesPrintfRoundingOnManyValues)
+{
+  std::mt19937_64 rng(11);
+  std::uniform_int_distribution<int> decimals(0, 6);
+  std::uniform_real_distribution<double> plain(-1000, 1000);
+  for (int i = 0; i < 200000; ++i) {
+    double v;
+    switch (i % 3) {
+    case 0: { // arbitrary bit patterns: every magnitude, 17-digit shortest forms
+      const uint64_t bits = rng();
+      std::memcpy(&v, &bits, sizeof v);
+      if (!std::isfinite(v))
+        continue;
+      break;
+    }
+    case 1: { // readings as instruments give them
+      const double scale = std::pow(10.0, decimals(rng));
+      v = std::round(plain(rng) * scale) / scale;
+      break;
+    }
+    default: // sums that leave binary noise in the last digits
+      v = plain(rng) * 0.1 + 0.2;
+    }
+    ASSERT_EQ(formatFloat(v), referenceGeneral(v)) << v;
+  }
 }

@@ -240,3 +240,83 @@ TEST(XmlDom, EditingAndFileRoundTrip)
   EXPECT_FALSE(doc.saveToFile(dir.filePath("no/such/dir/out.xml")));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.xml"});
 }
+
+TEST(XmlDom, ReadStringsOutliveTheDocumentAndChangeIndependently)
+{
+  // Enough elements that the values cannot all come from one piece of storage.
+  QByteArray data = "<r>";
+  for (int i = 0; i < 3000; ++i)
+    data += "<f id=\"" + QByteArray::number(i) + "\" v=\"value " + QByteArray::number(i * 7) + "\">t" +
+            QByteArray::number(i) + "</f>";
+  data += "</r>";
+  QString first, second, last, text, kept;
+  {
+    xml::Document doc = parsed(data);
+    ASSERT_EQ(doc.root()->childCount(), 3000);
+    for (int i = 0; i < 3000; ++i) {
+      const xml::Element *f = doc.root()->child(i);
+      ASSERT_EQ(f->attribute(u"id"), QString::number(i));
+      ASSERT_EQ(f->attribute(u"V"), "value " + QString::number(i * 7));
+      ASSERT_EQ(f->text(), "t" + QString::number(i));
+    }
+    first = doc.root()->child(0)->attribute(u"id");
+    second = doc.root()->child(0)->attribute(u"v");
+    last = doc.root()->child(2999)->attribute(u"v");
+    text = doc.root()->child(2999)->text();
+    kept = doc.root()->child(5)->attribute(u"v");
+  }
+  first.append(u"-appended");
+  second.prepend(u"pre-");
+  second[4] = u'V';
+  last.replace(QStringLiteral("value"), QStringLiteral("x"));
+  text.append(QString(500, u'y'));
+  EXPECT_EQ(first, "0-appended");
+  EXPECT_EQ(second, "pre-Value 0");
+  EXPECT_EQ(last, "x 20993");
+  EXPECT_EQ(text, "t2999" + QString(500, u'y'));
+  EXPECT_EQ(kept, "value 35");
+  for (const QString *s : {&first, &second, &last, &text, &kept})
+    EXPECT_EQ(s->utf16()[s->size()], 0) << s->toStdString();
+
+  // A string changed while the document still holds the same value leaves the document alone.
+  xml::Document doc = parsed("<r a=\"one\" b=\"two\">three</r>");
+  QString a = doc.root()->attribute(u"a");
+  a.append(u"!");
+  a[0] = u'O';
+  EXPECT_EQ(a, "One!");
+  EXPECT_EQ(doc.root()->attribute(u"a"), "one");
+  EXPECT_EQ(doc.root()->attribute(u"b"), "two");
+  EXPECT_EQ(doc.root()->text(), "three");
+}
+
+TEST(XmlDom, NonAsciiBytesReadAsQtDecodesThem)
+{
+  // Well-formed sequences of every length, noncharacters, and malformed bytes (lone continuation,
+  // overlong form, encoded surrogate, beyond U+10FFFF, cut-off sequences at the end of a value).
+  const char *values[] = {"\xC2\xB0"
+                          "C",
+                          "\xC2\xB5m \xE2\x82\xAC \xF0\x9F\x98\x80!",
+                          "a\xEF\xBF\xBE"
+                          "b\xEF\xBF\xBF"
+                          "c\xEF\xB7\x90"
+                          "d\xF0\x9F\xBF\xBF",
+                          "x\x80y",
+                          "\xC0\x80",
+                          "\xED\xA0\x80",
+                          "\xF4\x90\x80\x80",
+                          "end\xE2\x82",
+                          "end\xF0\x9F\x98",
+                          "end\xC3",
+                          "mid\xEF\xBB\xBFdle",
+                          "\xEF\xBB\xBF"
+                          "lead"};
+  for (const char *v : values) {
+    const QByteArray bytes(v);
+    xml::Document doc = parsed("<r a=\"" + bytes + "\">" + bytes + "</r>");
+    QString expected = QString::fromUtf8(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+      expected.prepend(QChar(0xFEFF)); // kept as a character, not taken for a byte-order mark
+    EXPECT_EQ(doc.root()->attribute(u"a"), expected) << bytes.toHex().constData();
+    EXPECT_EQ(doc.root()->text(), expected) << bytes.toHex().constData();
+  }
+}
