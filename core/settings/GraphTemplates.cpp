@@ -17,38 +17,10 @@ namespace cfgfile
 namespace
 {
 
-struct TemplateSection {
-  const char *name;
-  void (*save)(TCPT_CFG &, xml::Element *);
-  void (*load)(TCPT_CFG &, const xml::Element *);
-};
-
-template <void (*F)(const TCPT_CFG &, xml::Element *)> void SaveConst(TCPT_CFG &cfg, xml::Element *e)
+std::span<const TSettingsSection> TemplateSections()
 {
-  F(cfg, e);
+  return SettingsSections().first(TemplateSectionCount);
 }
-
-// In file order; a section's number in the error message is its position here, from 1.
-const TemplateSection kTemplateSections[] = {
-    {"Channels", SaveConst<SaveChannelsToXMLItem>, LoadChannelsFromXMLItem},
-    {"Display_settings_pentara_standard", SaveConst<SavePentaraSelectedChannelsSettings>,
-     LoadPentaraSelectedChannelsSettings},
-    {"Display_settings_dutch_standard", SaveConst<SaveDutchSelectedChannelsSettings>,
-     LoadDutchSelectedChannelsSettings},
-    {"Table_settings", SaveConst<SaveTableSettings>, LoadTableSettings},
-    {"Water_level_settings", SaveConst<SaveWaterLevel>, LoadWaterLevel},
-    {"Exceed_values_settings", SaveConst<SaveExceedsSettings>, LoadExceedsSettings},
-    {"Ground_symbol_settings", SaveConst<SaveGroundSymbolSettings>, LoadGroundSymbolSettings},
-    {"Piezometers_settings", SaveConst<SavePiezometersSettings>, LoadPiezometersSettings},
-    {"Graphs_description_settings", SaveConst<SaveGraphDescSettings>, LoadGraphDescSettings},
-    {"SoilBar_settings", SaveSoilbarSettings, LoadSoilbarSettings},
-    {"Dissipation_settings", SaveConst<SaveDissipationSettings>, LoadDissipationSettings},
-    {"Missing_values_settings", SaveConst<SaveMissingValuesSettings>, LoadMissingValuesSettings},
-    {"Scale_settings", SaveConst<SaveScaleSettings>, LoadScaleSettings},
-    {"Zero_values_settings", SaveConst<SaveZeroValuesSettings>, LoadZeroValuesSettings},
-    {"Other_display_settings", SaveConst<SaveOtherSettings>, LoadOtherSettings},
-    {"SoilBar_Legend_settings", SaveConst<SaveLegendSettings>, LoadLegendSettings},
-};
 
 bool AcceptedVersion(const QString &version)
 {
@@ -56,7 +28,7 @@ bool AcceptedVersion(const QString &version)
 }
 
 // Reads one section; false when a value of it did not convert or its reader failed.
-bool ReadSection(TCPT_CFG &cfg, const TemplateSection &section, const xml::Element *root)
+bool ReadSection(TCPT_CFG &cfg, const TSettingsSection &section, const xml::Element *root)
 {
   ResetBadValueCount();
   try {
@@ -77,7 +49,7 @@ bool SaveToTemplate(TCPT_CFG &cfg, const QString &fileName, const QString &descr
   root->setAttribute(QStringLiteral("AppVersion"), numtext::formatInt(ProgramVersionNumber));
   root->setAttribute(QStringLiteral("ConfigVersion"), SettingsConfigVersion);
   root->setAttribute(QStringLiteral("Description"), description);
-  for (const TemplateSection &section : kTemplateSections)
+  for (const TSettingsSection &section : TemplateSections())
     section.save(cfg, root->addChild(QString::fromLatin1(section.name)));
   if (!document.saveToFile(fileName))
     return false;
@@ -104,7 +76,7 @@ bool LoadFromTemplate(TCPT_CFG &cfg, const QString &fileName)
     cfg.TemplateDescription = description->value;
 
   int number = 0;
-  for (const TemplateSection &section : kTemplateSections) {
+  for (const TSettingsSection &section : TemplateSections()) {
     ++number;
     if (!ReadSection(cfg, section, root))
       ui::showError(QStringLiteral("Load template error %1").arg(number));

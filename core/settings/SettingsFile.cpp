@@ -35,12 +35,6 @@ constexpr int kPercentChannels[] = {15, 23, 25, 27, 31, 36};
 constexpr int kPercentUnitGroup = 20;
 constexpr int kOldChannelElements = 500;
 
-struct Section {
-  const char *name;
-  void (*save)(TCPT_CFG &, xml::Element *);
-  void (*load)(TCPT_CFG &, const xml::Element *);
-};
-
 template <void (*F)(const TCPT_CFG &, xml::Element *)> void SaveConst(TCPT_CFG &cfg, xml::Element *e)
 {
   F(cfg, e);
@@ -61,7 +55,7 @@ void LoadTemplates(TCPT_CFG &cfg, const xml::Element *e)
 }
 
 // The sections of the settings file in writing and reading order.
-const Section kSections[] = {
+const TSettingsSection kSections[] = {
     {"Channels", SaveConst<SaveChannelsToXMLItem>, LoadChannelsFromXMLItem},
     {"Display_settings_pentara_standard", SaveConst<SavePentaraSelectedChannelsSettings>,
      LoadPentaraSelectedChannelsSettings},
@@ -114,6 +108,12 @@ QString DissDrawOptionName(int index)
 
 } // namespace
 
+std::span<const TSettingsSection> SettingsSections()
+{
+  return kSections;
+}
+
+
 // Document ------------------------------------------------------------------------------------------
 
 void CreateConfigRoot(xml::Document *document)
@@ -138,7 +138,7 @@ bool SaveToXML(TCPT_CFG &cfg, const QString &fileName)
 {
   xml::Document document;
   CreateConfigRoot(&document);
-  for (const Section &section : kSections)
+  for (const TSettingsSection &section : kSections)
     section.save(cfg, document.root()->addChild(QString::fromLatin1(section.name)));
   return document.saveToFile(fileName);
 }
@@ -161,7 +161,7 @@ TSettingsReadResult ReadSettingsFile(TCPT_CFG &cfg, const QString &fileName, QSt
   if (!AcceptedVersion(cfg.ConfigVersion))
     return TSettingsReadResult::Foreign;
 
-  for (const Section &section : kSections)
+  for (const TSettingsSection &section : kSections)
     section.load(cfg, root->findChild(QString::fromLatin1(section.name)));
   cfg.ConfigDateTime = QFileInfo(fileName).lastModified();
   return TSettingsReadResult::Read;

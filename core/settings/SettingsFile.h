@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <span>
+
 class TCPT_CFG;
 class TPaperList;
 namespace xml
@@ -29,6 +31,17 @@ enum class TSettingsReadResult {
 
 namespace cfgfile
 {
+
+// One section of the file: its element name, writer and reader.
+struct TSettingsSection {
+  const char *name;
+  void (*save)(TCPT_CFG &, xml::Element *);
+  void (*load)(TCPT_CFG &, const xml::Element *);
+};
+// Every section in writing and reading order. Graph templates hold the first
+// TemplateSectionCount of them, in the same order.
+std::span<const TSettingsSection> SettingsSections();
+constexpr int TemplateSectionCount = 16;
 
 // Writes every section into a new document and saves it over fileName.
 bool SaveToXML(TCPT_CFG &cfg, const QString &fileName);
