@@ -1,5 +1,8 @@
 #include "ClassicTestFileReader.h"
 
+#include "CPT_CFG.h"
+#include "GlobalObjects.h"
+
 #include "DaneSondowania.h"
 #include "ImportMappingLists.h"
 #include "IniFile.h"
@@ -575,8 +578,12 @@ void readDMTHeader(TDaneSondowania &test, const IniFile &ini)
   const QString section = QStringLiteral("DMT HEADER");
   if (!ini.hasSection(section))
     return;
-  if (!test.DMTTest)
-    test.DMTTest = std::make_unique<TDMTTest>(ClassicReaderEnvironment().DMTDefinitions);
+  if (!test.DMTTest) {
+    TPointParameterGroup *definitions = ClassicReaderEnvironment().DMTDefinitions;
+    if (!definitions && GlobalCFG) // the program's definitions unless a caller chose others
+      definitions = GlobalCFG->DMTDefinitions;
+    test.DMTTest = std::make_unique<TDMTTest>(definitions);
+  }
   test.DMTTest->ClearData();
   if (THeaderFields *group = test.DMTTest->DMTHeader()->GetListByID(20))
     readHeaderFields(group, ini, section, false);

@@ -1,5 +1,7 @@
 #include "DaneSondowaniaInOut.h"
 
+#include "GlobalObjects.h"
+
 #include "CPT_CFG.h"
 #include "ClassicTestFileReader.h"
 #include "DaneSondowania.h"
@@ -138,7 +140,8 @@ void TDaneSondowaniaInOut::SetSettings(TCPT_CFG *aSettings)
 }
 TCPT_CFG *TDaneSondowaniaInOut::Settings()
 {
-  return g_settings;
+  // The program's settings object unless a caller chose another.
+  return g_settings ? g_settings : GlobalCFG;
 }
 QString TDaneSondowaniaInOut::LastError()
 {

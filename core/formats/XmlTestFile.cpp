@@ -162,8 +162,9 @@ void readChannels(const std::vector<ChannelTarget> &targets, QChar separator)
   const bool parallel = totalChars >= (qsizetype(1) << 19);
 
   // Every run holds one item more than separators, so the columns can be sized before parsing.
-  forEachPiece(pieces.size(), parallel,
-               [&](size_t i) { pieces[i].count = size_t(std::count(pieces[i].begin, pieces[i].end, sep)) + 1; });
+  forEachPiece(pieces.size(), parallel, [&](size_t i) {
+    pieces[i].count = size_t(std::count(pieces[i].begin, pieces[i].end, sep)) + 1;
+  });
   std::vector<std::vector<double>> columns(targets.size());
   std::vector<size_t> sizes(targets.size(), 0);
   for (TextPiece &piece : pieces) {

@@ -156,7 +156,8 @@ bool makeArchive(const QString &entryName, const QByteArray &data, QByteArray &a
   if (archive_write_set_format_zip(writer.get()) != ARCHIVE_OK ||
       // Readings compress slowly at the default level: level 3 saves a long test several times
       // faster for a few percent more bytes.
-      archive_write_set_options(writer.get(), "zip:compression=deflate,zip:compression-level=3") != ARCHIVE_OK)
+      archive_write_set_options(writer.get(), "zip:compression=deflate,zip:compression-level=3") !=
+          ARCHIVE_OK)
     return fail(QStringLiteral("Cannot create a zip archive"));
   // The whole archive goes to memory, so no padding of the last block.
   archive_write_set_bytes_in_last_block(writer.get(), 1);

@@ -113,7 +113,6 @@ std::span<const TSettingsSection> SettingsSections()
   return kSections;
 }
 
-
 // Document ------------------------------------------------------------------------------------------
 
 void CreateConfigRoot(xml::Document *document)

@@ -28,7 +28,8 @@ int significantDigits(double value, int significant, char *digits, int &exponent
   auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
   const char *mark = std::find(static_cast<const char *>(buf), static_cast<const char *>(res.ptr), 'e');
   if (!std::isnormal(value) || int(mark - buf) - (mark - buf > 1 ? 1 : 0) > significant)
-    res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, significant - 1);
+    res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
+                        significant - 1);
   const char *end = res.ptr;
   const char *e = std::find(static_cast<const char *>(buf), end, 'e');
   int n = 0;
