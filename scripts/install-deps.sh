@@ -6,7 +6,6 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   libarchive-dev zlib1g-dev libpugixml-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  postgresql python3-xlrd
 )
 missing=()
 for p in "${packages[@]}"; do
