@@ -171,8 +171,8 @@ void readChannels(const std::vector<ChannelTarget> &targets, QChar separator)
     piece.first = sizes[piece.target];
     sizes[piece.target] += piece.count;
   }
-  for (size_t i = 0; i < targets.size(); ++i)
-    columns[i].resize(sizes[i]);
+  // Sizing a column touches all its memory, so that is shared out too.
+  forEachPiece(targets.size(), parallel, [&](size_t i) { columns[i].resize(sizes[i]); });
   forEachPiece(pieces.size(), parallel, [&](size_t i) {
     TextPiece &piece = pieces[i];
     piece.plain = parsePlainItems(piece.begin, piece.end, sep, columns[piece.target].data() + piece.first);
