@@ -2,6 +2,7 @@
 
 #include "SoilBarFiles.h"
 
+#include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
 #include "NumberText.h"
 #include "XmlDom.h"
@@ -240,8 +241,11 @@ bool TSoilBar::saveSoilDefinitions(xml::Element *element) const
     xml::Element *item = element->addChild(QStringLiteral("Soil"));
     item->setAttribute(QStringLiteral("SoilID"), numtext::formatInt(soil->Number));
     item->setAttribute(QStringLiteral("SoilName"), soil->Name);
-    // UNFINISHED: "DisplayStyleID", "Color" and "HatchID" of the soil's layer type are written
-    // once the program-wide layer types exist.
+    if (const TDELayerType *type = GlobalLayerTypes ? GlobalLayerTypes->GetItemID(soil->ID) : nullptr) {
+      item->setAttribute(QStringLiteral("DisplayStyleID"), numtext::formatInt(type->ID));
+      item->setAttribute(QStringLiteral("Color"), numtext::formatInt(type->Color));
+      item->setAttribute(QStringLiteral("HatchID"), numtext::formatInt(type->HatchID));
+    }
   }
   return true;
 }
@@ -307,10 +311,21 @@ void TSoilBar::loadSoilDefinitions(const xml::Element *element)
       soil->DefaultName = name->value;
       soil->Name = name->value;
     }
-    // UNFINISHED: "Color" and "HatchID" go to the layer type of that ID once the program-wide
-    // layer types exist; the soil already takes the type's ID.
-    if (const xml::Attribute *style = child->findAttribute(u"DisplayStyleID"))
-      soil->ID = numtext::readInt(style->value);
+    const xml::Attribute *style = child->findAttribute(u"DisplayStyleID");
+    if (!style)
+      continue;
+    const int styleID = numtext::readInt(style->value);
+    if (GlobalLayerTypes) {
+      if (!GlobalLayerTypes->IsID(styleID))
+        GlobalLayerTypes->AddExt(styleID, clNone, nullptr, QString(), QString(), -1);
+      TDELayerType *type = GlobalLayerTypes->GetItemID(styleID);
+      if (const xml::Attribute *color = child->findAttribute(u"Color"))
+        type->Color = TColor(numtext::readInt(color->value));
+      // The hatch bitmap itself comes from the hatch list once the program has one.
+      if (const xml::Attribute *hatch = child->findAttribute(u"HatchID"))
+        type->HatchID = numtext::readInt(hatch->value);
+    }
+    soil->ID = styleID;
   }
 }
 

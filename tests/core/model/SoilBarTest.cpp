@@ -1,5 +1,6 @@
 #include "SoilBar.h"
 
+#include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
 #include "XmlDom.h"
 
@@ -248,4 +249,43 @@ TEST(SoilBarList, MethodLookupAndXml)
   EXPECT_EQ(read.GetByMethodID(2, false), existing);
   EXPECT_EQ(existing->Count(), 1);
   EXPECT_DOUBLE_EQ(read.GetByMethodID(7, false)->Get(0)->Bottom(), 2);
+}
+
+TEST(SoilBar, DatabaseHoleSoilStylesSurviveARoundTrip)
+{
+  TListaKlasyfikacji list;
+  list.InitMethods();
+  ListaKlasyfikacji = &list;
+  TDELayerTypes types;
+  GlobalLayerTypes = &types;
+  TClassification *hole = list.GetClassificationByNumber(99);
+  hole->Soils().AppendNew(4)->ID = 4904;
+  types.AddExt(4904, 0x00336699, nullptr, QString(), QString(), -1);
+  types.GetItemID(4904)->HatchID = 17;
+
+  TSoilBar bar;
+  bar.MethodID = 99;
+  addLayer(bar, 0, 1, 4);
+  xml::Document doc;
+  ASSERT_TRUE(bar.SaveToXML(doc.createRoot("Classification")));
+  const xml::Element *soil = doc.root()->findChild(u"SoilDefinitions")->child(0);
+  EXPECT_EQ(soil->attribute(u"DisplayStyleID"), "4904");
+  EXPECT_EQ(soil->attribute(u"Color"), QString::number(0x00336699));
+  EXPECT_EQ(soil->attribute(u"HatchID"), "17");
+
+  // Another program reads the file with none of these styles yet: they are created from it.
+  TDELayerTypes fresh;
+  GlobalLayerTypes = &fresh;
+  hole->Soils().Clear();
+  xml::Document read;
+  ASSERT_TRUE(read.loadFromData(doc.saveToData()));
+  TSoilBar back;
+  ASSERT_TRUE(back.LoadFromXML(read.root()));
+  const TDELayerType *type = fresh.GetItemID(4904);
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(type->Color, 0x00336699);
+  EXPECT_EQ(type->HatchID, 17);
+  EXPECT_EQ(hole->Soils().GetSoilByNumber(4)->ID, 4904);
+  GlobalLayerTypes = nullptr;
+  ListaKlasyfikacji = nullptr;
 }
