@@ -1,5 +1,7 @@
 #include "Classification.h"
 
+#include "LayerTypes.h"
+
 #include "NumberText.h"
 #include "XmlDom.h"
 
@@ -106,12 +108,12 @@ void TClassification::SetSoilParameters(int number, const QString &name, double 
   soil->SetUnitWeight(unitWeight);
   soil->ID = FClassID * 100 + number;
 
-  // UNFINISHED: the soil's drawing style (colour, hatch picture from the Images folder, the user's
-  // settings under the old display code) belongs to the program-wide layer types, which do not
-  // exist yet; the values are handed in so the charts keep their full constants.
+  // The soil's drawing style lives in the program-wide layer types. The hatch pictures of the
+  // Images folder and the old display codes come with the drawing of soil columns.
   (void)oldDisplayCode;
-  (void)color;
-  (void)pictureFile;
+  if (GlobalLayerTypes && !GlobalLayerTypes->IsID(soil->ID))
+    GlobalLayerTypes->AddExt(soil->ID, RGBColor(color.red(), color.green(), color.blue()), nullptr,
+                             pictureFile, name, -1);
 
   for (size_t i = 0; i < params.size(); ++i)
     if (TSoilParameter *p = soil->Parameters().Get(int(i)))
@@ -134,8 +136,18 @@ bool TClassification::ReadFromXML(const xml::Element *element)
       soil->SetUnitWeight(weight);
     if (const xml::Attribute *a = item->findAttribute(u"SoilType"))
       soil->SoilType = TSoilTypeValue(numtext::readInt(a->value));
-    // UNFINISHED: "DisplayColor", "DisplayBMP", "HatchID" and "Scale" go to the soil's drawing
-    // style once the layer types exist.
+    if (GlobalLayerTypes) {
+      if (!GlobalLayerTypes->IsID(soil->ID))
+        GlobalLayerTypes->AddExt(soil->ID, clWhite, nullptr, QString(), soil->Name, -1);
+      TDELayerType *style = GlobalLayerTypes->GetItemID(soil->ID);
+      if (const xml::Attribute *a = item->findAttribute(u"HatchID"))
+        style->HatchID = numtext::readInt(a->value);
+      if (const xml::Attribute *a = item->findAttribute(u"Scale"))
+        style->Scale = numtext::readFloat(a->value);
+      const xml::Attribute *colour = item->findAttribute(u"DisplayColor");
+      style->Color = colour ? TColor(numtext::readInt(colour->value)) : clWhite;
+      style->BitmapPath = item->attribute(u"DisplayBMP");
+    }
     const xml::Attribute *countAttr = item->findAttribute(u"ParameterCount");
     if (!countAttr)
       continue;
@@ -164,7 +176,12 @@ bool TClassification::SaveToXML(xml::Element *element) const
     item->setAttribute(QStringLiteral("DisplayCode"), numtext::formatInt(soil->ID));
     item->setAttribute(QStringLiteral("SoilDescription"), soil->Name);
     item->setAttribute(QStringLiteral("SoilType"), numtext::formatInt(int(soil->SoilType)));
-    // UNFINISHED: the drawing-style attributes are written once the layer types exist.
+    if (const TDELayerType *style = GlobalLayerTypes ? GlobalLayerTypes->GetItemID(soil->ID) : nullptr) {
+      item->setAttribute(QStringLiteral("DisplayBMP"), style->BitmapPath);
+      item->setAttribute(QStringLiteral("DisplayColor"), numtext::formatInt(style->Color));
+      item->setAttribute(QStringLiteral("HatchID"), numtext::formatInt(style->HatchID));
+      item->setAttribute(QStringLiteral("Scale"), numtext::formatFloat(style->Scale));
+    }
     // "ParameterCount" holds the highest index, not the number of children.
     item->setAttribute(QStringLiteral("ParameterCount"), QStringLiteral("4"));
     for (int p = 0; p <= 4; ++p) {

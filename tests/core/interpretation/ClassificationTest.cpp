@@ -1,4 +1,5 @@
 #include "Classification.h"
+#include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
 
 #include "UserInteraction.h"
@@ -318,4 +319,37 @@ TEST(ClassificationConfig, SavingAnEmptyListFails)
   EXPECT_EQ(script.shown.size(), 1u);
   EXPECT_FALSE(QFile::exists(dir.filePath("x.cfg")));
   EXPECT_FALSE(methods().SaveToXML(""));
+}
+
+TEST(ClassificationConfig, UsersSoilStylesSurviveARoundTrip)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("CPTClassification.cfg");
+  {
+    TDELayerTypes styles;
+    GlobalLayerTypes = &styles;
+    TListaKlasyfikacji list;
+    list.InitMethods(path);
+    TDELayerType *clay = styles.GetItemID(2003);
+    ASSERT_NE(clay, nullptr) << "every chart soil has a style";
+    clay->Color = 0x00204060;
+    clay->HatchID = 12;
+    clay->Scale = 0.75;
+    clay->BitmapPath = "clay.bmp";
+  } // the list writes the file while the styles still exist
+  GlobalLayerTypes = nullptr;
+
+  TDELayerTypes fresh;
+  GlobalLayerTypes = &fresh;
+  {
+    TListaKlasyfikacji read;
+    read.InitMethods(path);
+    const TDELayerType *clay = fresh.GetItemID(2003);
+    ASSERT_NE(clay, nullptr);
+    EXPECT_EQ(clay->Color, 0x00204060);
+    EXPECT_EQ(clay->HatchID, 12);
+    EXPECT_DOUBLE_EQ(clay->Scale, 0.75);
+    EXPECT_EQ(clay->BitmapPath, "clay.bmp");
+  }
+  GlobalLayerTypes = nullptr;
 }
