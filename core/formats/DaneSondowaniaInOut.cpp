@@ -272,7 +272,7 @@ bool TDaneSondowaniaInOut::LoadFromFile(const QString &aFileName, TDaneSondowani
   }
   const xml::Element *element = container.at(aFileIndex);
   if (!element)
-    return fail(tr("File %1 has no test at position %2").arg(aFileName).arg(aFileIndex));
+    return fail(tr("File %1 has no test at position %2").arg(aFileName, QString::number(aFileIndex)));
   if (!LoadFromXML(element, aDane))
     return false;
   aDane->Source = cptMultiFile;

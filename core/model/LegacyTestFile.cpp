@@ -142,14 +142,15 @@ void addChannelSection(const TDaneSondowania &test, const std::vector<int> &chan
     numbers << QString::number(nr);
   out << QStringLiteral("[CHANNELS]") << QStringLiteral("Channels=") + numbers.join(u',');
   const TCPTChannelList *definitions = channelDefinitions(test);
+  // The reader cuts the line at ";", so a ";" in a name would shift the numbers after it; one
+  // substitution pass keeps a "%1" in a name from taking a later number's place.
+  auto item = [](const QString &text) { return oneLine(text).replace(u';', u','); };
   for (int nr : channels) {
     const TCPTChannelSettings *def = definitions ? definitions->GetByNumber(nr) : nullptr;
     out << QStringLiteral("%1=%2; %3; %4; %5; %6")
-               .arg(nr)
-               .arg(def ? oneLine(def->Name) : QString(), def ? oneLine(def->Shortcut) : QString())
-               .arg(def ? def->UnitGroup() : 1)
-               .arg(def ? def->DisplayUnit() : 0)
-               .arg(def ? def->Precision : 2);
+               .arg(QString::number(nr), def ? item(def->Name) : QString(),
+                    def ? item(def->Shortcut) : QString(), QString::number(def ? def->UnitGroup() : 1),
+                    QString::number(def ? def->DisplayUnit() : 0), QString::number(def ? def->Precision : 2));
   }
   out << QString() << QString();
 }

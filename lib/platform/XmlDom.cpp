@@ -905,7 +905,8 @@ void Element::clearChildren()
 
 QString ParseError::toString() const
 {
-  return QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+  return QStringLiteral("%1 (line %2, column %3)")
+      .arg(message, QString::number(line), QString::number(column));
 }
 
 Document::Document() : m_root(std::make_unique<Element>()) {}

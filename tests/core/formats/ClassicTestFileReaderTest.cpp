@@ -350,6 +350,34 @@ TEST_F(ClassicFileTest, WriterProducesTheDocumentedLayout)
   EXPECT_EQ(readBytes(PiezometerFileName(fileName)).size(), 168);
 }
 
+// The definition line is cut at ";" and its text is user text: neither a ";" nor a "%1" in a name
+// may shift the unit group, display unit or precision that follow it.
+TEST_F(ClassicFileTest, UserChannelNamesCannotShiftTheirDefinition)
+{
+  const QString fileName = path("names.cpd");
+  auto original = newTest();
+  fillEverything(*original, cfg, fileName);
+  TCPTChannelSettings *user = cfg.ChannelsSettings.GetByNumber(250);
+  user->Name = QStringLiteral("Ratio %1; corrected");
+  user->Shortcut = QStringLiteral("r;c %2");
+  ASSERT_TRUE(SaveLegacyTestFile(*original, fileName));
+
+  user->Name.clear();
+  user->Shortcut.clear();
+  user->SetUnitGroup(1);
+  user->SetDisplayUnit(0);
+  user->Precision = 0;
+  auto copy = newTest();
+  ASSERT_TRUE(load(*copy, fileName));
+  EXPECT_EQ(user->Name, "Ratio %1, corrected");
+  EXPECT_EQ(user->Shortcut, "r,c %2");
+  EXPECT_EQ(user->UnitGroup(), 6);
+  EXPECT_EQ(user->DisplayUnit(), 1);
+  EXPECT_EQ(user->Precision, 3);
+  ASSERT_NE(copy->GetChannel(250), nullptr);
+  EXPECT_DOUBLE_EQ(copy->GetChannel(250)->Get(0), 0.5);
+}
+
 TEST_F(ClassicFileTest, ChannelsNotSavedAndTestsWithoutReadings)
 {
   const QString fileName = path("empty.cpd");
