@@ -42,14 +42,13 @@ void LoadFontFromXML(const xml::Element *element, TFont *font)
     font->Size = numtext::readInt(a->value);
   if (const auto *a = element->findAttribute(u"Color"))
     font->Color = numtext::readInt(a->value);
-  const auto styleSet = [element](QStringView name) {
-    const auto *a = element->findAttribute(name);
-    return a && numtext::readBool(a->value);
+  // A style attribute that is present sets the style either way: taking only "true" would turn a
+  // style the user switched off back on at every start.
+  const auto readStyle = [element](QStringView name, bool &style) {
+    if (const auto *a = element->findAttribute(name))
+      style = numtext::readBool(a->value);
   };
-  if (styleSet(u"Bold"))
-    font->Bold = true;
-  if (styleSet(u"Italic"))
-    font->Italic = true;
-  if (styleSet(u"UnderLine"))
-    font->Underline = true;
+  readStyle(u"Bold", font->Bold);
+  readStyle(u"Italic", font->Italic);
+  readStyle(u"UnderLine", font->Underline);
 }

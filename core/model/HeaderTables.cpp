@@ -248,14 +248,16 @@ void TTableField::Arrange()
     m_rectangle = TRectD(NAN, NAN, NAN, NAN);
     return;
   }
+  // A span read from a damaged file may reach past the table (or past the int range when added to
+  // the start): it covers the columns and rows up to the table's end.
+  const int lastCol = StartCol + std::min(ColCount, Parent->Columns.Count() - StartCol);
   double width = 0.0;
-  for (int c = StartCol; c < StartCol + ColCount; ++c)
-    if (const TTableColumn *column = Parent->Columns.Get(c))
-      width += column->Width;
+  for (int c = StartCol; c < lastCol; ++c)
+    width += Parent->Columns.Get(c)->Width;
+  const int lastRow = StartRow + std::min(RowCount, Parent->Rows.Count() - StartRow);
   double height = 0.0;
-  for (int r = StartRow; r < StartRow + RowCount; ++r)
-    if (const TTableRow *row = Parent->Rows.Get(r))
-      height += row->Height;
+  for (int r = StartRow; r < lastRow; ++r)
+    height += Parent->Rows.Get(r)->Height;
   m_rectangle = TRectD(first->Left, top->Top, first->Left + width, top->Top + height);
 }
 

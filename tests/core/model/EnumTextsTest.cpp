@@ -78,13 +78,13 @@ TEST(FontElement, RoundTripsThroughTheElement)
   EXPECT_EQ(loaded.ToQColor(), QColor(0, 0x80, 0));
 }
 
-TEST(FontElement, StyleAttributesOnlyAddStylesAndAbsentOnesKeepValues)
+TEST(FontElement, PresentStyleAttributesSetTheStyleAndAbsentOnesKeepValues)
 {
   xml::Document doc;
   ASSERT_TRUE(doc.loadFromData(R"(<F bold="0" ITALIC="True" size="9"/>)"));
   TFont font(QStringLiteral("Tahoma"), 8, 255, true);
   LoadFontFromXML(doc.root(), &font);
-  EXPECT_TRUE(font.Bold);
+  EXPECT_FALSE(font.Bold); // a style switched off stays off
   EXPECT_TRUE(font.Italic);
   EXPECT_FALSE(font.Underline);
   EXPECT_EQ(font.Size, 9);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace
 {
 
@@ -147,6 +149,20 @@ TEST_F(HeaderTables, DrawingPlacesCellsForHitTests)
     for (int x = 101; x < 399 && !inked; ++x)
       inked = page.pixelColor(x, y) != QColor(Qt::white);
   EXPECT_TRUE(inked);
+}
+
+TEST_F(HeaderTables, SpanPastTheIntRangeCoversTheRestOfTheTable)
+{
+  App();
+  auto table = MakeTable();
+  // Spans as a damaged definitions file may carry them.
+  table->AddField(1, 1, INT_MAX, 1, INT_MAX, 100, 0);
+  table->Rect = TRectD(10, 20, 200, 32);
+  QImage page(2100, 600, QImage::Format_RGB32);
+  QPainter painter(&page);
+  table->Draw(painter, 1, 1, 100);
+  painter.end();
+  EXPECT_EQ(table->Get(0)->Rectangle(), TRectD(30, 6, 190, 12));
 }
 
 TEST_F(HeaderTables, FileRoundTripAndRefusedVersions)
