@@ -211,7 +211,9 @@ void TPointParameterSettings::LoadFromXML(const xml::Element *element)
   xmlv::readText(element, u"Shortcut", Shortcut);
   xmlv::readFloat(element, u"Minimum", Minimum);
   xmlv::readFloat(element, u"Maximum", Maximum);
-  xmlv::readFloat(element, u"Step", Step);
+  // An empty step is how an automatic one (NaN) is written; reading it as 0 would fix the grid.
+  if (const xml::Attribute *a = element->findAttribute(u"Step"))
+    Step = a->value.trimmed().isEmpty() ? NaN : numtext::readFloat(a->value);
   xmlv::readInt(element, u"UnitGroup", m_unitGroup);
   xmlv::readInt(element, u"DisplayUnit", m_displayUnit);
   xmlv::readInt(element, u"Precision", Precision);

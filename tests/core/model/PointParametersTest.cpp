@@ -154,8 +154,8 @@ TEST(PointParameters, GroupRoundTripsThroughItsElement)
   EXPECT_TRUE(q->Point.Join);
   EXPECT_DOUBLE_EQ(q->AltPoint.Line.Width(), 0.7);
   EXPECT_DOUBLE_EQ(loaded.GetByID(12)->Step, 0.5);
-  // An automatic step is written empty and, like every empty real, reads back as 0.
-  EXPECT_DOUBLE_EQ(q->Step, 0.0);
+  // An automatic step is written empty and stays automatic.
+  EXPECT_TRUE(std::isnan(q->Step));
 }
 
 TEST(PointParameters, ReadingNeverAddsRemovesOrRenumbersParameters)
