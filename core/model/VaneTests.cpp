@@ -2,13 +2,14 @@
 
 #include "XmlValues.h"
 
+// Missing numbers are written as empty texts and read back as missing, not as 0.
 void TVaneWingsSize::LoadFromXML(const xml::Element *aItem)
 {
   if (!aItem)
     return;
   xmlv::readInt(aItem, u"ID", ID);
-  xmlv::readFloat(aItem, u"Diameter", Diameter);
-  xmlv::readFloat(aItem, u"Height", Height);
+  xmlv::readOptionalFloat(aItem, u"Diameter", Diameter);
+  xmlv::readOptionalFloat(aItem, u"Height", Height);
 }
 
 void TVaneWingsSize::SaveToXML(xml::Element *aItem) const
@@ -48,9 +49,9 @@ void TVaneTest::LoadFromXML(const xml::Element *aItem)
 {
   if (!aItem)
     return;
-  xmlv::readFloat(aItem, u"Depth", Depth);
-  xmlv::readFloat(aItem, u"ShearForce", ShearForce);
-  xmlv::readFloat(aItem, u"MaxTorque", MaxTorque);
+  xmlv::readOptionalFloat(aItem, u"Depth", Depth);
+  xmlv::readOptionalFloat(aItem, u"ShearForce", ShearForce);
+  xmlv::readOptionalFloat(aItem, u"MaxTorque", MaxTorque);
   if (const xml::Element *size = aItem->findChild(u"VaneSize"))
     CreateOwnVaneSize()->LoadFromXML(size);
 }

@@ -39,8 +39,8 @@ TEST(VaneTests, XmlRoundTripWritesOwnSizeOnlyWhenItDiffers)
   a->MaxTorque = 12.5;
   a->CreateOwnVaneSize()->ID = 2;
   a->OwnVaneSize()->Diameter = 0.05;
-  TVaneTest *b = hole.AppendTest(41.0, 2.5);
-  b->CreateOwnVaneSize(); // ID -1: not written
+  TVaneTest *b = hole.AppendTest(std::nan(""), 2.5); // shear value not measured
+  b->CreateOwnVaneSize();                            // ID -1: not written
 
   xml::Document doc;
   hole.SaveToXML(doc.createRoot(QStringLiteral("VaneTest")));
@@ -61,6 +61,7 @@ TEST(VaneTests, XmlRoundTripWritesOwnSizeOnlyWhenItDiffers)
   EXPECT_EQ(back.Get(0)->MaxTorque, 12.5);
   EXPECT_EQ(back.Get(0)->VaneSize()->ID, 2);
   EXPECT_EQ(back.Get(1)->VaneSize(), back.VaneSize());
+  EXPECT_TRUE(std::isnan(back.Get(1)->ShearForce)) << "a missing value stays missing";
 
   // A turn without a depth keeps its depth missing.
   xml::Document bare;
