@@ -102,18 +102,12 @@ void TCPTChannelSettings::SetDisplayUnit(int unitIndex)
 
 double TCPTChannelSettings::BaseToDisplay(double baseValue) const
 {
-  const TUnitGroup *group = ::UnitGroup(m_unitGroup);
-  if (std::isnan(baseValue) || !group)
-    return baseValue;
-  return group->DisplayValue(m_displayUnit, baseValue);
+  return BaseToUnitValue(m_unitGroup, m_displayUnit, baseValue);
 }
 
 double TCPTChannelSettings::DisplayToBase(double displayValue) const
 {
-  const TUnitGroup *group = ::UnitGroup(m_unitGroup);
-  if (std::isnan(displayValue) || !group)
-    return displayValue;
-  return group->BaseValue(m_displayUnit, displayValue);
+  return UnitToBaseValue(m_unitGroup, m_displayUnit, displayValue);
 }
 
 QString TCPTChannelSettings::DisplayValueAsText(double displayValue) const

@@ -12,11 +12,6 @@ namespace
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-const TUnitGroup *validGroup(int number)
-{
-  return number >= 1 && number <= UnitGroupCount ? UnitGroup(number) : nullptr;
-}
-
 QString axisValueFormat(int precision)
 {
   QString format = QStringLiteral("# ##0.");
@@ -98,7 +93,7 @@ void TPointParameterSettings::SetUnitGroup(int group)
 
 void TPointParameterSettings::SetDisplayUnit(int unitIndex)
 {
-  const TUnitGroup *group = validGroup(m_unitGroup);
+  const TUnitGroup *group = ::UnitGroup(m_unitGroup);
   const int count = group ? group->Count() : 0;
   if ((unitIndex < 0 || unitIndex >= count) && count > 0)
     unitIndex = 0;
@@ -107,18 +102,12 @@ void TPointParameterSettings::SetDisplayUnit(int unitIndex)
 
 double TPointParameterSettings::GetDisplayValue(double baseValue) const
 {
-  const TUnitGroup *group = validGroup(m_unitGroup);
-  if (std::isnan(baseValue) || !group)
-    return baseValue;
-  return group->DisplayValue(m_displayUnit, baseValue);
+  return BaseToUnitValue(m_unitGroup, m_displayUnit, baseValue);
 }
 
 double TPointParameterSettings::GetBaseValue(double displayValue) const
 {
-  const TUnitGroup *group = validGroup(m_unitGroup);
-  if (std::isnan(displayValue) || !group)
-    return displayValue;
-  return group->BaseValue(m_displayUnit, displayValue);
+  return UnitToBaseValue(m_unitGroup, m_displayUnit, displayValue);
 }
 
 QString TPointParameterSettings::GetDisplayValueTxT(double baseValue) const
@@ -130,7 +119,7 @@ QString TPointParameterSettings::GetDisplayValueTxT(double baseValue) const
 
 QString TPointParameterSettings::GetUnitName(TUnitDisplayStyle unitMode) const
 {
-  const TUnitGroup *group = validGroup(m_unitGroup);
+  const TUnitGroup *group = ::UnitGroup(m_unitGroup);
   return group ? group->GetDisplayUnitName(m_displayUnit, unitMode) : QString();
 }
 

@@ -1,6 +1,8 @@
 // The built-in unit table. Group numbers and unit order are stored in files: append, never reorder.
 #include "UnitsOfMeasure.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -182,4 +184,20 @@ const TUnitGroup *UnitGroup(int number)
   if (number < 1 || number > UnitGroupCount)
     return nullptr;
   return UnitGroups()[number - 1].get();
+}
+
+double BaseToUnitValue(int number, int unitIndex, double baseValue)
+{
+  const TUnitGroup *group = UnitGroup(number);
+  if (std::isnan(baseValue) || !group)
+    return baseValue;
+  return group->DisplayValue(unitIndex, baseValue);
+}
+
+double UnitToBaseValue(int number, int unitIndex, double value)
+{
+  const TUnitGroup *group = UnitGroup(number);
+  if (std::isnan(value) || !group)
+    return value;
+  return group->BaseValue(unitIndex, value);
 }

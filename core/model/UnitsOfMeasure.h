@@ -98,6 +98,11 @@ constexpr int UnitGroupCount = 27;
 const std::vector<std::unique_ptr<TUnitGroup>> &UnitGroups();
 // Group by number 1..27; nullptr outside.
 const TUnitGroup *UnitGroup(int number);
+// A value of group `number` between its base unit and the unit at `unitIndex`, as every channel
+// and parameter definition converts. NaN, and any value of a group that does not exist, passes
+// unchanged.
+double BaseToUnitValue(int number, int unitIndex, double baseValue);
+double UnitToBaseValue(int number, int unitIndex, double value);
 
 // -1 for nullptr, else FindUnitGroupByName(group->Name).
 int GetUnitGroupNumber(const TUnitGroup *group);

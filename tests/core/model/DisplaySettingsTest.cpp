@@ -1,20 +1,9 @@
 #include "DisplaySettings.h"
+#include "XmlRoundTrip.h"
 
 #include "XmlDom.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-
-std::unique_ptr<xml::Document> reparse(const xml::Document &doc)
-{
-  auto copy = std::make_unique<xml::Document>();
-  EXPECT_TRUE(copy->loadFromData(doc.saveToData()));
-  return copy;
-}
-
-} // namespace
 
 TEST(PageSettings, RoundTripKeepsEachMarginOnItsSide)
 {

@@ -1,4 +1,5 @@
 #include "PointParameters.h"
+#include "XmlRoundTrip.h"
 
 #include "XmlDom.h"
 
@@ -8,14 +9,6 @@
 
 namespace
 {
-
-// Saves through text and parses again, so what is checked is what a file would hold.
-std::unique_ptr<xml::Document> reparse(const xml::Document &doc)
-{
-  auto copy = std::make_unique<xml::Document>();
-  EXPECT_TRUE(copy->loadFromData(doc.saveToData()));
-  return copy;
-}
 
 TPointParameterGroup *makeGroup(TPointParameterGroup &group)
 {

@@ -1,23 +1,10 @@
 #include "TestSideRecords.h"
 #include "XmlDom.h"
+#include "XmlRoundTrip.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-namespace
-{
-
-// Writes through a real document so the text forms are exercised, then reads the element back.
-xml::Element *roundTrip(xml::Document &doc, const std::function<void(xml::Element *)> &save)
-{
-  xml::Document out;
-  save(out.createRoot(QStringLiteral("Test")));
-  EXPECT_TRUE(doc.loadFromData(out.saveToData())) << doc.error().toString().toStdString();
-  return doc.root();
-}
-
-} // namespace
 
 TEST(WaterLevels, ReadBackSortedAndKeepMissingValues)
 {
@@ -27,8 +14,10 @@ TEST(WaterLevels, ReadBackSortedAndKeepMissingValues)
   levels.AddNew(1.25, std::nan(""), std::nan(""), std::nan(""), QString());
   EXPECT_EQ(levels.Get(0)->Description, QStringLiteral("second")); // insertion order until sorted
 
-  xml::Document doc;
-  xml::Element *root = roundTrip(doc, [&](xml::Element *e) { levels.SaveToXML(e); });
+  xml::Document saved;
+  levels.SaveToXML(saved.createRoot(QStringLiteral("Test")));
+  const auto doc = reparse(saved);
+  xml::Element *root = doc->root();
   // A level with no numbers is a bare element carrying only its description.
   ASSERT_EQ(root->childCount(), 3);
   EXPECT_TRUE(root->child(1)->attributes().empty());
@@ -51,11 +40,12 @@ TEST(ZeroValues, RoundTripMissingReadingsAndSkipRecordsWithoutChannel)
   TZeroValuesList list;
   list.Append(1, 1.25, std::nan(""));
   list.Append(3, 0.0, -0.5);
-  xml::Document doc;
-  xml::Element *root = roundTrip(doc, [&](xml::Element *e) {
-    list.SaveToXML(e);
-    e->addChild(QStringLiteral("zerovalue"))->addAttribute(QStringLiteral("BeginValue"), QStringLiteral("7"));
-  });
+  xml::Document saved;
+  xml::Element *e = saved.createRoot(QStringLiteral("Test"));
+  list.SaveToXML(e);
+  e->addChild(QStringLiteral("zerovalue"))->addAttribute(QStringLiteral("BeginValue"), QStringLiteral("7"));
+  const auto doc = reparse(saved);
+  xml::Element *root = doc->root();
   EXPECT_EQ(root->child(0)->attribute(u"EndValue", QStringLiteral("absent")), QString());
 
   TZeroValuesList read;

@@ -1,21 +1,10 @@
 #include "TransitionZones.h"
+#include "XmlRoundTrip.h"
 
 #include "DisplaySettings.h"
 #include "XmlDom.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-
-std::unique_ptr<xml::Document> reparse(const xml::Document &doc)
-{
-  auto copy = std::make_unique<xml::Document>();
-  EXPECT_TRUE(copy->loadFromData(doc.saveToData()));
-  return copy;
-}
-
-} // namespace
 
 TEST(TransitionZones, CalculationSettingsRoundTripAndKeepWhatIsAbsent)
 {
