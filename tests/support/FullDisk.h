@@ -135,9 +135,9 @@ inline Result run(qint64 sizeBytes, const std::function<QString(const QString &d
 } // namespace fulldisk
 
 // Runs the work on a full filesystem inside a test: skips with the reason where none can be made.
-#define RUN_ON_FULL_DISK(sizeBytes, work)                                                                    \
+#define RUN_ON_FULL_DISK(sizeBytes, ...)                                                                     \
   do {                                                                                                       \
-    const fulldisk::Result fullDiskResult = fulldisk::run(sizeBytes, work);                                  \
+    const fulldisk::Result fullDiskResult = fulldisk::run(sizeBytes, __VA_ARGS__);                           \
     if (!fullDiskResult.ran)                                                                                 \
       GTEST_SKIP() << "no full filesystem can be made here: " << fullDiskResult.skipped.toStdString();       \
     EXPECT_TRUE(fullDiskResult.failure.isEmpty()) << fullDiskResult.failure.toStdString();                   \
