@@ -545,7 +545,8 @@ void readCurrentSoilColumn(TDaneSondowania &test, const IniFile &ini, const QStr
   if (!bar)
     return;
   bool lancelmaDone = false;
-  LoadSoilBarClassicFile(*bar, barFile, lancelmaDone);
+  if (!LoadSoilBarClassicFile(*bar, barFile, lancelmaDone) && dialogsAllowed && !bar->Uwaga.isEmpty())
+    ui::showWarning(bar->Uwaga);
   const TTestRecordContext *context = contextOf(test);
   if (context && context->ShowSoilBar && *context->ShowSoilBar) {
     bar->SlupekWidoczny = true;
@@ -626,20 +627,26 @@ void readVaneSection(TDaneSondowania &test, const IniFile &ini)
   }
 }
 
-bool loadLegacyFile(const QString &fileName, LegacyFile &file)
+enum class LoadResult { Read, Unknown, Cut };
+
+LoadResult loadLegacyFile(const QString &fileName, LegacyFile &file)
 {
   QFile f(fileName);
   if (!f.open(QIODevice::ReadOnly))
-    return false;
-  const QString text = text8::decodeTextFile(f.readAll());
+    return LoadResult::Unknown;
+  const QByteArray bytes = f.readAll();
+  const QString text = text8::decodeTextFile(bytes);
   file.ini.loadFromText(text);
   file.version = versionNumber(file.ini.readString(kTest, u"File version"));
   if (file.version == 0)
-    return false;
+    return LoadResult::Unknown;
+  // A shorter test, or a wrong last reading ("11111.60" cut to "1111"), must not pass for the file.
+  if (text8::isCutShort(bytes))
+    return LoadResult::Cut;
   file.lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   if (!file.lines.isEmpty() && file.lines.last().isEmpty())
     file.lines.removeLast();
-  return true;
+  return LoadResult::Read;
 }
 
 bool fail(TDaneSondowania &test, const QString &message, bool show, QString *error)
@@ -660,25 +667,40 @@ TClassicReaderEnvironment &ClassicReaderEnvironment()
   return environment;
 }
 
-bool ReadClassicTestFile(TDaneSondowania &test, const QString &fileName, bool dialogsAllowed, QString *error)
+bool ReadClassicTestFile(TDaneSondowania &test, const QString &givenFileName, bool dialogsAllowed,
+                         QString *error)
 {
+  // A copy: the caller may pass the test's own FileName, which the reset below empties.
+  const QString fileName = givenFileName;
   if (!QFile::exists(fileName)) {
     if (error)
       *error = QStringLiteral("Cannot find file %1.").arg(fileName);
     return false;
   }
   LegacyFile file;
-  if (!loadLegacyFile(fileName, file)) {
+  switch (loadLegacyFile(fileName, file)) {
+  case LoadResult::Read:
+    break;
+  case LoadResult::Unknown:
     if (error)
       *error =
           QStringLiteral("%1 is not a test file of a known version.").arg(QFileInfo(fileName).fileName());
     return false;
+  case LoadResult::Cut:
+    return fail(test,
+                QStringLiteral("%1 is cut short: its last line is incomplete, so readings may be missing or "
+                               "wrong.")
+                    .arg(QFileInfo(fileName).fileName()),
+                dialogsAllowed, error);
   }
   DataRange range;
   QString dataError;
   if (!checkDataSection(file.lines, range, dataError))
     return fail(test, dataError, dialogsAllowed, error);
 
+  // Nothing of a test loaded before may survive into this one (its dilatometer data, vane tests,
+  // header values, dissipations, channels).
+  test.ZwolnijKanaly();
   const IniFile &ini = file.ini;
   if (ini.hasKey(kTest, u"UnitWeight")) {
     const int mode = ini.readInteger(kTest, u"UnitWeight", -1);

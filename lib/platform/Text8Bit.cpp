@@ -80,6 +80,27 @@ QString decodeTextFile(const QByteArray &bytes)
   return fromWindows1252(bytes);
 }
 
+bool isCutShort(const QByteArray &bytes)
+{
+  if (bytes.isEmpty())
+    return false;
+  const bool utf16LE = bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE;
+  const bool utf16BE = bytes.size() >= 2 && uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF;
+  if (utf16LE || utf16BE) {
+    if (bytes.size() % 2 != 0)
+      return true;
+    if (bytes.size() == 2)
+      return false;
+    const qsizetype last = bytes.size() - 2;
+    const char16_t c = utf16LE ? char16_t(uchar(bytes[last]) | (uchar(bytes[last + 1]) << 8))
+                               : char16_t((uchar(bytes[last]) << 8) | uchar(bytes[last + 1]));
+    return c != u'\n' && c != u'\r';
+  }
+  if (bytes == "\xEF\xBB\xBF")
+    return false;
+  return !bytes.endsWith('\n') && !bytes.endsWith('\r');
+}
+
 QByteArray toUtf16LE(const QString &text, bool withBom)
 {
   QByteArray out;

@@ -15,6 +15,11 @@ QByteArray toWindows1252(const QString &text);
 // Windows-1252 otherwise. The byte-order mark is not part of the result.
 QString decodeTextFile(const QByteArray &bytes);
 
+// True when the bytes of a text file that the suite writes were cut short: every such file ends
+// with a line end, so a last line without one (or a UTF-16 file of an odd length) is the sign of
+// a copy or a save that stopped early. An empty file is not cut.
+bool isCutShort(const QByteArray &bytes);
+
 // UTF-16 little-endian, optionally with a byte-order mark.
 QByteArray toUtf16LE(const QString &text, bool withBom);
 
