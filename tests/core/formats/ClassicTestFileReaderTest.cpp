@@ -524,6 +524,31 @@ TEST_F(ClassicFileTest, FilesCutShortAreRefusedAsCut)
   EXPECT_TRUE(load(*whole, path("whole.cpd")));
 }
 
+// Old zero-reading keys run the two indexes together: "Channel112" is record 1, channel 12 and
+// record 11, channel 2 alike, and each reading within the counts is taken, in index order.
+TEST_F(ClassicFileTest, OldZeroReadingKeysAreSplitEveryWayWithinTheCounts)
+{
+  QByteArray bytes = "[TEST]\r\nFile version=CPD-003\r\n[CHANNELS]\r\nChannels=1\r\n[ZERO TESTS]\r\n"
+                     "Count=11\r\nIsEndTest1=1\r\nCount1=12\r\nCount11=2\r\nChannel112=5\r\nValue112=7\r\n"
+                     "Channel00=6\r\nValue00=1.5\r\nChannel013=8\r\nValue013=9\r\nCHANNEL1013=9\r\n";
+  for (int i = 0; i < 10; ++i)
+    bytes += "Filler" + QByteArray::number(i) + "=0\r\n";
+  bytes += "[DATA]\r\nD:0.10,1:1\r\n";
+  writeBytes(path("old.cpd"), bytes);
+  auto t = newTest();
+  ASSERT_TRUE(load(*t, path("old.cpd")));
+  const TZeroValues *five = t->ZeroTests.GetByChannel(5);
+  ASSERT_NE(five, nullptr);
+  EXPECT_EQ(five->EndValue, 7);   // record 1 is an end test
+  EXPECT_EQ(five->BeginValue, 7); // record 11 is not
+  ASSERT_NE(t->ZeroTests.GetByChannel(6), nullptr);
+  EXPECT_EQ(t->ZeroTests.GetByChannel(6)->BeginValue, 1.5);
+  // "013" has a leading zero no writer puts there; "1013" is record 10, channel 13 beyond Count10.
+  EXPECT_EQ(t->ZeroTests.GetByChannel(8), nullptr);
+  EXPECT_EQ(t->ZeroTests.GetByChannel(9), nullptr);
+  EXPECT_EQ(t->ZeroTests.Count(), 2);
+}
+
 // The loader of the program empties the test itself; a caller that reads straight into a used
 // test must still get nothing but the file.
 TEST_F(ClassicFileTest, ReadingStartsFromAnEmptyTest)
