@@ -226,14 +226,20 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     ::fchmod(fd, old.st_mode & 07777);
   if (!writeAll(fd, bytes))
     return abandon(QStringLiteral("Cannot write"));
-  // Some filesystems report a full disk only when the data reach it.
+  // Some filesystems report a full disk only when the data reach it, or when the file is closed.
   if (::fsync(fd) != 0)
+    return abandon(QStringLiteral("Cannot write"));
+  // A second descriptor keeps the lock while the first one is closed and checked.
+  const int lockFd = ::dup(fd);
+  if (lockFd < 0)
+    return abandon(QStringLiteral("Cannot write"));
+  const int closed = ::close(fd);
+  fd = lockFd;
+  if (closed != 0)
     return abandon(QStringLiteral("Cannot write"));
   if (::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0)
     return abandon(QStringLiteral("Cannot replace"));
-  if (::close(fd) != 0) {
-    // The data were already synced, so the new file is complete; nothing left to undo.
-  }
+  ::close(fd);
   const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd); // makes the rename itself survive a power cut
