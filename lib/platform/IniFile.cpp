@@ -215,10 +215,15 @@ bool IniFile::hasSection(QStringView section) const
   return findSection(section) != nullptr;
 }
 
-bool IniFile::hasKey(QStringView section, QStringView key) const
+const IniFile::Entry *IniFile::findEntry(QStringView section, QStringView key) const
 {
   const Section *s = findSection(section);
-  return s && findEntry(*s, key);
+  return s ? findEntry(*s, key) : nullptr;
+}
+
+bool IniFile::hasKey(QStringView section, QStringView key) const
+{
+  return findEntry(section, key) != nullptr;
 }
 
 QStringList IniFile::keys(QStringView section) const
@@ -237,29 +242,25 @@ const std::vector<IniFile::Entry> &IniFile::entries(QStringView section) const
 
 QString IniFile::readString(QStringView section, QStringView key, const QString &def) const
 {
-  const Section *s = findSection(section);
-  const Entry *e = s ? findEntry(*s, key) : nullptr;
+  const Entry *e = findEntry(section, key);
   return e ? e->value : def;
 }
 
 int IniFile::readInteger(QStringView section, QStringView key, int def) const
 {
-  const Section *s = findSection(section);
-  const Entry *e = s ? findEntry(*s, key) : nullptr;
+  const Entry *e = findEntry(section, key);
   return e ? numtext::readInt(e->value, def) : def;
 }
 
 double IniFile::readFloat(QStringView section, QStringView key, double def) const
 {
-  const Section *s = findSection(section);
-  const Entry *e = s ? findEntry(*s, key) : nullptr;
+  const Entry *e = findEntry(section, key);
   return e ? numtext::readFloat(e->value, def) : def;
 }
 
 bool IniFile::readBool(QStringView section, QStringView key, bool def) const
 {
-  const Section *s = findSection(section);
-  const Entry *e = s ? findEntry(*s, key) : nullptr;
+  const Entry *e = findEntry(section, key);
   return e ? numtext::readBool(e->value, def) : def;
 }
 

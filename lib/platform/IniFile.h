@@ -77,6 +77,7 @@ private:
   const Section *findSection(QStringView name) const;
   Section &addSection(const QString &name);
   static const Entry *findEntry(const Section &section, QStringView key);
+  const Entry *findEntry(QStringView section, QStringView key) const;
   static void appendEntry(Section &section, QString key, QString value);
   static void reindex(Section &section);
   void reindexSections();
