@@ -113,14 +113,17 @@ TEST_F(HeaderTables, ValuesOfTheTableHeaderCells)
 TEST_F(HeaderTables, TwoFieldsShareOneCell)
 {
   auto table = MakeTable();
-  test.Header->GetField(208)->SetValue(QStringLiteral("A"));
-  test.Header->GetField(209)->SetValue(QStringLiteral("B"));
-  const TTableField *cell = table->AddField(1, 0, 1, 0, 1, 208, 209);
-  const QString caption1 = test.Header->GetField(208)->TableDescription();
-  const QString caption2 = test.Header->GetField(209)->TableDescription();
-  EXPECT_EQ(cell->CaptionText(), caption1 + u'/' + caption2);
-  EXPECT_EQ(cell->ValueText(1, 1, 100),
-            test.Header->GetField(208)->AsString() + u'/' + test.Header->GetField(209)->AsString());
+  test.Header->GetField(208)->SetNativeValue(512345.678);
+  test.Header->GetField(209)->SetNativeValue(6543210.5);
+  TTableField *cell = table->AddField(1, 0, 1, 0, 1, 208, 209);
+  // The catalogue's captions and the two decimals of the coordinates.
+  EXPECT_EQ(cell->CaptionText(), QStringLiteral("X coordinate/Y coordinate"));
+  EXPECT_EQ(cell->ValueText(1, 1, 100), QStringLiteral("512345.68/6543210.50"));
+  cell->Separator = QStringLiteral(" - ");
+  EXPECT_EQ(cell->CaptionText(), QStringLiteral("X coordinate - Y coordinate"));
+  EXPECT_EQ(cell->ValueText(1, 1, 100), QStringLiteral("512345.68 - 6543210.50"));
+  config.TableDescriptionsIncludeUnits = true;
+  EXPECT_EQ(cell->CaptionText(), QStringLiteral("X coordinate [m] - Y coordinate [m]"));
 }
 
 TEST_F(HeaderTables, DrawingPlacesCellsForHitTests)

@@ -157,16 +157,23 @@ TEST_F(SettingsFile, DamagedFileIsReportedAsSuch)
 
 TEST_F(SettingsFile, OldVersionReadsNumberedChannelsAndCorrectsPercentChannels)
 {
-  WriteSettings("<Channels ChannelListSortMethod=\"3\">"
-                "<Channel_1 Name=\"Old cone\" Number=\"1\" Defined=\"-1\" UnitGroup=\"6\"/>"
-                "<Channel_15 Name=\"Ratio\" Number=\"15\" Defined=\"-1\" UnitGroup=\"6\" DisplayUnit=\"1\"/>"
-                "<Channel Name=\"Ignored\" Number=\"2\"/>"
-                "</Channels>",
-                "Pentara", "CPT-005");
+  // Every channel that is a percentage now was stored with another unit, so each one must be
+  // corrected, not left as the default table has it.
+  QByteArray channels = "<Channels ChannelListSortMethod=\"3\">"
+                        "<Channel_1 Name=\"Old cone\" Number=\"1\" Defined=\"-1\" UnitGroup=\"6\" DisplayUnit=\"1\"/>";
+  for (int number : {15, 23, 25, 27, 31, 36})
+    channels += QStringLiteral("<Channel_%1 Name=\"Ratio %1\" Number=\"%1\" Defined=\"-1\" UnitGroup=\"6\" "
+                               "DisplayUnit=\"1\"/>")
+                    .arg(number)
+                    .toUtf8();
+  WriteSettings(channels + "<Channel Name=\"Ignored\" Number=\"2\"/></Channels>", "Pentara", "CPT-005");
   TCPT_CFG cfg;
   ASSERT_TRUE(cfgfile::LoadFromXML(cfg, file));
   EXPECT_EQ(cfg.ChannelListSortMethod, smUnitGroupName_Number);
   EXPECT_EQ(cfg.ChannelsSettings.GetByNumber(1)->Name, QStringLiteral("Old cone"));
+  EXPECT_EQ(cfg.ChannelsSettings.GetByNumber(1)->UnitGroup(), 6);
+  EXPECT_EQ(cfg.ChannelsSettings.GetByNumber(1)->DisplayUnit(), 1);
+  EXPECT_EQ(cfg.ChannelsSettings.GetByNumber(23)->Name, QStringLiteral("Ratio 23"));
   EXPECT_NE(cfg.ChannelsSettings.GetByNumber(2)->Name, QStringLiteral("Ignored"));
   for (int number : {15, 23, 25, 27, 31, 36}) {
     EXPECT_EQ(cfg.ChannelsSettings.GetByNumber(number)->UnitGroup(), 20) << number;
