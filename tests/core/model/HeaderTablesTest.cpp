@@ -253,6 +253,21 @@ TEST_F(HeaderTables, BrokenEntryKeepsTheBuiltInLayout)
   EXPECT_EQ(builtIn->Get(0)->Header1ID, 100);
 }
 
+// A damaged count must not make the program build two billion columns at start.
+TEST_F(HeaderTables, HugeCountsInTheFileStayBounded)
+{
+  Write("<PentaraTableDefinitions Version=\"101\"><Table TableID=\"8\" ColumnCount=\"2000000000\" "
+        "RowCount=\"2000000000\"><Columns><Column0 Width=\"44\"/></Columns><Rows><Row0/></Rows>"
+        "<TableField StartCol=\"0\" ColCount=\"1\" StartRow=\"0\" RowCount=\"1\" HeaderID=\"1\"/>"
+        "</Table></PentaraTableDefinitions>");
+  TTableList list(&config);
+  ASSERT_TRUE(list.LoadFromXML(file));
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Get(0)->Columns.Count(), 1000);
+  EXPECT_EQ(list.Get(0)->Rows.Count(), 1000);
+  EXPECT_EQ(list.Get(0)->Columns.Get(0)->Width, 44.0);
+}
+
 TEST_F(HeaderTables, DamagedFileIsToldApart)
 {
   Write("<PentaraTableDefinitions Version=\"101\"><Table");

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "Text8Bit.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -295,6 +297,36 @@ TEST_F(SettingsFile, SaveLanguageTouchesOnlyItsValue)
   EXPECT_EQ(section->name(), QStringLiteral("Other_display_settings"));
   ASSERT_EQ(section->childCount(), 1);
   EXPECT_EQ(section->child(0)->text(), cfg.SelectedLanguageFile);
+
+  // Other programs read this file too: a rewritten file keeps its encoding, and what it held.
+  const QByteArray body = "<Pentara ConfigVersion=\"CPT-006\" Aplication=\"Pentara\">"
+                          "<Other_display_settings><Title>Prüfung</Title></Other_display_settings></Pentara>";
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    QByteArray start; // the first bytes the rewritten file must keep
+  } encodings[] = {
+      {"UTF-16 LE", text8::toUtf16LE("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + QString::fromUtf8(body), true),
+       QByteArray("\xFF\xFE<\0?\0", 6)},
+      {"Windows-1252", text8::toWindows1252("<?xml version=\"1.0\" encoding=\"windows-1252\"?>" +
+                                             QString::fromUtf8(body)),
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"},
+      {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+  };
+  for (const auto &e : encodings) {
+    SCOPED_TRACE(e.name);
+    Write(file, e.bytes);
+    ASSERT_TRUE(cfgfile::SaveLanguage(cfg, file));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith(e.start));
+    // Without a byte-order mark the decoder takes the 8-bit code page, so UTF-8 is read as such.
+    const QString text = e.start.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"") ? QString::fromUtf8(bytes)
+                                                                                       : text8::decodeTextFile(bytes);
+    EXPECT_TRUE(text.contains(u"<Title>Prüfung</Title>")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"<SelectedLanguageFile>C:/lang/polski.cptlng</SelectedLanguageFile>"));
+  }
 
   // An older file is left alone.
   WriteSettings("<Scale_settings/>", "Pentara", "CPT-005");
