@@ -186,9 +186,10 @@ FileEncoding encodingOf(const QByteArray &bytes)
     return FileEncoding::Utf16LE;
   if (bytes.startsWith("\xFE\xFF"))
     return FileEncoding::Utf16BE;
-  static const QRegularExpression eightBit(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](windows-1252|"
-                                                          "iso-8859-1|latin1|cp1252)[\"']"),
-                                           QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression eightBit(
+      QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](windows-1252|"
+                     "iso-8859-1|latin1|cp1252)[\"']"),
+      QRegularExpression::CaseInsensitiveOption);
   const qsizetype prologEnd = bytes.indexOf("?>");
   if (prologEnd > 0 && eightBit.match(QString::fromLatin1(bytes.left(prologEnd))).hasMatch())
     return FileEncoding::Windows1252;

@@ -89,8 +89,8 @@ TEST_F(DmtFixture, InterpretedParametersFollowThePublishedCorrelations)
        "ID 4.0: third RM form"},
       {0.625, 0.75, 0, 0.05, 0.2, 12.5, 4.3375, 2.10884910995, 17.4410580291, 0.108703294568, kNaN,
        11.7601068555, "KD 12.5: the KD > 10 form"},
-      {0.625, 0.75, 0, 0.625, 0.2, 1, 4.3375, 0.226489057965, 0.339151081862, 0.0578116285487, kNaN,
-       3.686875, "KD 1: RM 0.14 raised to 0.85"},
+      {0.625, 0.75, 0, 0.625, 0.2, 1, 4.3375, 0.226489057965, 0.339151081862, 0.0578116285487, kNaN, 3.686875,
+       "KD 1: RM 0.14 raised to 0.85"},
   };
   for (const Row &r : rows) {
     const int row = test.AppendCorrected(r.p0, r.p1, 1.0);
@@ -98,7 +98,7 @@ TEST_F(DmtFixture, InterpretedParametersFollowThePublishedCorrelations)
     test.GetByParameterID(8)->SetValue(row, r.sv);
   }
   test.Recalculate();
-  const std::pair<int, double Row::*> columns[] = {{9, &Row::ID},   {10, &Row::KD}, {11, &Row::ED},
+  const std::pair<int, double Row::*> columns[] = {{9, &Row::ID},   {10, &Row::KD},  {11, &Row::ED},
                                                    {13, &Row::K0},  {14, &Row::OCR}, {15, &Row::Su},
                                                    {16, &Row::Phi}, {20, &Row::M}};
   for (int i = 0; i < int(std::size(rows)); ++i)

@@ -7,10 +7,10 @@
 #include "UserInteraction.h"
 #include "XmlDom.h"
 
+#include "Text8Bit.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "Text8Bit.h"
 
 #include <gtest/gtest.h>
 
@@ -161,8 +161,9 @@ TEST_F(SettingsFile, OldVersionReadsNumberedChannelsAndCorrectsPercentChannels)
 {
   // Every channel that is a percentage now was stored with another unit, so each one must be
   // corrected, not left as the default table has it.
-  QByteArray channels = "<Channels ChannelListSortMethod=\"3\">"
-                        "<Channel_1 Name=\"Old cone\" Number=\"1\" Defined=\"-1\" UnitGroup=\"6\" DisplayUnit=\"1\"/>";
+  QByteArray channels =
+      "<Channels ChannelListSortMethod=\"3\">"
+      "<Channel_1 Name=\"Old cone\" Number=\"1\" Defined=\"-1\" UnitGroup=\"6\" DisplayUnit=\"1\"/>";
   for (int number : {15, 23, 25, 27, 31, 36})
     channels += QStringLiteral("<Channel_%1 Name=\"Ratio %1\" Number=\"%1\" Defined=\"-1\" UnitGroup=\"6\" "
                                "DisplayUnit=\"1\"/>")
@@ -306,12 +307,14 @@ TEST_F(SettingsFile, SaveLanguageTouchesOnlyItsValue)
     QByteArray bytes;
     QByteArray start; // the first bytes the rewritten file must keep
   } encodings[] = {
-      {"UTF-16 LE", text8::toUtf16LE("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + QString::fromUtf8(body), true),
+      {"UTF-16 LE",
+       text8::toUtf16LE("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + QString::fromUtf8(body), true),
        QByteArray("\xFF\xFE<\0?\0", 6)},
-      {"Windows-1252", text8::toWindows1252("<?xml version=\"1.0\" encoding=\"windows-1252\"?>" +
-                                             QString::fromUtf8(body)),
+      {"Windows-1252",
+       text8::toWindows1252("<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + QString::fromUtf8(body)),
        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"},
-      {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+      {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body,
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
   };
   for (const auto &e : encodings) {
     SCOPED_TRACE(e.name);
@@ -322,8 +325,9 @@ TEST_F(SettingsFile, SaveLanguageTouchesOnlyItsValue)
     const QByteArray bytes = written.readAll();
     EXPECT_TRUE(bytes.startsWith(e.start));
     // Without a byte-order mark the decoder takes the 8-bit code page, so UTF-8 is read as such.
-    const QString text = e.start.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"") ? QString::fromUtf8(bytes)
-                                                                                       : text8::decodeTextFile(bytes);
+    const QString text = e.start.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"")
+                             ? QString::fromUtf8(bytes)
+                             : text8::decodeTextFile(bytes);
     EXPECT_TRUE(text.contains(u"<Title>Prüfung</Title>")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"<SelectedLanguageFile>C:/lang/polski.cptlng</SelectedLanguageFile>"));
   }
