@@ -36,7 +36,7 @@ void readEveryKey(benchmark::State &state, int keys, int keysPerSection)
                    .size();
     benchmark::DoNotOptimize(found);
   }
-  state.counters["bytes"] = double(text.size());
+  state.counters["characters"] = double(text.size()); // bytes of the 8-bit file
   state.counters["keys"] = keys;
 }
 
