@@ -167,9 +167,9 @@ std::vector<TTestFileDriver> buildDrivers()
   d.push_back({ffGEF1_0_0, L("GEF file"), L("GEF (*.GEF)"), L("*.GEF"), {}, {readGEF}});
   d.push_back({ffAgs, L("AGS file"), L("AGS (*.AGS)"), L("*.AGS"), {}, {}});
   d.push_back({ffGeotech1, L("Geotech file"), L("Geotech (*.CPT)"), L("*.CPT"), identifyCPT, {}});
-  d.push_back({ffGME, L("Geomil file"), L("GeoMil (*.0??)"), L("*.0??"), {}, {}});
+  d.push_back({ffGME, L("Geomil file"), L("GeoMil (*.0?\?)"), L("*.0?\?"), {}, {}});
   d.push_back({ffNL1, L("v.d. Berg file"), L("v.d. Berg 1 (*.ASC)"), L("*.ASC"), {}, {}});
-  d.push_back({ffNL2, L("v.d. Berg file"), L("v.d. Berg 2 (*.0??, *.G??)"), L("*.0??;*.G??"), identifyVdBerg2, {}});
+  d.push_back({ffNL2, L("v.d. Berg file"), L("v.d. Berg 2 (*.0?\?, *.G?\?)"), L("*.0?\?;*.G?\?"), identifyVdBerg2, {}});
   d.push_back({ffGeoPoint, L("GeoPoint file"), L("GeoPoint (*.0*)"), L("*.0*"), {}, {}});
   d.push_back({ffHogentogler, L("Hogentogler file"), L("Hogentogler USA (*.CPD, *.CPT)"), L("*.CPD;*.CPT"), {}, {}});
   d.push_back({ffEnvi94, L("Envi 94 file"), L("Envi (*.STD)"), L("*.STD"), {}, {}});
