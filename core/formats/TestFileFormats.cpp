@@ -9,6 +9,7 @@
 #include "GEFFile.h"
 #include "GlobalObjects.h"
 #include "GoudaFile.h"
+#include "ImportSettings.h"
 #include "IniFile.h"
 #include "Text8Bit.h"
 
@@ -111,6 +112,10 @@ bool readOwnFile(TTestFileReadRequest &r)
   QString error;
   switch (kind) {
   case cpdClassic:
+    if (!ClassicReaderEnvironment().ChannelConversionDialog)
+      ClassicReaderEnvironment().ChannelConversionDialog = ShowChannelConverter;
+    if (!ClassicReaderEnvironment().DMTDefinitions && GlobalCFG)
+      ClassicReaderEnvironment().DMTDefinitions = GlobalCFG->DMTDefinitions;
     ok = ReadClassicTestFile(r.Test, r.Test.FileName, r.Interactive, &error);
     break;
   case cpdXML:

@@ -7,6 +7,9 @@
 #include "HeaderField.h"
 #include "ImportExportSettings.h"
 #include "ImportSettings.h"
+#include "ImportMappingLists.h"
+#include "ChannelSettings.h"
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -250,4 +253,48 @@ TEST_F(TestFileLoader, DilatometerPlainAndUniLayouts)
   EXPECT_EQ(test.FileFormat, ffDMTTest);
   ASSERT_TRUE(test.DMTTest);
   EXPECT_EQ(test.DMTTest->Count(), 2);
+}
+
+TEST_F(TestFileLoader, ChannelConverterMapsOrSkipsChannelsWithoutDestination)
+{
+  TImportedChannelList list(5);
+  TImportedChannel *first = list.Append(301);
+  TImportedChannel *second = list.Append(302);
+  TImportedChannel *mapped = list.Append(1);
+  first->DestinationChannel = -1;
+  second->DestinationChannel = -1;
+  mapped->DestinationChannel = 1;
+  user.queueChoice(1); // the first channel of the program's list
+  user.queueChoice(0); // "Don't import"
+  ASSERT_TRUE(ShowChannelConverter(list));
+  EXPECT_EQ(user.prompts.size(), 2); // the mapped channel is not asked about
+  EXPECT_FALSE(first->SkipImport);
+  EXPECT_GE(first->DestinationChannel, 1);
+  const TCPTChannelSettings *destination = cfg.ChannelsSettings.GetByNumber(first->DestinationChannel);
+  ASSERT_TRUE(destination);
+  EXPECT_FALSE(destination->SystemChannel);
+  EXPECT_EQ(first->OverwriteDestinationSettings, !destination->Defined);
+  EXPECT_TRUE(second->SkipImport);
+
+  TImportedChannelList cancelled(5);
+  cancelled.Append(303)->DestinationChannel = -1;
+  user.queueChoice(-1);
+  EXPECT_FALSE(ShowChannelConverter(cancelled));
+  EXPECT_FALSE(cancelled.Get(0)->SkipImport);
+}
+
+TEST_F(TestFileLoader, PendingFileOpensOnceAndSavingRenamesTheTest)
+{
+  QString d;
+  EXPECT_FALSE(OpenPendingTestFile(test, d));
+  const QString copy = path("p.gef");
+  ASSERT_TRUE(QFile::copy(realFile("gef/cpt_voids.gef"), copy));
+  PendingTestFileName() = copy;
+  ASSERT_TRUE(OpenPendingTestFile(test, d));
+  EXPECT_TRUE(PendingTestFileName().isEmpty());
+  EXPECT_EQ(test.Count(), 6);
+  ASSERT_TRUE(SaveTestFile(test, cpdXMLZIP));
+  EXPECT_EQ(test.FileName, path("p.xcpdx"));
+  EXPECT_TRUE(QFileInfo(path("p.xcpdx")).isFile());
+  EXPECT_FALSE(SaveTestFile(test, cpdUnknown));
 }
