@@ -298,3 +298,22 @@ TEST_F(TestFileLoader, PendingFileOpensOnceAndSavingRenamesTheTest)
   EXPECT_TRUE(QFileInfo(path("p.xcpdx")).isFile());
   EXPECT_FALSE(SaveTestFile(test, cpdUnknown));
 }
+
+TEST_F(TestFileLoader, LengthAndDepthChannelsFromDepthAndInclination)
+{
+  TDaneSondowania t;
+  t.ZwolnijKanaly();
+  CalculateLengthAndDepthChannels(t);
+  EXPECT_FALSE(t.ParamExists(59)); // no rows: nothing
+  t.SetCount(3);
+  t.Glebokosc()->SetValues({1.0, 2.0, 2.0});
+  CalculateLengthAndDepthChannels(t);
+  EXPECT_DOUBLE_EQ(t.GetChannel(59)->Get(1), 2.0);
+  EXPECT_FALSE(t.ParamExists(60)); // no inclination, no vertical depth
+  t.DeleteChannel(59);
+  t.NewChannel(6)->SetValues({0.0, 60.0, 60.0});
+  CalculateLengthAndDepthChannels(t);
+  EXPECT_DOUBLE_EQ(t.GetChannel(60)->Get(0), 1.0);
+  EXPECT_NEAR(t.GetChannel(60)->Get(1), 1.5, 1e-12);
+  EXPECT_NEAR(t.GetChannel(60)->Get(2), 1.5, 1e-12); // a zero step adds nothing
+}
