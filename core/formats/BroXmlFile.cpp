@@ -171,10 +171,15 @@ int TXMLChannelDefinitions::IndexOfName(const QString &Name) const
 
 // Value table -------------------------------------------------------------------------------------
 
-std::vector<double> &TXMLCPTData::AddLine()
+int TXMLCPTData::LineCount() const
 {
-  Lines.emplace_back(size_t(ChannelList.Count()), kNaN);
-  return Lines.back();
+  return Width() == 0 ? 0 : int(FValues.size() / Width());
+}
+
+void TXMLCPTData::AddLine(const std::vector<double> &values)
+{
+  if (values.size() == Width() && Width() > 0)
+    FValues.insert(FValues.end(), values.begin(), values.end());
 }
 
 int TXMLCPTData::CountExistsChannels() const
@@ -190,10 +195,24 @@ void TXMLCPTData::SortDepths()
   const int key = ChannelList.IndexOfCPTNumber(0);
   if (key < 0)
     return;
-  std::stable_sort(Lines.begin(), Lines.end(), [key](const std::vector<double> &a, const std::vector<double> &b) {
-    const double x = a[size_t(key)], y = b[size_t(key)];
+  const int lines = LineCount();
+  std::vector<int> order(static_cast<size_t>(lines));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [this, key](int a, int b) {
+    const double x = Value(a, key), y = Value(b, key);
     return !std::isnan(x) && !std::isnan(y) && x < y;
   });
+  bool unchanged = true;
+  for (int i = 0; i < lines && unchanged; ++i)
+    unchanged = order[size_t(i)] == i;
+  if (unchanged)
+    return;
+  std::vector<double> sorted;
+  sorted.reserve(FValues.size());
+  for (int line : order)
+    sorted.insert(sorted.end(), FValues.begin() + std::ptrdiff_t(size_t(line) * Width()),
+                  FValues.begin() + std::ptrdiff_t(size_t(line + 1) * Width()));
+  FValues = std::move(sorted);
 }
 
 void ParseBroValues(const QString &text, TXMLCPTData &data)
@@ -246,7 +265,7 @@ void ParseBroValues(const QString &text, TXMLCPTData &data)
       part = partEnd + 1;
     }
     if (anyText && int(record.size()) == width)
-      data.AddLine() = record;
+      data.AddLine(record);
     p = recordEnd < end ? recordEnd + 1 : end;
   }
 }
@@ -289,15 +308,15 @@ bool ReadBroXMLFile(const QString &FileName, TDaneSondowania &Test, QString *mes
   for (int i = 0; i < data.ChannelList.Count(); ++i)
     hasDepth |= data.ChannelList.Get(i)->Exists && data.ChannelList.Get(i)->CPTNumber == 0;
   if (hasDepth)
-    Test.SetCount(int(data.Lines.size()));
+    Test.SetCount(data.LineCount());
 
   const auto fill = [&](int channelNr, int column) {
     TKanal *channel = Test.NewChannel(channelNr);
     if (!channel)
       return;
     std::vector<double> values(size_t(Test.Count()), kNaN);
-    for (size_t row = 0; row < values.size() && row < data.Lines.size(); ++row)
-      values[row] = data.Lines[row][size_t(column)];
+    for (int row = 0; row < int(values.size()) && row < data.LineCount(); ++row)
+      values[size_t(row)] = data.Value(row, column);
     channel->SetValues(std::move(values));
   };
   const auto measured = [&](const char *name) {

@@ -34,17 +34,24 @@ private:
 // The channel of a parameter name (compared ignoring case); -1 for names the table does not map.
 int BroParameterChannel(const QString &name);
 
-// The value table: one record per reading, one value per parameter (NaN when missing).
+// The value table: one record per reading, one value per parameter (NaN when missing), stored
+// record after record in one block.
 class TXMLCPTData
 {
 public:
-  std::vector<std::vector<double>> Lines;
   TXMLChannelDefinitions ChannelList;
 
-  std::vector<double> &AddLine();
+  int LineCount() const;
+  double Value(int line, int parameter) const { return FValues[size_t(line) * Width() + size_t(parameter)]; }
+  // Appends a record of one value per parameter; other lengths are not added.
+  void AddLine(const std::vector<double> &values);
   int CountExistsChannels() const;
   // Orders the records by the first parameter with channel 0; missing values compare as equal.
   void SortDepths();
+
+private:
+  size_t Width() const { return size_t(ChannelList.Count()); }
+  std::vector<double> FValues;
 };
 
 // Reads the values of the survey into the test; true when the test received more than 2 rows.
