@@ -122,7 +122,7 @@ void readDissipations(const IniFile &ini, TDaneSondowania &test, bool interactiv
     if (!ini.hasSection(section))
       continue;
     const QHash<QString, QString> keys = sectionValues(ini, section);
-    double depth = 0, samplesValue = 0;
+    double depth = 0;
     if (!keys.contains(QStringLiteral("LENGTH")) || !toNumber(keys.value(QStringLiteral("LENGTH")), depth)) {
       if (interactive)
         messages.append(QStringLiteral("Dissipation %1. Depth is missing or invalid").arg(k));
@@ -135,7 +135,6 @@ void readDissipations(const IniFile &ini, TDaneSondowania &test, bool interactiv
         messages.append(QStringLiteral("Dissipation %1. Number of mearurements is missing or invalid").arg(k));
       continue;
     }
-    Q_UNUSED(samplesValue);
     // Readings beyond the keys the section holds cannot be in the file.
     const int stored = int(std::min<qsizetype>(samples, keys.size()));
     TDissRec *record = test.NewDissipation();

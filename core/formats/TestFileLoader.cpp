@@ -74,11 +74,12 @@ void resetForLoad(TDaneSondowania &t)
 }
 
 // Runs the readers of the format in order; the first that succeeds reads the file.
-bool readFile(TDaneSondowania &t, TCPTFileFormat format, bool interactive)
+bool readFile(TDaneSondowania &t, TCPTFileFormat format, bool interactive, bool browser)
 {
   const TTestFileDriver *driver = TestFileDriver(format);
   if (!driver || driver->Readers.empty()) {
-    ui::showError(QStringLiteral("Reading of %1 (%2) is not available yet.")
+    if (!browser)
+      ui::showError(QStringLiteral("Reading of %1 (%2) is not available yet.")
                       .arg(GetFileFormatName(format), QFileInfo(t.FileName).fileName()));
     return false;
   }
@@ -95,9 +96,12 @@ bool readFile(TDaneSondowania &t, TCPTFileFormat format, bool interactive)
       return true;
     }
   }
+  // The browser shows only the message of the program's own files.
   for (const QString &m : messages)
-    ui::showError(m);
-  ui::showError(QStringLiteral("File ") + t.FileName + QStringLiteral(" read error or file not exists"));
+    if (!browser || m.startsWith(QLatin1String("File: ")))
+      ui::showError(m);
+  if (!browser)
+    ui::showError(QStringLiteral("File ") + t.FileName + QStringLiteral(" read error or file not exists"));
   return false;
 }
 
@@ -135,6 +139,8 @@ void settleOffshore(TDaneSondowania &t)
     }
   }
 }
+
+void showInMainForm(TDaneSondowania &aDane, const QString &aFileName);
 
 void resetNegativeValues(TDaneSondowania &t)
 {
@@ -205,6 +211,13 @@ void CalculateLengthAndDepthChannels(TDaneSondowania &aDane)
 bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString &aFileName, bool aInteractive,
                   QString &aDirectory)
 {
+  return LoadTestFile(aDane, aFormat, aFileName, aInteractive, aDirectory, TLoadVariant::Interpretation);
+}
+
+bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString &aFileName, bool aInteractive,
+                  QString &aDirectory, TLoadVariant aVariant)
+{
+  const bool browser = aVariant == TLoadVariant::Browser;
   resetForLoad(aDane);
   aDane.FileName = aFileName;
   aDirectory = QFileInfo(aFileName).absolutePath() + QDir::separator();
@@ -215,7 +228,8 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
     if (format == ffNone)
       format = fallbackFormat(upperExtension(aFileName));
     if (format == ffNone) {
-      ui::showError(QStringLiteral("Unknown \"%1\" file type").arg(upperExtension(aFileName)));
+      if (!browser)
+        ui::showError(QStringLiteral("Unknown \"%1\" file type").arg(upperExtension(aFileName)));
       return false;
     }
   }
@@ -223,7 +237,9 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
     aDane.Pozioma.Assign(&GlobalCFG->DefaultHorizontalDrawLine);
   aDane.FileFormat = format;
 
-  const bool ok = readFile(aDane, format, aInteractive);
+  if (browser && format == ffCORBAR)
+    return false;
+  const bool ok = readFile(aDane, format, aInteractive, browser);
   aDane.ReadingError = !ok;
   if (!ok) {
     showSoilColumn(false);
@@ -231,7 +247,8 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
   }
   TTestFileLoadSteps &steps = TestFileLoadSteps();
 
-  checkConeAreaFactor(aDane, aInteractive);
+  if (!browser)
+    checkConeAreaFactor(aDane, aInteractive);
   if (aDane.ParamExists(7) && aDane.ParamExists(8) && !aDane.ParamExists(6))
     run(steps.CalculateResultantInclinationChannel, aDane);
   CalculateLengthAndDepthChannels(aDane);
@@ -242,7 +259,9 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
   if (format != ffDatem)
     aDane.DatemFile = false;
   settleOffshore(aDane);
-  if (aDane.Count() > 0 && !ApplyImportSettings(aDane, !aInteractive))
+  if (browser)
+    ApplyImportSettings(aDane, true);
+  else if (aDane.Count() > 0 && !ApplyImportSettings(aDane, !aInteractive))
     return false;
   resetNegativeValues(aDane);
   if (THeaderField *level = aDane.HEADER_GROUND_WATER_LEVEL())
@@ -299,17 +318,8 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
         steps.CalculateDissipationTimes(aDane, *aDane.GetDissipation(i));
   aDane.ZeroValuesToHeader();
   aDane.SetHeaderDataInfo();
-  if (steps.EnableFileActions)
-    steps.EnableFileActions();
-
-  if (aDane.MethodID() == -1) {
-    showSoilColumn(false);
-  } else {
-    const QString name = steps.SelectClassification ? steps.SelectClassification(aDane) : QString();
-    showStatus(2, QStringLiteral("Classification by ") + name);
-    showSoilColumn(GlobalCFG ? GlobalCFG->ShowSoilBar : true);
-  }
-  showStatus(0, QFileInfo(aFileName).fileName());
+  if (!browser)
+    showInMainForm(aDane, aFileName);
   aDane.FileLoaded = true;
 
   if (format != ffCPD && GlobalCFG) {
@@ -321,28 +331,47 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
   }
   if (!aDane.ParamExists(150))
     run(steps.CalculateTransitionZonesChannel, aDane);
-  if (aInteractive)
+  if (aInteractive && !browser)
     run(steps.SetUpGraphs, aDane);
   return true;
 }
 
+namespace
+{
+// File actions, classification, status bar of the interpretation program's main form.
+void showInMainForm(TDaneSondowania &aDane, const QString &aFileName)
+{
+  TTestFileLoadSteps &steps = TestFileLoadSteps();
+  if (steps.EnableFileActions)
+    steps.EnableFileActions();
+  if (aDane.MethodID() == -1) {
+    showSoilColumn(false);
+  } else {
+    const QString name = steps.SelectClassification ? steps.SelectClassification(aDane) : QString();
+    showStatus(2, QStringLiteral("Classification by ") + name);
+    showSoilColumn(GlobalCFG ? GlobalCFG->ShowSoilBar : true);
+  }
+  showStatus(0, QFileInfo(aFileName).fileName());
+}
+} // namespace
+
 bool SaveTestFile(TDaneSondowania &aDane, TCPDFileFormat aKind)
 {
-  const auto renamed = [&](const char *ext) {
+  const auto renamed = [&](const QString &ext) {
     const QFileInfo info(aDane.FileName);
-    return info.dir().filePath(info.completeBaseName() + QLatin1String(ext));
+    return info.dir().filePath(info.completeBaseName() + ext);
   };
   bool ok = false;
   switch (aKind) {
   case cpdUnknown:
     return false;
   case cpdClassic: {
-    aDane.FileName = renamed(".cpd");
+    aDane.FileName = renamed(QStringLiteral(".cpd"));
     ok = SaveLegacyTestFile(aDane, aDane.FileName);
     aDane.UstawParametrySlupka();
     TSoilBar *bar = aDane.SoilBar();
     if (ok && bar && bar->Count() > 0) {
-      const QString barFile = renamed(("." + bar->CPTBarFileExt.toStdString()).c_str());
+      const QString barFile = renamed(QStringLiteral(".") + bar->CPTBarFileExt);
       const unsigned char mode = SaveClassificationSwitch();
       const bool write =
           mode == 0 || (mode == 1 && ui::confirm(QStringLiteral("Save classification to file?")));
@@ -353,10 +382,10 @@ bool SaveTestFile(TDaneSondowania &aDane, TCPDFileFormat aKind)
     break;
   }
   case cpdXML:
-    ok = TDaneSondowaniaInOut::SaveToFile(renamed(".xcpd"), &aDane);
+    ok = TDaneSondowaniaInOut::SaveToFile(renamed(QStringLiteral(".xcpd")), &aDane);
     break;
   case cpdXMLZIP:
-    ok = TDaneSondowaniaInOut::SaveToFile(renamed(".xcpdx"), &aDane);
+    ok = TDaneSondowaniaInOut::SaveToFile(renamed(QStringLiteral(".xcpdx")), &aDane);
     break;
   }
   showStatus(0, QFileInfo(aDane.FileName).fileName());

@@ -43,6 +43,13 @@ TTestFileLoadSteps &TestFileLoadSteps();
 bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString &aFileName, bool aInteractive,
                   QString &aDirectory);
 
+// The test browser has no main form: it shows neither the unknown-type, read-error nor cone-area
+// messages (only the own-file message), applies the import settings silently whatever they give,
+// leaves the main form's steps out and reads no COR/BAR files.
+enum class TLoadVariant { Interpretation, Browser };
+bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString &aFileName, bool aInteractive,
+                  QString &aDirectory, TLoadVariant aVariant);
+
 // Writes the test in an own format beside its file (.cpd, .xcpd or .xcpdx) and renames the test
 // to it. False when writing fails or for cpdUnknown.
 bool SaveTestFile(TDaneSondowania &aDane, TCPDFileFormat aKind);

@@ -317,3 +317,18 @@ TEST_F(TestFileLoader, LengthAndDepthChannelsFromDepthAndInclination)
   EXPECT_NEAR(t.GetChannel(60)->Get(1), 1.5, 1e-12);
   EXPECT_NEAR(t.GetChannel(60)->Get(2), 1.5, 1e-12); // a zero step adds nothing
 }
+
+TEST_F(TestFileLoader, BrowserVariantStaysQuietAndSettlesSilently)
+{
+  QString d;
+  EXPECT_FALSE(LoadTestFile(test, ffNone, write("a.xyz", "x"), true, d, TLoadVariant::Browser));
+  EXPECT_FALSE(LoadTestFile(test, ffNone, path("gone.gef"), true, d, TLoadVariant::Browser));
+  EXPECT_FALSE(LoadTestFile(test, ffNone, write("a.cor", "x"), true, d, TLoadVariant::Browser));
+  EXPECT_TRUE(user.shown.empty());
+  // Interactive, yet nothing is asked: the browser applies the import settings silently.
+  UnitWeightOptions.AlwaysAsk = true;
+  ASSERT_TRUE(LoadTestFile(test, ffNone, realFile("gef/cpt_voids.gef"), true, d, TLoadVariant::Browser));
+  EXPECT_TRUE(user.prompts.isEmpty());
+  EXPECT_TRUE(test.FileLoaded);
+  EXPECT_NE(test.UnitWeightMode, 0);
+}
