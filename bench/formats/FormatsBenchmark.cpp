@@ -34,15 +34,17 @@ struct Files {
 
   void writeGef()
   {
-    QByteArray text = "#GEFID= 1, 1, 0\r\n#COLUMN= 6\r\n#COLUMNINFO= 1, m, length, 1\r\n#COLUMNINFO= 2, MPa, qc, 2\r\n"
-                      "#COLUMNINFO= 3, MPa, fs, 3\r\n#COLUMNINFO= 4, MPa, u2, 6\r\n#COLUMNINFO= 5, deg, incl, 8\r\n"
-                      "#COLUMNINFO= 6, m, depth, 11\r\n#COLUMNVOID= 2, -9999\r\n#COLUMNSEPARATOR= ;\r\n"
-                      "#RECORDSEPARATOR= !\r\n#EOH=\r\n";
+    QByteArray text =
+        "#GEFID= 1, 1, 0\r\n#COLUMN= 6\r\n#COLUMNINFO= 1, m, length, 1\r\n#COLUMNINFO= 2, MPa, qc, 2\r\n"
+        "#COLUMNINFO= 3, MPa, fs, 3\r\n#COLUMNINFO= 4, MPa, u2, 6\r\n#COLUMNINFO= 5, deg, incl, 8\r\n"
+        "#COLUMNINFO= 6, m, depth, 11\r\n#COLUMNVOID= 2, -9999\r\n#COLUMNSEPARATOR= ;\r\n"
+        "#RECORDSEPARATOR= !\r\n#EOH=\r\n";
     char line[160];
     for (int i = 0; i < kRows; ++i) {
       const double z = 0.02 * (i + 1);
-      const int n = std::snprintf(line, sizeof line, "%.3f;%.3f;%.4f;%.4f;%.2f;%.3f;!\r\n", z, 5 + (i % 97) * 0.131,
-                                  0.01 + (i % 13) * 0.003, 0.1 + (i % 31) * 0.01, (i % 7) * 0.1, z * 0.999);
+      const int n =
+          std::snprintf(line, sizeof line, "%.3f;%.3f;%.4f;%.4f;%.2f;%.3f;!\r\n", z, 5 + (i % 97) * 0.131,
+                        0.01 + (i % 13) * 0.003, 0.1 + (i % 31) * 0.01, (i % 7) * 0.1, z * 0.999);
       text.append(line, n);
     }
     write(gef, text);
@@ -50,17 +52,17 @@ struct Files {
 
   void writeBro()
   {
-    const char *names[] = {"penetrationLength", "depth", "elapsedTime", "coneResistance", "localFriction",
-                           "porePressureU2", "inclinationResultant", "frictionRatio"};
+    const char *names[] = {"penetrationLength", "depth",          "elapsedTime",          "coneResistance",
+                           "localFriction",     "porePressureU2", "inclinationResultant", "frictionRatio"};
     QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dispatchDataResponse xmlns:c="
                       "\"http://www.broservices.nl/xsd/cptcommon/1.1\"><dispatchDocument><CPT_O>"
                       "<conePenetrometerSurvey><c:conePenetrationTest><c:cptResult><c:values>";
     char rec[200];
     for (int i = 0; i < kRows; ++i) {
       const double z = 0.02 * (i + 1);
-      const int n = std::snprintf(rec, sizeof rec, "%.3f,%.3f,%.1f,%.3f,%.4f,%.4f,%d,%.1f;", z, z * 0.999, i * 1.0,
-                                  5 + (i % 97) * 0.131, 0.01 + (i % 13) * 0.003, 0.1 + (i % 31) * 0.01, i % 3,
-                                  (i % 50) * 0.1);
+      const int n = std::snprintf(rec, sizeof rec, "%.3f,%.3f,%.1f,%.3f,%.4f,%.4f,%d,%.1f;", z, z * 0.999,
+                                  i * 1.0, 5 + (i % 97) * 0.131, 0.01 + (i % 13) * 0.003,
+                                  0.1 + (i % 31) * 0.01, i % 3, (i % 50) * 0.1);
       text.append(rec, n);
     }
     text += "</c:values></c:cptResult></c:conePenetrationTest><c:parameters>";
@@ -153,8 +155,7 @@ void BM_BroXML_XmlParsePlusFromChars(benchmark::State &state)
   for (auto _ : state) {
     xml::Document doc;
     doc.loadFromFile(f.bro);
-    const xml::Element *values =
-        doc.root()->child(0)->child(0)->child(0)->child(0)->child(0)->child(0);
+    const xml::Element *values = doc.root()->child(0)->child(0)->child(0)->child(0)->child(0)->child(0);
     const QByteArray text = values->text().toLatin1();
     benchmark::DoNotOptimize(parseAll(text.constData(), text.constData() + text.size(), ",;"));
   }

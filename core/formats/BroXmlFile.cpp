@@ -126,10 +126,9 @@ int BroParameterChannel(const QString &name)
     int channel;
   };
   static const Row rows[] = {
-      {"penetrationLength", 0}, {"depth", 0},           {"coneResistance", 1},
-      {"localFriction", 2},     {"porePressureU2", 3},  {"porePressureU1", 4},
-      {"porePressureU3", 5},    {"inclinationResultant", 6}, {"temperature", 9},
-      {"elapsedTime", 12},      {"frictionRatio", 15},
+      {"penetrationLength", 0}, {"depth", 0},          {"coneResistance", 1}, {"localFriction", 2},
+      {"porePressureU2", 3},    {"porePressureU1", 4}, {"porePressureU3", 5}, {"inclinationResultant", 6},
+      {"temperature", 9},       {"elapsedTime", 12},   {"frictionRatio", 15},
   };
   for (const Row &row : rows)
     if (name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0)
@@ -297,8 +296,8 @@ bool ReadBroXMLFile(const QString &FileName, TDaneSondowania &Test, QString *mes
     data.ChannelList.AddNem(localName(child->name()).toString(), index++, exists);
   }
 
-  const xml::Element *values =
-      childByLocalName(childByLocalName(childByLocalName(survey, u"conePenetrationTest"), u"cptResult"), u"values");
+  const xml::Element *values = childByLocalName(
+      childByLocalName(childByLocalName(survey, u"conePenetrationTest"), u"cptResult"), u"values");
   if (!values)
     return false;
   ParseBroValues(values->text(), data);

@@ -11,7 +11,7 @@ class TDaneSondowania;
 
 // One parameter of the document.
 struct TXMLChannelDefinition {
-  QString ChannelName; // the element's local name
+  QString ChannelName;  // the element's local name
   int ChannelIndex = 0; // position in the parameter list, from 0
   int CPTNumber = -1;   // channel number; -1 not read
   bool Exists = false;  // the parameter was measured ("ja")

@@ -182,8 +182,8 @@ bool readUni(TDMTTest &test, const QStringList &lines)
   static const struct {
     int id;
     double divisor;
-  } columns[] = {{4, 1000}, {5, 1000}, {21, 1}, {8, 1000}, {7, 1000}, {9, 1},
-                 {10, 1},   {11, 1},   {13, 1}, {14, 1},   {20, 1},   {15, 1000}, {22, 1}};
+  } columns[] = {{4, 1000}, {5, 1000}, {21, 1}, {8, 1000}, {7, 1000},  {9, 1}, {10, 1},
+                 {11, 1},   {13, 1},   {14, 1}, {20, 1},   {15, 1000}, {22, 1}};
   for (; i < lines.size(); ++i) {
     const QStringList items = splitItems(lines[i]);
     double depth = 0;

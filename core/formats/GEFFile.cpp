@@ -48,7 +48,8 @@ public:
     slotFor(kLengthChannel);
     for (int i = 0; i < header.ColumnInfoData.Count(); ++i) {
       const TGEFColumnInfo *info = header.ColumnInfoData.Get(i);
-      if (info->ColumnNr < 1 || info->ColumnNr >= int(m_plan.size()) || m_plan[size_t(info->ColumnNr)].described)
+      if (info->ColumnNr < 1 || info->ColumnNr >= int(m_plan.size()) ||
+          m_plan[size_t(info->ColumnNr)].described)
         continue;
       ColumnPlan &p = m_plan[size_t(info->ColumnNr)];
       p.described = true;

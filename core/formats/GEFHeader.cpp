@@ -80,27 +80,48 @@ int measurementVarField(int n)
   if (n >= 1013 && n <= 1017)
     return n - 708;
   switch (n) {
-  case 1: return 317;
-  case 2: return 318;
-  case 3: return 319;
-  case 12: return 103;
-  case 13: return 104;
-  case 14: return 106;
-  case 15: return 107;
-  case 16: return 108;
-  case 17: return 109;
-  case 41: return 216;
-  case 42: return 226;
-  case 130: return 345;
-  case 1018: return 130;
-  case 1019: return 402;
-  case 1020: return 403;
-  case 1100: return 353;
-  case 1101: return 354;
-  case 1102: return 357;
-  case 1103: return 358;
-  case 1104: return 417;
-  default: return 0;
+  case 1:
+    return 317;
+  case 2:
+    return 318;
+  case 3:
+    return 319;
+  case 12:
+    return 103;
+  case 13:
+    return 104;
+  case 14:
+    return 106;
+  case 15:
+    return 107;
+  case 16:
+    return 108;
+  case 17:
+    return 109;
+  case 41:
+    return 216;
+  case 42:
+    return 226;
+  case 130:
+    return 345;
+  case 1018:
+    return 130;
+  case 1019:
+    return 402;
+  case 1020:
+    return 403;
+  case 1100:
+    return 353;
+  case 1101:
+    return 354;
+  case 1102:
+    return 357;
+  case 1103:
+    return 358;
+  case 1104:
+    return 417;
+  default:
+    return 0;
   }
 }
 
@@ -111,59 +132,112 @@ int measurementTextField(int n)
   if (n >= 1016 && n <= 1020)
     return n - 606;
   switch (n) {
-  case 1: return 15;
-  case 2: return 1;
-  case 3: return 3;
-  case 4: return 300;
-  case 5: return 310;
-  case 7: return 212;
-  case 8: return 213;
-  case 9: return 214;
-  case 10: return 315;
-  case 11: return 418;
-  case 22: return 126;
-  case 23: return 127;
-  case 41: return 215;
-  case 42: return 217;
-  case 43: return 218;
-  case 44: return 219;
-  case 101: return 112;
-  case 102: return 128;
-  case 103: return 129;
-  case 104: return 220;
-  case 105: return 221;
-  case 106: return 222;
-  case 107: return 223;
-  case 109: return 124;
-  case 112: return 123;
-  case 114: return 115;
-  case 127: return 224;
-  case 128: return 225;
-  case 1000: return 102;
-  case 1002: return 314;
-  case 1004: return 400;
-  case 1005: return 401;
-  case 1006: return 404;
-  case 1008: return 405;
-  case 1009: return 406;
-  case 1010: return 407;
-  case 1011: return 408;
-  case 1012: return 409;
-  case 1013: return 311;
-  case 1014: return 303;
-  case 1015: return 304;
-  case 1100: return 415;
-  case 1101: return 355;
-  case 1102: return 356;
-  case 1103: return 416;
-  case 1104: return 316;
-  case 1105: return 125;
-  case 1106: return 11;
-  case 1107: return 10;
-  case 1108: return 9;
-  case 1109: return 7;
-  case 1110: return 6;
-  default: return 0;
+  case 1:
+    return 15;
+  case 2:
+    return 1;
+  case 3:
+    return 3;
+  case 4:
+    return 300;
+  case 5:
+    return 310;
+  case 7:
+    return 212;
+  case 8:
+    return 213;
+  case 9:
+    return 214;
+  case 10:
+    return 315;
+  case 11:
+    return 418;
+  case 22:
+    return 126;
+  case 23:
+    return 127;
+  case 41:
+    return 215;
+  case 42:
+    return 217;
+  case 43:
+    return 218;
+  case 44:
+    return 219;
+  case 101:
+    return 112;
+  case 102:
+    return 128;
+  case 103:
+    return 129;
+  case 104:
+    return 220;
+  case 105:
+    return 221;
+  case 106:
+    return 222;
+  case 107:
+    return 223;
+  case 109:
+    return 124;
+  case 112:
+    return 123;
+  case 114:
+    return 115;
+  case 127:
+    return 224;
+  case 128:
+    return 225;
+  case 1000:
+    return 102;
+  case 1002:
+    return 314;
+  case 1004:
+    return 400;
+  case 1005:
+    return 401;
+  case 1006:
+    return 404;
+  case 1008:
+    return 405;
+  case 1009:
+    return 406;
+  case 1010:
+    return 407;
+  case 1011:
+    return 408;
+  case 1012:
+    return 409;
+  case 1013:
+    return 311;
+  case 1014:
+    return 303;
+  case 1015:
+    return 304;
+  case 1100:
+    return 415;
+  case 1101:
+    return 355;
+  case 1102:
+    return 356;
+  case 1103:
+    return 416;
+  case 1104:
+    return 316;
+  case 1105:
+    return 125;
+  case 1106:
+    return 11;
+  case 1107:
+    return 10;
+  case 1108:
+    return 9;
+  case 1109:
+    return 7;
+  case 1110:
+    return 6;
+  default:
+    return 0;
   }
 }
 

@@ -16,11 +16,11 @@ class TUnitDefinition;
 class TGEFColumnInfo
 {
 public:
-  int GEF_ID = 0;  // quantity number (last item of the #COLUMNINFO line)
+  int GEF_ID = 0; // quantity number (last item of the #COLUMNINFO line)
   QString GEF_Name;
-  int CPD_Nr = -1; // destination channel; -1: the column is not read
-  int ColumnNr = 0; // position in a data line, from 1
-  int UnitGroup = 0; // group number of the recognised unit; 0 when none
+  int CPD_Nr = -1;                           // destination channel; -1: the column is not read
+  int ColumnNr = 0;                          // position in a data line, from 1
+  int UnitGroup = 0;                         // group number of the recognised unit; 0 when none
   const TUnitDefinition *FileUnit = nullptr; // not owned
   double Coeff = 1.0;
 

@@ -97,7 +97,9 @@ void readSignals(const IniFile &ini, int count, TGoudaChannels &channels)
     if (!ini.hasSection(section))
       continue;
     TGoudaChannelInfo *info = channels.Add();
-    const auto num = [&](const char *key, double def) { return ini.readFloat(section, QString::fromLatin1(key), def); };
+    const auto num = [&](const char *key, double def) {
+      return ini.readFloat(section, QString::fromLatin1(key), def);
+    };
     info->SetChannelType(ini.readInteger(section, u"Type", -1));
     info->ChannelName = ini.readString(section, u"Name");
     info->Channel = ini.readString(section, u"Channel");
@@ -132,7 +134,8 @@ void readDissipations(const IniFile &ini, TDaneSondowania &test, bool interactiv
     const int samples = keys.value(QStringLiteral("SAMPLES")).trimmed().toInt(&ok);
     if (!ok || samples < 0 || samples > 10000000) {
       if (interactive)
-        messages.append(QStringLiteral("Dissipation %1. Number of mearurements is missing or invalid").arg(k));
+        messages.append(
+            QStringLiteral("Dissipation %1. Number of mearurements is missing or invalid").arg(k));
       continue;
     }
     // Readings beyond the keys the section holds cannot be in the file.
@@ -167,15 +170,33 @@ void TGoudaChannelInfo::SetChannelType(int value)
 {
   FChannelType = value;
   switch (value) {
-  case 0: CPTChannel = 0; break;
-  case 1: CPTChannel = 1; break;
-  case 3: CPTChannel = 2; break;
-  case 4: CPTChannel = 3; break;
-  case 6: CPTChannel = 7; break;
-  case 7: CPTChannel = 8; break;
-  case 12: CPTChannel = 9; break;
-  case 60: CPTChannel = 60; break;
-  default: CPTChannel = -1; break;
+  case 0:
+    CPTChannel = 0;
+    break;
+  case 1:
+    CPTChannel = 1;
+    break;
+  case 3:
+    CPTChannel = 2;
+    break;
+  case 4:
+    CPTChannel = 3;
+    break;
+  case 6:
+    CPTChannel = 7;
+    break;
+  case 7:
+    CPTChannel = 8;
+    break;
+  case 12:
+    CPTChannel = 9;
+    break;
+  case 60:
+    CPTChannel = 60;
+    break;
+  default:
+    CPTChannel = -1;
+    break;
   }
 }
 
@@ -183,7 +204,8 @@ void TGoudaChannelInfo::SetChannelType(int value)
 
 TGoudaChannels::TGoudaChannels()
 {
-  const std::pair<int, const char *> defaults[] = {{0, "Length [m]"}, {60, "Depth [m]"}, {12, "Sample time [sec]"}};
+  const std::pair<int, const char *> defaults[] = {
+      {0, "Length [m]"}, {60, "Depth [m]"}, {12, "Sample time [sec]"}};
   for (const auto &[type, unit] : defaults) {
     TGoudaChannelInfo *info = Add();
     info->SetChannelType(type);

@@ -51,4 +51,5 @@ private:
 
 // True when the data section was read (also when single data lines were skipped). Messages for
 // the user (only with aInteractive) are collected in message, one per line.
-bool ReadGoudaFile(const QString &aFileName, TDaneSondowania &aDane, bool aInteractive, QString *message = nullptr);
+bool ReadGoudaFile(const QString &aFileName, TDaneSondowania &aDane, bool aInteractive,
+                   QString *message = nullptr);

@@ -48,8 +48,10 @@ bool askStepByStep(TDaneSondowania &t)
     t.UnitWeightMode = (unsigned char)(choice + 1);
   }
   if (!t.ParamExists(3) && U2Options.AlwaysSelect) {
-    const QStringList items{QStringLiteral("Don't add u2"), QStringLiteral("u2 = 0"), QStringLiteral("u2 = uh")};
-    const int choice = user.chooseItem(QStringLiteral("u2 settings:"), items, U2Options.Add ? 1 + U2Options.Method : 0);
+    const QStringList items{QStringLiteral("Don't add u2"), QStringLiteral("u2 = 0"),
+                            QStringLiteral("u2 = uh")};
+    const int choice =
+        user.chooseItem(QStringLiteral("u2 settings:"), items, U2Options.Add ? 1 + U2Options.Method : 0);
     if (choice < 0)
       return false;
     t.Add_U2 = choice > 0;
@@ -60,7 +62,8 @@ bool askStepByStep(TDaneSondowania &t)
     QString value = numtext::formatFloat(FirstLayerOptions.Value);
     double v = 0;
     do {
-      if (!user.inputText(QStringLiteral("First layer density:"), QStringLiteral("First layer density:"), value))
+      if (!user.inputText(QStringLiteral("First layer density:"), QStringLiteral("First layer density:"),
+                          value))
         return false;
     } while (!numtext::tryParseFloat(value, v) || v <= 0);
     density->SetFloatValue(v);
@@ -165,7 +168,8 @@ bool ShowChannelConverter(TImportedChannelList &ImportedChannels)
     const TCPTChannelSettings *c = channels->Get(i);
     if (!c || c->SystemChannel)
       continue;
-    captions.append(QStringLiteral("%1 (%2) [%3]").arg(c->Name, c->Shortcut, channels->GetUnitName(c->Number, udShort)));
+    captions.append(
+        QStringLiteral("%1 (%2) [%3]").arg(c->Name, c->Shortcut, channels->GetUnitName(c->Number, udShort)));
     destinations.push_back(c);
   }
   struct Choice {
@@ -184,7 +188,8 @@ bool ShowChannelConverter(TImportedChannelList &ImportedChannels)
     const int pick = ui::current().chooseItem(QStringLiteral("Convert channels: ") + source, captions, 0);
     if (pick < 0)
       return false;
-    const TCPTChannelSettings *destination = pick < int(destinations.size()) ? destinations[size_t(pick)] : nullptr;
+    const TCPTChannelSettings *destination =
+        pick < int(destinations.size()) ? destinations[size_t(pick)] : nullptr;
     // A defined channel keeps its settings unless the user says otherwise.
     bool overwrite = destination && !destination->Defined;
     if (destination && destination->Defined)

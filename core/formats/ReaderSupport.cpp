@@ -22,7 +22,8 @@ bool readByteLines(const QString &path, ByteLines &out)
   out.lines.clear();
   out.utf8 = false;
   const QByteArray &b = out.bytes;
-  if (b.size() >= 2 && ((uchar(b[0]) == 0xFF && uchar(b[1]) == 0xFE) || (uchar(b[0]) == 0xFE && uchar(b[1]) == 0xFF))) {
+  if (b.size() >= 2 &&
+      ((uchar(b[0]) == 0xFF && uchar(b[1]) == 0xFE) || (uchar(b[0]) == 0xFE && uchar(b[1]) == 0xFF))) {
     out.bytes = text8::decodeTextFile(b).toUtf8();
     out.utf8 = true;
   }

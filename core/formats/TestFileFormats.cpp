@@ -91,7 +91,8 @@ TCPTFileFormat identifyDat(const QString &fileName, const QString &)
   const QStringList lines = firstLines(fileName, 1, &opened);
   if (!opened)
     return ffNone;
-  return lines.value(0).trimmed().toUpper().contains(QLatin1String("COMPANY INFORMATION")) ? ffPagani : ffDMTTest;
+  return lines.value(0).trimmed().toUpper().contains(QLatin1String("COMPANY INFORMATION")) ? ffPagani
+                                                                                           : ffDMTTest;
 }
 
 TCPTFileFormat identifyXml(const QString &fileName, const QString &)
@@ -167,16 +168,26 @@ std::vector<TTestFileDriver> buildDrivers()
 {
   const auto L = [](const char *s) { return QString::fromUtf8(s); };
   std::vector<TTestFileDriver> d;
-  d.push_back({ffCPD, L("Kestrand CPD file"), L("Pentara files (*.CPD, *.XCPD, *.XCPDX)"), L("*.CPD;*.XCPD;*.XCPDX"),
-               identifyOwnFile, {readOwnFile}});
+  d.push_back({ffCPD,
+               L("Kestrand CPD file"),
+               L("Pentara files (*.CPD, *.XCPD, *.XCPDX)"),
+               L("*.CPD;*.XCPD;*.XCPDX"),
+               identifyOwnFile,
+               {readOwnFile}});
   d.push_back({ffGEF1_0_0, L("GEF file"), L("GEF (*.GEF)"), L("*.GEF"), {}, {readGEF}});
   d.push_back({ffAgs, L("AGS file"), L("AGS (*.AGS)"), L("*.AGS"), {}, {}});
   d.push_back({ffGeotech1, L("Geotech file"), L("Geotech (*.CPT)"), L("*.CPT"), identifyCPT, {}});
   d.push_back({ffGME, L("Geomil file"), L("GeoMil (*.0?\?)"), L("*.0?\?"), {}, {}});
   d.push_back({ffNL1, L("v.d. Berg file"), L("v.d. Berg 1 (*.ASC)"), L("*.ASC"), {}, {}});
-  d.push_back({ffNL2, L("v.d. Berg file"), L("v.d. Berg 2 (*.0?\?, *.G?\?)"), L("*.0?\?;*.G?\?"), identifyVdBerg2, {}});
+  d.push_back({ffNL2,
+               L("v.d. Berg file"),
+               L("v.d. Berg 2 (*.0?\?, *.G?\?)"),
+               L("*.0?\?;*.G?\?"),
+               identifyVdBerg2,
+               {}});
   d.push_back({ffGeoPoint, L("GeoPoint file"), L("GeoPoint (*.0*)"), L("*.0*"), {}, {}});
-  d.push_back({ffHogentogler, L("Hogentogler file"), L("Hogentogler USA (*.CPD, *.CPT)"), L("*.CPD;*.CPT"), {}, {}});
+  d.push_back(
+      {ffHogentogler, L("Hogentogler file"), L("Hogentogler USA (*.CPD, *.CPT)"), L("*.CPD;*.CPT"), {}, {}});
   d.push_back({ffEnvi94, L("Envi 94 file"), L("Envi (*.STD)"), L("*.STD"), {}, {}});
   d.push_back({ffDatem, L("Datem file"), L("Datem (*.CDF)"), L("*.CDF"), {}, {}});
   d.push_back({ffCSV, L("CSV text file"), L("CSV text file (*.CSV)"), L("*.CSV"), {}, {}});
@@ -190,7 +201,8 @@ std::vector<TTestFileDriver> buildDrivers()
   // The Geotek reader comes with its format; until then the BRO reader is the fallback it names.
   d.push_back({ffGeotekRU, L("Geotek file"), L("Geotek files (*.xml)"), L("*.xml"), identifyXml, {}});
   d.push_back({ffVRTrack, L("VR Track file"), L("VR Track files (*.txt)"), L("*.txt"), {}, {}});
-  d.push_back({ffBroXML, L("NL Bro files"), L("NL Bro XML files (*.xml)"), L("*.xml"), identifyXml, {readBroXML}});
+  d.push_back(
+      {ffBroXML, L("NL Bro files"), L("NL Bro XML files (*.xml)"), L("*.xml"), identifyXml, {readBroXML}});
   d.push_back({ffDMTTest, L("Unknown file"), L("DMT files (*.dat)"), L("*.dat"), identifyDat, {readDMT}});
   d.push_back({ffGouda, L("Gouda files"), L("Gouda files (*.gou)"), L("*.gou"), {}, {readGouda}});
   return d;
@@ -211,10 +223,14 @@ TCPTFileFormat formatByExtension(const QString &E)
     const char *ext;
     TCPTFileFormat format;
   } table[] = {
-      {".CPT", ffGeotech1}, {".GEF", ffGEF1_0_0}, {".AGS", ffAgs},    {".CDF", ffDatem},
-      {".ASC", ffNL2},      {".CSV", ffCSV},      {".STD", ffEnvi94}, {".SF", ffGrontmij},
-      {".SP2", ffSE2},      {".ELA", ffSLP},      {".TXT", ffTekla},  {".COR", ffCORBAR},
-      {".BAR", ffCORBAR},   {".MCPT", ffMechanicalCPT}, {".XML", ffGeotekRU}, {".DAT", ffDMTTest},
+      {".CPT", ffGeotech1}, {".GEF", ffGEF1_0_0},
+      {".AGS", ffAgs},      {".CDF", ffDatem},
+      {".ASC", ffNL2},      {".CSV", ffCSV},
+      {".STD", ffEnvi94},   {".SF", ffGrontmij},
+      {".SP2", ffSE2},      {".ELA", ffSLP},
+      {".TXT", ffTekla},    {".COR", ffCORBAR},
+      {".BAR", ffCORBAR},   {".MCPT", ffMechanicalCPT},
+      {".XML", ffGeotekRU}, {".DAT", ffDMTTest},
   };
   for (const auto &row : table)
     if (E == QLatin1String(row.ext))
@@ -282,7 +298,7 @@ const std::vector<TVdBerg2Column> &VdBerg2Columns()
 {
   static const std::vector<TVdBerg2Column> columns = [] {
     std::vector<TVdBerg2Column> c;
-    const std::pair<int, int> mapped[] = {{1, 1}, {2, 2}, {3, 4}, {4, 3}, {5, 5}, {6, 6},
+    const std::pair<int, int> mapped[] = {{1, 1},  {2, 2},  {3, 4},  {4, 3},   {5, 5},  {6, 6},
                                           {8, 68}, {9, 13}, {13, 9}, {21, 10}, {30, 7}, {31, 8}};
     for (int column = 1; column <= 31; ++column) {
       int channel = 255;
@@ -299,11 +315,11 @@ const std::vector<TVdBerg2Column> &VdBerg2Columns()
 const std::vector<TGeotekRUColumnDef> &GeotekRUColumns()
 {
   static const std::vector<TGeotekRUColumnDef> columns = {
-      {QStringLiteral("RecordDate"), 1.0, -1},         {QStringLiteral("Depth"), 0.001, 0},
-      {QStringLiteral("FrictionPressure"), 0.001, 2},  {QStringLiteral("ConePressure"), 1.0, 1},
-      {QStringLiteral("SumPressure"), 0.001, 68},      {QStringLiteral("ConeInclination"), 1.0, 6},
-      {QStringLiteral("TowerInclinationX"), 1.0, 7},   {QStringLiteral("TowerInclinationY"), 1.0, 8},
-      {QStringLiteral("ConeTemp"), 1.0, 9},            {QStringLiteral("ModuleTemp"), 1.0, -1},
+      {QStringLiteral("RecordDate"), 1.0, -1},        {QStringLiteral("Depth"), 0.001, 0},
+      {QStringLiteral("FrictionPressure"), 0.001, 2}, {QStringLiteral("ConePressure"), 1.0, 1},
+      {QStringLiteral("SumPressure"), 0.001, 68},     {QStringLiteral("ConeInclination"), 1.0, 6},
+      {QStringLiteral("TowerInclinationX"), 1.0, 7},  {QStringLiteral("TowerInclinationY"), 1.0, 8},
+      {QStringLiteral("ConeTemp"), 1.0, 9},           {QStringLiteral("ModuleTemp"), 1.0, -1},
       {QStringLiteral("MoveSpeed"), 1.0 / 60.0, 13},
   };
   return columns;

@@ -80,7 +80,7 @@ bool readFile(TDaneSondowania &t, TCPTFileFormat format, bool interactive, bool 
   if (!driver || driver->Readers.empty()) {
     if (!browser)
       ui::showError(QStringLiteral("Reading of %1 (%2) is not available yet.")
-                      .arg(GetFileFormatName(format), QFileInfo(t.FileName).fileName()));
+                        .arg(GetFileFormatName(format), QFileInfo(t.FileName).fileName()));
     return false;
   }
   QStringList messages;

@@ -7,11 +7,13 @@ namespace
 {
 
 // A document in the register's older form: root GeotechnicalCPTSurvey, literal prefix cptcommon.
-QByteArray survey(const QByteArray &parameters, const QByteArray &values, const QByteArray &rootAttributes = "")
+QByteArray survey(const QByteArray &parameters, const QByteArray &values,
+                  const QByteArray &rootAttributes = "")
 {
   return "<?xml version=\"1.0\"?>\n<GeotechnicalCPTSurvey " + rootAttributes +
          ">\n<conePenetrometerSurvey>\n<cptcommon:parameters>" + parameters +
-         "</cptcommon:parameters>\n<cptcommon:conePenetrationTest><cptcommon:cptResult><cptcommon:values>" + values +
+         "</cptcommon:parameters>\n<cptcommon:conePenetrationTest><cptcommon:cptResult><cptcommon:values>" +
+         values +
          "</cptcommon:values></cptcommon:cptResult></cptcommon:conePenetrationTest>\n"
          "</conePenetrometerSurvey></GeotechnicalCPTSurvey>\n";
 }
@@ -61,7 +63,8 @@ TEST_F(BroXmlFile, OlderFormMissingValuesAndOrder)
 {
   const QByteArray params = parameter("penetrationLength", true) + parameter("coneResistance", true) +
                             parameter("porePressureU2", false) + parameter("porePressureU3", true);
-  const QString file = write("s.xml", survey(params, "0.04,3.0,9,5;\n 0.02, -999999 ,9,6;;0.06,abc,9,7;0.08,1;"));
+  const QString file =
+      write("s.xml", survey(params, "0.04,3.0,9,5;\n 0.02, -999999 ,9,6;;0.06,abc,9,7;0.08,1;"));
   EXPECT_TRUE(IsBroXMLFile(file));
   ASSERT_TRUE(read(file));
   ASSERT_EQ(test.Count(), 3); // the short record is skipped
@@ -80,16 +83,21 @@ TEST_F(BroXmlFile, OlderFormMissingValuesAndOrder)
 
 TEST_F(BroXmlFile, PrefixesResolveByNamespace)
 {
-  const QByteArray params = "<x:penetrationLength>ja</x:penetrationLength><x:coneResistance>ja</x:coneResistance>";
+  const QByteArray params =
+      "<x:penetrationLength>ja</x:penetrationLength><x:coneResistance>ja</x:coneResistance>";
   QByteArray doc = survey(params, "0.02,1;0.04,2;0.06,3");
-  doc.replace("<cptcommon:parameters>", "<x:parameters>").replace("</cptcommon:parameters>", "</x:parameters>");
-  ASSERT_TRUE(read(write("ns.xml", doc.replace("<GeotechnicalCPTSurvey ",
-                                              "<GeotechnicalCPTSurvey xmlns:x=\"https://schema.broservices.nl/xsd/cptcommon/1.1\" "))));
+  doc.replace("<cptcommon:parameters>", "<x:parameters>")
+      .replace("</cptcommon:parameters>", "</x:parameters>");
+  ASSERT_TRUE(read(write(
+      "ns.xml",
+      doc.replace("<GeotechnicalCPTSurvey ",
+                  "<GeotechnicalCPTSurvey xmlns:x=\"https://schema.broservices.nl/xsd/cptcommon/1.1\" "))));
   EXPECT_EQ(test.Count(), 3);
 
   QString message;
   QByteArray foreign = survey(params, "0.02,1;0.04,2;0.06,3", "xmlns:x=\"http://example.com/other\"");
-  foreign.replace("<cptcommon:parameters>", "<x:parameters>").replace("</cptcommon:parameters>", "</x:parameters>");
+  foreign.replace("<cptcommon:parameters>", "<x:parameters>")
+      .replace("</cptcommon:parameters>", "</x:parameters>");
   EXPECT_FALSE(read(write("foreign.xml", foreign), &message));
   EXPECT_EQ(message, "Error parsing \"parameters\" section. Unknown namespace \"x\"");
 

@@ -1,5 +1,5 @@
-#include "FormatsFixture.h"
 #include "GEFFile.h"
+#include "FormatsFixture.h"
 #include "GEFHeader.h"
 
 #include "HeaderField.h"

@@ -1,5 +1,5 @@
-#include "FormatsFixture.h"
 #include "TestFileFormats.h"
+#include "FormatsFixture.h"
 
 #include "IniFile.h"
 

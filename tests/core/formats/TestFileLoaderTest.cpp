@@ -1,14 +1,14 @@
-#include "FormatsFixture.h"
 #include "TestFileLoader.h"
+#include "FormatsFixture.h"
 #include "TestFileFormats.h"
 
+#include "ChannelSettings.h"
 #include "DMTFile.h"
 #include "GoudaFile.h"
 #include "HeaderField.h"
 #include "ImportExportSettings.h"
-#include "ImportSettings.h"
 #include "ImportMappingLists.h"
-#include "ChannelSettings.h"
+#include "ImportSettings.h"
 #include <QFileInfo>
 
 #include <cmath>
@@ -66,7 +66,8 @@ TEST_F(TestFileLoader, LoadedTestSavedAsOwnFileOpensEqual)
   EXPECT_EQ(test.FileName, path("site.xcpd"));
   TDaneSondowania again;
   QString d;
-  ASSERT_TRUE(LoadTestFile(again, ffNone, path("site.xcpd"), false, d)) << shownTexts().join('|').toStdString();
+  ASSERT_TRUE(LoadTestFile(again, ffNone, path("site.xcpd"), false, d))
+      << shownTexts().join('|').toStdString();
   ASSERT_EQ(again.Count(), test.Count());
   for (int channel = 0; channel <= 500; ++channel) {
     const TKanal *a = test.GetChannel(channel);
@@ -99,10 +100,11 @@ TEST_F(TestFileLoader, UnknownAndUnbuiltFormatsAreReportedClearly)
 
 TEST_F(TestFileLoader, StepsAfterTheReadBringTheTestIntoCommonState)
 {
-  const QByteArray file = "#GEFID= 1,1,0\r\n#COLUMN= 3\r\n#COLUMNINFO= 1, m, l, 1\r\n#COLUMNINFO= 2, MPa, qc, 2\r\n"
-                          "#COLUMNINFO= 3, MPa, fs, 3\r\n#COLUMNSEPARATOR= ;\r\n"
-                          "#MEASUREMENTVAR= 3, 1.5, -, a\r\n#MEASUREMENTVAR= 14, -3, m, water\r\n#EOH=\r\n"
-                          "0.0;-1;0.1\r\n2.0004;2;-0.1\r\n12.3456;3;0.2\r\n13;3;0.2\r\n";
+  const QByteArray file =
+      "#GEFID= 1,1,0\r\n#COLUMN= 3\r\n#COLUMNINFO= 1, m, l, 1\r\n#COLUMNINFO= 2, MPa, qc, 2\r\n"
+      "#COLUMNINFO= 3, MPa, fs, 3\r\n#COLUMNSEPARATOR= ;\r\n"
+      "#MEASUREMENTVAR= 3, 1.5, -, a\r\n#MEASUREMENTVAR= 14, -3, m, water\r\n#EOH=\r\n"
+      "0.0;-1;0.1\r\n2.0004;2;-0.1\r\n12.3456;3;0.2\r\n13;3;0.2\r\n";
   UnitWeightOptions.Method = 2;
   U2Options.Add = true;
   U2Options.Method = 0;
@@ -111,8 +113,8 @@ TEST_F(TestFileLoader, StepsAfterTheReadBringTheTestIntoCommonState)
   TestFileLoadSteps().CalculateHydrostaticPressureChannel = [&](TDaneSondowania &) { ++hydrostatic; };
   ASSERT_TRUE(load(write("steps.gef", file)));
   TestFileLoadSteps() = {};
-  EXPECT_TRUE(shownTexts().contains(
-      "Value of \"" + test.HEADER_CONE_AREA_FACTOR_A()->DisplayName() + "\" is out of range.\r\nThe \"a\" value must be between 0 and 1"));
+  EXPECT_TRUE(shownTexts().contains("Value of \"" + test.HEADER_CONE_AREA_FACTOR_A()->DisplayName() +
+                                    "\" is out of range.\r\nThe \"a\" value must be between 0 and 1"));
   EXPECT_DOUBLE_EQ(at(0, 1), 2.0);
   EXPECT_DOUBLE_EQ(at(0, 2), 12.346);
   EXPECT_DOUBLE_EQ(test.HEADER_DISTANCE()->NativeValue(), at(0, 2) - at(0, 1));
@@ -164,18 +166,19 @@ TEST_F(TestFileLoader, ImportSettingsSilentAndAsked)
 
 TEST_F(TestFileLoader, GoudaFileRowsChannelsAndDissipations)
 {
-  const QByteArray gou = "[General]\r\nCPT_Unit_name=Unit 7\r\n"
-                         "[Test info]\r\nTest_number=G-12\r\nFriction reducer used=ja\r\nCasing used=Nee\r\n"
-                         "Depth of predrilling or trenching depth=0.5\r\nDepth to the groundwater table=-3\r\n"
-                         "[ChannelList]\r\nCount=2\r\n"
-                         "[Signal1]\r\nType=1\r\nSignalUnitStr=Cone [MPa]\r\n"
-                         "[Signal2]\r\nType=3\r\nSignalUnitStr=Sleeve [MPa]\r\n"
-                         "[Data]\r\nSamples=3\r\nFormat=Length [m];Cone [MPa];Sleeve [MPa];Unknown\r\n"
-                         "C1=0.1;1.5;0.01;x\r\nC2=0.2;1.6;0.02;x;extra\r\nC3=0.3;abc;0.03;x\r\n"
-                         "[PPDT]\r\nCount=2\r\n"
-                         "[PPDT1]\r\nLength=5.5\r\nSamples=3\r\nS1u=0.1\r\nS1qc=2\r\nS1T=0.05\r\n"
-                         "S2u=0.2\r\nS2qc=2\r\nS2T=10\r\nS3u=0.3\r\nS3qc=2\r\nS3T=20\r\n"
-                         "[PPDT2]\r\nSamples=3\r\n";
+  const QByteArray gou =
+      "[General]\r\nCPT_Unit_name=Unit 7\r\n"
+      "[Test info]\r\nTest_number=G-12\r\nFriction reducer used=ja\r\nCasing used=Nee\r\n"
+      "Depth of predrilling or trenching depth=0.5\r\nDepth to the groundwater table=-3\r\n"
+      "[ChannelList]\r\nCount=2\r\n"
+      "[Signal1]\r\nType=1\r\nSignalUnitStr=Cone [MPa]\r\n"
+      "[Signal2]\r\nType=3\r\nSignalUnitStr=Sleeve [MPa]\r\n"
+      "[Data]\r\nSamples=3\r\nFormat=Length [m];Cone [MPa];Sleeve [MPa];Unknown\r\n"
+      "C1=0.1;1.5;0.01;x\r\nC2=0.2;1.6;0.02;x;extra\r\nC3=0.3;abc;0.03;x\r\n"
+      "[PPDT]\r\nCount=2\r\n"
+      "[PPDT1]\r\nLength=5.5\r\nSamples=3\r\nS1u=0.1\r\nS1qc=2\r\nS1T=0.05\r\n"
+      "S2u=0.2\r\nS2qc=2\r\nS2T=10\r\nS3u=0.3\r\nS3qc=2\r\nS3T=20\r\n"
+      "[PPDT2]\r\nSamples=3\r\n";
   const QString file = write("t.gou", gou);
   EXPECT_EQ(DetectTestFileFormat(file), ffGouda);
   test.ZwolnijKanaly();
@@ -239,8 +242,9 @@ TEST_F(TestFileLoader, DilatometerPlainAndUniLayouts)
   EXPECT_FALSE(ReadDMTFile(&dmt, write("f.dat", badStep), &message));
   EXPECT_EQ(message, "Incorrect \"Z step\" value");
 
-  const QByteArray uni = "DMTUNI92\r\n1,2,3,4\r\nx\r\ny\r\n\"Firm\"\r\n\"Cust\"\r\n\"Job\"\r\n\"Site\"\r\n\"Date\"\r\n"
-                         "\"Name\"\r\n2\r\n1.0,300,800,0\r\n1.2,310,810,0\r\n";
+  const QByteArray uni =
+      "DMTUNI92\r\n1,2,3,4\r\nx\r\ny\r\n\"Firm\"\r\n\"Cust\"\r\n\"Job\"\r\n\"Site\"\r\n\"Date\"\r\n"
+      "\"Name\"\r\n2\r\n1.0,300,800,0\r\n1.2,310,810,0\r\n";
   ASSERT_TRUE(ReadDMTFile(&dmt, write("u.UNI", uni)));
   EXPECT_EQ(dmt.DMTestType, dmtUni);
   EXPECT_DOUBLE_EQ(dmt.GetByParameterID(4)->Get(1), 0.31);
