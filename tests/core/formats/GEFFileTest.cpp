@@ -184,8 +184,7 @@ TEST_F(GEFFile, MeasurementVariablesKeepTheirFieldsTypes)
   EXPECT_TRUE(std::isnan(test.HEADER_GROUND_WATER_LEVEL()->NativeValue()));
   EXPECT_TRUE(test.HEADER_CONE_U2()->BoolValue().IsTrue());
   EXPECT_TRUE(test.HEADER_CONE_U1()->BoolValue().IsFalse());
-  if (test.HEADER_STOP_CRITERIA()->ValueType == vaString)
-    EXPECT_EQ(test.HEADER_STOP_CRITERIA()->Value(), "4");
+  EXPECT_EQ(test.HEADER_STOP_CRITERIA()->Value(), "4"); // a text field keeps the number as written
   EXPECT_DOUBLE_EQ(test.HEADER_END_DEPTH()->NativeValue(), 20.5);
   EXPECT_EQ(test.HEADER_STANDARD_NAME()->Value(), "NEN 5140");
   EXPECT_EQ(test.HEADER_STANDARD_CLASS()->Value(), "class 2");
