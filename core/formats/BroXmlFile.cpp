@@ -191,7 +191,11 @@ int TXMLCPTData::CountExistsChannels() const
 
 void TXMLCPTData::SortDepths()
 {
-  const int key = ChannelList.IndexOfCPTNumber(0);
+  // The first measured parameter of channel 0: a parameter marked "nee" holds no values to sort by.
+  int key = -1;
+  for (int i = 0; i < ChannelList.Count() && key < 0; ++i)
+    if (ChannelList.Get(i)->CPTNumber == 0 && ChannelList.Get(i)->Exists)
+      key = i;
   if (key < 0)
     return;
   const int lines = LineCount();

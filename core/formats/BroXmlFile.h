@@ -46,7 +46,8 @@ public:
   // Appends a record of one value per parameter; other lengths are not added.
   void AddLine(const std::vector<double> &values);
   int CountExistsChannels() const;
-  // Orders the records by the first parameter with channel 0; missing values compare as equal.
+  // Orders the records by the first measured parameter with channel 0; missing values compare as
+  // equal.
   void SortDepths();
 
 private:

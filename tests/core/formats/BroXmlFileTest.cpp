@@ -104,3 +104,15 @@ TEST_F(BroXmlFile, PrefixesResolveByNamespace)
   EXPECT_FALSE(read(write("bad.xml", "<GeotechnicalCPTSurvey><conePenetrometerSurvey/>")));
   EXPECT_FALSE(read(path("missing.xml")));
 }
+
+TEST_F(BroXmlFile, RecordsSortByTheMeasuredDepthParameter)
+{
+  // The length is not measured ("nee"), so its column holds no values to order by.
+  const QByteArray params =
+      parameter("penetrationLength", false) + parameter("depth", true) + parameter("coneResistance", true);
+  ASSERT_TRUE(read(write("d.xml", survey(params, "5,0.04,1;1,0.02,2;3,0.06,3"))));
+  EXPECT_DOUBLE_EQ(at(0, 0), 0.02);
+  EXPECT_DOUBLE_EQ(at(0, 1), 0.04);
+  EXPECT_DOUBLE_EQ(at(0, 2), 0.06);
+  EXPECT_DOUBLE_EQ(at(1, 0), 2);
+}
