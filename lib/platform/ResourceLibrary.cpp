@@ -64,7 +64,19 @@ bool load(const QString &fileName)
   auto &libraries = loaded();
   if (libraries.count(s.toLower()))
     return true;
-  auto library = std::make_unique<QLibrary>(QDir(libraryFolder()).filePath(s));
+  // Names are matched without regard to case, as the loader of the original platform does.
+  const QDir folder(libraryFolder());
+  QString path = folder.filePath(s);
+  for (const QString &entry : folder.entryList(QDir::Files)) {
+    QString entryStem = stem(entry);
+    if (entryStem.startsWith(QLatin1String("lib")) && entryStem.compare(s, Qt::CaseInsensitive) != 0)
+      entryStem = entryStem.mid(3);
+    if (entryStem.compare(s, Qt::CaseInsensitive) == 0 && QLibrary::isLibrary(entry)) {
+      path = folder.filePath(entry);
+      break;
+    }
+  }
+  auto library = std::make_unique<QLibrary>(path);
   // The resources register themselves from the library's static initialisers.
   library->setLoadHints(QLibrary::PreventUnloadHint);
   if (!library->load())
@@ -80,7 +92,14 @@ bool find(const QString &libraryFileName, const QString &resourceName, QByteArra
     if (!loaded().count(key(libraryFileName)))
       return false;
   }
-  const QDir dir(QStringLiteral(":/") + stem(libraryFileName));
+  QDir dir(QStringLiteral(":/"));
+  for (const QString &prefix : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (prefix.compare(stem(libraryFileName), Qt::CaseInsensitive) == 0) {
+      dir.cd(prefix);
+      break;
+    }
+  if (dir.path() == QLatin1String(":/"))
+    return false;
   const QStringList entries = dir.entryList(QDir::Files);
   for (const QString &entry : entries) {
     if (entry.compare(resourceName, Qt::CaseInsensitive) != 0)
