@@ -350,3 +350,18 @@ TEST(PorePressures, DissipationResultsAreCorrectedOnceForAnOffshoreTest)
   EXPECT_NEAR(diss->Max, 0.85, 1e-12);
   EXPECT_TRUE(test->DissOffShoreCalculated);
 }
+
+TEST(UnitWeight, FromTheZonesOfTheOwnUnitWeightChart)
+{
+  // (Rf %, qt MPa) inside Robertson 1986 zones 3, 7 and 12, one reading off the chart.
+  auto test = makeTest({1, 2, 3, 4}, {{15, {6.0, 1.0, 2.8, 9.0}}, {17, {1.2, 3.5, 60, 1.0}}, {3, {0, 0, 0, 0}}});
+  TCiezaryGruntu table{};
+  for (int k = 0; k < 26; ++k)
+    table[size_t(k)] = float(100 + k);
+  CalculateUnitWeightFromChartZones(test.get(), table);
+  EXPECT_DOUBLE_EQ(at(*test, 65, 0), 103);
+  EXPECT_DOUBLE_EQ(at(*test, 65, 1), 107);
+  EXPECT_DOUBLE_EQ(at(*test, 65, 2), 112);
+  EXPECT_DOUBLE_EQ(at(*test, 65, 3), 100); // outside: entry 0
+  EXPECT_DOUBLE_EQ(at(*test, 19, 1), (107 * 1) / 1000.0);
+}
