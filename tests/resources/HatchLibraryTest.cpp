@@ -149,3 +149,48 @@ TEST(HatchDefinitions, DrawingStaysInsideItsRectangleAndSurvivesHostileLines)
   EXPECT_EQ(outside, 0);
   EXPECT_EQ(inside, 30 * 10);
 }
+
+#include "SharedTypes.h"
+#include "SoilPictures.h"
+#include "UserInteraction.h"
+
+TEST(SoilPictures, PicturesAreDrawnFromThePatternsAndFoundByOldAndCurrentNames)
+{
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("Images");
+  ASSERT_TRUE(CreateSoilPictures(folder, library()));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 128);
+  EXPECT_EQ(QImage(QDir(folder).filePath("Clay3.bmp")).size(), QSize(240, 120));
+
+  ui::ScriptedInteraction interaction;
+  ui::ScopedInteraction scoped{&interaction};
+  const QString savedFolder = sharedpaths::ImagesFolder();
+  sharedpaths::ImagesFolder() = folder;
+  TCPTHatchList *savedList = CPTHatchList;
+  CPTHatchList = const_cast<TCPTHatchList *>(&library());
+
+  QString name = QStringLiteral("PEAT.BMP"); // an old name, in capitals
+  EXPECT_FALSE(LoadSoilPicture("M", "S", name).isNull());
+  EXPECT_EQ(name, "Peat5.bmp");
+  name = QStringLiteral("sandpg.bmp");
+  LoadSoilPicture("M", "S", name);
+  EXPECT_EQ(name, "sandpg.bmp");
+  name = QStringLiteral("Nothing.bmp");
+  LoadSoilPicture("M", "S", name);
+  EXPECT_EQ(name, "Cross1.bmp");
+  EXPECT_TRUE(interaction.shown.empty());
+
+  QFile::remove(QDir(folder).filePath("Cross1.bmp"));
+  name = QStringLiteral("Nothing.bmp");
+  LoadSoilPicture("Robertson 1986", "Clay", name);
+  ASSERT_EQ(interaction.shown.size(), 1u);
+  EXPECT_EQ(interaction.shown[0].text, "Classification: Robertson 1986, soil name: Clay, image name: " +
+                                           QDir(folder).filePath("Nothing.bmp"));
+  // Without the hatch library nothing is said.
+  CPTHatchList = nullptr;
+  LoadSoilPicture("Robertson 1986", "Clay", name);
+  EXPECT_EQ(interaction.shown.size(), 1u);
+
+  CPTHatchList = savedList;
+  sharedpaths::ImagesFolder() = savedFolder;
+}
