@@ -4,6 +4,7 @@
 #include "DaneSondowania.h"
 #include "DerivedChannels.h"
 #include "ListaKlasyfikacji.h"
+#include "PorePressures.h"
 
 #include <gtest/gtest.h>
 
@@ -198,4 +199,55 @@ TEST_F(Classifying, ARunOfThinLayersIsMergedAndClassifiedFromItsMeanValues)
   EXPECT_NEAR(test->SoilBar()->Get(1)->Bottom(), 1.1, 1e-12);
   EXPECT_EQ(test->SoilBar()->Get(1)->Opis, "Very stiff fine grained");
   EXPECT_DOUBLE_EQ(test->GetChannel(30)->Get(2), 11);
+}
+
+// A synthetic sounding (the GEF and BRO readers come with the file formats) through the loader's
+// derived channels, then classified on every chart.
+TEST_F(Classifying, EveryChartFillsChannel30AndAContiguousSoilColumn)
+{
+  const int n = 400;
+  auto make = [&]() {
+    auto test = std::make_unique<TDaneSondowania>();
+    test->SetCount(n);
+    TKanal *qc = test->NewChannel(1), *fs = test->NewChannel(2), *u2 = test->NewChannel(3);
+    for (int i = 0; i < n; ++i) {
+      const double z = 0.5 + 0.05 * i;
+      test->Glebokosc()->SetValue(i, z);
+      const double layer = std::sin(z / 2.0);
+      qc->SetValue(i, 0.4 + 8 * (1 + layer));
+      fs->SetValue(i, 0.02 + 0.06 * (1 - layer) * (1 + 0.3 * std::cos(z * 3)));
+      u2->SetValue(i, 0.01 * z * (1.5 - layer));
+    }
+    test->WaterTable()->SetNativeValue(1.0);
+    test->rA()->SetNativeValue(0.8);
+    test->rB()->SetNativeValue(0.0);
+    return test;
+  };
+  for (int number = 1; number <= 10; ++number) {
+    const TClassification *method = list.GetClassificationByNumber(number);
+    SCOPED_TRACE(method->ClassificationName().toStdString());
+    auto test = make();
+    CalculateHydrostaticPressureChannel(test.get());
+    CalculateCorrectedChannels(test.get());
+    CalculateFrictionRatioQcChannel(test.get());
+    CalculateUnitWeightRobertsonCabal(test.get());
+    CalculateNormalizedParameters(test.get());
+    ClassifyTest(test.get(), method);
+    const TKanal *zones = test->GetChannel(30);
+    ASSERT_NE(zones, nullptr);
+    int classified = 0;
+    for (int i = 0; i < n; ++i) {
+      const double zone = zones->Get(i);
+      ASSERT_GE(zone, 0);
+      ASSERT_LT(zone, method->SoilCount());
+      classified += zone > 0;
+    }
+    EXPECT_GT(classified, n / 2);
+    const TSoilBar *bar = test->SoilBar();
+    ASSERT_GT(bar->Count(), 1);
+    EXPECT_DOUBLE_EQ(bar->Get(0)->Top, 0.5);
+    for (int k = 1; k < bar->Count(); ++k)
+      EXPECT_DOUBLE_EQ(bar->Get(k)->Top, bar->Get(k - 1)->Bottom());
+    EXPECT_NEAR(bar->Get(bar->Count() - 1)->Bottom(), 0.5 + 0.05 * (n - 1), 1e-9);
+  }
 }
