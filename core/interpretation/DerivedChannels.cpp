@@ -19,10 +19,16 @@ namespace
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool isNum(double v) { return !std::isnan(v); }
+bool isNum(double v)
+{
+  return !std::isnan(v);
+}
 
 // Clamps a number; a missing value stays missing.
-double clampNum(double v, double lo, double hi) { return isNum(v) ? std::clamp(v, lo, hi) : v; }
+double clampNum(double v, double lo, double hi)
+{
+  return isNum(v) ? std::clamp(v, lo, hi) : v;
+}
 
 // The readings of a channel, or a view of missing values when the test lacks it.
 class Column
@@ -36,9 +42,15 @@ private:
   const TKanal *m_channel;
 };
 
-bool hasReadings(const TDaneSondowania *test) { return test && test->Count() > 0; }
+bool hasReadings(const TDaneSondowania *test)
+{
+  return test && test->Count() > 0;
+}
 
-double depthAt(const TDaneSondowania *test, int i) { return test->Glebokosc()->Get(i); }
+double depthAt(const TDaneSondowania *test, int i)
+{
+  return test->Glebokosc()->Get(i);
+}
 
 // Predrilling depth; a missing value counts as 0.
 double predrillingDepth(const TDaneSondowania *test)
@@ -468,7 +480,8 @@ void CalculateResultantInclinationChannel(TDaneSondowania *test)
     if (!std::isfinite(angle)) {
       out->SetValue(i, 0);
       ui::showError(QStringLiteral("Error during angle calculation on depth ") +
-                    TDaneSondowania::ToString(depthAt(test, i)) + QStringLiteral(" Angle on this depth set to 0"));
+                    TDaneSondowania::ToString(depthAt(test, i)) +
+                    QStringLiteral(" Angle on this depth set to 0"));
       continue;
     }
     out->SetValue(i, angle);
@@ -479,7 +492,8 @@ void CalculateResultantInclinationChannel(TDaneSondowania *test)
 
 void CopyChannel(TDaneSondowania *test, int source, int destination, bool copySettings)
 {
-  if (!test || source < 1 || source > 500 || destination < 1 || destination > 500 || !test->ParamExists(source))
+  if (!test || source < 1 || source > 500 || destination < 1 || destination > 500 ||
+      !test->ParamExists(source))
     return;
   TKanal *to = test->NewChannel(destination);
   const TKanal *from = test->GetChannel(source);

@@ -53,8 +53,14 @@ void CalculateResultantInclinationChannel(TDaneSondowania *test);
 // copySettings the source's definition in the program's channel table is copied as well.
 void CopyChannel(TDaneSondowania *test, int source, int destination, bool copySettings);
 double RoundToStepClamped(double value, double step, double lowerBound, double upperBound);
-inline bool IsInRange(double value, double lower, double upper) { return lower <= value && value <= upper; }
-inline int GetAutoDepthAxisScale() { return 100; }
+inline bool IsInRange(double value, double lower, double upper)
+{
+  return lower <= value && value <= upper;
+}
+inline int GetAutoDepthAxisScale()
+{
+  return 100;
+}
 
 // A header field's number in its base unit; NaN when the field is absent or empty.
 double HeaderNumber(const TDaneSondowania *test, int fieldID);

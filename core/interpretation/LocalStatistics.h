@@ -27,7 +27,8 @@ double CalculateWindowStatistics(const std::vector<double> &values, int index, i
 // False unless the test exists, range > 0 and the channel exists. Each pass works on the means of
 // the one before; the lists hold the last pass. True when any window of any pass had a mean.
 bool CalculateLocalStatistics(const TDaneSondowania *test, int range, int channel, std::vector<double> *means,
-                              std::vector<double> *deviations, std::vector<double> *variations, int passCount);
+                              std::vector<double> *deviations, std::vector<double> *variations,
+                              int passCount);
 
 // Channel 150 from the coefficients of variation of the test's transition-zone channel, the test's
 // transition zones rebuilt from it and a guide line at the critical level on its definition.

@@ -12,11 +12,20 @@ namespace
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool isNum(double v) { return !std::isnan(v); }
+bool isNum(double v)
+{
+  return !std::isnan(v);
+}
 
-double depthAt(const TDaneSondowania *test, int i) { return test->Glebokosc()->Get(i); }
+double depthAt(const TDaneSondowania *test, int i)
+{
+  return test->Glebokosc()->Get(i);
+}
 
-bool hasReadings(const TDaneSondowania *test) { return test && test->Count() > 0; }
+bool hasReadings(const TDaneSondowania *test)
+{
+  return test && test->Count() > 0;
+}
 
 // The raw copy of a channel, made once; later corrections start again from it.
 const TKanal *rawCopy(TDaneSondowania *test, int channel, int rawChannel)
@@ -114,7 +123,8 @@ void ApplyOffshoreDissipationCorrection(TDaneSondowania *test)
     return;
   const TOffShore &settings = test->OffShoreSettings;
   const bool seabed = settings.SeabedTestMode == 0;
-  const TOffShoreZeroTestMode mode = seabed ? settings.SeabedTestZeroMode : settings.BottomBoreholeTestZeroMode;
+  const TOffShoreZeroTestMode mode =
+      seabed ? settings.SeabedTestZeroMode : settings.BottomBoreholeTestZeroMode;
   if ((seabed && mode == oztOnSeabed) || (!seabed && mode == oztOnBottomBorehole))
     return;
   const double waterDepth = HeaderNumber(test, 107);

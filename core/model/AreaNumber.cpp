@@ -35,26 +35,36 @@ TLinAxis::TLinAxis(double startPixel, double endPixel, double start, double end)
   Solve(startPixel, endPixel, start, end);
 }
 
-double TLinAxis::Coordinate(double value) const { return std::nearbyint(Fa * value + Fb); }
+double TLinAxis::Coordinate(double value) const
+{
+  return std::nearbyint(Fa * value + Fb);
+}
 
 TLogAxis::TLogAxis(double startPixel, double endPixel, double start, double end)
 {
   Solve(startPixel, endPixel, Log10Safe(start), Log10Safe(end));
 }
 
-double TLogAxis::Coordinate(double value) const { return std::nearbyint(Fa * Log10Safe(value) + Fb); }
+double TLogAxis::Coordinate(double value) const
+{
+  return std::nearbyint(Fa * Log10Safe(value) + Fb);
+}
 
 namespace
 {
 
-std::unique_ptr<TAxis> makeAxis(TAxisScale scale, double startPixel, double endPixel, double start, double end)
+std::unique_ptr<TAxis> makeAxis(TAxisScale scale, double startPixel, double endPixel, double start,
+                                double end)
 {
   if (scale == axLog)
     return std::make_unique<TLogAxis>(startPixel, endPixel, start, end);
   return std::make_unique<TLinAxis>(startPixel, endPixel, start, end);
 }
 
-bool isIndexed8(const QImage &image) { return !image.isNull() && image.format() == QImage::Format_Indexed8; }
+bool isIndexed8(const QImage &image)
+{
+  return !image.isNull() && image.format() == QImage::Format_Indexed8;
+}
 
 bool findOwnResource(const QString &name, QByteArray &data)
 {
@@ -165,7 +175,8 @@ QPoint TAreaNumber::GetPoint(double horizontal, double vertical) const
   const auto toInt = [](double v) {
     if (std::isnan(v))
       return 0;
-    return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    return int(
+        std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
   };
   return QPoint(toInt(FHorAxis->Coordinate(horizontal)), toInt(FVertAxis->Coordinate(vertical)));
 }

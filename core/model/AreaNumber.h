@@ -98,8 +98,8 @@ public:
 
 private:
   TAreaNumber() = default;
-  void Init(const QImage &bitmap, TAxisScale horizontal, TAxisScale vertical, double horizStart, double horizEnd,
-            double vertStart, double vertEnd);
+  void Init(const QImage &bitmap, TAxisScale horizontal, TAxisScale vertical, double horizStart,
+            double horizEnd, double vertStart, double vertEnd);
   bool verifyRange() const { return VerifyRangeLink ? *VerifyRangeLink : VerifyRange; }
 
   QImage FBMP;

@@ -1,7 +1,7 @@
 #include "Classification.h"
 
-#include "LayerTypes.h"
 #include "BMPConversion.h"
+#include "LayerTypes.h"
 #include "SharedTypes.h"
 #include "SoilPictures.h"
 

@@ -104,7 +104,10 @@ TCPTHatch *TCPTHatchList::AppendHatch(int id, const QString &name, const QString
   return m_items.back().get();
 }
 
-TCPTHatch *TCPTHatchList::GetHatchByID(int id) const { return Get(IndexOfID(id)); }
+TCPTHatch *TCPTHatchList::GetHatchByID(int id) const
+{
+  return Get(IndexOfID(id));
+}
 
 int TCPTHatchList::IndexOfID(int id) const
 {
@@ -130,8 +133,9 @@ QImage TCPTHatchList::GetBitmap(int id, int width, int height) const
 
 void TCPTHatchList::SortByName()
 {
-  std::stable_sort(m_items.begin(), m_items.end(),
-                   [](const auto &a, const auto &b) { return QString::compare(a->Name, b->Name, Qt::CaseSensitive) < 0; });
+  std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
+    return QString::compare(a->Name, b->Name, Qt::CaseSensitive) < 0;
+  });
 }
 
 bool TCPTHatchList::WritePatFile(const QString &fileName) const

@@ -30,4 +30,5 @@ void DrawHatch(QPainter &painter, const QRectF &rect, const QStringList &definit
                const QColor &color, QPointF anchor);
 
 // A preview of the pattern: black lines on white, anchored at the bottom-left corner.
-QImage RenderHatchPreview(const QStringList &definition, int width = 240, int height = 120, double scale = 1.0);
+QImage RenderHatchPreview(const QStringList &definition, int width = 240, int height = 120,
+                          double scale = 1.0);

@@ -29,7 +29,10 @@ std::map<QString, std::unique_ptr<QLibrary>> &loaded()
   return libraries;
 }
 
-QString key(const QString &fileName) { return stem(fileName).toLower(); }
+QString key(const QString &fileName)
+{
+  return stem(fileName).toLower();
+}
 
 } // namespace
 

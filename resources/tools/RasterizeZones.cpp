@@ -157,8 +157,9 @@ void Parser::next()
   const char c = m_text[m_pos];
   if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
     size_t end = m_pos;
-    while (end < m_text.size() && (std::isdigit(static_cast<unsigned char>(m_text[end])) || m_text[end] == '.' ||
-                                   ((m_text[end] == 'e' || m_text[end] == 'E') && end + 1 < m_text.size())))
+    while (end < m_text.size() &&
+           (std::isdigit(static_cast<unsigned char>(m_text[end])) || m_text[end] == '.' ||
+            ((m_text[end] == 'e' || m_text[end] == 'E') && end + 1 < m_text.size())))
       ++end;
     m_token = m_text.substr(m_pos, end - m_pos);
     m_pos = end;
@@ -166,7 +167,8 @@ void Parser::next()
   }
   if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
     size_t end = m_pos;
-    while (end < m_text.size() && (std::isalnum(static_cast<unsigned char>(m_text[end])) || m_text[end] == '_'))
+    while (end < m_text.size() &&
+           (std::isalnum(static_cast<unsigned char>(m_text[end])) || m_text[end] == '_'))
       ++end;
     m_token = m_text.substr(m_pos, end - m_pos);
     m_pos = end;
@@ -337,8 +339,8 @@ Expr Parser::parseAtom()
   if (name == "log10" || name == "exp" || name == "sqrt" || name == "abs") {
     arity(1);
     Expr a = args[0];
-    double (*f)(double) = name == "log10" ? static_cast<double (*)(double)>(std::log10)
-                          : name == "exp" ? static_cast<double (*)(double)>(std::exp)
+    double (*f)(double) = name == "log10"  ? static_cast<double (*)(double)>(std::log10)
+                          : name == "exp"  ? static_cast<double (*)(double)>(std::exp)
                           : name == "sqrt" ? static_cast<double (*)(double)>(std::sqrt)
                                            : static_cast<double (*)(double)>(std::fabs);
     return [f, a](const Env &e) { return f(a(e)); };
@@ -516,10 +518,10 @@ struct Rgb {
 std::vector<Rgb> chartPalette()
 {
   std::vector<Rgb> p(256);
-  const Rgb low[10] = {{0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-                       {128, 0, 128}, {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240}};
-  const Rgb high[10] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-                        {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+  const Rgb low[10] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+                       {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {166, 202, 240}};
+  const Rgb high[10] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0},
+                        {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
   for (int i = 0; i < 10; ++i)
     p[size_t(i)] = low[i];
   for (int i = 10; i < 246; ++i)
@@ -547,7 +549,8 @@ int main(int argc, char **argv)
 {
   try {
     if (argc < 3)
-      fail("usage: rasterize_zones <chart.zone> <output> [--palette chart|graf1] [--size WxH] [--indices i,...]");
+      fail("usage: rasterize_zones <chart.zone> <output> [--palette chart|graf1] [--size WxH] [--indices "
+           "i,...]");
     Chart chart = readChart(argv[1]);
     std::vector<Rgb> palette = chartPalette();
     std::vector<int> indices(std::begin(kZoneIndexSequence), std::end(kZoneIndexSequence));
@@ -586,7 +589,8 @@ int main(int argc, char **argv)
         uint8_t index = 0;
         if (zone == -2 || zone == 0) {
           if (chart.outside < 0)
-            fail(chart.name + ": pixel " + std::to_string(c) + "," + std::to_string(r) + " lies outside a chart without outside");
+            fail(chart.name + ": pixel " + std::to_string(c) + "," + std::to_string(r) +
+                 " lies outside a chart without outside");
           index = uint8_t(chart.outside);
         } else if (zone == -1) {
           if (chart.outside < 0)

@@ -36,14 +36,15 @@ TEST(HatchLibrary, LoadsAllPatternsSortedByNameWithSolidAmongThem)
   const struct {
     int id;
     const char *name;
-  } names[] = {{1, "Boulders1"}, {44, "SILTMLUSCS1"}, {70, "Pre-drilling"}, {79, "GravelSIltyUSCS2"},
+  } names[] = {{1, "Boulders1"},    {44, "SILTMLUSCS1"},  {70, "Pre-drilling"}, {79, "GravelSIltyUSCS2"},
                {100, "HumusSand1"}, {101, "ChertBedded"}, {128, "Zig1"}};
   for (const auto &n : names) {
     ASSERT_NE(list.GetHatchByID(n.id), nullptr) << n.id;
     EXPECT_EQ(list.GetHatchByID(n.id)->Name, n.name);
     EXPECT_EQ(list.GetHatchByID(n.id)->DisplayName, n.name);
   }
-  auto dll = reinterpret_cast<int (*)()>(reslib::resolve(QStringLiteral("BrevandCommon.dll"), "DllHatchCount"));
+  auto dll =
+      reinterpret_cast<int (*)()>(reslib::resolve(QStringLiteral("BrevandCommon.dll"), "DllHatchCount"));
   ASSERT_NE(dll, nullptr);
   EXPECT_EQ(dll(), 128);
 }
@@ -56,7 +57,8 @@ TEST(HatchLibrary, TheTellingPatternsAreStoredAsWritten)
                          "45.00000000,1.77143,1.77143,8.48528,-8.48528,11.96021,-5.01036"}));
   EXPECT_EQ(list.GetHatchByID(65)->Definition, QStringList({"45.00000000,0,0,5.65685,-5.65685,11.31371,0",
                                                             "135.00000000,8,0,5.65685,5.65685,11.31371,0"}));
-  EXPECT_EQ(list.GetHatchByID(71)->Definition, QStringList({"26.56505118,0,0,21.46625,-10.73313,26.83282,0"}));
+  EXPECT_EQ(list.GetHatchByID(71)->Definition,
+            QStringList({"26.56505118,0,0,21.46625,-10.73313,26.83282,0"}));
   int longest = 0;
   for (int id = 1; id <= 128; ++id) {
     const TCPTHatch *h = list.GetHatchByID(id);
@@ -137,8 +139,7 @@ TEST(HatchDefinitions, DrawingStaysInsideItsRectangleAndSurvivesHostileLines)
   DrawHatch(painter, QRectF(20, 10, 30, 20), {"0,0,0,0,2,12,0"}, 1, Qt::black, QPointF(0, 60));
   // A spacing far below a pixel is skipped rather than drawn forever; a line that is not seven
   // numbers is ignored.
-  DrawHatch(painter, QRectF(0, 0, 100, 60), {"0,0,0,0,0.0000001,1,-1", "x"}, 1, Qt::black,
-            QPointF(0, 60));
+  DrawHatch(painter, QRectF(0, 0, 100, 60), {"0,0,0,0,0.0000001,1,-1", "x"}, 1, Qt::black, QPointF(0, 60));
   painter.end();
   int outside = 0, inside = 0;
   for (int y = 0; y < 60; ++y)

@@ -35,7 +35,8 @@ protected:
   }
   void TearDown() override { ListaKlasyfikacji = nullptr; }
 
-  static std::unique_ptr<TDaneSondowania> chartTest(const std::vector<double> &depths, const std::vector<Point> &points)
+  static std::unique_ptr<TDaneSondowania> chartTest(const std::vector<double> &depths,
+                                                    const std::vector<Point> &points)
   {
     auto test = std::make_unique<TDaneSondowania>();
     test->SetCount(int(depths.size()));
@@ -75,8 +76,8 @@ std::vector<int> layerZones(const TDaneSondowania &test)
 
 TEST_F(Classifying, RunsOfEqualZonesBecomeLayersAndChannel30TakesTheZones)
 {
-  auto test = chartTest({1.0, 1.1, 1.2, 1.3, 1.4, 1.5},
-                        {kZone3, kZone3, kZone7, {kNaN, 2}, kZone11, kZone11});
+  auto test =
+      chartTest({1.0, 1.1, 1.2, 1.3, 1.4, 1.5}, {kZone3, kZone3, kZone7, {kNaN, 2}, kZone11, kZone11});
   ClassifyTest(test.get(), robertson86());
   EXPECT_EQ(test->MethodID(), 1);
   EXPECT_EQ(test->SoilBar()->CPTBarFileExt, ".b01");
@@ -175,7 +176,8 @@ TEST_F(Classifying, ThinnerLayersGoToAlternateSides)
 {
   auto test = chartTest({0, 1, 2, 3}, {kZone3, kZone3, kZone3, kZone3});
   test->Distance()->SetNativeValue(0.02);
-  setColumn(*test, {{0, 1.0, 3}, {1.0, 2.0, 11}, {2.0, 2.02, 7}, {2.02, 3.0, 3}, {3.0, 3.02, 7}, {3.02, 4.0, 11}});
+  setColumn(*test,
+            {{0, 1.0, 3}, {1.0, 2.0, 11}, {2.0, 2.02, 7}, {2.02, 3.0, 3}, {3.0, 3.02, 7}, {3.02, 4.0, 11}});
   EliminateThinLayers(test.get(), 0.2);
   EXPECT_EQ(layerZones(*test), (std::vector<int>{3, 11, 3, 11}));
   // The first thin layer goes up, the next one down.
@@ -189,8 +191,7 @@ TEST_F(Classifying, ThinnerLayersGoToAlternateSides)
 TEST_F(Classifying, ARunOfThinLayersIsMergedAndClassifiedFromItsMeanValues)
 {
   // Readings between 1.0 and 1.1 average to a zone-11 point.
-  auto test = chartTest({0.5, 1.0, 1.05, 1.1, 2.0},
-                        {kZone3, {6.0, 20}, {7.0, 40}, {6.5, 30}, kZone3});
+  auto test = chartTest({0.5, 1.0, 1.05, 1.1, 2.0}, {kZone3, {6.0, 20}, {7.0, 40}, {6.5, 30}, kZone3});
   test->Distance()->SetNativeValue(0.05);
   setColumn(*test, {{0, 0.5, 3}, {0.5, 1.0, 3}, {1.0, 1.05, 7}, {1.05, 1.1, 3}, {1.1, 2.0, 3}});
   EliminateThinLayers(test.get(), 0.2);

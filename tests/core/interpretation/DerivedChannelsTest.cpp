@@ -29,7 +29,10 @@ std::unique_ptr<TDaneSondowania> makeTest(const std::vector<double> &depths,
   return test;
 }
 
-void setHeader(TDaneSondowania &test, int id, double value) { test.GetHeaderField(id)->SetNativeValue(value); }
+void setHeader(TDaneSondowania &test, int id, double value)
+{
+  test.GetHeaderField(id)->SetNativeValue(value);
+}
 
 double at(const TDaneSondowania &test, int channel, int row)
 {
@@ -42,23 +45,23 @@ double at(const TDaneSondowania &test, int channel, int row)
 TEST(CorrectedChannels, CorrectsWithTheAreaRatiosAndClampsEachResult)
 {
   // qc, fs, u2 -> qt, ft, Rf with a = 0.8, b = 0.01.
-  auto test = makeTest({1, 2, 3, 4, 5}, {{1, {10, 0.00005, 2, 5, kNaN}},
-                                         {2, {0.1, 0.2, -0.5, 0.05, 0.1}},
-                                         {3, {0.5, 0.0, 0.1, kNaN, 0.2}}});
+  auto test = makeTest(
+      {1, 2, 3, 4, 5},
+      {{1, {10, 0.00005, 2, 5, kNaN}}, {2, {0.1, 0.2, -0.5, 0.05, 0.1}}, {3, {0.5, 0.0, 0.1, kNaN, 0.2}}});
   setHeader(*test, 319, 0.8);
   setHeader(*test, 320, 0.01);
   ASSERT_TRUE(CalculateCorrectedChannels(test.get()));
   EXPECT_DOUBLE_EQ(at(*test, 17, 0), 10.1);
   EXPECT_DOUBLE_EQ(at(*test, 18, 0), 0.095);
   EXPECT_DOUBLE_EQ(at(*test, 15, 0), 0.095 * 100 / 10.1);
-  EXPECT_DOUBLE_EQ(at(*test, 17, 1), 0.0001);                // qt raised to its floor
-  EXPECT_DOUBLE_EQ(at(*test, 15, 1), 10000);                 // Rf capped
-  EXPECT_DOUBLE_EQ(at(*test, 18, 2), 0.00001);               // ft raised to its floor
+  EXPECT_DOUBLE_EQ(at(*test, 17, 1), 0.0001);               // qt raised to its floor
+  EXPECT_DOUBLE_EQ(at(*test, 15, 1), 10000);                // Rf capped
+  EXPECT_DOUBLE_EQ(at(*test, 18, 2), 0.00001);              // ft raised to its floor
   EXPECT_DOUBLE_EQ(at(*test, 15, 2), 0.00001 * 100 / 2.02); // ft, not fs, drives Rf
-  EXPECT_TRUE(std::isnan(at(*test, 17, 3)));                 // no u2: nothing corrected
+  EXPECT_TRUE(std::isnan(at(*test, 17, 3)));                // no u2: nothing corrected
   EXPECT_TRUE(std::isnan(at(*test, 18, 3)));
   EXPECT_TRUE(std::isnan(at(*test, 15, 3)));
-  EXPECT_TRUE(std::isnan(at(*test, 17, 4)));                 // no qc
+  EXPECT_TRUE(std::isnan(at(*test, 17, 4))); // no qc
 }
 
 TEST(CorrectedChannels, WithoutPorePressureOnlyTheQcFrictionRatioIsComputed)
@@ -127,8 +130,13 @@ TEST(Stresses, PredrilledSoilCarriesTheStressDownToThePredrillingDepth)
 TEST(NormalisedParameters, DivisorsAreGuardedAndQtnNeedsAnEffectiveStress)
 {
   // Reading 0: an ordinary reading; reading 1: sigma'v0 = 0.
-  auto test = makeTest({1, 2}, {{2, {0.05, 0.05}}, {3, {0.3, 0.3}}, {16, {0.0, 0.04}},
-                                {17, {5.0, 5.0}}, {19, {0.02, 0.04}}, {20, {0.02, 0.0}}, {22, {}}});
+  auto test = makeTest({1, 2}, {{2, {0.05, 0.05}},
+                                {3, {0.3, 0.3}},
+                                {16, {0.0, 0.04}},
+                                {17, {5.0, 5.0}},
+                                {19, {0.02, 0.04}},
+                                {20, {0.02, 0.0}},
+                                {22, {}}});
   CalculateNetConeResistanceChannel(test.get());
   CalculateNormalizedConeResistanceChannel(test.get());
   CalculateNormalizedFrictionRatioChannel(test.get());
@@ -155,7 +163,8 @@ TEST(NormalisedParameters, DivisorsAreGuardedAndQtnNeedsAnEffectiveStress)
 
 TEST(NormalisedParameters, WithoutCorrectedConeResistanceEverythingIsMissing)
 {
-  auto test = makeTest({1, 2}, {{1, {5, 6}}, {2, {0.05, 0.05}}, {3, {0.1, 0.1}}, {16, {0, 0}}, {65, {18, 18}}});
+  auto test =
+      makeTest({1, 2}, {{1, {5, 6}}, {2, {0.05, 0.05}}, {3, {0.1, 0.1}}, {16, {0, 0}}, {65, {18, 18}}});
   ASSERT_TRUE(CalculateNormalizedParameters(test.get()));
   for (int ch : {21, 22, 23, 24})
     EXPECT_TRUE(std::isnan(at(*test, ch, 1))) << ch;
@@ -193,7 +202,8 @@ TEST(UnitWeight, FromTheSoilChannelWithThePredrilledTop)
 
 TEST(ChannelUtilities, GradientCopyRoundingAndInclination)
 {
-  auto test = makeTest({1, 2, 2, 4}, {{1, {1, 3, 4, 8}}, {40, {7, 7, 7, 7}}, {7, {0, 3, 90, kNaN}}, {8, {5, 4, 0, 1}}});
+  auto test = makeTest({1, 2, 2, 4},
+                       {{1, {1, 3, 4, 8}}, {40, {7, 7, 7, 7}}, {7, {0, 3, 90, kNaN}}, {8, {5, 4, 0, 1}}});
   ASSERT_TRUE(CalculateDepthGradientChannel(test.get(), 1, 40));
   EXPECT_DOUBLE_EQ(at(*test, 40, 0), 2);
   EXPECT_TRUE(std::isnan(at(*test, 40, 1))); // equal depths
@@ -354,7 +364,8 @@ TEST(PorePressures, DissipationResultsAreCorrectedOnceForAnOffshoreTest)
 TEST(UnitWeight, FromTheZonesOfTheOwnUnitWeightChart)
 {
   // (Rf %, qt MPa) inside Robertson 1986 zones 3, 7 and 12, one reading off the chart.
-  auto test = makeTest({1, 2, 3, 4}, {{15, {6.0, 1.0, 2.8, 9.0}}, {17, {1.2, 3.5, 60, 1.0}}, {3, {0, 0, 0, 0}}});
+  auto test =
+      makeTest({1, 2, 3, 4}, {{15, {6.0, 1.0, 2.8, 9.0}}, {17, {1.2, 3.5, 60, 1.0}}, {3, {0, 0, 0, 0}}});
   TCiezaryGruntu table{};
   for (int k = 0; k < 26; ++k)
     table[size_t(k)] = float(100 + k);

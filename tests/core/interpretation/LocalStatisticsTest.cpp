@@ -30,7 +30,8 @@ TEST(StatisticKinds, KindsAreAppendedInIncreasingOrder)
 {
   std::vector<double> results;
   double s = 0, sigma = 0;
-  ASSERT_TRUE(CalculateStatistics({9, 10, 11}, {mvCILMinus, mvVariablity, mvMiMinusS, mvMeanEC7Minus}, results, s, sigma));
+  ASSERT_TRUE(CalculateStatistics({9, 10, 11}, {mvCILMinus, mvVariablity, mvMiMinusS, mvMeanEC7Minus},
+                                  results, s, sigma));
   ASSERT_EQ(results.size(), 4u);
   EXPECT_DOUBLE_EQ(results[0], 10 - 1.645 * std::sqrt(2.0 / 3)); // kind 4: population deviation
   EXPECT_DOUBLE_EQ(results[1], 9);                               // kind 10: sample deviation
