@@ -12,8 +12,6 @@
 namespace
 {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 TClassificationLayer *appendLayer(TSoilBar *bar, const TClassification *method, int zone, double top)
 {
   TClassificationLayer *layer = bar->AppendLayer(zone);
@@ -190,24 +188,6 @@ private:
     m_groups.emplace_back();
   }
 
-  double meanOf(int channel, double top, double bottom) const
-  {
-    const TKanal *values = m_test->GetChannel(channel);
-    if (!values)
-      return kNaN;
-    double sum = 0;
-    int count = 0;
-    for (int i = 0; i < m_test->Count(); ++i) {
-      const double z = m_test->Glebokosc()->Get(i);
-      const double v = values->Get(i);
-      if (z >= top && z <= bottom && !std::isnan(v)) {
-        sum += v;
-        ++count;
-      }
-    }
-    return count ? sum / count : kNaN;
-  }
-
   void reclassifyGroups()
   {
     if (!m_method)
@@ -218,8 +198,8 @@ private:
       TClassificationLayer *first = group.front();
       const double top = first->Top;
       const double bottom = group.back()->Bottom();
-      const double x = meanOf(m_method->HorizCh(), top, bottom);
-      const double y = meanOf(m_method->VertCh(), top, bottom);
+      const double x = m_test->GetMeanFromChannel(m_method->HorizCh(), top, bottom);
+      const double y = m_test->GetMeanFromChannel(m_method->VertCh(), top, bottom);
       const int zone = m_method->GetSoilForValues(x, y);
       first->NrKlasy = zone;
       first->SetBottom(bottom);
