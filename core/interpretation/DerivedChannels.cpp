@@ -34,12 +34,21 @@ double clampNum(double v, double lo, double hi)
 class Column
 {
 public:
-  Column(const TDaneSondowania *test, int nr) : m_channel(test->GetChannel(nr)) {}
-  bool Exists() const { return m_channel != nullptr; }
-  double operator[](int i) const { return m_channel ? m_channel->Get(i) : kNaN; }
+  Column(const TDaneSondowania *test, int nr)
+  {
+    if (const TKanal *channel = test->GetChannel(nr)) {
+      m_data = channel->Values().data();
+      m_size = channel->Count();
+      m_exists = true;
+    }
+  }
+  bool Exists() const { return m_exists; }
+  double operator[](int i) const { return i >= 0 && i < m_size ? m_data[i] : kNaN; }
 
 private:
-  const TKanal *m_channel;
+  const double *m_data = nullptr;
+  int m_size = 0;
+  bool m_exists = false;
 };
 
 bool hasReadings(const TDaneSondowania *test)

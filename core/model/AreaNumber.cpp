@@ -131,6 +131,8 @@ void TAreaNumber::Init(const QImage &bitmap, TAxisScale horizontal, TAxisScale v
                        double horizEnd, double vertStart, double vertEnd)
 {
   FBMP = bitmap;
+  m_bits = FBMP.constBits();
+  m_bytesPerLine = FBMP.bytesPerLine();
   FHorAxis = makeAxis(horizontal, 0, FBMP.width() - 1, horizStart, horizEnd);
   FVertAxis = makeAxis(vertical, FBMP.height() - 1, 0, vertStart, vertEnd);
 }
@@ -165,7 +167,7 @@ int TAreaNumber::GetAreaNumber(double horizontal, double vertical) const
     column = std::clamp(column, 0.0, lastColumn);
     row = std::clamp(row, 0.0, lastRow);
   }
-  return DecodeTable[FBMP.constScanLine(int(row))[int(column)]];
+  return DecodeTable[m_bits[qsizetype(row) * m_bytesPerLine + qsizetype(column)]];
 }
 
 QPoint TAreaNumber::GetPoint(double horizontal, double vertical) const

@@ -103,6 +103,9 @@ private:
   bool verifyRange() const { return VerifyRangeLink ? *VerifyRangeLink : VerifyRange; }
 
   QImage FBMP;
+  // Scan lines of FBMP, read without going through QImage on every lookup.
+  const uchar *m_bits = nullptr;
+  qsizetype m_bytesPerLine = 0;
   std::unique_ptr<TAxis> FHorAxis;
   std::unique_ptr<TAxis> FVertAxis;
 };
