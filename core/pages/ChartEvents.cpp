@@ -147,7 +147,9 @@ void TTestPages::onBeforeDrawSeriesValues(TChart &chart, TChartSeries &series, Q
         if (boxTop < previousBottom || boxBottom > lineBottom + lineHeight / 2)
           continue;
         previousBottom = boxBottom;
-        const QString text = Test->GetValueAsString(channel, k);
+        QString text = Test->GetValueAsString(channel, k);
+        if (text.isEmpty())
+          text = settings->DisplayValueAsText(settings->BaseToDisplay(Test->GetChannel(channel)->Get(k)));
         const double barb = PxY(0.4);
         if (labelsLeft) {
           const double tail = left + PxX(3);

@@ -184,7 +184,7 @@ void TTestPages::buildView(bool dutch)
     c->Tag = w;
     c->DrawChartFrame = true;
     c->ClipPoints = !dutch;
-    c->Name = QStringLiteral("Ch%11").arg(w);
+    c->Name = QStringLiteral("Ch") + QString::number(w) + QStringLiteral("1");
 
     for (TChartAxis *axis : {&c->LeftAxis, &c->RightAxis}) {
       axis->ValueFormat = QStringLiteral("# ##0.0");
@@ -244,6 +244,14 @@ void TTestPages::buildView(bool dutch)
       }
       // A series of any other test type is left out.
     }
+    // A value axis without series stays hidden.
+    bool onTop = false, onBottom = false;
+    for (int s = 0; s < c->SeriesCount(); ++s) {
+      onTop = onTop || c->Series(s)->HorizAxis == &c->TopAxis;
+      onBottom = onBottom || c->Series(s)->HorizAxis == &c->BottomAxis;
+    }
+    c->TopAxis.Visible = onTop;
+    c->BottomAxis.Visible = onBottom;
     PageCharts.push_back(std::move(chart));
   }
   buildSoilColumns();
