@@ -637,7 +637,7 @@ bool TTestPages::AddPageNormal(QPainter &painter)
   ++CurrentPage;
   const bool more = CurrentPage < std::min(Layout.PageCount, MaxPageCount);
   if (!more && Test->SlupekWidoczny)
-    SoilBarHole.UpdateLayersRect(TRectD(0, 0, Layout.SoilBarRect.Right + Cfg.BarDescWidth, 0));
+    SoilBarHole.UpdateLayersRect(TRectD(0, 0, m_soilColumnRight + Cfg.BarDescWidth, 0));
   return more;
 }
 
@@ -676,6 +676,7 @@ void TTestPages::drawSoilColumnBlock(QPainter &painter, double storedFrom, doubl
     left = rect.Right;
   }
   const TRectD column(left, top, left + Cfg.BarWidth, bottom);
+  m_soilColumnRight = column.Right;
   SoilBarHole.Draw(painter, column, storedFrom, storedTo, Device.DpiX, Device.DpiY, CurrentPage, pen);
   DrawSoilBarTransitionZones(painter, column, storedFrom, storedTo);
   DrawClassificationCaption(painter, column);

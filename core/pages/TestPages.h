@@ -151,6 +151,7 @@ private:
   int m_firstWindow = 0;
   int m_lastWindow = 0;
   bool m_dutch = false;
+  double m_soilColumnRight = 0; // mm, of the last page drawn
 };
 
 // A text of the program's vocabulary (the global language, else the built-in English one).
