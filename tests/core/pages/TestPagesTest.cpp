@@ -606,3 +606,68 @@ TEST_F(TestPagesTest, DepthAxisCaptionTexts)
   ASSERT_EQ(caption.size(), 1u);
   EXPECT_NEAR(std::fabs(caption[0]->rotation), 90, 1e-6); // reads upwards
 }
+
+TEST_F(TestPagesTest, LayerMeansAndTrends)
+{
+  Readings(0, 0.5, 21);
+  for (int i = 0; i < 21; ++i)
+    test.GetChannel(1)->SetValue(i, i * 0.5); // the value is the depth
+  test.SetMethodID(3);
+  struct Layer {
+    double top, thickness;
+  };
+  for (const Layer &l : {Layer{0, 3.5}, Layer{3.9, 0.2}}) {
+    TClassificationLayer *layer = test.SoilBar()->AppendLayer(1);
+    layer->Top = l.top;
+    layer->Thickness = l.thickness;
+  }
+  std::vector<TMeanData> data;
+  pages.ComputeLayerTrends(1, data);
+  ASSERT_EQ(data.size(), 2u);
+  EXPECT_NEAR(data[0].Slope, 1, 1e-12);
+  EXPECT_NEAR(data[0].Intercept, 0, 1e-12);
+  EXPECT_EQ(data[1].FirstIndex, data[1].LastIndex); // one reading
+  EXPECT_DOUBLE_EQ(data[1].Slope, 0);
+  EXPECT_DOUBLE_EQ(data[1].Intercept, data[1].Mean);
+
+  TGraphSeriesSettings *means = Series(1, 1, 1);
+  means->DisplayMode = csMeanInLayers;
+  ASSERT_TRUE(pages.RedrawTestGraphs());
+  EXPECT_EQ(means->DisplayMode, csMeanInLayers); // kept with a classification
+  const TChartSeries &series = *pages.PageCharts[0]->Series(0);
+  ASSERT_EQ(series.Count(), 4);
+  EXPECT_DOUBLE_EQ(series.X[0], data[0].Mean);
+  EXPECT_DOUBLE_EQ(series.X[1], data[0].Mean);
+  EXPECT_DOUBLE_EQ(series.Y[0], 0);
+  EXPECT_DOUBLE_EQ(series.Y[1], 3.5);
+}
+
+TEST_F(TestPagesTest, VaneTestsAndTransitionZonesOnTheSoilColumn)
+{
+  Readings(0, 0.5, 41);
+  Series(1, 1, 1);
+  test.SetMethodID(3);
+  test.SlupekWidoczny = true;
+  TClassificationLayer *layer = test.SoilBar()->AppendLayer(1);
+  layer->Top = 0;
+  layer->Thickness = 20;
+  test.VaneHole->AppendTest(42.5, 10.0); // exactly at the start of page 2
+  test.TransitionZones.MergedZones.AppendNew(12, 14);
+  cfg.TransitionZonesGraphicsSettings.Line.SetColor(clRed);
+  cfg.VaneTestLine.SetColor(clLime);
+  auto recorded = Recorded();
+  ASSERT_EQ(recorded.size(), 2u);
+  const double columnTop = pages.PxY(pages.Layout.GraphTop);
+  auto vaneLines = LinesWithColor(*recorded[1], Qt::green);
+  ASSERT_EQ(vaneLines.size(), 1u);
+  EXPECT_NEAR(vaneLines[0]->line.y1(), columnTop, 1e-6); // the top edge of the soil column
+  EXPECT_FALSE(recorded[1]->TextsContaining(QStringLiteral("10.00")).empty());
+  // The subscript comes from a fallback font, so the text arrives in pieces.
+  EXPECT_FALSE(recorded[1]->TextsContaining(QStringLiteral("42.50")).empty());
+
+  auto zoneLines = LinesWithColor(*recorded[1], Qt::red);
+  ASSERT_EQ(zoneLines.size(), 1u);
+  const double perMetre = pages.PxY(pages.Layout.PageGraphHeight) / 10.0;
+  EXPECT_NEAR(zoneLines[0]->line.y1(), columnTop + 2 * perMetre, 1);
+  EXPECT_NEAR(zoneLines[0]->line.y2(), columnTop + 4 * perMetre, 1);
+}
