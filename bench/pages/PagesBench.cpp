@@ -8,11 +8,11 @@
 #include "TestPages.h"
 #include "UserInteraction.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPolygonF>
 #include <QTemporaryDir>
-#include <QFileInfo>
 #include <benchmark/benchmark.h>
 
 #include <cmath>

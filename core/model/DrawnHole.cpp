@@ -1,7 +1,7 @@
 #include "DrawnHole.h"
 
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -99,8 +99,8 @@ void TDEHole::Draw(QPainter &painter, const TRectD &rect, double depthFrom, doub
                    double penWidthMM)
 {
   const QPaintDevice *device = painter.device();
-  Draw(painter, rect, depthFrom, depthTo, device ? device->logicalDpiX() : 96, device ? device->logicalDpiY() : 96,
-       pageIndex, penWidthMM);
+  Draw(painter, rect, depthFrom, depthTo, device ? device->logicalDpiX() : 96,
+       device ? device->logicalDpiY() : 96, pageIndex, penWidthMM);
 }
 
 void TDEHole::Draw(QPainter &painter, const TRectD &rect, double depthFrom, double depthTo, double dpiX,
@@ -145,7 +145,8 @@ void TDEHole::Draw(QPainter &painter, const TRectD &rect, double depthFrom, doub
     const TDELayerType *type = layer->LayerType();
     switch (FillStyle) {
     case lfsColor:
-      painter.fillRect(fillRect, !type || type->Color == clNone ? QColor(Qt::white) : ColorToQColor(type->Color));
+      painter.fillRect(fillRect,
+                       !type || type->Color == clNone ? QColor(Qt::white) : ColorToQColor(type->Color));
       break;
     case lfsBitmap: {
       const QImage *bitmap = type ? type->Bitmap() : nullptr;

@@ -130,7 +130,8 @@ TDELayerType *TDELayerTypes::DefaultStyle() const
 void TDELayerTypes::Sort(int kind)
 {
   if (kind == 0)
-    std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) { return a->Color < b->Color; });
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [](const auto &a, const auto &b) { return a->Color < b->Color; });
   else if (kind == 1)
     std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
       return a->Description.compare(b->Description, Qt::CaseInsensitive) < 0;

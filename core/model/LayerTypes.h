@@ -14,7 +14,10 @@ public:
   TDELayerType(int id, TColor color, TBrushStyle brushStyle, const QImage *bitmap, const QString &bitmapPath,
                const QString &description, int imageID);
   TDELayerType(int id, TColor color) : TDELayerType(id, color, bsSolid, nullptr, QString(), QString(), -1) {}
-  TDELayerType(int id, const QImage *bitmap) : TDELayerType(id, clNone, bsSolid, bitmap, QString(), QString(), -1) {}
+  TDELayerType(int id, const QImage *bitmap)
+      : TDELayerType(id, clNone, bsSolid, bitmap, QString(), QString(), -1)
+  {
+  }
 
   // Nothing for null; copies everything but Scale.
   void Assign(const TDELayerType *source);

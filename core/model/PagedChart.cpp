@@ -1,7 +1,7 @@
 #include "PagedChart.h"
 
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QString>
 
 #include <algorithm>

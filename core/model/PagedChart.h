@@ -28,7 +28,8 @@ public:
   // Draws with the plot on rect (mm) at the given resolutions and records the page.
   void Draw(QPainter &painter, const TRectD &rect, double dpiX, double dpiY);
   // Sets both depth axes to from..to first; a NaN end is taken from the left axis's series.
-  void Draw(QPainter &painter, const TRectD &rect, double depthFrom, double depthTo, double dpiX, double dpiY);
+  void Draw(QPainter &painter, const TRectD &rect, double depthFrom, double depthTo, double dpiX,
+            double dpiY);
   // At the resolution of the painter's device.
   void Draw(QPainter &painter, const TRectD &rect);
 
@@ -37,10 +38,12 @@ public:
   TRectD GetPageRect(int page) const;
   TPointD GetPageRange(int page) const; // X = left axis minimum, Y = maximum
   bool GetChartPosition(int page, TPointD pagePoint, TPointD &chartPoint) const;
-  double GetAxisPosition(int page, TPointD chartPoint, const TChartAxis &axis, double minimum, double maximum) const;
-  bool GetAxisPositionPage(int page, TPointD pagePoint, const TChartAxis &axis, double minimum, double maximum,
-                           double &value) const;
-  double GetPagePosition(int page, const TChartAxis &axis, double minimum, double maximum, double value) const;
+  double GetAxisPosition(int page, TPointD chartPoint, const TChartAxis &axis, double minimum,
+                         double maximum) const;
+  bool GetAxisPositionPage(int page, TPointD pagePoint, const TChartAxis &axis, double minimum,
+                           double maximum, double &value) const;
+  double GetPagePosition(int page, const TChartAxis &axis, double minimum, double maximum,
+                         double value) const;
 
 private:
   const TChartPageInfo &pageInfo(int page) const;

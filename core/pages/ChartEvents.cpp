@@ -21,7 +21,8 @@ QPolygonF arrow(QPointF tip, double length, double barb, bool pointsRight)
 {
   const double tail = pointsRight ? tip.x() - length : tip.x() + length;
   const double middle = (tip.x() + tail) / 2;
-  return QPolygonF{QPointF(tail, tip.y()), tip, QPointF(middle, tip.y() - barb), tip, QPointF(middle, tip.y() + barb)};
+  return QPolygonF{QPointF(tail, tip.y()), tip, QPointF(middle, tip.y() - barb), tip,
+                   QPointF(middle, tip.y() + barb)};
 }
 
 double headerValue(const THeaderField *field)
@@ -214,7 +215,8 @@ void TTestPages::drawVerticalLines(TChart &chart, QPainter &painter)
     break;
   case stEndTest:
     if (Test->Count() > 0)
-      endY = std::min(plotBottom, chart.LeftAxis.CalcPos(DisplayDepth(Test->Glebokosc()->Get(Test->Count() - 1))));
+      endY = std::min(plotBottom,
+                      chart.LeftAxis.CalcPos(DisplayDepth(Test->Glebokosc()->Get(Test->Count() - 1))));
     break;
   case stHorizontalLine:
     if (!Test->Pozioma.Added)
@@ -389,7 +391,8 @@ bool TTestPages::drawWaterLevel(TChart &chart, QPainter &painter, QPointF &mark,
   }
   painter.drawPolygon(triangle);
   // The level line runs from the axis end to beyond the label.
-  const double farEnd = labelLeft < axisEnd ? std::min(labelLeft, cx - xSize) : std::max(labelLeft + textWidth, cx + xSize);
+  const double farEnd =
+      labelLeft < axisEnd ? std::min(labelLeft, cx - xSize) : std::max(labelLeft + textWidth, cx + xSize);
   painter.setPen(QPen(color, 1));
   painter.drawLine(QLineF(axisEnd, y, farEnd, y));
   painter.drawText(QRectF(labelLeft, y - metrics.height(), textWidth + 1, metrics.height()),
@@ -407,7 +410,8 @@ void TTestPages::drawWaterLevels(TChart &chart, QPainter &painter)
     const bool second = drawWaterLevel(chart, painter, b, false, additional, drilled);
     if (first && second) {
       painter.save();
-      painter.setPen(QPen(ColorToQColor(additional ? Cfg.AdditionalWaterLevelColor : Cfg.WaterLevelColor), 1));
+      painter.setPen(
+          QPen(ColorToQColor(additional ? Cfg.AdditionalWaterLevelColor : Cfg.WaterLevelColor), 1));
       painter.drawLine(QLineF(a, b));
       painter.restore();
     }
@@ -437,7 +441,8 @@ void TTestPages::drawGroundLevel(TChart &chart, QPainter &painter)
     const int height = 6 * int(std::lround(PxY(Cfg.GroundLevelSymbolSizeY) / 6.0));
     const double right = axis.Inverted ? axis.StartPx + width : axis.EndPx;
     const double left = right - width;
-    painter.setPen(QPen(ColorToQColor(Cfg.GroundLevelSymbolColor), std::max(1, PxX(Cfg.GroundLevelSymbolLineWidth))));
+    painter.setPen(
+        QPen(ColorToQColor(Cfg.GroundLevelSymbolColor), std::max(1, PxX(Cfg.GroundLevelSymbolLineWidth))));
     const double step = width / 20.0;
     for (int group = 0; group < 4; ++group)
       for (int k = 0; k < 5; ++k) {
@@ -550,7 +555,8 @@ void TTestPages::drawLayerMeans(TChart &chart, QPainter &painter)
       if (std::fabs(y2 - y1) <= metrics.height())
         continue;
       const double x = series->HorizAxis->CalcPos(series->X[k]) + 10;
-      const QString text = channel ? channel->DisplayValueAsText(series->X[k]) : QString::number(series->X[k]);
+      const QString text =
+          channel ? channel->DisplayValueAsText(series->X[k]) : QString::number(series->X[k]);
       painter.setPen(series->Pen.color());
       painter.drawText(QRectF(x, (y1 + y2) / 2 - metrics.height() / 2, metrics.horizontalAdvance(text) + 2,
                               metrics.height()),
@@ -618,7 +624,8 @@ void TTestPages::onBeforeDrawAxes(TChart &chart, QPainter &painter)
       continue;
     const double y1 = axis.CalcPos(std::clamp(a, lo, hi));
     const double y2 = axis.CalcPos(std::clamp(b, lo, hi));
-    painter.drawRect(QRectF(QPointF(plot.left(), std::min(y1, y2)), QPointF(plot.left() + plot.width(), std::max(y1, y2))));
+    painter.drawRect(QRectF(QPointF(plot.left(), std::min(y1, y2)),
+                            QPointF(plot.left() + plot.width(), std::max(y1, y2))));
   }
   painter.restore();
 }

@@ -86,8 +86,8 @@ void TTestPages::DrawLayerSymbol(TDEHole &hole, QPainter &painter, int layerInde
   painter.rotate(-90);
   const QFontMetricsF metrics(painter.font(), painter.device());
   const double w = metrics.horizontalAdvance(text);
-  painter.drawText(QRectF(-w / 2, -metrics.height() / 2, w + 1, metrics.height()), Qt::AlignCenter | Qt::TextDontClip,
-                   text);
+  painter.drawText(QRectF(-w / 2, -metrics.height() / 2, w + 1, metrics.height()),
+                   Qt::AlignCenter | Qt::TextDontClip, text);
   painter.restore();
 }
 
@@ -153,7 +153,8 @@ void TTestPages::DrawDepthAxisCaption(QPainter &painter, double x)
   // Reads upwards from GraphTop + its own length to GraphTop.
   painter.translate(PxX(x), PxY(Layout.GraphTop) + length);
   painter.rotate(-90);
-  painter.drawText(QRectF(0, 0, length + 1, metrics.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+  painter.drawText(QRectF(0, 0, length + 1, metrics.height()),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
   painter.restore();
 }
 
@@ -167,7 +168,8 @@ void TTestPages::DrawAxisLegends(QPainter &painter, const TDEChart &chart, const
     if ((which == gaTop && !Cfg.ShowTopAxisLegend) || (which == gaBottom && !Cfg.ShowBottomAxisLegend))
       continue;
     const TAxisSetting &axisSetting = which == gaTop ? window->AxisSettings.Top : window->AxisSettings.Bottom;
-    double rowTop = which == gaTop ? Layout.GraphAreaTop : Layout.GraphTop + Layout.PageGraphHeight + Cfg.DrawBottomOffset;
+    double rowTop = which == gaTop ? Layout.GraphAreaTop
+                                   : Layout.GraphTop + Layout.PageGraphHeight + Cfg.DrawBottomOffset;
     for (int s = 1; s <= seriesCount; ++s) {
       const TGraphSeriesSettings *series = window->GetSeries(s);
       if (series->ParameterID < 1 || series->ParameterID > 500 || series->Axis != which)
@@ -206,7 +208,8 @@ void TTestPages::DrawAxisLegends(QPainter &painter, const TDEChart &chart, const
       painter.drawLine(QLineF(start, middle, end, middle));
       painter.setPen(QPen(color, 1));
       const double tip = end + dir * arrowLength;
-      painter.drawPolygon(QPolygonF{{end, middle - arrowHeight / 2}, {tip, middle}, {end, middle + arrowHeight / 2}});
+      painter.drawPolygon(
+          QPolygonF{{end, middle - arrowHeight / 2}, {tip, middle}, {end, middle + arrowHeight / 2}});
       painter.setFont(PageFont(Cfg.SeriesDescFont));
       painter.setPen(Qt::black);
       painter.setBrush(Qt::NoBrush);
@@ -215,7 +218,8 @@ void TTestPages::DrawAxisLegends(QPainter &painter, const TDEChart &chart, const
       const double gap = PxX(1);
       const QRectF box = mirrored ? QRectF(tip - gap - w, middle - metrics.height() / 2, w, metrics.height())
                                   : QRectF(tip + gap, middle - metrics.height() / 2, w, metrics.height());
-      painter.drawText(box, (mirrored ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextDontClip, text);
+      painter.drawText(box, (mirrored ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextDontClip,
+                       text);
       painter.restore();
       rowTop += Cfg.SeriesDescHeight;
     }
@@ -241,7 +245,8 @@ void TTestPages::DrawVaneTests(QPainter &painter, const TRectD &soilColumn, doub
     if (!(vane->Depth >= depthFrom && vane->Depth <= depthTo))
       continue;
     any = true;
-    const double y = PxY(soilColumn.Top + soilColumn.Height() * (vane->Depth - depthFrom) / (depthTo - depthFrom));
+    const double y =
+        PxY(soilColumn.Top + soilColumn.Height() * (vane->Depth - depthFrom) / (depthTo - depthFrom));
     painter.setPen(LinePen(Cfg.VaneTestLine, true));
     painter.drawLine(QLineF(left, y, middle, y));
     painter.setPen(ColorToQColor(Cfg.VaneDescriptionFont.Color));
@@ -252,7 +257,8 @@ void TTestPages::DrawVaneTests(QPainter &painter, const TRectD &soilColumn, doub
     if (showDepth)
       lines << QString::asprintf("%.2f", DisplayDepth(vane->Depth));
     for (const QString &text : lines) {
-      const QRectF box(left, lineBottom - metrics.height(), metrics.horizontalAdvance(text) + 2, metrics.height());
+      const QRectF box(left, lineBottom - metrics.height(), metrics.horizontalAdvance(text) + 2,
+                       metrics.height());
       painter.fillRect(box, Qt::white);
       painter.drawText(box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip, text);
       lineBottom -= metrics.height();
@@ -260,11 +266,12 @@ void TTestPages::DrawVaneTests(QPainter &painter, const TRectD &soilColumn, doub
   }
   if (any && showShear && showUnit) {
     const TUnitGroup *group = UnitGroup(6);
-    const QString text = QStringLiteral("%1 [%2]").arg(LanguageText(1037),
-                                                        group ? group->Shortcut(Cfg.VaneShearStrengthUnit) : QString());
+    const QString text = QStringLiteral("%1 [%2]").arg(
+        LanguageText(1037), group ? group->Shortcut(Cfg.VaneShearStrengthUnit) : QString());
     painter.setPen(ColorToQColor(Cfg.VaneDescriptionFont.Color));
-    painter.drawText(QRectF(left, PxY(soilColumn.Bottom) + 5, metrics.horizontalAdvance(text) + 2, metrics.height()),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+    painter.drawText(
+        QRectF(left, PxY(soilColumn.Bottom) + 5, metrics.horizontalAdvance(text) + 2, metrics.height()),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
   }
   painter.restore();
 }
@@ -273,8 +280,8 @@ void TTestPages::DrawSoilBarTransitionZones(QPainter &painter, const TRectD &soi
                                             double depthTo)
 {
   const TTransitionZonesGraphSettings &settings = Cfg.TransitionZonesGraphicsSettings;
-  if (!settings.DisplayOnSoilBar || !Test || !Test->SoilBar() || Test->TransitionZones.MergedZones.Count() == 0 ||
-      !(depthTo > depthFrom))
+  if (!settings.DisplayOnSoilBar || !Test || !Test->SoilBar() ||
+      Test->TransitionZones.MergedZones.Count() == 0 || !(depthTo > depthFrom))
     return;
   QPen pen = LinePen(settings.Line, true);
   pen.setCapStyle(Qt::FlatCap);
@@ -294,7 +301,8 @@ void TTestPages::DrawSoilBarTransitionZones(QPainter &painter, const TRectD &soi
     if (top > bottom)
       continue;
     auto yOf = [&](double d) {
-      return PxY(soilColumn.Top) + (PxY(soilColumn.Bottom) - PxY(soilColumn.Top)) * (d - depthFrom) / (depthTo - depthFrom);
+      return PxY(soilColumn.Top) +
+             (PxY(soilColumn.Bottom) - PxY(soilColumn.Top)) * (d - depthFrom) / (depthTo - depthFrom);
     };
     painter.drawLine(QLineF(x, yOf(top), x, yOf(bottom)));
   }
@@ -317,9 +325,11 @@ void TTestPages::DrawPiezometers(QPainter &painter, double depthFrom, double dep
     x += display.PiezoWidth + display.DistanceBetweenPiezo;
     if (!(piezo.InnerPipe >= depthFrom))
       continue;
-    const double bottom = Layout.GraphTop +
-                          Layout.PageGraphHeight * (std::min(piezo.InnerPipe, depthTo) - depthFrom) / (depthTo - depthFrom);
-    painter.drawRect(QRect(QPoint(PxX(left), PxY(Layout.GraphTop)), QPoint(PxX(left + display.PiezoWidth), PxY(bottom))));
+    const double bottom = Layout.GraphTop + Layout.PageGraphHeight *
+                                                (std::min(piezo.InnerPipe, depthTo) - depthFrom) /
+                                                (depthTo - depthFrom);
+    painter.drawRect(
+        QRect(QPoint(PxX(left), PxY(Layout.GraphTop)), QPoint(PxX(left + display.PiezoWidth), PxY(bottom))));
   }
   painter.restore();
 }

@@ -9,9 +9,9 @@
 #include <climits>
 #include <cmath>
 
-const QString PageLayoutImpossibleMessage =
-    QStringLiteral("The pages cannot be laid out: the depth scale, the depth range per page, the graph height "
-                   "and the number of dissipation graphs must all be greater than 0.");
+const QString PageLayoutImpossibleMessage = QStringLiteral(
+    "The pages cannot be laid out: the depth scale, the depth range per page, the graph height "
+    "and the number of dissipation graphs must all be greater than 0.");
 
 namespace
 {
@@ -151,7 +151,8 @@ bool TPageLayoutCalculator::Calculate(TPageLayout &layout, TCPT_CFG &cfg, const 
   } else {
     possible = cfg.DissUserGraphHeight > 0;
     layout.DissGraphHeight = cfg.DissUserGraphHeight;
-    layout.DissGraphsPerPage = possible ? std::max(1, int(std::trunc(areaHeight / cfg.DissUserGraphHeight))) : 1;
+    layout.DissGraphsPerPage =
+        possible ? std::max(1, int(std::trunc(areaHeight / cfg.DissUserGraphHeight))) : 1;
   }
   layout.DissPageCount = possible ? CountDissipationPages(test, layout.DissGraphsPerPage) : 0;
 
@@ -193,7 +194,8 @@ bool TPageLayoutCalculator::Calculate(TPageLayout &layout, TCPT_CFG &cfg, const 
   layout.Scale = cfg.AutoCalculateScale ? cfg.SelectedMetersPerPage * 1000 / layout.GraphHeight
                                         : double(cfg.DepthAxisScale);
   layout.GraphDepthSpan = layout.GraphHeight * layout.Scale / 1000;
-  layout.MetresPerPage = cfg.AutoMeterPerPage ? layout.GraphHeight * layout.Scale / 1000 : cfg.SelectedMetersPerPage;
+  layout.MetresPerPage =
+      cfg.AutoMeterPerPage ? layout.GraphHeight * layout.Scale / 1000 : cfg.SelectedMetersPerPage;
   layout.PageGraphHeight = layout.MetresPerPage * 1000 / layout.Scale;
 
   const double span = std::fabs(layout.EndDepth - layout.StartDepth);

@@ -76,7 +76,8 @@ std::vector<std::unique_ptr<TRecordingDevice>> RenderPagesRecorded(const TPrevie
   std::vector<std::unique_ptr<TRecordingDevice>> pages;
   bool more = true;
   while (more && int(pages.size()) < MaxPageCount) {
-    auto page = std::make_unique<TRecordingDevice>(device.PageWidth, device.PageHeight, device.DpiX, device.DpiY);
+    auto page =
+        std::make_unique<TRecordingDevice>(device.PageWidth, device.PageHeight, device.DpiX, device.DpiY);
     QPainter painter(page.get());
     more = producer(painter, int(pages.size()));
     painter.end();

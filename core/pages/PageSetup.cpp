@@ -10,7 +10,8 @@ const QString ScaleConflictMessage =
     QStringLiteral("Available area and number of meters/feet per page are in conflict.");
 
 const QString ScaleNotPositiveMessage = QStringLiteral("The scale must be greater than 0.");
-const QString DepthRangeNotPositiveMessage = QStringLiteral("The depth range per page must be greater than 0.");
+const QString DepthRangeNotPositiveMessage =
+    QStringLiteral("The depth range per page must be greater than 0.");
 
 namespace
 {
@@ -45,7 +46,8 @@ std::unique_ptr<TPrinterPaper> NewUserPaper(const TPaperList &papers)
   int position = 0;
   for (int i = 0; i < papers.Count(); ++i)
     position = std::max(position, papers.Get(i)->ListPosition + 1);
-  auto paper = std::make_unique<TPrinterPaper>(id, QStringLiteral("User%1").arg(id - 500), position, 0.0, 0.0);
+  auto paper =
+      std::make_unique<TPrinterPaper>(id, QStringLiteral("User%1").arg(id - 500), position, 0.0, 0.0);
   paper->Orientation = poPortrait;
   return paper;
 }

@@ -30,16 +30,17 @@ std::unique_ptr<TPrinterPaper> NewUserPaper(const TPaperList &papers);
 // The paper form accepts a name that is not empty and a width and height above 0.
 bool PaperFormAcceptable(const QString &name, double width, double height);
 
-extern const QString ScaleConflictMessage; // "Available area and number of meters/feet per page are in conflict."
+extern const QString
+    ScaleConflictMessage; // "Available area and number of meters/feet per page are in conflict."
 extern const QString ScaleNotPositiveMessage;
 extern const QString DepthRangeNotPositiveMessage;
 
 // The "Scale" dialog's controls.
 struct TScaleDialogValues {
-  int Scale = 100;          // "Scale 1 : "
-  bool Autoscale = true;    // rgScale: "Autoscale" (true) or "Keep scale"
-  bool AutoDepth = true;    // "Autocalculate" (true) or "Selected"
-  double DepthRange = 0.0;  // per page, metres or feet as the dialog shows
+  int Scale = 100;         // "Scale 1 : "
+  bool Autoscale = true;   // rgScale: "Autoscale" (true) or "Keep scale"
+  bool AutoDepth = true;   // "Autocalculate" (true) or "Selected"
+  double DepthRange = 0.0; // per page, metres or feet as the dialog shows
   bool DepthRangeEnabled() const { return !AutoDepth; }
   bool ScaleRadioEnabled() const { return !AutoDepth; }
   bool ScaleEditEnabled() const { return AutoDepth || !Autoscale; }

@@ -178,7 +178,9 @@ void TTestPages::buildView(bool dutch)
     TDEChart *c = chart.get();
     c->OnAfterDraw = [this](TChart &ch, QPainter &p) { onAfterDrawGraph(ch, p); };
     c->OnBeforeDrawSeries = [this](TChart &ch, QPainter &p) { onBeforeDrawSeries(ch, p); };
-    c->OnGetAxisLabel = [this](TChart &ch, TChartAxis &a, double v, QString &t) { getAxisLabel(ch, a, v, t); };
+    c->OnGetAxisLabel = [this](TChart &ch, TChartAxis &a, double v, QString &t) {
+      getAxisLabel(ch, a, v, t);
+    };
     if (!dutch)
       c->OnBeforeDrawAxes = [this](TChart &ch, QPainter &p) { onBeforeDrawAxes(ch, p); };
     c->Tag = w;
@@ -339,7 +341,8 @@ void TTestPages::applyChannelLineStyle(TChartSeries &series, int channel, bool u
 
 void TTestPages::applyPointStyle(TChartSeries &series, int parameterID)
 {
-  const TPointParameterSettings *settings = Cfg.DMTDefinitions ? Cfg.DMTDefinitions->GetByID(parameterID) : nullptr;
+  const TPointParameterSettings *settings =
+      Cfg.DMTDefinitions ? Cfg.DMTDefinitions->GetByID(parameterID) : nullptr;
   if (!settings)
     return;
   const TPointSettings &point = settings->Point;
@@ -392,7 +395,8 @@ void TTestPages::fillGraphSeries(TChartSeries &series, TGraphSeriesSettings &set
   const int channel = settings.ParameterID;
   if (settings.TestType == ttDMTTest && !m_dutch) {
     TDMTTest *dmt = Test->DMTTest.get();
-    const TPointParameterSettings *definition = Cfg.DMTDefinitions ? Cfg.DMTDefinitions->GetByID(channel) : nullptr;
+    const TPointParameterSettings *definition =
+        Cfg.DMTDefinitions ? Cfg.DMTDefinitions->GetByID(channel) : nullptr;
     if (!dmt || !definition || !dmt->GetByParameterID(channel) || !dmt->Depth())
       return;
     const TKanal *values = dmt->GetByParameterID(channel);

@@ -122,7 +122,8 @@ private:
   void getAxisLabel(TChart &chart, TChartAxis &axis, double value, QString &text);
   void drawVerticalLines(TChart &chart, QPainter &painter);
   void drawZeroReadings(TChart &chart, QPainter &painter);
-  bool drawWaterLevel(TChart &chart, QPainter &painter, QPointF &mark, bool filled, bool additional, double depth);
+  bool drawWaterLevel(TChart &chart, QPainter &painter, QPointF &mark, bool filled, bool additional,
+                      double depth);
   void drawWaterLevels(TChart &chart, QPainter &painter);
   void drawGroundLevel(TChart &chart, QPainter &painter);
   void drawFlags(TChart &chart, QPainter &painter);
@@ -142,7 +143,8 @@ public:
   void DrawDepthAxisCaption(QPainter &painter, double x);
   void DrawAxisLegends(QPainter &painter, const TDEChart &chart, const TRectD &chartRect);
   void DrawVaneTests(QPainter &painter, const TRectD &soilColumn, double depthFrom, double depthTo);
-  void DrawSoilBarTransitionZones(QPainter &painter, const TRectD &soilColumn, double depthFrom, double depthTo);
+  void DrawSoilBarTransitionZones(QPainter &painter, const TRectD &soilColumn, double depthFrom,
+                                  double depthTo);
   void DrawPiezometers(QPainter &painter, double depthFrom, double depthTo);
   QString DepthAxisCaption() const;
   QString LayerDescription(int layerIndex) const;

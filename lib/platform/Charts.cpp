@@ -354,7 +354,9 @@ void TChart::drawSeries(QPainter &painter, TChartSeries &series)
     }
     return QPointF(h->CalcPos(x), v->CalcPos(series.Y[i]));
   };
-  auto usable = [&](std::size_t i) { return !series.Null[i] && !std::isnan(series.X[i]) && !std::isnan(series.Y[i]); };
+  auto usable = [&](std::size_t i) {
+    return !series.Null[i] && !std::isnan(series.X[i]) && !std::isnan(series.Y[i]);
+  };
 
   if (series.LineVisible && series.Pen.style() != Qt::NoPen) {
     painter.setPen(series.Pen);
@@ -367,8 +369,7 @@ void TChart::drawSeries(QPainter &painter, TChartSeries &series)
     };
     const std::size_t n = series.X.size();
     for (std::size_t i = 1; i < n; ++i) {
-      const bool drawn = usable(i - 1) && usable(i) &&
-                         std::max(series.Y[i - 1], series.Y[i]) >= lo &&
+      const bool drawn = usable(i - 1) && usable(i) && std::max(series.Y[i - 1], series.Y[i]) >= lo &&
                          std::min(series.Y[i - 1], series.Y[i]) <= hi;
       if (!drawn) {
         flush();
@@ -399,7 +400,8 @@ void TChart::drawSeries(QPainter &painter, TChartSeries &series)
         painter.drawPolygon(QPolygonF{{c.x(), c.y() + s}, {c.x() + s, c.y() - s}, {c.x() - s, c.y() - s}});
         break;
       case TChartPointStyle::Diamond:
-        painter.drawPolygon(QPolygonF{{c.x(), c.y() - s}, {c.x() + s, c.y()}, {c.x(), c.y() + s}, {c.x() - s, c.y()}});
+        painter.drawPolygon(
+            QPolygonF{{c.x(), c.y() - s}, {c.x() + s, c.y()}, {c.x(), c.y() + s}, {c.x() - s, c.y()}});
         break;
       case TChartPointStyle::Cross:
       case TChartPointStyle::Star:

@@ -70,7 +70,17 @@ public:
   double EffectiveIncrement() const;
 };
 
-enum class TChartPointStyle { None, Rectangle, Circle, Triangle, DownTriangle, Cross, DiagCross, Star, Diamond };
+enum class TChartPointStyle {
+  None,
+  Rectangle,
+  Circle,
+  Triangle,
+  DownTriangle,
+  Cross,
+  DiagCross,
+  Star,
+  Diamond
+};
 
 class TChart;
 

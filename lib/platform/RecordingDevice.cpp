@@ -10,7 +10,10 @@
 class TRecordingEngine : public QPaintEngine
 {
 public:
-  explicit TRecordingEngine(TRecordingDevice *device) : QPaintEngine(QPaintEngine::AllFeatures), m_device(device) {}
+  explicit TRecordingEngine(TRecordingDevice *device)
+      : QPaintEngine(QPaintEngine::AllFeatures), m_device(device)
+  {
+  }
 
   bool begin(QPaintDevice *) override { return true; }
   bool end() override { return true; }

@@ -17,11 +17,11 @@
 struct TRecordedItem {
   enum Kind { Line, Rect, Polygon, Polyline, Ellipse, Path, Text, Image };
   Kind kind = Line;
-  QLineF line;       // Line
-  QRectF rect;       // bounding box of every kind (text: the text's box)
-  QPolygonF polygon; // Polygon, Polyline, Path (flattened outline)
-  QString text;      // Text
-  QFont font;        // Text
+  QLineF line;         // Line
+  QRectF rect;         // bounding box of every kind (text: the text's box)
+  QPolygonF polygon;   // Polygon, Polyline, Path (flattened outline)
+  QString text;        // Text
+  QFont font;          // Text
   double rotation = 0; // degrees of the device transform (texts)
   QPen pen;
   QBrush brush;

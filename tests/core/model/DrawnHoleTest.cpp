@@ -133,8 +133,8 @@ TEST(PagedChart, PagesAreRecordedAndTurnedBackIntoValues)
   EXPECT_DOUBLE_EQ(value, 15);
   EXPECT_FALSE(chart.GetAxisPositionPage(1, {5, 60}, chart.LeftAxis, 10, 20, value));
   chart.LeftAxis.Inverted = false;
-  EXPECT_DOUBLE_EQ(chart.GetAxisPosition(0, {0, 0}, chart.LeftAxis, 0, 10), 10);   // top border: maximum
-  EXPECT_DOUBLE_EQ(chart.GetAxisPosition(0, {0, 100}, chart.LeftAxis, 0, 10), 0);  // bottom: minimum
+  EXPECT_DOUBLE_EQ(chart.GetAxisPosition(0, {0, 0}, chart.LeftAxis, 0, 10), 10);  // top border: maximum
+  EXPECT_DOUBLE_EQ(chart.GetAxisPosition(0, {0, 100}, chart.LeftAxis, 0, 10), 0); // bottom: minimum
   EXPECT_DOUBLE_EQ(chart.GetPagePosition(0, chart.LeftAxis, 0, 10, 2.5), 85);
   chart.ClearPageRects();
   EXPECT_EQ(chart.PageCount(), 0);

@@ -1,6 +1,6 @@
+#include "PageLayout.h"
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
-#include "PageLayout.h"
 #include "PaperList.h"
 #include "UserInteraction.h"
 
@@ -49,8 +49,8 @@ TEST(PageDevice, MillimetresBecomePixelsInSinglePrecisionHalvesToEven)
     int dpi;
     int px;
   };
-  const Case cases[] = {{0.25, 254, 2}, {0.35, 254, 3}, {0.45, 254, 4}, {1.0, 254, 10}, {25.4, 300, 300},
-                        {210, 300, 2480}, {297, 300, 3508}, {0.1, 300, 1}, {0, 300, 0}};
+  const Case cases[] = {{0.25, 254, 2},   {0.35, 254, 3},   {0.45, 254, 4}, {1.0, 254, 10}, {25.4, 300, 300},
+                        {210, 300, 2480}, {297, 300, 3508}, {0.1, 300, 1},  {0, 300, 0}};
   for (const Case &c : cases)
     EXPECT_EQ(TPreviewDevice::MMToPixels(c.mm, c.dpi), c.px) << c.mm << " mm at " << c.dpi;
   TPreviewDevice device;
@@ -155,7 +155,7 @@ TEST_F(PageLayoutTest, BadAlignmentsAreReportedOncePerValue)
   EXPECT_EQ(answers.shown[0].text, QStringLiteral("Cannot detect table horizontal aligment"));
   EXPECT_EQ(answers.shown[1].text, QStringLiteral("Cannot detect table vertical aligment"));
   EXPECT_EQ(layout.TableRect, before); // edges keep their previous values
-  cfg.TableHAlign = 6; // another bad value is reported again
+  cfg.TableHAlign = 6;                 // another bad value is reported again
   Calculate();
   EXPECT_EQ(answers.shown.size(), 3u);
 }
@@ -170,11 +170,23 @@ TEST_F(PageLayoutTest, NothingToDivideByGivesAMessageAndNoPages)
   const Case cases[] = {
       {"kept scale 0", [](TCPT_CFG &c) { c.DepthAxisScale = 0; }},
       {"negative scale", [](TCPT_CFG &c) { c.DepthAxisScale = -100; }},
-      {"metres per page 0", [](TCPT_CFG &c) { c.AutoMeterPerPage = false; c.SelectedMetersPerPage = 0; }},
-      {"automatic scale over 0 m", [](TCPT_CFG &c) { c.AutoCalculateScale = true; c.SelectedMetersPerPage = 0; }},
+      {"metres per page 0",
+       [](TCPT_CFG &c) {
+         c.AutoMeterPerPage = false;
+         c.SelectedMetersPerPage = 0;
+       }},
+      {"automatic scale over 0 m",
+       [](TCPT_CFG &c) {
+         c.AutoCalculateScale = true;
+         c.SelectedMetersPerPage = 0;
+       }},
       {"no graph height", [](TCPT_CFG &c) { c.DrawTopOffset = 400; }},
       {"no dissipation graphs", [](TCPT_CFG &c) { c.DissGraphCount = 0; }},
-      {"user graph height 0", [](TCPT_CFG &c) { c.DissGraphMode = ghHeight; c.DissUserGraphHeight = 0; }},
+      {"user graph height 0",
+       [](TCPT_CFG &c) {
+         c.DissGraphMode = ghHeight;
+         c.DissUserGraphHeight = 0;
+       }},
   };
   for (const Case &c : cases) {
     TCPT_CFG fresh;

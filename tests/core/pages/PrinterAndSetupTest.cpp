@@ -19,8 +19,8 @@ TPrinterDescription Printer()
   p.DpiX = p.DpiY = 600;
   p.PhysicalWidth = 4961;
   p.PhysicalHeight = 7016;
-  p.OffsetLeft = 142; // 6.01 mm
-  p.OffsetTop = 94;   // 3.98 mm
+  p.OffsetLeft = 142;       // 6.01 mm
+  p.OffsetTop = 94;         // 3.98 mm
   p.PrintableWidth = 4812;  // 203.72 mm
   p.PrintableHeight = 6732; // 284.99 mm
   return p;
@@ -63,7 +63,8 @@ TEST(PrinterMetrics, LandscapeTurnsEveryQuantityTogether)
   EXPECT_NEAR(landscape.Right, portrait.Bottom, 0.05);
   EXPECT_NEAR(landscape.Bottom, portrait.Right, 0.05);
   EXPECT_EQ(PrinterPhysicalWidth10(p), 2970);
-  EXPECT_EQ(PrinterRightMargin10(p), PrinterPhysicalWidth10(p) - PrinterLeftOffset10(p) - PrinterPrintableWidth10(p));
+  EXPECT_EQ(PrinterRightMargin10(p),
+            PrinterPhysicalWidth10(p) - PrinterLeftOffset10(p) - PrinterPrintableWidth10(p));
   EXPECT_GE(PrinterRightMargin10(p), 0);
   EXPECT_GE(PrinterBottomMargin10(p), 0);
 }
@@ -145,7 +146,8 @@ TEST(PageSetup, PaperChoiceAndUserPapers)
     double width, height;
     bool ok;
   };
-  const Case cases[] = {{"Mine", 100, 50, true}, {"", 100, 50, false}, {"Mine", 0, 50, false}, {"Mine", 100, -1, false}};
+  const Case cases[] = {
+      {"Mine", 100, 50, true}, {"", 100, 50, false}, {"Mine", 0, 50, false}, {"Mine", 100, -1, false}};
   for (const Case &c : cases)
     EXPECT_EQ(PaperFormAcceptable(QString::fromLatin1(c.name), c.width, c.height), c.ok) << c.name << c.width;
 }
@@ -174,7 +176,8 @@ TEST(PageSetup, ScaleDialogChecksBeforeItStores)
   conflict.Scale = 100;
   EXPECT_FALSE(AcceptScaleDialog(conflict, cfg, jMetr, true, last));
   ASSERT_EQ(answers.shown.size(), 1u);
-  EXPECT_EQ(answers.shown[0].text, QStringLiteral("Available area and number of meters/feet per page are in conflict."));
+  EXPECT_EQ(answers.shown[0].text,
+            QStringLiteral("Available area and number of meters/feet per page are in conflict."));
   EXPECT_NEAR(cfg.SelectedMetersPerPage, 10.0, 1e-6);
   EXPECT_TRUE(AcceptScaleDialog(conflict, cfg, jMetr, false, last)); // the dual log does not check
 

@@ -1,3 +1,4 @@
+#include "TestPages.h"
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "HeaderTables.h"
@@ -5,7 +6,6 @@
 #include "PageOutput.h"
 #include "PaperList.h"
 #include "RecordingDevice.h"
-#include "TestPages.h"
 #include "UserInteraction.h"
 
 #include <QProcess>
@@ -134,16 +134,20 @@ TEST_F(TestPagesTest, ThreePagePdfWithTextsAndPageNumbers)
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("log.pdf"));
   QString error;
-  EXPECT_EQ(RenderPagesToPdf(file, device, [&](QPainter &p, int i) { return pages.DrawPage(p, i); }, &error), 3)
+  EXPECT_EQ(RenderPagesToPdf(
+                file, device, [&](QPainter &p, int i) { return pages.DrawPage(p, i); }, &error),
+            3)
       << error.toStdString();
   EXPECT_DOUBLE_EQ(pages.PageCharts[0]->ChartRect.Height(), 100);
   GlobalTableHeader = nullptr;
 
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
     GTEST_SKIP() << "poppler-utils missing (scripts/install-deps.sh installs them)";
-  EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {file}).contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
-  const QString page2 = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
-                                                          QStringLiteral("2"), file, QStringLiteral("-")});
+  EXPECT_TRUE(
+      run(QStringLiteral("pdfinfo"), {file}).contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
+  const QString page2 =
+      run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                        QStringLiteral("2"), file, QStringLiteral("-")});
   EXPECT_TRUE(page2.contains(QStringLiteral("2/3"))) << page2.toStdString();
 
   EXPECT_TRUE(page2.contains(QStringLiteral("CPT-7")));
@@ -157,22 +161,25 @@ TEST_F(TestPagesTest, PngPagesAndPageCap)
   ASSERT_TRUE(pages.RedrawTestGraphs());
   int count = 0;
   bool greenFound = false;
-  RenderPagesToImages(device, [&](QPainter &p, int i) { return pages.DrawPage(p, i); },
-                      [&](int, const QImage &image) {
-                        ++count;
-                        EXPECT_EQ(image.size(), QSize(2100, 2970));
-                        const QRect plot = pages.PageCharts[0]->PlotRect();
-                        const int x = pages.PageCharts[0]->TopAxis.CalcPos(5);
-                        for (int y = plot.top() + 50; y < plot.bottom() - 50 && !greenFound; ++y)
-                          greenFound = qGreen(image.pixel(x, y)) > 100 && qRed(image.pixel(x, y)) < 100;
-                      });
+  RenderPagesToImages(
+      device, [&](QPainter &p, int i) { return pages.DrawPage(p, i); },
+      [&](int, const QImage &image) {
+        ++count;
+        EXPECT_EQ(image.size(), QSize(2100, 2970));
+        const QRect plot = pages.PageCharts[0]->PlotRect();
+        const int x = pages.PageCharts[0]->TopAxis.CalcPos(5);
+        for (int y = plot.top() + 50; y < plot.bottom() - 50 && !greenFound; ++y)
+          greenFound = qGreen(image.pixel(x, y)) > 100 && qRed(image.pixel(x, y)) < 100;
+      });
   EXPECT_EQ(count, 2);
   EXPECT_TRUE(greenFound); // the curve at 5 is drawn in the channel's colour
 
   // Whatever the producer says, a run stops at the cap.
   int calls = 0;
-  EXPECT_EQ(RenderPagesToPictures(TPreviewDevice(10, 10, 20, 20), [&](QPainter &, int) { return ++calls > 0; }).size(),
-            std::size_t(MaxPageCount));
+  EXPECT_EQ(
+      RenderPagesToPictures(TPreviewDevice(10, 10, 20, 20), [&](QPainter &, int) { return ++calls > 0; })
+          .size(),
+      std::size_t(MaxPageCount));
 }
 
 TEST_F(TestPagesTest, OnlyTheOuterDepthAxesCarryTicks)
@@ -324,7 +331,7 @@ TEST_F(TestPagesTest, DutchViewShareAndBlankTopMaximum)
 TEST_F(TestPagesTest, ExceededValuesOneLineAndLabelsThatDoNotOverlap)
 {
   Readings(0.04, 0.06, 150); // 0.04 .. 8.98 m
-  for (int k : {56, 57, 58})  // 3.40, 3.46, 3.52 m
+  for (int k : {56, 57, 58}) // 3.40, 3.46, 3.52 m
     test.GetChannel(1)->SetValue(k, 500);
   Series(1, 1, 1);
   cfg.ExceedColorStyle = 1;
@@ -496,9 +503,10 @@ TEST_F(TestPagesTest, MarksConvertDepthsAsTheSeriesDo)
   // The predrilling line ends at the level of 1.5 m in feet.
   bool predrilling = false;
   for (const TRecordedItem *line : recorded[0]->Lines())
-    predrilling = predrilling || (line->line.x1() == chart.PlotRect().left() && line->line.x1() == line->line.x2() &&
-                                  std::fabs(std::max(line->line.y1(), line->line.y2()) -
-                                            chart.LeftAxis.CalcPos((100 - 1.5) / 0.3048)) < 1e-6);
+    predrilling =
+        predrilling || (line->line.x1() == chart.PlotRect().left() && line->line.x1() == line->line.x2() &&
+                        std::fabs(std::max(line->line.y1(), line->line.y2()) -
+                                  chart.LeftAxis.CalcPos((100 - 1.5) / 0.3048)) < 1e-6);
   EXPECT_TRUE(predrilling);
 }
 
@@ -555,8 +563,10 @@ TEST_F(TestPagesTest, LegendsFollowTheAxisDirection)
   auto fs = recorded[0]->TextsContaining(QStringLiteral("fs ["));
   ASSERT_EQ(qc.size(), 1u);
   ASSERT_EQ(fs.size(), 1u);
-  EXPECT_NEAR(qc[0]->rect.left(), pages.PxX(first.Left + cfg.SeriesLineLength + cfg.SeriesLineArrowLength + 1), 3);
-  EXPECT_NEAR(fs[0]->rect.right(), pages.PxX(second.Right - cfg.SeriesLineLength - cfg.SeriesLineArrowLength - 1), 3);
+  EXPECT_NEAR(qc[0]->rect.left(),
+              pages.PxX(first.Left + cfg.SeriesLineLength + cfg.SeriesLineArrowLength + 1), 3);
+  EXPECT_NEAR(fs[0]->rect.right(),
+              pages.PxX(second.Right - cfg.SeriesLineLength - cfg.SeriesLineArrowLength - 1), 3);
   EXPECT_GT(qc[0]->rect.top(), pages.PxY(first.Bottom)); // below the graphs
 }
 

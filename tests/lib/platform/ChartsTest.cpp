@@ -14,8 +14,9 @@ TEST(Charts, AxisValueFormats)
     double value;
     const char *text;
   };
-  const Case cases[] = {{"# ##0.0", 1234.56, "1 234.6"}, {"# ##0.0", 5, "5.0"},     {"# ##0.", 12.7, "13"},
-                        {"# ##0.00", -0.001, "0.00"},    {"# ##0.0", -1500, "-1 500.0"}, {"0.000", 1234.5, "1234.500"}};
+  const Case cases[] = {{"# ##0.0", 1234.56, "1 234.6"}, {"# ##0.0", 5, "5.0"},
+                        {"# ##0.", 12.7, "13"},          {"# ##0.00", -0.001, "0.00"},
+                        {"# ##0.0", -1500, "-1 500.0"},  {"0.000", 1234.5, "1234.500"}};
   for (const Case &c : cases)
     EXPECT_EQ(FormatAxisValue(QString::fromLatin1(c.format), c.value), QString::fromUtf8(c.text)) << c.format;
   EXPECT_TRUE(FormatAxisValue(QStringLiteral("# ##0.0"), NAN).isEmpty());
