@@ -361,10 +361,18 @@ void TChart::drawSeries(QPainter &painter, TChartSeries &series)
   if (series.LineVisible && series.Pen.style() != Qt::NoPen) {
     painter.setPen(series.Pen);
     painter.setBrush(Qt::NoBrush);
+    constexpr double kMinStep = 1.0 / 3.0;
     QPolygonF run;
+    QPointF skipped;
+    bool pending = false;
     auto flush = [&] {
-      if (run.size() >= 2)
-        painter.drawPolyline(run);
+      if (pending)
+        run << skipped;
+      pending = false;
+      // Long runs go in pieces: the rasterizer's cost grows faster than the length of one path.
+      constexpr qsizetype kPiece = 256;
+      for (qsizetype start = 0; start + 1 < run.size(); start += kPiece)
+        painter.drawPolyline(run.constData() + start, int(std::min(kPiece + 1, run.size() - start)));
       run.clear();
     };
     const std::size_t n = series.X.size();
@@ -375,9 +383,21 @@ void TChart::drawSeries(QPainter &painter, TChartSeries &series)
         flush();
         continue;
       }
-      if (run.isEmpty())
+      if (run.isEmpty()) {
         run << pointAt(i - 1);
-      run << pointAt(i);
+        pending = false;
+      }
+      // Points closer than a third of a pixel to the last one kept change no pixel; dropping them
+      // keeps dense logs fast to draw and small in PDF files. The last point of a run always stays.
+      const QPointF p = pointAt(i);
+      const QPointF d = p - run.back();
+      if (d.x() * d.x() + d.y() * d.y() < kMinStep * kMinStep) {
+        skipped = p;
+        pending = true;
+        continue;
+      }
+      run << p;
+      pending = false;
     }
     flush();
   }

@@ -112,3 +112,30 @@ TEST(Charts, AxisLabelHookCanBlankLabels)
   EXPECT_TRUE(device.TextsContaining(QStringLiteral("1.0")).empty());
   EXPECT_EQ(device.TextsContaining(QStringLiteral("2.0")).size(), 1u);
 }
+
+TEST(Charts, DenseCurvesKeepTheirShapeWithFewerPoints)
+{
+  PageTestApp();
+  TRecordingDevice device(500, 500, 100, 100);
+  TChart chart;
+  chart.LeftAxis.SetMinMax(0, 1);
+  chart.LeftAxis.Inverted = true;
+  chart.TopAxis.SetMinMax(0, 1);
+  TChartSeries *series = chart.AddSeries(&chart.TopAxis, &chart.LeftAxis);
+  series->Pen = QPen(Qt::red, 1);
+  for (int i = 0; i <= 10000; ++i) // 10,001 points down 100 pixels
+    series->Add(i == 5000 ? 0.9 : 0.5, i / 10000.0);
+  QPainter painter(&device);
+  chart.DrawInto(painter, QRect(100, 100, 100, 100));
+  painter.end();
+  QPolygonF drawn;
+  for (const TRecordedItem *item : device.OfKind(TRecordedItem::Polyline))
+    if (item->pen.color() == Qt::red)
+      drawn += item->polygon;
+  EXPECT_LT(drawn.size(), 400);
+  EXPECT_EQ(drawn.back(), QPointF(150, 200)); // the last point stays
+  double peak = 0;
+  for (const QPointF &p : drawn)
+    peak = std::max(peak, p.x());
+  EXPECT_DOUBLE_EQ(peak, 190); // a one-reading spike survives
+}
