@@ -681,3 +681,63 @@ TEST_F(TestPagesTest, VaneTestsAndTransitionZonesOnTheSoilColumn)
   EXPECT_NEAR(zoneLines[0]->line.y1(), columnTop + 2 * perMetre, 1);
   EXPECT_NEAR(zoneLines[0]->line.y2(), columnTop + 4 * perMetre, 1);
 }
+
+TEST_F(TestPagesTest, ReferenceLinesZeroReadingsZonesAndGroundLevel)
+{
+  Readings(0, 0.5, 17); // down to 8 m on a 10 m page
+  Series(1, 1, 1);
+  Series(1, 2, 150, gaBottom); // the transition-zone channel; its own axis
+  test.NewChannel(150);
+  TCPTChannelSettings *qc = cfg.ChannelsSettings.GetByNumber(1);
+  qc->VericalLines.Line.SetColor(clBlue);
+  qc->VericalLines.Values = {4.0, 50.0}; // the second lies off the axis
+  test.Pozioma.Added = true;
+  test.Pozioma.Value = 6.0;
+  test.Pozioma.Line.SetColor(clFuchsia);
+  test.ZeroTests.Append(1, 2.0, 3.0);
+  cfg.ZeroValuesSettings.BeginZero.UseChannelColor = false;
+  cfg.ZeroValuesSettings.BeginZero.Color = clTeal;
+  cfg.ZeroValuesSettings.BeginZero.Symbol = 4; // square
+  test.TransitionZones.MergedZones.AppendNew(1, 2);
+  cfg.TransitionZonesGraphicsSettings.FillColor = clYellow;
+  cfg.GroundLevelLineColor = clOlive;
+
+  struct Case {
+    TVerticalLineEnd end;
+    double endDepth; // NaN: the plot bottom
+  };
+  for (const Case &c : {Case{stEndGraph, NAN}, Case{stEndTest, 8.0}, Case{stHorizontalLine, 6.0}}) {
+    cfg.VerticalLineEndDraw = c.end;
+    auto recorded = Recorded();
+    const TDEChart &chart = *pages.PageCharts[0];
+    const QRect plot = chart.PlotRect();
+    auto vertical = LinesWithColor(*recorded[0], Qt::blue);
+    ASSERT_EQ(vertical.size(), 1u) << c.end;
+    EXPECT_NEAR(vertical[0]->line.x1(), chart.TopAxis.CalcPos(4.0), 1e-6);
+    EXPECT_NEAR(vertical[0]->line.y1(), plot.top(), 1e-6);
+    EXPECT_NEAR(vertical[0]->line.y2(),
+                std::isnan(c.endDepth) ? plot.top() + plot.height() : chart.LeftAxis.CalcPos(c.endDepth),
+                1e-6)
+        << c.end;
+  }
+  auto recorded = Recorded();
+  const TDEChart &chart = *pages.PageCharts[0];
+  auto horizontal = LinesWithColor(*recorded[0], Qt::magenta);
+  ASSERT_EQ(horizontal.size(), 1u);
+  EXPECT_NEAR(horizontal[0]->line.y1(), chart.LeftAxis.CalcPos(6.0), 1e-6);
+
+  bool zeroMark = false, zone = false;
+  for (const TRecordedItem *rect : recorded[0]->OfKind(TRecordedItem::Rect)) {
+    zeroMark = zeroMark || (rect->pen.color() == QColor(0, 128, 128) &&
+                            std::fabs(rect->rect.center().y() - chart.LeftAxis.CalcPos(0.5)) < 1e-6 &&
+                            std::fabs(rect->rect.center().x() - chart.TopAxis.CalcPos(2.0)) < 1e-6);
+    zone = zone || (rect->brush.color() == Qt::yellow &&
+                    std::fabs(rect->rect.top() - chart.LeftAxis.CalcPos(1)) < 1e-6 &&
+                    std::fabs(rect->rect.bottom() - chart.LeftAxis.CalcPos(2)) < 1e-6);
+  }
+  EXPECT_TRUE(zeroMark); // the begin value at the second reading
+  EXPECT_TRUE(zone);
+  auto ground = LinesWithColor(*recorded[0], QColor(128, 128, 0));
+  ASSERT_FALSE(ground.empty());
+  EXPECT_NEAR(ground[0]->line.y1(), chart.LeftAxis.CalcPos(0), 1e-6);
+}
