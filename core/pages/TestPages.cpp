@@ -580,7 +580,8 @@ bool TTestPages::AddPageNormal(QPainter &painter)
   painter.setFont(PageFont(QStringLiteral("Arial"), 8, true));
   painter.setPen(Qt::black);
   painter.setBrush(Qt::NoBrush);
-  if (PageCharts.empty() || !Test) {
+  // A layout that could not be computed has no pages to fill.
+  if (PageCharts.empty() || !Test || !(Layout.MetresPerPage > 0)) {
     painter.restore();
     return false;
   }

@@ -741,3 +741,16 @@ TEST_F(TestPagesTest, ReferenceLinesZeroReadingsZonesAndGroundLevel)
   ASSERT_FALSE(ground.empty());
   EXPECT_NEAR(ground[0]->line.y1(), chart.LeftAxis.CalcPos(0), 1e-6);
 }
+
+TEST_F(TestPagesTest, AnImpossibleLayoutDrawsNoPage)
+{
+  Readings(0, 0.5, 21);
+  Series(1, 1, 1);
+  cfg.DepthAxisScale = 0;
+  EXPECT_FALSE(pages.RedrawTestGraphs());
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_EQ(answers.shown[0].text, PageLayoutImpossibleMessage);
+  auto recorded = RenderPagesRecorded(device, [&](QPainter &p, int i) { return pages.DrawPage(p, i); });
+  ASSERT_EQ(recorded.size(), 1u); // the preview's one blank page
+  EXPECT_TRUE(recorded[0]->Items.empty());
+}
