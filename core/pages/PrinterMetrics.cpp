@@ -29,8 +29,9 @@ void putName(char *head, const QString &name)
 
 QString getName(const char *head)
 {
+  // At most 32 characters: the 33rd place holds the terminator even when the file lacks it.
   QString name;
-  for (int i = 0; i < 33; ++i) {
+  for (int i = 0; i < 32; ++i) {
     const quint16 c = qFromLittleEndian<quint16>(head + 2 * i);
     if (c == 0)
       break;
