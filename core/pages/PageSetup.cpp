@@ -1,6 +1,7 @@
 #include "PageSetup.h"
 
 #include "CPT_CFG.h"
+#include "DisplaySettings.h"
 #include "PaperList.h"
 #include "UserInteraction.h"
 
@@ -27,6 +28,50 @@ int SelectPaperIndex(const TPaperList &papers, int paperID)
       if (papers.Get(i)->PaperID == wanted)
         return i;
   return 0;
+}
+
+TPageSizeDialogValues LoadPageSizeDialog(const TPageSettings &settings, const TPaperList &papers)
+{
+  TPageSizeDialogValues values;
+  values.Orientation = settings.Orientation;
+  values.PaperIndex = SelectPaperIndex(papers, settings.PaperID);
+  for (int i = 0; i < 4; ++i)
+    values.Margins[i] = settings.Margin(i);
+  return values;
+}
+
+bool ShownPaperSize(const TPageSizeDialogValues &values, TPaperList &papers, double &width, double &height)
+{
+  TPrinterPaper *paper = papers.Get(values.PaperIndex);
+  if (!paper)
+    return false;
+  paper->Orientation = values.Orientation;
+  width = paper->Width();
+  height = paper->Height();
+  return true;
+}
+
+void AcceptPageSizeDialog(const TPageSizeDialogValues &values, const TPaperList &papers,
+                          TPageSettings &settings)
+{
+  settings.Orientation = values.Orientation;
+  if (const TPrinterPaper *paper = papers.Get(values.PaperIndex))
+    settings.PaperID = paper->PaperID;
+  for (int i = 0; i < 4; ++i)
+    settings.SetMargin(i, values.Margins[i]);
+}
+
+std::vector<TUserPaperRow> UserPaperRows(const TPaperList &papers)
+{
+  std::vector<TUserPaperRow> rows;
+  for (int i = 0; i < papers.Count(); ++i) {
+    TPrinterPaper *paper = papers.Get(i);
+    if (paper->PaperID < 500)
+      continue;
+    rows.push_back({paper, paper->Name, QString::asprintf("%.1f", paper->Width()),
+                    QString::asprintf("%.1f", paper->Height())});
+  }
+  return rows;
 }
 
 TMarginsMM MarginsFromPrinter(const TPrinterDescription &printer)

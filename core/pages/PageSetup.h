@@ -3,11 +3,13 @@
 // the margins taken from a printer, new user papers, the paper form's OK rule and the "Scale"
 // dialog's values with their check.
 #include "PageLayout.h"
+#include "PaperSize.h"
 #include "PrinterMetrics.h"
 #include "TestHeader.h" // TJednostka
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TCPT_CFG;
 class TPageSettings;
@@ -16,6 +18,28 @@ class TPrinterPaper;
 
 // Index in the paper list of the settings' paper, else of A4 (ID 9), else 0; -1 for an empty list.
 int SelectPaperIndex(const TPaperList &papers, int paperID);
+
+// The "Page size" dialog's controls: orientation, the selected paper (index in the list, -1 none)
+// and the four margin edits (left, right, top, bottom).
+struct TPageSizeDialogValues {
+  TPrinterOrientation Orientation = poPortrait;
+  int PaperIndex = -1;
+  double Margins[4] = {10, 10, 10, 10};
+};
+TPageSizeDialogValues LoadPageSizeDialog(const TPageSettings &settings, const TPaperList &papers);
+// The size shown for the selected paper in the chosen orientation (the entry keeps the orientation).
+bool ShownPaperSize(const TPageSizeDialogValues &values, TPaperList &papers, double &width, double &height);
+// OK: the orientation, the selected paper's ID and the margins go into the settings.
+void AcceptPageSizeDialog(const TPageSizeDialogValues &values, const TPaperList &papers,
+                          TPageSettings &settings);
+
+// The rows of "User defined pages": every paper with an ID of 500 and above, name, width, height
+// ("%.1f").
+struct TUserPaperRow {
+  TPrinterPaper *Paper = nullptr;
+  QString Caption, Width, Height;
+};
+std::vector<TUserPaperRow> UserPaperRows(const TPaperList &papers);
 
 // The four margins in mm (left, right, top, bottom) from the printer's unprintable strips.
 struct TMarginsMM {

@@ -207,3 +207,41 @@ TEST(PageSetup, ScaleDialogChecksBeforeItStores)
   EXPECT_FALSE(AcceptScaleDialog(zero, cfg, jMetr, true, last));
   EXPECT_EQ(cfg.DepthAxisScale, 100);
 }
+
+TEST(PageSetup, PageSizeDialogShowsAndStores)
+{
+  TPaperList papers;
+  papers.AddDef(9, 0, QStringLiteral("A4"), 297, 210);
+  papers.AddDef(8, 1, QStringLiteral("A3"), 420, 297);
+  papers.AddDef(501, 2, QStringLiteral("Strip"), 1000, 120.26);
+  TPageSettings settings;
+  settings.PaperID = 4711; // gone from the list
+  settings.SetMargin(1, 7.5);
+  TPageSizeDialogValues values = LoadPageSizeDialog(settings, papers);
+  EXPECT_EQ(values.PaperIndex, 0); // A4
+  EXPECT_DOUBLE_EQ(values.Margins[1], 7.5);
+
+  values.PaperIndex = 1;
+  values.Orientation = poLandscape;
+  double width = 0, height = 0;
+  ASSERT_TRUE(ShownPaperSize(values, papers, width, height));
+  EXPECT_DOUBLE_EQ(width, 420);
+  EXPECT_DOUBLE_EQ(height, 297);
+  values.Margins[2] = 15;
+  const TPageSettings before = [&] {
+    TPageSettings copy;
+    copy.Assign(&settings);
+    return copy;
+  }();
+  EXPECT_EQ(settings.PaperID, before.PaperID); // nothing stored before OK
+  AcceptPageSizeDialog(values, papers, settings);
+  EXPECT_EQ(settings.PaperID, 8);
+  EXPECT_EQ(settings.Orientation, poLandscape);
+  EXPECT_DOUBLE_EQ(settings.TopMargin(), 15);
+
+  const auto rows = UserPaperRows(papers);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Caption, QStringLiteral("Strip"));
+  EXPECT_EQ(rows[0].Width, QStringLiteral("120.3")); // "%.1f"
+  EXPECT_EQ(rows[0].Height, QStringLiteral("1000.0"));
+}
