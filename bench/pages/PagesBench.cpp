@@ -131,16 +131,26 @@ static void BM_BarePolylines(benchmark::State &state)
     }
     lines.push_back(line);
   }
+  const int piece = int(state.range(0)); // 0: each series as one polyline
   for (auto _ : state) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::black, 2));
-    for (const QPolygonF &line : lines)
-      painter.drawPolyline(line);
+    for (const QPolygonF &line : lines) {
+      if (piece == 0) {
+        painter.drawPolyline(line);
+        continue;
+      }
+      for (qsizetype start = 0; start + 1 < line.size(); start += piece)
+        painter.drawPolyline(line.constData() + start,
+                             int(std::min<qsizetype>(piece + 1, line.size() - start)));
+    }
   }
+  state.SetLabel(piece == 0 ? "one polyline a series" : "polylines of 256 points");
 }
-BENCHMARK(BM_BarePolylines)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The plain yardstick, and the same points in the pieces the charts use (a fairer floor).
+BENCHMARK(BM_BarePolylines)->Arg(0)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // All four pages into a PDF file: time and bytes per page.
 static void BM_PdfPerPage(benchmark::State &state)
