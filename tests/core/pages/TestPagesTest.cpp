@@ -8,6 +8,7 @@
 #include "RecordingDevice.h"
 #include "UserInteraction.h"
 
+#include <QFontInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -753,4 +754,13 @@ TEST_F(TestPagesTest, AnImpossibleLayoutDrawsNoPage)
   auto recorded = RenderPagesRecorded(device, [&](QPainter &p, int i) { return pages.DrawPage(p, i); });
   ASSERT_EQ(recorded.size(), 1u); // the preview's one blank page
   EXPECT_TRUE(recorded[0]->Items.empty());
+}
+
+TEST(PageFonts, TheProjectFontsStandInForThePageFonts)
+{
+  PageTestApp();
+  for (const char *family : {"Arial", "Tahoma", "Segoe UI"})
+    EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(family))).family(), QStringLiteral("Liberation Sans"))
+        << family;
+  EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Times New Roman"))).family(), QStringLiteral("Liberation Serif"));
 }
