@@ -98,7 +98,14 @@ bool readFrom(const std::function<int(archive *)> &open, const QStringList &name
       continue;
     QByteArray data;
     QString error;
-    if (!readCurrentEntry(reader.get(), entry, limit, data, error, progress)) {
+    bool read = false;
+    try {
+      read = readCurrentEntry(reader.get(), entry, limit, data, error, progress);
+    } catch (const std::bad_alloc &) {
+      data = QByteArray();
+      error = QStringLiteral("Not enough memory to read the archive entry");
+    }
+    if (!read) {
       result = EntryRead{};
       result.error = error;
       return false;
