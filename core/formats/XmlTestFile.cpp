@@ -14,6 +14,7 @@
 #include <atomic>
 #include <barrier>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -131,6 +132,22 @@ struct TextPiece {
 template <typename Char> size_t countItems(const Char *b, const Char *e, Char sep)
 {
   return size_t(std::count(b, e, sep)) + 1;
+}
+
+// The bytes of a file: eight at a time, which the compiler does not do by itself here.
+size_t countItems(const char *b, const char *e, char sep)
+{
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(sep);
+  size_t n = 1;
+  for (; e - b >= 8; b += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, b, 8);
+    const std::uint64_t x = w ^ pattern; // zero bytes where the separator stands
+    const std::uint64_t found = ~(((x & low7) + low7) | x | low7); // the high bit of each such byte
+    n += size_t(((found >> 7) * 0x0101010101010101ull) >> 56);
+  }
+  return n + size_t(std::count(b, e, sep));
 }
 
 // Runs the phases one after the other, each `work(i)` for every i below its count, on one set of
