@@ -280,7 +280,7 @@ bool readChannels(const std::vector<ChannelTarget> &targets, QChar separator, QS
                   outOfMemory = true;
                 }
               }},
-             {[&] { return outOfMemory ? size_t(0) : pieces.size(); },
+             {[&] { return outOfMemory || tooLong ? size_t(0) : pieces.size(); },
               [&](size_t i) {
                 TextPiece &piece = pieces[i];
                 double *out = columns[piece.target].data() + piece.first;

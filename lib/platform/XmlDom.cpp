@@ -267,6 +267,7 @@ public:
     if (const void *nul = std::memchr(m_begin, 0, size_t(m_end - m_begin)))
       fail(QStringLiteral("invalid character (NUL byte); not a text document"),
            static_cast<const char *>(nul));
+    countMarkup();
     if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
       m_p += 3;
     skipMisc();
@@ -300,12 +301,26 @@ private:
 
   [[noreturn]] void fail(const QString &message, const char *at) { throw Failure{message, at}; }
 
-  void countNode()
+  void countAttribute()
   {
-    if (++m_nodes > Document::MaxNodes)
-      fail(QStringLiteral("more than %1 elements and attributes; the file is not one of this program")
-               .arg(Document::MaxNodes),
+    if (++m_attributeCount > Document::MaxAttributes)
+      fail(QStringLiteral("more than %1 attributes; the file is not one of this program").arg(Document::MaxAttributes),
            m_p);
+  }
+
+  // Every element starts with '<', and text holds none unescaped, so counting them bounds the
+  // elements before memory is spent on any.
+  void countMarkup()
+  {
+    qsizetype count = 0;
+    for (const char *p = m_begin; p < m_end; ++p) {
+      p = static_cast<const char *>(std::memchr(p, '<', size_t(m_end - p)));
+      if (!p)
+        return;
+      if (++count > Document::MaxElements)
+        fail(QStringLiteral("more than %1 elements; the file is not one of this program").arg(Document::MaxElements),
+             p);
+    }
   }
 
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -634,7 +649,7 @@ private:
       }
       if (ve >= m_end)
         fail(QStringLiteral("attribute value never closed"), vb - 1);
-      countNode();
+      countAttribute();
       m_attributes.push_back(
           {internName(ab, ae), special ? decode(vb, ve, true) : m_strings.make(vb, size_t(ve - vb))});
       m_p = ve + 1;
@@ -688,7 +703,6 @@ private:
       } else {
         if (int(stack.size()) >= kMaxDepth)
           fail(QStringLiteral("elements nested deeper than %1 levels").arg(kMaxDepth), m_p);
-        countNode();
         Frame &parent = stack.back();
         flushAscii(parent);
         parent.hasChild = true;
@@ -739,7 +753,7 @@ private:
   const char *m_end;
   const char *m_nameBegin = nullptr;
   const char *m_nameEnd = nullptr;
-  qsizetype m_nodes = 1; // the root
+  qsizetype m_attributeCount = 0;
   std::vector<Attribute> m_attributes; // of the start tag being read
   struct NameSlot {
     const char *bytes = nullptr;

@@ -93,7 +93,8 @@ struct ParseError {
 class Document
 {
 public:
-  static constexpr qsizetype MaxNodes = 4'000'000;
+  static constexpr qsizetype MaxElements = 2'000'000;
+  static constexpr qsizetype MaxAttributes = 8'000'000;
 
   Document();
   ~Document();
@@ -107,9 +108,10 @@ public:
 
   // Reads UTF-8, or UTF-16 when the data start with a byte-order mark. On failure the document
   // keeps an empty root and error() says what and where. Elements nest at most 256 deep; only the
-  // five predefined entities and character references are known (no DTD entities); a document
-  // holds at most MaxNodes elements and attributes together, so that a small hostile file cannot
-  // take all memory. Long ASCII texts stay in the data, which the document keeps.
+  // five predefined entities and character references are known (no DTD entities). A document
+  // holds at most MaxElements elements and MaxAttributes attributes, so that a small hostile file
+  // (an archive that inflates into millions of elements) cannot take all memory; the elements are
+  // counted before any is built. Long ASCII texts stay in the data, which the document keeps.
   bool loadFromData(const QByteArray &data);
   bool loadFromFile(const QString &path);
 
