@@ -783,10 +783,36 @@ void position(const char *begin, const char *at, int &line, int &column)
 
 // --- writing ----------------------------------------------------------------------------------------
 
+// Whether any of the eight bytes must be escaped (a control character, '&', '<', '>', and the
+// quotes in an attribute): texts of millions of readings are passed over eight bytes at a time.
+bool mayNeedEscape(std::uint64_t w, bool attribute)
+{
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t highs = 0x8080808080808080ull;
+  auto hasByte = [](std::uint64_t x, unsigned char c) {
+    const std::uint64_t y = x ^ (ones * c);
+    return (y - ones) & ~y & highs;
+  };
+  const std::uint64_t below20 = (w - ones * 0x20) & ~w & highs;
+  std::uint64_t found = below20 | hasByte(w, '&') | hasByte(w, '<') | hasByte(w, '>');
+  if (attribute)
+    found |= hasByte(w, '"') | hasByte(w, '\'');
+  return found != 0;
+}
+
 void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute)
 {
   const char *run = b;
   for (const char *p = b; p < e; ++p) {
+    while (e - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (mayNeedEscape(w, attribute))
+        break;
+      p += 8;
+    }
+    if (p >= e)
+      break;
     const unsigned char c = static_cast<unsigned char>(*p);
     const char *rep = nullptr;
     char buf[8];
