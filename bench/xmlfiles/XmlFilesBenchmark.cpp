@@ -268,6 +268,14 @@ void BM_SaveXcpdx(benchmark::State &state)
   saveAs(state, "xcpdx");
 }
 
+// The document of a .xcpd save made in memory: the save without writing and syncing the file.
+void BM_SaveToData(benchmark::State &state)
+{
+  TDaneSondowania *test = fixture().test(int(state.range(0)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(TDaneSondowaniaInOut::SaveToData(test).size());
+}
+
 // The deflate of the document a .xcpdx save compresses: with the .xcpd save, the yardstick of the
 // .xcpdx save.
 void BM_DeflateDocument(benchmark::State &state)
@@ -297,6 +305,7 @@ void BM_DomParseXcpd(benchmark::State &state)
 
 BENCHMARK(BM_SaveXcpd)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveXcpdx)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveToData)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeflateDocument)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DomParseXcpd)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadXcpdWarm)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1110,6 +1110,18 @@ bool Document::loadFromFile(const QString &path)
 QByteArray Document::saveToData(bool pretty) const
 {
   QByteArray out;
+  // Long texts make up nearly all of a large document: room for them at once spares copying
+  // the growing output again and again.
+  qsizetype longTexts = 0;
+  std::vector<const Element *> pending{m_root.get()};
+  while (!pending.empty()) {
+    const Element *e = pending.back();
+    pending.pop_back();
+    longTexts += e->asciiText().size();
+    for (const auto &c : e->allChildren())
+      pending.push_back(c.get());
+  }
+  out.reserve(longTexts + 4096);
   out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   if (!m_root->name().isEmpty())
     writeElement(out, *m_root, pretty, 0);
