@@ -1104,7 +1104,16 @@ bool Document::loadFromFile(const QString &path)
     m_error = {QStringLiteral("cannot open %1: %2").arg(path, file.errorString()), 0, 0};
     return false;
   }
-  return loadFromData(file.readAll());
+  QByteArray data;
+  try {
+    data = file.readAll();
+  } catch (const std::bad_alloc &) {
+    m_root = std::make_unique<Element>();
+    m_source = QByteArray();
+    m_error = {QStringLiteral("out of memory reading %1").arg(path), 0, 0};
+    return false;
+  }
+  return loadFromData(data);
 }
 
 QByteArray Document::saveToData(bool pretty) const
