@@ -178,8 +178,9 @@ TEST_F(XcpdxBomb, PeakMemoryStaysWithinASmallMultipleOfWhatTheFileYields)
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     const qint64 inflated = write(c.name, c.doc);
-    if (!c.loads)
+    if (!c.loads) {
       EXPECT_LT(archiveSize, inflated / 100) << "a bomb is far smaller than what it inflates to";
+    }
     const Outcome outcome = open(c.name);
     EXPECT_EQ(outcome.loaded, c.loads) << outcome.error.toStdString();
     if (c.loads) {
@@ -194,9 +195,10 @@ TEST_F(XcpdxBomb, PeakMemoryStaysWithinASmallMultipleOfWhatTheFileYields)
     std::printf("%s: %lld KiB archive, %lld MiB inflated, peak growth %lld MiB\n", c.name,
                 static_cast<long long>(archiveSize >> 10), static_cast<long long>(inflated / MiB),
                 static_cast<long long>(outcome.growth / MiB));
-    if (MemoryIsMeasurable)
+    if (MemoryIsMeasurable) {
       EXPECT_LT(outcome.growth, 3 * (inflated + yielded) + 16 * MiB)
           << "peak growth " << outcome.growth / MiB << " MiB for " << inflated / MiB << " MiB inflated";
+    }
   }
 }
 
