@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -150,57 +150,161 @@ size_t countItems(const char *b, const char *e, char sep)
   return n + size_t(std::count(b, e, sep));
 }
 
-// Runs the phases one after the other, each `work(i)` for every i below its count, on one set of
-// threads when `parallel` is set: a phase starts when the one before has ended everywhere.
 struct Phase {
   std::function<size_t()> count; // asked when the phase starts, as earlier phases decide it
   std::function<void(size_t)> work;
 };
 
-void runPhases(bool parallel, const std::vector<Phase> &phases)
-{
-  const unsigned threads = parallel ? std::min(std::max(1u, std::thread::hardware_concurrency()), 8u) : 1u;
-  std::vector<std::atomic<size_t>> next(phases.size());
-  std::vector<size_t> counts(phases.size(), 0);
-  std::barrier sync(std::ptrdiff_t(threads), [&]() noexcept {});
-  // The first failure (running out of memory) ends the work and is raised again on the caller's thread.
+// The phases of one load or save as the threads share them. The caller leads: it sets the count
+// of a phase, publishes it and waits until every item of it is done, not until every helper has
+// come, so that a helper the system has not yet run delays nothing.
+struct PhaseJob {
+  explicit PhaseJob(const std::vector<Phase> &p) : phases(&p), next(p.size()), done(p.size()), counts(p.size())
+  {
+  }
+  const std::vector<Phase> *phases; // read only for an item taken, which the caller waits for
+  std::vector<std::atomic<size_t>> next, done, counts;
+  std::atomic<size_t> published{0}; // phases below this one may be worked on
   std::mutex failureLock;
   std::exception_ptr failure;
   std::atomic<bool> failed{false};
-  auto run = [&](bool first) {
-    for (size_t k = 0; k < phases.size(); ++k) {
-      if (first) {
+
+  void workOn(size_t k)
+  {
+    const size_t count = counts[k].load(std::memory_order_acquire);
+    for (size_t i = next[k]++; i < count; i = next[k]++) {
+      if (!failed) {
         try {
-          counts[k] = failed ? 0 : phases[k].count();
+          (*phases)[k].work(i);
         } catch (...) {
+          const std::lock_guard<std::mutex> lock(failureLock);
+          if (!failure)
+            failure = std::current_exception();
+          failed = true;
+        }
+      }
+      done[k].fetch_add(1, std::memory_order_release);
+    }
+  }
+
+  // A helper's part: every phase as it is published, until the last.
+  void help()
+  {
+    for (size_t k = 0; k < counts.size(); ++k) {
+      while (published.load(std::memory_order_acquire) <= k)
+        std::this_thread::yield();
+      workOn(k);
+    }
+  }
+
+  void lead()
+  {
+    for (size_t k = 0; k < counts.size(); ++k) {
+      size_t count = 0;
+      if (!failed) {
+        try {
+          count = (*phases)[k].count();
+        } catch (...) {
+          const std::lock_guard<std::mutex> lock(failureLock);
           failure = std::current_exception();
           failed = true;
         }
-        next[k] = 0;
       }
-      if (threads > 1)
-        sync.arrive_and_wait(); // the count of this phase is set, the last phase done
-      try {
-        for (size_t i = next[k]++; i < counts[k] && !failed; i = next[k]++)
-          phases[k].work(i);
-      } catch (...) {
-        const std::lock_guard<std::mutex> lock(failureLock);
-        if (!failure)
-          failure = std::current_exception();
-        failed = true;
-      }
-      if (threads > 1)
-        sync.arrive_and_wait();
+      counts[k].store(count, std::memory_order_release);
+      published.store(k + 1, std::memory_order_release);
+      workOn(k);
+      while (done[k].load(std::memory_order_acquire) < count)
+        std::this_thread::yield();
     }
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t)
-    pool.emplace_back(run, false);
-  run(true);
-  for (std::thread &t : pool)
-    t.join();
-  if (failure)
-    std::rethrow_exception(failure);
+  }
+};
+
+// Threads kept for the whole program that help with the phases of a load or a save: one set,
+// started once, instead of threads started and joined for every step. One job at a time; a caller
+// that finds them busy works alone.
+class PhaseHelpers
+{
+public:
+  static PhaseHelpers &instance()
+  {
+    static PhaseHelpers helpers;
+    return helpers;
+  }
+
+  // Runs the job with the helpers unless they serve another; returns when the job is done.
+  void run(const std::shared_ptr<PhaseJob> &job)
+  {
+    std::unique_lock<std::mutex> busy(m_busy, std::try_to_lock);
+    if (busy.owns_lock()) {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      m_job = job;
+      ++m_generation;
+      m_wake.notify_all();
+    }
+    job->lead();
+    if (busy.owns_lock()) {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      m_job.reset(); // helpers still in it hold their own reference
+    }
+  }
+
+  ~PhaseHelpers()
+  {
+    {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      m_stop = true;
+      m_wake.notify_all();
+    }
+    for (std::thread &t : m_threads)
+      t.join();
+  }
+
+private:
+  PhaseHelpers()
+  {
+    const unsigned count = std::min(std::max(1u, std::thread::hardware_concurrency()), 8u) - 1;
+    for (unsigned i = 0; i < count; ++i)
+      m_threads.emplace_back([this] { serve(); });
+  }
+
+  void serve()
+  {
+    std::uint64_t seen = 0;
+    for (;;) {
+      std::shared_ptr<PhaseJob> job;
+      {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_wake.wait(lock, [&] { return m_stop || (m_job && m_generation != seen); });
+        if (m_stop)
+          return;
+        seen = m_generation;
+        job = m_job;
+      }
+      job->help();
+    }
+  }
+
+  std::mutex m_busy; // held by the caller whose job the helpers serve
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::shared_ptr<PhaseJob> m_job;
+  std::uint64_t m_generation = 0;
+  bool m_stop = false;
+  std::vector<std::thread> m_threads;
+};
+
+// Runs the phases one after the other, each `work(i)` for every i below its count, with the
+// helper threads when `parallel` is set: a phase starts when every item of the one before is done.
+// The first failure (running out of memory) ends the work and is raised again here.
+void runPhases(bool parallel, const std::vector<Phase> &phases)
+{
+  auto job = std::make_shared<PhaseJob>(phases);
+  if (parallel && std::thread::hardware_concurrency() > 1)
+    PhaseHelpers::instance().run(job);
+  else
+    job->lead();
+  if (job->failure)
+    std::rethrow_exception(job->failure);
 }
 
 // Readings one channel may hold: far above any real test, low enough that a small hostile file
