@@ -1,0 +1,152 @@
+#include "InterpretationShell.h"
+#include "ShellFixture.h"
+
+#include "ConfigFolder.h"
+#include "DaneSondowania.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+class Shell : public ProgramRun
+{
+protected:
+  void SetUp() override
+  {
+    ProgramRun::SetUp();
+    // The test file is copied, so saving it writes beside the copy.
+    gef = dir.filePath(QStringLiteral("cpt.gef"));
+    ASSERT_TRUE(QFile::copy(RealGefFile(), gef));
+    shell = std::make_unique<TInterpretationShell>();
+    shell->Hooks.ClearPages = [this] { ++pagesCleared; };
+    shell->Hooks.TestOpened = [this] { ++opened; };
+    shell->Create();
+  }
+  void TearDown() override
+  {
+    shell.reset();
+    ProgramRun::TearDown();
+  }
+  QString saved() const { return QFileInfo(gef).path() + QStringLiteral("/cpt.xcpd"); }
+  std::size_t questions() const
+  {
+    std::size_t n = 0;
+    for (const auto &m : answers.shown)
+      n += (m.buttons & ui::Cancel) ? 1 : 0;
+    return n;
+  }
+
+  QString gef;
+  std::unique_ptr<TInterpretationShell> shell;
+  int pagesCleared = 0;
+  int opened = 0;
+};
+
+TEST_F(Shell, FreshStartHasNoTestAndTheStartStates)
+{
+  EXPECT_EQ(shell->StatusText(0), "File:  None");
+  EXPECT_TRUE(shell->StatusText(2).startsWith("Classification by "));
+  EXPECT_GT(shell->StatusText(2).size(), QStringLiteral("Classification by ").size());
+  EXPECT_TRUE(shell->Actions()[TFileAction::filePageSetup]);
+  EXPECT_FALSE(shell->Actions()[TFileAction::fileSave]);
+  EXPECT_FALSE(shell->Actions()[TFileAction::filePrint]);
+  EXPECT_TRUE(answers.shown.empty());
+}
+
+TEST_F(Shell, CommandLineOpensTheFileOnce)
+{
+  EXPECT_TRUE(shell->HandleParamStrings({"-f", gef}));
+  EXPECT_EQ(opened, 1);
+  EXPECT_GT(GlobalTest->Count(), 100);
+  EXPECT_TRUE(shell->TestOpen());
+  EXPECT_TRUE(shell->StatusText(0).contains("cpt.gef")) << shell->StatusText(0).toStdString();
+  EXPECT_TRUE(shell->Actions()[TFileAction::fileSave]);
+  EXPECT_TRUE(shell->Actions()[TFileAction::interpClass]);
+  EXPECT_FALSE(shell->HandleParamStrings({"-f", gef})) << "a second show opens nothing";
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(Shell, MissingFileLeavesNoTest)
+{
+  EXPECT_FALSE(shell->HandleParamStrings({"-f", dir.filePath("missing.gef")}));
+  EXPECT_FALSE(shell->TestOpen());
+  EXPECT_EQ(opened, 0);
+}
+
+TEST_F(Shell, CancelChangesNothingAndWritesNothing)
+{
+  ASSERT_TRUE(shell->OpenTestFile(gef));
+  answers.queueAnswer(ui::Cancel);
+  EXPECT_FALSE(shell->FileCloseAndSave());
+  EXPECT_TRUE(shell->TestOpen());
+  EXPECT_EQ(pagesCleared, 0);
+  answers.queueAnswer(ui::Cancel);
+  EXPECT_FALSE(shell->CloseQuery());
+  EXPECT_FALSE(QFileInfo::exists(saved()));
+  EXPECT_FALSE(QFileInfo::exists(SettingsFilePath()));
+}
+
+TEST_F(Shell, ExitThenNoAsksOnceAndTheCloseWritesTheFiles)
+{
+  ASSERT_TRUE(shell->OpenTestFile(gef));
+  answers.queueAnswer(ui::No);
+  ASSERT_TRUE(shell->FileCloseAndSave());
+  EXPECT_FALSE(shell->TestOpen());
+  EXPECT_EQ(GlobalTest->Count(), 0);
+  EXPECT_EQ(pagesCleared, 1);
+  EXPECT_FALSE(shell->Actions()[TFileAction::fileSave]);
+  EXPECT_TRUE(shell->CloseQuery());
+  EXPECT_EQ(questions(), 1u);
+  EXPECT_EQ(answers.shown[0].text, "Save to file?");
+  EXPECT_FALSE(QFileInfo::exists(saved()));
+
+  EXPECT_TRUE(shell->WriteAtClose().isEmpty());
+  for (const QString &file : {SettingsFilePath(), ProgramIniFilePath(), TableDefinitionsFilePath()})
+    EXPECT_TRUE(QFileInfo(file).size() > 0) << file.toStdString();
+}
+
+TEST_F(Shell, YesSavesBeforeClosing)
+{
+  ASSERT_TRUE(shell->OpenTestFile(gef));
+  answers.queueAnswer(ui::Yes);
+  EXPECT_TRUE(shell->CloseQuery());
+  EXPECT_TRUE(QFileInfo(saved()).size() > 0);
+  EXPECT_EQ(answers.shown.back().text, "Save current file?");
+}
+
+TEST_F(Shell, FailedSaveKeepsTheTestOpen)
+{
+  ASSERT_TRUE(shell->OpenTestFile(gef));
+  GlobalTest->FileName = dir.filePath(QStringLiteral("no/such/folder/cpt.gef"));
+  answers.queueAnswer(ui::Yes);
+  EXPECT_FALSE(shell->FileCloseAndSave());
+  EXPECT_TRUE(shell->TestOpen());
+  EXPECT_GT(GlobalTest->Count(), 0) << "the edits are not lost";
+  EXPECT_EQ(pagesCleared, 0);
+  EXPECT_EQ(answers.shown.back().kind, ui::MessageKind::Error);
+  answers.queueAnswer(ui::Yes);
+  EXPECT_FALSE(shell->CloseQuery()) << "the program does not end either";
+}
+
+TEST_F(Shell, RunningLinkTestRefusesWithoutAQuestion)
+{
+  ASSERT_TRUE(shell->OpenTestFile(gef));
+  shell->LinkTestRunning = true;
+  EXPECT_FALSE(shell->CloseQuery());
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_EQ(answers.shown[0].text, "Complete the test with Strakon to close Pentara.");
+  EXPECT_EQ(questions(), 0u);
+}
+
+TEST_F(Shell, MultiTestSourceIsNotAskedAbout)
+{
+  ASSERT_TRUE(shell->OpenTestFile(gef));
+  GlobalTest->Source = cptMultiFile;
+  EXPECT_TRUE(shell->CloseQuery());
+  EXPECT_TRUE(answers.shown.empty());
+}
+
+} // namespace
