@@ -3,6 +3,10 @@
 
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
+#include "DaneSondowaniaInOut.h"
+#include "TestHeader.h"
+#include "XmlDom.h"
+#include "XmlTestFileZip.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +70,36 @@ TEST_F(Shell, CommandLineOpensTheFileOnce)
   EXPECT_TRUE(shell->Actions()[TFileAction::fileSave]);
   EXPECT_TRUE(shell->Actions()[TFileAction::interpClass]);
   EXPECT_FALSE(shell->HandleParamStrings({"-f", gef})) << "a second show opens nothing";
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(Shell, ContainerOpensTheTestOfTheIndexOnce)
+{
+  // Three named copies of a real test in one container.
+  ASSERT_TRUE(shell->OpenTestFile(gef));
+  xml::Document doc;
+  xml::Element *root = doc.createRoot("PENTARACPDFileList");
+  for (const char *name : {"T1", "T2", "T3"}) {
+    GlobalTest->Header->GetField(100)->SetValue(QString::fromLatin1(name));
+    ASSERT_TRUE(TDaneSondowaniaInOut::SaveToXML(root->addChild(TDaneSondowaniaInOut::RootName), GlobalTest));
+  }
+  QByteArray zip;
+  ASSERT_TRUE(testzip::makeArchive(TDaneSondowaniaInOut::MultiEntryName, doc.saveToData(), zip));
+  const QString container = dir.filePath(QStringLiteral("three.xcpdx"));
+  QFile out(container);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(zip);
+  out.close();
+  shell->CloseFile();
+  opened = 0;
+
+  shell->ParametersHandled = false; // a fresh start
+  EXPECT_TRUE(shell->HandleParamStrings({"-f", container, "-t", "2"}));
+  EXPECT_EQ(GlobalTest->Header->GetField(100)->AsString(), "T3");
+  EXPECT_EQ(GlobalTest->Source, cptMultiFile);
+  EXPECT_FALSE(answers.prompts.contains("Select test")) << "the index chooses, the user is not asked";
+  EXPECT_FALSE(shell->Actions()[TFileAction::fileSave]);
+  EXPECT_FALSE(shell->HandleParamStrings({"-f", container, "-t", "2"}));
   EXPECT_EQ(opened, 1);
 }
 
