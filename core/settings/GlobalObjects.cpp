@@ -12,6 +12,7 @@
 #include "HeaderTables.h"
 #include "ImportExportSettings.h"
 #include "LayerTypes.h"
+#include "FormulaClassificationLink.h"
 #include "ListaKlasyfikacji.h"
 #include "PaperList.h"
 #include "SettingsFile.h"
@@ -251,6 +252,7 @@ void InitGlobalObjects()
   // The settings file is read before the methods exist, so its stored method could not be
   // selected then.
   ListaKlasyfikacji->SetSelectedIndex(GlobalCFG->SelectedClassification);
+  LinkFormulasToClassifications();
 
   RegisterTestContext();
   o.test = std::make_unique<TDaneSondowania>(o.testContext.get());
@@ -355,6 +357,7 @@ void SaveInOutSettings()
 void FreeGlobalObjects()
 {
   Owners &o = owners();
+  UnlinkFormulasFromClassifications();
   ListaKlasyfikacji = nullptr;
   o.classifications.reset(); // writes "CPTClassification.cfg"
   GlobalTableList = nullptr;
