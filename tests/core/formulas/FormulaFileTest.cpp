@@ -27,10 +27,9 @@ protected:
                           "UnitGroup=\"%3\" Defined=\"-1\"/><Classification ClassID=\"0\"><Soil_group "
                           "Soil_count=\"1\" Soil_0=\"-1\"><Range From=\"NAN\" To=\"NAN\" Formula=\"%4\"/>"
                           "</Soil_group></Classification></Function>")
-        .arg(QLatin1String(name))
-        .arg(destination)
-        .arg(unitGroup)
-        .arg(QLatin1String(formula))
+        // One call: a name holding "%1" must not be substituted again.
+        .arg(QLatin1String(name), QString::number(destination), QString::number(unitGroup),
+             QLatin1String(formula))
         .toUtf8();
   }
   void WriteFunctions(std::initializer_list<QByteArray> functions)
@@ -345,7 +344,8 @@ TEST_F(FormulaFile, DestinationBelowTheUserChannelsIsConvertedAndTheFileWrittenB
 
 TEST_F(FormulaFile, LaterOfTwoFormulasWithOneDestinationIsReportedFirst)
 {
-  WriteFunctions({Function("First", 250), Function("Second", 250)});
+  // Names with format characters reach the user unchanged.
+  WriteFunctions({Function("First", 250), Function("Second 100% %1 %s", 250)});
   interaction.queueChoice(-1);
   interaction.queueAnswer(ui::Ok);  // the message
   interaction.queueAnswer(ui::Yes); // discard
@@ -354,8 +354,11 @@ TEST_F(FormulaFile, LaterOfTwoFormulasWithOneDestinationIsReportedFirst)
   EXPECT_EQ(Names(list), QStringList{QStringLiteral("First")});
   ASSERT_EQ(interaction.shown.size(), 2u);
   EXPECT_EQ(interaction.shown[0].text,
-            QStringLiteral("Formula \"Second\": Destination channel cannot be destination "
+            QStringLiteral("Formula \"Second 100% %1 %s\": Destination channel cannot be destination "
                            "another formula.. Please select different destination channel"));
+  EXPECT_EQ(interaction.shown[1].text,
+            QStringLiteral("Formula \"Second 100% %1 %s\" cannot be converted and will be "
+                           "discarded.\n\rAre you sure to continue?"));
 }
 
 TEST_F(FormulaFile, DestinationProblemsAreReportedWithTheirReasons)
