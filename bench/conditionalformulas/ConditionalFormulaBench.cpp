@@ -3,7 +3,7 @@
 // same expression.
 #include "ConditionalFormula.h"
 #include "DaneSondowania.h"
-#include "FormulaClassifications.h"
+#include "ListaKlasyfikacji.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,18 +15,7 @@ namespace
 {
 
 constexpr int Readings = 100000;
-constexpr int Method = 9;
-
-class OneMethod : public TFormulaClassificationSource
-{
-public:
-  std::vector<TFormulaClassificationMethod> Methods() const override
-  {
-    return {{Method, QStringLiteral("Chart")}};
-  }
-  bool HasMethod(int nr) const override { return nr == Method; }
-  QString SoilName(int, int) const override { return {}; }
-};
+constexpr int Method = 9; // Robertson 2016
 
 // Groups: soils {1, 2}, {3, 4}, {5, 6}; ranges (0, 10] and (10, 20] of depth.
 const char *const Expressions[3][2] = {
@@ -49,7 +38,7 @@ struct Environment {
   TCPTChannelList channels{500};
   TJednostka depthUnit = jMetr;
   TTestRecordContext context;
-  OneMethod methods;
+  TListaKlasyfikacji methods;
   std::unique_ptr<TDaneSondowania> test;
   std::unique_ptr<TConditionalFormula> formula;
 
@@ -58,7 +47,8 @@ struct Environment {
     context.ChannelsSettings = &channels;
     context.JednostkaGlebokosci = &depthUnit;
     SetGlobalTestRecordContext(&context);
-    SetFormulaClassifications(&methods);
+    methods.InitMethods();
+    ListaKlasyfikacji = &methods;
     for (auto [nr, name] : {std::pair{0, "depth"}, {1, "qc"}, {2, "fs"}, {30, "soil"}}) {
       channels.GetByNumber(nr)->Variable = QString::fromLatin1(name);
       channels.GetByNumber(nr)->Defined = true;

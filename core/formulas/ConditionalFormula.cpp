@@ -2,7 +2,7 @@
 
 #include "DaneSondowania.h"
 #include "FormulaChannels.h"
-#include "FormulaClassifications.h"
+#include "ListaKlasyfikacji.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,19 +209,19 @@ QString TClassificationSettings::GetSoilsDescription(int GroupNr) const
 {
   if (GroupNr < 0 || GroupNr >= int(SoilGroups.size()))
     return QStringLiteral("Error - group nr: ") + QString::number(GroupNr);
-  const TFormulaClassificationSource *source = FormulaClassifications();
-  const bool classified = Nr != 0 && source && source->HasMethod(Nr);
+  const TClassification *method =
+      Nr != 0 && ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(Nr) : nullptr;
   QString text;
   const std::vector<int> &soils = SoilGroups[size_t(GroupNr)]->SoilList;
   for (size_t i = 0; i < soils.size(); ++i) {
     if (soils[i] == -1) {
-      text = classified ? QStringLiteral("Not grouped soils") : QStringLiteral("All soils");
+      text = method ? QStringLiteral("Not grouped soils") : QStringLiteral("All soils");
       continue;
     }
-    if (!classified)
+    if (!method)
       continue;
     text += i == 0 ? QStringLiteral("[") : QStringLiteral(";  [");
-    text += QString::number(soils[i]) + QStringLiteral("] ") + source->SoilName(Nr, soils[i]);
+    text += QString::number(soils[i]) + QStringLiteral("] ") + method->SoilName(soils[i]);
   }
   return text;
 }
@@ -236,13 +236,13 @@ TConditionalFormula::TConditionalFormula()
   ignore->Nr = 0;
   ignore->Name = IgnoreClassificationName;
   Classification.push_back(std::move(ignore));
-  if (const TFormulaClassificationSource *source = FormulaClassifications())
-    for (const TFormulaClassificationMethod &method : source->Methods()) {
-      auto entry = std::make_unique<TClassificationSettings>(this);
-      entry->Nr = method.Nr;
-      entry->Name = method.Name;
-      Classification.push_back(std::move(entry));
-    }
+  for (int i = 0; ListaKlasyfikacji && i < ListaKlasyfikacji->Count(); ++i) {
+    const TClassification *method = ListaKlasyfikacji->Get(i);
+    auto entry = std::make_unique<TClassificationSettings>(this);
+    entry->Nr = method->Number();
+    entry->Name = method->ClassificationName();
+    Classification.push_back(std::move(entry));
+  }
   AddDefaultSoilGroup();
 }
 

@@ -136,8 +136,8 @@ private:
 class TConditionalFormula
 {
 public:
-  // Entry 0 ignores the classification; one entry follows for every classification method known
-  // to the formulas (FormulaClassifications()), and entry 0 gets the default soil group.
+  // Entry 0 ignores the classification; one entry follows for every method of the program's
+  // classification list (ListaKlasyfikacji), and entry 0 gets the default soil group.
   TConditionalFormula();
   TConditionalFormula(const TConditionalFormula &) = delete;
   TConditionalFormula &operator=(const TConditionalFormula &) = delete;

@@ -12,7 +12,6 @@
 #include "HeaderTables.h"
 #include "ImportExportSettings.h"
 #include "LayerTypes.h"
-#include "FormulaClassificationLink.h"
 #include "ListaKlasyfikacji.h"
 #include "PaperList.h"
 #include "SettingsFile.h"
@@ -252,7 +251,6 @@ void InitGlobalObjects()
   // The settings file is read before the methods exist, so its stored method could not be
   // selected then.
   ListaKlasyfikacji->SetSelectedIndex(GlobalCFG->SelectedClassification);
-  LinkFormulasToClassifications();
 
   RegisterTestContext();
   o.test = std::make_unique<TDaneSondowania>(o.testContext.get());
@@ -357,7 +355,6 @@ void SaveInOutSettings()
 void FreeGlobalObjects()
 {
   Owners &o = owners();
-  UnlinkFormulasFromClassifications();
   ListaKlasyfikacji = nullptr;
   o.classifications.reset(); // writes "CPTClassification.cfg"
   GlobalTableList = nullptr;

@@ -4,6 +4,7 @@
 #include "DaneSondowania.h"
 #include "FormulaImport.h"
 #include "FormulaList.h"
+#include "ListaKlasyfikacji.h"
 #include "MathValue.h"
 #include "UserInteraction.h"
 
@@ -23,8 +24,11 @@ struct Environment {
   TJednostka depthUnit = jMetr;
   TTestRecordContext context;
   ui::ScriptedInteraction interaction;
+  TListaKlasyfikacji methods;
   Environment()
   {
+    methods.InitMethods();
+    ListaKlasyfikacji = &methods;
     context.ChannelsSettings = &channels;
     context.JednostkaGlebokosci = &depthUnit;
     SetGlobalTestRecordContext(&context);

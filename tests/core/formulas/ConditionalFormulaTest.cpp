@@ -125,7 +125,7 @@ TEST_F(ConditionalFormula, RunsThatCannotStartLeaveTheTestUnchanged)
       {150, true, -1, "!Destination channel is out of range."},
       {501, true, -1, "!Destination channel is out of range."},
       {250, false, -1, "!Classification is requested to execute formula."},
-      {250, false, 99, "!Unknown classification."},
+      {250, false, 42, "!Unknown classification."},
   };
   for (const Case &c : cases) {
     auto test = MakeTest({1, 2});
@@ -253,9 +253,13 @@ TEST_F(ConditionalFormula, SoilGroupTexts)
   AddGroup(robertson, {3, -1});
   EXPECT_EQ(ignore->GetSoilsDescription(0), QStringLiteral("All soils"));
   EXPECT_EQ(ignore->GetSoilsDescription(1), QString());
-  EXPECT_EQ(robertson->GetSoilsDescription(0), QStringLiteral("[3] Clay;  [5] Sand"));
+  const TClassification *chart = methods.GetClassificationByNumber(9);
+  const QString soil3 = chart->SoilName(3);
+  ASSERT_FALSE(soil3.isEmpty());
+  EXPECT_EQ(robertson->GetSoilsDescription(0),
+            QStringLiteral("[3] ") + soil3 + QStringLiteral(";  [5] ") + chart->SoilName(5));
   EXPECT_EQ(robertson->GetSoilsDescription(1), QStringLiteral("Not grouped soils"));
-  EXPECT_EQ(robertson->GetSoilsDescription(2), QStringLiteral("Not grouped soils;  [3] Clay"));
+  EXPECT_EQ(robertson->GetSoilsDescription(2), QStringLiteral("Not grouped soils;  [3] ") + soil3);
   EXPECT_EQ(robertson->GetSoilsDescription(3), QStringLiteral("Not grouped soils"));
   EXPECT_EQ(robertson->GetSoilsDescription(4), QStringLiteral("Error - group nr: 4"));
   EXPECT_EQ(robertson->GetSoilsDescription(-1), QStringLiteral("Error - group nr: -1"));
@@ -264,10 +268,11 @@ TEST_F(ConditionalFormula, SoilGroupTexts)
 TEST_F(ConditionalFormula, NewClearedAndAssignedFormulas)
 {
   TConditionalFormula fresh;
-  ASSERT_EQ(fresh.Classification.size(), 9u);
+  ASSERT_EQ(fresh.Classification.size(), 12u); // one entry per method of the list after entry 0
   EXPECT_EQ(fresh.Classification[0]->Name, QStringLiteral("Ignore classification"));
   EXPECT_EQ(fresh.Classification[0]->Nr, 0);
   EXPECT_EQ(fresh.Classification[6]->Nr, 9);
+  EXPECT_EQ(fresh.Classification[6]->Name, methods.GetClassificationByNumber(9)->ClassificationName());
   ASSERT_EQ(fresh.Classification[0]->SoilGroups.size(), 1u);
   EXPECT_EQ(fresh.Classification[0]->SoilGroups[0]->SoilList, std::vector<int>{-1});
   EXPECT_EQ(fresh.Classification[0]->SoilGroups[0]->Ranges.Count(), 1);

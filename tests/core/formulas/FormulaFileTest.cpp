@@ -88,7 +88,7 @@ TEST_F(FormulaFile, SavedFormulasReadBackAsTheyWere)
   EXPECT_EQ(first->attribute(u"CriticalErrorValue"), QString());
   EXPECT_EQ(first->attribute(u"ClassIgnore"), QStringLiteral("0"));
   EXPECT_EQ(first->child(0)->name(), QStringLiteral("Destination"));
-  EXPECT_EQ(first->childCount(), 1 + 9);
+  EXPECT_EQ(first->childCount(), 1 + 12); // the destination and every classification entry
   const xml::Element *range = first->child(7)->findChild(u"Soil_group")->child(1);
   EXPECT_EQ(range->attribute(u"From"), QStringLiteral("NAN"));
   EXPECT_EQ(range->attribute(u"To"), QStringLiteral("1E20"));

@@ -1,15 +1,13 @@
 #pragma once
 // What the formula tests share: a program context with channel definitions (formula variables,
-// units, user channels), the classification methods as the program lists them, and tests built
-// reading by reading.
+// units, user channels) and the classification list, and tests built reading by reading.
 #include "ConditionalFormula.h"
 #include "DaneSondowania.h"
-#include "FormulaClassifications.h"
 #include "FormulaList.h"
+#include "ListaKlasyfikacji.h"
 #include "UserInteraction.h"
 
 #include <QFile>
-#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,31 +21,6 @@ namespace formulatest
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// The first eight methods of the program's classification list, in its order, with a few soils.
-class ProgramMethods : public TFormulaClassificationSource
-{
-public:
-  std::vector<TFormulaClassificationMethod> Methods() const override
-  {
-    return {{1, QStringLiteral("Robertson 1986")},     {2, QStringLiteral("Robertson 1990")},
-            {3, QStringLiteral("Robertson 1986 (b)")}, {4, QStringLiteral("Robertson 1990 (b)")},
-            {10, QStringLiteral("Robertson 2010")},    {9, QStringLiteral("Robertson 2016")},
-            {6, QStringLiteral("PN-B-04452")},         {5, QStringLiteral("Ravelin")}};
-  }
-  bool HasMethod(int nr) const override
-  {
-    for (const auto &m : Methods())
-      if (m.Nr == nr)
-        return true;
-    return false;
-  }
-  QString SoilName(int nr, int soil) const override
-  {
-    static const QMap<int, QString> names{{3, QStringLiteral("Clay")}, {5, QStringLiteral("Sand")}};
-    return HasMethod(nr) ? names.value(soil) : QString();
-  }
-};
-
 // The program's channel list as the settings layer registers it: channels 0 to 500, the ones the
 // tests use with a formula variable and a unit.
 class FormulaEnvironment : public ::testing::Test
@@ -58,7 +31,8 @@ protected:
     context.ChannelsSettings = &channels;
     context.JednostkaGlebokosci = &depthUnit;
     SetGlobalTestRecordContext(&context);
-    SetFormulaClassifications(&methods);
+    methods.InitMethods();
+    ListaKlasyfikacji = &methods;
     Define(0, QStringLiteral("depth"), 2);
     Define(1, QStringLiteral("qc"), 6); // pressure
     Define(2, QStringLiteral("fs"), 6);
@@ -68,7 +42,7 @@ protected:
   }
   void TearDown() override
   {
-    SetFormulaClassifications(nullptr);
+    ListaKlasyfikacji = nullptr;
     SetGlobalTestRecordContext(nullptr);
     FormulaConversionDialog() = nullptr;
   }
@@ -149,7 +123,7 @@ protected:
   TCPTChannelList channels{500};
   TJednostka depthUnit = jMetr;
   TTestRecordContext context;
-  ProgramMethods methods;
+  TListaKlasyfikacji methods; // the program's classification list, without its file
   ui::ScriptedInteraction interaction;
   ui::ScopedInteraction scoped{&interaction};
   QTemporaryDir dir;
