@@ -63,15 +63,4 @@ QString KeepTimestampedCopy(const QString &fileName, const QDateTime &now)
   return {};
 }
 
-QString KeepUnreadFile(const QString &fileName)
-{
-  for (int n = 1; n < 1000; ++n) {
-    const QString target = fileName + QStringLiteral(".damaged") + (n > 1 ? QString::number(n) : QString());
-    if (QFileInfo::exists(target))
-      continue;
-    return QFile::rename(fileName, target) ? target : QString();
-  }
-  return {};
-}
-
 } // namespace formulas

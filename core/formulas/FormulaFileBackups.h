@@ -17,8 +17,4 @@ bool RotateBackup(const QString &fileName);
 // the copy, empty when copying failed.
 QString KeepTimestampedCopy(const QString &fileName, const QDateTime &now = QDateTime::currentDateTime());
 
-// Moves the file to "<name>.damaged" ("<name>.damaged2", ... when taken); the new name, empty
-// when it could not be moved.
-QString KeepUnreadFile(const QString &fileName);
-
 } // namespace formulas

@@ -1,5 +1,6 @@
 #include "FormulaList.h"
 
+#include "DamagedFile.h"
 #include "FormulaChannels.h"
 #include "FormulaFileBackups.h"
 #include "UserInteraction.h"
@@ -201,7 +202,7 @@ bool TFormulaList::SaveToXML(const QString &fileName)
   if (!FileOperations || fileName.isEmpty())
     return false;
   if (!m_unreadFile.isEmpty() && m_unreadFile == pathKey(fileName) && QFileInfo::exists(fileName)) {
-    const QString keptAs = formulas::KeepUnreadFile(fileName);
+    const QString keptAs = cfgfile::KeepDamagedFile(fileName);
     if (keptAs.isEmpty())
       return false;
     m_unreadFile.clear();
