@@ -8,12 +8,14 @@
 #include "ListaKlasyfikacji.h"
 #include "NumberText.h"
 #include "SettingsValues.h"
+#include "Text8Bit.h"
 #include "UserInteraction.h"
 #include "XmlDom.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -171,12 +173,74 @@ bool LoadFromXML(TCPT_CFG &cfg, const QString &fileName)
   return ReadSettingsFile(cfg, fileName) == TSettingsReadResult::Read;
 }
 
+namespace
+{
+
+// How an existing settings file is encoded, so that rewriting one value keeps it readable by the
+// other programs of the suite that share it.
+enum class FileEncoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
+
+FileEncoding encodingOf(const QByteArray &bytes)
+{
+  if (bytes.startsWith("\xFF\xFE"))
+    return FileEncoding::Utf16LE;
+  if (bytes.startsWith("\xFE\xFF"))
+    return FileEncoding::Utf16BE;
+  static const QRegularExpression eightBit(
+      QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](windows-1252|"
+                     "iso-8859-1|latin1|cp1252)[\"']"),
+      QRegularExpression::CaseInsensitiveOption);
+  const qsizetype prologEnd = bytes.indexOf("?>");
+  if (prologEnd > 0 && eightBit.match(QString::fromLatin1(bytes.left(prologEnd))).hasMatch())
+    return FileEncoding::Windows1252;
+  return FileEncoding::Utf8;
+}
+
+// The document in the given encoding, its prolog naming it; UTF-8 where a text would not survive
+// the 8-bit code page.
+QByteArray encodeDocument(const xml::Document &document, FileEncoding encoding)
+{
+  const QByteArray utf8 = document.saveToData();
+  if (encoding == FileEncoding::Utf8)
+    return utf8;
+  QString text = QString::fromUtf8(utf8);
+  const QString declared = QStringLiteral("encoding=\"UTF-8\"");
+  const qsizetype at = text.indexOf(declared);
+  if (at < 0)
+    return utf8;
+  if (encoding == FileEncoding::Windows1252) {
+    const QString eightBit =
+        QString(text).replace(at, declared.size(), QStringLiteral("encoding=\"windows-1252\""));
+    const QByteArray bytes = text8::toWindows1252(eightBit);
+    return text8::fromWindows1252(bytes) == eightBit ? bytes : utf8;
+  }
+  text.replace(at, declared.size(), QStringLiteral("encoding=\"UTF-16\""));
+  const QByteArray le = text8::toUtf16LE(text, true);
+  if (encoding == FileEncoding::Utf16LE)
+    return le;
+  QByteArray be = le;
+  for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+    std::swap(be[i], be[i + 1]);
+  return be;
+}
+
+} // namespace
+
 bool SaveLanguage(const TCPT_CFG &cfg, const QString &fileName)
 {
   xml::Document document;
+  FileEncoding encoding = FileEncoding::Utf8;
   if (QFileInfo(fileName).isFile()) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+      return false;
+    QByteArray bytes = file.readAll();
+    encoding = encodingOf(bytes);
+    // The document model reads UTF-8 and UTF-16; an 8-bit file is widened first.
+    if (encoding == FileEncoding::Windows1252)
+      bytes = text8::fromWindows1252(bytes).toUtf8();
     // A file that cannot be read is left alone rather than replaced by a one-value file.
-    if (!document.loadFromFile(fileName))
+    if (!document.loadFromData(bytes))
       return false;
   } else {
     CreateConfigRoot(&document);
@@ -185,7 +249,7 @@ bool SaveLanguage(const TCPT_CFG &cfg, const QString &fileName)
     return false;
   xml::Element *section = document.root()->findOrAddChild(QStringLiteral("Other_display_settings"));
   section->findOrAddChild(QStringLiteral("SelectedLanguageFile"))->setText(cfg.SelectedLanguageFile);
-  return document.saveToFile(fileName);
+  return text8::writeFileAtomically(fileName, encodeDocument(document, encoding));
 }
 
 // Channels and graph windows -----------------------------------------------------------------------

@@ -335,18 +335,26 @@ TEST_F(ClassicFileTest, WriterProducesTheDocumentedLayout)
   ASSERT_TRUE(SaveLegacyTestFile(*t, fileName));
   ASSERT_TRUE(SaveLegacyPiezometers(*t, true));
 
+  // The expected file is kept as readable UTF-8 with LF; the writer's form is UTF-16 LE with a
+  // byte-order mark and CR LF, so the expected bytes are built from it and compared whole.
+  const QString expectedText = QString::fromUtf8(readBytes(dataFile("everything-written.txt")))
+                                   .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  ASSERT_FALSE(expectedText.isEmpty());
+  const QByteArray expected = text8::toUtf16LE(expectedText, true);
   const QByteArray bytes = readBytes(fileName);
   ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
-  const QString text =
-      QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-  EXPECT_TRUE(text.startsWith(u"[TEST]\r\nFile version=CPD-005\r\n"));
-  EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
-  for (const char *line :
-       {"\r\nD:1.020,1:3.25,2:0.041,3:NAN,250:0.5\r\n", "\r\nX=512345.678\r\n", "\r\nAT=15.0000\r\n",
-        "\r\nOffShore=0\r\n", "\r\nBeginValue0=0.0012\r\n", "\r\nH_ZERO_CONE_BEFORE_TEST=0.0012\r\n",
-        "\r\nDissDepth0=5\r\n", "\r\nValue_0=180.125\r\n", "\r\n250=Shear wave ratio; swr; 6; 1; 3\r\n",
-        "\r\nChannels=1,2,3,250\r\n"})
-    EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
+  if (bytes != expected) {
+    const QStringList want = expectedText.split(QStringLiteral("\r\n"));
+    const QStringList got =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+            .split(QStringLiteral("\r\n"));
+    qsizetype line = 0;
+    while (line < want.size() && line < got.size() && want[line] == got[line])
+      ++line;
+    ADD_FAILURE() << "first difference at line " << line + 1 << ": expected \""
+                  << want.value(line).toStdString() << "\", written \"" << got.value(line).toStdString()
+                  << "\" (" << got.size() << " lines written, " << want.size() << " expected)";
+  }
   EXPECT_EQ(readBytes(PiezometerFileName(fileName)).size(), 168);
 }
 

@@ -8,6 +8,8 @@
 #include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
 #include "PaperList.h"
+#include "SoilBar.h"
+#include "SoilBarFiles.h"
 #include "UserInteraction.h"
 #include "XmlDom.h"
 
@@ -241,3 +243,32 @@ TEST_F(GlobalObjects, FormulaOfTheFormulaFileRunsOverAClassifiedTest)
 }
 
 } // namespace
+
+// The hole import finds the program-wide classification list and layer types that start-up made.
+TEST_F(GlobalObjects, DatabaseHoleImportUsesTheProgramsLayerTypes)
+{
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  ASSERT_NE(GlobalLayerTypes, nullptr);
+  const QString hole = dir.filePath(QStringLiteral("hole.xml"));
+  QFile out(hole);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<BrevandHole ID="4" DbID="{6F9619FF-8B86-D011-B42D-00C04FC964FF}">
+  <SoilStandards><Standard>EN</Standard></SoilStandards>
+  <Soils><SoilType ID="5" DisplayStyleID="8" Color="255" HatchID="3" Name="Clay"/></Soils>
+  <Layers><Layer Top="0" Bottom="1.5" SoilID="5" ID="100"/></Layers>
+</BrevandHole>)");
+  out.close();
+
+  TSoilBar bar;
+  bar.MethodID = 99;
+  ASSERT_TRUE(ImportSoilBarFromBrevand(bar, hole));
+  ASSERT_EQ(bar.Count(), 1);
+  EXPECT_EQ(bar.Get(0)->KodGruntu, 1000008);
+  EXPECT_EQ(bar.Get(0)->Opis, "Clay");
+  const TDELayerType *style = GlobalLayerTypes->GetItemID(1000008);
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->Color, TColor(255));
+  EXPECT_EQ(style->HatchID, 3);
+  EXPECT_EQ(ListaKlasyfikacji->GetClassificationByNumber(99)->Soils().GetSoilByNumber(1000005)->Name, "Clay");
+}
