@@ -111,6 +111,17 @@ TEST_F(ConditionalFormula, FailingExpressionStopsTheRunOrWritesTheCriticalValue)
   EXPECT_TRUE(f->Execute(test.get(), nullptr, &log, true));
   ExpectValues(valuesOf(*test, 250), {2, -999, -999});
   EXPECT_EQ(log.size(), 2);
+
+  // A text result runs without an error and fails only in the conversion, where the interpreter
+  // has no message of its own: the reason still reaches the user.
+  all->Ranges.Get(1)->Formula = QStringLiteral("'abc'");
+  log.clear();
+  EXPECT_TRUE(f->Execute(test.get(), nullptr, &log, true));
+  ASSERT_EQ(log.size(), 2);
+  const QString textPrefix =
+      QStringLiteral("!Depth:\t6.00. Error during execute expression: \"'abc'\" Error message: ");
+  EXPECT_TRUE(log[0].startsWith(textPrefix)) << log[0].toStdString();
+  EXPECT_GT(log[0].size(), textPrefix.size()) << "the reason is missing";
 }
 
 TEST_F(ConditionalFormula, RunsThatCannotStartLeaveTheTestUnchanged)
