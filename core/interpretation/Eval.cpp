@@ -86,8 +86,8 @@ TEvalConfigurationForClassification *TEvalConfigurationForClassifications::Get(i
   return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
 }
 
-TEvalConfigurationForClassification *TEvalConfigurationForClassifications::GetByClassNumber(int aClassNumber,
-                                                                                             bool aCreateIfNotExist)
+TEvalConfigurationForClassification *
+TEvalConfigurationForClassifications::GetByClassNumber(int aClassNumber, bool aCreateIfNotExist)
 {
   for (const auto &item : m_items)
     if (item->ClassificationNumber == aClassNumber)
@@ -104,7 +104,8 @@ TEvalConfigurationForClassifications::GetByClassification(const TClassification 
   return aClass ? GetByClassNumber(aClass->Number(), true) : nullptr;
 }
 
-void TEvalConfigurationForClassifications::SetSoilsForClassification(int aClassNr, const std::vector<int> &aSoils)
+void TEvalConfigurationForClassifications::SetSoilsForClassification(int aClassNr,
+                                                                     const std::vector<int> &aSoils)
 {
   GetByClassNumber(aClassNr, true)->SetSoils(aSoils);
 }
@@ -116,8 +117,8 @@ void TEvalConfigurationForClassifications::SetSoilsForClassification(const TClas
     SetSoilsForClassification(aClass->Number(), aSoils);
 }
 
-void TEvalConfigurationForClassifications::SetSoilTypesFormClassification(int aClassNr,
-                                                                          const std::vector<TSoilTypeValue> &aTypes)
+void TEvalConfigurationForClassifications::SetSoilTypesFormClassification(
+    int aClassNr, const std::vector<TSoilTypeValue> &aTypes)
 {
   GetByClassNumber(aClassNr, true)->SetSoilTypes(aTypes);
 }
@@ -150,7 +151,8 @@ bool TEval::CheckValidSoil(int aClassNr, double aDepth)
     aClassNr = bar->MethodID;
   if (aClassNr == -1)
     return false;
-  const TEvalConfigurationForClassification *config = FClassificationSettings.GetByClassNumber(aClassNr, true);
+  const TEvalConfigurationForClassification *config =
+      FClassificationSettings.GetByClassNumber(aClassNr, true);
   if (!bar)
     return false;
   const TClassificationLayer *layer = bar->GetLayerOnDepth(aDepth);
@@ -314,7 +316,8 @@ void TListaOcen::ResetSoilsToDefault(int ClassID, int EvalID, TResetEvalSettings
   TEval *eval = GetByEvalNumber(EvalID);
   if (!eval)
     return;
-  TEvalConfigurationForClassification *current = eval->ClassificationSettings().GetByClassNumber(ClassID, true);
+  TEvalConfigurationForClassification *current =
+      eval->ClassificationSettings().GetByClassNumber(ClassID, true);
   const TEvalConfigurationForClassification *defaults =
       eval->DefaultConfiguration().GetByClassNumber(ClassID, true);
   switch (aResetMode) {

@@ -30,8 +30,8 @@ enum TResetEvalSettingsMode { reAll, reSoilNumbers, reSoliTypes, reCalculationMo
 class TEvalConfigurationForClassification
 {
 public:
-  explicit TEvalConfigurationForClassification(int aClassNr,
-                                               const TEvalConfigurationForClassification *aDefaultValues = nullptr);
+  explicit TEvalConfigurationForClassification(
+      int aClassNr, const TEvalConfigurationForClassification *aDefaultValues = nullptr);
 
   int ClassificationNumber = 0;
   std::vector<int> ValidSoilNumbers;
@@ -130,7 +130,8 @@ protected:
   void RunReadings(TKanal *out, const std::function<double(int)> &formula);
   // The common calculation: ends without writing when a required channel is missing, having
   // created the output channel first when createFirst.
-  void Calculate(std::initializer_list<int> required, bool createFirst, const std::function<double(int)> &formula);
+  void Calculate(std::initializer_list<int> required, bool createFirst,
+                 const std::function<double(int)> &formula);
 
   bool FNeedParameter = false;
   int FRequiredEvalNumber = -1;

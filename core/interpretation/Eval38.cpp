@@ -38,8 +38,8 @@ TEval38LayerSettings *TEval38SoilBarSettings::Get(int index) const
   return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
 }
 
-bool TEval38::SetCalculationCoefficients(TLiquidityIdexCalculationMethod method, double &X, double &Y, double &A,
-                                         double &B, double &C, double &D)
+bool TEval38::SetCalculationCoefficients(TLiquidityIdexCalculationMethod method, double &X, double &Y,
+                                         double &A, double &B, double &C, double &D)
 {
   struct Logarithmic {
     double A, B;

@@ -21,21 +21,24 @@ const TEvalCatalogueEntry kCatalogue[] = {
     {13, "OCR based on PPD", "Sully, 1988", "OCR(PPD)", 43, -1, false, -1},
     {14, "Preconsolidation press. (WL)", "Larsson, SGI 15E", "σ'c", 44, -1, false, -1},
     {15, "Preconsolidation press. (PPD)", "Sully, 1988", "σ'c(PPD)", 45, -1, false, -1},
-    {16, "Deformation module Es", "Coefficients per soil group supplied by a contributing engineer", "Ec(qc)", 46,
-     -1, false, -1},
+    {16, "Deformation module Es", "Coefficients per soil group supplied by a contributing engineer", "Ec(qc)",
+     46, -1, false, -1},
     {17, "Relative density", "Devez & Christofferson (1983)", "ID", 47, -1, false, -1},
-    {18, "Coefficient of Permeability min", "Devez, Robertson & Powell (1997)", "Log(k-min)", 48, -1, false, -1},
-    {19, "Coefficient of Permeability max.", "Devez, Robertson & Powell (1997)", "Log(k-max)", 49, -1, false, -1},
+    {18, "Coefficient of Permeability min", "Devez, Robertson & Powell (1997)", "Log(k-min)", 48, -1, false,
+     -1},
+    {19, "Coefficient of Permeability max.", "Devez, Robertson & Powell (1997)", "Log(k-max)", 49, -1, false,
+     -1},
     {20, "Young’s  modulus", "Elasticity theory", "Eo", 51, 3, true, -1},
     {21, "Initial shear modulus", "Elasticity theory", "Go", 52, -1, false, -1},
     {22, "Correction factor Kc", "Robertson and Wride (1998)", "Kc", 100, -1, false, -1},
-    {23, "Equivalent clean sand value (Qtn,cs) for silty sands", "Robertson and Wride (1998)", "Qtn,cs", 101, -1,
-     false, 22},
-    {24, "Estimating in-situ state parameter in sandy soils", "Robertson, P.K., (2009)", "Ψ", 102, -1, false, 23},
+    {23, "Equivalent clean sand value (Qtn,cs) for silty sands", "Robertson and Wride (1998)", "Qtn,cs", 101,
+     -1, false, 22},
+    {24, "Estimating in-situ state parameter in sandy soils", "Robertson, P.K., (2009)", "Ψ", 102, -1, false,
+     23},
     {25, "Estimating friction angle in sandy soils", "Robertson, P.K., (2009)", "Φ", 103, 4, false, 24},
     {26, "Effective friction angle in sands", "Kulhawy, F.H., Mayne, P.H., (1990)", "Φ'", 104, -1, false, -1},
-    {27, "Drained Young’s Modulus for Young Uncemented Silica Sands", "Robertson, P.K., (2009)", "E", 105, -1, false,
-     -1},
+    {27, "Drained Young’s Modulus for Young Uncemented Silica Sands", "Robertson, P.K., (2009)", "E", 105, -1,
+     false, -1},
     {28, "S-wave velocity Vs [m/s]", "Baldi et al. (1989)", "Vs", 106, -1, false, -1},
     {29, "S-wave velocity Vs [m/s]", "Mayne & Rix, (1995)", "Vs", 107, -1, false, -1},
     {30, "S-wave velocity Vs [m/s]", "Hegazy & Mayne, 1995", "Vs", 108, -1, false, -1},
@@ -46,15 +49,16 @@ const TEvalCatalogueEntry kCatalogue[] = {
     {35, "Relative density ID [%]", "Jamiolkowski, et al. (2001)", "ID", 113, -1, false, -1},
     {36, "Oedometric constrained modulus M0", "Elasticity theory", "Mo", 114, -1, false, -1},
     {37, "Poisson's ratio", "Elasticity theory", "ν", 115, -1, false, -1},
-    {38, "Liquidity index IL", "Zuririruri J., Dodovezode M., Zuvizozu Z.,Dodovezode W", "IL", 116, -1, false, -1},
+    {38, "Liquidity index IL", "Zuririruri J., Dodovezode M., Zuvizozu Z.,Dodovezode W", "IL", 116, -1, false,
+     -1},
     {39, "Relative density", "PN-B-04452", "ID", 117, -1, false, -1},
     {40, "Effective friction angle", "Eurocode 7", "Φ'", 118, -1, false, -1},
-    {41, "Evaluation of CPTU Nkt cone factor for undrained strength of clays", "Mayne, P.W., Vadurov, J.", "Nkt", 119,
-     -1, false, -1},
+    {41, "Evaluation of CPTU Nkt cone factor for undrained strength of clays", "Mayne, P.W., Vadurov, J.",
+     "Nkt", 119, -1, false, -1},
     {42, "Piezocone evaluation of undrained strength in soft to firm offshore clays",
      "Mayne, P.W., Vadurov, J., Raruredav, D.", "Nkt", 120, -1, false, -1},
-    {43, "Effective internal friction angle Φ' in sands in function of Bq", "Mayne, P.W., Campanella, R.G.", "Φ'",
-     121, -1, false, -1},
+    {43, "Effective internal friction angle Φ' in sands in function of Bq", "Mayne, P.W., Campanella, R.G.",
+     "Φ'", 121, -1, false, -1},
 };
 
 } // namespace
@@ -78,8 +82,11 @@ void TEval::SetIdentity(int number)
   FRequiredEvalNumber = e.RequiredEvalNumber;
 }
 
-#define SUITE_EVAL_CONSTRUCTOR(N)                                                                        \
-  TEval##N::TEval##N() { SetIdentity(N); }
+#define SUITE_EVAL_CONSTRUCTOR(N)                                                                            \
+  TEval##N::TEval##N()                                                                                       \
+  {                                                                                                          \
+    SetIdentity(N);                                                                                          \
+  }
 
 SUITE_EVAL_CONSTRUCTOR(1)
 SUITE_EVAL_CONSTRUCTOR(2)
@@ -205,6 +212,6 @@ std::unique_ptr<TEval> CreateEval(int number)
   case 42: return std::make_unique<TEval42>();
   case 43: return std::make_unique<TEval43>();
   default: return nullptr;
-  // clang-format on
+    // clang-format on
   }
 }

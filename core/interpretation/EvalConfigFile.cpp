@@ -36,7 +36,8 @@ bool isEvalElement(const xml::Element *element)
 // coefficients in an element of the same name, told apart by its "Parameters" child.
 bool isOldFormElement(const xml::Element *element)
 {
-  static const QRegularExpression name(QStringLiteral("^Eval\\d+$"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression name(QStringLiteral("^Eval\\d+$"),
+                                       QRegularExpression::CaseInsensitiveOption);
   return name.match(element->name()).hasMatch() && !element->findChild(u"Parameters");
 }
 
@@ -82,11 +83,13 @@ bool TEvalConfigurationForClassification::SaveToXML(xml::Element *element) const
   if (!element)
     return false;
   element->addAttribute(QStringLiteral("CalculationMode"), QString::number(int(CalculationMode)));
-  element->addChild(QStringLiteral("ValidSoils"))->addAttribute(QStringLiteral("SoilList"), EvalListToText(ValidSoilNumbers));
+  element->addChild(QStringLiteral("ValidSoils"))
+      ->addAttribute(QStringLiteral("SoilList"), EvalListToText(ValidSoilNumbers));
   std::vector<int> types;
   for (TSoilTypeValue type : ValidSoilTypes)
     types.push_back(int(type));
-  element->addChild(QStringLiteral("ValidSoilTypes"))->addAttribute(QStringLiteral("SoilTpes"), EvalListToText(types));
+  element->addChild(QStringLiteral("ValidSoilTypes"))
+      ->addAttribute(QStringLiteral("SoilTpes"), EvalListToText(types));
   return true;
 }
 
@@ -97,11 +100,14 @@ bool TEvalConfigurationForClassification::LoadFromXML(const xml::Element *elemen
   int mode = 0;
   if (element->hasAttribute(u"CalculationMode") && readInt(element->attribute(u"CalculationMode"), mode))
     // A mode that is none of the four makes nothing valid, exactly as evcmUnknown does.
-    CalculationMode = mode >= evcmUnknown && mode <= evcmUseSoilTypesIfNumbersIsEmpty ? TEvalCalculationMode(mode)
-                                                                                        : evcmUnknown;
-  if (const xml::Element *soils = element->findChild(u"ValidSoils"); soils && soils->hasAttribute(u"SoilList"))
+    CalculationMode = mode >= evcmUnknown && mode <= evcmUseSoilTypesIfNumbersIsEmpty
+                          ? TEvalCalculationMode(mode)
+                          : evcmUnknown;
+  if (const xml::Element *soils = element->findChild(u"ValidSoils");
+      soils && soils->hasAttribute(u"SoilList"))
     ValidSoilNumbers = EvalTextToList(soils->attribute(u"SoilList"));
-  if (const xml::Element *types = element->findChild(u"ValidSoilTypes"); types && types->hasAttribute(u"SoilTpes")) {
+  if (const xml::Element *types = element->findChild(u"ValidSoilTypes");
+      types && types->hasAttribute(u"SoilTpes")) {
     ValidSoilTypes.clear();
     // A number that is no soil type would never match a layer; it is not kept.
     for (int type : EvalTextToList(types->attribute(u"SoilTpes")))

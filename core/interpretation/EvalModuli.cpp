@@ -113,17 +113,15 @@ void TEval21::DoCalculate(TDaneSondowania *AData, TClassification *AClassificati
 void TEval27::DoCalculate(TDaneSondowania *AData, TClassification *AClassification)
 {
   TEval::DoCalculate(AData, AClassification);
-  Calculate({50, 21}, true, [this](int i) {
-    return 0.015 * std::pow(10.0, 0.55 * In(50, i) + 1.68) * In(21, i);
-  });
+  Calculate({50, 21}, true,
+            [this](int i) { return 0.015 * std::pow(10.0, 0.55 * In(50, i) + 1.68) * In(21, i); });
 }
 
 void TEval36::DoCalculate(TDaneSondowania *AData, TClassification *AClassification)
 {
   TEval::DoCalculate(AData, AClassification);
-  Calculate({65, 57}, false, [this](int i) {
-    return hasZone(Dane(), i) ? dynamicModulus(In(65, i), In(57, i)) : NaN;
-  });
+  Calculate({65, 57}, false,
+            [this](int i) { return hasZone(Dane(), i) ? dynamicModulus(In(65, i), In(57, i)) : NaN; });
 }
 
 void TEval37::DoCalculate(TDaneSondowania *AData, TClassification *AClassification)

@@ -18,7 +18,8 @@ QString vsChannelCaption(int channel)
 {
   for (int number = 28; number <= 31; ++number)
     if (const TEvalCatalogueEntry *e = EvalCatalogueEntry(number); e && e->Channel == channel)
-      return QStringLiteral("%1 - %2 [m/s]").arg(QString::fromUtf8(e->Symbol), QString::fromUtf8(e->AuthorName));
+      return QStringLiteral("%1 - %2 [m/s]")
+          .arg(QString::fromUtf8(e->Symbol), QString::fromUtf8(e->AuthorName));
   return QString::number(channel);
 }
 

@@ -28,12 +28,12 @@ const TEvalCatalogueEntry *EvalCatalogueEntry(int number);
 // A new evaluation of that number (1..43); nullptr otherwise.
 std::unique_ptr<TEval> CreateEval(int number);
 
-#define SUITE_DECLARE_EVAL(N)                                                                            \
-  class TEval##N : public TEval                                                                          \
-  {                                                                                                      \
-  public:                                                                                                \
-    TEval##N();                                                                                          \
-    void DoCalculate(TDaneSondowania *AData, TClassification *AClassification) override;                 \
+#define SUITE_DECLARE_EVAL(N)                                                                                \
+  class TEval##N : public TEval                                                                              \
+  {                                                                                                          \
+  public:                                                                                                    \
+    TEval##N();                                                                                              \
+    void DoCalculate(TDaneSondowania *AData, TClassification *AClassification) override;                     \
   };
 
 SUITE_DECLARE_EVAL(1)
@@ -206,8 +206,8 @@ public:
   TLiquidityIdexCalculationMethod CalculationMethod = ilGlinyPiaszczyste;
   std::unique_ptr<TEval38SoilBarSettings> SoilBarSettings;
 
-  static bool SetCalculationCoefficients(TLiquidityIdexCalculationMethod method, double &X, double &Y, double &A,
-                                         double &B, double &C, double &D);
+  static bool SetCalculationCoefficients(TLiquidityIdexCalculationMethod method, double &X, double &Y,
+                                         double &A, double &B, double &C, double &D);
   // IL by that method at qn (MPa); NaN for "Not set" or qn <= 0.
   static double LiquidityIndex(TLiquidityIdexCalculationMethod method, double qn);
 };

@@ -113,9 +113,10 @@ TEST(EvalFormulas, LiquidityIndexMethods)
     double qn, expected;
     int decimals;
   } cases[] = {
-      {ilGlinySoliflukcyjne, 1, 0.271, 3}, {ilGlinySoliflukcyjne, e, 0.124, 3}, {ilIlyPliocenskie, 1, 0.059, 3},
-      {ilGlinyPiaszczyste, 1, 0.571, 3},   {ilGlinyOstZlodowacenia, 1, 0.31, 3}, {ilGlinyWczZlodowacenia, 1, 0.375, 3},
-      {ilGlinyPiaszczyste, 0, NaN, 0},     {ilNotSet, 1, NaN, 0},
+      {ilGlinySoliflukcyjne, 1, 0.271, 3},  {ilGlinySoliflukcyjne, e, 0.124, 3},
+      {ilIlyPliocenskie, 1, 0.059, 3},      {ilGlinyPiaszczyste, 1, 0.571, 3},
+      {ilGlinyOstZlodowacenia, 1, 0.31, 3}, {ilGlinyWczZlodowacenia, 1, 0.375, 3},
+      {ilGlinyPiaszczyste, 0, NaN, 0},      {ilNotSet, 1, NaN, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(LiquidityIndexMethodName(c.method).toStdString() + " " + std::to_string(c.qn));
@@ -140,8 +141,8 @@ TEST(EvalFormulas, LiquidityIndexPerLayerInAdvancedMode)
 {
   // Two layers, only the second given a method; a reading below the last layer has no layer.
   TStoredEvalSettings settings;
-  settings.Eval38 = TStoredEvalSettings::Eval38Answer{ilCalcMethodAdv, ilGlinyPiaszczyste,
-                                                      {ilNotSet, ilGlinySoliflukcyjne}};
+  settings.Eval38 = TStoredEvalSettings::Eval38Answer{
+      ilCalcMethodAdv, ilGlinyPiaszczyste, {ilNotSet, ilGlinySoliflukcyjne}};
   ScopedEvalSettings scope(&settings);
   auto test = makeTest({1, 3, 5});
   fillChannel(*test, 21, 1.0);
@@ -217,8 +218,8 @@ TEST(EvalFormulas, DeformationModulusByGroup)
     int soil;
     double qc, expected;
   } cases[] = {
-      {3, 0.5, 0.5}, {3, 0.7, 1.4}, {3, 2, 6},  {4, 1.9, 7.6}, {4, 2, 10}, {5, 0.7, 7},
-      {5, 0.8, NaN}, {6, 1.5, NaN}, {7, 50, 300}, {8, 1, NaN},
+      {3, 0.5, 0.5}, {3, 0.7, 1.4}, {3, 2, 6},     {4, 1.9, 7.6}, {4, 2, 10},
+      {5, 0.7, 7},   {5, 0.8, NaN}, {6, 1.5, NaN}, {7, 50, 300},  {8, 1, NaN},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.soil) + " at qc " + std::to_string(c.qc));

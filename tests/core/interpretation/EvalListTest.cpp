@@ -78,9 +78,10 @@ TEST(EvalRegistry, FortyThreeEvaluationsInDisplayOrder)
     bool need;
     int required;
     const char *symbol;
-  } identity[] = {{4, 34, 0, true, -1, "Su(qc)"}, {10, 40, 1, true, -1, "Su(qt, WL)"}, {20, 51, 3, true, -1, "Eo"},
-                  {21, 52, -1, false, -1, "Go"},  {23, 101, -1, false, 22, "Qtn,cs"},   {25, 103, 4, false, 24, "Φ"},
-                  {37, 115, -1, false, -1, "ν"},  {43, 121, -1, false, -1, "Φ'"}};
+  } identity[] = {{4, 34, 0, true, -1, "Su(qc)"},     {10, 40, 1, true, -1, "Su(qt, WL)"},
+                  {20, 51, 3, true, -1, "Eo"},        {21, 52, -1, false, -1, "Go"},
+                  {23, 101, -1, false, 22, "Qtn,cs"}, {25, 103, 4, false, 24, "Φ"},
+                  {37, 115, -1, false, -1, "ν"},      {43, 121, -1, false, -1, "Φ'"}};
   for (const auto &id : identity) {
     const TEval *eval = e.list.GetByEvalNumber(id.number);
     ASSERT_NE(eval, nullptr);
@@ -100,23 +101,43 @@ TEST(EvalRegistry, DefaultSoilListsPerClassification)
     int eval, classNr;
     std::vector<int> soils;
   } cases[] = {
-      {1, 1, {7, 8, 9, 10, 12}},  {1, 2, range(5, 8)},     {1, 4, range(5, 9)},   {1, 5, {2, 3}},
-      {1, 6, range(7, 10)},       {1, 7, range(1, 4)},     {1, 9, {6, 7}},        {1, 10, range(5, 8)},
-      {4, 6, join({1}, join(range(3, 6), {11}))},          {7, 4, {1, 3, 4}},     {8, 4, {}},
-      {8, 5, {}},                 {8, 6, range(0, 11)},    {13, 6, join({1}, range(3, 6))},
-      {16, 7, range(0, 14)},      {18, 7, {}},             {20, 2, range(1, 9)},  {23, 6, range(0, 14)},
-      {26, 9, {}},                {27, 10, {}},            {29, 5, {5, 6}},       {29, 7, range(7, 13)},
-      {36, 1, {}},                {37, 10, {}},            {38, 2, join({1}, range(3, 5))},
+      {1, 1, {7, 8, 9, 10, 12}},
+      {1, 2, range(5, 8)},
+      {1, 4, range(5, 9)},
+      {1, 5, {2, 3}},
+      {1, 6, range(7, 10)},
+      {1, 7, range(1, 4)},
+      {1, 9, {6, 7}},
+      {1, 10, range(5, 8)},
+      {4, 6, join({1}, join(range(3, 6), {11}))},
+      {7, 4, {1, 3, 4}},
+      {8, 4, {}},
+      {8, 5, {}},
+      {8, 6, range(0, 11)},
+      {13, 6, join({1}, range(3, 6))},
+      {16, 7, range(0, 14)},
+      {18, 7, {}},
+      {20, 2, range(1, 9)},
+      {23, 6, range(0, 14)},
+      {26, 9, {}},
+      {27, 10, {}},
+      {29, 5, {5, 6}},
+      {29, 7, range(7, 13)},
+      {36, 1, {}},
+      {37, 10, {}},
+      {38, 2, join({1}, range(3, 5))},
       {43, 8, {2, 3}},
   };
   for (const auto &c : cases) {
     TEval *eval = e.list.GetByEvalNumber(c.eval);
-    const TEvalConfigurationForClassification *defaults = eval->DefaultConfiguration().GetByClassNumber(c.classNr, false);
+    const TEvalConfigurationForClassification *defaults =
+        eval->DefaultConfiguration().GetByClassNumber(c.classNr, false);
     ASSERT_NE(defaults, nullptr) << c.eval << "/" << c.classNr;
     EXPECT_EQ(defaults->ValidSoilNumbers, c.soils) << c.eval << "/" << c.classNr;
     EXPECT_EQ(defaults->CalculationMode, evcmUseSoilTypesIfNumbersIsEmpty);
     // The configuration in force starts as a copy of the default.
-    const TEvalConfigurationForClassification *current = eval->ClassificationSettings().GetByClassNumber(c.classNr, false);
+    const TEvalConfigurationForClassification *current =
+        eval->ClassificationSettings().GetByClassNumber(c.classNr, false);
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->ValidSoilNumbers, c.soils);
     EXPECT_EQ(current->ValidSoilTypes, defaults->ValidSoilTypes);
@@ -127,7 +148,8 @@ TEST(EvalRegistry, DefaultSoilListsPerClassification)
   TEval *eval1 = e.list.GetByEvalNumber(1);
   const std::vector<TSoilTypeValue> types{stCoarse, stTransitive};
   EXPECT_EQ(eval1->DefaultConfiguration().GetByClassNumber(1, false)->ValidSoilTypes, types);
-  const TEvalConfigurationForClassification *hole = eval1->ClassificationSettings().GetByClassNumber(99, false);
+  const TEvalConfigurationForClassification *hole =
+      eval1->ClassificationSettings().GetByClassNumber(99, false);
   ASSERT_NE(hole, nullptr);
   EXPECT_TRUE(hole->ValidSoilNumbers.empty());
   EXPECT_EQ(hole->ValidSoilTypes, types);
@@ -228,7 +250,8 @@ TEST(EvalConfigFile, Version110WrittenAndReadBack)
                               "<Group0 SelectedSoilCount=\"1\" CoefficientCount=\"1\"><Soil0>5</Soil0>"
                               "<Coeff0>2.5</Coeff0></Group0></Parameters></Eval16></ROBERTSON_1986>"
                               "</CPTEvaluationsConfig>");
-  TEvalConfigurationForClassification *config = e.list.GetByEvalNumber(7)->GetClassificationSettings(robertson);
+  TEvalConfigurationForClassification *config =
+      e.list.GetByEvalNumber(7)->GetClassificationSettings(robertson);
   config->ValidSoilNumbers = {4, 3, 3};
   config->ValidSoilTypes = {stFine, stCoarse};
   config->CalculationMode = evcmUseSoilTypes;
@@ -275,7 +298,8 @@ TEST(EvalConfigFile, Version110WrittenAndReadBack)
   EvalList other;
   other.list.ConfigFile = e.list.ConfigFile;
   ASSERT_TRUE(other.list.LoadFromXML(robertson));
-  const TEvalConfigurationForClassification *read = other.list.GetByEvalNumber(7)->GetClassificationSettings(robertson);
+  const TEvalConfigurationForClassification *read =
+      other.list.GetByEvalNumber(7)->GetClassificationSettings(robertson);
   EXPECT_EQ(read->ValidSoilNumbers, (std::vector<int>{4, 3, 3}));
   EXPECT_EQ(read->ValidSoilTypes, (std::vector<TSoilTypeValue>{stFine, stCoarse}));
   EXPECT_EQ(read->CalculationMode, evcmUseSoilTypes);
@@ -287,20 +311,23 @@ TEST(EvalConfigFile, ReadingIsLenientAndPartial)
   EvalList e;
   e.list.ConfigFile = dir.filePath("CPTEvaluations.cfg");
   TClassification *robertson = method(1);
-  writeAll(e.list.ConfigFile, "<CPTEvaluationsConfig Version=\"110\"><ROBERTSON_1986>"
-                              "<eval Number=\"7\"><ValidSoils SoilList=\"[]\"/></eval>"
-                              "<EVAL Number=\"8\" CalculationMode=\"0\"/>"
-                              "<Eval Number=\"9\" CalculationMode=\"1\"/><Eval Number=\"9\" CalculationMode=\"2\"/>"
-                              "<Eval Number=\"x\" CalculationMode=\"0\"/><Eval Number=\"77\"/>"
-                              "</ROBERTSON_1986></CPTEvaluationsConfig>");
+  writeAll(e.list.ConfigFile,
+           "<CPTEvaluationsConfig Version=\"110\"><ROBERTSON_1986>"
+           "<eval Number=\"7\"><ValidSoils SoilList=\"[]\"/></eval>"
+           "<EVAL Number=\"8\" CalculationMode=\"0\"/>"
+           "<Eval Number=\"9\" CalculationMode=\"1\"/><Eval Number=\"9\" CalculationMode=\"2\"/>"
+           "<Eval Number=\"x\" CalculationMode=\"0\"/><Eval Number=\"77\"/>"
+           "</ROBERTSON_1986></CPTEvaluationsConfig>");
   const std::vector<TSoilTypeValue> defaultTypes =
       e.list.GetByEvalNumber(7)->GetClassificationSettings(robertson)->ValidSoilTypes;
   ASSERT_TRUE(e.list.LoadFromXML(robertson));
-  const TEvalConfigurationForClassification *seven = e.list.GetByEvalNumber(7)->GetClassificationSettings(robertson);
+  const TEvalConfigurationForClassification *seven =
+      e.list.GetByEvalNumber(7)->GetClassificationSettings(robertson);
   EXPECT_TRUE(seven->ValidSoilNumbers.empty());
   EXPECT_EQ(seven->ValidSoilTypes, defaultTypes);
   EXPECT_EQ(e.list.GetByEvalNumber(8)->GetClassificationSettings(robertson)->CalculationMode, evcmUnknown);
-  EXPECT_EQ(e.list.GetByEvalNumber(9)->GetClassificationSettings(robertson)->CalculationMode, evcmUseSoilTypes);
+  EXPECT_EQ(e.list.GetByEvalNumber(9)->GetClassificationSettings(robertson)->CalculationMode,
+            evcmUseSoilTypes);
   EXPECT_EQ(e.list.GetByEvalNumber(2)->GetClassificationSettings(robertson)->ValidSoilNumbers, range(0, 12));
 
   // A file that is not XML is reported and changes nothing.
@@ -308,8 +335,9 @@ TEST(EvalConfigFile, ReadingIsLenientAndPartial)
   EXPECT_FALSE(e.list.LoadFromXML(robertson));
   EXPECT_FALSE(e.list.SaveToXML(robertson));
   // Other versions change nothing.
-  writeAll(e.list.ConfigFile, "<CPTEvaluationsConfig Version=\"120\"><ROBERTSON_1986>"
-                              "<Eval Number=\"2\" CalculationMode=\"0\"/></ROBERTSON_1986></CPTEvaluationsConfig>");
+  writeAll(e.list.ConfigFile,
+           "<CPTEvaluationsConfig Version=\"120\"><ROBERTSON_1986>"
+           "<Eval Number=\"2\" CalculationMode=\"0\"/></ROBERTSON_1986></CPTEvaluationsConfig>");
   EXPECT_TRUE(e.list.LoadFromXML(robertson));
   EXPECT_EQ(e.list.GetByEvalNumber(2)->GetClassificationSettings(robertson)->CalculationMode,
             evcmUseSoilTypesIfNumbersIsEmpty);
@@ -321,19 +349,23 @@ TEST(EvalConfigFile, Version100Converted)
   EvalList e;
   e.list.ConfigFile = dir.filePath("CPTEvaluations.cfg");
   TClassification *robertson = method(1);
-  writeAll(e.list.ConfigFile, "<CPTEvaluationsConfig Version=\"100\">"
-                              "<UNKNOWN_CHART><Eval1 ValidSoils=\"1\"><Soil0>3</Soil0></Eval1></UNKNOWN_CHART>"
-                              "<ROBERTSON_1986><Eval7 ValidSoils=\"3\"><Soil0>3</Soil0><Soil1>4</Soil1>"
-                              "<Soil2>4</Soil2></Eval7></ROBERTSON_1986>"
-                              "<ROBERTSON_1990><Eval2 ValidSoils=\"1\"><Soil0>6</Soil0></Eval2></ROBERTSON_1990>"
-                              "</CPTEvaluationsConfig>");
-  const TEvalConfigurationForClassification before = *e.list.GetByEvalNumber(7)->GetClassificationSettings(robertson);
+  writeAll(e.list.ConfigFile,
+           "<CPTEvaluationsConfig Version=\"100\">"
+           "<UNKNOWN_CHART><Eval1 ValidSoils=\"1\"><Soil0>3</Soil0></Eval1></UNKNOWN_CHART>"
+           "<ROBERTSON_1986><Eval7 ValidSoils=\"3\"><Soil0>3</Soil0><Soil1>4</Soil1>"
+           "<Soil2>4</Soil2></Eval7></ROBERTSON_1986>"
+           "<ROBERTSON_1990><Eval2 ValidSoils=\"1\"><Soil0>6</Soil0></Eval2></ROBERTSON_1990>"
+           "</CPTEvaluationsConfig>");
+  const TEvalConfigurationForClassification before =
+      *e.list.GetByEvalNumber(7)->GetClassificationSettings(robertson);
   ASSERT_TRUE(e.list.LoadFromXML(robertson));
-  const TEvalConfigurationForClassification *seven = e.list.GetByEvalNumber(7)->GetClassificationSettings(robertson);
+  const TEvalConfigurationForClassification *seven =
+      e.list.GetByEvalNumber(7)->GetClassificationSettings(robertson);
   EXPECT_EQ(seven->ValidSoilNumbers, (std::vector<int>{3, 4}));
   EXPECT_EQ(seven->ValidSoilTypes, before.ValidSoilTypes);
   EXPECT_EQ(seven->CalculationMode, before.CalculationMode);
-  EXPECT_EQ(e.list.GetByEvalNumber(2)->GetClassificationSettings(method(2))->ValidSoilNumbers, std::vector<int>{6});
+  EXPECT_EQ(e.list.GetByEvalNumber(2)->GetClassificationSettings(method(2))->ValidSoilNumbers,
+            std::vector<int>{6});
 
   xml::Document doc;
   ASSERT_TRUE(doc.loadFromFile(e.list.ConfigFile));
@@ -346,7 +378,8 @@ TEST(EvalConfigFile, Version100Converted)
   EXPECT_TRUE(readAll(e.list.ConfigFile).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 
   // An old file with no classification element stays as it is.
-  const QByteArray orphan = "<CPTEvaluationsConfig Version=\"100\"><X><Eval1 ValidSoils=\"0\"/></X></CPTEvaluationsConfig>";
+  const QByteArray orphan =
+      "<CPTEvaluationsConfig Version=\"100\"><X><Eval1 ValidSoils=\"0\"/></X></CPTEvaluationsConfig>";
   writeAll(e.list.ConfigFile, orphan);
   ASSERT_TRUE(e.list.LoadFromXML(robertson));
   EXPECT_EQ(readAll(e.list.ConfigFile), orphan);

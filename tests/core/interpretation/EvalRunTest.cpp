@@ -24,9 +24,8 @@ std::unique_ptr<TDaneSondowania> syntheticTest(const TClassification *m, int lay
     depths.push_back(0.25 * i - 0.125);
   auto test = makeTest(depths);
   const std::pair<int, double> inputs[] = {
-      {1, 2.0},   {2, 0.05},  {3, 0.2},   {4, 0.3},   {16, 0.001}, {17, 2.1}, {19, 0.1},  {20, 0.08},
-      {21, 2.0},  {22, 40},   {24, 0.1},  {26, 0.001}, {50, 2.2},  {56, 200}, {57, 400},  {58, 50},
-      {65, 19},   {81, 40},
+      {1, 2.0}, {2, 0.05}, {3, 0.2},    {4, 0.3},  {16, 0.001}, {17, 2.1}, {19, 0.1}, {20, 0.08}, {21, 2.0},
+      {22, 40}, {24, 0.1}, {26, 0.001}, {50, 2.2}, {56, 200},   {57, 400}, {58, 50},  {65, 19},   {81, 40},
   };
   for (const auto &[channel, value] : inputs)
     fillChannel(*test, channel, value);
@@ -40,7 +39,8 @@ std::unique_ptr<TDaneSondowania> syntheticTest(const TClassification *m, int lay
 // The default soil numbers of the evaluation under that method that the method has.
 bool hasDefaultSoils(TEval &eval, const TClassification *m)
 {
-  const TEvalConfigurationForClassification *config = eval.DefaultConfiguration().GetByClassNumber(m->Number(), false);
+  const TEvalConfigurationForClassification *config =
+      eval.DefaultConfiguration().GetByClassNumber(m->Number(), false);
   if (!config)
     return false;
   return std::any_of(config->ValidSoilNumbers.begin(), config->ValidSoilNumbers.end(),
@@ -90,7 +90,8 @@ void runAll(TListaOcen &list, TDaneSondowania &test, TClassification *m)
       continue;
     if (auto *eval4 = dynamic_cast<TEval4 *>(eval)) {
       ASSERT_TRUE(eval4->Settings());
-      if (TEval *required = list.GetByEvalNumber(eval4->RequiredEvalNumber()); required && !done.count(required->Number)) {
+      if (TEval *required = list.GetByEvalNumber(eval4->RequiredEvalNumber());
+          required && !done.count(required->Number)) {
         required->DoCalculate(&test, m);
         done.insert(required->Number);
       }
@@ -129,8 +130,8 @@ TEST(EvalRun, AllEvaluationsOnEveryChart)
       EXPECT_EQ(test->ParamExists(eval->Channel), createsChannel(eval->Number, m->Number()));
       if (!test->ParamExists(eval->Channel) || m->Number() == 99)
         continue;
-      const bool expectValues = eval->Number == 3 || eval->Number == 36 || eval->Number == 37 ||
-                                hasDefaultSoils(*eval, m);
+      const bool expectValues =
+          eval->Number == 3 || eval->Number == 36 || eval->Number == 37 || hasDefaultSoils(*eval, m);
       if (expectValues)
         EXPECT_GT(finiteCount(*test, eval->Channel), 0);
       else
