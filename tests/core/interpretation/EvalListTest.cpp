@@ -384,3 +384,33 @@ TEST(EvalConfigFile, Version100Converted)
   ASSERT_TRUE(e.list.LoadFromXML(robertson));
   EXPECT_EQ(readAll(e.list.ConfigFile), orphan);
 }
+
+TEST(EvalValidity, ParameterFromTheSoilLayerOrADepthProfile)
+{
+  auto test = makeTest({1, 2, 3});
+  fillChannel(*test, 17, 1.1);
+  fillChannel(*test, 20, 0.1);
+  TSoilBar *bar = classify(*test, 1, {{0, 2, 4}});
+  TSoilParameter *wl = bar->Get(0)->SoilParameters().GetByID(1, true);
+  wl->OverrideDefault = true;
+  wl->SetValue(0.5);
+  TEval10 eval;
+  admitAllSoils(eval, method(1));
+  eval.DoCalculate(test.get(), method(1));
+  EXPECT_NEAR(valueAt(*test, 40, 0), 1.0 / (13.4 + 6.65 * 0.5), 1e-12);
+  EXPECT_TRUE(std::isnan(valueAt(*test, 40, 2))); // below the column
+  EXPECT_TRUE(std::isnan(eval.GetParameter(7, 1.0)));
+
+  // A depth profile copied from a channel at every run.
+  TEvalParameterDepth profile;
+  profile.GetFromChannel = true;
+  profile.ChannelNo = 99;
+  setChannel(*test, 99, {0, 1, 2});
+  eval.DepthParameter = &profile;
+  eval.ParameterMode = epDepth;
+  eval.DoCalculate(test.get(), method(1));
+  EXPECT_NEAR(valueAt(*test, 40, 1), 1.0 / (13.4 + 6.65 * 1), 1e-12);
+  // Without an attached profile the parameter is missing.
+  eval.DepthParameter = nullptr;
+  EXPECT_TRUE(std::isnan(eval.GetParameterForDepth(0)));
+}
