@@ -162,7 +162,13 @@ bool LoadSoilBarClassicFile(TSoilBar &bar, const QString &fileName, bool &lancel
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     return false;
-  const QString text = text8::decodeTextFile(file.readAll());
+  const QByteArray bytes = file.readAll();
+  // Its last layer could be wrong (a depth "11.60" cut to "11"): nothing of it is taken.
+  if (text8::isCutShort(bytes)) {
+    bar.Uwaga = fileNameOnly(fileName) + QStringLiteral(" is cut short: its last line is incomplete.");
+    return false;
+  }
+  const QString text = text8::decodeTextFile(bytes);
   IniFile ini;
   ini.loadFromText(text);
   const QString section = QStringLiteral("TEST");

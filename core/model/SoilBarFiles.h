@@ -23,7 +23,8 @@ bool SaveSoilBarClassicFile(const TSoilBar &bar, const QString &fileName, bool l
                             const QString &testNo, QString *error = nullptr);
 
 // Refills the column from a classic file; true when at least one layer was read. Problems are
-// left in the column's Uwaga. Soil codes follow the classification of the file's own method.
+// left in the column's Uwaga; a file cut short (its last line without a line end) is refused whole. Soil
+// codes follow the classification of the file's own method.
 bool LoadSoilBarClassicFile(TSoilBar &bar, const QString &fileName, bool &lancelmaDone);
 
 // The hatch patterns a database soil may name: 0, the solid fill, and the 128 patterns of the

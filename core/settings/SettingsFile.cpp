@@ -135,32 +135,60 @@ bool CheckCFG(const xml::Element *root)
   return version && version->value == SettingsConfigVersion;
 }
 
-bool SaveToXML(TCPT_CFG &cfg, const QString &fileName)
+bool SaveToXML(TCPT_CFG &cfg, const QString &fileName, QString *error)
 {
   xml::Document document;
   CreateConfigRoot(&document);
   for (const TSettingsSection &section : kSections)
     section.save(cfg, document.root()->addChild(QString::fromLatin1(section.name)));
-  return document.saveToFile(fileName);
+  if (document.saveToFile(fileName))
+    return true;
+  if (error)
+    *error = document.error().message;
+  return false;
 }
 
-TSettingsReadResult ReadSettingsFile(TCPT_CFG &cfg, const QString &fileName, QString *parseError)
+namespace
+{
+
+// Parses the file and checks its root; version receives the root's ConfigVersion when it has one.
+TSettingsReadResult ParseSettingsFile(const QString &fileName, xml::Document &document, QString *version,
+                                      QString *parseError)
 {
   if (!QFileInfo(fileName).isFile())
     return TSettingsReadResult::Missing;
-  xml::Document document;
   if (!document.loadFromFile(fileName)) {
     if (parseError)
       *parseError = document.error().toString();
     return TSettingsReadResult::Damaged;
   }
   const xml::Element *root = document.root();
-  const xml::Attribute *version = root->findAttribute(u"ConfigVersion");
-  if (root->name().compare(SettingsRootName, Qt::CaseInsensitive) != 0 || !version)
+  const xml::Attribute *attribute = root->findAttribute(u"ConfigVersion");
+  if (root->name().compare(SettingsRootName, Qt::CaseInsensitive) != 0 || !attribute)
     return TSettingsReadResult::Foreign;
-  cfg.ConfigVersion = version->value;
-  if (!AcceptedVersion(cfg.ConfigVersion))
-    return TSettingsReadResult::Foreign;
+  if (version)
+    *version = attribute->value;
+  return AcceptedVersion(attribute->value) ? TSettingsReadResult::Read : TSettingsReadResult::Foreign;
+}
+
+} // namespace
+
+TSettingsReadResult InspectSettingsFile(const QString &fileName, QString *version, QString *parseError)
+{
+  xml::Document document;
+  return ParseSettingsFile(fileName, document, version, parseError);
+}
+
+TSettingsReadResult ReadSettingsFile(TCPT_CFG &cfg, const QString &fileName, QString *parseError)
+{
+  xml::Document document;
+  QString version;
+  const TSettingsReadResult result = ParseSettingsFile(fileName, document, &version, parseError);
+  if (!version.isEmpty())
+    cfg.ConfigVersion = version;
+  if (result != TSettingsReadResult::Read)
+    return result;
+  const xml::Element *root = document.root();
 
   for (const TSettingsSection &section : kSections)
     section.load(cfg, root->findChild(QString::fromLatin1(section.name)));
@@ -1124,14 +1152,22 @@ void LoadMainSettings()
   const QString fileName = SettingsFilePath();
   QString parseError;
   const TSettingsReadResult result = cfgfile::ReadSettingsFile(*GlobalCFG, fileName, &parseError);
-  if (result == TSettingsReadResult::Damaged) {
+  if (result == TSettingsReadResult::Damaged || result == TSettingsReadResult::Foreign) {
     // Saving the defaults over it at the end of the run would lose the user's settings for good.
     const QString keptAs = cfgfile::KeepDamagedFile(fileName);
-    QString text = QStringLiteral("The settings file \"%1\" is damaged and cannot be read (%2). Default "
-                                  "settings are used.")
-                       .arg(fileName, parseError);
+    QString text;
+    if (result == TSettingsReadResult::Damaged)
+      text = QStringLiteral("The settings file \"%1\" is damaged and cannot be read (%2). Default "
+                            "settings are used.")
+                 .arg(fileName, parseError);
+    else
+      text = QStringLiteral("The settings file \"%1\" was written by another version of the program and "
+                            "cannot be read. Default settings are used.")
+                 .arg(fileName);
     if (!keptAs.isEmpty())
-      text += QStringLiteral(" The damaged file was kept as \"%1\".").arg(keptAs);
+      text += QStringLiteral(" The file was kept as \"%1\".").arg(keptAs);
+    else
+      text += QStringLiteral(" The file could not be moved aside and will not be overwritten.");
     ui::showWarning(text);
     return;
   }
@@ -1143,7 +1179,17 @@ void LoadMainSettings()
   QFile::copy(fileName, backup);
 }
 
-bool SaveMainSettings(const QString &fileName)
+bool SaveMainSettings(const QString &fileName, QString *error)
 {
-  return GlobalCFG && cfgfile::SaveToXML(*GlobalCFG, fileName);
+  if (!GlobalCFG)
+    return false;
+  // Never over a file this program could not read: it may hold another version's settings.
+  const TSettingsReadResult existing = cfgfile::InspectSettingsFile(fileName);
+  if ((existing == TSettingsReadResult::Damaged || existing == TSettingsReadResult::Foreign) &&
+      cfgfile::KeepDamagedFile(fileName).isEmpty()) {
+    if (error)
+      *error = QStringLiteral("the file there cannot be read by this program and cannot be moved aside");
+    return false;
+  }
+  return cfgfile::SaveToXML(*GlobalCFG, fileName, error);
 }

@@ -125,11 +125,16 @@ TEST_F(SoilBarFilesTest, LenientRowsAndReportedProblems)
   const std::pair<QByteArray, const char *> failures[] = {
       {"[TEST]\r\nMethodID=1\r\n[DATA]\r\n0;1;1\r\n", "bad.b01 is not soil data file."},
       {header(1) + "[data]\r\n0;1;1\r\n", "Not data segment in file bad.b01"},
+      // Cut inside the last row: its depth "11.60" would have read as "11".
+      {header(1) + "[DATA]\r\n0;1;1\r\n1;11", "bad.b01 is cut short: its last line is incomplete."},
+      {text8::toUtf16LE(QString::fromLatin1(header(1) + "[DATA]\r\n0;1;1\r\n"), true).chopped(1),
+       "bad.b01 is cut short: its last line is incomplete."},
   };
   for (const auto &[bytes, note] : failures) {
     write("bad.b01", bytes);
     EXPECT_FALSE(LoadSoilBarClassicFile(bar, path("bad.b01"), done));
     EXPECT_EQ(bar.Uwaga, QLatin1String(note));
+    EXPECT_EQ(bar.Count(), 0);
   }
   EXPECT_FALSE(LoadSoilBarClassicFile(bar, path("missing.b01"), done));
   EXPECT_TRUE(bar.Uwaga.isEmpty());
