@@ -2,6 +2,7 @@
 
 #include "Classification.h"
 #include "DaneSondowania.h"
+#include "DerivedChannels.h"
 #include "XmlDom.h"
 
 #include <algorithm>
@@ -13,18 +14,6 @@ namespace
 {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Channel 20 follows channel 19 minus the equilibrium pore pressure 16 whenever both exist.
-void refreshStressChannels(TDaneSondowania *test)
-{
-  if (!test || !test->ParamExists(19) || !test->ParamExists(16))
-    return;
-  TKanal *out = test->NewChannel(20);
-  const TKanal *sigma = test->GetChannel(19);
-  const TKanal *u0 = test->GetChannel(16);
-  for (int i = 0; i < test->Count(); ++i)
-    out->SetValue(i, sigma->Get(i) - u0->Get(i));
-}
 
 } // namespace
 
@@ -139,7 +128,8 @@ void TEval::DoCalculate(TDaneSondowania *AData, TClassification *AClassification
   FDane = AData;
   if (FNeedParameter && DepthParameter && AData)
     RecalculateExternalDepthParameter(AData);
-  refreshStressChannels(AData);
+  CalculateTotalStressChannel(AData);
+  CalculateEffectiveStressChannel(AData);
 }
 
 bool TEval::CheckValidSoil(int aClassNr, double aDepth)

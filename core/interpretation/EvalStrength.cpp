@@ -4,9 +4,9 @@
 #include "Evaluations.h"
 
 #include "NumberText.h"
+#include "PorePressures.h"
 #include "UserInteraction.h"
 
-#include <stdexcept>
 
 using namespace evalmath;
 
@@ -91,21 +91,6 @@ void TEval42::DoCalculate(TDaneSondowania *AData, TClassification *AClassificati
 
 // --- evaluation 3: Ko from an OCR table ----------------------------------------------------------
 
-double InterpY(double x1, double y1, double x2, double y2, double x)
-{
-  if (x < x1 || x > x2)
-    throw std::range_error(QStringLiteral("InterpY: X range exceeds X=%1 Min=%2 Max=%3")
-                               .arg(x, 0, 'f', 6)
-                               .arg(x1, 0, 'f', 6)
-                               .arg(x2, 0, 'f', 6)
-                               .toStdString());
-  if (y1 == y2)
-    return y1;
-  if (x1 == x2)
-    return (y1 + y2) / 2;
-  return y1 + (x - x1) * (y2 - y1) / (x2 - x1);
-}
-
 void TEval3::DoCalculate(TDaneSondowania *AData, TClassification *AClassification)
 {
   TEval::DoCalculate(AData, AClassification);
@@ -146,15 +131,15 @@ bool TEval3::ApplyTable(const std::vector<std::pair<QString, QString>> &rows, TK
   try {
     if (!points.empty())
       for (; i < count && z(i) <= points[0].Depth; ++i)
-        values[size_t(i)] = InterpY(z(0), 0, points[0].Depth, points[0].OCR, z(i));
+        values[size_t(i)] = InterpY(z(i), z(0), 0, points[0].Depth, points[0].OCR);
     for (size_t j = 0; j < points.size(); ++j) {
       reached = pointRows[j];
       const double x1 = j == 0 ? 0 : points[j - 1].Depth;
       const double y1 = j == 0 ? 0 : points[j - 1].OCR;
       for (; i < count && z(i) <= points[j].Depth; ++i)
-        values[size_t(i)] = InterpY(x1, y1, points[j].Depth, points[j].OCR, z(i));
+        values[size_t(i)] = InterpY(z(i), x1, y1, points[j].Depth, points[j].OCR);
     }
-  } catch (const std::range_error &) {
+  } catch (const EMyMathException &) {
     ui::showError(QStringLiteral("Data error in line %1").arg(reached));
     return false;
   }

@@ -100,9 +100,6 @@ private:
   std::vector<TOCRPoint> FPoints;
 };
 
-// y at x between (x1, y1) and (x2, y2); throws std::range_error outside [x1, x2].
-double InterpY(double x1, double y1, double x2, double y2, double x);
-
 enum TConeFactorSource : unsigned char { nkSoilParameter = 0, nkFromEval41 = 1, nkFromEval42 = 2 };
 
 // Undrained shear strength from qc with a cone factor from the soil parameter or evaluation 41/42.
