@@ -7,7 +7,6 @@
 #include "PorePressures.h"
 #include "UserInteraction.h"
 
-
 using namespace evalmath;
 
 void TEval2::DoCalculate(TDaneSondowania *AData, TClassification *AClassification)

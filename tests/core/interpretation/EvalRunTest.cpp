@@ -2,6 +2,9 @@
 // run loop runs them; and the readings an evaluation cannot compute.
 #include "EvalTestSupport.h"
 
+#include "ClassifyTest.h"
+#include "DerivedChannels.h"
+#include "PorePressures.h"
 #include "UserInteraction.h"
 
 #include <gtest/gtest.h>
@@ -234,4 +237,73 @@ TEST(EvalRun, MissingInputsAndUnsuitableClassifications)
   eval35.DoCalculate(empty.get(), method(1));
   ASSERT_TRUE(empty->ParamExists(113));
   EXPECT_EQ(empty->GetChannel(113)->Count(), 0);
+}
+
+// A sounding classified by the program's own routines (derived channels, chart zones, soil column)
+// on every chart, then every evaluation in run order.
+TEST(EvalRun, AllEvaluationsOverAChartClassifiedSounding)
+{
+  TListaKlasyfikacji &classifications = methods();
+  TListaOcen list;
+  list.SetEvalList();
+  ListaOcen = &list;
+  TStoredEvalSettings settings = answeredSettings();
+  ScopedEvalSettings scope(&settings);
+  ui::ScriptedInteraction interaction;
+  ui::ScopedInteraction uiScope(&interaction);
+
+  const int n = 300;
+  for (int number = 1; number <= 10; ++number) {
+    TClassification *m = classifications.GetClassificationByNumber(number);
+    SCOPED_TRACE(m->ClassificationName().toStdString());
+    auto test = makeTest({});
+    test->SetCount(n);
+    TKanal *qc = test->NewChannel(1), *fs = test->NewChannel(2), *u2 = test->NewChannel(3);
+    TKanal *u1 = test->NewChannel(4), *vs = test->NewChannel(56), *vp = test->NewChannel(57);
+    for (int i = 0; i < n; ++i) {
+      const double z = 0.4 + 0.1 * i;
+      const double soft = 0.5 + 0.5 * std::cos(z / 3.0); // 1 in clay bands, 0 in sand bands
+      test->Glebokosc()->SetValue(i, z);
+      qc->SetValue(i, 0.6 + 14 * (1 - soft) + 0.05 * z);
+      fs->SetValue(i, 0.03 + 0.05 * soft);
+      u2->SetValue(i, 0.008 * z + 0.3 * soft);
+      u1->SetValue(i, 0.012 * z + 0.5 * soft);
+      vs->SetValue(i, 150 + 5 * z);
+      vp->SetValue(i, 1500 + 10 * z);
+    }
+    test->WaterTable()->SetNativeValue(0.5);
+    test->rA()->SetNativeValue(0.8);
+    CalculateHydrostaticPressureChannel(test.get());
+    CalculateCorrectedChannels(test.get());
+    CalculateFrictionRatioQcChannel(test.get());
+    CalculateUnitWeightRobertsonCabal(test.get());
+    CalculateNormalizedParameters(test.get());
+    ClassifyTest(test.get(), m);
+    ASSERT_GT(test->SoilBar()->Count(), 1);
+    CopyChannel(test.get(), 26, 16, false); // equilibrium pore pressure
+
+    for (int e : {36, 37})
+      admitAllSoils(*list.GetByEvalNumber(e), m);
+    interaction.queueChoice(0);
+    ASSERT_NO_THROW(runAll(list, *test, m));
+
+    int withValues = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+      TEval *eval = list.Get(i);
+      SCOPED_TRACE("evaluation " + std::to_string(eval->Number));
+      EXPECT_EQ(test->ParamExists(eval->Channel), createsChannel(eval->Number, number));
+      withValues += finiteCount(*test, eval->Channel) > 0 ? 1 : 0;
+      if (eval->Number == 3)
+        continue;
+      for (int r = 0; r < n; ++r) {
+        if (!eval->CheckValidSoil(r)) {
+          EXPECT_TRUE(std::isnan(valueAt(*test, eval->Channel, r))) << "reading " << r;
+        }
+      }
+    }
+    EXPECT_GT(withValues, 25);
+    for (int e : {36, 37})
+      list.ResetSoilsToDefault(number, e, reAll);
+  }
+  ListaOcen = nullptr;
 }
