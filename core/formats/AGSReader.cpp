@@ -349,7 +349,11 @@ void readAGS4Group(const QStringList &lines, int from, TAGSSection &section, boo
       return;
     }
     if (descriptor == QLatin1String("DATA")) {
-      section.AppendValues(items.mid(1));
+      // A quote inside an AGS 4 item is written twice.
+      QStringList values = items.mid(1);
+      for (QString &value : values)
+        value.replace(QLatin1String("\"\""), QLatin1String("\""));
+      section.AppendValues(values);
       continue;
     }
     for (int c = 0; c < section.Count(); ++c)
