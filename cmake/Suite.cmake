@@ -2,6 +2,13 @@
 # One library per subsystem folder; every .cpp/.h of the folder (ui/ excluded) belongs to it.
 function(suite_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  # Libraries are layers added from the bottom up: a library of the tree that is not defined yet
+  # sits above this one (or is this one), and linking it would tie two layers to each other.
+  foreach(dep IN LISTS ARG_DEPS)
+    if(dep MATCHES "^(lib|core|db|map|seismic|apps|resources)_" AND NOT TARGET ${dep})
+      message(FATAL_ERROR "${name} links ${dep}, which is not a library below it")
+    endif()
+  endforeach()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT srcs)
     # A folder whose first unit is still being written links as an empty library.
