@@ -19,8 +19,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <climits>
+#include <tuple>
 
 #include <cmath>
 
@@ -479,23 +482,55 @@ void readZeroReadings(TDaneSondowania &test, const IniFile &ini, int version)
     }
     return;
   }
-  // The older layout: one record per zero test with the values of all channels; indexes that have
-  // no channel key are not part of the file, whichever base it numbered from.
-  for (int i = 0; i <= count; ++i) {
-    const bool isEnd = ini.readBool(section, QStringLiteral("IsEndTest%1").arg(i), false);
-    const int channels =
-        boundedCount(ini, section, ini.readInteger(section, QStringLiteral("Count%1").arg(i), 0));
-    for (int j = 0; j <= channels; ++j) {
-      const QString channelKey = QStringLiteral("Channel%1%2").arg(i).arg(j);
-      if (!ini.hasKey(section, channelKey))
+  // The older layout: one record per zero test with the values of all channels, keyed
+  // "Channel<i><j>" with the two numbers run together; indexes that have no channel key are not
+  // part of the file, whichever base it numbered from. Probing every pair of indexes would take
+  // a time that grows with the square of the counts, so the keys present are split instead, each
+  // in every way that gives a pair within the counts, and the pairs are taken in index order.
+  QHash<int, int> channelCounts;
+  const auto channelCount = [&](int i) {
+    const auto it = channelCounts.constFind(i);
+    if (it != channelCounts.constEnd())
+      return *it;
+    const int n = boundedCount(ini, section, ini.readInteger(section, QStringLiteral("Count%1").arg(i), 0));
+    channelCounts.insert(i, n);
+    return n;
+  };
+  std::vector<std::tuple<int, int, QString>> pairs; // i, j, key
+  QSet<QString> seen;
+  for (const IniFile::Entry &entry : ini.entries(section)) {
+    if (!entry.key.startsWith(u"Channel", Qt::CaseInsensitive))
+      continue;
+    const QStringView digits = QStringView(entry.key).mid(7);
+    if (digits.size() < 2 || digits.size() > 18 ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }) ||
+        seen.contains(digits.toString()))
+      continue;
+    seen.insert(digits.toString());
+    for (qsizetype split = 1; split < digits.size(); ++split) {
+      const QStringView first = digits.left(split);
+      const QStringView second = digits.mid(split);
+      // Numbers written by arg() have no leading zeros.
+      if ((first.size() > 1 && first[0] == u'0') || (second.size() > 1 && second[0] == u'0') ||
+          first.size() > 9 || second.size() > 9)
         continue;
-      const int channel = ini.readInteger(section, channelKey, -1);
-      const double value = ini.readFloat(section, QStringLiteral("Value%1%2").arg(i).arg(j), kNaN);
-      TZeroValues *record = test.GetZeroValuesForChannel(channel, true);
-      if (!record)
-        continue;
-      (isEnd ? record->EndValue : record->BeginValue) = value;
+      const int i = first.toInt();
+      const int j = second.toInt();
+      if (i <= count && j <= channelCount(i))
+        pairs.emplace_back(i, j, QStringLiteral("Channel%1%2").arg(i).arg(j));
     }
+  }
+  std::sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) {
+    return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+  });
+  for (const auto &[i, j, channelKey] : pairs) {
+    const bool isEnd = ini.readBool(section, QStringLiteral("IsEndTest%1").arg(i), false);
+    const int channel = ini.readInteger(section, channelKey, -1);
+    const double value = ini.readFloat(section, QStringLiteral("Value%1%2").arg(i).arg(j), kNaN);
+    TZeroValues *record = test.GetZeroValuesForChannel(channel, true);
+    if (!record)
+      continue;
+    (isEnd ? record->EndValue : record->BeginValue) = value;
   }
 }
 
@@ -545,7 +580,8 @@ void readCurrentSoilColumn(TDaneSondowania &test, const IniFile &ini, const QStr
   if (!bar)
     return;
   bool lancelmaDone = false;
-  LoadSoilBarClassicFile(*bar, barFile, lancelmaDone);
+  if (!LoadSoilBarClassicFile(*bar, barFile, lancelmaDone) && dialogsAllowed && !bar->Uwaga.isEmpty())
+    ui::showWarning(bar->Uwaga);
   const TTestRecordContext *context = contextOf(test);
   if (context && context->ShowSoilBar && *context->ShowSoilBar) {
     bar->SlupekWidoczny = true;
@@ -626,20 +662,26 @@ void readVaneSection(TDaneSondowania &test, const IniFile &ini)
   }
 }
 
-bool loadLegacyFile(const QString &fileName, LegacyFile &file)
+enum class LoadResult { Read, Unknown, Cut };
+
+LoadResult loadLegacyFile(const QString &fileName, LegacyFile &file)
 {
   QFile f(fileName);
   if (!f.open(QIODevice::ReadOnly))
-    return false;
-  const QString text = text8::decodeTextFile(f.readAll());
+    return LoadResult::Unknown;
+  const QByteArray bytes = f.readAll();
+  const QString text = text8::decodeTextFile(bytes);
   file.ini.loadFromText(text);
   file.version = versionNumber(file.ini.readString(kTest, u"File version"));
   if (file.version == 0)
-    return false;
+    return LoadResult::Unknown;
+  // A shorter test, or a wrong last reading ("11111.60" cut to "1111"), must not pass for the file.
+  if (text8::isCutShort(bytes))
+    return LoadResult::Cut;
   file.lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   if (!file.lines.isEmpty() && file.lines.last().isEmpty())
     file.lines.removeLast();
-  return true;
+  return LoadResult::Read;
 }
 
 bool fail(TDaneSondowania &test, const QString &message, bool show, QString *error)
@@ -660,25 +702,40 @@ TClassicReaderEnvironment &ClassicReaderEnvironment()
   return environment;
 }
 
-bool ReadClassicTestFile(TDaneSondowania &test, const QString &fileName, bool dialogsAllowed, QString *error)
+bool ReadClassicTestFile(TDaneSondowania &test, const QString &givenFileName, bool dialogsAllowed,
+                         QString *error)
 {
+  // A copy: the caller may pass the test's own FileName, which the reset below empties.
+  const QString fileName = givenFileName;
   if (!QFile::exists(fileName)) {
     if (error)
       *error = QStringLiteral("Cannot find file %1.").arg(fileName);
     return false;
   }
   LegacyFile file;
-  if (!loadLegacyFile(fileName, file)) {
+  switch (loadLegacyFile(fileName, file)) {
+  case LoadResult::Read:
+    break;
+  case LoadResult::Unknown:
     if (error)
       *error =
           QStringLiteral("%1 is not a test file of a known version.").arg(QFileInfo(fileName).fileName());
     return false;
+  case LoadResult::Cut:
+    return fail(test,
+                QStringLiteral("%1 is cut short: its last line is incomplete, so readings may be missing or "
+                               "wrong.")
+                    .arg(QFileInfo(fileName).fileName()),
+                dialogsAllowed, error);
   }
   DataRange range;
   QString dataError;
   if (!checkDataSection(file.lines, range, dataError))
     return fail(test, dataError, dialogsAllowed, error);
 
+  // Nothing of a test loaded before may survive into this one (its dilatometer data, vane tests,
+  // header values, dissipations, channels).
+  test.ZwolnijKanaly();
   const IniFile &ini = file.ini;
   if (ini.hasKey(kTest, u"UnitWeight")) {
     const int mode = ini.readInteger(kTest, u"UnitWeight", -1);

@@ -23,9 +23,10 @@ struct TClassicReaderEnvironment {
 };
 TClassicReaderEnvironment &ClassicReaderEnvironment();
 
-// Reads the whole file into a test the caller has reset. With dialogsAllowed false nothing is
-// shown. On failure the test is reset again, so no half-read test is left behind, and error (when
-// given) receives the reason.
+// Reads the whole file into the test, which it empties first (ZwolnijKanaly) once the file has
+// passed its checks, so nothing of an earlier test survives. With dialogsAllowed false nothing is
+// shown. A file cut short (its last line without a line end) is refused. On failure the test is
+// reset again, so no half-read test is left behind, and error (when given) receives the reason.
 bool ReadClassicTestFile(TDaneSondowania &test, const QString &fileName, bool dialogsAllowed,
                          QString *error = nullptr);
 

@@ -6,6 +6,7 @@
 #include "Text8Bit.h"
 #include "TextFieldHelpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -137,14 +138,22 @@ void ResetDissipations(TDaneSondowania &test)
   test.ClearDissipations();
 }
 
-bool ReadDissipationFile(TDaneSondowania &test)
+bool ReadDissipationFile(TDaneSondowania &test, QString *error)
 {
   ResetDissipations(test);
   const QString fileName = findDissipationFile(test.FileName);
   if (!fileName.isEmpty()) {
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly)) {
-      const QString text = text8::decodeTextFile(file.readAll());
+      const QByteArray bytes = file.readAll();
+      // Its last reading could be wrong ("11111.60" cut to "1111"), so none of it is taken.
+      if (text8::isCutShort(bytes)) {
+        if (error)
+          *error = QStringLiteral("The dissipation file %1 is cut short: its last line is incomplete.")
+                       .arg(QDir::toNativeSeparators(fileName));
+        return false;
+      }
+      const QString text = text8::decodeTextFile(bytes);
       for (const auto &record : readBlocks(text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))) {
         if (record->lpom() <= 1)
           continue;

@@ -15,8 +15,9 @@ QString &DissipationVersionMarker();
 void ResetDissipations(TDaneSondowania &test);
 
 // Replaces the test's dissipation tests with those of its dissipation file, then adds the results
-// stored in the test's own legacy file. True when a dissipation file was found.
-bool ReadDissipationFile(TDaneSondowania &test);
+// stored in the test's own legacy file. True when a dissipation file was found and read. A file
+// cut short (its last line without a line end) is not read at all: false, with error saying so.
+bool ReadDissipationFile(TDaneSondowania &test, QString *error = nullptr);
 
 // The file's lines for the tests read from files (FromFile), in list order.
 QStringList DissipationFileLines(const TDaneSondowania &test);

@@ -218,6 +218,7 @@ struct ParsedChannel {
   const xml::Element *element;
   int number;
   TKanal values;
+  bool accepted = true; // a user channel may be refused: no definition, or the user ignores it
 };
 
 void readAllChannels(std::vector<ParsedChannel> &items, QChar separator)
@@ -237,8 +238,34 @@ struct LoadPlan {
   bool ok = false;
 };
 
-LoadPlan planChannels(const xml::Element *channels, const FileDefinitions &fileDefs,
-                      const TCPTChannelList *table)
+// Whether a user channel of the file may be loaded; the program's definition takes the file's
+// where it has none or where the user prefers the file's unit group.
+bool acceptUserChannel(int n, const FileDefinitions &fileDefs, TCPTChannelList *table)
+{
+  const auto found = fileDefs.find(n);
+  TCPTChannelSettings *own = table ? table->GetByNumber(n) : nullptr;
+  if (found == fileDefs.end() || !own)
+    return false;
+  const TCPTChannelSettings *file = found->second.get();
+  if (!own->Defined) {
+    own->Assign(file);
+    return true;
+  }
+  if (own->UnitGroup() == file->UnitGroup())
+    return true;
+  const QString text =
+      tr("Imported channel has different unit group defined in file and in config. Import channel overriding "
+         "channel settings or ignore this channel?") +
+      u'\n' + tr("Your channel definition: ") + u'"' + own->GetDisplayString(cdNameShortcut, udShort, false) +
+      u'"' + u'\n' + tr("File channel definition: ") + u'"' +
+      file->GetDisplayString(cdNameShortcut, udShort, false) + u'"';
+  if (ui::ask(text, ui::Yes | ui::Ignore, ui::MessageKind::Warning) != ui::Yes)
+    return false;
+  own->Assign(file);
+  return true;
+}
+
+LoadPlan planChannels(const xml::Element *channels, const FileDefinitions &fileDefs, TCPTChannelList *table)
 {
   LoadPlan plan;
   if (channels)
@@ -270,16 +297,19 @@ LoadPlan planChannels(const xml::Element *channels, const FileDefinitions &fileD
   readAllChannels(plan.channels, plan.separator);
 
   // The rows of the test are those of the last depth channel; a channel that would come before
-  // any depth channel ends the load.
+  // any depth channel ends the load. User channels are settled in document order, so one the user
+  // ignores is skipped wherever it stands, and no question is asked after the load has ended.
   int rows = -1;
-  for (const ParsedChannel &item : plan.channels) {
+  for (ParsedChannel &item : plan.channels) {
     if (item.number == 0) {
       rows = item.values.Count();
       continue;
     }
-    if (item.number >= FirstUserChannel &&
-        (!fileDefs.count(item.number) || !table || !table->GetByNumber(item.number)))
-      continue; // skipped whatever comes before it
+    if (item.number >= FirstUserChannel) {
+      item.accepted = acceptUserChannel(item.number, fileDefs, table);
+      if (!item.accepted)
+        continue;
+    }
     if (rows < 0) {
       ui::showError(tr("Missing or invalid depth channel"));
       return plan;
@@ -287,33 +317,6 @@ LoadPlan planChannels(const xml::Element *channels, const FileDefinitions &fileD
   }
   plan.ok = rows >= 1;
   return plan;
-}
-
-// Whether a user channel of the file may be loaded; the program's definition takes the file's
-// where it has none or where the user prefers the file's unit group.
-bool acceptUserChannel(int n, const FileDefinitions &fileDefs, TCPTChannelList *table)
-{
-  const auto found = fileDefs.find(n);
-  TCPTChannelSettings *own = table ? table->GetByNumber(n) : nullptr;
-  if (found == fileDefs.end() || !own)
-    return false;
-  const TCPTChannelSettings *file = found->second.get();
-  if (!own->Defined) {
-    own->Assign(file);
-    return true;
-  }
-  if (own->UnitGroup() == file->UnitGroup())
-    return true;
-  const QString text =
-      tr("Imported channel has different unit group defined in file and in config. Import channel overriding "
-         "channel settings or ignore this channel?") +
-      u'\n' + tr("Your channel definition: ") + u'"' + own->GetDisplayString(cdNameShortcut, udShort, false) +
-      u'"' + u'\n' + tr("File channel definition: ") + u'"' +
-      file->GetDisplayString(cdNameShortcut, udShort, false) + u'"';
-  if (ui::ask(text, ui::Yes | ui::Ignore, ui::MessageKind::Warning) != ui::Yes)
-    return false;
-  own->Assign(file);
-  return true;
 }
 
 void loadGeneral(const xml::Element *general, TDaneSondowania *aDane)
@@ -340,8 +343,7 @@ void loadGeneral(const xml::Element *general, TDaneSondowania *aDane)
   aDane->WaterLevels.LoadFromXML(general->findChild(u"WaterLevels"));
 }
 
-void loadChannels(LoadPlan &plan, const FileDefinitions &fileDefs, TCPTChannelList *table,
-                  TDaneSondowania *aDane)
+void loadChannels(LoadPlan &plan, TDaneSondowania *aDane)
 {
   // The rows of the test are those of the last depth channel. Measured channels are moved in
   // while the depth is still empty, so no column is first filled with blanks only to be replaced.
@@ -353,7 +355,7 @@ void loadChannels(LoadPlan &plan, const FileDefinitions &fileDefs, TCPTChannelLi
     aDane->SetCount(0);
   for (ParsedChannel &item : plan.channels) {
     const int n = item.number;
-    if (n == 0 || (n >= FirstUserChannel && !acceptUserChannel(n, fileDefs, table)))
+    if (n == 0 || !item.accepted)
       continue;
     TKanal *channel = aDane->NewChannel(n);
     *channel = std::move(item.values);
@@ -474,7 +476,7 @@ bool TDaneSondowaniaInOut::LoadFromXML(const xml::Element *aItem, TDaneSondowani
   loadGeneral(aItem->findChild(u"General"), aDane);
   if (aDane->Header)
     aDane->Header->LoadFromXML(aItem->findChild(u"DataHeader"));
-  loadChannels(plan, fileDefs, table, aDane);
+  loadChannels(plan, aDane);
   aDane->Dissipations.LoadFromXML(aItem->findChild(u"Dissipations"));
   loadClassifications(aItem->findChild(u"Classifications"), aDane);
   if (const xml::Element *dmt = aItem->findChild(u"DMTTest")) {

@@ -80,6 +80,8 @@ public:
 
   int Number() const { return FNumber; }
   const QString &ClassificationName() const { return FClassName; }
+  // The database-hole method takes the name of the soil standards its column came from.
+  void SetClassificationName(const QString &name) { FClassName = name; }
   const QString &ResourceName() const { return FResourceName; }
   int ClassID() const { return FClassID; }
   int HorizCh() const { return FHorizCh; }

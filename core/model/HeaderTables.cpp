@@ -621,12 +621,16 @@ bool TTableList::LoadFromXML(const QString &fileName)
   return true;
 }
 
-bool TTableList::SaveToXML(const QString &fileName) const
+bool TTableList::SaveToXML(const QString &fileName, QString *error) const
 {
   xml::Document document;
   xml::Element *root = document.createRoot(TableDefinitionsRoot);
   root->setAttribute(QStringLiteral("Version"), numtext::formatInt(TableDefinitionsVersion));
   for (const auto &table : m_items)
     table->SaveToXML(root->addChild(QStringLiteral("Table")));
-  return document.saveToFile(fileName);
+  if (document.saveToFile(fileName))
+    return true;
+  if (error)
+    *error = document.error().message;
+  return false;
 }

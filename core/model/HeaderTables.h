@@ -241,7 +241,8 @@ public:
   // Reads "Tables.definition". A table of a listed ID takes the file's layout only when the file's
   // entry reads completely, so a damaged entry never spoils a built-in layout.
   bool LoadFromXML(const QString &fileName);
-  bool SaveToXML(const QString &fileName) const;
+  // error receives the system's reason when the file cannot be written.
+  bool SaveToXML(const QString &fileName, QString *error = nullptr) const;
   TTableFileStatus LastLoadStatus() const { return m_lastStatus; }
   // The reader's message when the last file could not be parsed.
   const QString &LastLoadError() const { return m_lastError; }

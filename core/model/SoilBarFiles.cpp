@@ -1,6 +1,7 @@
 #include "SoilBarFiles.h"
 
 #include "IniFile.h"
+#include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
 #include "NumberText.h"
 #include "SharedTypes.h"
@@ -161,7 +162,13 @@ bool LoadSoilBarClassicFile(TSoilBar &bar, const QString &fileName, bool &lancel
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     return false;
-  const QString text = text8::decodeTextFile(file.readAll());
+  const QByteArray bytes = file.readAll();
+  // Its last layer could be wrong (a depth "11.60" cut to "11"): nothing of it is taken.
+  if (text8::isCutShort(bytes)) {
+    bar.Uwaga = fileNameOnly(fileName) + QStringLiteral(" is cut short: its last line is incomplete.");
+    return false;
+  }
+  const QString text = text8::decodeTextFile(bytes);
   IniFile ini;
   ini.loadFromText(text);
   const QString section = QStringLiteral("TEST");
@@ -191,7 +198,8 @@ bool LoadSoilBarClassicFile(TSoilBar &bar, const QString &fileName, bool &lancel
       GlobalLancelmaEvalSetting->DrawShort = intEval == u"10";
   }
   if (bar.MethodID == kDatabaseHoleMethod && ini.hasKey(section, u"StandardName"))
-    bar.SetDisplayName(ini.readString(section, u"StandardName"));
+    if (TClassification *selected = selectedClassification())
+      selected->SetClassificationName(ini.readString(section, u"StandardName"));
 
   const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   const qsizetype dataStart = lines.indexOf(QStringLiteral("[DATA]"));
@@ -245,12 +253,6 @@ bool LoadSoilBarClassicFile(TSoilBar &bar, const QString &fileName, bool &lancel
 
 // Database hole import ------------------------------------------------------------------------------
 
-TBrevandStyleRegistry &BrevandStyleRegistry()
-{
-  static TBrevandStyleRegistry registry;
-  return registry;
-}
-
 namespace
 {
 
@@ -267,19 +269,31 @@ bool realAttribute(const xml::Element *e, QStringView name, double &value)
   return a && numtext::tryParseFloat(a->value, value);
 }
 
+bool hatchExists(long long hatchID)
+{
+  return hatchID >= 0 && hatchID <= BrevandHatchCount;
+}
+
+// A style the layer types already hold keeps its colour and hatch: the user may have changed them.
+void ensureLayerType(int styleID, TColor color, int hatchID)
+{
+  if (!GlobalLayerTypes || GlobalLayerTypes->IsID(styleID))
+    return;
+  const int index = GlobalLayerTypes->AddExt(styleID, color, nullptr, QString(), QString(), -1);
+  GlobalLayerTypes->Get(index)->HatchID = hatchID;
+}
+
 void importSoilTypes(const xml::Element *soils, TClassification &method)
 {
-  const TBrevandStyleRegistry &styles = BrevandStyleRegistry();
   for (const xml::Element *soilType : soils->children(u"SoilType")) {
     long long id, styleID, color, hatch;
     if (!intAttribute(soilType, u"ID", id) || !intAttribute(soilType, u"DisplayStyleID", styleID) ||
         !intAttribute(soilType, u"Color", color) || !intAttribute(soilType, u"HatchID", hatch))
       continue;
-    if (!styles.HatchExists || !styles.HatchExists(int(hatch)))
+    if (!hatchExists(hatch))
       continue;
     const int shiftedStyle = int(styleID) + BrevandIDShift;
-    if (styles.EnsureLayerType)
-      styles.EnsureLayerType(shiftedStyle, TColor(color), int(hatch));
+    ensureLayerType(shiftedStyle, TColor(color), int(hatch));
     TClassificationSoil *soil = method.Soils().AppendNew(int(id) + BrevandIDShift);
     if (soilType->hasAttribute(u"Name"))
       soil->Name = soilType->attribute(u"Name");

@@ -6,7 +6,6 @@
 #include "LineSettings.h"
 
 #include <QString>
-#include <functional>
 
 class TSoilBar;
 struct TInternalEvalSetting_1;
@@ -24,21 +23,18 @@ bool SaveSoilBarClassicFile(const TSoilBar &bar, const QString &fileName, bool l
                             const QString &testNo, QString *error = nullptr);
 
 // Refills the column from a classic file; true when at least one layer was read. Problems are
-// left in the column's Uwaga. Soil codes follow the classification of the file's own method.
+// left in the column's Uwaga; a file cut short (its last line without a line end) is refused whole. Soil
+// codes follow the classification of the file's own method.
 bool LoadSoilBarClassicFile(TSoilBar &bar, const QString &fileName, bool &lancelmaDone);
 
-// What the hole import needs of the program's hatch list and layer types: whether a hatch pattern
-// exists, and adding a layer type (style ID, colour, hatch) unless one of that ID exists. Set by the
-// program while both lists live; without it every soil of the file is skipped.
-struct TBrevandStyleRegistry {
-  std::function<bool(int hatchID)> HatchExists;
-  std::function<void(int styleID, TColor color, int hatchID)> EnsureLayerType;
-};
-TBrevandStyleRegistry &BrevandStyleRegistry();
+// The hatch patterns a database soil may name: 0, the solid fill, and the 128 patterns of the
+// hatch library.
+inline constexpr int BrevandHatchCount = 128;
 
 // Database identifiers become method-99 numbers by this shift.
 inline constexpr int BrevandIDShift = 1000000;
 
 // Appends the layers of a database hole file to the column and fills the soils of method 99;
-// false for a missing or foreign file.
+// each soil's style becomes a type of the program-wide layer types (GlobalLayerTypes) unless one of
+// that ID exists. False for a missing or foreign file.
 bool ImportSoilBarFromBrevand(TSoilBar &bar, const QString &fileName);

@@ -341,15 +341,17 @@ void ApplyLanguageTexts(TTestHeader *header, const TCPT_Language *language)
 
 // End ---------------------------------------------------------------------------------------------------
 
-void SaveInOutSettings()
+QStringList SaveInOutSettings()
 {
   Owners &o = owners();
+  QStringList failures;
   if (AGSImportSettings40)
-    DoneImportExportSettings(GetConfigDirectory());
+    failures = DoneImportExportSettings(GetConfigDirectory());
   GlobalCloudGroups = nullptr;
   o.cloudGroups.reset();
   GlobalSoilParameterDefinitions = nullptr;
   o.soilParameters.reset();
+  return failures;
 }
 
 void FreeGlobalObjects()
@@ -406,13 +408,23 @@ bool StartCPTProgram(const QString &programFileName)
 
 void StopCPTProgram(bool saveConfiguration)
 {
+  // Every failure is told at once, after all savers had their try: one full disk should not keep
+  // the others from being attempted.
+  QStringList failures;
+  const auto note = [&failures](const QString &what, const QString &fileName, const QString &reason) {
+    failures << QStringLiteral("%1 could not be saved to \"%2\": %3")
+                    .arg(what, QDir::toNativeSeparators(fileName), reason);
+  };
   if (saveConfiguration) {
-    if (GlobalCFG)
-      SaveMainSettings(SettingsFilePath());
-    if (GlobalTableList)
-      GlobalTableList->SaveToXML(TableDefinitionsFilePath());
+    QString error;
+    if (GlobalCFG && !SaveMainSettings(SettingsFilePath(), &error))
+      note(QStringLiteral("The settings"), SettingsFilePath(), error);
+    if (GlobalTableList && !GlobalTableList->SaveToXML(TableDefinitionsFilePath(), &error))
+      note(QStringLiteral("The table layouts"), TableDefinitionsFilePath(), error);
   }
-  SaveInOutSettings();
+  failures << SaveInOutSettings();
+  if (!failures.isEmpty())
+    ui::showError(failures.join(u'\n'));
   FreeGlobalObjects();
   ClearSharedConfigPaths();
   sharedpaths::Clear();

@@ -4,6 +4,7 @@
 // program that create them in order, read their files and free them in reverse. Everything here is
 // headless, so the programs, batch runs and tests start the same way.
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <vector>
@@ -71,8 +72,8 @@ void ApplyLanguageTexts(TTestHeader *header, const TCPT_Language *language);
 // End of the run, in this order ----------------------------------------------------------------
 
 // Writes the import and export options and frees their objects, the cloud groups and the soil
-// parameter definitions.
-void SaveInOutSettings();
+// parameter definitions. One message per file that could not be written.
+QStringList SaveInOutSettings();
 // Frees the classification list (which writes its file), the current test, the language (written
 // first when changed), the language files and the table list.
 void FreeGlobalObjects();
@@ -83,5 +84,6 @@ void FreeSettingsObject();
 // Never throws: damaged configuration files are reported and set aside, defaults stay.
 bool StartCPTProgram(const QString &programFileName);
 // The whole end. With saveConfiguration the settings file and "Tables.definition" are written, as
-// the main window does when it closes.
+// the main window does when it closes. Files that could not be written are named in one error
+// message with the system's reason.
 void StopCPTProgram(bool saveConfiguration);

@@ -496,14 +496,14 @@ const QString kGeneralSection = QStringLiteral("General");
 bool UpdateIniFile(const QString &iniFileName, const std::function<void(IniFile &)> &work)
 {
   bool saved = false;
-  const bool locked = cfgfile::WithFileLock(iniFileName, [&] {
+  cfgfile::WithFileLock(iniFileName, [&] {
     IniFile ini;
     if (QFileInfo(iniFileName).isFile() && !ini.load(iniFileName))
       return; // an INI file that cannot be read is left as it is
     work(ini);
     saved = ini.save(iniFileName);
   });
-  return locked && saved;
+  return saved;
 }
 
 } // namespace
@@ -550,10 +550,24 @@ bool SaveEnviSettings(const QString &iniFileName)
 
 // Start and end ------------------------------------------------------------------------------------
 
+namespace
+{
+
+// What the start found of "InOutConfig.cfg": a file that was there but could not be read must not
+// receive the defaults at the end.
+cfgfile::TSharedReadStatus g_startStatus = cfgfile::TSharedReadStatus::Missing;
+
+} // namespace
+
 void InitImportExportSettings(const QString &configDirectory, const QString &iniFileName,
                               const std::vector<TAGSClassificationInfo> &classifications)
 {
   const QString fileName = InOutConfigFileName(configDirectory);
+  {
+    // Sets a damaged file aside (with its message) once, before the sections read it.
+    xml::Document probe;
+    g_startStatus = cfgfile::ReadSharedSettings(fileName, InOutSettingsRoot, probe);
+  }
   SetDefaultCommonSettings();
   CSVSettings = std::make_unique<TCSVSettings>();
   ResetCSVSettings(configDirectory);
@@ -567,16 +581,30 @@ void InitImportExportSettings(const QString &configDirectory, const QString &ini
   LoadCSVSettings(fileName);
 }
 
-void DoneImportExportSettings(const QString &configDirectory)
+QStringList DoneImportExportSettings(const QString &configDirectory)
 {
   const QString fileName = InOutConfigFileName(configDirectory);
-  SaveCommonSettings(fileName);
-  SaveCSVSettings(fileName);
-  SaveAGS40Settings(fileName);
-  SaveAGS31Settings(fileName);
+  QStringList failures;
+  if (g_startStatus == cfgfile::TSharedReadStatus::Unreadable) {
+    failures << QStringLiteral("The import and export settings were not saved: \"%1\" could not be read "
+                               "when the program started, and its values must not be replaced by defaults.")
+                    .arg(QDir::toNativeSeparators(fileName));
+  } else {
+    const auto save = [&](bool (*saver)(const QString &)) {
+      if (!saver(fileName) && failures.isEmpty())
+        failures << QStringLiteral("The import and export settings could not be saved to \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(fileName), cfgfile::LastSharedSettingsError());
+    };
+    save(SaveCommonSettings);
+    save(SaveCSVSettings);
+    save(SaveAGS40Settings);
+    save(SaveAGS31Settings);
+  }
+  g_startStatus = cfgfile::TSharedReadStatus::Missing;
   AGSImportSettings40.reset();
   GEFToCPDList.reset();
   CSVSettings.reset();
+  return failures;
 }
 
 void InitImportExportSettings(const std::vector<TAGSClassificationInfo> &classifications)
@@ -584,9 +612,9 @@ void InitImportExportSettings(const std::vector<TAGSClassificationInfo> &classif
   InitImportExportSettings(GetConfigDirectory(), ProgramIniFilePath(), classifications);
 }
 
-void DoneImportExportSettings()
+QStringList DoneImportExportSettings()
 {
-  DoneImportExportSettings(GetConfigDirectory());
+  return DoneImportExportSettings(GetConfigDirectory());
 }
 
 bool PostSettingsChanged(const QString &windowClass, long long lParam)

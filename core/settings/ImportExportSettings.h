@@ -6,6 +6,7 @@
 #include "TestSideRecords.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -131,13 +132,14 @@ bool SaveDatemSettings(const QString &iniFileName);
 void LoadEnviSettings(const QString &iniFileName);
 bool SaveEnviSettings(const QString &iniFileName);
 
-// The import-settings part of the program's start and end.
+// The import-settings part of the program's start and end. The end gives one message per file
+// that could not be saved; a file that was present but unreadable at the start is not written.
 void InitImportExportSettings(const QString &configDirectory, const QString &iniFileName,
                               const std::vector<TAGSClassificationInfo> &classifications);
-void DoneImportExportSettings(const QString &configDirectory);
+QStringList DoneImportExportSettings(const QString &configDirectory);
 // The same with the configuration folder in force and its program INI file.
 void InitImportExportSettings(const std::vector<TAGSClassificationInfo> &classifications);
-void DoneImportExportSettings();
+QStringList DoneImportExportSettings();
 
 // Tells a running program of that window class that the settings changed (WM_USER + 150 with
 // lParam); false when no such program runs.

@@ -8,12 +8,14 @@
 #include "ListaKlasyfikacji.h"
 #include "NumberText.h"
 #include "SettingsValues.h"
+#include "Text8Bit.h"
 #include "UserInteraction.h"
 #include "XmlDom.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -133,32 +135,60 @@ bool CheckCFG(const xml::Element *root)
   return version && version->value == SettingsConfigVersion;
 }
 
-bool SaveToXML(TCPT_CFG &cfg, const QString &fileName)
+bool SaveToXML(TCPT_CFG &cfg, const QString &fileName, QString *error)
 {
   xml::Document document;
   CreateConfigRoot(&document);
   for (const TSettingsSection &section : kSections)
     section.save(cfg, document.root()->addChild(QString::fromLatin1(section.name)));
-  return document.saveToFile(fileName);
+  if (document.saveToFile(fileName))
+    return true;
+  if (error)
+    *error = document.error().message;
+  return false;
 }
 
-TSettingsReadResult ReadSettingsFile(TCPT_CFG &cfg, const QString &fileName, QString *parseError)
+namespace
+{
+
+// Parses the file and checks its root; version receives the root's ConfigVersion when it has one.
+TSettingsReadResult ParseSettingsFile(const QString &fileName, xml::Document &document, QString *version,
+                                      QString *parseError)
 {
   if (!QFileInfo(fileName).isFile())
     return TSettingsReadResult::Missing;
-  xml::Document document;
   if (!document.loadFromFile(fileName)) {
     if (parseError)
       *parseError = document.error().toString();
     return TSettingsReadResult::Damaged;
   }
   const xml::Element *root = document.root();
-  const xml::Attribute *version = root->findAttribute(u"ConfigVersion");
-  if (root->name().compare(SettingsRootName, Qt::CaseInsensitive) != 0 || !version)
+  const xml::Attribute *attribute = root->findAttribute(u"ConfigVersion");
+  if (root->name().compare(SettingsRootName, Qt::CaseInsensitive) != 0 || !attribute)
     return TSettingsReadResult::Foreign;
-  cfg.ConfigVersion = version->value;
-  if (!AcceptedVersion(cfg.ConfigVersion))
-    return TSettingsReadResult::Foreign;
+  if (version)
+    *version = attribute->value;
+  return AcceptedVersion(attribute->value) ? TSettingsReadResult::Read : TSettingsReadResult::Foreign;
+}
+
+} // namespace
+
+TSettingsReadResult InspectSettingsFile(const QString &fileName, QString *version, QString *parseError)
+{
+  xml::Document document;
+  return ParseSettingsFile(fileName, document, version, parseError);
+}
+
+TSettingsReadResult ReadSettingsFile(TCPT_CFG &cfg, const QString &fileName, QString *parseError)
+{
+  xml::Document document;
+  QString version;
+  const TSettingsReadResult result = ParseSettingsFile(fileName, document, &version, parseError);
+  if (!version.isEmpty())
+    cfg.ConfigVersion = version;
+  if (result != TSettingsReadResult::Read)
+    return result;
+  const xml::Element *root = document.root();
 
   for (const TSettingsSection &section : kSections)
     section.load(cfg, root->findChild(QString::fromLatin1(section.name)));
@@ -171,12 +201,74 @@ bool LoadFromXML(TCPT_CFG &cfg, const QString &fileName)
   return ReadSettingsFile(cfg, fileName) == TSettingsReadResult::Read;
 }
 
+namespace
+{
+
+// How an existing settings file is encoded, so that rewriting one value keeps it readable by the
+// other programs of the suite that share it.
+enum class FileEncoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
+
+FileEncoding encodingOf(const QByteArray &bytes)
+{
+  if (bytes.startsWith("\xFF\xFE"))
+    return FileEncoding::Utf16LE;
+  if (bytes.startsWith("\xFE\xFF"))
+    return FileEncoding::Utf16BE;
+  static const QRegularExpression eightBit(
+      QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](windows-1252|"
+                     "iso-8859-1|latin1|cp1252)[\"']"),
+      QRegularExpression::CaseInsensitiveOption);
+  const qsizetype prologEnd = bytes.indexOf("?>");
+  if (prologEnd > 0 && eightBit.match(QString::fromLatin1(bytes.left(prologEnd))).hasMatch())
+    return FileEncoding::Windows1252;
+  return FileEncoding::Utf8;
+}
+
+// The document in the given encoding, its prolog naming it; UTF-8 where a text would not survive
+// the 8-bit code page.
+QByteArray encodeDocument(const xml::Document &document, FileEncoding encoding)
+{
+  const QByteArray utf8 = document.saveToData();
+  if (encoding == FileEncoding::Utf8)
+    return utf8;
+  QString text = QString::fromUtf8(utf8);
+  const QString declared = QStringLiteral("encoding=\"UTF-8\"");
+  const qsizetype at = text.indexOf(declared);
+  if (at < 0)
+    return utf8;
+  if (encoding == FileEncoding::Windows1252) {
+    const QString eightBit =
+        QString(text).replace(at, declared.size(), QStringLiteral("encoding=\"windows-1252\""));
+    const QByteArray bytes = text8::toWindows1252(eightBit);
+    return text8::fromWindows1252(bytes) == eightBit ? bytes : utf8;
+  }
+  text.replace(at, declared.size(), QStringLiteral("encoding=\"UTF-16\""));
+  const QByteArray le = text8::toUtf16LE(text, true);
+  if (encoding == FileEncoding::Utf16LE)
+    return le;
+  QByteArray be = le;
+  for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+    std::swap(be[i], be[i + 1]);
+  return be;
+}
+
+} // namespace
+
 bool SaveLanguage(const TCPT_CFG &cfg, const QString &fileName)
 {
   xml::Document document;
+  FileEncoding encoding = FileEncoding::Utf8;
   if (QFileInfo(fileName).isFile()) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+      return false;
+    QByteArray bytes = file.readAll();
+    encoding = encodingOf(bytes);
+    // The document model reads UTF-8 and UTF-16; an 8-bit file is widened first.
+    if (encoding == FileEncoding::Windows1252)
+      bytes = text8::fromWindows1252(bytes).toUtf8();
     // A file that cannot be read is left alone rather than replaced by a one-value file.
-    if (!document.loadFromFile(fileName))
+    if (!document.loadFromData(bytes))
       return false;
   } else {
     CreateConfigRoot(&document);
@@ -185,7 +277,7 @@ bool SaveLanguage(const TCPT_CFG &cfg, const QString &fileName)
     return false;
   xml::Element *section = document.root()->findOrAddChild(QStringLiteral("Other_display_settings"));
   section->findOrAddChild(QStringLiteral("SelectedLanguageFile"))->setText(cfg.SelectedLanguageFile);
-  return document.saveToFile(fileName);
+  return text8::writeFileAtomically(fileName, encodeDocument(document, encoding));
 }
 
 // Channels and graph windows -----------------------------------------------------------------------
@@ -1060,14 +1152,22 @@ void LoadMainSettings()
   const QString fileName = SettingsFilePath();
   QString parseError;
   const TSettingsReadResult result = cfgfile::ReadSettingsFile(*GlobalCFG, fileName, &parseError);
-  if (result == TSettingsReadResult::Damaged) {
+  if (result == TSettingsReadResult::Damaged || result == TSettingsReadResult::Foreign) {
     // Saving the defaults over it at the end of the run would lose the user's settings for good.
     const QString keptAs = cfgfile::KeepDamagedFile(fileName);
-    QString text = QStringLiteral("The settings file \"%1\" is damaged and cannot be read (%2). Default "
-                                  "settings are used.")
-                       .arg(fileName, parseError);
+    QString text;
+    if (result == TSettingsReadResult::Damaged)
+      text = QStringLiteral("The settings file \"%1\" is damaged and cannot be read (%2). Default "
+                            "settings are used.")
+                 .arg(fileName, parseError);
+    else
+      text = QStringLiteral("The settings file \"%1\" was written by another version of the program and "
+                            "cannot be read. Default settings are used.")
+                 .arg(fileName);
     if (!keptAs.isEmpty())
-      text += QStringLiteral(" The damaged file was kept as \"%1\".").arg(keptAs);
+      text += QStringLiteral(" The file was kept as \"%1\".").arg(keptAs);
+    else
+      text += QStringLiteral(" The file could not be moved aside and will not be overwritten.");
     ui::showWarning(text);
     return;
   }
@@ -1079,7 +1179,17 @@ void LoadMainSettings()
   QFile::copy(fileName, backup);
 }
 
-bool SaveMainSettings(const QString &fileName)
+bool SaveMainSettings(const QString &fileName, QString *error)
 {
-  return GlobalCFG && cfgfile::SaveToXML(*GlobalCFG, fileName);
+  if (!GlobalCFG)
+    return false;
+  // Never over a file this program could not read: it may hold another version's settings.
+  const TSettingsReadResult existing = cfgfile::InspectSettingsFile(fileName);
+  if ((existing == TSettingsReadResult::Damaged || existing == TSettingsReadResult::Foreign) &&
+      cfgfile::KeepDamagedFile(fileName).isEmpty()) {
+    if (error)
+      *error = QStringLiteral("the file there cannot be read by this program and cannot be moved aside");
+    return false;
+  }
+  return cfgfile::SaveToXML(*GlobalCFG, fileName, error);
 }

@@ -43,13 +43,18 @@ struct TSettingsSection {
 std::span<const TSettingsSection> SettingsSections();
 constexpr int TemplateSectionCount = 16;
 
-// Writes every section into a new document and saves it over fileName.
-bool SaveToXML(TCPT_CFG &cfg, const QString &fileName);
+// Writes every section into a new document and saves it over fileName; error receives the
+// system's reason when the file cannot be written.
+bool SaveToXML(TCPT_CFG &cfg, const QString &fileName, QString *error = nullptr);
 // False when the file is missing, foreign or unreadable; the object then keeps its values apart
 // from ConfigVersion when the root was accepted.
 bool LoadFromXML(TCPT_CFG &cfg, const QString &fileName);
 // The same, telling why; parseError receives the reader's message for a damaged file.
 TSettingsReadResult ReadSettingsFile(TCPT_CFG &cfg, const QString &fileName, QString *parseError = nullptr);
+// What reading the file would come to, without reading it into an object; version receives the
+// root's ConfigVersion when it has one.
+TSettingsReadResult InspectSettingsFile(const QString &fileName, QString *version = nullptr,
+                                        QString *parseError = nullptr);
 // Names the root "Pentara" and gives it the three root attributes; nothing for null.
 void CreateConfigRoot(xml::Document *document);
 // The root is "Pentara" (any case) with ConfigVersion exactly "CPT-006".
@@ -128,10 +133,12 @@ int BadValueCount();
 } // namespace cfgfile
 
 // Reads the settings file of the configuration folder into the global settings object and copies
-// it to a dated backup. A damaged file is set aside (with a message) and the defaults stay.
+// it to a dated backup. A damaged file, or one of another version, is set aside as
+// "<name>.damaged" (with one message) and the defaults stay.
 void LoadMainSettings();
-// Writes the global settings object to fileName.
-bool SaveMainSettings(const QString &fileName);
+// Writes the global settings object to fileName. A file there that this program cannot read is
+// moved aside first; when it cannot be moved nothing is written. error receives the reason.
+bool SaveMainSettings(const QString &fileName, QString *error = nullptr);
 // "Backup/yyyy_MM_dd hh_mm_Pentara7.cfg_backup" of the configuration folder for that moment.
 QString SettingsBackupFileName(const QString &settingsFile, const QString &configDirectory,
                                const QDateTime &moment);

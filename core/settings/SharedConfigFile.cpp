@@ -4,8 +4,13 @@
 #include "UserInteraction.h"
 #include "XmlDom.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
+#include <QMutex>
 
 namespace cfgfile
 {
@@ -13,64 +18,142 @@ namespace cfgfile
 namespace
 {
 
-constexpr int kLockTimeoutMs = 10000;
+// A save holds the lock for milliseconds; one older than this was left by a program that died, on
+// this machine or another, and is taken over.
+constexpr int kStaleLockMs = 3000;
+// How long a save waits for a lock that a live program holds. After that the lock counts as
+// abandoned by a program that hangs; saves of the next minute do not wait for it again.
+constexpr int kLockWaitMs = kStaleLockMs + 1000;
+constexpr int kBusyMemoryMs = 60000;
+constexpr int kShortLockWaitMs = 100;
 
-enum class ReadResult { Missing, Read, Damaged };
+QMutex g_busyMutex;
+QHash<QString, qint64> g_busySince; // lock file -> when a wait for it last ran out
 
-ReadResult ReadDocument(const QString &fileName, xml::Document &document)
+int lockWait(const QString &lockName)
 {
-  if (!QFileInfo(fileName).isFile())
-    return ReadResult::Missing;
-  if (document.loadFromFile(fileName))
-    return ReadResult::Read;
+  const QMutexLocker locker(&g_busyMutex);
+  const auto it = g_busySince.constFind(lockName);
+  const bool recentlyBusy =
+      it != g_busySince.constEnd() && QDateTime::currentMSecsSinceEpoch() - *it < kBusyMemoryMs;
+  return recentlyBusy ? kShortLockWaitMs : kLockWaitMs;
+}
+
+void rememberLock(const QString &lockName, bool busy)
+{
+  const QMutexLocker locker(&g_busyMutex);
+  if (busy)
+    g_busySince.insert(lockName, QDateTime::currentMSecsSinceEpoch());
+  else
+    g_busySince.remove(lockName);
+}
+
+thread_local QString t_lastError;
+
+QString nativeName(const QString &fileName)
+{
+  return QDir::toNativeSeparators(fileName);
+}
+
+// Reads and parses the file; a damaged one is set aside and message receives what to tell the
+// user (shown by the caller, never while a lock is held).
+TSharedReadStatus ReadDocument(const QString &fileName, xml::Document &document, QString &message)
+{
+  const QFileInfo info(fileName);
+  if (!info.exists())
+    return TSharedReadStatus::Missing;
+  QFile file(fileName);
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    message =
+        QStringLiteral("The settings file \"%1\" cannot be read (%2).")
+            .arg(nativeName(fileName), info.isDir() ? QStringLiteral("it is a folder") : file.errorString());
+    return TSharedReadStatus::Unreadable;
+  }
+  const QByteArray data = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    message = QStringLiteral("The settings file \"%1\" cannot be read (%2).")
+                  .arg(nativeName(fileName), file.errorString());
+    return TSharedReadStatus::Unreadable;
+  }
+  file.close();
+  if (document.loadFromData(data))
+    return TSharedReadStatus::Read;
   const QString keptAs = KeepDamagedFile(fileName);
-  QString text =
-      QStringLiteral(
-          "The settings file \"%1\" is damaged and cannot be read (%2). Default settings are used.")
-          .arg(fileName, document.error().toString());
+  message = QStringLiteral(
+                "The settings file \"%1\" is damaged and cannot be read (%2). Default settings are used.")
+                .arg(fileName, document.error().toString());
   if (!keptAs.isEmpty())
-    text += QStringLiteral(" The damaged file was kept as \"%1\".").arg(keptAs);
-  ui::showWarning(text);
+    message += QStringLiteral(" The damaged file was kept as \"%1\".").arg(keptAs);
   document.createRoot(QString());
-  return ReadResult::Damaged;
+  return TSharedReadStatus::Damaged;
 }
 
 } // namespace
 
 bool WithFileLock(const QString &fileName, const std::function<void()> &work)
 {
-  QLockFile lock(fileName + QStringLiteral(".lock"));
-  if (!lock.tryLock(kLockTimeoutMs))
-    return false;
+  const QString lockName = fileName + QStringLiteral(".lock");
+  QLockFile lock(lockName);
+  lock.setStaleLockTime(kStaleLockMs);
+  const bool held = lock.tryLock(lockWait(lockName));
+  rememberLock(lockName, !held && lock.error() == QLockFile::LockFailedError);
+  // Without the lock the work still runs: the file is replaced by rename, so the worst a
+  // concurrent saver can do is drop an element written in the same instant, while not saving
+  // would drop this program's settings for certain.
   work();
-  return true;
+  return held;
+}
+
+TSharedReadStatus ReadSharedSettings(const QString &fileName, const QString &rootName,
+                                     xml::Document &document)
+{
+  QString message;
+  TSharedReadStatus status = ReadDocument(fileName, document, message);
+  if (status == TSharedReadStatus::Read &&
+      document.root()->name().compare(rootName, Qt::CaseInsensitive) != 0)
+    status = TSharedReadStatus::OtherRoot;
+  if (status == TSharedReadStatus::Damaged)
+    ui::showWarning(message);
+  return status;
 }
 
 bool LoadSharedSettings(const QString &fileName, const QString &rootName, xml::Document &document)
 {
-  bool loaded = false;
-  WithFileLock(fileName, [&] {
-    loaded = ReadDocument(fileName, document) == ReadResult::Read &&
-             document.root()->name().compare(rootName, Qt::CaseInsensitive) == 0;
-  });
-  return loaded;
+  return ReadSharedSettings(fileName, rootName, document) == TSharedReadStatus::Read;
 }
 
 bool UpdateSharedSettings(const QString &fileName, const QString &rootName,
                           const std::function<void(xml::Element *root)> &update)
 {
+  t_lastError.clear();
   bool saved = false;
-  const bool locked = WithFileLock(fileName, [&] {
+  QString warning;
+  WithFileLock(fileName, [&] {
     xml::Document document;
-    if (ReadDocument(fileName, document) != ReadResult::Read)
+    const TSharedReadStatus status = ReadDocument(fileName, document, warning);
+    if (status == TSharedReadStatus::Unreadable) {
+      t_lastError = warning;
+      warning.clear();
+      return;
+    }
+    if (status != TSharedReadStatus::Read)
       document.createRoot(rootName);
     xml::Element *root = document.root();
     if (root->name() != rootName)
       root->setName(rootName);
     update(root);
     saved = document.saveToFile(fileName);
+    if (!saved)
+      t_lastError = document.error().message;
   });
-  return locked && saved;
+  if (!warning.isEmpty())
+    ui::showWarning(warning);
+  return saved;
+}
+
+QString LastSharedSettingsError()
+{
+  return t_lastError;
 }
 
 } // namespace cfgfile

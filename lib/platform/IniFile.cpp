@@ -22,6 +22,11 @@ bool sameName(QStringView a, QStringView b)
   return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QString folded(QStringView name)
+{
+  return name.toString().toCaseFolded();
+}
+
 const std::vector<IniFile::Entry> &noEntries()
 {
   static const std::vector<IniFile::Entry> empty;
@@ -62,7 +67,7 @@ IniFile::IniFile(const QString &path)
 bool IniFile::load(const QString &path)
 {
   m_fileName = path;
-  m_sections.clear();
+  clear();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return false;
@@ -77,7 +82,7 @@ void IniFile::loadFromData(const QByteArray &data)
 
 void IniFile::loadFromText(const QString &text)
 {
-  m_sections.clear();
+  clear();
   Section *current = nullptr;
   qsizetype pos = 0;
   const qsizetype n = text.size();
@@ -100,7 +105,7 @@ void IniFile::loadFromText(const QString &text)
         const QString name = line.mid(1, close - 1).trimmed().toString();
         current = findSection(name);
         if (!current)
-          current = &m_sections.emplace_back(Section{name, {}});
+          current = &addSection(name);
         continue;
       }
     }
@@ -110,9 +115,9 @@ void IniFile::loadFromText(const QString &text)
     if (!current) {
       current = findSection(u"");
       if (!current)
-        current = &m_sections.emplace_back(Section{QString(), {}});
+        current = &addSection(QString());
     }
-    current->entries.push_back({line.left(eq).trimmed().toString(), line.mid(eq + 1).trimmed().toString()});
+    appendEntry(*current, line.left(eq).trimmed().toString(), line.mid(eq + 1).trimmed().toString());
   }
 }
 
@@ -153,18 +158,48 @@ bool IniFile::save(const QString &path, Encoding encoding) const
 
 IniFile::Section *IniFile::findSection(QStringView name)
 {
-  for (Section &s : m_sections)
-    if (sameName(s.name, name))
-      return &s;
-  return nullptr;
+  const auto it = m_sectionIndex.constFind(folded(name));
+  return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[size_t(*it)];
 }
 
 const IniFile::Section *IniFile::findSection(QStringView name) const
 {
-  for (const Section &s : m_sections)
-    if (sameName(s.name, name))
-      return &s;
-  return nullptr;
+  const auto it = m_sectionIndex.constFind(folded(name));
+  return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[size_t(*it)];
+}
+
+IniFile::Section &IniFile::addSection(const QString &name)
+{
+  m_sectionIndex.insert(folded(name), qsizetype(m_sections.size()));
+  return m_sections.emplace_back(Section{name, {}, {}});
+}
+
+const IniFile::Entry *IniFile::findEntry(const Section &section, QStringView key)
+{
+  const auto it = section.firstEntry.constFind(folded(key));
+  return it == section.firstEntry.constEnd() ? nullptr : &section.entries[size_t(*it)];
+}
+
+void IniFile::appendEntry(Section &section, QString key, QString value)
+{
+  QString name = folded(key);
+  if (!section.firstEntry.contains(name)) // a repeated key is found by its first entry
+    section.firstEntry.insert(std::move(name), qsizetype(section.entries.size()));
+  section.entries.push_back({std::move(key), std::move(value)});
+}
+
+void IniFile::reindex(Section &section)
+{
+  section.firstEntry.clear();
+  for (qsizetype i = qsizetype(section.entries.size()) - 1; i >= 0; --i)
+    section.firstEntry.insert(folded(section.entries[size_t(i)].key), i);
+}
+
+void IniFile::reindexSections()
+{
+  m_sectionIndex.clear();
+  for (qsizetype i = qsizetype(m_sections.size()) - 1; i >= 0; --i)
+    m_sectionIndex.insert(folded(m_sections[size_t(i)].name), i);
 }
 
 QStringList IniFile::sectionNames() const
@@ -180,12 +215,15 @@ bool IniFile::hasSection(QStringView section) const
   return findSection(section) != nullptr;
 }
 
+const IniFile::Entry *IniFile::findEntry(QStringView section, QStringView key) const
+{
+  const Section *s = findSection(section);
+  return s ? findEntry(*s, key) : nullptr;
+}
+
 bool IniFile::hasKey(QStringView section, QStringView key) const
 {
-  for (const Entry &e : entries(section))
-    if (sameName(e.key, key))
-      return true;
-  return false;
+  return findEntry(section, key) != nullptr;
 }
 
 QStringList IniFile::keys(QStringView section) const
@@ -204,42 +242,38 @@ const std::vector<IniFile::Entry> &IniFile::entries(QStringView section) const
 
 QString IniFile::readString(QStringView section, QStringView key, const QString &def) const
 {
-  for (const Entry &e : entries(section))
-    if (sameName(e.key, key))
-      return e.value;
-  return def;
+  const Entry *e = findEntry(section, key);
+  return e ? e->value : def;
 }
 
 int IniFile::readInteger(QStringView section, QStringView key, int def) const
 {
-  for (const Entry &e : entries(section))
-    if (sameName(e.key, key))
-      return numtext::readInt(e.value, def);
-  return def;
+  const Entry *e = findEntry(section, key);
+  return e ? numtext::readInt(e->value, def) : def;
 }
 
 double IniFile::readFloat(QStringView section, QStringView key, double def) const
 {
-  for (const Entry &e : entries(section))
-    if (sameName(e.key, key))
-      return numtext::readFloat(e.value, def);
-  return def;
+  const Entry *e = findEntry(section, key);
+  return e ? numtext::readFloat(e->value, def) : def;
 }
 
 bool IniFile::readBool(QStringView section, QStringView key, bool def) const
 {
-  for (const Entry &e : entries(section))
-    if (sameName(e.key, key))
-      return numtext::readBool(e.value, def);
-  return def;
+  const Entry *e = findEntry(section, key);
+  return e ? numtext::readBool(e->value, def) : def;
 }
 
 QStringList IniFile::readValues(QStringView section, QStringView key) const
 {
   QStringList out;
-  for (const Entry &e : entries(section))
-    if (sameName(e.key, key))
-      out << e.value;
+  const Section *s = findSection(section);
+  const Entry *first = s ? findEntry(*s, key) : nullptr;
+  if (!first)
+    return out;
+  for (auto it = s->entries.begin() + (first - s->entries.data()); it != s->entries.end(); ++it)
+    if (sameName(it->key, key))
+      out << it->value;
   return out;
 }
 
@@ -247,13 +281,13 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 {
   Section *s = findSection(section);
   if (!s)
-    s = &m_sections.emplace_back(Section{section, {}});
-  for (Entry &e : s->entries)
-    if (sameName(e.key, key)) {
-      e.value = value;
-      return;
-    }
-  s->entries.push_back({key, value});
+    s = &addSection(section);
+  const auto it = s->firstEntry.constFind(folded(key));
+  if (it != s->firstEntry.constEnd()) {
+    s->entries[size_t(*it)].value = value;
+    return;
+  }
+  appendEntry(*s, key, value);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -275,17 +309,19 @@ void IniFile::addValue(const QString &section, const QString &key, const QString
 {
   Section *s = findSection(section);
   if (!s)
-    s = &m_sections.emplace_back(Section{section, {}});
-  s->entries.push_back({key, value});
+    s = &addSection(section);
+  appendEntry(*s, key, value);
 }
 
 void IniFile::eraseSection(QStringView section)
 {
-  std::erase_if(m_sections, [&](const Section &s) { return sameName(s.name, section); });
+  if (std::erase_if(m_sections, [&](const Section &s) { return sameName(s.name, section); }) > 0)
+    reindexSections();
 }
 
 void IniFile::deleteKey(QStringView section, QStringView key)
 {
   if (Section *s = findSection(section))
-    std::erase_if(s->entries, [&](const Entry &e) { return sameName(e.key, key); });
+    if (std::erase_if(s->entries, [&](const Entry &e) { return sameName(e.key, key); }) > 0)
+      reindex(*s);
 }

@@ -3,6 +3,7 @@
 // order kept, duplicate keys kept where a format repeats them; read from 8-bit (Windows-1252),
 // UTF-8 or UTF-16 files.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -19,6 +20,8 @@ public:
   struct Section {
     QString name;
     std::vector<Entry> entries;
+    // Case-folded key -> position of its first entry.
+    QHash<QString, qsizetype> firstEntry;
   };
 
   IniFile() = default;
@@ -61,11 +64,25 @@ public:
 
   void eraseSection(QStringView section);
   void deleteKey(QStringView section, QStringView key);
-  void clear() { m_sections.clear(); }
+  void clear()
+  {
+    m_sections.clear();
+    m_sectionIndex.clear();
+  }
 
 private:
+  // Sections and keys are found through hashes of their case-folded names, so a file of many
+  // thousands of keys reads in time proportional to its size.
   Section *findSection(QStringView name);
   const Section *findSection(QStringView name) const;
+  Section &addSection(const QString &name);
+  static const Entry *findEntry(const Section &section, QStringView key);
+  const Entry *findEntry(QStringView section, QStringView key) const;
+  static void appendEntry(Section &section, QString key, QString value);
+  static void reindex(Section &section);
+  void reindexSections();
+
   QString m_fileName;
   std::vector<Section> m_sections;
+  QHash<QString, qsizetype> m_sectionIndex; // case-folded name -> position
 };

@@ -1,8 +1,18 @@
 #include "Text8Bit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace text8
 {
@@ -70,6 +80,27 @@ QString decodeTextFile(const QByteArray &bytes)
   return fromWindows1252(bytes);
 }
 
+bool isCutShort(const QByteArray &bytes)
+{
+  if (bytes.isEmpty())
+    return false;
+  const bool utf16LE = bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE;
+  const bool utf16BE = bytes.size() >= 2 && uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF;
+  if (utf16LE || utf16BE) {
+    if (bytes.size() % 2 != 0)
+      return true;
+    if (bytes.size() == 2)
+      return false;
+    const qsizetype last = bytes.size() - 2;
+    const char16_t c = utf16LE ? char16_t(uchar(bytes[last]) | (uchar(bytes[last + 1]) << 8))
+                               : char16_t((uchar(bytes[last]) << 8) | uchar(bytes[last + 1]));
+    return c != u'\n' && c != u'\r';
+  }
+  if (bytes == "\xEF\xBB\xBF")
+    return false;
+  return !bytes.endsWith('\n') && !bytes.endsWith('\r');
+}
+
 QByteArray toUtf16LE(const QString &text, bool withBom)
 {
   QByteArray out;
@@ -83,25 +114,136 @@ QByteArray toUtf16LE(const QString &text, bool withBom)
   return out;
 }
 
+namespace
+{
+
+QString systemReason(int code)
+{
+  return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QString describe(const QString &what, const QString &path, int code)
+{
+  return QStringLiteral("%1 \"%2\": %3").arg(what, QDir::toNativeSeparators(path), systemReason(code));
+}
+
+// The part of a temporary name that tells whose it is: "<name>.saving-".
+QString temporaryPrefix(const QString &fileName)
+{
+  return fileName + QStringLiteral(".saving-");
+}
+
+// Temporary files of earlier saves of this file that nobody writes any more: a writer keeps its
+// temporary file locked until it is renamed, and the lock dies with the writer.
+void removeAbandonedTemporaries(const QString &folder, const QString &fileName)
+{
+  const QString prefix = temporaryPrefix(fileName);
+  const QStringList names =
+      QDir(folder).entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+  for (const QString &name : names) {
+    if (!name.startsWith(prefix)) // the pattern ignores case on some systems
+      continue;
+    const QString path = QDir(folder).filePath(name);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+      continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(QFile::encodeName(path).constData());
+    ::close(fd);
+  }
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+  const char *data = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      if (n == 0)
+        errno = EIO;
+      return false;
+    }
+    data += n;
+    left -= n;
+  }
+  return true;
+}
+
+} // namespace
+
+QString temporarySaveFileName(const QString &path, const QString &tag)
+{
+  return temporaryPrefix(path) + tag;
+}
+
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-  QSaveFile file(path);
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) {
+  const auto failWith = [error](const QString &text) {
     if (error)
-      *error = file.errorString();
+      *error = text;
     return false;
+  };
+  // A link is kept and the file it names is replaced.
+  QString target = path;
+  const QFileInfo given(path);
+  if (given.isSymLink() && !given.canonicalFilePath().isEmpty())
+    target = given.canonicalFilePath();
+  const QFileInfo info(target);
+  if (info.isDir())
+    return failWith(QStringLiteral("\"%1\" is a folder, not a file").arg(QDir::toNativeSeparators(target)));
+  const QString folder = info.absolutePath();
+  removeAbandonedTemporaries(folder, info.fileName());
+
+  struct stat old {
+  };
+  const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+
+  int fd = -1;
+  QString temporary;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = temporarySaveFileName(info.absoluteFilePath(),
+                                      QString::number(QRandomGenerator::global()->generate64(), 36));
+    fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST)
+      return failWith(describe(QStringLiteral("Cannot create a file beside"), target, errno));
   }
-  if (file.write(bytes) != bytes.size()) {
-    if (error)
-      *error = file.errorString();
-    file.cancelWriting();
-    return false;
+  if (fd < 0)
+    return failWith(describe(QStringLiteral("Cannot create a file beside"), target, EEXIST));
+  const QByteArray temporaryName = QFile::encodeName(temporary);
+  const auto abandon = [&](const QString &what) {
+    const int code = errno;
+    ::unlink(temporaryName.constData());
+    ::close(fd);
+    return failWith(describe(what, target, code));
+  };
+  // Held until the rename, so that a concurrent save does not take this file for a leftover.
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
-  if (!file.commit()) {
-    if (error)
-      *error = file.errorString();
-    return false;
+  if (replacing)
+    ::fchmod(fd, old.st_mode & 07777);
+  if (!writeAll(fd, bytes))
+    return abandon(QStringLiteral("Cannot write"));
+  // Some filesystems report a full disk only when the data reach it, or when the file is closed.
+  if (::fsync(fd) != 0)
+    return abandon(QStringLiteral("Cannot write"));
+  // A second descriptor keeps the lock while the first one is closed and checked.
+  const int lockFd = ::dup(fd);
+  if (lockFd < 0)
+    return abandon(QStringLiteral("Cannot write"));
+  const int closed = ::close(fd);
+  fd = lockFd;
+  if (closed != 0)
+    return abandon(QStringLiteral("Cannot write"));
+  if (::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0)
+    return abandon(QStringLiteral("Cannot replace"));
+  ::close(fd);
+  const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd); // makes the rename itself survive a power cut
+    ::close(dirFd);
   }
   return true;
 }

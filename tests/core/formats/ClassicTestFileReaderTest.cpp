@@ -335,18 +335,26 @@ TEST_F(ClassicFileTest, WriterProducesTheDocumentedLayout)
   ASSERT_TRUE(SaveLegacyTestFile(*t, fileName));
   ASSERT_TRUE(SaveLegacyPiezometers(*t, true));
 
+  // The expected file is kept as readable UTF-8 with LF; the writer's form is UTF-16 LE with a
+  // byte-order mark and CR LF, so the expected bytes are built from it and compared whole.
+  const QString expectedText = QString::fromUtf8(readBytes(dataFile("everything-written.txt")))
+                                   .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  ASSERT_FALSE(expectedText.isEmpty());
+  const QByteArray expected = text8::toUtf16LE(expectedText, true);
   const QByteArray bytes = readBytes(fileName);
   ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
-  const QString text =
-      QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-  EXPECT_TRUE(text.startsWith(u"[TEST]\r\nFile version=CPD-005\r\n"));
-  EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
-  for (const char *line :
-       {"\r\nD:1.020,1:3.25,2:0.041,3:NAN,250:0.5\r\n", "\r\nX=512345.678\r\n", "\r\nAT=15.0000\r\n",
-        "\r\nOffShore=0\r\n", "\r\nBeginValue0=0.0012\r\n", "\r\nH_ZERO_CONE_BEFORE_TEST=0.0012\r\n",
-        "\r\nDissDepth0=5\r\n", "\r\nValue_0=180.125\r\n", "\r\n250=Shear wave ratio; swr; 6; 1; 3\r\n",
-        "\r\nChannels=1,2,3,250\r\n"})
-    EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
+  if (bytes != expected) {
+    const QStringList want = expectedText.split(QStringLiteral("\r\n"));
+    const QStringList got =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+            .split(QStringLiteral("\r\n"));
+    qsizetype line = 0;
+    while (line < want.size() && line < got.size() && want[line] == got[line])
+      ++line;
+    ADD_FAILURE() << "first difference at line " << line + 1 << ": expected \""
+                  << want.value(line).toStdString() << "\", written \"" << got.value(line).toStdString()
+                  << "\" (" << got.size() << " lines written, " << want.size() << " expected)";
+  }
   EXPECT_EQ(readBytes(PiezometerFileName(fileName)).size(), 168);
 }
 
@@ -483,6 +491,91 @@ TEST_F(ClassicFileTest, DamagedFilesFailWithAMessageAndLeaveNoHalfReadTest)
     EXPECT_TRUE(t->GetHeaderField(100)->AsString().isEmpty()) << message;
     EXPECT_EQ(t->GetChannel(1), nullptr);
   }
+}
+
+// The writer ends every line with CR LF; a file that stops inside a line lost its end, and its last
+// reading may be wrong ("11111.60" cut to "1111").
+TEST_F(ClassicFileTest, FilesCutShortAreRefusedAsCut)
+{
+  const QString source = path("full.cpd");
+  auto original = newTest();
+  fillEverything(*original, cfg, source);
+  ASSERT_TRUE(SaveLegacyTestFile(*original, source));
+  const QByteArray full = readBytes(source); // UTF-16
+  const QByteArray eightBit = readBytes(dataFile("v5.cpd"));
+  const qsizetype reading = full.indexOf(text8::toUtf16LE(QStringLiteral("12.75"), false));
+  const qsizetype inHeader = full.indexOf(text8::toUtf16LE(QStringLiteral("[PROBE]"), false));
+  ASSERT_GT(reading, 0);
+  ASSERT_GT(inHeader, 0);
+  const std::pair<QByteArray, const char *> cases[] = {
+      {full.left(full.size() - 4), "UTF-16 file without its last line end"},
+      {full.left(full.size() - 1), "UTF-16 file of an odd length"},
+      {full.left(reading + 6), "inside a reading"},
+      {full.left(inHeader + 4), "inside a section name"},
+      {eightBit.left(eightBit.size() - 2), "8-bit file without its last line end"},
+      {eightBit.left(eightBit.size() - 3), "8-bit file inside its last reading"},
+  };
+  for (const auto &[bytes, what] : cases) {
+    SCOPED_TRACE(what);
+    const QString fileName = path("cut.cpd");
+    writeBytes(fileName, bytes);
+    interaction.shown.clear();
+    auto t = newTest();
+    QString error;
+    EXPECT_FALSE(load(*t, fileName, true, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("cut short"))) << error.toStdString();
+    ASSERT_EQ(interaction.shown.size(), 1u);
+    EXPECT_EQ(t->Count(), 0);
+  }
+  auto whole = newTest();
+  writeBytes(path("whole.cpd"), eightBit);
+  EXPECT_TRUE(load(*whole, path("whole.cpd")));
+}
+
+// Old zero-reading keys run the two indexes together: "Channel112" is record 1, channel 12 and
+// record 11, channel 2 alike, and each reading within the counts is taken, in index order.
+TEST_F(ClassicFileTest, OldZeroReadingKeysAreSplitEveryWayWithinTheCounts)
+{
+  QByteArray bytes = "[TEST]\r\nFile version=CPD-003\r\n[CHANNELS]\r\nChannels=1\r\n[ZERO TESTS]\r\n"
+                     "Count=11\r\nIsEndTest1=1\r\nCount1=12\r\nCount11=2\r\nChannel112=5\r\nValue112=7\r\n"
+                     "Channel00=6\r\nValue00=1.5\r\nChannel013=8\r\nValue013=9\r\nCHANNEL1013=9\r\n";
+  for (int i = 0; i < 10; ++i)
+    bytes += "Filler" + QByteArray::number(i) + "=0\r\n";
+  bytes += "[DATA]\r\nD:0.10,1:1\r\n";
+  writeBytes(path("old.cpd"), bytes);
+  auto t = newTest();
+  ASSERT_TRUE(load(*t, path("old.cpd")));
+  const TZeroValues *five = t->ZeroTests.GetByChannel(5);
+  ASSERT_NE(five, nullptr);
+  EXPECT_EQ(five->EndValue, 7);   // record 1 is an end test
+  EXPECT_EQ(five->BeginValue, 7); // record 11 is not
+  ASSERT_NE(t->ZeroTests.GetByChannel(6), nullptr);
+  EXPECT_EQ(t->ZeroTests.GetByChannel(6)->BeginValue, 1.5);
+  // "013" has a leading zero no writer puts there; "1013" is record 10, channel 13 beyond Count10.
+  EXPECT_EQ(t->ZeroTests.GetByChannel(8), nullptr);
+  EXPECT_EQ(t->ZeroTests.GetByChannel(9), nullptr);
+  EXPECT_EQ(t->ZeroTests.Count(), 2);
+}
+
+// The loader of the program empties the test itself; a caller that reads straight into a used
+// test must still get nothing but the file.
+TEST_F(ClassicFileTest, ReadingStartsFromAnEmptyTest)
+{
+  auto t = newTest();
+  fillEverything(*t, cfg, path("earlier.cpd"));
+  const QString fileName = path("v5.cpd");
+  writeBytes(fileName, readBytes(dataFile("v5.cpd")));
+  ASSERT_TRUE(ReadClassicTestFile(*t, fileName, false));
+  EXPECT_EQ(t->DMTTest, nullptr);
+  EXPECT_EQ(t->VaneHole->Count(), 0);
+  EXPECT_EQ(t->DissCount(), 0);
+  EXPECT_TRUE(t->GetHeaderField(1)->AsString().isEmpty()); // project of the earlier test
+  EXPECT_TRUE(t->Comments.isEmpty());
+  EXPECT_EQ(t->ZeroTests.Count(), 0);
+  EXPECT_TRUE(t->WaterLevels.Count() == 0);
+  EXPECT_EQ(t->GetChannel(3), nullptr);
+  EXPECT_EQ(t->FileName, fileName);
+  EXPECT_GT(t->Count(), 0);
 }
 
 TEST_F(ClassicFileTest, ForeignAndUnknownVersionFilesAreRefusedSilently)

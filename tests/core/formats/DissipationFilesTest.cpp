@@ -36,6 +36,27 @@ TDissRec *addMeasured(TDaneSondowania &test, double depth,
 
 } // namespace
 
+TEST(DissipationFiles, FileCutShortIsReportedAndNotRead)
+{
+  QTemporaryDir dir;
+  TDaneSondowania test;
+  test.FileName = dir.filePath(QStringLiteral("site.cpd"));
+  addMeasured(test, 12.5, {{0, 0.154}, {1, 0.152}, {2, 11.1116}});
+  ASSERT_TRUE(WriteDissipationFile(test));
+  const QString dpt = dir.filePath(QStringLiteral("site.dpt"));
+  const QByteArray whole = read(dpt);
+  ASSERT_TRUE(whole.endsWith("U=11112\r\n"));
+  for (const qsizetype cut : {2, 3}) { // the line end only, and into the last reading
+    write(dpt, whole.chopped(cut));
+    TDaneSondowania back;
+    back.FileName = test.FileName;
+    QString error;
+    EXPECT_FALSE(ReadDissipationFile(back, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("cut short"))) << error.toStdString();
+    EXPECT_EQ(back.DissCount(), 0);
+  }
+}
+
 TEST(DissipationFiles, WrittenFileReadsBackTheSameReadings)
 {
   QTemporaryDir dir;

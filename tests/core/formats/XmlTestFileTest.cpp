@@ -502,6 +502,34 @@ TEST_F(XmlTestFile, UserChannelsNeedADefinitionAndAgreeingUnits)
   EXPECT_EQ(cfg.ChannelsSettings.GetByNumber(250)->UnitGroup(), 5);
 }
 
+// The question comes in document order: a user channel before the depth that the user ignores is
+// skipped and the load goes on; one the user takes still stands before the depth and ends the load.
+TEST_F(XmlTestFile, IgnoredUserChannelBeforeTheDepthIsSkipped)
+{
+  const QByteArray doc =
+      "<CPDDataFile><Channels><UserChannels><ChannelDefinition Number=\"250\" Name=\"File suction\" "
+      "Shortcut=\"FS\" UnitGroup=\"5\" DisplayUnit=\"0\" Defined=\"-1\"/></UserChannels>"
+      "<Channel ParameterID=\"250\">[7;8]</Channel><Channel ParameterID=\"0\">[1;2]</Channel>"
+      "<Channel ParameterID=\"1\">[3;4]</Channel></Channels></CPDDataFile>";
+  const QString file = writeFile("user-first.xcpd", doc);
+
+  script.queueAnswer(ui::Ignore);
+  TDaneSondowania t;
+  ASSERT_TRUE(TDaneSondowaniaInOut::LoadFromFile(file, &t, cpdXML));
+  EXPECT_EQ(t.GetChannel(250), nullptr);
+  ASSERT_NE(t.GetChannel(1), nullptr);
+  EXPECT_EQ(t.GetChannel(1)->Get(1), 4);
+  ASSERT_EQ(script.shown.size(), 1u);
+  EXPECT_EQ(script.shown[0].buttons, unsigned(ui::Yes | ui::Ignore));
+
+  script.shown.clear();
+  script.queueAnswer(ui::Yes);
+  TDaneSondowania u;
+  EXPECT_FALSE(TDaneSondowaniaInOut::LoadFromFile(file, &u, cpdXML));
+  ASSERT_EQ(script.shown.size(), 2u);
+  EXPECT_EQ(script.shown[1].text, "Missing or invalid depth channel");
+}
+
 // Containers ---------------------------------------------------------------------------------------
 
 class XmlTestContainer : public XmlTestFile

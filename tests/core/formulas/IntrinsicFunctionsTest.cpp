@@ -101,10 +101,18 @@ TEST(IntrinsicFunctions, MoneyAtARate)
   EXPECT_NEAR(valueOf("numberofperiods(0.05, -129.50457496545661, 1000, 0, 0)").toReal(), 10, 1e-9);
   EXPECT_NEAR(valueOf("interestrate(10, -129.50457496545661, 1000, 0, 0)").toReal(), 0.05, 1e-9);
   EXPECT_NEAR(valueOf("interestpayment(0.05, 1, 10, 1000, 0, 0)").toReal(), -50, 1e-9);
-  // Interest and principal of a period add up to the payment.
+  // Period 3 of that loan: 837.02 still owed after two payments, so 41.85 interest and the rest
+  // of the 129.50 principal; the two add up to the payment.
+  EXPECT_NEAR(valueOf("interestpayment(0.05, 3, 10, 1000, 0, 0)").toReal(), -41.850781066040696, 1e-9);
+  EXPECT_NEAR(valueOf("periodpayment(0.05, 3, 10, 1000, 0, 0)").toReal(), -87.65379389941592, 1e-9);
   EXPECT_NEAR(
       valueOf("interestpayment(0.05, 3, 10, 1000, 0, 0) + periodpayment(0.05, 3, 10, 1000, 0, 0)").toReal(),
-      -129.50457496545661 - 0, 30);
+      -129.50457496545661, 1e-9);
+  // Paid at the start of each period, every payment earns one period less interest.
+  EXPECT_NEAR(valueOf("payment(0.05, 10, 1000, 0, 1)").toReal(), -123.33769044329202, 1e-9);
+  // Below a rate of 6.1e-5 the annuity factor is n (1 + r (n - 1) / 2); at 0 it is n.
+  EXPECT_NEAR(valueOf("payment(0.00001, 10, 1000, 0, 0)").toReal(), -100.00550020250294, 1e-9);
+  EXPECT_NEAR(valueOf("payment(0, 10, 1000, 0, 0)").toReal(), -100, 1e-12);
 }
 
 TEST(IntrinsicFunctions, MoneyErrorsAreTheFunctionNames)

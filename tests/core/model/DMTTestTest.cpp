@@ -61,6 +61,56 @@ TEST_F(DmtFixture, CorrectedPressuresAndInterpretationOfTheWorkedRow)
   EXPECT_TRUE(std::isnan(test.GetByParameterID(12)->Get(0)));
 }
 
+// Rows worked by hand from the published flat-dilatometer correlations (Marchetti 1980, as
+// collected in the ISSMGE TC16 report of 2001): K0, OCR and Su for ID < 1.2, the friction angle for
+// ID > 1.8, and the modulus ratio RM in three ID ranges split at 0.6 and 3.0, with the form
+// 0.32 + 2.18 log KD for KD > 10 and the floor RM >= 0.85 (both from the same report). RM is
+// continuous at ID 0.6 and 3.0, so the rows at those bounds pin the seam and the rows inside each
+// range (ID 0.2, 1.5, 4.0) tell the three forms apart. The pressures make ID exact in binary.
+TEST_F(DmtFixture, InterpretedParametersFollowThePublishedCorrelations)
+{
+  const double kNaN = std::nan("");
+  struct Row {
+    double p0, p1, u0, sv;
+    double ID, KD, ED, K0, OCR, Su, Phi, M;
+    const char *what;
+  } rows[] = {
+      {0.625, 0.75, 0, 0.125, 0.2, 5, 4.3375, 1.16097426937, 4.17624927765, 0.0864485482907, kNaN,
+       7.76225644939, "ID 0.2: first RM form"},
+      {0.625, 1.0, 0, 0.125, 0.6, 5, 13.0125, 1.16097426937, 4.17624927765, 0.0864485482907, kNaN,
+       23.2867693482, "ID 0.6"},
+      {0.625, 1.375, 0, 0.125, 1.2, 5, 26.025, kNaN, kNaN, kNaN, kNaN, 47.2786262037,
+       "ID 1.2: no K0, OCR, Su"},
+      {0.75, 1.6875, 0.125, 0.125, 1.5, 5, 32.53125, kNaN, kNaN, kNaN, kNaN, 59.5389624467,
+       "ID 1.5: second RM form, pore pressure subtracted"},
+      {0.625, 1.75, 0, 0.125, 1.8, 5, 39.0375, kNaN, kNaN, kNaN, kNaN, 71.9755705665, "ID 1.8: no angle"},
+      {0.625, 2.5, 0, 0.125, 3.0, 5, 65.0625, kNaN, kNaN, kNaN, 37.1789880227, 123.484721814, "ID 3.0"},
+      {0.625, 3.125, 0, 0.125, 4.0, 5, 86.75, kNaN, kNaN, kNaN, 37.1789880227, 164.646295752,
+       "ID 4.0: third RM form"},
+      {0.625, 0.75, 0, 0.05, 0.2, 12.5, 4.3375, 2.10884910995, 17.4410580291, 0.108703294568, kNaN,
+       11.7601068555, "KD 12.5: the KD > 10 form"},
+      {0.625, 0.75, 0, 0.625, 0.2, 1, 4.3375, 0.226489057965, 0.339151081862, 0.0578116285487, kNaN, 3.686875,
+       "KD 1: RM 0.14 raised to 0.85"},
+  };
+  for (const Row &r : rows) {
+    const int row = test.AppendCorrected(r.p0, r.p1, 1.0);
+    test.GetByParameterID(7)->SetValue(row, r.u0);
+    test.GetByParameterID(8)->SetValue(row, r.sv);
+  }
+  test.Recalculate();
+  const std::pair<int, double Row::*> columns[] = {{9, &Row::ID},   {10, &Row::KD},  {11, &Row::ED},
+                                                   {13, &Row::K0},  {14, &Row::OCR}, {15, &Row::Su},
+                                                   {16, &Row::Phi}, {20, &Row::M}};
+  for (int i = 0; i < int(std::size(rows)); ++i)
+    for (const auto &[id, field] : columns) {
+      const double expected = rows[i].*field, actual = test.GetByParameterID(id)->Get(i);
+      if (std::isnan(expected))
+        EXPECT_TRUE(std::isnan(actual)) << rows[i].what << ", parameter " << id << ": " << actual;
+      else
+        EXPECT_NEAR(actual, expected, 1e-10 * std::fabs(expected)) << rows[i].what << ", parameter " << id;
+    }
+}
+
 TEST_F(DmtFixture, MissingOverburdenLeavesOnlyIndexAndModulus)
 {
   test.AppendCorrected(0.2, 0.5, 1.0);

@@ -113,14 +113,17 @@ TEST_F(HeaderTables, ValuesOfTheTableHeaderCells)
 TEST_F(HeaderTables, TwoFieldsShareOneCell)
 {
   auto table = MakeTable();
-  test.Header->GetField(208)->SetValue(QStringLiteral("A"));
-  test.Header->GetField(209)->SetValue(QStringLiteral("B"));
-  const TTableField *cell = table->AddField(1, 0, 1, 0, 1, 208, 209);
-  const QString caption1 = test.Header->GetField(208)->TableDescription();
-  const QString caption2 = test.Header->GetField(209)->TableDescription();
-  EXPECT_EQ(cell->CaptionText(), caption1 + u'/' + caption2);
-  EXPECT_EQ(cell->ValueText(1, 1, 100),
-            test.Header->GetField(208)->AsString() + u'/' + test.Header->GetField(209)->AsString());
+  test.Header->GetField(208)->SetNativeValue(512345.678);
+  test.Header->GetField(209)->SetNativeValue(6543210.5);
+  TTableField *cell = table->AddField(1, 0, 1, 0, 1, 208, 209);
+  // The catalogue's captions and the two decimals of the coordinates.
+  EXPECT_EQ(cell->CaptionText(), QStringLiteral("X coordinate/Y coordinate"));
+  EXPECT_EQ(cell->ValueText(1, 1, 100), QStringLiteral("512345.68/6543210.50"));
+  cell->Separator = QStringLiteral(" - ");
+  EXPECT_EQ(cell->CaptionText(), QStringLiteral("X coordinate - Y coordinate"));
+  EXPECT_EQ(cell->ValueText(1, 1, 100), QStringLiteral("512345.68 - 6543210.50"));
+  config.TableDescriptionsIncludeUnits = true;
+  EXPECT_EQ(cell->CaptionText(), QStringLiteral("X coordinate [m] - Y coordinate [m]"));
 }
 
 TEST_F(HeaderTables, DrawingPlacesCellsForHitTests)
@@ -248,6 +251,21 @@ TEST_F(HeaderTables, BrokenEntryKeepsTheBuiltInLayout)
   EXPECT_EQ(builtIn->Rows.Count(), 2);
   ASSERT_EQ(builtIn->Count(), 1);
   EXPECT_EQ(builtIn->Get(0)->Header1ID, 100);
+}
+
+// A damaged count must not make the program build two billion columns at start.
+TEST_F(HeaderTables, HugeCountsInTheFileStayBounded)
+{
+  Write("<PentaraTableDefinitions Version=\"101\"><Table TableID=\"8\" ColumnCount=\"2000000000\" "
+        "RowCount=\"2000000000\"><Columns><Column0 Width=\"44\"/></Columns><Rows><Row0/></Rows>"
+        "<TableField StartCol=\"0\" ColCount=\"1\" StartRow=\"0\" RowCount=\"1\" HeaderID=\"1\"/>"
+        "</Table></PentaraTableDefinitions>");
+  TTableList list(&config);
+  ASSERT_TRUE(list.LoadFromXML(file));
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Get(0)->Columns.Count(), 1000);
+  EXPECT_EQ(list.Get(0)->Rows.Count(), 1000);
+  EXPECT_EQ(list.Get(0)->Columns.Get(0)->Width, 44.0);
 }
 
 TEST_F(HeaderTables, DamagedFileIsToldApart)

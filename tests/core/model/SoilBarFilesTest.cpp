@@ -1,5 +1,6 @@
 #include "SoilBarFiles.h"
 
+#include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
 #include "SharedTypes.h"
 #include "SoilBar.h"
@@ -28,7 +29,7 @@ protected:
   {
     ListaKlasyfikacji = nullptr;
     GlobalLancelmaEvalSetting = nullptr;
-    BrevandStyleRegistry() = {};
+    GlobalLayerTypes = nullptr;
   }
   QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
   void write(const char *name, const QByteArray &bytes)
@@ -124,11 +125,16 @@ TEST_F(SoilBarFilesTest, LenientRowsAndReportedProblems)
   const std::pair<QByteArray, const char *> failures[] = {
       {"[TEST]\r\nMethodID=1\r\n[DATA]\r\n0;1;1\r\n", "bad.b01 is not soil data file."},
       {header(1) + "[data]\r\n0;1;1\r\n", "Not data segment in file bad.b01"},
+      // Cut inside the last row: its depth "11.60" would have read as "11".
+      {header(1) + "[DATA]\r\n0;1;1\r\n1;11", "bad.b01 is cut short: its last line is incomplete."},
+      {text8::toUtf16LE(QString::fromLatin1(header(1) + "[DATA]\r\n0;1;1\r\n"), true).chopped(1),
+       "bad.b01 is cut short: its last line is incomplete."},
   };
   for (const auto &[bytes, note] : failures) {
     write("bad.b01", bytes);
     EXPECT_FALSE(LoadSoilBarClassicFile(bar, path("bad.b01"), done));
     EXPECT_EQ(bar.Uwaga, QLatin1String(note));
+    EXPECT_EQ(bar.Count(), 0);
   }
   EXPECT_FALSE(LoadSoilBarClassicFile(bar, path("missing.b01"), done));
   EXPECT_TRUE(bar.Uwaga.isEmpty());
@@ -159,17 +165,16 @@ TEST_F(SoilBarFilesTest, LancelmaFlagFromTheFile)
 
 TEST_F(SoilBarFilesTest, ImportsADatabaseHole)
 {
-  std::vector<std::tuple<int, TColor, int>> added;
-  BrevandStyleRegistry().HatchExists = [](int hatch) { return hatch >= 0 && hatch <= 128; };
-  BrevandStyleRegistry().EnsureLayerType = [&](int id, TColor color, int hatch) {
-    added.emplace_back(id, color, hatch);
-  };
+  TDELayerTypes layerTypes;
+  layerTypes.AddExt(1000009, TColor(0x123456), nullptr, QString(), QStringLiteral("user's own"), 4);
+  GlobalLayerTypes = &layerTypes;
   write("hole.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
 <brevandhole ID="17" DbID="{6F9619FF-8B86-D011-B42D-00C04FC964FF}">
   <SoilStandards><Standard>EN</Standard><Standard>ISO</Standard></SoilStandards>
   <Soils>
     <SoilType ID="5" DisplayStyleID="8" Color="255" HatchID="3" Name="Clay"/>
-    <SoilType ID="6" DisplayStyleID="9" Color="0" HatchID="999" Name="Unknown hatch"/>
+    <SoilType ID="6" DisplayStyleID="10" Color="0" HatchID="999" Name="Unknown hatch"/>
+    <SoilType ID="7" DisplayStyleID="9" Color="65280" HatchID="0" Name="Silt"/>
   </Soils>
   <Layers>
     <Layer Top="0" Bottom="1.5" SoilID="5" ID="100" GeoTechLayer="G1" SoilType="2">
@@ -185,8 +190,22 @@ TEST_F(SoilBarFilesTest, ImportsADatabaseHole)
   EXPECT_EQ(bar.BrevandHoleID(), 17);
   EXPECT_FALSE(bar.BrevandDatabaseID().isNull());
   EXPECT_EQ(bar.DisplayName(), "EN/ISO");
-  ASSERT_EQ(added.size(), 1u);
-  EXPECT_EQ(added[0], std::make_tuple(1000008, TColor(255), 3));
+  // A new style becomes a layer type; one the layer types hold already stays as the user left it.
+  ASSERT_EQ(layerTypes.Count(), 2);
+  const TDELayerType *clayStyle = layerTypes.GetItemID(1000008);
+  ASSERT_NE(clayStyle, nullptr);
+  EXPECT_EQ(clayStyle->Color, TColor(255));
+  EXPECT_EQ(clayStyle->HatchID, 3);
+  EXPECT_EQ(clayStyle->ImageID, -1);
+  EXPECT_EQ(clayStyle->Bitmap(), nullptr);
+  EXPECT_EQ(layerTypes.GetItemID(1000009)->Color, TColor(0x123456));
+  EXPECT_EQ(layerTypes.GetItemID(1000009)->Description, "user's own");
+  EXPECT_FALSE(layerTypes.IsID(1000010)); // hatch 999 is no pattern: no style, no soil
+  const TClassification *hole = methods.GetClassificationByNumber(99);
+  EXPECT_EQ(hole->Soils().GetSoilByNumber(1000006), nullptr);
+  ASSERT_NE(hole->Soils().GetSoilByNumber(1000007), nullptr);
+  EXPECT_EQ(hole->Soils().GetSoilByNumber(1000007)->ID, 1000009);
+  EXPECT_EQ(hole->Soils().GetSoilByNumber(1000007)->DefaultName, "Silt");
 
   ASSERT_EQ(bar.Count(), 2); // the layer without ID is dropped
   const TClassificationLayer *clay = bar.Get(0);
@@ -209,4 +228,21 @@ TEST_F(SoilBarFilesTest, ImportsADatabaseHole)
   write("partial.xml", "<?xml version=\"1.0\"?><BrevandHole ID=\"3\"><Layers/></BrevandHole>");
   EXPECT_FALSE(ImportSoilBarFromBrevand(bar, path("partial.xml")));
   EXPECT_EQ(bar.BrevandHoleID(), 3);
+}
+
+TEST_F(SoilBarFilesTest, StandardNameRenamesTheSelectedClassification)
+{
+  methods.SetSelectedIndex(99);
+  write("h.b99", header(99) + "StandardName=EN/ISO\r\n[DATA]\r\n0;1;1000005\r\n[SOIL_DEFINITIONS]\r\n");
+  TSoilBar bar;
+  bool done = false;
+  ASSERT_TRUE(LoadSoilBarClassicFile(bar, path("h.b99"), done));
+  EXPECT_EQ(methods.WybranaMetoda()->ClassificationName(), "EN/ISO");
+  EXPECT_EQ(methods.GetClassificationName(1), "Robertson 1986");
+
+  // Another method's file names no standard: the selected method keeps its name.
+  write("r.b01", header(1) + "StandardName=EN\r\n[DATA]\r\n0;1;1\r\n");
+  methods.SetSelectedIndex(1);
+  ASSERT_TRUE(LoadSoilBarClassicFile(bar, path("r.b01"), done));
+  EXPECT_EQ(methods.WybranaMetoda()->ClassificationName(), "Robertson 1986");
 }

@@ -1,17 +1,22 @@
 #include "GlobalObjects.h"
 
+#include "FullDisk.h"
+
 #include "CPT_CFG.h"
 #include "ConfigFolder.h"
 #include "HeaderTables.h"
 #include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
 #include "PaperList.h"
+#include "SoilBar.h"
+#include "SoilBarFiles.h"
 #include "UserInteraction.h"
 #include "XmlDom.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -119,6 +124,101 @@ TEST_F(GlobalObjects, DamagedSettingsFileIsKeptAndDefaultsStay)
   EXPECT_TRUE(QFileInfo::exists(config + QStringLiteral("Pentara7.cfg")));
 }
 
+// A file of a newer version, or one that is not a settings file at all, is nothing this program
+// may write over: it is kept aside once, with one message, and the defaults are used.
+TEST_F(GlobalObjects, ForeignSettingsFileIsKeptAsideAndNeverOverwritten)
+{
+  const QByteArray files[] = {
+      "<Pentara AppName=\"Pentara\" AppVersion=\"7000\" ConfigVersion=\"CPT-007\"><Scale_settings "
+      "DepthAxisScale=\"250\"/></Pentara>",
+      "<Pentara AppName=\"Pentara\"><Scale_settings DepthAxisScale=\"250\"/></Pentara>",
+      "<SomethingElse/>",
+  };
+  for (const QByteArray &content : files) {
+    SCOPED_TRACE(content.toStdString());
+    interaction.shown.clear();
+    QDir(config).removeRecursively();
+    QDir().mkpath(config);
+    Write(QStringLiteral("Pentara7.cfg"), content);
+    ASSERT_TRUE(StartCPTProgram(kProgram));
+    EXPECT_EQ(GlobalCFG->DepthAxisScale, 100);
+    ASSERT_EQ(interaction.shown.size(), 1u);
+    EXPECT_TRUE(interaction.shown[0].text.contains(QStringLiteral("another version")));
+    EXPECT_TRUE(interaction.shown[0].text.contains(QStringLiteral("Pentara7.cfg.damaged")));
+    StopCPTProgram(true);
+    EXPECT_EQ(interaction.shown.size(), 1u);
+
+    QFile kept(config + QStringLiteral("Pentara7.cfg.damaged"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), content);
+  }
+}
+
+// A newer program may write the file while this one runs: that file is moved aside, not replaced.
+TEST_F(GlobalObjects, SettingsFileWrittenByANewerVersionMeanwhileIsNotReplaced)
+{
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  const QByteArray newer = "<Pentara ConfigVersion=\"CPT-007\"/>";
+  Write(QStringLiteral("Pentara7.cfg"), newer);
+  StopCPTProgram(true);
+  QFile kept(config + QStringLiteral("Pentara7.cfg.damaged"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), newer);
+}
+
+TEST_F(GlobalObjects, ConfigurationThatCannotBeSavedIsReportedAtStop)
+{
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("Tables.definition")));
+  StopCPTProgram(true);
+  ASSERT_EQ(interaction.shown.size(), 1u);
+  EXPECT_EQ(interaction.shown[0].kind, ui::MessageKind::Error);
+  EXPECT_TRUE(interaction.shown[0].text.contains(QStringLiteral("Tables.definition")));
+  EXPECT_FALSE(interaction.shown[0].text.contains(QStringLiteral("Pentara7.cfg")));
+}
+
+// The loss users met: a stop on a full disk left "Tables.definition" empty, and the next start
+// took it for damaged and dropped the table layouts.
+TEST_F(GlobalObjects, StopOnAFullDiskKeepsEveryFileAndSaysSo)
+{
+  RUN_ON_FULL_DISK(4 * 1024 * 1024, [](const QString &folder) -> QString {
+    ui::ScriptedInteraction script;
+    ui::ScopedInteraction scope(&script);
+    qputenv("ALLUSERSPROFILE", folder.toUtf8());
+    const QString config = GetConfigDirectory();
+    if (!StartCPTProgram(kProgram))
+      return QStringLiteral("no start");
+    StopCPTProgram(true);
+    QHash<QString, QByteArray> before;
+    for (const QString &name : QDir(config).entryList(QDir::Files)) {
+      QFile f(config + name);
+      f.open(QIODevice::ReadOnly);
+      before.insert(name, f.readAll());
+    }
+    if (!before.contains(QStringLiteral("Tables.definition")))
+      return QStringLiteral("the first stop wrote no table layouts");
+
+    if (!StartCPTProgram(kProgram))
+      return QStringLiteral("no second start");
+    GlobalCFG->DepthAxisScale = 250;
+    fulldisk::fill(folder);
+    script.shown.clear();
+    StopCPTProgram(true);
+    if (script.shown.size() != 1 || script.shown[0].kind != ui::MessageKind::Error)
+      return QStringLiteral("%1 messages at a stop on a full disk").arg(script.shown.size());
+    for (const char *name : {"Pentara7.cfg", "Tables.definition", "InOutConfig.cfg"})
+      if (!script.shown[0].text.contains(QLatin1String(name)))
+        return QStringLiteral("the message does not name %1: %2")
+            .arg(QLatin1String(name), script.shown[0].text);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+      QFile f(config + it.key());
+      if (!f.open(QIODevice::ReadOnly) || f.readAll() != it.value())
+        return QStringLiteral("%1 changed on a full disk").arg(it.key());
+    }
+    return {};
+  });
+}
+
 TEST_F(GlobalObjects, DamagedTableDefinitionsAreKeptAndBuiltInTablesStay)
 {
   QDir().mkpath(config);
@@ -183,3 +283,32 @@ TEST_F(GlobalObjects, LogoOfTheSettingsReachesTheTableHeader)
 }
 
 } // namespace
+
+// The hole import finds the program-wide classification list and layer types that start-up made.
+TEST_F(GlobalObjects, DatabaseHoleImportUsesTheProgramsLayerTypes)
+{
+  ASSERT_TRUE(StartCPTProgram(kProgram));
+  ASSERT_NE(GlobalLayerTypes, nullptr);
+  const QString hole = dir.filePath(QStringLiteral("hole.xml"));
+  QFile out(hole);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<BrevandHole ID="4" DbID="{6F9619FF-8B86-D011-B42D-00C04FC964FF}">
+  <SoilStandards><Standard>EN</Standard></SoilStandards>
+  <Soils><SoilType ID="5" DisplayStyleID="8" Color="255" HatchID="3" Name="Clay"/></Soils>
+  <Layers><Layer Top="0" Bottom="1.5" SoilID="5" ID="100"/></Layers>
+</BrevandHole>)");
+  out.close();
+
+  TSoilBar bar;
+  bar.MethodID = 99;
+  ASSERT_TRUE(ImportSoilBarFromBrevand(bar, hole));
+  ASSERT_EQ(bar.Count(), 1);
+  EXPECT_EQ(bar.Get(0)->KodGruntu, 1000008);
+  EXPECT_EQ(bar.Get(0)->Opis, "Clay");
+  const TDELayerType *style = GlobalLayerTypes->GetItemID(1000008);
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->Color, TColor(255));
+  EXPECT_EQ(style->HatchID, 3);
+  EXPECT_EQ(ListaKlasyfikacji->GetClassificationByNumber(99)->Soils().GetSoilByNumber(1000005)->Name, "Clay");
+}

@@ -4,11 +4,14 @@
 #include "UserInteraction.h"
 #include "XmlDom.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtEndian>
@@ -211,6 +214,90 @@ TEST_F(ImportExportSettings, ConcurrentSaversLoseNothing)
   for (std::thread &writer : writers)
     writer.join();
   EXPECT_EQ(Saved()->root()->childCount(), kWriters * kRounds);
+}
+
+// A lock that another program holds and does not give back, or one that a program on another
+// machine left when it died: reading never waits for it, saving takes it over once it is older
+// than any save lasts, and the user's values survive both.
+TEST_F(ImportExportSettings, BusyOrStaleLocksNeitherStallNorLoseValues)
+{
+  const QString lockName = file + QStringLiteral(".lock");
+  const auto backdate = [&] {
+    QFile lockFile(lockName);
+    ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+  };
+  WriteFile(file, R"(<Pentara_inout_settings><InOut_CommonSettings>
+    <FirstLayerValue Value="19.5" AlwaysEnter="0"/></InOut_CommonSettings></Pentara_inout_settings>)");
+  {
+    QLockFile held(lockName);
+    ASSERT_TRUE(held.tryLock(0));
+    QElapsedTimer timer;
+    timer.start();
+    Start();
+    EXPECT_LT(timer.elapsed(), 3000) << "reading waited for the lock";
+    EXPECT_EQ(FirstLayerOptions.Value, 19.5);
+    EXPECT_FALSE(FirstLayerOptions.AlwaysEnter);
+
+    backdate(); // held for a minute now
+    FirstLayerOptions.Value = 21;
+    EXPECT_TRUE(DoneImportExportSettings(config).isEmpty());
+  }
+  Start();
+  EXPECT_EQ(FirstLayerOptions.Value, 21);
+
+  WriteFile(lockName, "4242\nsondrel.exe\nsurvey-laptop-7\n");
+  backdate();
+  FirstLayerOptions.Value = 22;
+  EXPECT_TRUE(DoneImportExportSettings(config).isEmpty());
+  Start();
+  EXPECT_EQ(FirstLayerOptions.Value, 22);
+}
+
+TEST_F(ImportExportSettings, FileThatCannotBeReadIsNeverOverwritten)
+{
+  ASSERT_TRUE(QDir().mkpath(file)); // a folder where the file belongs
+  Start();
+  EXPECT_EQ(FirstLayerOptions.Value, 17.0);
+  const QStringList failures = DoneImportExportSettings(config);
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures[0].contains(QStringLiteral("InOutConfig.cfg"))) << failures[0].toStdString();
+  EXPECT_TRUE(QFileInfo(file).isDir());
+}
+
+namespace
+{
+
+// Records, for every message, whether another program could have taken the lock meanwhile.
+class LockProbe : public ui::ScriptedInteraction
+{
+public:
+  explicit LockProbe(QString lockName) : m_lockName(std::move(lockName)) {}
+  ui::Button message(ui::MessageKind kind, const QString &text, ui::Buttons buttons) override
+  {
+    QLockFile other(m_lockName);
+    freeDuringMessage.push_back(other.tryLock(0));
+    return ScriptedInteraction::message(kind, text, buttons);
+  }
+  std::vector<bool> freeDuringMessage;
+
+private:
+  QString m_lockName;
+};
+
+} // namespace
+
+TEST_F(ImportExportSettings, DamagedFileMessageIsShownWithoutHoldingTheLock)
+{
+  WriteFile(file, "<Pentara_inout_settings><InOut_CommonSett");
+  LockProbe probe(file + QStringLiteral(".lock"));
+  ui::ScopedInteraction scope(&probe);
+  EXPECT_TRUE(cfgfile::UpdateSharedSettings(
+      file, InOutSettingsRoot, [](xml::Element *root) { root->addChild(QStringLiteral("Mine")); }));
+  ASSERT_EQ(probe.freeDuringMessage.size(), 1u);
+  EXPECT_TRUE(probe.freeDuringMessage[0]);
+  EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".damaged")));
 }
 
 TEST_F(ImportExportSettings, ValuesReadAsTheConventionsSay)

@@ -7,9 +7,11 @@
 #include "UserInteraction.h"
 #include "XmlDom.h"
 
+#include "Text8Bit.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -157,16 +159,24 @@ TEST_F(SettingsFile, DamagedFileIsReportedAsSuch)
 
 TEST_F(SettingsFile, OldVersionReadsNumberedChannelsAndCorrectsPercentChannels)
 {
-  WriteSettings("<Channels ChannelListSortMethod=\"3\">"
-                "<Channel_1 Name=\"Old cone\" Number=\"1\" Defined=\"-1\" UnitGroup=\"6\"/>"
-                "<Channel_15 Name=\"Ratio\" Number=\"15\" Defined=\"-1\" UnitGroup=\"6\" DisplayUnit=\"1\"/>"
-                "<Channel Name=\"Ignored\" Number=\"2\"/>"
-                "</Channels>",
-                "Pentara", "CPT-005");
+  // Every channel that is a percentage now was stored with another unit, so each one must be
+  // corrected, not left as the default table has it.
+  QByteArray channels =
+      "<Channels ChannelListSortMethod=\"3\">"
+      "<Channel_1 Name=\"Old cone\" Number=\"1\" Defined=\"-1\" UnitGroup=\"6\" DisplayUnit=\"1\"/>";
+  for (int number : {15, 23, 25, 27, 31, 36})
+    channels += QStringLiteral("<Channel_%1 Name=\"Ratio %1\" Number=\"%1\" Defined=\"-1\" UnitGroup=\"6\" "
+                               "DisplayUnit=\"1\"/>")
+                    .arg(number)
+                    .toUtf8();
+  WriteSettings(channels + "<Channel Name=\"Ignored\" Number=\"2\"/></Channels>", "Pentara", "CPT-005");
   TCPT_CFG cfg;
   ASSERT_TRUE(cfgfile::LoadFromXML(cfg, file));
   EXPECT_EQ(cfg.ChannelListSortMethod, smUnitGroupName_Number);
   EXPECT_EQ(cfg.ChannelsSettings.GetByNumber(1)->Name, QStringLiteral("Old cone"));
+  EXPECT_EQ(cfg.ChannelsSettings.GetByNumber(1)->UnitGroup(), 6);
+  EXPECT_EQ(cfg.ChannelsSettings.GetByNumber(1)->DisplayUnit(), 1);
+  EXPECT_EQ(cfg.ChannelsSettings.GetByNumber(23)->Name, QStringLiteral("Ratio 23"));
   EXPECT_NE(cfg.ChannelsSettings.GetByNumber(2)->Name, QStringLiteral("Ignored"));
   for (int number : {15, 23, 25, 27, 31, 36}) {
     EXPECT_EQ(cfg.ChannelsSettings.GetByNumber(number)->UnitGroup(), 20) << number;
@@ -288,6 +298,39 @@ TEST_F(SettingsFile, SaveLanguageTouchesOnlyItsValue)
   EXPECT_EQ(section->name(), QStringLiteral("Other_display_settings"));
   ASSERT_EQ(section->childCount(), 1);
   EXPECT_EQ(section->child(0)->text(), cfg.SelectedLanguageFile);
+
+  // Other programs read this file too: a rewritten file keeps its encoding, and what it held.
+  const QByteArray body = "<Pentara ConfigVersion=\"CPT-006\" Aplication=\"Pentara\">"
+                          "<Other_display_settings><Title>Prüfung</Title></Other_display_settings></Pentara>";
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    QByteArray start; // the first bytes the rewritten file must keep
+  } encodings[] = {
+      {"UTF-16 LE",
+       text8::toUtf16LE("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + QString::fromUtf8(body), true),
+       QByteArray("\xFF\xFE<\0?\0", 6)},
+      {"Windows-1252",
+       text8::toWindows1252("<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + QString::fromUtf8(body)),
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"},
+      {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body,
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+  };
+  for (const auto &e : encodings) {
+    SCOPED_TRACE(e.name);
+    Write(file, e.bytes);
+    ASSERT_TRUE(cfgfile::SaveLanguage(cfg, file));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith(e.start));
+    // Without a byte-order mark the decoder takes the 8-bit code page, so UTF-8 is read as such.
+    const QString text = e.start.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"")
+                             ? QString::fromUtf8(bytes)
+                             : text8::decodeTextFile(bytes);
+    EXPECT_TRUE(text.contains(u"<Title>Prüfung</Title>")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"<SelectedLanguageFile>C:/lang/polski.cptlng</SelectedLanguageFile>"));
+  }
 
   // An older file is left alone.
   WriteSettings("<Scale_settings/>", "Pentara", "CPT-005");

@@ -74,8 +74,13 @@ TEST(IniFile, SectionsKeysDuplicatesAndCase)
   EXPECT_EQ(ini.readValues(u"NEW", u"k"), (QStringList{"1", "2"}));
   ini.deleteKey(u"paths", u"ITEM");
   EXPECT_FALSE(ini.hasKey(u"Paths", u"item"));
+  EXPECT_EQ(ini.readString(u"Paths", u"Eq"), "a=b"); // keys after the deleted ones moved up
+  ini.writeString("Paths", "Item", "again");
+  EXPECT_EQ(ini.keys(u"Paths"), (QStringList{"Data Dir", "Empty", "Eq", "Item"}));
   ini.eraseSection(u"SWITCHES");
   EXPECT_FALSE(ini.hasSection(u"Switches"));
+  EXPECT_EQ(ini.readValues(u"new", u"K"), (QStringList{"1", "2"})); // sections after it moved up
+  EXPECT_EQ(ini.sectionNames(), (QStringList{"", "Paths", "New"}));
   ini.writeBool("New", "b", true);
   ini.writeFloat("New", "f", 0.1);
   ini.writeInteger("New", "i", -3);
