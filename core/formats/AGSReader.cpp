@@ -52,7 +52,8 @@ QStringList loadLines(const QString &fileName)
     return {};
   const QByteArray bytes = file.readAll();
   QString text;
-  const bool hasBom = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+  const bool hasBom =
+      bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
   if (!hasBom) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     text = decoder.decode(bytes);
@@ -98,10 +99,9 @@ const struct {
   const char16_t *ags;
   const char16_t *symbol;
 } unitAliases[] = {
-    {u"MN/m2", u"MPa"},  {u"MN/m^2", u"MPa"}, {u"N/mm2", u"MPa"}, {u"kN/m2", u"kPa"},
-    {u"kN/m^2", u"kPa"}, {u"DegC", u"°C"},    {u"deg C", u"°C"},  {u"adeg", u"°"},
-    {u"m2", u"m²"},      {u"cm2", u"cm²"},    {u"mm2", u"mm²"},   {u"kN/m3", u"kN/m³"},
-    {u"Mg/m3", u"Mg/m³"},
+    {u"MN/m2", u"MPa"}, {u"MN/m^2", u"MPa"},  {u"N/mm2", u"MPa"},   {u"kN/m2", u"kPa"}, {u"kN/m^2", u"kPa"},
+    {u"DegC", u"°C"},   {u"deg C", u"°C"},    {u"adeg", u"°"},      {u"m2", u"m²"},     {u"cm2", u"cm²"},
+    {u"mm2", u"mm²"},   {u"kN/m3", u"kN/m³"}, {u"Mg/m3", u"Mg/m³"},
 };
 
 // Factor from the column's declared unit to the channel's base unit: 1 when the file declares none
@@ -210,8 +210,8 @@ void distributeByHole(const TAGSSection &group, TAGSFile &file, const QString &i
     if (!hole) {
       if (!stopAtUnknown)
         continue;
-      fail(format(QStringLiteral("Error processing data form section %s. Hole %s not found"), group.SectionName,
-                  ids->GetValue(row)),
+      fail(format(QStringLiteral("Error processing data form section %s. Hole %s not found"),
+                  group.SectionName, ids->GetValue(row)),
            interactive);
       return;
     }
@@ -259,7 +259,8 @@ TAGSHole *chooseHole(const TAGSFile &file, bool interactive)
 }
 
 // Fills the channel of each column the heading table knows, row by row, from the declared unit.
-void fillChannels(const TAGSSection &group, const TAGSConversionTable &table, TDaneSondowania &test, bool skipDepth)
+void fillChannels(const TAGSSection &group, const TAGSConversionTable &table, TDaneSondowania &test,
+                  bool skipDepth)
 {
   for (int c = 0; c < group.Count(); ++c) {
     const TAGSColumn *column = group.Get(c);
@@ -357,7 +358,8 @@ void readAGS4Group(const QStringList &lines, int from, TAGSSection &section, boo
       continue;
     }
     for (int c = 0; c < section.Count(); ++c)
-      (descriptor == QLatin1String("UNIT") ? section.Get(c)->ColumnUnit : section.Get(c)->ColumnType) = items[c + 1];
+      (descriptor == QLatin1String("UNIT") ? section.Get(c)->ColumnUnit : section.Get(c)->ColumnType) =
+          items[c + 1];
   }
 }
 
@@ -434,7 +436,8 @@ bool ReadAGSFile(const QString &FileName, TAGSFile *File, TDaneSondowania *Test,
     return ReadAGS4File(FileName, File, Test, Interactive);
   lines = joinWrappedLines(lines);
   if (!ags3 && Interactive &&
-      !ui::confirm(QStringLiteral("Can't determine file version. Would you like to try to open it anyway?"))) {
+      !ui::confirm(
+          QStringLiteral("Can't determine file version. Would you like to try to open it anyway?"))) {
     lastError = QStringLiteral("Can't determine file version.");
     return false;
   }
@@ -448,7 +451,8 @@ bool ReadAGSFile(const QString &FileName, TAGSFile *File, TDaneSondowania *Test,
   // The holes first: every other group is split by them.
   int holeLine = -1;
   for (int i = 0; i < lines.size() && holeLine < 0; ++i)
-    if (isAGS3GroupLine(lines[i]) && AGS3GroupName(lines[i]).compare(QLatin1String("HOLE"), Qt::CaseInsensitive) == 0)
+    if (isAGS3GroupLine(lines[i]) &&
+        AGS3GroupName(lines[i]).compare(QLatin1String("HOLE"), Qt::CaseInsensitive) == 0)
       holeLine = i;
   const QString noHoles = QStringLiteral("Required \"HOLE\" section not found or is empty");
   if (holeLine < 0) {
@@ -479,7 +483,8 @@ bool ReadAGSFile(const QString &FileName, TAGSFile *File, TDaneSondowania *Test,
     if (byHole) {
       TAGSSection temporary(name);
       i = readAGS3Group(lines, i + 1, temporary, Interactive);
-      distributeByHole(temporary, *File, QStringLiteral("HOLE_ID"), QStringLiteral("STCN"), false, Interactive);
+      distributeByHole(temporary, *File, QStringLiteral("HOLE_ID"), QStringLiteral("STCN"), false,
+                       Interactive);
     } else {
       TAGSSection *common = File->CommonSections.Add(std::make_unique<TAGSSection>(name));
       i = readAGS3Group(lines, i + 1, *common, Interactive);
@@ -579,7 +584,8 @@ bool ReadAGS4File(const QString &FileName, TAGSFile *File, TDaneSondowania *Test
     if (isBlank(lines[i]))
       continue;
     const QStringList items = SplitAGSLine(lines[i]);
-    if (items.size() != 2 || !isAGS4GroupLine(items) || items[1].compare(QLatin1String("LOCA"), Qt::CaseInsensitive) == 0)
+    if (items.size() != 2 || !isAGS4GroupLine(items) ||
+        items[1].compare(QLatin1String("LOCA"), Qt::CaseInsensitive) == 0)
       continue;
     int heading = -1;
     for (int j = i; j < lines.size() && heading < 0; ++j) {
@@ -593,7 +599,8 @@ bool ReadAGS4File(const QString &FileName, TAGSFile *File, TDaneSondowania *Test
     if (lines[heading].contains(QLatin1String("\"LOCA_ID\""))) {
       TAGSSection temporary(items[1]);
       readAGS4Group(lines, i + 1, temporary, Interactive);
-      distributeByHole(temporary, *File, QStringLiteral("LOCA_ID"), QStringLiteral("SCPG"), true, Interactive);
+      distributeByHole(temporary, *File, QStringLiteral("LOCA_ID"), QStringLiteral("SCPG"), true,
+                       Interactive);
     } else {
       TAGSSection *common = File->CommonSections.Add(std::make_unique<TAGSSection>(items[1]));
       readAGS4Group(lines, i + 1, *common, Interactive);

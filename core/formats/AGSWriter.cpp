@@ -67,7 +67,8 @@ TAGSSection *group(TAGSFile &file, const char *name)
   return file.CommonSections.Add(std::make_unique<TAGSSection>(QLatin1String(name)));
 }
 
-TAGSColumn *column(TAGSSection &section, const QString &heading, const QString &unit = {}, const QString &type = {})
+TAGSColumn *column(TAGSSection &section, const QString &heading, const QString &unit = {},
+                   const QString &type = {})
 {
   TAGSColumn *result = section.Append(heading);
   result->ColumnUnit = unit;
@@ -111,7 +112,8 @@ std::vector<SoilRow> soilRows(const TDaneSondowania &test)
   return rows;
 }
 
-void addGeology(const TDaneSondowania &test, TAGSFile &file, TAGSSection &geol, const char *idColumn, bool ags4)
+void addGeology(const TDaneSondowania &test, TAGSFile &file, TAGSSection &geol, const char *idColumn,
+                bool ags4)
 {
   TAGSSection *abbr = file.CommonSections.GetSectionByName(QStringLiteral("ABBR"), true);
   const QString id = fieldValue(test, 100);
@@ -164,7 +166,8 @@ void completeTypesAndUnits(TAGSFile &file)
       const QString &type = col->ColumnType;
       if (!type.isEmpty() && !types->SearchForDataValue(QStringLiteral("TYPE_TYPE"), type)) {
         const QString decimals = type.endsWith(QLatin1String("DP")) ? type.chopped(2) : QString();
-        addRow(*types, {type, decimals.isEmpty() ? type : QStringLiteral("Value %1 decimal places").arg(decimals)});
+        addRow(*types,
+               {type, decimals.isEmpty() ? type : QStringLiteral("Value %1 decimal places").arg(decimals)});
       }
       const QString &unit = col->ColumnUnit;
       if (unit.isEmpty() || units->SearchForDataValue(QStringLiteral("UNIT_UNIT"), unit))
@@ -231,7 +234,8 @@ void AddAGSAbbreviation(TAGSSection *ABBRGroup, const TAGSColumn *Column, const 
   TAGSColumn *code = column(*ABBRGroup, QStringLiteral("ABBR_CODE"), {}, QStringLiteral("X"));
   column(*ABBRGroup, QStringLiteral("ABBR_DESC"), {}, QStringLiteral("X"));
   for (int row = 0; row < ABBRGroup->ValuesCount(); ++row)
-    if (heading->GetValue(row).compare(Column->ColumnName, Qt::CaseInsensitive) == 0 && code->GetValue(row) == Code)
+    if (heading->GetValue(row).compare(Column->ColumnName, Qt::CaseInsensitive) == 0 &&
+        code->GetValue(row) == Code)
       return;
   addRow(*ABBRGroup, {Column->ColumnName, Code, Description});
 }
@@ -255,8 +259,8 @@ void AddAGSDictionaryHeading(TAGSSection *DICTGroup, int ChannelNr, const QStrin
   for (const char *name : {"DICT_TYPE", "DICT_GRP", "DICT_HDNG", "DICT_STAT", "DICT_DESC"})
     column(*DICTGroup, QLatin1String(name));
   const TCPTChannelSettings *definition = channelDefinition(ChannelNr);
-  addRow(*DICTGroup, {QStringLiteral("HEADING"), QStringLiteral("STCN"), Heading.mid(1), QStringLiteral("COMMON"),
-                      definition ? definition->Name : QString()});
+  addRow(*DICTGroup, {QStringLiteral("HEADING"), QStringLiteral("STCN"), Heading.mid(1),
+                      QStringLiteral("COMMON"), definition ? definition->Name : QString()});
 }
 
 QString GetAGS3Heading(int ChannelNr)
@@ -382,8 +386,13 @@ void BuildAGS404File(const TDaneSondowania &Test, TAGSFile &File)
   single(proj, QStringLiteral("PROJ_ENG"), fieldValue(Test, 14), {}, X);
   single(proj, QStringLiteral("PROJ_MEMO"), fieldValue(Test, 12), {}, X);
 
-  for (const auto &[name, t] : {std::pair{"DICT_TYPE", "PA"}, {"DICT_GRP", "X"}, {"DICT_HDNG", "X"}, {"DICT_STAT", "PA"},
-                                {"DICT_DTYP", "PT"}, {"DICT_UNIT", "PU"}, {"DICT_DESC", "X"}})
+  for (const auto &[name, t] : {std::pair{"DICT_TYPE", "PA"},
+                                {"DICT_GRP", "X"},
+                                {"DICT_HDNG", "X"},
+                                {"DICT_STAT", "PA"},
+                                {"DICT_DTYP", "PT"},
+                                {"DICT_UNIT", "PU"},
+                                {"DICT_DESC", "X"}})
     column(dict, QLatin1String(name), {}, QLatin1String(t));
 
   single(tran, QStringLiteral("TRAN_ISNO"), QStringLiteral("1"), {}, X);
@@ -428,10 +437,15 @@ void BuildAGS404File(const TDaneSondowania &Test, TAGSFile &File)
     const char *heading;
     int field;
     double sign;
-  } places[] = {{"LOCA_LOCX", 208, 1}, {"LOCA_LOCY", 209, 1}, {"LOCA_LOCZ", 204, 1}, {"LOCA_GL", 107, -1}, {"LOCA_FDEP", 108, 1}};
+  } places[] = {{"LOCA_LOCX", 208, 1},
+                {"LOCA_LOCY", 209, 1},
+                {"LOCA_LOCZ", 204, 1},
+                {"LOCA_GL", 107, -1},
+                {"LOCA_FDEP", 108, 1}};
   for (const auto &place : places)
     if (!fieldText(Test, place.field).isEmpty())
-      single(loca, QLatin1String(place.heading), fixed(place.sign * native(place.field), 2), m, QStringLiteral("2DP"));
+      single(loca, QLatin1String(place.heading), fixed(place.sign * native(place.field), 2), m,
+             QStringLiteral("2DP"));
   if (!fieldText(Test, 115).isEmpty()) {
     const QString date = DateTimeNumberToDate(native(115)).toString(QStringLiteral("yyyy-MM-dd"));
     single(loca, QStringLiteral("LOCA_STAR"), date, QStringLiteral("yyyy-mm-dd"), QStringLiteral("DT"));
@@ -505,7 +519,8 @@ QString AGS4Text(const TAGSFile &File)
     const TAGSSection *section = File.CommonSections.Get(g);
     if (section->ValuesCount() == 0)
       continue;
-    QStringList headings{QStringLiteral("HEADING")}, units{QStringLiteral("UNIT")}, types{QStringLiteral("TYPE")};
+    QStringList headings{QStringLiteral("HEADING")}, units{QStringLiteral("UNIT")},
+        types{QStringLiteral("TYPE")};
     for (int c = 0; c < section->Count(); ++c) {
       headings.append(section->Get(c)->ColumnName);
       units.append(section->Get(c)->ColumnUnit);

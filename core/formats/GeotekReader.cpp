@@ -85,11 +85,16 @@ bool dateOrder(const QString &format, QString &order, QChar &separator)
 const std::vector<TGeotekRUColumnDef> &GeotekRUColumnDefs()
 {
   static const std::vector<TGeotekRUColumnDef> defs = {
-      {QStringLiteral("RecordDate"), 1, -1},         {QStringLiteral("Depth"), 0.001, 0},
-      {QStringLiteral("FrictionPressure"), 0.001, 2}, {QStringLiteral("ConePressure"), 1, 1},
-      {QStringLiteral("SumPressure"), 0.001, 68},     {QStringLiteral("ConeInclination"), 1, 6},
-      {QStringLiteral("TowerInclinationX"), 1, 7},    {QStringLiteral("TowerInclinationY"), 1, 8},
-      {QStringLiteral("ConeTemp"), 1, 9},             {QStringLiteral("ModuleTemp"), 1, -1},
+      {QStringLiteral("RecordDate"), 1, -1},
+      {QStringLiteral("Depth"), 0.001, 0},
+      {QStringLiteral("FrictionPressure"), 0.001, 2},
+      {QStringLiteral("ConePressure"), 1, 1},
+      {QStringLiteral("SumPressure"), 0.001, 68},
+      {QStringLiteral("ConeInclination"), 1, 6},
+      {QStringLiteral("TowerInclinationX"), 1, 7},
+      {QStringLiteral("TowerInclinationY"), 1, 8},
+      {QStringLiteral("ConeTemp"), 1, 9},
+      {QStringLiteral("ModuleTemp"), 1, -1},
       {QStringLiteral("MoveSpeed"), 1.0 / 60, 13},
   };
   return defs;
@@ -188,7 +193,9 @@ bool ReadGeotekDataFile(const QString &DataFileName, TRuColumns &Columns)
   for (const QString &name : names) {
     const int index = FindGeotekColumn(name, Columns);
     if (index < 0)
-      ui::showMessage(QStringLiteral("Column \"%1\" from datafile not found in header. Column will be ignored.").arg(name));
+      ui::showMessage(
+          QStringLiteral("Column \"%1\" from datafile not found in header. Column will be ignored.")
+              .arg(name));
     target.push_back(index);
   }
   std::vector<double> last(names.size(), 0.0);
@@ -199,9 +206,11 @@ bool ReadGeotekDataFile(const QString &DataFileName, TRuColumns &Columns)
     QStringList pieces = line.split(u'\t', Qt::SkipEmptyParts);
     for (qsizetype c = 0; c < pieces.size() && c < names.size(); ++c) {
       double v = 0;
-      const QString format = target[size_t(c)] >= 0 ? Columns[size_t(target[size_t(c)])].FormatString : QString();
+      const QString format =
+          target[size_t(c)] >= 0 ? Columns[size_t(target[size_t(c)])].FormatString : QString();
       if (!numtext::tryParseFloat(pieces[c], v, u',') && !ParseGeotekDateTime(format, pieces[c], v))
-        v = DateToDateTimeNumber(QDate::currentDate()) + QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+        v = DateToDateTimeNumber(QDate::currentDate()) +
+            QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
       last[size_t(c)] = v;
     }
     for (size_t c = 0; c < target.size(); ++c)

@@ -185,7 +185,8 @@ const QStringList &CSVSeparatorItems()
 
 int CSVSeparatorIndex(QChar separator)
 {
-  return separator == u'\t' ? int(CSVSeparatorItems().size()) - 1 : int(CSVSeparatorItems().indexOf(QString(separator)));
+  return separator == u'\t' ? int(CSVSeparatorItems().size()) - 1
+                            : int(CSVSeparatorItems().indexOf(QString(separator)));
 }
 
 QChar CSVSeparatorOfItem(const QString &item)
@@ -278,8 +279,9 @@ int TTestTableExport::FillSounding(int r)
     const int n = channels[c];
     const TCPTChannelSettings *definition = channelDefinition(n);
     Table.SetText(r + 2, int(c), n == 0 ? QStringLiteral("Depth") : definition->Shortcut);
-    Table.SetText(r + 3, int(c), n == 0 ? (feet ? QStringLiteral("ft") : QStringLiteral("m"))
-                                        : definition->GetUnitName(udShort));
+    Table.SetText(r + 3, int(c),
+                  n == 0 ? (feet ? QStringLiteral("ft") : QStringLiteral("m"))
+                         : definition->GetUnitName(udShort));
   }
   for (int i = 0; i < FDane->Count(); ++i) {
     const int row = r + 4 + i;
@@ -321,7 +323,8 @@ int TTestTableExport::FillClassification(int r)
     const TClassificationLayer *layer = bar->Get(i);
     Table.SetNumber(row, 0, depthValue(*FDane, layer->Top));
     Table.SetNumber(row, 1, depthValue(*FDane, layer->Top + layer->Thickness));
-    Table.SetText(row, 2, QStringLiteral("%1").arg(FDane->MethodID() * 100 + layer->NrKlasy, 4, 10, QChar(u'0')));
+    Table.SetText(row, 2,
+                  QStringLiteral("%1").arg(FDane->MethodID() * 100 + layer->NrKlasy, 4, 10, QChar(u'0')));
     Table.SetText(row, 3, layer->Opis);
   }
   return row;
@@ -405,7 +408,8 @@ bool TTestTableExport::SaveToFile(QString *error)
         !ui::confirm(QStringLiteral("File %1 already exists\rOk to overwrite ?").arg(FFileName)))
       return false;
     const THeaderField *name = FDane ? FDane->GetHeaderField(100) : nullptr;
-    return Table.SaveToXLS(FFileName, name && !name->Value().isEmpty() ? name->Value() : QStringLiteral("Test"), error);
+    return Table.SaveToXLS(FFileName,
+                           name && !name->Value().isEmpty() ? name->Value() : QStringLiteral("Test"), error);
   }
   case tftHTML:
     return Table.SaveToHTML(FFileName, FDane ? QFileInfo(FDane->FileName).fileName() : QString(), error);

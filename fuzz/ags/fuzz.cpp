@@ -75,9 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   TDaneSondowania interactive(&env.context);
   ReadAGSFile(ags, nullptr, &interactive, true);
 
-  TRuColumns columns{{QStringLiteral("Depth"), -1, {}, {}}, {QStringLiteral("RecordDate"), -1, {}, QStringLiteral("dd.mm.yyyy hh:nn:ss")}};
+  TRuColumns columns{{QStringLiteral("Depth"), -1, {}, {}},
+                     {QStringLiteral("RecordDate"), -1, {}, QStringLiteral("dd.mm.yyyy hh:nn:ss")}};
   ReadGeotekDataFile(ags, columns);
-  check(columns[0].Dane.size() == columns[1].Dane.size() || columns[0].Dane.empty() || columns[1].Dane.empty(),
+  check(columns[0].Dane.size() == columns[1].Dane.size() || columns[0].Dane.empty() ||
+            columns[1].Dane.empty(),
         "log columns of different lengths");
   return 0;
 }

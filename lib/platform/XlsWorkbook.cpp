@@ -395,7 +395,8 @@ QByteArray Workbook::toBytes() const
   for (const CellFormat &f : m_formats) {
     int font = 0;
     if (f.bold || f.italic || f.fontColor) {
-      fonts.push_back(fontRecord(f.bold, f.italic, f.fontColor ? unsigned(palette.index(*f.fontColor)) : 0x7FFF));
+      fonts.push_back(
+          fontRecord(f.bold, f.italic, f.fontColor ? unsigned(palette.index(*f.fontColor)) : 0x7FFF));
       font = 4 + int(fonts.size()); // font index 4 does not exist in the format
     }
     int numberFormat = 0;

@@ -1,5 +1,5 @@
-#include "AGSFile.h"
 #include "AGSReader.h"
+#include "AGSFile.h"
 
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
@@ -71,7 +71,8 @@ TEST_F(AGSReading, RealAGS31FileListsItsHolesAndGivesTheChosenHoleInBaseUnits)
   EXPECT_EQ(test.GetHeaderField(100)->Value(), names[1]);
 
   // The rows of that hole, in file order; qc declared in MN/m2 (= MPa), fs in kN/m2.
-  const TAGSSection *stcn = std::as_const(*file.Holes.GetHoleByID(names[1])).GetSectionByName(QStringLiteral("STCN"));
+  const TAGSSection *stcn =
+      std::as_const(*file.Holes.GetHoleByID(names[1])).GetSectionByName(QStringLiteral("STCN"));
   ASSERT_TRUE(stcn);
   EXPECT_EQ(stcn->GetColumnByName(QStringLiteral("STCN_RES"))->ColumnUnit, QStringLiteral("MN/m2"));
   EXPECT_EQ(stcn->GetColumnByName(QStringLiteral("STCN_FRES"))->ColumnUnit, QStringLiteral("kN/m2"));
@@ -117,7 +118,8 @@ TEST_F(AGSReading, AGS4FileWithoutConeGroupsIsRefused)
   const QString name = realFile("test_data_ags4.ags");
   EXPECT_FALSE(ReadAGSFile(name, nullptr, &test, true));
   ASSERT_FALSE(script.shown.empty());
-  EXPECT_EQ(script.shown.back().text, QStringLiteral("File %1 doesn't contain valid CPT data section").arg(name));
+  EXPECT_EQ(script.shown.back().text,
+            QStringLiteral("File %1 doesn't contain valid CPT data section").arg(name));
   EXPECT_EQ(script.shown.back().kind, ui::MessageKind::Error);
   // Quietly without dialogs.
   script.shown.clear();
@@ -149,15 +151,16 @@ TEST_F(AGSReading, AGS3DetailsOfGroupsRowsAndVersions)
 {
   // No "*PROJ_AGS": read as AGS 3 without dialogs; qc before depth; a <CONT> line; a hole with
   // only a GEOL group; a kPa column; a row of an unknown hole.
-  const QByteArray text = "\"**HOLE\"\r\n\"*HOLE_ID\",\"*HOLE_LOCX\"\r\n\"<UNITS>\",\"m\"\r\n"
-                          "\"A\",\"10.5\"\r\n\"B\",\"11\"\r\n\r\n"
-                          "\"**STCN\"\r\n\"*HOLE_ID\",\"*STCN_RES\",\"*STCN_DPTH\",\"*STCN_FRES\",\"*STCN_REF\"\r\n"
-                          "\"<UNITS>\",\"kPa\",\"m\",\"kPa\",\"\"\r\n"
-                          "\"A\",\"1500\",\"0.1\",\"20\",\"first\"\r\n"
-                          "\"<CONT>\",\"<CONT>\",\"<CONT>\",\"<cont>\",\"-second\"\r\n"
-                          "\"A\",\"2500\",\"0.2\",\"\",\"\"\r\n"
-                          "\"Z\",\"9\",\"0.3\",\"1\",\"\"\r\n\r\n"
-                          "\"**GEOL\"\r\n\"*HOLE_ID\",\"*GEOL_TOP\"\r\n\"<UNITS>\",\"m\"\r\n\"B\",\"0\"\r\n";
+  const QByteArray text =
+      "\"**HOLE\"\r\n\"*HOLE_ID\",\"*HOLE_LOCX\"\r\n\"<UNITS>\",\"m\"\r\n"
+      "\"A\",\"10.5\"\r\n\"B\",\"11\"\r\n\r\n"
+      "\"**STCN\"\r\n\"*HOLE_ID\",\"*STCN_RES\",\"*STCN_DPTH\",\"*STCN_FRES\",\"*STCN_REF\"\r\n"
+      "\"<UNITS>\",\"kPa\",\"m\",\"kPa\",\"\"\r\n"
+      "\"A\",\"1500\",\"0.1\",\"20\",\"first\"\r\n"
+      "\"<CONT>\",\"<CONT>\",\"<CONT>\",\"<cont>\",\"-second\"\r\n"
+      "\"A\",\"2500\",\"0.2\",\"\",\"\"\r\n"
+      "\"Z\",\"9\",\"0.3\",\"1\",\"\"\r\n\r\n"
+      "\"**GEOL\"\r\n\"*HOLE_ID\",\"*GEOL_TOP\"\r\n\"<UNITS>\",\"m\"\r\n\"B\",\"0\"\r\n";
   TAGSFile file;
   ASSERT_TRUE(ReadAGSFile(write("plain.ags", text), &file, &test, false)) << AGSLastError().toStdString();
   ASSERT_EQ(test.Count(), 2);
@@ -167,7 +170,8 @@ TEST_F(AGSReading, AGS3DetailsOfGroupsRowsAndVersions)
   EXPECT_DOUBLE_EQ(test.GetChannel(2)->Get(0), 0.02);
   EXPECT_TRUE(std::isnan(test.GetChannel(2)->Get(1)));
   EXPECT_DOUBLE_EQ(test.GetHeaderField(208)->NativeValue(), 10.5);
-  const TAGSSection *stcn = std::as_const(*file.Holes.GetHoleByID("a")).GetSectionByName(QStringLiteral("STCN"));
+  const TAGSSection *stcn =
+      std::as_const(*file.Holes.GetHoleByID("a")).GetSectionByName(QStringLiteral("STCN"));
   EXPECT_EQ(stcn->GetColumnByName("STCN_REF")->GetValue(0), QStringLiteral("first-second"));
   QStringList names;
   EXPECT_EQ(file.ListCPTHoles(names), 1); // B has only GEOL
@@ -198,8 +202,9 @@ TEST_F(AGSReading, DamagedFilesGiveClearErrors)
        "\"**PROJ\"\r\n\"*PROJ_AGS\"\r\n\"3.1\"\r\n\"**HOLE\"\r\n\"*HOLE_ID\"\r\n\"A\"\r\n"
        "\"**STCN\"\r\n\"*HOLE_ID\",\"*STCN_RES\"\r\n\"A\",\"0.1\"\r\n",
        true, QStringLiteral("In hole \"A\" cannot find depth column")},
-      {"noloca.ags", "\"GROUP\",\"TRAN\"\r\n\"HEADING\",\"TRAN_AGS\"\r\n\"DATA\",\"4\"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", true,
-       QStringLiteral("Error processing LOCA section.")},
+      {"noloca.ags",
+       "\"GROUP\",\"TRAN\"\r\n\"HEADING\",\"TRAN_AGS\"\r\n\"DATA\",\"4\"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n",
+       true, QStringLiteral("Error processing LOCA section.")},
   };
   for (const Case &c : cases) {
     script.shown.clear();
@@ -215,24 +220,25 @@ TEST_F(AGSReading, DamagedFilesGiveClearErrors)
 
 TEST_F(AGSReading, AGS4RowOfUnknownLocationStopsItsGroup)
 {
-  QByteArray text = "\"GROUP\",\"TRAN\"\r\n\"HEADING\",\"TRAN_AGS\"\r\n\"DATA\",\"4.0.4\"\r\n\r\n"
-                    "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\"\r\n\"UNIT\",\"\"\r\n\"DATA\",\"L1\"\r\n\r\n"
-                    "\"GROUP\",\"SCPG\"\r\n\"HEADING\",\"LOCA_ID\",\"SCPG_TESN\"\r\n\"DATA\",\"L1\",\"1\"\r\n\r\n"
-                    "\"GROUP\",\"SCPT\"\r\n\"HEADING\",\"LOCA_ID\",\"SCPT_DPTH\",\"SCPT_RES\"\r\n"
-                    "\"UNIT\",\"\",\"m\",\"MPa\"\r\n"
-                    "\"DATA\",\"L1\",\"0.1\",\"1\"\r\n\"DATA\",\"L9\",\"0.2\",\"2\"\r\n\"DATA\",\"L1\",\"0.3\",\"3\"\r\n";
+  QByteArray text =
+      "\"GROUP\",\"TRAN\"\r\n\"HEADING\",\"TRAN_AGS\"\r\n\"DATA\",\"4.0.4\"\r\n\r\n"
+      "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\"\r\n\"UNIT\",\"\"\r\n\"DATA\",\"L1\"\r\n\r\n"
+      "\"GROUP\",\"SCPG\"\r\n\"HEADING\",\"LOCA_ID\",\"SCPG_TESN\"\r\n\"DATA\",\"L1\",\"1\"\r\n\r\n"
+      "\"GROUP\",\"SCPT\"\r\n\"HEADING\",\"LOCA_ID\",\"SCPT_DPTH\",\"SCPT_RES\"\r\n"
+      "\"UNIT\",\"\",\"m\",\"MPa\"\r\n"
+      "\"DATA\",\"L1\",\"0.1\",\"1\"\r\n\"DATA\",\"L9\",\"0.2\",\"2\"\r\n\"DATA\",\"L1\",\"0.3\",\"3\"\r\n";
   ui::ScriptedInteraction script;
   ui::ScopedInteraction scoped(&script);
   ASSERT_TRUE(ReadAGSFile(write("stop.ags", text), nullptr, &test, true));
   EXPECT_EQ(test.Count(), 1);
   ASSERT_EQ(script.shown.size(), 1u);
-  EXPECT_EQ(script.shown[0].text, QStringLiteral("Error processing data form section SCPT. Hole L9 not found"));
+  EXPECT_EQ(script.shown[0].text,
+            QStringLiteral("Error processing data form section SCPT. Hole L9 not found"));
 }
 
 TEST(AGSLines, SeparatorsQuotesAndMarks)
 {
-  EXPECT_EQ(SplitAGSLine(QStringLiteral("\"a\" , \"b\", \"c\" ,\"d\"")),
-            QStringList({"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitAGSLine(QStringLiteral("\"a\" , \"b\", \"c\" ,\"d\"")), QStringList({"a", "b", "c", "d"}));
   EXPECT_EQ(SplitAGSLine(QStringLiteral("\"*A\",\"*?B\",")), QStringList({"*A", "*?B"}));
   EXPECT_EQ(StripAGSHeadingMarks(QStringLiteral("**?X")), QStringLiteral("X"));
   EXPECT_EQ(StripAGSQuotes(QStringLiteral("  \"x\"  ")), QStringLiteral("x"));

@@ -1,6 +1,6 @@
+#include "AGSWriter.h"
 #include "AGSFile.h"
 #include "AGSReader.h"
-#include "AGSWriter.h"
 
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
@@ -128,7 +128,8 @@ TEST_F(AGSWriting, AGS404FileHasItsLinesAndReadsBack)
   EXPECT_TRUE(lines[tran + 4].contains("\"Draft\",\"4.0.4\""));
   const int scpt = int(lines.indexOf("\"GROUP\",\"SCPT\""));
   ASSERT_GE(scpt, 0);
-  EXPECT_EQ(lines[scpt + 1], "\"HEADING\",\"LOCA_ID\",\"SCPG_TESN\",\"SCPT_DPTH\",\"SCPT_RES\",\"SCPT_FRES\",\"SCPT_PWP2\"");
+  EXPECT_EQ(lines[scpt + 1],
+            "\"HEADING\",\"LOCA_ID\",\"SCPG_TESN\",\"SCPT_DPTH\",\"SCPT_RES\",\"SCPT_FRES\",\"SCPT_PWP2\"");
   EXPECT_EQ(lines[scpt + 2], "\"UNIT\",\"\",\"\",\"m\",\"MPa\",\"kPa\",\"MPa\"");
   EXPECT_EQ(lines[scpt + 3], "\"TYPE\",\"ID\",\"X\",\"3DP\",\"3DP\",\"3DP\",\"4DP\"");
   EXPECT_EQ(lines[scpt + 4], "\"DATA\",\"CPT-7\",\"CPT-7\",\"0.020\",\"0.500\",\"10.100\",\"-0.0500\"");
@@ -159,7 +160,8 @@ TEST_F(AGSWriting, SoilLayersUserHeadingsAndDissipations)
   test.NewChannel(250)->SetValue(0, 0.25);
   // Three layers, two of the same soil.
   test.SetMethodID(5);
-  for (auto [top, thick, soil, text] : {std::tuple{0.0, 0.1, 1, "sand"}, {0.1, 0.2, 2, "clay"}, {0.3, 0.2, 1, "sand"}}) {
+  for (auto [top, thick, soil, text] :
+       {std::tuple{0.0, 0.1, 1, "sand"}, {0.1, 0.2, 2, "clay"}, {0.3, 0.2, 1, "sand"}}) {
     TClassificationLayer *layer = test.SoilBar()->AppendLayer(-1);
     layer->Top = top;
     layer->Thickness = thick;

@@ -41,7 +41,8 @@ protected:
                      "<LogColumn name=\"Depth\"/><LogColumn name=\"ConePressure\"/>"
                      "<LogColumn name=\"FrictionPressure\"/><Comment/><LogColumn name=\"MoveSpeed\"/>"
                      "<LogColumn name=\"ModuleTemp\"/></Columns></Log>";
-    return "<?xml version=\"1.0\"?><LogProject version=\"1.0.0.0\"><Logs>" + log.repeated(logs) + "</Logs></LogProject>";
+    return "<?xml version=\"1.0\"?><LogProject version=\"1.0.0.0\"><Logs>" + log.repeated(logs) +
+           "</Logs></LogProject>";
   }
 
   static QByteArray data()
@@ -115,7 +116,8 @@ TEST_F(GeotekLog, LogPathStaysInTheProjectFolder)
     QByteArray attributes;
     QString message;
   } cases[] = {
-      {"createSubfolder=\"True\" name=\"../../outside\"", QStringLiteral("Cannot resolve log directory name.")},
+      {"createSubfolder=\"True\" name=\"../../outside\"",
+       QStringLiteral("Cannot resolve log directory name.")},
       {"createSubfolder=\"True\" name=\"/tmp\"", QStringLiteral("Cannot resolve log directory name.")},
       {"createSubfolder=\"True\"", QStringLiteral("Cannot resolve log directory name.")},
       {"ext=\"log/../../outside/CPT_Protocol.1.log\"", QStringLiteral("Cannot resolve log directory name.")},
@@ -139,7 +141,8 @@ TEST_F(GeotekLog, DamagedProjectsGiveTheirMessages)
       {"<LogProject/>", QStringLiteral("Cannot read file version.")},
       {"<LogProject version=\"2.0\"/>", QStringLiteral("Unknown file version.")},
       {"<LogProject version=\"1.0.0.0\"/>", QStringLiteral("Cannot fint logs section in selected file.")},
-      {"<LogProject version=\"1.0.0.0\"><Logs/></LogProject>", QStringLiteral("Cannot find any log in selected file.")},
+      {"<LogProject version=\"1.0.0.0\"><Logs/></LogProject>",
+       QStringLiteral("Cannot find any log in selected file.")},
       {"<LogProject version=\"1.0.0.0\"><Logs><Log/></Logs></LogProject>",
        QStringLiteral("Log file not exists. Name: ") + dir.filePath("p/CPT_Protocol.1.log")},
   };

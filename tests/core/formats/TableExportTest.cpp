@@ -59,7 +59,8 @@ protected:
     test.GetHeaderField(1)->SetValue(QStringLiteral("Quay, \"North\""));
     test.GetHeaderField(100)->SetValue(QStringLiteral("CPT-3"));
     test.SetMethodID(5);
-    for (auto [top, thickness, soil, text] : {std::tuple{0.0, 0.05, 3, "sand"}, {0.05, 0.03, 7, "clay <soft>"}}) {
+    for (auto [top, thickness, soil, text] :
+         {std::tuple{0.0, 0.05, 3, "sand"}, {0.05, 0.03, 7, "clay <soft>"}}) {
       TClassificationLayer *layer = test.SoilBar()->AppendLayer(-1);
       layer->Top = top;
       layer->Thickness = thickness;
@@ -106,10 +107,28 @@ TEST_F(TableExport, SectionsFollowEachOtherInTheTable)
 {
   const TTestTableExport e = exporter();
   const TExportTable &t = e.Table;
-  EXPECT_EQ(column0(t), QStringList({"", "[HEADER]", test.GetHeaderField(1)->DisplayName(),
-                                     test.GetHeaderField(100)->DisplayName(), "", "[SOUNDING DATA]", "Depth", "m",
-                                     "0.02", "0.04", "0.06", "0.08", "[CLASSIFICATION]", "Method", "From", "[m]",
-                                     "0.00", "0.05", "[DISSIPATION]", "5.00", "10.00", ""}));
+  EXPECT_EQ(column0(t), QStringList({"",
+                                     "[HEADER]",
+                                     test.GetHeaderField(1)->DisplayName(),
+                                     test.GetHeaderField(100)->DisplayName(),
+                                     "",
+                                     "[SOUNDING DATA]",
+                                     "Depth",
+                                     "m",
+                                     "0.02",
+                                     "0.04",
+                                     "0.06",
+                                     "0.08",
+                                     "[CLASSIFICATION]",
+                                     "Method",
+                                     "From",
+                                     "[m]",
+                                     "0.00",
+                                     "0.05",
+                                     "[DISSIPATION]",
+                                     "5.00",
+                                     "10.00",
+                                     ""}));
   EXPECT_EQ(t.Text(2, 1), QStringLiteral("Quay, \"North\""));
   EXPECT_EQ(t.ColCount, 4);
   // Names, units and values of the data section; 9999 and NaN give empty cells.
@@ -187,7 +206,8 @@ TEST_F(TableExport, FilesHoldEveryChannelAndRow)
   ASSERT_TRUE(e.SaveToFile(&error)) << error.toStdString();
   QStringList lines = readUtf8(e.FFileName).split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), e.Table.RowCount + 1);
-  EXPECT_EQ(lines[2], QStringLiteral("%1;\"Quay, \"\"North\"\"\";;").arg(test.GetHeaderField(1)->DisplayName()));
+  EXPECT_EQ(lines[2],
+            QStringLiteral("%1;\"Quay, \"\"North\"\"\";;").arg(test.GetHeaderField(1)->DisplayName()));
   EXPECT_EQ(lines[6], QStringLiteral("Depth;qc;fs;u2"));
   EXPECT_EQ(lines[9], QStringLiteral("0.04;2.250;0.025;"));
 

@@ -28,7 +28,8 @@ TEST(XlsWorkbook, IndependentReaderFindsCellsFormatsColoursAndMerges)
 {
   QTemporaryDir dir;
   xls::Workbook book;
-  const int bold = book.addFormat({.bold = true, .fillColor = xls::Rgb{255, 255, 0}, .align = xls::HAlign::Center});
+  const int bold =
+      book.addFormat({.bold = true, .fillColor = xls::Rgb{255, 255, 0}, .align = xls::HAlign::Center});
   const int threeDecimals = book.addFormat({.numberFormat = QStringLiteral("0.000")});
   const int odd = book.addFormat({.fontColor = xls::Rgb{18, 52, 86}, .border = true});
   EXPECT_EQ(book.addFormat({.numberFormat = QStringLiteral("0.000")}), threeDecimals);
