@@ -4,6 +4,7 @@
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "ImportMappingLists.h"
+#include "Text8Bit.h"
 #include "UserInteraction.h"
 
 #include <QFile>
@@ -253,6 +254,35 @@ TEST(AGSUnits, AGSSpellingsFindTheUnits)
   EXPECT_EQ(FindAGSUnit(10, QStringLiteral("degC"))->Shortcut, QStringLiteral("°C"));
   EXPECT_DOUBLE_EQ(FindAGSUnit(2, QStringLiteral("mm"))->Coefficient, 0.001);
   EXPECT_EQ(FindAGSUnit(6, QStringLiteral("furlong")), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(AGSReading, EncodingsOfTheFileAreRecognised)
+{
+  QFile fixtureFile(fixture("ags4_scpt.ags"));
+  ASSERT_TRUE(fixtureFile.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(fixtureFile.readAll()).replace("Harbour quay", "Kai Süd µ");
+  const struct {
+    const char *name;
+    QByteArray bytes;
+  } files[] = {
+      {"utf8.ags", text.toUtf8()},
+      {"bom.ags", "\xEF\xBB\xBF" + text.toUtf8()},
+      {"utf16.ags", text8::toUtf16LE(text, true)},
+      {"cp1252.ags", text8::toWindows1252(text)},
+  };
+  for (const auto &f : files) {
+    TAGSFile file;
+    ASSERT_TRUE(ReadAGSFile(write(f.name, f.bytes), &file, &test, false)) << f.name;
+    EXPECT_EQ(test.Count(), 3) << f.name;
+    EXPECT_EQ(file.CommonSections.GetSectionByName("PROJ")->GetColumnByName("PROJ_NAME")->GetValue(0),
+              QStringLiteral("Kai Süd µ"))
+        << f.name;
+  }
 }
 
 } // namespace
