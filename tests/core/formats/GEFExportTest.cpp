@@ -222,3 +222,36 @@ TEST_F(GEFExport, OptionsAreCheckedInOrderBeforeAnythingIsWritten)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(GEFExport, DialogDecidesAndCompleteDataExportWithout)
+{
+  test.GetHeaderField(100)->SetValue(QStringLiteral("CPT-9"));
+  test.GetHeaderField(114)->SetValue(QStringLiteral("crew"));
+  test.GetHeaderField(204)->SetFloatValue(1.2);
+  test.GetHeaderField(208)->SetFloatValue(10);
+  test.GetHeaderField(209)->SetFloatValue(20);
+  GefOptions.HeightSystemDescription = QStringLiteral("local");
+  GefOptions.FixedReferenceLevel = QStringLiteral("NAP");
+  GefOptions.CoordinateSystemDescription = QStringLiteral("grid");
+  const QString path = dir.filePath("batch.gef");
+  QString error;
+  ASSERT_TRUE(ExportGEF(&test, path, false, &error)) << error.toStdString();
+  EXPECT_TRUE(fileLines(path).contains(QStringLiteral("#TESTID= CPT-9")));
+
+  // With the dialog asked for, Cancel writes nothing.
+  int shown = 0;
+  GefExportDialog() = [&](TDaneSondowania &, TGefExportOptions &) {
+    ++shown;
+    return false;
+  };
+  const QString cancelled = dir.filePath("cancelled.gef");
+  EXPECT_FALSE(ExportGEF(&test, cancelled, true));
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(QFile::exists(cancelled));
+  GefExportDialog() = {};
+}
+
+} // namespace
