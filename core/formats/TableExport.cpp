@@ -43,9 +43,12 @@ QString csvCell(const QString &text, QChar delimiter)
   return u'"' + QString(text).replace(u'"', QLatin1String("\"\"")) + u'"';
 }
 
-QString decimalsFormat(int decimals)
+// A number shown with that many decimals.
+xls::CellFormat decimalsFormat(int decimals)
 {
-  return decimals <= 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
+  xls::CellFormat format;
+  format.numberFormat = decimals <= 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
+  return format;
 }
 
 } // namespace
@@ -161,12 +164,12 @@ bool TExportTable::SaveToXLS(const QString &fileName, const QString &sheetName, 
         sheet.setText(r, c, cell.text);
         break;
       case Cell::Number:
-        sheet.setNumber(r, c, cell.number, book.addFormat({.numberFormat = decimalsFormat(2)}));
+        sheet.setNumber(r, c, cell.number, book.addFormat(decimalsFormat(2)));
         break;
       case Cell::Value:
         // A channel value stays a number in the workbook, shown with the channel's precision.
         if (std::isfinite(cell.number))
-          sheet.setNumber(r, c, cell.number, book.addFormat({.numberFormat = decimalsFormat(cell.decimals)}));
+          sheet.setNumber(r, c, cell.number, book.addFormat(decimalsFormat(cell.decimals)));
         else
           sheet.setText(r, c, cell.text);
         break;

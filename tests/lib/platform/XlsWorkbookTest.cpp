@@ -28,11 +28,19 @@ TEST(XlsWorkbook, IndependentReaderFindsCellsFormatsColoursAndMerges)
 {
   QTemporaryDir dir;
   xls::Workbook book;
-  const int bold =
-      book.addFormat({.bold = true, .fillColor = xls::Rgb{255, 255, 0}, .align = xls::HAlign::Center});
-  const int threeDecimals = book.addFormat({.numberFormat = QStringLiteral("0.000")});
-  const int odd = book.addFormat({.fontColor = xls::Rgb{18, 52, 86}, .border = true});
-  EXPECT_EQ(book.addFormat({.numberFormat = QStringLiteral("0.000")}), threeDecimals);
+  xls::CellFormat heading;
+  heading.bold = true;
+  heading.fillColor = xls::Rgb{255, 255, 0};
+  heading.align = xls::HAlign::Center;
+  const int bold = book.addFormat(heading);
+  xls::CellFormat decimals;
+  decimals.numberFormat = QStringLiteral("0.000");
+  const int threeDecimals = book.addFormat(decimals);
+  xls::CellFormat coloured;
+  coloured.fontColor = xls::Rgb{18, 52, 86};
+  coloured.border = true;
+  const int odd = book.addFormat(coloured);
+  EXPECT_EQ(book.addFormat(decimals), threeDecimals);
   xls::Sheet &data = book.addSheet(QStringLiteral("Data"));
   data.setText(0, 0, QStringLiteral("Depth [m]"), bold);
   data.setText(0, 1, QStringLiteral("σ'Vo ≥ qc – €"), bold); // beyond Latin-1: 16-bit strings
