@@ -22,7 +22,8 @@ TAGSHole *SelectAGSHole(const TAGSFile &File);
 bool ReadAGS3Hole(TAGSFile &File, TAGSHole &Hole, TDaneSondowania &Test, bool Interactive);
 bool ReadAGS4Hole(TAGSFile &File, TAGSHole &Hole, TDaneSondowania &Test);
 
-// Why the last AGS read of this thread failed (empty after success).
+// Why the last AGS read of this thread failed, or the last problem it met on its way (a ragged
+// row, say); empty when there was none.
 QString AGSLastError();
 
 // The unit of that unit group that an AGS unit text names (its symbol, its ASCII form, its name, or

@@ -424,8 +424,9 @@ bool WriteGEFCPTReport(const TDaneSondowania &Test, const QString &FileName, int
   lines << QStringLiteral("#XYID = %1, %2, %3, %4, %5")
                .arg(s.CoordinateSystem, fixed2(s.X), fixed2(s.Y), fixed2(s.DeltaX), fixed2(s.DeltaY));
 
-  // The GEF header object is the working area of the description lines.
-  TGEFHeader header(const_cast<TDaneSondowania *>(&Test));
+  // The GEF header object is the working area of the description lines; it reads nothing from
+  // the test here, so it is bound to none.
+  TGEFHeader header(nullptr);
   std::vector<QStringList> data(size_t(Test.Count()));
   for (size_t c = 0; c < columns.size(); ++c) {
     const Column &column = columns[c];
