@@ -10,6 +10,7 @@
 #include "ListaKlasyfikacji.h"
 #include "ProgramIni.h"
 #include "SettingsFile.h"
+#include "TestHeader.h"
 #include "TestFileFormats.h"
 #include "TestFileLoader.h"
 #include "UserInteraction.h"
@@ -166,6 +167,20 @@ bool TInterpretationShell::CloseQuery()
   if (answer == ui::Yes)
     return SaveTest();
   return true;
+}
+
+QString TInterpretationShell::SaveAsProposal() const
+{
+  const QString testName = m_test->Header ? m_test->Header->GetField(100)->AsString() : QString();
+  QString proposal;
+  if (!m_test->FileName.isEmpty()) {
+    proposal = QFileInfo(m_test->FileName).completeBaseName();
+    if (m_test->Source == cptMultiFile)
+      proposal = QStringLiteral("%1_%2").arg(proposal, testName);
+  } else {
+    proposal = testName.isEmpty() ? QStringLiteral("cpttest") : testName;
+  }
+  return proposal + QStringLiteral(".xcpd");
 }
 
 QStringList TInterpretationShell::WriteAtClose()

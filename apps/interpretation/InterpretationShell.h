@@ -65,6 +65,10 @@ public:
   // Saves the test in the program's own format; false (with a message) when that failed.
   bool SaveTest();
 
+  // The name Save As proposes: the file's base name, with "_" and the test name for a test of a
+  // multi-test file; without a file the test name, else "cpttest"; always ".xcpd".
+  QString SaveAsProposal() const;
+
   void SetStatusText(int panel, const QString &text);
   void ApplyActions(const TFileActionStates &states);
 

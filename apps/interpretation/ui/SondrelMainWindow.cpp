@@ -272,16 +272,7 @@ void TSondrelMainWindow::SaveFile()
 void TSondrelMainWindow::SaveFileAs()
 {
   TDaneSondowania &test = m_shell.Test();
-  const QString testName = test.Header ? test.Header->GetField(100)->AsString() : QString();
-  QString proposed;
-  if (!test.FileName.isEmpty()) {
-    proposed = QFileInfo(test.FileName).completeBaseName();
-    if (test.Source == cptMultiFile)
-      proposed = QStringLiteral("%1_%2").arg(proposed, testName);
-  } else {
-    proposed = testName.isEmpty() ? QStringLiteral("cpttest") : testName;
-  }
-  proposed += QStringLiteral(".xcpd");
+  const QString proposed = m_shell.SaveAsProposal();
   const QString fileName =
       QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), ProgramIni().DataDirectory + proposed,
                                    QStringLiteral("CPTdata format (*.XCPD)"));

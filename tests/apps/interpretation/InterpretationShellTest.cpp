@@ -99,8 +99,18 @@ TEST_F(Shell, ContainerOpensTheTestOfTheIndexOnce)
   EXPECT_EQ(GlobalTest->Source, cptMultiFile);
   EXPECT_FALSE(answers.prompts.contains("Select test")) << "the index chooses, the user is not asked";
   EXPECT_FALSE(shell->Actions()[TFileAction::fileSave]);
+  EXPECT_EQ(shell->SaveAsProposal(), "three_T3.xcpd");
   EXPECT_FALSE(shell->HandleParamStrings({"-f", container, "-t", "2"}));
   EXPECT_EQ(opened, 1);
+}
+
+TEST_F(Shell, SaveAsProposals)
+{
+  EXPECT_EQ(shell->SaveAsProposal(), "cpttest.xcpd");
+  GlobalTest->Header->GetField(100)->SetValue(QStringLiteral("CPT 7"));
+  EXPECT_EQ(shell->SaveAsProposal(), "CPT 7.xcpd");
+  ASSERT_TRUE(shell->OpenTestFile(gef));
+  EXPECT_EQ(shell->SaveAsProposal(), "cpt.xcpd");
 }
 
 TEST_F(Shell, MissingFileLeavesNoTest)
