@@ -4,6 +4,8 @@
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
+#include "ListaKlasyfikacji.h"
+#include "CPT_CFG.h"
 #include "TestHeader.h"
 #include "XmlDom.h"
 #include "XmlTestFileZip.h"
@@ -58,6 +60,21 @@ TEST_F(Shell, FreshStartHasNoTestAndTheStartStates)
   EXPECT_FALSE(shell->Actions()[TFileAction::fileSave]);
   EXPECT_FALSE(shell->Actions()[TFileAction::filePrint]);
   EXPECT_TRUE(answers.shown.empty());
+}
+
+TEST_F(Shell, CreationKeepsTheStoredClassificationAndATableThatExists)
+{
+  ASSERT_GT(ListaKlasyfikacji->Count(), 2);
+  ListaKlasyfikacji->IndeksWybranejMetody = 2;
+  GlobalCFG->SelectedTableID = 3;
+  TInterpretationShell second;
+  second.Create();
+  EXPECT_EQ(ListaKlasyfikacji->IndeksWybranejMetody, 2);
+  EXPECT_EQ(second.StatusText(2), "Classification by " + ListaKlasyfikacji->Get(2)->ClassificationName());
+  EXPECT_EQ(GlobalCFG->SelectedTableID, 3);
+  GlobalCFG->SelectedTableID = 4711; // no such layout
+  second.Create();
+  EXPECT_EQ(GlobalCFG->SelectedTableID, 1);
 }
 
 TEST_F(Shell, CommandLineOpensTheFileOnce)

@@ -30,6 +30,7 @@ QApplication &App()
   static char name[] = "Sondrel";
   static char *argv[] = {name, nullptr};
   static QApplication *app = qApp ? nullptr : new QApplication(argc, argv);
+  (void)app;
   return *static_cast<QApplication *>(QCoreApplication::instance());
 }
 
