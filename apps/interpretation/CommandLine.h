@@ -10,7 +10,7 @@
 bool FindCommandLineSwitch(const QStringList &parameters, QStringView name, QString &value);
 
 struct TCommandLineRequest {
-  QString FileName;    // empty: nothing to open
-  int TestIndex = -1;  // -1: the loader lets the user choose
+  QString FileName;   // empty: nothing to open
+  int TestIndex = -1; // -1: the loader lets the user choose
 };
 TCommandLineRequest ParseCommandLine(const QStringList &parameters);

@@ -10,9 +10,9 @@
 #include "ListaKlasyfikacji.h"
 #include "ProgramIni.h"
 #include "SettingsFile.h"
-#include "TestHeader.h"
 #include "TestFileFormats.h"
 #include "TestFileLoader.h"
+#include "TestHeader.h"
 #include "UserInteraction.h"
 
 #include <QFileInfo>
@@ -22,8 +22,7 @@ namespace
 const QString kNoFile = QStringLiteral("File:  None");
 } // namespace
 
-TInterpretationShell::TInterpretationShell(TDaneSondowania *test)
-    : m_test(test ? test : GlobalTest)
+TInterpretationShell::TInterpretationShell(TDaneSondowania *test) : m_test(test ? test : GlobalTest)
 {
   m_actions = DisableFileActions();
 }

@@ -16,9 +16,9 @@ class TDaneSondowania;
 struct TShellHooks {
   std::function<void(const TFileActionStates &)> ApplyActions;
   std::function<void(int panel, const QString &text)> ShowStatusText;
-  std::function<void()> ClearPages;   // remove every page from the preview
+  std::function<void()> ClearPages;     // remove every page from the preview
   std::function<void()> StopMonitoring; // data monitoring off
-  std::function<void()> TestOpened;   // after a successful open: pages, popups
+  std::function<void()> TestOpened;     // after a successful open: pages, popups
 };
 
 class TInterpretationShell

@@ -43,7 +43,8 @@ TRunModules ProgramRunModules(const QString &programFileName)
   return modules;
 }
 
-std::vector<const TCPTLanguageFile *> LanguageMenuOrder(const std::vector<std::unique_ptr<TCPTLanguageFile>> &files)
+std::vector<const TCPTLanguageFile *>
+LanguageMenuOrder(const std::vector<std::unique_ptr<TCPTLanguageFile>> &files)
 {
   std::vector<const TCPTLanguageFile *> items;
   for (auto it = files.rbegin(); it != files.rend(); ++it)

@@ -24,7 +24,8 @@ int AddScale(std::vector<TScaleItem> &items, int scale);
 TRunModules ProgramRunModules(const QString &programFileName);
 
 // The language items top down: the language list in reverse order.
-std::vector<const TCPTLanguageFile *> LanguageMenuOrder(const std::vector<std::unique_ptr<TCPTLanguageFile>> &files);
+std::vector<const TCPTLanguageFile *>
+LanguageMenuOrder(const std::vector<std::unique_ptr<TCPTLanguageFile>> &files);
 // The position in that order of the selected language file (compared without regard to case), -1
 // when none matches.
 int CheckedLanguageItem(const std::vector<const TCPTLanguageFile *> &items, const QString &selectedFile);

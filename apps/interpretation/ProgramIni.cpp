@@ -67,7 +67,8 @@ void ReadProgramIni(const QString &fileName, TCPT_CFG *cfg, TDaneSondowania *tes
   v.SaveClassification = ini.readInteger(kFile, u"SaveClassification", 1);
   v.ShiftKan2 = ini.readInteger(kMacro4, u"ShiftKan2", 20) / 1000.0;
   v.ShiftKan3 = ini.readInteger(kMacro4, u"ShiftKan3", 20) / 1000.0;
-  const QString logo = ini.readString(kSondrel, u"LogoFileName", ProgramFolder() + QStringLiteral("Logo.bmp"));
+  const QString logo =
+      ini.readString(kSondrel, u"LogoFileName", ProgramFolder() + QStringLiteral("Logo.bmp"));
   if (cfg && logo > QStringLiteral(" ") && QFileInfo(logo).isFile())
     cfg->LogoFileName = logo;
   v.LastFilterIndex = ini.readInteger(kGeneral, u"LastFilterIndex", 0);

@@ -15,8 +15,7 @@ constexpr int kGap = 12; // pixels between and around pages
 class TPageCanvas : public QWidget
 {
 public:
-  explicit TPageCanvas(QWidget *parent)
-      : QWidget(parent)
+  explicit TPageCanvas(QWidget *parent) : QWidget(parent)
   {
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -65,9 +64,7 @@ protected:
   }
 };
 
-TPagePreview::TPagePreview(QWidget *parent)
-    : QScrollArea(parent)
-    , m_canvas(new TPageCanvas(this))
+TPagePreview::TPagePreview(QWidget *parent) : QScrollArea(parent), m_canvas(new TPageCanvas(this))
 {
   setObjectName(QStringLiteral("pCPT"));
   setWidget(m_canvas);

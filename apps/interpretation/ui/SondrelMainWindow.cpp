@@ -32,8 +32,7 @@ const QString kLater = QStringLiteral("This command comes with a later version o
 } // namespace
 
 TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *parent)
-    : QMainWindow(parent)
-    , m_arguments(arguments)
+    : QMainWindow(parent), m_arguments(arguments)
 {
   setObjectName(QStringLiteral("TPENTARAF"));
   setWindowTitle(QStringLiteral("Sondrel"));
@@ -105,12 +104,14 @@ QAction *TSondrelMainWindow::addLaterAction(QMenu *menu, const QString &name, co
 void TSondrelMainWindow::createMenus()
 {
   QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
-  addAction(file, QStringLiteral("fileOpen"), QStringLiteral("&Open..."), [this] { OpenFile(); })
-      ->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+  addAction(file, QStringLiteral("fileOpen"), QStringLiteral("&Open..."), [this] {
+    OpenFile();
+  })->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
   addLaterAction(file, QStringLiteral("fileOpenFromDB"), QStringLiteral("Open test from database"));
   addAction(file, QStringLiteral("fileSave"), QStringLiteral("Save"), [this] { SaveFile(); });
   addAction(file, QStringLiteral("fileSaveAs"), QStringLiteral("Save &As..."), [this] { SaveFileAs(); });
-  addAction(file, QStringLiteral("fileClose"), QStringLiteral("Close file"), [this] { m_shell.FileCloseAndSave(); });
+  addAction(file, QStringLiteral("fileClose"), QStringLiteral("Close file"),
+            [this] { m_shell.FileCloseAndSave(); });
   file->addSeparator();
   addLaterAction(file, QStringLiteral("fileExport"), QStringLiteral("Export"));
   addLaterAction(file, QStringLiteral("fileReport"), QStringLiteral("Report"));
@@ -124,9 +125,11 @@ void TSondrelMainWindow::createMenus()
   addAction(file, QStringLiteral("fileExit"), QStringLiteral("E&xit"), [this] { Exit(); });
 
   QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
-  addAction(view, QStringLiteral("viewZoomOut"), QStringLiteral("Zoom out"), [this] { m_preview->ZoomOut(); });
+  addAction(view, QStringLiteral("viewZoomOut"), QStringLiteral("Zoom out"),
+            [this] { m_preview->ZoomOut(); });
   addAction(view, QStringLiteral("viewZoomIn"), QStringLiteral("Zoom in"), [this] { m_preview->ZoomIn(); });
-  addAction(view, QStringLiteral("viewScale100"), QStringLiteral("Zoom 100%"), [this] { m_preview->SetScale(100); });
+  addAction(view, QStringLiteral("viewScale100"), QStringLiteral("Zoom 100%"),
+            [this] { m_preview->SetScale(100); });
 }
 
 QAction *TSondrelMainWindow::Action(const QString &name) const
@@ -168,8 +171,8 @@ void TSondrelMainWindow::RedrawTestGraphs()
     m_preview->ClearPages();
     return;
   }
-  std::vector<QPicture> pictures =
-      RenderPagesToPictures(m_device, [this](QPainter &painter, int index) { return m_pages->DrawPage(painter, index); });
+  std::vector<QPicture> pictures = RenderPagesToPictures(
+      m_device, [this](QPainter &painter, int index) { return m_pages->DrawPage(painter, index); });
   m_preview->SetPages(std::move(pictures), m_device.PageWidth, m_device.PageHeight, m_device.DpiX);
 }
 

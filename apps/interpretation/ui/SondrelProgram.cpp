@@ -32,10 +32,11 @@ public:
       break;
     }
     const std::pair<ui::Button, QMessageBox::StandardButton> map[] = {
-        {ui::Ok, QMessageBox::Ok},       {ui::Cancel, QMessageBox::Cancel}, {ui::Yes, QMessageBox::Yes},
-        {ui::No, QMessageBox::No},       {ui::Abort, QMessageBox::Abort},   {ui::Retry, QMessageBox::Retry},
-        {ui::Ignore, QMessageBox::Ignore}, {ui::All, QMessageBox::YesToAll}, {ui::NoToAll, QMessageBox::NoToAll},
-        {ui::YesToAll, QMessageBox::YesToAll}};
+        {ui::Ok, QMessageBox::Ok},           {ui::Cancel, QMessageBox::Cancel},
+        {ui::Yes, QMessageBox::Yes},         {ui::No, QMessageBox::No},
+        {ui::Abort, QMessageBox::Abort},     {ui::Retry, QMessageBox::Retry},
+        {ui::Ignore, QMessageBox::Ignore},   {ui::All, QMessageBox::YesToAll},
+        {ui::NoToAll, QMessageBox::NoToAll}, {ui::YesToAll, QMessageBox::YesToAll}};
     QMessageBox::StandardButtons standard;
     for (const auto &[own, qt] : map)
       if (buttons & own)

@@ -14,9 +14,9 @@ TEST(CommandLine, FileAndTestSwitches)
       {{"-fa.gef"}, "a.gef", -1},
       {{"-f:a.gef"}, "a.gef", -1},
       {{"-F", "a.gef"}, "a.gef", -1},
-      {{"-f", "-t", "2"}, "", 2},             // a bare switch followed by another switch has no value
-      {{"-f", "/d/a.gef"}, "/d/a.gef", -1},   // only "-" marks a switch
-      {{"/f", "a.gef"}, "", -1},              // so "/f" is no switch
+      {{"-f", "-t", "2"}, "", 2},           // a bare switch followed by another switch has no value
+      {{"-f", "/d/a.gef"}, "/d/a.gef", -1}, // only "-" marks a switch
+      {{"/f", "a.gef"}, "", -1},            // so "/f" is no switch
       {{"-f", "c.xcpdx", "-t", "2"}, "c.xcpdx", 2},
       {{"-t", "2", "-f:c.xcpdx"}, "c.xcpdx", 2},
       {{"-f", "c.xcpdx", "-tx"}, "c.xcpdx", -1},

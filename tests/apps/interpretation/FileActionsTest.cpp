@@ -37,14 +37,18 @@ TEST(FileActions, StatesFollowTheTest)
     std::vector<A> off;
   };
   const Case cases[] = {
-      {"no test", DisableFileActions(),
+      {"no test",
+       DisableFileActions(),
        {A::filePageSetup, A::fileBatchPrinting, A::interpFormulas, A::macroM5, A::macroM7},
        {A::fileSave, A::filePrint, A::fileSaveAs, A::fileOpenFromDB, A::editHeader, A::interpClass}},
-      {"header only", EnableFileActions(headerOnly),
-       {A::editHeader, A::fileSaveAs, A::filePrint, A::fileSave, A::dataPiezometers, A::dataDMT, A::editVaneAdd},
+      {"header only",
+       EnableFileActions(headerOnly),
+       {A::editHeader, A::fileSaveAs, A::filePrint, A::fileSave, A::dataPiezometers, A::dataDMT,
+        A::editVaneAdd},
        {A::interpClass, A::dataCopy, A::dataShift, A::macroM1, A::macroM2, A::macroM3, A::macroM4, A::macroM6,
         A::graphDissipation, A::editVaneRemove, A::fileOpenFromDB, A::dataCut}},
-      {"readings", EnableFileActions(readings),
+      {"readings",
+       EnableFileActions(readings),
        {A::interpClass, A::dataCopy, A::macroM4, A::interpEval, A::viewFlags, A::dataDerivativeCalculation},
        {A::dataTansitionZones, A::fileOpenFromDB, A::dataCut}},
       {"transition zones on", EnableFileActions(readings, true), {A::dataTansitionZones}, {}},

@@ -1,11 +1,11 @@
 #include "InterpretationShell.h"
 #include "ShellFixture.h"
 
+#include "CPT_CFG.h"
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
 #include "ListaKlasyfikacji.h"
-#include "CPT_CFG.h"
 #include "TestHeader.h"
 #include "XmlDom.h"
 #include "XmlTestFileZip.h"

@@ -61,7 +61,8 @@ protected:
   }
   TSondrelMainWindow &Start(const QStringList &parameters = {})
   {
-    program = std::make_unique<TSondrelProgram>(QStringList{QStringLiteral("/opt/suite/Sondrel")} + parameters);
+    program =
+        std::make_unique<TSondrelProgram>(QStringList{QStringLiteral("/opt/suite/Sondrel")} + parameters);
     program->Window()->show();
     QCoreApplication::processEvents();
     return *program->Window();
