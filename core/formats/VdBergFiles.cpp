@@ -227,7 +227,8 @@ bool ReadVanDenBerg1File(TDaneSondowania &t, bool aInteractive, QStringList &aMe
     t.ZwolnijKanaly();
     return false;
   };
-  while (pos < file.size()) {
+  // Without channel lines no line would belong to a reading.
+  while (header.channelLines > 0 && pos < file.size()) {
     const int row = t.Count();
     t.SetCount(row + 1);
     for (int k = 0; k < header.channelLines && pos < file.size(); ++k) {
