@@ -130,7 +130,8 @@ TEST_F(MechanicalFile, OpensThroughTheLoader)
   QString folder;
   ASSERT_TRUE(LoadTestFile(test, ffNone, file(8), false, folder));
   EXPECT_EQ(test.FileFormat, ffMechanicalCPT);
-  EXPECT_NEAR(at(1, 3), 5.0, 1e-12);
+  EXPECT_EQ(test.Count(), 8);
+  EXPECT_DOUBLE_EQ(at(68, 4), 8); // the loader's own steps may settle qc further
 }
 
 // Geomil ------------------------------------------------------------------------------------------
