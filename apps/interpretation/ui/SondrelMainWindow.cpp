@@ -7,6 +7,7 @@
 #include "GlobalObjects.h"
 #include "HeaderTables.h"
 #include "LayerTypes.h"
+#include "MenuModels.h"
 #include "PageLayout.h"
 #include "PageOutput.h"
 #include "PaperList.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace
 {
@@ -60,6 +63,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   m_shell.Hooks.ClearPages = [this] { m_preview->ClearPages(); };
   m_shell.Hooks.TestOpened = [this] { RedrawTestGraphs(); };
   m_shell.Create();
+  SetScaleComboIndex();
 }
 
 TSondrelMainWindow::~TSondrelMainWindow()
@@ -124,12 +128,34 @@ void TSondrelMainWindow::createMenus()
   file->addSeparator();
   addAction(file, QStringLiteral("fileExit"), QStringLiteral("E&xit"), [this] { Exit(); });
 
+  QToolBar *tools = addToolBar(QStringLiteral("ToolBar1"));
+  m_scaleBox = new QComboBox(this);
+  m_scaleBox->setObjectName(QStringLiteral("cbScale"));
+  tools->addWidget(m_scaleBox);
+  connect(m_scaleBox, &QComboBox::activated, this, [this](int index) {
+    const int scale = m_scaleBox->itemData(index).toInt();
+    if (!GlobalCFG || scale <= 0 || scale == GlobalCFG->DepthAxisScale)
+      return;
+    GlobalCFG->DepthAxisScale = scale;
+    RedrawTestGraphs();
+  });
+
   QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
   addAction(view, QStringLiteral("viewZoomOut"), QStringLiteral("Zoom out"),
             [this] { m_preview->ZoomOut(); });
   addAction(view, QStringLiteral("viewZoomIn"), QStringLiteral("Zoom in"), [this] { m_preview->ZoomIn(); });
   addAction(view, QStringLiteral("viewScale100"), QStringLiteral("Zoom 100%"),
             [this] { m_preview->SetScale(100); });
+}
+
+void TSondrelMainWindow::SetScaleComboIndex()
+{
+  std::vector<TScaleItem> items = StandardScaleItems();
+  const int selected = GlobalCFG ? AddScale(items, GlobalCFG->DepthAxisScale) : -1;
+  m_scaleBox->clear();
+  for (const TScaleItem &item : items)
+    m_scaleBox->addItem(item.Text, item.Scale);
+  m_scaleBox->setCurrentIndex(selected);
 }
 
 QAction *TSondrelMainWindow::Action(const QString &name) const

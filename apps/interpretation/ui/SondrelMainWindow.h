@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QPrinter;
 class TPagePreview;
@@ -36,6 +37,10 @@ public:
   // The pages into a PDF file through the printer; the number of pages written.
   int PrintToPdf(const QString &fileName);
 
+  // Fills the scale box with the standard scales and selects the settings' scale, added when missing.
+  void SetScaleComboIndex();
+  QComboBox *ScaleBox() const { return m_scaleBox; }
+
   void OpenFile();
   void SaveFile();
   void SaveFileAs();
@@ -60,6 +65,7 @@ private:
   TPreviewDevice m_device;
   std::unique_ptr<TTestPages> m_pages;
   TPagePreview *m_preview = nullptr;
+  QComboBox *m_scaleBox = nullptr;
   QLabel *m_panels[5] = {};
   std::map<QString, QAction *> m_actions;
 };

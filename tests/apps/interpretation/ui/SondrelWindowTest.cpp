@@ -2,6 +2,7 @@
 #include "SondrelMainWindow.h"
 #include "SondrelProgram.h"
 
+#include "CPT_CFG.h"
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -181,6 +183,22 @@ TEST_F(SondrelWindow, ZoomStepsByActionWheelAndKeys)
   preview->SetScale(27);
   QTest::keyClick(preview, Qt::Key_Minus, Qt::ControlModifier);
   EXPECT_EQ(preview->Scale(), 24);
+}
+
+TEST_F(SondrelWindow, ScaleBoxEndsWithTheSettingsScale)
+{
+  TSondrelMainWindow &window = Start();
+  GlobalCFG->DepthAxisScale = 75;
+  window.SetScaleComboIndex();
+  QComboBox *box = window.ScaleBox();
+  QStringList texts;
+  for (int i = 0; i < box->count(); ++i)
+    texts << box->itemText(i);
+  EXPECT_EQ(texts, QStringList({"1:10", "1:25", "1:50", "1:100", "1:200", "1:75"}));
+  EXPECT_EQ(box->currentText(), "1:75");
+  // Choosing an entry sets the scale.
+  box->activated(1);
+  EXPECT_EQ(GlobalCFG->DepthAxisScale, 25);
 }
 
 TEST_F(SondrelWindow, OpenDialogTypesAndLaterItems)
