@@ -108,6 +108,7 @@ QAction *TSondrelMainWindow::addLaterAction(QMenu *menu, const QString &name, co
 void TSondrelMainWindow::createMenus()
 {
   QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+  file->setToolTipsVisible(true);
   addAction(file, QStringLiteral("fileOpen"), QStringLiteral("&Open..."), [this] {
     OpenFile();
   })->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
@@ -127,6 +128,66 @@ void TSondrelMainWindow::createMenus()
   addLaterAction(file, QStringLiteral("fileBatchPrinting"), QStringLiteral("Batch printing"));
   file->addSeparator();
   addAction(file, QStringLiteral("fileExit"), QStringLiteral("E&xit"), [this] { Exit(); });
+
+  // The commands whose dialogs come later stand in their menus, disabled, with a tooltip saying so.
+  const auto laterMenu = [this](const QString &title,
+                                std::initializer_list<std::pair<const char *, const char *>> items) {
+    QMenu *menu = menuBar()->addMenu(title);
+    menu->setToolTipsVisible(true);
+    for (const auto &[name, caption] : items)
+      addLaterAction(menu, QString::fromLatin1(name), QString::fromLatin1(caption));
+  };
+  laterMenu(QStringLiteral("Edit"), {{"editHeader", "Header"},
+                                     {"editDissipationTests", "In situ pore pressure Uo"},
+                                     {"editWaterLevels", "Additional water levels"},
+                                     {"dataPiezometers", "Piezometers"},
+                                     {"dataDMT", "DMT test"},
+                                     {"editVaneAdd", "Add Vane test"},
+                                     {"editVaneRemove", "Remove Vane test"},
+                                     {"editVaneSettings", "Vane test display settings"}});
+  laterMenu(QStringLiteral("Data"), {{"dataCopy", "Copy channels"},
+                                     {"dataShift", "Depth correction"},
+                                     {"dataZeroSpikesReduction", "Zero spikes reduction"},
+                                     {"dataReduction", "Reduction of irrelevant measurements"},
+                                     {"dataMeanInIntervals", "Mean values in intervals"},
+                                     {"dataSmoothing", "Basic statistical functions"},
+                                     {"dataIntegration", "Integration"},
+                                     {"dataDerivativeCalculation", "Differentiation"},
+                                     {"dataTansitionZones", "Transition zones"},
+                                     {"dataStatistics", "File set statistics"},
+                                     {"dataCharacteristicParameters", "Calculate characteristic values"}});
+  laterMenu(QStringLiteral("Macros"), {{"macroM1", "M1 - copy channels 1,2,3"},
+                                       {"macroM2", "M2 - smoothing out channels 1,2"},
+                                       {"macroM3", "M3 - elimination of thin layers"},
+                                       {"macroM4", "M4 - depth correction"},
+                                       {"macroM5", "M5 - batch processing"},
+                                       {"macroM6", "M6 - predrilling"},
+                                       {"macroM7", "M7 - batch header values change"},
+                                       {"macroM8", "M8 - interpretation online"}});
+  laterMenu(QStringLiteral("Format"), {{"formatLines", "CPT prarameter line settings"},
+                                       {"formatParametersAndUnits", "CPT parameters and units"},
+                                       {"formatRanges", "CPT parameter attributes"},
+                                       {"formatPointParameters", "Point parameter attributes"},
+                                       {"formatOptions", "General options"}});
+  laterMenu(QStringLiteral("Graph"), {{"graphPentaraStandard", "Pentara standard"},
+                                      {"graphDutchStandard", "Dutch standard"},
+                                      {"graphDualLog", "Dual Log"},
+                                      {"graphDissipation", "Dissipations"},
+                                      {"graphLegend", "Legend"},
+                                      {"graphScale", "Scale"},
+                                      {"editTable", "Table"},
+                                      {"graphLoadTemplate", "Load template"},
+                                      {"graphSaveTemplate", "Save as template"},
+                                      {"traceGraph", "Trace graph"},
+                                      {"traceClass", "Trace classification"},
+                                      {"graphClassCloud", "Classification cloud"}});
+  laterMenu(QStringLiteral("Interpretation"), {{"interpSoils", "Soil attributes"},
+                                               {"interpUnitWeight", "Unit weight"},
+                                               {"interpClass", "Classification methods"},
+                                               {"interpEval", "Evaluations"},
+                                               {"interpFormulas", "Conditional formulas"},
+                                               {"interpSoilEdit", "Soil bar edition"}});
+  laterMenu(QStringLiteral("About"), {{"aboutManual", "Manual"}, {"acAbout", "About"}});
 
   QToolBar *tools = addToolBar(QStringLiteral("ToolBar1"));
   m_scaleBox = new QComboBox(this);

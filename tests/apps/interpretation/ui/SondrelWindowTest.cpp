@@ -207,10 +207,18 @@ TEST_F(SondrelWindow, OpenDialogTypesAndLaterItems)
   const QStringList filters = TSondrelMainWindow::OpenFilters();
   EXPECT_EQ(filters.size(), 25);
   EXPECT_TRUE(filters.first().startsWith("All supported file"));
-  QAction *later = window.Action("fileExport");
-  ASSERT_NE(later, nullptr);
-  EXPECT_FALSE(later->isEnabled());
-  EXPECT_FALSE(later->toolTip().isEmpty());
+  for (const char *name : {"fileExport", "editHeader", "macroM4", "interpClass", "acAbout"}) {
+    QAction *later = window.Action(name);
+    ASSERT_NE(later, nullptr) << name;
+    EXPECT_FALSE(later->isEnabled()) << name;
+    EXPECT_TRUE(later->toolTip().contains("later")) << name;
+  }
+  // A loaded test leaves them off: their dialogs are not there to run.
+  const QString gef = dir.filePath("cpt.gef");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/gef/cpt.gef"), gef));
+  ASSERT_TRUE(window.Shell().OpenTestFile(gef));
+  EXPECT_FALSE(window.Action("editHeader")->isEnabled());
+  EXPECT_TRUE(window.Action("fileSaveAs")->isEnabled());
 }
 
 } // namespace
