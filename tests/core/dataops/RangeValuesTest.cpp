@@ -26,8 +26,8 @@ TEST_F(RangeValuesTest, IntegrationDialogChecksAndDefinesItsDestination)
   TCPTChannelSettings *qc = cfg.ChannelsSettings.GetByNumber(1);
   qc->Name = QStringLiteral("Cone");
   qc->Shortcut = QStringLiteral("qc");
-  cfg.ChannelsSettings.GetByNumber(221)->Defined = false;
   auto test = makeTest(3, 0.02, {{1, {1, 1, 1}}, {221, {7, 7, 7}}});
+  cfg.ChannelsSettings.GetByNumber(221)->Defined = false;
   EXPECT_EQ(IntegrationDialogOK(*test, 0, 220, true, false), QStringLiteral("Please select source channel"));
   EXPECT_EQ(IntegrationDialogOK(*test, 1, 0, true, false), QStringLiteral("Please select destination channel"));
   user.queueAnswer(ui::No);
