@@ -99,9 +99,13 @@ QString AutofillRanges(const TDaneSondowania &test, double interval, bool skipPr
     if (predrilling && !predrilling->IsEmpty() && std::isfinite(predrilling->NativeValue()))
       start = predrilling->NativeValue();
   }
+  // A grid row per range: an interval that would give more rows than any grid shows is refused.
+  constexpr double kMostRanges = 100000;
+  if (start < last && (last - start) / interval > kMostRanges)
+    return QStringLiteral("Invalid autofilling depth interval.");
   while (start < last) {
     const double to = std::min(start + interval, last);
-    if (!(to > start)) // an interval too small to move the start on
+    if (!(to > start)) // depths so large that the interval no longer moves the start
       break;
     ranges.push_back({start, to});
     start = to;
