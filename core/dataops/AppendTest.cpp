@@ -82,9 +82,15 @@ QString AppendTestOK(TDaneSondowania &upper, const TDaneSondowania &lower, doubl
                           "zero: the test cannot be extended to %1 m")
         .arg(upperTo, 0, 'f', 2);
 
+  // Far more readings than any sounding holds means a mistyped depth, not a test to extend.
+  constexpr double kMostAddedReadings = 10'000'000;
+  const double toAdd = extend ? std::ceil((upperTo - base - kDepthTolerance) / interval) : 0.0;
+  if (toAdd > kMostAddedReadings)
+    return QStringLiteral("The upper test cannot be extended to %1 m").arg(upperTo, 0, 'f', 2);
+
   if (extend) {
     // Depths from the last one by whole intervals, so no rounding piles up over many readings.
-    const int added = int(std::ceil((upperTo - base - kDepthTolerance) / interval));
+    const int added = int(toAdd);
     const int old = upper.Count();
     upper.SetCount(old + added);
     for (int j = 1; j <= added; ++j)

@@ -128,6 +128,8 @@ protected:
            AppendTestOK(t, *lower, 0.1, 0.08, 0.02);
            TDaneSondowania empty(&context);
            AppendTestOK(t, empty, 0.1, 0.0, 1.0);
+           AppendTestOK(t, *lower, 1e12, 0.0, 0.1); // a mistyped depth
+           AppendTestOK(t, *lower, kNaN, 0.0, 0.1);
          },
          true},
         {"transition zones, window wider than the test",
