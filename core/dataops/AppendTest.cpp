@@ -78,8 +78,9 @@ QString AppendTestOK(TDaneSondowania &upper, const TDaneSondowania &lower, doubl
   const double base = lastDepth(upper);
   const bool extend = upperTo - base > kDepthTolerance;
   if (extend && std::isnan(interval))
-    return QStringLiteral("The reading interval (Distance between measurement) of the upper test is missing or "
-                          "zero: the test cannot be extended to %1 m")
+    return QStringLiteral(
+               "The reading interval (Distance between measurement) of the upper test is missing or "
+               "zero: the test cannot be extended to %1 m")
         .arg(upperTo, 0, 'f', 2);
 
   // Far more readings than any sounding holds means a mistyped depth, not a test to extend.

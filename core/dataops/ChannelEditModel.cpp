@@ -103,7 +103,8 @@ bool TChannelEditModel::Undo()
 unsigned TChannelEditModel::SaveAndExit(TDaneSondowania &test) const
 {
   const ui::Button answer = ui::ask(QStringLiteral("Are you sure?"), ui::Yes | ui::No | ui::Cancel);
-  if (answer == ui::Yes && m_channel >= 1 && m_channel <= MaxChannelNumber && test.Count() == m_data.Count()) {
+  if (answer == ui::Yes && m_channel >= 1 && m_channel <= MaxChannelNumber &&
+      test.Count() == m_data.Count()) {
     TKanal *target = test.NewChannel(m_channel);
     for (int i = 0; i < m_data.Count(); ++i)
       target->SetValue(i, m_data.Get(i));

@@ -12,8 +12,10 @@ TChannelOperationSwitches &ChannelOperationSwitches()
 
 void ReadChannelOperationSwitches(const IniFile &ini, TChannelOperationSwitches &switches)
 {
-  switches.ShiftKan2 = ini.readInteger(u"Macro4", u"ShiftKan2", int(std::lround(switches.ShiftKan2 * 1000))) / 1000.0;
-  switches.ShiftKan3 = ini.readInteger(u"Macro4", u"ShiftKan3", int(std::lround(switches.ShiftKan3 * 1000))) / 1000.0;
+  switches.ShiftKan2 =
+      ini.readInteger(u"Macro4", u"ShiftKan2", int(std::lround(switches.ShiftKan2 * 1000))) / 1000.0;
+  switches.ShiftKan3 =
+      ini.readInteger(u"Macro4", u"ShiftKan3", int(std::lround(switches.ShiftKan3 * 1000))) / 1000.0;
   switches.CutUncompleted = ini.readBool(u"General", u"CutUncompleted", switches.CutUncompleted);
   switches.ReportInterval = ini.readFloat(u"Raport", u"Interval", switches.ReportInterval);
 }

@@ -5,8 +5,8 @@
 class IniFile;
 
 struct TChannelOperationSwitches {
-  double ShiftKan2 = 0.02; // fs shift distance, m ("Macro4", "ShiftKan2", whole mm)
-  double ShiftKan3 = 0.02; // u2 shift distance, m ("Macro4", "ShiftKan3", whole mm)
+  double ShiftKan2 = 0.02;     // fs shift distance, m ("Macro4", "ShiftKan2", whole mm)
+  double ShiftKan3 = 0.02;     // u2 shift distance, m ("Macro4", "ShiftKan3", whole mm)
   bool CutUncompleted = false; // "General", "CutUncompleted"
   double ReportInterval = 0.2; // "Raport", "Interval", m
 };

@@ -11,7 +11,8 @@ class TDaneSondowania;
 
 // "Copy values from selected file": the chosen fields that both headers have, from the file into
 // the working test's header. False, changing nothing, when the file cannot be read.
-bool CopyHeaderValuesFromFile(TDaneSondowania &working, const std::vector<int> &fieldIDs, const QString &file);
+bool CopyHeaderValuesFromFile(TDaneSondowania &working, const std::vector<int> &fieldIDs,
+                              const QString &file);
 
 // "Execute". Returns the refusal ("Please select any header element to change", "Please add some
 // files first") or an empty text after "Finished" has been shown, followed by the files that could

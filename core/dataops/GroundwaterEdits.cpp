@@ -42,8 +42,9 @@ std::vector<TDissipationRow> TDissipationEditModel::Rows(bool depthsInFeet) cons
   std::vector<TDissipationRow> rows;
   for (const auto &record : m_records) {
     const double depth = depthsInFeet ? record->Gleb / kFoot : record->Gleb;
-    rows.push_back({QString::number(depth, 'f', 3), QString::number(m_test.GetValue(16, record->Wynik), 'f', 3),
-                    record->UseForCalculations, record->Printed});
+    rows.push_back({QString::number(depth, 'f', 3),
+                    QString::number(m_test.GetValue(16, record->Wynik), 'f', 3), record->UseForCalculations,
+                    record->Printed});
   }
   return rows;
 }

@@ -37,7 +37,8 @@ public:
   // file). The test's records are replaced, sorted and channel 16 rebuilt only once every row has
   // been read; otherwise "Data error in line " with the row number is returned and the test keeps
   // its records.
-  QString SaveAndExit(TDaneSondowania &test, const std::vector<TDissipationRow> &rows, bool depthsInFeet) const;
+  QString SaveAndExit(TDaneSondowania &test, const std::vector<TDissipationRow> &rows,
+                      bool depthsInFeet) const;
 
 private:
   const TDaneSondowania &m_test;

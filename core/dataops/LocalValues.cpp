@@ -98,8 +98,8 @@ void Macro2DialogOK(TDaneSondowania &test, TLocalValuesCalculationSettings &sett
   SmoothConeAndFriction(test, settings);
 }
 
-QString LocalValuesDialogOK(TDaneSondowania &test, const std::vector<TLocalValuesRow> &rows, int k, int passes,
-                            bool overrideSettings, bool addCalculationInfo,
+QString LocalValuesDialogOK(TDaneSondowania &test, const std::vector<TLocalValuesRow> &rows, int k,
+                            int passes, bool overrideSettings, bool addCalculationInfo,
                             TLocalValuesCalculationSettings &settings)
 {
   std::set<int> used;
@@ -112,7 +112,8 @@ QString LocalValuesDialogOK(TDaneSondowania &test, const std::vector<TLocalValue
       const int target = resolve(destination, row.Source);
       if (!used.insert(target).second)
         return QStringLiteral("Channel %1 is selected more than once. Check settings for channel %2")
-            .arg(dataops::ChannelCaption(test, target, false), dataops::ChannelCaption(test, row.Source, false));
+            .arg(dataops::ChannelCaption(test, target, false),
+                 dataops::ChannelCaption(test, row.Source, false));
     }
   }
   for (const TLocalValuesRow &row : rows) {

@@ -32,8 +32,8 @@ struct TLocalValuesRow {
 // The OK of "Local values of statistical functions": refuses a destination chosen twice among the
 // checked rows, else stores the rows, writes every checked row in order and stores k, passes and
 // the two options. Returns the refusal or an empty text.
-QString LocalValuesDialogOK(TDaneSondowania &test, const std::vector<TLocalValuesRow> &rows, int k, int passes,
-                            bool overrideSettings, bool addCalculationInfo,
+QString LocalValuesDialogOK(TDaneSondowania &test, const std::vector<TLocalValuesRow> &rows, int k,
+                            int passes, bool overrideSettings, bool addCalculationInfo,
                             TLocalValuesCalculationSettings &settings);
 
 // "k - number of measurements (est. D=%.3f [m])" with D = 2 k times the reading interval.

@@ -72,7 +72,8 @@ bool AskFirstLayerDensity(const TDaneSondowania &test, double &value, double def
   }
 }
 
-QString PredrillingDialogOK(TDaneSondowania &test, const QString &text, bool &changed, double defaultFirstLayer)
+QString PredrillingDialogOK(TDaneSondowania &test, const QString &text, bool &changed,
+                            double defaultFirstLayer)
 {
   changed = false;
   double metres = 0;

@@ -14,7 +14,8 @@ void ShiftTestDepths(TDaneSondowania &test, double distance);
 // Stores the predrilling (metres), moves the depths by the change and asks for the first-layer unit
 // weight when there is predrilling and field 105 is empty or 0. True, and the test marked for
 // recalculation, when the depths moved.
-bool SetPredrilling(TDaneSondowania &test, double predrilling, double defaultFirstLayer = DefaultFirstLayerValue);
+bool SetPredrilling(TDaneSondowania &test, double predrilling,
+                    double defaultFirstLayer = DefaultFirstLayerValue);
 
 // "First layer density" (no Cancel): value in and out in the display unit of channel 65, missing
 // meaning the default. False, after an error message, without a definition of channel 65.

@@ -66,7 +66,8 @@ void DerivativeDialogOK(TDaneSondowania &test, const std::vector<TDerivativeRow>
     if (!inChannelRange(row.Destination))
       continue;
     if (test.ParamExists(row.Destination) && confirmOverwrite &&
-        !ui::confirm(QStringLiteral("Destintion channel [%1] is not empty. Overwrite it?").arg(row.Destination)))
+        !ui::confirm(
+            QStringLiteral("Destintion channel [%1] is not empty. Overwrite it?").arg(row.Destination)))
       continue;
     const TCPTChannelSettings *from = dataops::ChannelDefinition(test, row.Source);
     TCPTChannelSettings *to = dataops::ChannelDefinition(test, row.Destination);
@@ -152,7 +153,8 @@ QString MeanValuesDialogOK(TDaneSondowania &test, const std::vector<TMeanRow> &r
     const TCPTChannelSettings *to = table ? table->GetByNumber(row.Destination) : nullptr;
     if (from && to && to->Defined && from->UnitGroup() != to->UnitGroup()) {
       const QString question =
-          QStringLiteral("Source: %1%2Destination: %3%2are different quantities.%2Would you like to continue anyway?")
+          QStringLiteral(
+              "Source: %1%2Destination: %3%2are different quantities.%2Would you like to continue anyway?")
               .arg(caption(test, row.Source), QStringLiteral("\n"), caption(test, row.Destination));
       if (ui::ask(question, ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
         return question;

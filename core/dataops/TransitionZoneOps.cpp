@@ -8,8 +8,9 @@
 
 #include <cmath>
 
-bool CalculateTransitionZoneVariation(TDaneSondowania &test, const TTransitionZonesChoice &choice, bool fillTest,
-                                      TTransitionZonesSettings *programSettings, std::vector<double> *variations)
+bool CalculateTransitionZoneVariation(TDaneSondowania &test, const TTransitionZonesChoice &choice,
+                                      bool fillTest, TTransitionZonesSettings *programSettings,
+                                      std::vector<double> *variations)
 {
   if (fillTest && !(choice.CriticalLevel > 0)) {
     ui::showMessage(QStringLiteral("Critical level value is invalid - check settings and try again"));
@@ -19,7 +20,8 @@ bool CalculateTransitionZoneVariation(TDaneSondowania &test, const TTransitionZo
       choice.Range < 1 || choice.PassCount < 1)
     return false;
   std::vector<double> values;
-  if (!CalculateLocalStatistics(&test, choice.Range, choice.Channel, nullptr, nullptr, &values, choice.PassCount))
+  if (!CalculateLocalStatistics(&test, choice.Range, choice.Channel, nullptr, nullptr, &values,
+                                choice.PassCount))
     return false;
   if (fillTest) {
     TKanal *cv = test.NewChannel(150);
@@ -62,5 +64,7 @@ QString TransitionZoneDiameterInfo(const TDaneSondowania &test, int k)
   const THeaderField *field = test.Distance();
   if (!field || field->IsEmpty() || std::isnan(field->NativeValue()))
     return {};
-  return QStringLiteral("Diameter %1 [%2]").arg(2.0 * k * field->FloatValue(), 0, 'f', 2).arg(field->UnitShortcut());
+  return QStringLiteral("Diameter %1 [%2]")
+      .arg(2.0 * k * field->FloatValue(), 0, 'f', 2)
+      .arg(field->UnitShortcut());
 }

@@ -20,8 +20,9 @@ struct TTransitionZonesChoice {
 // "Critical level value is invalid - check settings and try again" and gives false; on success V
 // goes into channel 150, the settings into the test and programSettings (when given) and channel
 // 150's definition gets its guide line at the critical level.
-bool CalculateTransitionZoneVariation(TDaneSondowania &test, const TTransitionZonesChoice &choice, bool fillTest,
-                                      TTransitionZonesSettings *programSettings, std::vector<double> *variations);
+bool CalculateTransitionZoneVariation(TDaneSondowania &test, const TTransitionZonesChoice &choice,
+                                      bool fillTest, TTransitionZonesSettings *programSettings,
+                                      std::vector<double> *variations);
 
 // The OK: "Error during calculation" when the calculation fails, else an empty text once the
 // test's transition zones have been rebuilt.

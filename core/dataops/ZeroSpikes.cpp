@@ -48,7 +48,8 @@ QString ZeroSpikesDialogOK(TDaneSondowania &test, const std::vector<TZeroSpikesR
       continue;
     const QString caption = dataops::ChannelCaption(test, row.Channel, false);
     bool ok = false;
-    const double x = QString(row.Coefficient).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    const double x =
+        QString(row.Coefficient).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(x))
       return QStringLiteral("Coefficient of proportion value must be provided for channel %1").arg(caption);
     if (x < 0.01 - 1e-12 || x > 1.0 + 1e-12)

@@ -102,12 +102,17 @@ TEST_F(TransitionZoneTest, InvalidLevelAndEmptyChannelAreRefused)
   program.CriticalLevel = 0.25;
   for (double level : {0.0, -0.1, kNaN}) {
     user.shown.clear();
-    EXPECT_EQ(TransitionZonesDialogOK(*test, {1, 5, 1, level}, &program), QStringLiteral("Error during calculation"));
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Critical level value is invalid - check settings and try again")});
+    EXPECT_EQ(TransitionZonesDialogOK(*test, {1, 5, 1, level}, &program),
+              QStringLiteral("Error during calculation"));
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("Critical level value is invalid - check settings and try again")});
   }
-  EXPECT_EQ(TransitionZonesDialogOK(*test, {2, 5, 1, 0.1}, &program), QStringLiteral("Error during calculation"));
-  EXPECT_EQ(TransitionZonesDialogOK(*test, {1, 0, 1, 0.1}, &program), QStringLiteral("Error during calculation"));
-  EXPECT_EQ(TransitionZonesDialogOK(*test, {600, 5, 1, 0.1}, &program), QStringLiteral("Error during calculation"));
+  EXPECT_EQ(TransitionZonesDialogOK(*test, {2, 5, 1, 0.1}, &program),
+            QStringLiteral("Error during calculation"));
+  EXPECT_EQ(TransitionZonesDialogOK(*test, {1, 0, 1, 0.1}, &program),
+            QStringLiteral("Error during calculation"));
+  EXPECT_EQ(TransitionZonesDialogOK(*test, {600, 5, 1, 0.1}, &program),
+            QStringLiteral("Error during calculation"));
   EXPECT_FALSE(test->ParamExists(150));
   EXPECT_DOUBLE_EQ(program.CriticalLevel, 0.25);
 }
@@ -166,5 +171,6 @@ TEST_F(PredrillingTest, FirstLayerQuestionHasNoCancelAndWantsAPositiveValue)
   TTestRecordContext bare;
   TDaneSondowania noTable(&bare);
   EXPECT_FALSE(AskFirstLayerDensity(noTable, value));
-  EXPECT_TRUE(shownTexts().contains(QStringLiteral("Unit weight channel is invalid or incorrect. Cannot continue")));
+  EXPECT_TRUE(
+      shownTexts().contains(QStringLiteral("Unit weight channel is invalid or incorrect. Cannot continue")));
 }

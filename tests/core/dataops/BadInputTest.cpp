@@ -43,7 +43,10 @@ protected:
         {"shift by Count up", [](TDaneSondowania &t) { ShiftChannel(t, 1, -1000); }, false},
         {"shift by Count down", [](TDaneSondowania &t) { ShiftChannel(t, 1, 1000); }, false},
         {"dialog shift past the test",
-         [this](TDaneSondowania &t) { ShiftChannelsDialogOK(t, {1, 0, 501}, 1000, true, switches); }, true},
+         [this](TDaneSondowania &t) {
+           ShiftChannelsDialogOK(t, {1, 0, 501}, 1000, true, switches);
+         },
+         true},
         {"dialog shift without interval",
          [this](TDaneSondowania &t) {
            t.Distance()->SetNativeValue(0);
@@ -56,7 +59,8 @@ protected:
            ShiftChannelsDialogOK(t, {1}, -4, false, switches);
          },
          true},
-        {"depth correction past the test", [far](TDaneSondowania &t) { ApplyDepthCorrection(t, far); }, false},
+        {"depth correction past the test", [far](TDaneSondowania &t) { ApplyDepthCorrection(t, far); },
+         false},
         {"copy outside 1..500",
          [](TDaneSondowania &t) {
            CopyChannelsDialogOK(t, 600, 1, false);
@@ -75,7 +79,8 @@ protected:
          true},
         {"local values dialog, bad rows",
          [this](TDaneSondowania &t) {
-           LocalValuesDialogOK(t, {{600, 1, 0, 0, true}, {1, 900, 0, 0, true}}, 1000, 0, true, true, localSettings);
+           LocalValuesDialogOK(t, {{600, 1, 0, 0, true}, {1, 900, 0, 0, true}}, 1000, 0, true, true,
+                               localSettings);
          },
          true},
         {"zero spikes outside 1..500",
@@ -95,7 +100,10 @@ protected:
          },
          true},
         {"derivative outside 1..500",
-         [](TDaneSondowania &t) { DerivativeDialogOK(t, {{600, 601}, {1, 700}, {-1, 230}}, false, true); }, false},
+         [](TDaneSondowania &t) {
+           DerivativeDialogOK(t, {{600, 601}, {1, 700}, {-1, 230}}, false, true);
+         },
+         false},
         {"range mean reversed and outside",
          [](TDaneSondowania &t) {
            WriteMeanInRange(t, 1, 240, 0.1, 0.0);
@@ -133,7 +141,10 @@ protected:
          },
          true},
         {"transition zones, window wider than the test",
-         [](TDaneSondowania &t) { TransitionZonesDialogOK(t, {1, 1000, 100, 0.1}, nullptr); }, false},
+         [](TDaneSondowania &t) {
+           TransitionZonesDialogOK(t, {1, 1000, 100, 0.1}, nullptr);
+         },
+         false},
         {"transition zones outside 1..500",
          [](TDaneSondowania &t) {
            TransitionZonesDialogOK(t, {0, 5, 1, 0.1}, nullptr);

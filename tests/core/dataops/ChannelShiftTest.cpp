@@ -118,7 +118,8 @@ TEST_F(ChannelShiftTest, DepthCorrectionDialogStoresCentimetresAsMetres)
 TEST_F(ChannelShiftTest, SwitchesComeFromTheProgramIniFile)
 {
   IniFile ini;
-  ini.loadFromText(QStringLiteral("[Macro4]\nShiftKan2=100\n[General]\nCutUncompleted=1\n[Raport]\nInterval=0.5\n"));
+  ini.loadFromText(
+      QStringLiteral("[Macro4]\nShiftKan2=100\n[General]\nCutUncompleted=1\n[Raport]\nInterval=0.5\n"));
   TChannelOperationSwitches read;
   ReadChannelOperationSwitches(ini, read);
   EXPECT_DOUBLE_EQ(read.ShiftKan2, 0.1);
@@ -138,7 +139,8 @@ TEST_F(ChannelShiftTest, CopyDialogChecksInOrderAndAsksBeforeOverwritingASystemC
 {
   auto test = makeTest(5, 0.02, {{1, ramp(5)}, {7, ramp(5, 50)}});
   EXPECT_EQ(CopyChannelsDialogOK(*test, 0, 201, false), QStringLiteral("Source parameter is not selected"));
-  EXPECT_EQ(CopyChannelsDialogOK(*test, 1, 0, false), QStringLiteral("Destination parameter is not selected"));
+  EXPECT_EQ(CopyChannelsDialogOK(*test, 1, 0, false),
+            QStringLiteral("Destination parameter is not selected"));
   EXPECT_EQ(CopyChannelsDialogOK(*test, 1, 1, false),
             QStringLiteral("Source and destination parameters are the same"));
 

@@ -35,7 +35,8 @@ protected:
   }
 
   // Readings every `interval` metres from `top`, the channels given as columns of the same length.
-  std::unique_ptr<TDaneSondowania> makeTest(int count, double interval, std::vector<std::pair<int, std::vector<double>>> channels = {},
+  std::unique_ptr<TDaneSondowania> makeTest(int count, double interval,
+                                            std::vector<std::pair<int, std::vector<double>>> channels = {},
                                             double top = 0.0)
   {
     auto test = std::make_unique<TDaneSondowania>(&context);
@@ -83,7 +84,8 @@ private:
 };
 
 // Equal, with both missing counting as equal.
-inline void ExpectValues(const std::vector<double> &actual, const std::vector<double> &expected, double tolerance = 1e-9)
+inline void ExpectValues(const std::vector<double> &actual, const std::vector<double> &expected,
+                         double tolerance = 1e-9)
 {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < actual.size(); ++i) {

@@ -2,8 +2,8 @@
 #include "GroundwaterEdits.h"
 
 #include "DaneSondowaniaInOut.h"
-#include "TestFileLoader.h"
 #include "DataOpsFixture.h"
+#include "TestFileLoader.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -112,7 +112,8 @@ protected:
   static QByteArray digest(const QString &file)
   {
     QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
   }
   QTemporaryDir dir;
 };
@@ -167,6 +168,7 @@ TEST_F(CommonHeaderTest, SkippedFilesAreListedAfterFinished)
   ASSERT_TRUE(check.open(QIODevice::ReadOnly));
   EXPECT_EQ(check.readAll(), QByteArray("keep me"));
 
-  EXPECT_EQ(ExecuteCommonHeaderValues(working, {}, {cpd}), QStringLiteral("Please select any header element to change"));
+  EXPECT_EQ(ExecuteCommonHeaderValues(working, {}, {cpd}),
+            QStringLiteral("Please select any header element to change"));
   EXPECT_EQ(ExecuteCommonHeaderValues(working, {1}, {}), QStringLiteral("Please add some files first"));
 }

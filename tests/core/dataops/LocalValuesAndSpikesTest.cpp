@@ -57,13 +57,15 @@ TEST_F(LocalValuesTest, ADestinationChosenTwiceIsRefusedBeforeAnythingChanges)
   EXPECT_TRUE(refusal.startsWith(QStringLiteral("Channel [210]"))) << refusal.toStdString();
   EXPECT_TRUE(refusal.contains(QStringLiteral("is selected more than once. Check settings for channel [1]")));
   // The override of row 2 is channel 2 itself, which row 1 also names.
-  EXPECT_FALSE(LocalValuesDialogOK(*test, {{1, 2, 0, 0, true}, {2, -1, 0, 0, true}}, 1, 1, true, true, settings)
-                   .isEmpty());
+  EXPECT_FALSE(
+      LocalValuesDialogOK(*test, {{1, 2, 0, 0, true}, {2, -1, 0, 0, true}}, 1, 1, true, true, settings)
+          .isEmpty());
   EXPECT_FALSE(test->ParamExists(210));
   EXPECT_EQ(settings.Count(), 0);
   // An unchecked row does not count.
-  EXPECT_EQ(LocalValuesDialogOK(*test, {{1, 210, 0, 0, true}, {2, 210, 0, 0, false}}, 1, 1, false, false, settings),
-            QString());
+  EXPECT_EQ(
+      LocalValuesDialogOK(*test, {{1, 210, 0, 0, true}, {2, 210, 0, 0, false}}, 1, 1, false, false, settings),
+      QString());
 }
 
 TEST_F(LocalValuesTest, MacroM2StoresAtLeastOneAndSmoothsConeAndFriction)
@@ -88,10 +90,10 @@ TEST_F(LocalValuesTest, ZeroSpikesAreReplacedByTheMeanOfTheirNeighbours)
       {0.5, {10, 6, 10}, {10, 6, 10}},
       {1.0, {10, 9, 10}, {10, 10, 10}},
       {0.5, {10, 1, 1, 10}, {10, 5.5, 7.75, 10}},
-      {0.5, {1, 10, 1}, {1, 10, 1}},                // a peak is no spike
+      {0.5, {1, 10, 1}, {1, 10, 1}}, // a peak is no spike
       {0.5, {kNaN, 1, 10, 1, kNaN}, {kNaN, 1, 10, 1, kNaN}},
-      {0.5, {10, 1, kNaN, 10}, {10, 1, kNaN, 10}},  // next to a missing value
-      {0.5, {1, 10}, {1, 10}},                      // first and last stay
+      {0.5, {10, 1, kNaN, 10}, {10, 1, kNaN, 10}}, // next to a missing value
+      {0.5, {1, 10}, {1, 10}},                     // first and last stay
   };
   for (const Case &c : cases) {
     auto test = makeTest(int(c.in.size()), 0.02, {{1, c.in}});
@@ -114,9 +116,12 @@ TEST_F(LocalValuesTest, ZeroSpikeDialogChecksEveryRowBeforeStoring)
     QString coefficient;
     QString refusal;
   } cases[] = {
-      {QStringLiteral("0.009"), QStringLiteral("Coefficient of proportion value must be in range 0.01 and 1.00 - channel [1] qc")},
-      {QStringLiteral("1.01"), QStringLiteral("Coefficient of proportion value must be in range 0.01 and 1.00 - channel [1] qc")},
-      {QStringLiteral("abc"), QStringLiteral("Coefficient of proportion value must be provided for channel [1] qc")},
+      {QStringLiteral("0.009"),
+       QStringLiteral("Coefficient of proportion value must be in range 0.01 and 1.00 - channel [1] qc")},
+      {QStringLiteral("1.01"),
+       QStringLiteral("Coefficient of proportion value must be in range 0.01 and 1.00 - channel [1] qc")},
+      {QStringLiteral("abc"),
+       QStringLiteral("Coefficient of proportion value must be provided for channel [1] qc")},
       {QString(), QStringLiteral("Coefficient of proportion value must be provided for channel [1] qc")},
   };
   for (const Case &c : cases) {

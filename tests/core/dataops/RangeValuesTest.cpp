@@ -29,7 +29,8 @@ TEST_F(RangeValuesTest, IntegrationDialogChecksAndDefinesItsDestination)
   auto test = makeTest(3, 0.02, {{1, {1, 1, 1}}, {221, {7, 7, 7}}});
   cfg.ChannelsSettings.GetByNumber(221)->Defined = false;
   EXPECT_EQ(IntegrationDialogOK(*test, 0, 220, true, false), QStringLiteral("Please select source channel"));
-  EXPECT_EQ(IntegrationDialogOK(*test, 1, 0, true, false), QStringLiteral("Please select destination channel"));
+  EXPECT_EQ(IntegrationDialogOK(*test, 1, 0, true, false),
+            QStringLiteral("Please select destination channel"));
   user.queueAnswer(ui::No);
   EXPECT_EQ(IntegrationDialogOK(*test, 1, 221, true, false), QStringLiteral("Channel 221 exist, replace ?"));
   ExpectValues(values(*test, 221), {7, 7, 7});
@@ -49,7 +50,8 @@ TEST_F(RangeValuesTest, DerivativeAsksBeforeOverwritingAndDefinesAReferenceChann
   DerivativeDialogOK(*test, {{1, 230}, {1, 231}, {2, 0}}, true, true);
   ExpectValues(values(*test, 230), {2, 4, 6, kNaN});
   ExpectValues(values(*test, 231), {9, 9, 9, 9});
-  EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Destintion channel [231] is not empty. Overwrite it?")});
+  EXPECT_EQ(shownTexts(),
+            QStringList{QStringLiteral("Destintion channel [231] is not empty. Overwrite it?")});
   EXPECT_EQ(cfg.ChannelsSettings.GetByNumber(230)->UnitGroup(), 18);
   EXPECT_TRUE(cfg.ChannelsSettings.GetByNumber(230)->Name.endsWith(QStringLiteral(" (derivative)")));
 }
@@ -72,7 +74,8 @@ TEST_F(RangeValuesTest, AutofillStepsDownToTheLastReading)
     EXPECT_NEAR(ranges[i].To, expected[i][1], 1e-9);
   }
   for (double bad : {0.0, -1.0, kNaN})
-    EXPECT_EQ(AutofillRanges(*test, bad, false, ranges), QStringLiteral("Invalid autofilling depth interval."));
+    EXPECT_EQ(AutofillRanges(*test, bad, false, ranges),
+              QStringLiteral("Invalid autofilling depth interval."));
 }
 
 TEST_F(RangeValuesTest, RangeMeansNeedThreeReadingsAndLeaveTheRestMissing)
