@@ -1,6 +1,7 @@
 #include "ProgramIni.h"
 
 #include "CPT_CFG.h"
+#include "ChannelOperationSwitches.h"
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
@@ -65,8 +66,9 @@ void ReadProgramIni(const QString &fileName, TCPT_CFG *cfg, TDaneSondowania *tes
   v.DataDirectory = ini.readString(kPath, u"CPTDataDir", v.DataDirectory);
   v.FileListDirectory = ini.readString(kPath, u"CPTFileListDir", v.DataDirectory);
   v.SaveClassification = ini.readInteger(kFile, u"SaveClassification", 1);
-  v.ShiftKan2 = ini.readInteger(kMacro4, u"ShiftKan2", 20) / 1000.0;
-  v.ShiftKan3 = ini.readInteger(kMacro4, u"ShiftKan3", 20) / 1000.0;
+  TChannelOperationSwitches &operations = ChannelOperationSwitches();
+  operations.ShiftKan2 = ini.readInteger(kMacro4, u"ShiftKan2", 20) / 1000.0;
+  operations.ShiftKan3 = ini.readInteger(kMacro4, u"ShiftKan3", 20) / 1000.0;
   const QString logo =
       ini.readString(kSondrel, u"LogoFileName", ProgramFolder() + QStringLiteral("Logo.bmp"));
   if (cfg && logo > QStringLiteral(" ") && QFileInfo(logo).isFile())
@@ -86,7 +88,7 @@ void ReadProgramIni(const QString &fileName, TCPT_CFG *cfg, TDaneSondowania *tes
   v.MinimumFirstLayer = ini.readFloat(kGeneral, u"MinimumFirstLayer", 0.04);
   v.FirstLayerAsk = ini.readBool(kMacro5, u"FirstLayerAsk", true);
   v.FirstLayerValue = ini.readFloat(kMacro5, u"FirstLayerValue", 0);
-  v.CutUncompleted = ini.readBool(kGeneral, u"CutUncompleted", false);
+  operations.CutUncompleted = ini.readBool(kGeneral, u"CutUncompleted", false);
   const bool showSoilBar = ini.readBool(kGeneral, u"ShowSoilBar", false);
   bool numeric = false;
   v.EnviHeaderUnits = ini.readString(kGeneral, u"EnviHeaderUnits").trimmed().toInt(&numeric);
@@ -107,12 +109,13 @@ void ReadProgramIni(const QString &fileName, TCPT_CFG *cfg, TDaneSondowania *tes
 bool WriteProgramIni(const QString &fileName, const TDaneSondowania *test)
 {
   const TProgramIniValues &v = ProgramIni();
+  const TChannelOperationSwitches &operations = ChannelOperationSwitches();
   return UpdateIniFile(fileName, [&](IniFile &ini) {
     ini.writeString(kPath, QStringLiteral("CPTDataDir"), v.DataDirectory);
     ini.writeString(kPath, QStringLiteral("CPTFileListDir"), v.FileListDirectory);
     ini.writeInteger(kFile, QStringLiteral("SaveClassification"), v.SaveClassification);
-    ini.writeInteger(kMacro4, QStringLiteral("ShiftKan2"), ShiftToMillimetres(v.ShiftKan2));
-    ini.writeInteger(kMacro4, QStringLiteral("ShiftKan3"), ShiftToMillimetres(v.ShiftKan3));
+    ini.writeInteger(kMacro4, QStringLiteral("ShiftKan2"), ShiftToMillimetres(operations.ShiftKan2));
+    ini.writeInteger(kMacro4, QStringLiteral("ShiftKan3"), ShiftToMillimetres(operations.ShiftKan3));
     ini.writeInteger(kGeneral, QStringLiteral("LastFilterIndex"), v.LastFilterIndex);
     ini.writeBool(kGeneral, QStringLiteral("U2isUh"), v.U2isUh);
     ini.writeInteger(kGeneral, QStringLiteral("Iterations"), v.Iterations);
@@ -128,7 +131,7 @@ bool WriteProgramIni(const QString &fileName, const TDaneSondowania *test)
     ini.writeFloat(kGeneral, QStringLiteral("MinimumFirstLayer"), v.MinimumFirstLayer);
     ini.writeBool(kMacro5, QStringLiteral("FirstLayerAsk"), v.FirstLayerAsk);
     ini.writeFloat(kMacro5, QStringLiteral("FirstLayerValue"), v.FirstLayerValue);
-    ini.writeBool(kGeneral, QStringLiteral("CutUncompleted"), v.CutUncompleted);
+    ini.writeBool(kGeneral, QStringLiteral("CutUncompleted"), operations.CutUncompleted);
     ini.writeInteger(kGeneral, QStringLiteral("Minimum layer thickness unit"), v.MinimumLayerThicknessUnit);
     ini.writeInteger(kGeneral, QStringLiteral("EnviHeaderUnits"), v.EnviHeaderUnits);
     const bool depthMode = test && test->EvalParameterType == epDepth;

@@ -8,12 +8,13 @@
 class TCPT_CFG;
 class TDaneSondowania;
 
+// The M4 shifts and the cut of incomplete readings are held by the channel operations
+// (ChannelOperationSwitches), which read and change them while the program runs; this file fills
+// and writes them.
 struct TProgramIniValues {
   QString DataDirectory;     // [Path] CPTDataDir: start folder of the open dialog
   QString FileListDirectory; // [Path] CPTFileListDir: folder of the batch dialogs
   int SaveClassification = 1;
-  double ShiftKan2 = 0.02; // metres
-  double ShiftKan3 = 0.02; // metres
   int LastFilterIndex = 0;
   bool U2isUh = false;
   int Iterations = 3;
@@ -29,7 +30,6 @@ struct TProgramIniValues {
   double MinimumFirstLayer = 0.04;
   bool FirstLayerAsk = true;
   double FirstLayerValue = 0;
-  bool CutUncompleted = false;
   int MinimumLayerThicknessUnit = 0;
   int EnviHeaderUnits = 0;
   int SelectedInternalMethod = 0;

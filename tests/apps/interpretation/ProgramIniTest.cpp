@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 
 #include "CPT_CFG.h"
+#include "ChannelOperationSwitches.h"
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "IniFile.h"
@@ -30,13 +31,13 @@ protected:
 TEST_F(ProgramIniFile, MissingFileGivesTheDefaults)
 {
   ProgramIni().Iterations = 9;
-  ProgramIni().ShiftKan2 = 0.5;
+  ChannelOperationSwitches().ShiftKan2 = 0.5;
   ReadProgramIni();
   const TProgramIniValues &v = ProgramIni();
   EXPECT_EQ(v.Iterations, 3);
   EXPECT_DOUBLE_EQ(v.MinimumFirstLayer, 0.04);
-  EXPECT_DOUBLE_EQ(v.ShiftKan2, 0.02);
-  EXPECT_DOUBLE_EQ(v.ShiftKan3, 0.02);
+  EXPECT_DOUBLE_EQ(ChannelOperationSwitches().ShiftKan2, 0.02);
+  EXPECT_DOUBLE_EQ(ChannelOperationSwitches().ShiftKan3, 0.02);
   EXPECT_EQ(v.SaveClassification, 1);
   EXPECT_TRUE(v.FirstLayerAsk);
   EXPECT_TRUE(v.Macro5Seqence);
@@ -49,17 +50,17 @@ TEST_F(ProgramIniFile, ShiftsAreMillimetresAndSurviveRounding)
 {
   Write("[Macro4]\r\nShiftKan2=35\r\nShiftKan3=abc\r\n");
   ReadProgramIni();
-  EXPECT_DOUBLE_EQ(ProgramIni().ShiftKan2, 0.035);
-  EXPECT_DOUBLE_EQ(ProgramIni().ShiftKan3, 0.02) << "a malformed integer gives the default";
+  EXPECT_DOUBLE_EQ(ChannelOperationSwitches().ShiftKan2, 0.035);
+  EXPECT_DOUBLE_EQ(ChannelOperationSwitches().ShiftKan3, 0.02) << "a malformed integer gives the default";
 
-  ProgramIni().ShiftKan2 = 0.0299;
-  ProgramIni().ShiftKan3 = 2.9 / 100; // 28.999999999999996 mm
+  ChannelOperationSwitches().ShiftKan2 = 0.0299;
+  ChannelOperationSwitches().ShiftKan3 = 2.9 / 100; // 28.999999999999996 mm
   const IniFile ini = Written();
   EXPECT_EQ(ini.readString(u"Macro4", u"ShiftKan2"), "29");
   EXPECT_EQ(ini.readString(u"Macro4", u"ShiftKan3"), "29");
   // Saving again does not drift.
   ReadProgramIni();
-  EXPECT_EQ(ShiftToMillimetres(ProgramIni().ShiftKan3), 29);
+  EXPECT_EQ(ShiftToMillimetres(ChannelOperationSwitches().ShiftKan3), 29);
   EXPECT_EQ(ShiftToMillimetres(0.0289999), 28);
 }
 
