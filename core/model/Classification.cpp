@@ -1,6 +1,9 @@
 #include "Classification.h"
 
+#include "BMPConversion.h"
 #include "LayerTypes.h"
+#include "SharedTypes.h"
+#include "SoilPictures.h"
 
 #include "NumberText.h"
 #include "XmlDom.h"
@@ -108,12 +111,22 @@ void TClassification::SetSoilParameters(int number, const QString &name, double 
   soil->SetUnitWeight(unitWeight);
   soil->ID = FClassID * 100 + number;
 
-  // The soil's drawing style lives in the program-wide layer types. The hatch pictures of the
-  // Images folder and the old display codes come with the drawing of soil columns.
-  (void)oldDisplayCode;
-  if (GlobalLayerTypes && !GlobalLayerTypes->IsID(soil->ID))
-    GlobalLayerTypes->AddExt(soil->ID, RGBColor(color.red(), color.green(), color.blue()), nullptr,
-                             pictureFile, name, -1);
+  // The soil's drawing style lives in the program-wide layer types; a style the user customised
+  // under the older numbering is carried over.
+  if (GlobalLayerTypes) {
+    QString picturePath = pictureFile;
+    const QImage picture = LoadSoilPicture(FClassName, soil->DefaultName, picturePath);
+    if (!GlobalLayerTypes->IsID(soil->ID))
+      GlobalLayerTypes->AddExt(soil->ID, RGBColor(color.red(), color.green(), color.blue()), &picture,
+                               picturePath, name, -1);
+    const TDELayerType *old = oldDisplayCode > 0 ? GlobalLayerTypes->GetItemID(oldDisplayCode) : nullptr;
+    if (TDELayerType *style = GlobalLayerTypes->GetItemID(soil->ID); old && style && old != style) {
+      style->Color = old->Color;
+      style->BitmapPath = old->BitmapPath;
+      style->Description = old->Description;
+      style->SetBitmap(old->Bitmap());
+    }
+  }
 
   for (size_t i = 0; i < params.size(); ++i)
     if (TSoilParameter *p = soil->Parameters().Get(int(i)))
@@ -147,6 +160,17 @@ bool TClassification::ReadFromXML(const xml::Element *element)
       const xml::Attribute *colour = item->findAttribute(u"DisplayColor");
       style->Color = colour ? TColor(numtext::readInt(colour->value)) : clWhite;
       style->BitmapPath = item->attribute(u"DisplayBMP");
+      // An old picture name whose file is gone takes its current form when that file exists.
+      const QString folder = sharedpaths::ImagesFolder();
+      if (!style->BitmapPath.isEmpty() && FindPictureFile(folder, style->BitmapPath).isEmpty()) {
+        const QString newName = BMPConversionList().GetNewName(style->BitmapPath);
+        if (!newName.isEmpty() && !FindPictureFile(folder, newName).isEmpty())
+          style->BitmapPath = newName;
+      }
+      if (const QString path = FindPictureFile(folder, style->BitmapPath); !path.isEmpty()) {
+        const QImage picture(path);
+        style->SetBitmap(&picture);
+      }
     }
     const xml::Attribute *countAttr = item->findAttribute(u"ParameterCount");
     if (!countAttr)

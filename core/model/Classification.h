@@ -70,11 +70,17 @@ private:
 // Unit weights of the soils in soil order; a method has at most 26 soils.
 using TCiezaryGruntu = std::array<float, 26>;
 
+class TDaneSondowania;
+
+// The program option "VerifyRange" (section "Classification"): every chart's lookup follows its
+// current value. False: readings outside a chart are moved to its nearest edge.
+extern bool ClassificationVerifyRange;
+
 class TClassification
 {
 public:
-  TClassification() = default;
-  virtual ~TClassification() = default;
+  TClassification();
+  virtual ~TClassification();
   TClassification(const TClassification &) = delete;
   TClassification &operator=(const TClassification &) = delete;
 
@@ -104,6 +110,19 @@ public:
   int SoilCount() const { return FSoils.Count(); }
   // ".b" and the method number in at least two digits: the classic soil-bar file of this method.
   QString FileExtension() const;
+
+  // Builds the chart lookup from the method's bitmap in "Zonaril.dll" and decodes its first
+  // zoneCount indices of ZoneIndexSequence to zones 1..zoneCount (every other index to 0).
+  void AttachChart(int zoneCount);
+  // The chart lookup; nil for a method without a chart.
+  TAreaNumber *Graph() const { return FGraph.get(); }
+  // True when the test exists and has both chart channels.
+  bool CheckParameters(const TDaneSondowania *test) const;
+  // The zone of a value pair: 0 when either is missing, else the chart lookup.
+  int GetSoilForValues(double horizontal, double vertical) const;
+  // The pixel of a value pair in the method's chart picture; (-1, -1) when either is missing.
+  QPoint GetGraphPoint(double horizontal, double vertical) const;
+  QPoint GetGraphPoint(const TDaneSondowania *test, int reading) const;
 
   QString SoilName(int number) const;
   int GetDisplayCode(int number) const;
@@ -148,6 +167,7 @@ protected:
   QPoint FOffset;
   int FClassID = 0;
   TClassificationSoils FSoils;
+  std::unique_ptr<TAreaNumber> FGraph;
 };
 
 // The eleven methods; their constants live in ClassificationCharts.cpp.

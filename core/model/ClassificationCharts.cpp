@@ -169,6 +169,7 @@ void addSoils(TClassification &method, const SoilRow (&rows)[N], bool withShortc
     method.SetSoilParameters(row->number, QString::fromUtf16(row->name), row->unitWeight, row->oldCode,
                              QColor(row->color.r, row->color.g, row->color.b),
                              QString::fromUtf16(row->picture), {}, row->type);
+  method.AttachChart(int(N));
   if (!withShortcuts)
     return;
   method.Soils().Get(0)->Shortcut = QStringLiteral("U");
@@ -198,8 +199,6 @@ void TClassification::SetupChart(int classID, int number, const QString &name, c
   FHorizRangeMin = horizMin;
   FHorizRangeMax = horizMax;
   FHorizAxis = horizScale;
-  // UNFINISHED: the zone lookup on the chart bitmap named ResourceName, with its decode table and
-  // the "VerifyRange" option, comes with the classifying of tests.
 }
 
 TClassificationRobertson86::TClassificationRobertson86()

@@ -14,10 +14,15 @@ QFont TFont::ToQFont() const
   return font;
 }
 
+QColor ColorToQColor(TColor color)
+{
+  const auto c = std::uint32_t(color);
+  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
 QColor TFont::ToQColor() const
 {
-  const auto c = std::uint32_t(Color);
-  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+  return ColorToQColor(Color);
 }
 
 void SaveFontToXML(xml::Element *element, const TFont *font)

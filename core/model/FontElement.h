@@ -12,6 +12,9 @@ namespace xml
 class Element;
 }
 
+// A stored colour (red + 256 * green + 65536 * blue) for drawing.
+QColor ColorToQColor(TColor color);
+
 class TFont
 {
 public:

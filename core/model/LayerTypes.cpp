@@ -1,5 +1,7 @@
 #include "LayerTypes.h"
 
+#include <algorithm>
+
 TDELayerTypes *GlobalLayerTypes = nullptr;
 
 TDELayerType::TDELayerType(int id, TColor color, TBrushStyle brushStyle, const QImage *bitmap,
@@ -52,3 +54,86 @@ int TDELayerTypes::AddExt(int id, TColor color, const QImage *bitmap, const QStr
 }
 
 void TDELayerTypes::ResetPentaraTypes(const QString &) {}
+
+void TDELayerType::Assign(const TDELayerType *source)
+{
+  if (!source)
+    return;
+  Default = source->Default;
+  ImageID = source->ImageID;
+  ID = source->ID;
+  Color = source->Color;
+  BrushStyle = source->BrushStyle;
+  BitmapPath = source->BitmapPath;
+  SetBitmap(source->Bitmap());
+  Description = source->Description;
+  HatchID = source->HatchID;
+}
+
+int TDELayerTypes::Add(std::unique_ptr<TDELayerType> type)
+{
+  if (!type) {
+    Append();
+    return IndexOf(-1);
+  }
+  const int index = IndexOf(type->ID);
+  if (index >= 0)
+    return index;
+  m_items.push_back(std::move(type));
+  return Count() - 1;
+}
+
+TDELayerType *TDELayerTypes::Append()
+{
+  if (TDELayerType *blank = GetItemID(-1)) {
+    blank->Assign(std::make_unique<TDELayerType>(-1, clNone).get());
+    return blank;
+  }
+  m_items.push_back(std::make_unique<TDELayerType>(-1, clNone));
+  return m_items.back().get();
+}
+
+int TDELayerTypes::RemoveID(int id)
+{
+  const int index = IndexOf(id);
+  if (index >= 0)
+    m_items.erase(m_items.begin() + index);
+  return index;
+}
+
+TColor TDELayerTypes::GetColor(int id) const
+{
+  const TDELayerType *type = GetItemID(id);
+  return type ? type->Color : clNone;
+}
+
+const QImage *TDELayerTypes::GetBitmap(int id) const
+{
+  const TDELayerType *type = GetItemID(id);
+  return type ? type->Bitmap() : nullptr;
+}
+
+int TDELayerTypes::GetBitmapID(int id) const
+{
+  const TDELayerType *type = GetItemID(id);
+  return type ? type->ImageID : -1;
+}
+
+TDELayerType *TDELayerTypes::DefaultStyle() const
+{
+  for (const auto &type : m_items)
+    if (type->Default)
+      return type.get();
+  return nullptr;
+}
+
+void TDELayerTypes::Sort(int kind)
+{
+  if (kind == 0)
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [](const auto &a, const auto &b) { return a->Color < b->Color; });
+  else if (kind == 1)
+    std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
+      return a->Description.compare(b->Description, Qt::CaseInsensitive) < 0;
+    });
+}

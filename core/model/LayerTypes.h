@@ -13,6 +13,14 @@ class TDELayerType
 public:
   TDELayerType(int id, TColor color, TBrushStyle brushStyle, const QImage *bitmap, const QString &bitmapPath,
                const QString &description, int imageID);
+  TDELayerType(int id, TColor color) : TDELayerType(id, color, bsSolid, nullptr, QString(), QString(), -1) {}
+  TDELayerType(int id, const QImage *bitmap)
+      : TDELayerType(id, clNone, bsSolid, bitmap, QString(), QString(), -1)
+  {
+  }
+
+  // Nothing for null; copies everything but Scale.
+  void Assign(const TDELayerType *source);
 
   // Takes a copy; a null or empty image leaves the type without a bitmap.
   void SetBitmap(const QImage *bitmap);
@@ -45,6 +53,21 @@ public:
   // appends a new type with a solid brush; returns the index.
   int AddExt(int id, TColor color, const QImage *bitmap, const QString &bitmapPath,
              const QString &description, int imageID);
+  // The listed type's index when the ID is listed (the given type is then dropped), else the index
+  // of the appended type; a null type appends a blank one.
+  int Add(std::unique_ptr<TDELayerType> type);
+  // A blank type with ID -1 (reused when one is listed) that the caller gives its ID.
+  TDELayerType *Append();
+  // The former index of the removed type, -1 when absent.
+  int RemoveID(int id);
+  TColor GetColor(int id) const;
+  const QImage *GetBitmap(int id) const;
+  int GetBitmapID(int id) const;
+  // The first type marked Default, null when none.
+  TDELayerType *DefaultStyle() const;
+  // 0 by colour, 1 by description ignoring case.
+  void Sort(int kind);
+
   // Keeps the listed types: no built-in set of default styles is defined.
   void ResetPentaraTypes(const QString &imageFolder);
 

@@ -9,6 +9,7 @@
 #include "DictionaryValues.h"
 #include "DisplayStyles.h"
 #include "FormulaList.h"
+#include "HatchList.h"
 #include "HeaderTables.h"
 #include "ImportExportSettings.h"
 #include "LayerTypes.h"
@@ -16,6 +17,7 @@
 #include "PaperList.h"
 #include "SettingsFile.h"
 #include "SharedTypes.h"
+#include "SoilPictures.h"
 #include "TestHeader.h"
 #include "UserInteraction.h"
 
@@ -44,6 +46,7 @@ struct Owners {
   std::unique_ptr<TFavoriteList> favorites;
   std::unique_ptr<TListaKlasyfikacji> classifications;
   std::unique_ptr<TDELayerTypes> layerTypes;
+  std::unique_ptr<TCPTHatchList> hatches;
   std::unique_ptr<TCPT_CFG> cfg;
   std::unique_ptr<TTestRecordContext> testContext;
   std::unique_ptr<TDaneSondowania> test;
@@ -240,6 +243,12 @@ void InitGlobalObjects()
   sharedpaths::ImagesFolder() = ImagesFolderPath();
   sharedpaths::CloudGroupsFile() = CloudGroupsFilePath();
   GlobalLayerTypes->ResetPentaraTypes(sharedpaths::ImagesFolder());
+  // The hatch library beside the program; without it the list stays empty and layers are drawn
+  // without hatches. The soil pictures the charts name are drawn from its patterns.
+  o.hatches = std::make_unique<TCPTHatchList>(QStringLiteral("BrevandCommon.dll"));
+  CPTHatchList = o.hatches.get();
+  if (CPTHatchList->Count() > 0)
+    CreateSoilPictures(sharedpaths::ImagesFolder(), *CPTHatchList);
 
   o.cfg = std::make_unique<TCPT_CFG>(GlobalFavoriteHeaderFields);
   GlobalCFG = o.cfg.get();
@@ -377,6 +386,8 @@ void FreeGlobalObjects()
   o.tableHeader.reset();
   GlobalLayerTypes = nullptr;
   o.layerTypes.reset();
+  CPTHatchList = nullptr;
+  o.hatches.reset();
 }
 
 void FreeSettingsObject()

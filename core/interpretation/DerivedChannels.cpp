@@ -1,0 +1,536 @@
+#include "DerivedChannels.h"
+
+#include "AreaNumber.h"
+#include "ChannelSettings.h"
+#include "DaneSondowania.h"
+#include "ListaKlasyfikacji.h"
+
+#include "UserInteraction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+int BqChannel = 24;
+
+namespace
+{
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool isNum(double v)
+{
+  return !std::isnan(v);
+}
+
+// Clamps a number; a missing value stays missing.
+double clampNum(double v, double lo, double hi)
+{
+  return isNum(v) ? std::clamp(v, lo, hi) : v;
+}
+
+// The readings of a channel, or a view of missing values when the test lacks it.
+class Column
+{
+public:
+  Column(const TDaneSondowania *test, int nr)
+  {
+    if (const TKanal *channel = test->GetChannel(nr)) {
+      m_data = channel->Values().data();
+      m_size = channel->Count();
+      m_exists = true;
+    }
+  }
+  bool Exists() const { return m_exists; }
+  double operator[](int i) const { return i >= 0 && i < m_size ? m_data[i] : kNaN; }
+
+private:
+  const double *m_data = nullptr;
+  int m_size = 0;
+  bool m_exists = false;
+};
+
+bool hasReadings(const TDaneSondowania *test)
+{
+  return test && test->Count() > 0;
+}
+
+double depthAt(const TDaneSondowania *test, int i)
+{
+  return test->Glebokosc()->Get(i);
+}
+
+// Predrilling depth; a missing value counts as 0.
+double predrillingDepth(const TDaneSondowania *test)
+{
+  const double d = HeaderNumber(test, 104);
+  return isNum(d) ? d : 0.0;
+}
+
+// Readings from the top down to and including the predrilling depth take the unit weight of the
+// predrilled soil; the first deeper reading ends this.
+void applyPredrillingUnitWeight(TDaneSondowania *test, TKanal *weights)
+{
+  const double predrilling = predrillingDepth(test);
+  if (predrilling == 0)
+    return;
+  const double gammaP = HeaderNumber(test, 105);
+  for (int i = 0; i < test->Count(); ++i) {
+    if (!(depthAt(test, i) <= predrilling))
+      break;
+    weights->SetValue(i, gammaP);
+  }
+}
+
+} // namespace
+
+double HeaderNumber(const TDaneSondowania *test, int fieldID)
+{
+  const THeaderField *field = test ? test->GetHeaderField(fieldID) : nullptr;
+  return field ? field->NativeValue() : kNaN;
+}
+
+// --- corrected channels -----------------------------------------------------------------------
+
+bool HasConeAndFrictionChannels(const TDaneSondowania *test)
+{
+  return test && test->ParamExists(1) && test->ParamExists(2);
+}
+
+bool CalculateCorrectedChannels(TDaneSondowania *test)
+{
+  if (!hasReadings(test) || !HasConeAndFrictionChannels(test))
+    return false;
+  const bool datem = test->DatemFile;
+  TKanal *qtCh = test->NewChannel(datem ? 80 : 17);
+  TKanal *rfCh = test->NewChannel(datem ? 81 : 15);
+  TKanal *ftCh = test->NewChannel(datem ? 82 : 18);
+  const Column qc(test, 1), fs(test, 2), u2(test, 3);
+  // A cone without stated area ratios is taken as uncorrected: a = 1, b = 0.
+  double a = HeaderNumber(test, 319);
+  double b = HeaderNumber(test, 320);
+  if (!isNum(a))
+    a = 1;
+  if (!isNum(b))
+    b = 0;
+  for (int i = 0; i < test->Count(); ++i) {
+    const double u = u2[i];
+    double ft = fs[i] - u * b;
+    if (isNum(ft) && ft < 0.00001)
+      ft = 0.00001;
+    const double qt = clampNum(qc[i] + u * (1 - a), 0.0001, 1000);
+    const double f = isNum(ft) ? ft : fs[i];
+    const double rf = clampNum(f * 100 / qt, 0, 10000);
+    ftCh->SetValue(i, ft);
+    qtCh->SetValue(i, qt);
+    rfCh->SetValue(i, rf);
+  }
+  return true;
+}
+
+void CalculateFrictionRatioQcChannel(TDaneSondowania *test)
+{
+  if (!hasReadings(test) || !HasConeAndFrictionChannels(test))
+    return;
+  TKanal *out = test->NewChannel(25);
+  const Column qc(test, 1), fs(test, 2);
+  for (int i = 0; i < test->Count(); ++i)
+    out->SetValue(i, clampNum(fs[i] * 100 / clampNum(qc[i], 0.0001, 1000), 0, 10000));
+}
+
+void CalculateFrictionRatioNENChannel(TDaneSondowania *test)
+{
+  if (!hasReadings(test) || !HasConeAndFrictionChannels(test))
+    return;
+  TKanal *out = test->NewChannel(27);
+  const int n = test->Count();
+  if (n < 11)
+    return;
+  const Column qc(test, 1), fs(test, 2);
+  for (int i = 5; i <= n - 6; ++i) {
+    double sum = 0;
+    int count = 0;
+    for (int k = i - 5; k <= i + 5; ++k)
+      if (isNum(qc[k])) {
+        sum += qc[k];
+        ++count;
+      }
+    const double mean = count ? std::clamp(sum / count, 0.0001, 1000.0) : kNaN;
+    out->SetValue(i, clampNum(fs[i] / mean * 100, 0, 10000));
+  }
+}
+
+// --- stresses ---------------------------------------------------------------------------------
+
+void CalculateTotalStressChannel(TDaneSondowania *test)
+{
+  if (!hasReadings(test) || !test->ParamExists(19))
+    return;
+  TKanal *sigma = test->GetChannel(19);
+  const Column gamma(test, 65);
+  const double gammaP = HeaderNumber(test, 105);
+  const double dp = HeaderNumber(test, 104);
+  const double predrilling = isNum(dp) ? dp : 0.0;
+  std::vector<double> kPa(size_t(test->Count()));
+  kPa[0] = gammaP > 0 && dp > 0 ? gammaP * depthAt(test, 0) : 0.0;
+  for (int i = 1; i < test->Count(); ++i) {
+    const double dz = depthAt(test, i) - depthAt(test, i - 1);
+    const double weight = depthAt(test, i) > predrilling ? gamma[i] : gammaP;
+    kPa[size_t(i)] = kPa[size_t(i - 1)] + weight * dz;
+  }
+  for (int i = 0; i < test->Count(); ++i)
+    sigma->SetValue(i, kPa[size_t(i)] / 1000);
+}
+
+void CalculateEffectiveStressChannel(TDaneSondowania *test)
+{
+  if (!test || !test->ParamExists(19) || !test->ParamExists(16))
+    return;
+  TKanal *out = test->NewChannel(20);
+  const Column sigma(test, 19), u0(test, 16);
+  for (int i = 0; i < test->Count(); ++i)
+    out->SetValue(i, sigma[i] - u0[i]);
+}
+
+// --- normalised parameters --------------------------------------------------------------------
+
+void CalculateNetConeResistanceChannel(TDaneSondowania *test)
+{
+  if (!test)
+    return;
+  TKanal *out = test->NewChannel(21);
+  const Column qt(test, 17), sigma(test, 19);
+  for (int i = 0; i < test->Count(); ++i)
+    out->SetValue(i, qt[i] - sigma[i]);
+}
+
+void CalculateNormalizedConeResistanceChannel(TDaneSondowania *test)
+{
+  TKanal *out = test ? test->GetChannel(22) : nullptr;
+  if (!out)
+    return;
+  const Column qt(test, 17), sigma(test, 19), sigmaE(test, 20);
+  for (int i = 0; i < test->Count(); ++i) {
+    double d = sigmaE[i];
+    if (isNum(d) && std::abs(d) < 0.00001)
+      d = 0.00001;
+    out->SetValue(i, (qt[i] - sigma[i]) / d);
+  }
+}
+
+namespace
+{
+// Net cone resistance as a divisor: raised to 0.00001 when not above it.
+double netDivisor(double qt, double sigma)
+{
+  const double c = qt - sigma;
+  return isNum(c) && !(c > 0.00001) ? 0.00001 : c;
+}
+} // namespace
+
+void CalculateNormalizedFrictionRatioChannel(TDaneSondowania *test)
+{
+  if (!test)
+    return;
+  TKanal *out = test->NewChannel(23);
+  const Column qt(test, 17), sigma(test, 19), fs(test, 2);
+  for (int i = 0; i < test->Count(); ++i)
+    out->SetValue(i, fs[i] * 100 / netDivisor(qt[i], sigma[i]));
+}
+
+void CalculatePorePressureRatioChannel(TDaneSondowania *test)
+{
+  if (!test)
+    return;
+  TKanal *out = test->NewChannel(BqChannel);
+  const Column qt(test, 17), sigma(test, 19), u2(test, 3), u0(test, 16);
+  for (int i = 0; i < test->Count(); ++i)
+    out->SetValue(i, (u2[i] - u0[i]) / netDivisor(qt[i], sigma[i]));
+}
+
+void CalculateSoilBehaviourTypeIndexChannel(TDaneSondowania *test)
+{
+  if (!test || !test->ParamExists(22) || !test->ParamExists(23))
+    return;
+  TKanal *out = test->NewChannel(50);
+  const Column qtn(test, 22), fr(test, 23);
+  for (int i = 0; i < test->Count(); ++i) {
+    const double q = qtn[i], f = fr[i];
+    if (q > 0 && f > 0) {
+      const double a = 3.47 - std::log10(q), b = std::log10(f) + 1.22;
+      out->SetValue(i, std::sqrt(a * a + b * b));
+    } else {
+      out->SetValue(i, kNaN);
+    }
+  }
+}
+
+int CalculateQtnChannel(TDaneSondowania *test)
+{
+  if (!test)
+    return 0;
+  TKanal *out = test->NewChannel(81);
+  if (!test->ParamExists(19) || !test->ParamExists(20) || !test->ParamExists(50) || !test->ParamExists(17))
+    return 0;
+  const Column ic(test, 50), sigma(test, 19), sigmaE(test, 20), qt(test, 17);
+  constexpr double pa = AtmosphericPressure;
+  int done = 0;
+  for (int i = 0; i < test->Count(); ++i, ++done) {
+    if (!isNum(ic[i]) || !isNum(sigma[i]) || !isNum(sigmaE[i]) || !isNum(qt[i]) || sigmaE[i] == 0) {
+      out->SetValue(i, kNaN);
+      continue;
+    }
+    const double n = 0.05 * sigmaE[i] / pa + 0.381 * ic[i] - 0.15;
+    // A power that cannot be taken (a negative effective stress) leaves the reading missing.
+    const double power = std::pow(pa / sigmaE[i], n);
+    const double qtn = (qt[i] - sigma[i]) / pa * power;
+    out->SetValue(i, std::isfinite(qtn) ? qtn : kNaN);
+  }
+  return done;
+}
+
+void CalculateDimensionlessConeResistanceChannel(TDaneSondowania *test)
+{
+  if (!test || !test->ParamExists(1))
+    return;
+  TKanal *out = test->NewChannel(82);
+  const Column qc(test, 1);
+  for (int i = 0; i < test->Count(); ++i)
+    if (isNum(qc[i]))
+      out->SetValue(i, qc[i] / AtmosphericPressure);
+}
+
+bool CalculateStressNormalizedConeChannel(TDaneSondowania *test)
+{
+  if (!test)
+    return false;
+  TKanal *out = test->NewChannel(58);
+  if (!test->ParamExists(20) || !test->ParamExists(17))
+    return false;
+  const Column qt(test, 17), sigmaE(test, 20);
+  for (int i = 1; i < test->Count(); ++i)
+    out->SetValue(i, sigmaE[i] > 0 ? qt[i] / std::sqrt(0.1 * sigmaE[i]) : kNaN);
+  return true;
+}
+
+void CalculateEffectiveConeResistanceChannel(TDaneSondowania *test)
+{
+  if (!hasReadings(test) || !test->ParamExists(17) || !test->ParamExists(3) || !test->ParamExists(20))
+    return;
+  TKanal *out = test->NewChannel(151);
+  const Column qt(test, 17), u2(test, 3), sigmaE(test, 20);
+  for (int i = 0; i < test->Count(); ++i)
+    out->SetValue(i, sigmaE[i] == 0 ? kNaN : (qt[i] - u2[i]) / sigmaE[i]);
+}
+
+// --- unit weight ------------------------------------------------------------------------------
+
+namespace
+{
+double weightOfZone(const TCiezaryGruntu &table, double zone)
+{
+  const double z = std::nearbyint(zone);
+  if (!(z >= 0 && z < double(table.size())))
+    return table[0];
+  return table[size_t(z)];
+}
+} // namespace
+
+void FillUnitWeightFromSoilChannel(TDaneSondowania *test, const TCiezaryGruntu &unitWeights)
+{
+  const TKanal *zones = test ? test->GetChannel(30) : nullptr;
+  if (!zones)
+    return;
+  const auto &values = zones->Values();
+  if (std::none_of(values.begin(), values.end(), [](double v) { return isNum(v) && v != 0; }))
+    return;
+  TKanal *out = test->NewChannel(65);
+  for (int i = 0; i < test->Count(); ++i)
+    out->SetValue(i, weightOfZone(unitWeights, zones->Get(i)));
+  applyPredrillingUnitWeight(test, out);
+}
+
+namespace
+{
+// The chart of unit weights: Rf (0..8, linear) against qt (0.1..100 MPa, logarithmic), twelve
+// zones in palette indices of its own.
+constexpr int kGraf1Indices[12] = {30, 180, 246, 236, 21, 111, 3, 126, 18, 108, 210, 5};
+} // namespace
+
+void CalculateUnitWeightFromChartZones(TDaneSondowania *test, const TCiezaryGruntu &unitWeights)
+{
+  if (!hasReadings(test))
+    return;
+  if (!test->ParamExists(15) || !test->ParamExists(17))
+    CalculateCorrectedChannels(test);
+  if (!test->ParamExists(15) || !test->ParamExists(17) || !test->ParamExists(3))
+    return;
+  TAreaNumber area(QStringLiteral("GRAF1"), axLin, axLog, 0, 8, 0.1, 100);
+  area.VerifyRange = true;
+  area.DecodeTable.fill(0);
+  for (int k = 0; k < 12; ++k)
+    area.DecodeTable[size_t(kGraf1Indices[k])] = k + 1;
+  TKanal *out = test->NewChannel(65);
+  const Column rf(test, 15), qt(test, 17);
+  for (int i = 0; i < test->Count(); ++i)
+    out->SetValue(i, weightOfZone(unitWeights, area.GetAreaNumber(rf[i], qt[i])));
+  applyPredrillingUnitWeight(test, out);
+  test->NewChannel(19);
+  test->NewChannel(20);
+  CalculateTotalStressChannel(test);
+  CalculateEffectiveStressChannel(test);
+}
+
+void CalculateUnitWeightFromRobertson1986(TDaneSondowania *test)
+{
+  const TClassification *method = ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByID(20) : nullptr;
+  if (!method)
+    return;
+  CalculateUnitWeightFromChartZones(test, method->CiezaryGruntu());
+}
+
+void CalculateUnitWeightRobertsonCabal(TDaneSondowania *test)
+{
+  if (!hasReadings(test) || !test->ParamExists(1) || !test->ParamExists(2) || !test->ParamExists(3))
+    return;
+  TKanal *out = test->NewChannel(65);
+  double a = HeaderNumber(test, 319);
+  if (!isNum(a))
+    a = 1;
+  const Column qc(test, 1), fs(test, 2), u2(test, 3);
+  for (int i = 0; i < test->Count(); ++i) {
+    double gamma = 12.36;
+    if (isNum(qc[i]) && isNum(fs[i]) && isNum(u2[i])) {
+      const double qt = qc[i] + (1 - a) * u2[i];
+      const double r = qt == 0 ? 0 : fs[i] / qt;
+      const double m = r > 0 ? 0.27 * std::log10(r * 100) : 0;
+      const double o = qt > 0 ? 0.36 * std::log10(qt / 0.1) : 0;
+      gamma = (m + o + 1.236) * 10;
+    }
+    out->SetValue(i, gamma);
+  }
+}
+
+// --- driver -----------------------------------------------------------------------------------
+
+bool CalculateNormalizedParameters(TDaneSondowania *test)
+{
+  if (!hasReadings(test))
+    return true;
+  BqChannel = test->DatemFile ? 83 : 24;
+  for (int nr : {19, 20, 21, 22, 23, BqChannel, 26, 27, 151})
+    test->NewChannel(nr);
+  int code = 0;
+  CalculateTotalStressChannel(test);
+  code = 1;
+  CalculateEffectiveStressChannel(test);
+  code = 2;
+  CalculateNetConeResistanceChannel(test);
+  code = 3;
+  CalculateNormalizedConeResistanceChannel(test);
+  code = 4;
+  CalculateNormalizedFrictionRatioChannel(test);
+  code = 5;
+  CalculatePorePressureRatioChannel(test);
+  code = 6;
+  CalculateSoilBehaviourTypeIndexChannel(test);
+  code = 7;
+  if (CalculateQtnChannel(test) < 0) {
+    ui::showError(QStringLiteral("Parameters calculation error. Code: %1").arg(code));
+    BqChannel = 24;
+    return false;
+  }
+  code = 8;
+  CalculateDimensionlessConeResistanceChannel(test);
+  code = 9;
+  CalculateStressNormalizedConeChannel(test);
+  code = 10;
+  CalculateEffectiveConeResistanceChannel(test);
+  BqChannel = 24;
+  return true;
+}
+
+// --- channel utilities ------------------------------------------------------------------------
+
+bool CalculateDepthGradientChannel(TDaneSondowania *test, int sourceChannel, int targetChannel)
+{
+  if (!test || !test->ParamExists(sourceChannel))
+    return false;
+  TKanal *target = test->GetChannel(targetChannel);
+  if (target)
+    test->ZerujKanal(targetChannel, kNaN);
+  else
+    target = test->NewChannel(targetChannel);
+  if (!target)
+    return false;
+  const Column v(test, sourceChannel);
+  for (int i = 0; i + 1 < test->Count(); ++i) {
+    const double z0 = depthAt(test, i), z1 = depthAt(test, i + 1);
+    target->SetValue(i, z0 == z1 ? kNaN : (v[i + 1] - v[i]) / (z1 - z0));
+  }
+  return true;
+}
+
+void CalculateResultantInclinationChannel(TDaneSondowania *test)
+{
+  if (!test || !test->ParamExists(7) || !test->ParamExists(8))
+    return;
+  TKanal *out = test->NewChannel(6);
+  const Column tx(test, 7), ty(test, 8);
+  const auto radians = [](double deg) { return (deg == 90 ? 89 : deg) * M_PI / 180; };
+  for (int i = 1; i < test->Count(); ++i) {
+    if (!isNum(tx[i]) || !isNum(ty[i])) {
+      out->SetValue(i, kNaN);
+      continue;
+    }
+    const double x = std::tan(radians(tx[i])), y = std::tan(radians(ty[i]));
+    const double angle = std::acos(1 / std::sqrt(x * x + y * y + 1)) * 180 / M_PI;
+    if (!std::isfinite(angle)) {
+      out->SetValue(i, 0);
+      ui::showError(QStringLiteral("Error during angle calculation on depth ") +
+                    TDaneSondowania::ToString(depthAt(test, i)) +
+                    QStringLiteral(" Angle on this depth set to 0"));
+      continue;
+    }
+    out->SetValue(i, angle);
+  }
+  if (test->Count() > 0)
+    out->SetValue(0, 0);
+}
+
+void CopyChannel(TDaneSondowania *test, int source, int destination, bool copySettings)
+{
+  if (!test || source < 1 || source > 500 || destination < 1 || destination > 500 ||
+      !test->ParamExists(source))
+    return;
+  TKanal *to = test->NewChannel(destination);
+  const TKanal *from = test->GetChannel(source);
+  if (to != from)
+    for (int i = 0; i < test->Count(); ++i)
+      to->SetValue(i, from->Get(i));
+  if (!copySettings)
+    return;
+  const TTestRecordContext *context = test->CFG ? test->CFG : GlobalTestRecordContext();
+  TCPTChannelList *table = context ? context->ChannelsSettings : nullptr;
+  if (!table)
+    return;
+  const TCPTChannelSettings *fromDef = table->GetByNumber(source);
+  TCPTChannelSettings *toDef = table->GetByNumber(destination);
+  if (fromDef && toDef)
+    toDef->CopySettings(fromDef, false);
+}
+
+double RoundToStepClamped(double value, double step, double lowerBound, double upperBound)
+{
+  if (step == 0)
+    return value;
+  const double lower = std::floor(value / step) * step;
+  const double upper = lower + step;
+  double result = (value - lower) < (upper - value) ? lower : upper;
+  if (isNum(lowerBound) && result < lowerBound)
+    result = lowerBound;
+  if (isNum(upperBound) && result > upperBound)
+    result = upperBound;
+  return result;
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The pages of the current test: one chart per graph window with its axes and series from the
+// settings, the soil columns, the marks drawn on the charts (exceeded values, missing values, water
+// levels, flags ...) and the decorations around them, page after page for MetresPerPage metres of
+// depth each. The normal view shows up to five graph windows side by side, the Dutch view two.
+#include "DrawnHole.h"
+#include "PageLayout.h"
+#include "PagedChart.h"
+
+#include <QFont>
+#include <QPen>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class TCPT_CFG;
+class TDaneSondowania;
+class TGraphSeriesSettings;
+class TLineSettings;
+class TFont;
+class TTable;
+struct TMeanData;
+
+// Per soil layer: reading range, mean, slope and intercept of the channel over depth.
+struct TMeanData {
+  int FirstIndex = -1;
+  int LastIndex = -1;
+  double Slope = 0;
+  double Intercept = 0;
+  double Top = 0;
+  double Bottom = 0;
+  double Mean = 0;
+};
+
+// A run of consecutive readings beyond the horizontal axis range.
+struct TRangeExceed {
+  double StartDepth = 0;
+  double EndDepth = 0;
+  int FirstIndex = 0;
+  int LastIndex = 0;
+  bool Below = false; // false: above the maximum, true: below the minimum
+};
+
+class TTestPages
+{
+public:
+  TTestPages(TCPT_CFG &cfg, TPreviewDevice &device);
+  ~TTestPages();
+  TTestPages(const TTestPages &) = delete;
+  TTestPages &operator=(const TTestPages &) = delete;
+
+  TCPT_CFG &Cfg;
+  TPreviewDevice &Device;
+  TDaneSondowania *Test = nullptr; // not owned
+  TTable *PageTable = nullptr;     // not owned
+  bool DissipationView = false;
+  // Runs the derived-channel routines when the test asks for a recalculation (set at start-up).
+  std::function<void(TDaneSondowania &)> RecalculateDerivedChannels;
+
+  TPageLayout Layout;
+  TPageLayoutCalculator LayoutCalculator;
+  std::vector<std::unique_ptr<TDEChart>> PageCharts;
+  int CurrentPage = 0;
+  bool ChartsPresent = false;
+  TDELayerTypes *PageLayerTypes = nullptr; // not owned: fill colours and hatches of soils
+  TDEHole SoilBarHole;
+  TDEHole GeoEngHole;
+  TDEHole GeoTechHole;
+  std::unique_ptr<TDEChart> SoilBarDepthChart;
+
+  // Lays the pages out and builds the charts; false when no test is loaded or the layout leaves no
+  // pages (its message has been shown).
+  bool RedrawTestGraphs();
+  // Draws page CurrentPage and advances it; true while more pages follow.
+  bool AddPageNormal(QPainter &painter);
+  // Pages a preview shows: at least one (a blank one for a view without charts), at most the cap.
+  int PagesToDraw() const;
+  // Draws page index of a run (index 0 starts the run); true while more pages follow.
+  bool DrawPage(QPainter &painter, int index);
+
+  // Stored depth to the depth shown on the charts: a level first, then feet.
+  double DisplayDepth(double depth) const;
+  bool DepthAsLevel() const;
+  bool InFeet() const;
+  // The test's channel value shown on a series' axis.
+  double DisplayValue(int channel, double baseValue) const;
+
+  void ComputeLayerTrends(int channel, std::vector<TMeanData> &data) const;
+
+  // Pixels of the device; horizontal and vertical quantities use their own resolution.
+  int PxX(double mm) const;
+  int PxY(double mm) const;
+  QPen LinePen(const TLineSettings &line, bool horizontal) const;
+  QFont PageFont(const TFont &font) const;
+  QFont PageFont(const QString &family, double points, bool bold = false) const;
+
+private:
+  void clearPageCharts();
+  void buildView(bool dutch);
+  void setupGraphAxis(TDEChart &chart, int which, int windowIndex);
+  bool getAxisIncrement(int parameterID, double &increment, int testType) const;
+  void applyAxisLineStyles(TChartAxis &axis);
+  void applyChannelLineStyle(TChartSeries &series, int channel, bool useAltLine);
+  void applyPointStyle(TChartSeries &series, int parameterID);
+  void fillGraphSeries(TChartSeries &series, TGraphSeriesSettings &settings);
+  void buildSoilColumns();
+  void fillSymbolLayers(TDEHole &hole, bool geoEng);
+  void drawSoilColumnBlock(QPainter &painter, double storedFrom, double storedTo);
+  void drawPageTable(QPainter &painter, int pageNumber);
+
+  // Chart drawing events.
+  bool isPageChart(const TChart &chart) const;
+  bool isFirstChart(const TChart &chart) const;
+  bool isLastChart(const TChart &chart) const;
+  void onBeforeDrawSeriesValues(TChart &chart, TChartSeries &series, QPainter &painter);
+  void onBeforeDrawSeries(TChart &chart, QPainter &painter);
+  void onAfterDrawGraph(TChart &chart, QPainter &painter);
+  void onBeforeDrawAxes(TChart &chart, QPainter &painter);
+  void getAxisLabel(TChart &chart, TChartAxis &axis, double value, QString &text);
+  void drawVerticalLines(TChart &chart, QPainter &painter);
+  void drawZeroReadings(TChart &chart, QPainter &painter);
+  bool drawWaterLevel(TChart &chart, QPainter &painter, QPointF &mark, bool filled, bool additional,
+                      double depth);
+  void drawWaterLevels(TChart &chart, QPainter &painter);
+  void drawGroundLevel(TChart &chart, QPainter &painter);
+  void drawFlags(TChart &chart, QPainter &painter);
+  void drawLayerMeans(TChart &chart, QPainter &painter);
+  void drawFlagGlyph(QPainter &painter, const QRectF &box, const QColor &color, bool bold);
+  const TChartAxis &referenceAxis(TChart &chart) const;
+
+public:
+  void DrawPredrillingLine(TChart &chart, QPainter &painter);
+  static std::vector<TRangeExceed> FindExceeds(const TChartSeries &series, double minimum, double maximum);
+
+  // Page decorations.
+  void OnHoleDrawLayer(TDEHole &hole, QPainter &painter, int layerIndex, QRect &rect);
+  void DrawLayerSymbol(TDEHole &hole, QPainter &painter, int layerIndex, QRect &rect);
+  void DrawSymbolColumnCaption(QPainter &painter, const TRectD &column, const TDEHole &hole);
+  void DrawClassificationCaption(QPainter &painter, const TRectD &soilColumn);
+  void DrawDepthAxisCaption(QPainter &painter, double x);
+  void DrawAxisLegends(QPainter &painter, const TDEChart &chart, const TRectD &chartRect);
+  void DrawVaneTests(QPainter &painter, const TRectD &soilColumn, double depthFrom, double depthTo);
+  void DrawSoilBarTransitionZones(QPainter &painter, const TRectD &soilColumn, double depthFrom,
+                                  double depthTo);
+  void DrawPiezometers(QPainter &painter, double depthFrom, double depthTo);
+  QString DepthAxisCaption() const;
+  QString LayerDescription(int layerIndex) const;
+
+private:
+  int m_firstWindow = 0;
+  int m_lastWindow = 0;
+  bool m_dutch = false;
+  double m_soilColumnRight = 0; // mm, of the last page drawn
+};
+
+// A text of the program's vocabulary (the global language, else the built-in English one).
+QString LanguageText(int id);

@@ -1,0 +1,446 @@
+#include "Charts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// A step of 1, 2 or 5 times a power of ten near range / 8.
+double niceStep(double range)
+{
+  if (!(range > 0) || !std::isfinite(range))
+    return 1.0;
+  const double raw = range / 8.0;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  const double fraction = raw / power;
+  const double nice = fraction <= 1.0 ? 1.0 : fraction <= 2.0 ? 2.0 : fraction <= 5.0 ? 5.0 : 10.0;
+  return nice * power;
+}
+
+double axisValue(const TChartAxis &axis, double value)
+{
+  return axis.Logarithmic ? (value > 0 ? std::log10(value) : -HUGE_VAL) : value;
+}
+
+} // namespace
+
+QString FormatAxisValue(const QString &format, double value)
+{
+  if (std::isnan(value))
+    return {};
+  const int point = int(format.indexOf(u'.'));
+  int decimals = 0;
+  if (point >= 0)
+    for (int i = point + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
+      ++decimals;
+  const bool grouped = format.left(point < 0 ? format.size() : point).contains(u' ') ||
+                       format.left(point < 0 ? format.size() : point).contains(u',');
+  QString text = QString::number(value, 'f', decimals);
+  if (text.startsWith(u'-') && text.count(u'0') + (decimals > 0 ? 1 : 0) + 1 == text.size())
+    text.remove(0, 1); // "-0.0"
+  if (!grouped)
+    return text;
+  const bool negative = text.startsWith(u'-');
+  if (negative)
+    text.remove(0, 1);
+  int integerEnd = int(text.indexOf(u'.'));
+  if (integerEnd < 0)
+    integerEnd = int(text.size());
+  for (int i = integerEnd - 3; i > 0; i -= 3)
+    text.insert(i, u' ');
+  return negative ? u'-' + text : text;
+}
+
+// Axis ----------------------------------------------------------------------------------------------
+
+double TChartAxis::CalcPos(double value) const
+{
+  const double lo = axisValue(*this, Minimum);
+  const double hi = axisValue(*this, Maximum);
+  const double v = axisValue(*this, value);
+  const double range = hi - lo;
+  if (!(range != 0) || !std::isfinite(range))
+    return Horizontal() ? StartPx : EndPx;
+  const double fraction = (v - lo) / range;
+  // Horizontal axes grow to the right, vertical ones upwards; inverted ones the other way.
+  if (Horizontal())
+    return Inverted ? EndPx - fraction * LengthPx() : StartPx + fraction * LengthPx();
+  return Inverted ? StartPx + fraction * LengthPx() : EndPx - fraction * LengthPx();
+}
+
+double TChartAxis::ValueAt(double px) const
+{
+  const double lo = axisValue(*this, Minimum);
+  const double hi = axisValue(*this, Maximum);
+  const double length = LengthPx();
+  if (length == 0)
+    return Minimum;
+  double fraction = (px - StartPx) / length;
+  if (Horizontal() == Inverted)
+    fraction = 1.0 - fraction;
+  const double v = lo + fraction * (hi - lo);
+  return Logarithmic ? std::pow(10.0, v) : v;
+}
+
+bool TChartAxis::InRange(double value) const
+{
+  const double lo = std::min(Minimum, Maximum);
+  const double hi = std::max(Minimum, Maximum);
+  return value >= lo && value <= hi;
+}
+
+double TChartAxis::EffectiveIncrement() const
+{
+  if (Increment > 0)
+    return Increment;
+  return niceStep(std::fabs(Maximum - Minimum));
+}
+
+std::vector<double> TChartAxis::TickValues() const
+{
+  std::vector<double> ticks;
+  const double lo = std::min(Minimum, Maximum);
+  const double hi = std::max(Minimum, Maximum);
+  if (!std::isfinite(lo) || !std::isfinite(hi))
+    return ticks;
+  if (Logarithmic) {
+    if (hi <= 0)
+      return ticks;
+    double v = std::pow(10.0, std::ceil(std::log10(std::max(lo, hi * 1e-12))));
+    for (; v <= hi * (1 + 1e-12) && ticks.size() < 1000; v *= 10)
+      ticks.push_back(v);
+    return ticks;
+  }
+  const double step = EffectiveIncrement();
+  // Too many labels would only blacken the axis.
+  if ((hi - lo) / step > 2000)
+    return ticks;
+  double v = std::ceil(lo / step - 1e-9) * step;
+  for (; v <= hi + step * 1e-9; v += step)
+    ticks.push_back(std::fabs(v) < step * 1e-9 ? 0.0 : v);
+  return ticks;
+}
+
+// Series --------------------------------------------------------------------------------------------
+
+void TChartSeries::AddPoint(double x, double y, bool isNull)
+{
+  X.push_back(x);
+  Y.push_back(y);
+  Null.push_back(isNull ? 1 : 0);
+}
+
+void TChartSeries::Clear()
+{
+  X.clear();
+  Y.clear();
+  Null.clear();
+}
+
+// Chart ---------------------------------------------------------------------------------------------
+
+TChart::TChart()
+{
+  TopAxis.GridVisible = false;
+  RightAxis.GridVisible = false;
+}
+
+TChartAxis *TChart::Axis(TChartAxisSide side)
+{
+  switch (side) {
+  case TChartAxisSide::Left:
+    return &LeftAxis;
+  case TChartAxisSide::Right:
+    return &RightAxis;
+  case TChartAxisSide::Top:
+    return &TopAxis;
+  case TChartAxisSide::Bottom:
+    return &BottomAxis;
+  }
+  return nullptr;
+}
+
+TChartSeries *TChart::AddSeries(TChartAxis *horizontal, TChartAxis *vertical)
+{
+  m_series.push_back(std::make_unique<TChartSeries>(horizontal, vertical));
+  return m_series.back().get();
+}
+
+QFont TChart::ScaledFont(const QString &family, double points, bool bold, bool italic) const
+{
+  QFont font(family);
+  font.setPixelSize(std::max(1, int(std::lround(points * FontDpi / 72.0))));
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
+}
+
+QFont TChart::AxisFont(const TChartAxis &axis) const
+{
+  return ScaledFont(axis.LabelFontName, axis.LabelFontSize);
+}
+
+void TChart::DrawInto(QPainter &painter, const QRect &plotRect)
+{
+  m_plotRect = plotRect;
+  // Pixel edges of the plot: the axes run along them.
+  const double left = plotRect.left();
+  const double right = plotRect.left() + plotRect.width();
+  const double top = plotRect.top();
+  const double bottom = plotRect.top() + plotRect.height();
+  for (TChartAxis *axis : {&TopAxis, &BottomAxis}) {
+    axis->StartPx = left;
+    axis->EndPx = right;
+  }
+  for (TChartAxis *axis : {&LeftAxis, &RightAxis}) {
+    axis->StartPx = top;
+    axis->EndPx = bottom;
+  }
+
+  painter.save();
+  if (OnBeforeDrawAxes)
+    OnBeforeDrawAxes(*this, painter);
+  for (TChartAxis *axis : {&LeftAxis, &RightAxis, &TopAxis, &BottomAxis})
+    if (axis->Visible && axis->GridVisible)
+      drawGrid(painter, *axis);
+  for (TChartAxis *axis : {&LeftAxis, &RightAxis, &TopAxis, &BottomAxis})
+    if (axis->Visible)
+      drawAxis(painter, *axis);
+  if (OnBeforeDrawSeries)
+    OnBeforeDrawSeries(*this, painter);
+  for (auto &series : m_series)
+    drawSeries(painter, *series);
+  if (OnAfterDraw)
+    OnAfterDraw(*this, painter);
+  painter.restore();
+}
+
+void TChart::drawGrid(QPainter &painter, TChartAxis &axis)
+{
+  painter.save();
+  painter.setPen(axis.GridPen);
+  for (double v : axis.TickValues()) {
+    const double p = axis.CalcPos(v);
+    if (axis.Horizontal())
+      painter.drawLine(QLineF(p, m_plotRect.top(), p, m_plotRect.top() + m_plotRect.height()));
+    else
+      painter.drawLine(QLineF(m_plotRect.left(), p, m_plotRect.left() + m_plotRect.width(), p));
+  }
+  painter.restore();
+}
+
+void TChart::drawAxis(QPainter &painter, TChartAxis &axis)
+{
+  painter.save();
+  const double left = m_plotRect.left();
+  const double right = m_plotRect.left() + m_plotRect.width();
+  const double top = m_plotRect.top();
+  const double bottom = m_plotRect.top() + m_plotRect.height();
+  // The edge the axis runs along and the outward direction of its ticks.
+  double edge = 0;
+  int outward = 1;
+  switch (axis.Side) {
+  case TChartAxisSide::Left:
+    edge = left;
+    outward = -1;
+    break;
+  case TChartAxisSide::Right:
+    edge = right;
+    break;
+  case TChartAxisSide::Top:
+    edge = top;
+    outward = -1;
+    break;
+  case TChartAxisSide::Bottom:
+    edge = bottom;
+    break;
+  }
+  auto line = [&](double along, double from, double to) {
+    if (axis.Horizontal())
+      painter.drawLine(QLineF(along, edge + outward * from, along, edge + outward * to));
+    else
+      painter.drawLine(QLineF(edge + outward * from, along, edge + outward * to, along));
+  };
+
+  if (axis.AxisPen.style() != Qt::NoPen) {
+    painter.setPen(axis.AxisPen);
+    if (axis.Horizontal())
+      painter.drawLine(QLineF(left, edge, right, edge));
+    else
+      painter.drawLine(QLineF(edge, top, edge, bottom));
+  }
+  const std::vector<double> ticks = axis.TickValues();
+  if (axis.MinorTickLength > 0 && axis.MinorTickCount > 0 && !axis.Logarithmic && ticks.size() < 2000) {
+    painter.setPen(axis.MinorTickPen);
+    const double step = axis.EffectiveIncrement() / (axis.MinorTickCount + 1);
+    const double lo = std::min(axis.Minimum, axis.Maximum);
+    const double hi = std::max(axis.Minimum, axis.Maximum);
+    double first = ticks.empty() ? lo : ticks.front() - axis.EffectiveIncrement();
+    for (double v = first; v <= hi + step * 1e-9; v += step)
+      if (v >= lo - step * 1e-9)
+        line(axis.CalcPos(v), 0, axis.MinorTickLength);
+  }
+  if (axis.TickLength > 0) {
+    painter.setPen(axis.TickPen);
+    for (double v : ticks)
+      line(axis.CalcPos(v), 0, axis.TickLength);
+  }
+  if (axis.LabelsVisible) {
+    painter.setFont(AxisFont(axis));
+    painter.setPen(axis.LabelColor);
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double gap = std::max(axis.TickLength, 0) + std::max(1.0, metrics.height() / 6);
+    for (double v : ticks) {
+      QString text = FormatAxisValue(axis.ValueFormat, v);
+      if (OnGetAxisLabel)
+        OnGetAxisLabel(*this, axis, v, text);
+      if (text.trimmed().isEmpty())
+        continue;
+      const double p = axis.CalcPos(v);
+      const double w = metrics.horizontalAdvance(text);
+      const double h = metrics.height();
+      QRectF box;
+      switch (axis.Side) {
+      case TChartAxisSide::Left:
+        box = QRectF(edge - gap - w, p - h / 2, w, h);
+        break;
+      case TChartAxisSide::Right:
+        box = QRectF(edge + gap, p - h / 2, w, h);
+        break;
+      case TChartAxisSide::Top:
+        box = QRectF(p - w / 2, edge - gap - h, w, h);
+        break;
+      case TChartAxisSide::Bottom:
+        box = QRectF(p - w / 2, edge + gap, w, h);
+        break;
+      }
+      painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
+    }
+  }
+  painter.restore();
+}
+
+void TChart::drawSeries(QPainter &painter, TChartSeries &series)
+{
+  if (series.OnBeforeDrawValues)
+    series.OnBeforeDrawValues(*this, series, painter);
+  TChartAxis *h = series.HorizAxis;
+  TChartAxis *v = series.VertAxis;
+  if (!h || !v || series.X.empty())
+    return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  QRect clip = m_plotRect;
+  if (!ClipPoints)
+    clip.adjust(-100000, 0, 100000, 0);
+  painter.setClipRect(clip.adjusted(-1, 0, 1, 0));
+
+  const double range = h->Maximum - h->Minimum;
+  const double onePixel = (range == 0 ? 1.0 : range) / std::max(10.0, std::fabs(h->LengthPx()));
+  const double lo = std::min(v->Minimum, v->Maximum);
+  const double hi = std::max(v->Minimum, v->Maximum);
+  auto pointAt = [&](std::size_t i) {
+    double x = series.X[i];
+    if (series.ClampOutside) {
+      if (x > std::max(h->Minimum, h->Maximum))
+        x = std::max(h->Minimum, h->Maximum) + std::fabs(onePixel);
+      else if (x < std::min(h->Minimum, h->Maximum))
+        x = std::min(h->Minimum, h->Maximum) - std::fabs(onePixel);
+    }
+    return QPointF(h->CalcPos(x), v->CalcPos(series.Y[i]));
+  };
+  auto usable = [&](std::size_t i) {
+    return !series.Null[i] && !std::isnan(series.X[i]) && !std::isnan(series.Y[i]);
+  };
+
+  if (series.LineVisible && series.Pen.style() != Qt::NoPen) {
+    painter.setPen(series.Pen);
+    painter.setBrush(Qt::NoBrush);
+    constexpr double kMinStep = 1.0 / 3.0;
+    QPolygonF run;
+    QPointF skipped;
+    bool pending = false;
+    auto flush = [&] {
+      if (pending)
+        run << skipped;
+      pending = false;
+      // Long runs go in pieces: the rasterizer's cost grows faster than the length of one path.
+      constexpr qsizetype kPiece = 256;
+      for (qsizetype start = 0; start + 1 < run.size(); start += kPiece)
+        painter.drawPolyline(run.constData() + start, int(std::min(kPiece + 1, run.size() - start)));
+      run.clear();
+    };
+    const std::size_t n = series.X.size();
+    for (std::size_t i = 1; i < n; ++i) {
+      const bool drawn = usable(i - 1) && usable(i) && std::max(series.Y[i - 1], series.Y[i]) >= lo &&
+                         std::min(series.Y[i - 1], series.Y[i]) <= hi;
+      if (!drawn) {
+        flush();
+        continue;
+      }
+      if (run.isEmpty()) {
+        run << pointAt(i - 1);
+        pending = false;
+      }
+      // Points closer than a third of a pixel to the last one kept change no pixel; dropping them
+      // keeps dense logs fast to draw and small in PDF files. The last point of a run always stays.
+      const QPointF p = pointAt(i);
+      const QPointF d = p - run.back();
+      if (d.x() * d.x() + d.y() * d.y() < kMinStep * kMinStep) {
+        skipped = p;
+        pending = true;
+        continue;
+      }
+      run << p;
+      pending = false;
+    }
+    flush();
+  }
+  if (series.PointStyle != TChartPointStyle::None && series.PointSize > 0) {
+    painter.setPen(series.PointOutlineVisible ? series.PointOutlinePen : QPen(Qt::NoPen));
+    painter.setBrush(series.PointColor);
+    const double s = series.PointSize;
+    for (std::size_t i = 0; i < series.X.size(); ++i) {
+      if (!usable(i) || series.Y[i] < lo || series.Y[i] > hi)
+        continue;
+      const QPointF c = pointAt(i);
+      switch (series.PointStyle) {
+      case TChartPointStyle::Circle:
+        painter.drawEllipse(c, s, s);
+        break;
+      case TChartPointStyle::Triangle:
+        painter.drawPolygon(QPolygonF{{c.x(), c.y() - s}, {c.x() + s, c.y() + s}, {c.x() - s, c.y() + s}});
+        break;
+      case TChartPointStyle::DownTriangle:
+        painter.drawPolygon(QPolygonF{{c.x(), c.y() + s}, {c.x() + s, c.y() - s}, {c.x() - s, c.y() - s}});
+        break;
+      case TChartPointStyle::Diamond:
+        painter.drawPolygon(
+            QPolygonF{{c.x(), c.y() - s}, {c.x() + s, c.y()}, {c.x(), c.y() + s}, {c.x() - s, c.y()}});
+        break;
+      case TChartPointStyle::Cross:
+      case TChartPointStyle::Star:
+        painter.setPen(series.PointOutlinePen);
+        painter.drawLine(QLineF(c.x() - s, c.y(), c.x() + s, c.y()));
+        painter.drawLine(QLineF(c.x(), c.y() - s, c.x(), c.y() + s));
+        if (series.PointStyle == TChartPointStyle::Cross)
+          break;
+        [[fallthrough]];
+      case TChartPointStyle::DiagCross:
+        painter.setPen(series.PointOutlinePen);
+        painter.drawLine(QLineF(c.x() - s, c.y() - s, c.x() + s, c.y() + s));
+        painter.drawLine(QLineF(c.x() - s, c.y() + s, c.x() + s, c.y() - s));
+        break;
+      default:
+        painter.drawRect(QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s));
+        break;
+      }
+    }
+  }
+  painter.restore();
+}

@@ -1,0 +1,165 @@
+#pragma once
+// Charts drawn onto any paint device: four axes (linear or logarithmic, inverted or not), line and
+// point series with gaps, and hooks at each drawing stage. The plot area falls exactly on the pixel
+// rectangle it is drawn into; axis labels and ticks lie outside it. Fonts are held in points and
+// drawn at points x dpi / 72 pixels of the chart's FontDpi, so a page renders the same on an image,
+// a PDF page or a recording device.
+#include <QColor>
+#include <QFont>
+#include <QPen>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+// Formats a value by an axis format such as "# ##0.0": decimals from the zeros and hashes after
+// the point, thousands separated by a blank when the format groups them.
+QString FormatAxisValue(const QString &format, double value);
+
+enum class TChartAxisSide { Left, Right, Top, Bottom };
+
+class TChartAxis
+{
+public:
+  explicit TChartAxis(TChartAxisSide side) : Side(side) {}
+
+  TChartAxisSide Side;
+  bool Horizontal() const { return Side == TChartAxisSide::Top || Side == TChartAxisSide::Bottom; }
+
+  bool Visible = true;
+  bool Inverted = false;
+  bool Logarithmic = false;
+  double Minimum = 0.0;
+  double Maximum = 1.0;
+  double Increment = 0.0; // 0: chosen from the range
+  int MinorTickCount = 4;
+  int TickLength = 4;      // pixels, outwards
+  int MinorTickLength = 2; // pixels, outwards
+  bool LabelsVisible = true;
+  bool GridVisible = true;
+  QPen AxisPen{Qt::black, 1};
+  QPen TickPen{Qt::black, 1};
+  QPen MinorTickPen{Qt::black, 1};
+  QPen GridPen{QColor(128, 128, 128), 1, Qt::DotLine};
+  QString LabelFontName = QStringLiteral("Arial");
+  double LabelFontSize = 6.0; // points
+  QColor LabelColor = Qt::black;
+  QString ValueFormat = QStringLiteral("# ##0.0");
+
+  void SetMinMax(double minimum, double maximum)
+  {
+    Minimum = minimum;
+    Maximum = maximum;
+  }
+
+  // Pixel positions of the last drawing: start (left or top end) and end of the axis.
+  double StartPx = 0.0;
+  double EndPx = 0.0;
+  double LengthPx() const { return EndPx - StartPx; }
+  // Pixel coordinate of a value along the axis (may lie outside the axis).
+  double CalcPos(double value) const;
+  // Value at a pixel coordinate.
+  double ValueAt(double px) const;
+  bool InRange(double value) const;
+  // The major tick values inside the range.
+  std::vector<double> TickValues() const;
+  double EffectiveIncrement() const;
+};
+
+enum class TChartPointStyle {
+  None,
+  Rectangle,
+  Circle,
+  Triangle,
+  DownTriangle,
+  Cross,
+  DiagCross,
+  Star,
+  Diamond
+};
+
+class TChart;
+
+class TChartSeries
+{
+public:
+  TChartSeries(TChartAxis *horizontal, TChartAxis *vertical) : HorizAxis(horizontal), VertAxis(vertical) {}
+
+  void Add(double x, double y) { AddPoint(x, y, false); }
+  void AddNull(double x, double y) { AddPoint(x, y, true); }
+  void AddPoint(double x, double y, bool isNull);
+  void Clear();
+  int Count() const { return int(X.size()); }
+
+  std::vector<double> X;
+  std::vector<double> Y;
+  std::vector<char> Null; // null points break the line and are not painted
+
+  TChartAxis *HorizAxis; // not owned
+  TChartAxis *VertAxis;  // not owned
+  QPen Pen{Qt::black, 1};
+  bool LineVisible = true;
+  TChartPointStyle PointStyle = TChartPointStyle::None;
+  int PointSize = 0; // pixels, half width
+  QColor PointColor = Qt::black;
+  bool PointOutlineVisible = false;
+  QPen PointOutlinePen{Qt::black, 1};
+  // Values beyond the horizontal axis are drawn one pixel outside the plot instead of far away.
+  bool ClampOutside = true;
+  int Tag = 0;
+  void *TagObject = nullptr; // not owned
+  std::function<void(TChart &, TChartSeries &, QPainter &)> OnBeforeDrawValues;
+};
+
+class TChart
+{
+public:
+  TChart();
+  virtual ~TChart() = default;
+  TChart(const TChart &) = delete;
+  TChart &operator=(const TChart &) = delete;
+
+  TChartAxis LeftAxis{TChartAxisSide::Left};
+  TChartAxis RightAxis{TChartAxisSide::Right};
+  TChartAxis TopAxis{TChartAxisSide::Top};
+  TChartAxis BottomAxis{TChartAxisSide::Bottom};
+  TChartAxis *Axis(TChartAxisSide side);
+
+  TChartSeries *AddSeries(TChartAxis *horizontal, TChartAxis *vertical);
+  int SeriesCount() const { return int(m_series.size()); }
+  TChartSeries *Series(int index) const { return m_series.at(std::size_t(index)).get(); }
+  void ClearSeries() { m_series.clear(); }
+
+  // Clip series to the plot area (vertically they are always clipped to the depth range shown).
+  bool ClipPoints = true;
+  double FontDpi = 72.0; // fonts are drawn at point size x FontDpi / 72 pixels
+  int Tag = 0;
+  QString Name;
+
+  std::function<void(TChart &, QPainter &)> OnBeforeDrawAxes;
+  std::function<void(TChart &, QPainter &)> OnBeforeDrawSeries;
+  std::function<void(TChart &, QPainter &)> OnAfterDraw;
+  // May change the text of a label (an empty text hides it).
+  std::function<void(TChart &, TChartAxis &, double value, QString &text)> OnGetAxisLabel;
+
+  // Sets every axis font's point size scaled by dpi / 72 when drawn.
+  void ScaleFonts(double dpi) { FontDpi = dpi; }
+  // Draws the chart with its plot area on plotRect (pixels of the painter's device).
+  void DrawInto(QPainter &painter, const QRect &plotRect);
+  const QRect &PlotRect() const { return m_plotRect; }
+
+  QFont AxisFont(const TChartAxis &axis) const;
+  QFont ScaledFont(const QString &family, double points, bool bold = false, bool italic = false) const;
+
+private:
+  void drawGrid(QPainter &painter, TChartAxis &axis);
+  void drawAxis(QPainter &painter, TChartAxis &axis);
+  void drawSeries(QPainter &painter, TChartSeries &series);
+
+  std::vector<std::unique_ptr<TChartSeries>> m_series;
+  QRect m_plotRect;
+};

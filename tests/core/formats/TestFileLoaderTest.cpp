@@ -1,0 +1,355 @@
+#include "TestFileLoader.h"
+#include "FormatsFixture.h"
+#include "TestFileFormats.h"
+
+#include "ChannelSettings.h"
+#include "DMTFile.h"
+#include "GoudaFile.h"
+#include "HeaderField.h"
+#include "ImportExportSettings.h"
+#include "ImportMappingLists.h"
+#include "ImportSettings.h"
+#include <QFileInfo>
+
+#include <cmath>
+
+class TestFileLoader : public FormatsFixture
+{
+protected:
+  bool load(const QString &file, TCPTFileFormat format = ffNone, bool interactive = false)
+  {
+    return LoadTestFile(test, format, file, interactive, directory);
+  }
+  double at(int channel, int row) const { return test.GetChannel(channel)->Get(row); }
+
+  TDaneSondowania test;
+  QString directory;
+};
+
+TEST_F(TestFileLoader, GEFAndBroXmlOfOneTestGiveTheSameReadings)
+{
+  ASSERT_TRUE(load(realFile("gef/CPT000000063044_IMBRO_A.gef")));
+  EXPECT_EQ(test.FileFormat, ffGEF1_0_0);
+  EXPECT_TRUE(directory.endsWith("gef/"));
+  TDaneSondowania bro;
+  QString broDirectory;
+  ASSERT_TRUE(LoadTestFile(bro, ffNone, realFile("bro/CPT000000063044_IMBRO_A.xml"), false, broDirectory));
+  EXPECT_EQ(bro.FileFormat, ffBroXML);
+  ASSERT_EQ(test.Count(), 1752);
+  ASSERT_EQ(bro.Count(), 1752);
+  for (int row = 0; row < 1752; ++row) {
+    ASSERT_NEAR(test.GetChannel(59)->Get(row), bro.GetChannel(59)->Get(row), 1e-9) << row;
+    ASSERT_NEAR(test.GetChannel(60)->Get(row), bro.GetChannel(60)->Get(row), 1e-9) << row;
+    ASSERT_NEAR(test.GetChannel(1)->Get(row), bro.GetChannel(1)->Get(row), 1e-9) << row;
+  }
+  EXPECT_DOUBLE_EQ(test.HEADER_END_DEPTH()->NativeValue(), 35.01);
+  EXPECT_NEAR(test.HEADER_DISTANCE()->NativeValue(), 0.02, 1e-12);
+  EXPECT_TRUE(test.FileLoaded);
+}
+
+TEST_F(TestFileLoader, EveryRealFileLoads)
+{
+  for (const char *file : {"gef/cpt.gef", "gef/cpt_voids.gef", "gef/CPT000000063044_IMBRO_A.gef",
+                           "bro/CPT000000063044_IMBRO_A.xml", "bro/example.xml"}) {
+    EXPECT_TRUE(load(realFile(file))) << file << " " << shownTexts().join('|').toStdString();
+    EXPECT_GT(test.Count(), 2) << file;
+    EXPECT_TRUE(test.ParamExists(59)) << file;
+  }
+}
+
+TEST_F(TestFileLoader, LoadedTestSavedAsOwnFileOpensEqual)
+{
+  const QString copy = path("site.gef");
+  ASSERT_TRUE(QFile::copy(realFile("gef/cpt.gef"), copy));
+  ASSERT_TRUE(load(copy));
+  ASSERT_TRUE(SaveTestFile(test, cpdXML));
+  EXPECT_EQ(test.FileName, path("site.xcpd"));
+  TDaneSondowania again;
+  QString d;
+  ASSERT_TRUE(LoadTestFile(again, ffNone, path("site.xcpd"), false, d))
+      << shownTexts().join('|').toStdString();
+  ASSERT_EQ(again.Count(), test.Count());
+  for (int channel = 0; channel <= 500; ++channel) {
+    const TKanal *a = test.GetChannel(channel);
+    const TKanal *b = again.GetChannel(channel);
+    ASSERT_EQ(a == nullptr, b == nullptr) << channel;
+    if (!a)
+      continue;
+    for (int row = 0; row < a->Count(); ++row) {
+      const double x = a->Get(row), y = b->Get(row);
+      ASSERT_TRUE((std::isnan(x) && std::isnan(y)) || x == y) << channel << " " << row;
+    }
+  }
+  EXPECT_EQ(again.HEADER_TEST_NAME()->Value(), test.HEADER_TEST_NAME()->Value());
+  EXPECT_EQ(again.HEADER_PROJECT_ID()->Value(), test.HEADER_PROJECT_ID()->Value());
+  EXPECT_DOUBLE_EQ(again.HEADER_X()->NativeValue(), test.HEADER_X()->NativeValue());
+}
+
+TEST_F(TestFileLoader, UnknownAndUnbuiltFormatsAreReportedClearly)
+{
+  EXPECT_FALSE(load(write("a.xyz", "x")));
+  EXPECT_EQ(shownTexts().last(), "Unknown \".XYZ\" file type");
+  EXPECT_FALSE(load(write("a.ags", "\"GROUP\",\"PROJ\"")));
+  EXPECT_EQ(shownTexts().last(), "Reading of AGS file (a.ags) is not available yet.");
+  EXPECT_FALSE(load(write("a.red", "x")));
+  EXPECT_TRUE(shownTexts().last().contains("not available yet"));
+  EXPECT_FALSE(load(path("gone.gef")));
+  EXPECT_TRUE(shownTexts().last().endsWith("gone.gef read error or file not exists"));
+  EXPECT_TRUE(shownTexts()[shownTexts().size() - 2] == "File read error");
+}
+
+TEST_F(TestFileLoader, LoadingARealFileComputesTheDerivedChannels)
+{
+  ASSERT_TRUE(load(realFile("gef/CPT000000063044_IMBRO_A.gef")));
+  // Corrected cone resistance, the friction ratio, corrected sleeve friction and
+  // the hydrostatic line are there as soon as the file is open.
+  for (int channel : {15, 17, 18, 26})
+    EXPECT_TRUE(test.ParamExists(channel)) << channel;
+  int computed = 0;
+  for (int row = 0; row < test.Count(); ++row) {
+    const double qc = at(1, row), fs = at(2, row), rf = at(15, row);
+    if (std::isnan(qc) || std::isnan(fs) || qc <= 0 || std::isnan(rf))
+      continue;
+    ++computed;
+  }
+  EXPECT_GT(computed, test.Count() / 2);
+}
+
+TEST_F(TestFileLoader, StepsAfterTheReadBringTheTestIntoCommonState)
+{
+  const QByteArray file =
+      "#GEFID= 1,1,0\r\n#COLUMN= 3\r\n#COLUMNINFO= 1, m, l, 1\r\n#COLUMNINFO= 2, MPa, qc, 2\r\n"
+      "#COLUMNINFO= 3, MPa, fs, 3\r\n#COLUMNSEPARATOR= ;\r\n"
+      "#MEASUREMENTVAR= 3, 1.5, -, a\r\n#MEASUREMENTVAR= 14, -3, m, water\r\n#EOH=\r\n"
+      "0.0;-1;0.1\r\n2.0004;2;-0.1\r\n12.3456;3;0.2\r\n13;3;0.2\r\n";
+  UnitWeightOptions.Method = 2;
+  U2Options.Add = true;
+  U2Options.Method = 0;
+  cfg.DepthStyle = dsDepth;
+  int hydrostatic = 0;
+  TestFileLoadSteps().CalculateHydrostaticPressureChannel = [&](TDaneSondowania &) { ++hydrostatic; };
+  ASSERT_TRUE(load(write("steps.gef", file)));
+  TestFileLoadSteps() = DefaultTestFileLoadSteps();
+  EXPECT_TRUE(shownTexts().contains("Value of \"" + test.HEADER_CONE_AREA_FACTOR_A()->DisplayName() +
+                                    "\" is out of range.\r\nThe \"a\" value must be between 0 and 1"));
+  EXPECT_DOUBLE_EQ(at(0, 1), 2.0);
+  EXPECT_DOUBLE_EQ(at(0, 2), 12.346);
+  EXPECT_DOUBLE_EQ(test.HEADER_DISTANCE()->NativeValue(), at(0, 2) - at(0, 1));
+  EXPECT_DOUBLE_EQ(test.HEADER_END_DEPTH()->NativeValue(), 13.0);
+  // The GEF reader settles offshore as false without a water depth.
+  EXPECT_TRUE(test.OffShore.IsFalse());
+  EXPECT_FALSE(test.HEADER_GROUND_WATER_LEVEL()->ReadOnlyField);
+  // Silent import settings: default unit weight method, u2 added as zeros.
+  EXPECT_EQ(test.UnitWeightMode, 2);
+  ASSERT_TRUE(test.ParamExists(3));
+  EXPECT_DOUBLE_EQ(at(3, 1), 0.0);
+  EXPECT_EQ(hydrostatic, 1);
+  EXPECT_EQ(test.DepthStyle, dsLength); // depth asked for, but no inclination
+  EXPECT_DOUBLE_EQ(at(59, 2), 12.3456); // the length as the reader gave it
+  EXPECT_EQ(test.Count(), 4);
+}
+
+TEST_F(TestFileLoader, ImportSettingsSilentAndAsked)
+{
+  TDaneSondowania t;
+  t.ZwolnijKanaly();
+  t.SetCount(2);
+  t.NewChannel(1)->SetValue(0, -1.0);
+  t.HEADER_PREEXCAVATED_DEPTH()->SetNativeValue(1.5);
+  t.HEADER_FIRST_LAYER_DENSITY()->SetNativeValue(0);
+  t.OffShore = tbUnknown;
+  UnitWeightOptions = {};
+  FirstLayerOptions = {};
+  U2Options = {};
+  NegativeValueOptions = {};
+  UnknownOffShoreSettings = 0;
+  ASSERT_TRUE(ApplyImportSettings(t, true));
+  EXPECT_EQ(t.UnitWeightMode, UnitWeightOptions.Method);
+  EXPECT_DOUBLE_EQ(t.HEADER_FIRST_LAYER_DENSITY()->FloatValue(), FirstLayerOptions.Value);
+  EXPECT_TRUE(t.OffShore.IsFalse());
+  EXPECT_TRUE(user.prompts.isEmpty());
+
+  // Asked: every question of the settings goes through the user; a cancel ends with false.
+  t.UnitWeightMode = 0;
+  user.queueChoice(-1);
+  EXPECT_FALSE(ApplyImportSettings(t, false));
+  user.queueChoice(2); // Robertson, Cabal 2010
+  user.queueChoice(2); // u2 = uh
+  EXPECT_TRUE(ApplyImportSettings(t, false));
+  EXPECT_EQ(t.UnitWeightMode, 3);
+  EXPECT_TRUE(t.Add_U2);
+  EXPECT_EQ(t.Add_U2_Mode, 1);
+}
+
+TEST_F(TestFileLoader, GoudaFileRowsChannelsAndDissipations)
+{
+  const QByteArray gou =
+      "[General]\r\nCPT_Unit_name=Unit 7\r\n"
+      "[Test info]\r\nTest_number=G-12\r\nFriction reducer used=ja\r\nCasing used=Nee\r\n"
+      "Depth of predrilling or trenching depth=0.5\r\nDepth to the groundwater table=-3\r\n"
+      "[ChannelList]\r\nCount=2\r\n"
+      "[Signal1]\r\nType=1\r\nSignalUnitStr=Cone [MPa]\r\n"
+      "[Signal2]\r\nType=3\r\nSignalUnitStr=Sleeve [MPa]\r\n"
+      "[Data]\r\nSamples=3\r\nFormat=Length [m];Cone [MPa];Sleeve [MPa];Unknown\r\n"
+      "C1=0.1;1.5;0.01;x\r\nC2=0.2;1.6;0.02;x;extra\r\nC3=0.3;abc;0.03;x\r\n"
+      "[PPDT]\r\nCount=2\r\n"
+      "[PPDT1]\r\nLength=5.5\r\nSamples=3\r\nS1u=0.1\r\nS1qc=2\r\nS1T=0.05\r\n"
+      "S2u=0.2\r\nS2qc=2\r\nS2T=10\r\nS3u=0.3\r\nS3qc=2\r\nS3T=20\r\n"
+      "[PPDT2]\r\nSamples=3\r\n";
+  const QString file = write("t.gou", gou);
+  EXPECT_EQ(DetectTestFileFormat(file), ffGouda);
+  test.ZwolnijKanaly();
+  QString message;
+  ASSERT_TRUE(ReadGoudaFile(file, test, true, &message));
+  EXPECT_TRUE(message.contains("Line 2 \"0.2;1.6;0.02;x;extra\" has been skipped."));
+  EXPECT_TRUE(message.contains("Dissipation 2. Depth is missing or invalid"));
+  ASSERT_EQ(test.Count(), 3);
+  EXPECT_DOUBLE_EQ(at(0, 0), 0.6); // pre-excavation added
+  EXPECT_DOUBLE_EQ(at(1, 0), 1.5);
+  EXPECT_TRUE(std::isnan(at(1, 1)));
+  EXPECT_TRUE(std::isnan(at(1, 2)));
+  EXPECT_DOUBLE_EQ(at(2, 2), 0.03);
+  EXPECT_EQ(test.HEADER_TEST_NAME()->Value(), "G-12");
+  EXPECT_TRUE(test.HEADER_FRICTION_BREAKER_USED()->BoolValue().IsTrue());
+  ASSERT_EQ(test.DissCount(), 1);
+  const TDissRec *d = test.GetDissipation(0);
+  EXPECT_DOUBLE_EQ(d->Gleb, 5.5);
+  ASSERT_EQ(d->Czas.Count(), 4);
+  // Reading j in row j: row 0 empty, the last reading in the last row.
+  EXPECT_TRUE(std::isnan(d->Kanal.Get(0)));
+  EXPECT_DOUBLE_EQ(d->Czas.Get(1), 0.1);
+  EXPECT_DOUBLE_EQ(d->Kanal.Get(1), 0.1);
+  EXPECT_DOUBLE_EQ(d->Kanal.Get(3), 0.3);
+  EXPECT_DOUBLE_EQ(d->qc.Get(3), 2);
+
+  // A negative ground-water level means water above the ground: the loader makes the test offshore.
+  ASSERT_TRUE(load(file));
+  EXPECT_TRUE(test.OffShore.IsTrue());
+  EXPECT_DOUBLE_EQ(test.HEADER_WATER_DEPTH()->NativeValue(), 3.0);
+  EXPECT_TRUE(std::isnan(test.HEADER_GROUND_WATER_LEVEL()->NativeValue()));
+  EXPECT_TRUE(test.HEADER_GROUND_WATER_LEVEL()->ReadOnlyField);
+
+  EXPECT_FALSE(ReadGoudaFile(write("n.gou", "[General]\r\n"), test, true, &message));
+  EXPECT_EQ(message, "File: \"" + path("n.gou") + "\". Section \"Data\" does not exists.");
+  EXPECT_FALSE(ReadGoudaFile(write("s.gou", "[Data]\r\nSamples=0\r\n"), test, false, &message));
+  EXPECT_TRUE(message.isEmpty());
+}
+
+TEST_F(TestFileLoader, DilatometerPlainAndUniLayouts)
+{
+  const QByteArray plain = "1.0,10,-3,5,6,34.7,1,2,3,19,0.2\r\n0,0,0\r\nFirm,Customer\r\nJob,Site,Remark\r\n"
+                           "2020-01-01,DMT1\r\n300,800,100\r\n\r\n320,820,110\r\n";
+  const QString file = write("d.dat", plain);
+  EXPECT_EQ(DetectTestFileFormat(file), ffDMTTest);
+  TDMTTest dmt(cfg.DMTDefinitions);
+  QString message;
+  ASSERT_TRUE(ReadDMTFile(&dmt, file, &message)) << message.toStdString();
+  ASSERT_EQ(dmt.Count(), 2);
+  EXPECT_DOUBLE_EQ(dmt.Depth()->Get(0), 1.2);
+  EXPECT_DOUBLE_EQ(dmt.Depth()->Get(1), 1.4);
+  EXPECT_DOUBLE_EQ(dmt.GetByParameterID(1)->Get(0), 0.3);
+  EXPECT_DOUBLE_EQ(dmt.GetByParameterID(3)->Get(1), 0.11);
+  EXPECT_EQ(dmt.Firm()->Value(), "Firm");
+  EXPECT_DOUBLE_EQ(dmt.DeltaA()->NativeValue(), 0.5);
+
+  EXPECT_FALSE(ReadDMTFile(&dmt, write("e.dat", "1,2\r\na\r\nb\r\nc\r\nd\r\n"), &message));
+  EXPECT_EQ(message, "Line 1 contains incorrect number of values");
+  QByteArray badStep = plain;
+  badStep.replace(",0.2\r\n", ",-1\r\n");
+  EXPECT_FALSE(ReadDMTFile(&dmt, write("f.dat", badStep), &message));
+  EXPECT_EQ(message, "Incorrect \"Z step\" value");
+
+  const QByteArray uni =
+      "DMTUNI92\r\n1,2,3,4\r\nx\r\ny\r\n\"Firm\"\r\n\"Cust\"\r\n\"Job\"\r\n\"Site\"\r\n\"Date\"\r\n"
+      "\"Name\"\r\n2\r\n1.0,300,800,0\r\n1.2,310,810,0\r\n";
+  ASSERT_TRUE(ReadDMTFile(&dmt, write("u.UNI", uni)));
+  EXPECT_EQ(dmt.DMTestType, dmtUni);
+  EXPECT_DOUBLE_EQ(dmt.GetByParameterID(4)->Get(1), 0.31);
+  EXPECT_EQ(dmt.TestName()->Value(), "Name");
+  QByteArray short_ = uni;
+  short_.replace("\r\n2\r\n", "\r\n3\r\n");
+  EXPECT_FALSE(ReadDMTFile(&dmt, write("v.UNI", short_)));
+
+  ASSERT_TRUE(load(file));
+  EXPECT_EQ(test.FileFormat, ffDMTTest);
+  ASSERT_TRUE(test.DMTTest);
+  EXPECT_EQ(test.DMTTest->Count(), 2);
+}
+
+TEST_F(TestFileLoader, ChannelConverterMapsOrSkipsChannelsWithoutDestination)
+{
+  TImportedChannelList list(5);
+  TImportedChannel *first = list.Append(301);
+  TImportedChannel *second = list.Append(302);
+  TImportedChannel *mapped = list.Append(1);
+  first->DestinationChannel = -1;
+  second->DestinationChannel = -1;
+  mapped->DestinationChannel = 1;
+  user.queueChoice(1); // the first channel of the program's list
+  user.queueChoice(0); // "Don't import"
+  ASSERT_TRUE(ShowChannelConverter(list));
+  EXPECT_EQ(user.prompts.size(), 2); // the mapped channel is not asked about
+  EXPECT_FALSE(first->SkipImport);
+  EXPECT_GE(first->DestinationChannel, 1);
+  const TCPTChannelSettings *destination = cfg.ChannelsSettings.GetByNumber(first->DestinationChannel);
+  ASSERT_TRUE(destination);
+  EXPECT_FALSE(destination->SystemChannel);
+  EXPECT_EQ(first->OverwriteDestinationSettings, !destination->Defined);
+  EXPECT_TRUE(second->SkipImport);
+
+  TImportedChannelList cancelled(5);
+  cancelled.Append(303)->DestinationChannel = -1;
+  user.queueChoice(-1);
+  EXPECT_FALSE(ShowChannelConverter(cancelled));
+  EXPECT_FALSE(cancelled.Get(0)->SkipImport);
+}
+
+TEST_F(TestFileLoader, PendingFileOpensOnceAndSavingRenamesTheTest)
+{
+  QString d;
+  EXPECT_FALSE(OpenPendingTestFile(test, d));
+  const QString copy = path("p.gef");
+  ASSERT_TRUE(QFile::copy(realFile("gef/cpt_voids.gef"), copy));
+  PendingTestFileName() = copy;
+  ASSERT_TRUE(OpenPendingTestFile(test, d));
+  EXPECT_TRUE(PendingTestFileName().isEmpty());
+  EXPECT_EQ(test.Count(), 6);
+  ASSERT_TRUE(SaveTestFile(test, cpdXMLZIP));
+  EXPECT_EQ(test.FileName, path("p.xcpdx"));
+  EXPECT_TRUE(QFileInfo(path("p.xcpdx")).isFile());
+  EXPECT_FALSE(SaveTestFile(test, cpdUnknown));
+}
+
+TEST_F(TestFileLoader, LengthAndDepthChannelsFromDepthAndInclination)
+{
+  TDaneSondowania t;
+  t.ZwolnijKanaly();
+  CalculateLengthAndDepthChannels(t);
+  EXPECT_FALSE(t.ParamExists(59)); // no rows: nothing
+  t.SetCount(3);
+  t.Glebokosc()->SetValues({1.0, 2.0, 2.0});
+  CalculateLengthAndDepthChannels(t);
+  EXPECT_DOUBLE_EQ(t.GetChannel(59)->Get(1), 2.0);
+  EXPECT_FALSE(t.ParamExists(60)); // no inclination, no vertical depth
+  t.DeleteChannel(59);
+  t.NewChannel(6)->SetValues({0.0, 60.0, 60.0});
+  CalculateLengthAndDepthChannels(t);
+  EXPECT_DOUBLE_EQ(t.GetChannel(60)->Get(0), 1.0);
+  EXPECT_NEAR(t.GetChannel(60)->Get(1), 1.5, 1e-12);
+  EXPECT_NEAR(t.GetChannel(60)->Get(2), 1.5, 1e-12); // a zero step adds nothing
+}
+
+TEST_F(TestFileLoader, BrowserVariantStaysQuietAndSettlesSilently)
+{
+  QString d;
+  EXPECT_FALSE(LoadTestFile(test, ffNone, write("a.xyz", "x"), true, d, TLoadVariant::Browser));
+  EXPECT_FALSE(LoadTestFile(test, ffNone, path("gone.gef"), true, d, TLoadVariant::Browser));
+  EXPECT_FALSE(LoadTestFile(test, ffNone, write("a.cor", "x"), true, d, TLoadVariant::Browser));
+  EXPECT_TRUE(user.shown.empty());
+  // Interactive, yet nothing is asked: the browser applies the import settings silently.
+  UnitWeightOptions.AlwaysAsk = true;
+  ASSERT_TRUE(LoadTestFile(test, ffNone, realFile("gef/cpt_voids.gef"), true, d, TLoadVariant::Browser));
+  EXPECT_TRUE(user.prompts.isEmpty());
+  EXPECT_TRUE(test.FileLoaded);
+  EXPECT_NE(test.UnitWeightMode, 0);
+}

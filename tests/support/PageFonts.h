@@ -1,0 +1,19 @@
+#pragma once
+// Tests that draw text: the offscreen platform and the project's own fontconfig file (Liberation
+// and DejaVu only), so text sizes and PDF texts are the same on every machine.
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+inline QGuiApplication &PageTestApp()
+{
+  static int argc = 1;
+  static char name[] = "test";
+  static char *argv[] = {name, nullptr};
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("FONTCONFIG_FILE", SUITE_TEST_DATA "/fonts/fonts.conf");
+  static QGuiApplication *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                                    ? qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                                    : new QGuiApplication(argc, argv);
+  return *app;
+}
