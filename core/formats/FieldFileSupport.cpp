@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace fieldfile
 {
@@ -42,17 +43,28 @@ void splitLines(QByteArray bytes, Lines &out)
   out.lines.clear();
   const char *p = out.bytes.constData();
   const size_t n = size_t(out.bytes.size());
+  out.lines.reserve(n / 32 + 16); // most lines of field files are a few dozen characters
   size_t start = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (p[i] == '\n' || p[i] == '\r') {
-      out.lines.emplace_back(p + start, i - start);
-      if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
-        ++i;
-      start = i + 1;
+  // The next LF is looked up again only once passed, so files of CR line ends stay linear.
+  const char *lf = nullptr;
+  bool lfLeft = true;
+  while (start < n) {
+    const char *s = p + start;
+    if (lfLeft && (!lf || lf < s)) {
+      lf = static_cast<const char *>(std::memchr(s, '\n', n - start));
+      lfLeft = lf != nullptr;
     }
+    const size_t toLF = lf ? size_t(lf - s) : n - start;
+    // A CR before the LF ends the line there: alone (old files) or as the CR of CR LF.
+    if (const char *cr = static_cast<const char *>(std::memchr(s, '\r', toLF))) {
+      const size_t at = size_t(cr - s);
+      out.lines.emplace_back(s, at);
+      start += at + 1 + (lf && at + 1 == toLF ? 1 : 0);
+      continue;
+    }
+    out.lines.emplace_back(s, toLF);
+    start += toLF + (lf ? 1 : 0);
   }
-  if (start < n)
-    out.lines.emplace_back(p + start, n - start);
 }
 
 bool loadLines(const QString &path, Lines &out)
@@ -142,14 +154,19 @@ bool parseNumber(std::string_view s, double &value, char decimalSeparator)
     negative = s.front() == '-';
     s.remove_prefix(1);
   }
-  if (s.empty() || !wellFormed(s, decimalSeparator))
+  if (s.empty())
     return false;
   double v = 0;
   if (decimalSeparator == '.') {
+    // from_chars checks the form itself; only its words ("inf", "nan") must be kept out.
+    if (!isDigit(s.front()) && !(s.front() == '.' && s.size() > 1 && isDigit(s[1])))
+      return false;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size())
       return false;
   } else {
+    if (!wellFormed(s, decimalSeparator))
+      return false;
     char buffer[64];
     if (s.size() >= sizeof buffer)
       return false;

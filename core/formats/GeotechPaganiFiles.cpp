@@ -2,6 +2,7 @@
 
 #include "DaneSondowania.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,6 +59,30 @@ Zero parseZero(std::string_view line, double depth)
   return z;
 }
 
+// One comma item: its text, where its first "=" is and how many there are.
+struct Item {
+  std::string_view text;
+  size_t eq = 0;
+  int equalSigns = 0;
+  bool more = false; // a comma followed it
+  std::string_view key() const { return text.substr(0, eq); }
+  std::string_view value() const { return text.substr(eq + 1); }
+};
+
+Item nextItem(const char *&p, const char *end)
+{
+  Item item;
+  const char *start = p;
+  for (; p < end && *p != ','; ++p)
+    if (*p == '=' && item.equalSigns++ == 0)
+      item.eq = size_t(p - start);
+  item.text = std::string_view(start, size_t(p - start));
+  item.more = p < end;
+  if (item.more)
+    ++p;
+  return item;
+}
+
 int trimmedIndexOf(const Lines &lines, int from, std::string_view text)
 {
   for (int i = from; i < lines.count(); ++i)
@@ -75,9 +100,14 @@ struct Columns {
   void store(int index, size_t row, double v)
   {
     auto &column = values[index];
-    if (column.size() <= row)
-      column.resize(row + 1, NaN);
-    column[row] = v;
+    if (!used[index])
+      column.reserve(depth.capacity());
+    if (column.size() < row)
+      column.resize(row, NaN);
+    if (column.size() == row)
+      column.push_back(v);
+    else
+      column[row] = v;
     used[index] = true;
   }
 };
@@ -118,38 +148,39 @@ bool ReadGeotechLines(const Lines &lines, TDaneSondowania &test)
   std::vector<Zero> zeros;
   std::string line;
   int i = hash + 1;
+  columns.depth.reserve(size_t(lines.count() - i));
   for (; i < lines.count(); ++i) {
-    upperInto(lines[i], line);
-    if (line == "#$")
+    // Most files are written in upper case already; only the others are copied.
+    std::string_view text = lines[i];
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+      upperInto(text, line);
+      text = line;
+    }
+    if (text == "#$")
       break;
-    const std::string_view text(line);
-    size_t comma = text.find(',');
-    std::string_view first = text.substr(0, comma);
-    const size_t eq = first.find('=');
-    if (eq == std::string_view::npos || first.substr(0, eq) != "D")
+    // One pass over each item finds its end and its "=" signs.
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    Item item = nextItem(p, end);
+    if (item.equalSigns != 1 || item.key() != "D")
       continue;
-    const std::string_view depthText = first.substr(eq + 1);
     double depth = 0;
-    if (depthText.find('=') != std::string_view::npos || !parseNumber(depthText, depth))
+    if (!parseNumber(item.value(), depth))
       continue;
     const size_t row = columns.depth.size();
     columns.depth.push_back(depth);
     if (contains(text, "NA=") && contains(text, "NB=") && contains(text, "NC="))
       zeros.push_back(parseZero(text, depth));
-    while (comma != std::string_view::npos) {
-      const size_t start = comma + 1;
-      comma = text.find(',', start);
-      const std::string_view item =
-          text.substr(start, comma == std::string_view::npos ? comma : comma - start);
-      const size_t at = item.find('=');
-      if (at == std::string_view::npos || item.find('=', at + 1) != std::string_view::npos)
+    while (item.more) {
+      item = nextItem(p, end);
+      if (item.equalSigns != 1)
         continue;
-      const std::string_view key = item.substr(0, at);
-      const std::string_view value = item.substr(at + 1);
+      const std::string_view key = item.key();
+      const std::string_view value = item.value();
       const int index = geotechIndex(key);
       if (index >= 0) {
         double v = NaN;
-        if (parseNumber(value, v))
+        if (parseNumber(value, v) && geotechChannels[index].divisor != 1)
           v /= geotechChannels[index].divisor;
         columns.store(index, row, v);
       } else if (key == "F") {

@@ -239,3 +239,52 @@ TEST_F(GeotechPagani, PaganiDissipationsComeFromTheDptFileAndFollowTheTestNumber
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(FieldFileLines, LineEndsOfEveryKindAndNoEmptyLastLine)
+{
+  struct Case {
+    QByteArray bytes;
+    std::vector<std::string_view> lines;
+  };
+  const Case cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\rb\n\n", {"a", "", "b", ""}},
+      {"", {}},
+      {"\xEF\xBB\xBFx=1\r\n", {"x=1"}},
+      {"a\rb\nc\r\n", {"a", "b", "c"}},
+  };
+  for (const Case &c : cases) {
+    fieldfile::Lines lines;
+    fieldfile::splitLines(c.bytes, lines);
+    EXPECT_EQ(lines.lines, c.lines) << c.bytes.toStdString();
+  }
+}
+
+TEST(FieldFileNumbers, TheFilesSeparatorAndNothingElse)
+{
+  struct Case {
+    const char *text;
+    char separator;
+    bool ok;
+    double value;
+  };
+  const Case cases[] = {
+      {" 1.5 ", '.', true, 1.5}, {"+2", '.', true, 2},   {"-.5", '.', true, -0.5}, {"1e3", '.', true, 1000},
+      {"2,5", ',', true, 2.5},   {"2.5", ',', false, 0}, {"2,5", '.', false, 0},   {"nan", '.', false, 0},
+      {"inf", '.', false, 0},    {"", '.', false, 0},    {"1e", '.', false, 0},    {"0x10", '.', false, 0},
+      {"1.5.", '.', false, 0},   {"-", ',', false, 0},
+  };
+  for (const Case &c : cases) {
+    double v = 0;
+    EXPECT_EQ(fieldfile::parseNumber(std::string_view(c.text), v, c.separator), c.ok) << c.text;
+    if (c.ok)
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+  }
+}
+
+} // namespace
