@@ -18,18 +18,6 @@ namespace
 {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// Items of a line cut at a separator the way every field format cuts them.
-QStringList cutItems(QString text, QChar separator)
-{
-  QStringList items;
-  while (!text.isEmpty()) {
-    QString item;
-    CutFirstItem(text, separator, item);
-    items.append(item);
-  }
-  return items;
-}
-
 struct EnviKey {
   const char *key;
   int channel;
@@ -44,16 +32,6 @@ const EnviKey *enviKey(const QString &key)
     if (key == QLatin1String(k.key))
       return &k;
   return nullptr;
-}
-
-bool enviDataError(TDaneSondowania &test)
-{
-  showError(QStringLiteral("Data error"));
-  test.SetCount(0);
-  test.Glebokosc()->Clear();
-  for (TKanal *channel : test.Channels)
-    channel->Clear();
-  return false;
 }
 
 bool qualifies(const QStringList &block)
@@ -174,7 +152,7 @@ bool ReadEnviTest(TDaneSondowania &test, int index, const TEnviOptions &options)
       if (key == u"D" || key == u"DU") {
         double depth = 0;
         if (!parseNumber(value, depth))
-          return enviDataError(test);
+          return failWithDataError(test);
         test.SetCount(++rows);
         test.Glebokosc()->SetValue(rows - 1, key == u"DU" ? depth * 0.3048 : depth);
         continue;
@@ -184,7 +162,7 @@ bool ReadEnviTest(TDaneSondowania &test, int index, const TEnviOptions &options)
         continue;
       double v = 0;
       if (!parseNumber(value, v))
-        return enviDataError(test);
+        return failWithDataError(test);
       if (rows > 0)
         test.NewChannel(k->channel)->SetValue(rows - 1, v * k->factor);
     }

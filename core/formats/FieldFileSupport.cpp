@@ -3,6 +3,7 @@
 #include "DaneSondowania.h"
 #include "NumberText.h"
 #include "Text8Bit.h"
+#include "TextFieldHelpers.h"
 #include "UserInteraction.h"
 
 #include <QDir>
@@ -235,6 +236,27 @@ std::vector<std::string_view> split(std::string_view s, char sep)
     items.push_back(s.substr(start, at - start));
     start = at + 1;
   }
+}
+
+QStringList cutItems(QString text, QChar separator)
+{
+  QStringList items;
+  while (!text.isEmpty()) {
+    QString item;
+    CutFirstItem(text, separator, item);
+    items.append(item);
+  }
+  return items;
+}
+
+bool failWithDataError(TDaneSondowania &test)
+{
+  ui::showError(QStringLiteral("Data error"));
+  test.SetCount(0);
+  test.Glebokosc()->Clear();
+  for (TKanal *channel : test.Channels)
+    channel->Clear();
+  return false;
 }
 
 void showFileNotExists(const QString &path)

@@ -52,6 +52,11 @@ double numberOrNaN(const QString &s, char decimalSeparator = '.');
 bool parseInt(std::string_view s, long long &value);
 bool parseInt(const QString &s, long long &value);
 
+// Items of a line cut with CutFirstItem at the separator, the way every field format cuts them.
+QStringList cutItems(QString text, QChar separator);
+// "Data error", then the test without readings; false.
+bool failWithDataError(TDaneSondowania &test);
+
 // Splits at every occurrence of sep (an empty text gives one empty item).
 std::vector<std::string_view> split(std::string_view s, char sep);
 

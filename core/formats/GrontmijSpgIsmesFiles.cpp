@@ -37,17 +37,6 @@ void setFloatWhenNumber(THeaderField *field, const QString &text)
     field->SetFloatValue(v);
 }
 
-QStringList cutItems(QString text, QChar separator)
-{
-  QStringList items;
-  while (!text.isEmpty()) {
-    QString item;
-    CutFirstItem(text, separator, item);
-    items.append(item);
-  }
-  return items;
-}
-
 // The record of "cone.dta" that names the test: header fields and the depth step.
 double readConeRecord(TDaneSondowania &test, const QString &conePath)
 {

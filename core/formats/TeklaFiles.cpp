@@ -39,16 +39,6 @@ int flagNumber(const QString &value)
   return int(n);
 }
 
-bool failData(TDaneSondowania &test)
-{
-  showError(QStringLiteral("Data error"));
-  test.SetCount(0);
-  test.Glebokosc()->Clear();
-  for (TKanal *channel : test.Channels)
-    channel->Clear();
-  return false;
-}
-
 bool isBlank(QChar c)
 {
   return c == u' ' || c == u'\t';
@@ -111,7 +101,7 @@ bool ReadTeklaCptFile(TDaneSondowania &test)
       if (eq >= 0 && first.left(eq).trimmed() == u"D") {
         double depth = NaN;
         if (!parseNumber(first.mid(eq + 1), depth))
-          return failData(test);
+          return failWithDataError(test);
         test.SetCount(++rows);
         test.Glebokosc()->SetValue(rows - 1, depth);
       }
@@ -133,7 +123,7 @@ bool ReadTeklaCptFile(TDaneSondowania &test)
       double v = NaN; // an empty value is a reading the rig did not take
       if (!value.trimmed().isEmpty()) {
         if (!parseNumber(value, v))
-          return failData(test);
+          return failWithDataError(test);
         v /= k->divisor;
       }
       channel->SetValue(rows - 1, v);
