@@ -41,12 +41,14 @@ bool readCorBar(TTestFileReadRequest &r)
 
 bool readEnvi(TTestFileReadRequest &r)
 {
-  return ReadEnviFile(r.Test, r.Interactive, EnviOptions);
+  const TEnviOptions options = EnviOptions; // taken once: nothing changes them under the read
+  return ReadEnviFile(r.Test, r.Interactive, options);
 }
 
 bool readDatem(TTestFileReadRequest &r)
 {
-  return ReadDatemFile(r.Test, r.Interactive, DatemOptions);
+  const TDatemOptions options = DatemOptions;
+  return ReadDatemFile(r.Test, r.Interactive, options);
 }
 
 bool readGrontmij(TTestFileReadRequest &r)
