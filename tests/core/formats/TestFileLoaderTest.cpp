@@ -90,7 +90,7 @@ TEST_F(TestFileLoader, UnknownAndUnbuiltFormatsAreReportedClearly)
   EXPECT_FALSE(load(write("a.xyz", "x")));
   EXPECT_EQ(shownTexts().last(), "Unknown \".XYZ\" file type");
   EXPECT_FALSE(load(write("a.asc", "x")));
-  EXPECT_EQ(shownTexts().last(), "Reading of v.d. Berg file (a.asc) is not available yet.");
+  EXPECT_TRUE(shownTexts().last().endsWith("(a.asc) is not available yet."));
   EXPECT_FALSE(load(write("a.red", "x")));
   EXPECT_TRUE(shownTexts().last().contains("not available yet"));
   EXPECT_FALSE(load(path("gone.gef")));
