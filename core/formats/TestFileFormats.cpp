@@ -14,6 +14,7 @@
 #include "GoudaFile.h"
 #include "ImportSettings.h"
 #include "IniFile.h"
+#include "RigFileDrivers.h"
 #include "Text8Bit.h"
 
 #include <QFile>
@@ -200,20 +201,24 @@ std::vector<TTestFileDriver> buildDrivers()
                L("*.CPT"),
                identifyCPT,
                {fieldfile::readGeotech, fieldfile::readPagani}});
-  d.push_back({ffGME, L("Geomil file"), L("GeoMil (*.0?\?)"), L("*.0?\?"), {}, {}});
-  d.push_back({ffNL1, L("v.d. Berg file"), L("v.d. Berg 1 (*.ASC)"), L("*.ASC"), {}, {}});
+  d.push_back({ffGME, L("Geomil file"), L("GeoMil (*.0?\?)"), L("*.0?\?"), {}, {ReadGeomilDriver}});
+  d.push_back({ffNL1, L("v.d. Berg file"), L("v.d. Berg 1 (*.ASC)"), L("*.ASC"), {}, {ReadVdBerg1Driver}});
   d.push_back({ffNL2,
                L("v.d. Berg file"),
                L("v.d. Berg 2 (*.0?\?, *.G?\?)"),
                L("*.0?\?;*.G?\?"),
                identifyVdBerg2,
-               {}});
-  d.push_back({ffGeoPoint, L("GeoPoint file"), L("GeoPoint (*.0*)"), L("*.0*"), {}, {}});
-  d.push_back(
-      {ffHogentogler, L("Hogentogler file"), L("Hogentogler USA (*.CPD, *.CPT)"), L("*.CPD;*.CPT"), {}, {}});
+               {ReadVdBerg2Driver}});
+  d.push_back({ffGeoPoint, L("GeoPoint file"), L("GeoPoint (*.0*)"), L("*.0*"), {}, {ReadGeomilDriver}});
+  d.push_back({ffHogentogler,
+               L("Hogentogler file"),
+               L("Hogentogler USA (*.CPD, *.CPT)"),
+               L("*.CPD;*.CPT"),
+               {},
+               {ReadHogentoglerDriver}});
   d.push_back({ffEnvi94, L("Envi 94 file"), L("Envi (*.STD)"), L("*.STD"), {}, {fieldfile::readEnvi}});
   d.push_back({ffDatem, L("Datem file"), L("Datem (*.CDF)"), L("*.CDF"), {}, {fieldfile::readDatem}});
-  d.push_back({ffCSV, L("CSV text file"), L("CSV text file (*.CSV)"), L("*.CSV"), {}, {}});
+  d.push_back({ffCSV, L("CSV text file"), L("CSV text file (*.CSV)"), L("*.CSV"), {}, {ReadCSVDriver}});
   d.push_back({ffGrontmij,
                L("Grontmiij file"),
                L("Sondview files (*.SF)"),
@@ -240,7 +245,12 @@ std::vector<TTestFileDriver> buildDrivers()
                L("*.COR;*.BAR"),
                {},
                {fieldfile::readCorBar}});
-  d.push_back({ffMechanicalCPT, L("Mechanical CPT file"), L("Mechanical CPT (*.mcpt)"), L("*.mcpt"), {}, {}});
+  d.push_back({ffMechanicalCPT,
+               L("Mechanical CPT file"),
+               L("Mechanical CPT (*.mcpt)"),
+               L("*.mcpt"),
+               {},
+               {ReadMechanicalCPTDriver}});
   // Each of the two XML formats falls back on the other's reader.
   d.push_back({ffGeotekRU,
                L("Geotek file"),
