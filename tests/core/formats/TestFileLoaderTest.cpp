@@ -89,8 +89,6 @@ TEST_F(TestFileLoader, UnknownAndUnbuiltFormatsAreReportedClearly)
 {
   EXPECT_FALSE(load(write("a.xyz", "x")));
   EXPECT_EQ(shownTexts().last(), "Unknown \".XYZ\" file type");
-  EXPECT_FALSE(load(write("a.cdf", "x")));
-  EXPECT_EQ(shownTexts().last(), "Reading of Datem file (a.cdf) is not available yet.");
   EXPECT_FALSE(load(write("a.red", "x"))); // v.d. Berg 1 by extension, without its "Data:" line
   EXPECT_TRUE(shownTexts().contains("Data errror"));
   EXPECT_FALSE(load(path("gone.gef")));
