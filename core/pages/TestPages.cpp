@@ -137,7 +137,9 @@ bool TTestPages::RedrawTestGraphs()
   }
   const bool laidOut = LayoutCalculator.Calculate(Layout, Cfg, Test, PageTable, Device, DissipationView);
   clearPageCharts();
-  if (!DissipationView)
+  if (DissipationView)
+    BuildDissipationCharts();
+  else
     buildView(Cfg.GraphViewStyle == trDutchStd);
   ChartsPresent = !PageCharts.empty();
   CurrentPage = 0;
@@ -564,14 +566,14 @@ int TTestPages::PagesToDraw() const
 {
   if (PageCharts.empty())
     return 1;
-  return std::clamp(Layout.PageCount, 1, MaxPageCount);
+  return std::clamp(DissipationView ? Layout.DissPageCount : Layout.PageCount, 1, MaxPageCount);
 }
 
 bool TTestPages::DrawPage(QPainter &painter, int index)
 {
   if (index == 0)
     CurrentPage = 0;
-  return AddPageNormal(painter);
+  return DissipationView ? AddPageDissipation(painter) : AddPageNormal(painter);
 }
 
 bool TTestPages::AddPageNormal(QPainter &painter)
@@ -688,10 +690,10 @@ void TTestPages::drawSoilColumnBlock(QPainter &painter, double storedFrom, doubl
   DrawVaneTests(painter, column, storedFrom, storedTo);
 }
 
-void TTestPages::drawPageTable(QPainter &painter, int pageNumber)
+void TTestPages::drawPageTable(QPainter &painter, int pageNumber, int pageCount)
 {
   if (!Cfg.ShowTable || !PageTable)
     return;
   PageTable->DisplayDevice = &Device;
-  PageTable->Draw(painter, pageNumber, Layout.PageCount, Cfg.DepthAxisScale);
+  PageTable->Draw(painter, pageNumber, pageCount < 0 ? Layout.PageCount : pageCount, Cfg.DepthAxisScale);
 }
