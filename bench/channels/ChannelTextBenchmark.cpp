@@ -51,3 +51,26 @@ void BM_ChannelToString(benchmark::State &state)
 BENCHMARK(BM_ChannelToString)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace
+{
+
+// The text as a save writes it: ASCII bytes straight into the file's buffer.
+void BM_ChannelToAscii(benchmark::State &state)
+{
+  TKanal k(1);
+  k.FromString(channelText(int(state.range(0))));
+  qsizetype size = 0;
+  for (auto _ : state) {
+    const QByteArray text = k.ToAscii();
+    size = text.size();
+    benchmark::DoNotOptimize(text.constData());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * size);
+  state.counters["ns_per_reading"] =
+      benchmark::Counter(double(state.iterations()) * double(state.range(0)), benchmark::Counter::kIsRate |
+                                                                                  benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChannelToAscii)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -64,8 +64,21 @@ public:
     return sum;
   }
 
+  // The same formula over the whole columns in one call.
+  double runColumns(const Channels &c)
+  {
+    out.resize(Readings);
+    mi.ExecutePreparedExpressionOverColumns(handle, {hqc, hfs, hu2}, {c.qc.data(), c.fs.data(), c.u2.data()},
+                                            Readings, out.data());
+    double sum = 0;
+    for (double v : out)
+      sum += v;
+    return sum;
+  }
+
 private:
   TMathInterpreter mi;
+  std::vector<double> out;
   int hqc = 0, hfs = 0, hu2 = 0, handle = 0;
 };
 
@@ -76,7 +89,7 @@ void BM_PlainCpp(benchmark::State &state)
     benchmark::DoNotOptimize(plainLoop(c));
   state.SetItemsProcessed(std::int64_t(state.iterations() * Readings));
 }
-BENCHMARK(BM_PlainCpp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCpp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PreparedExpression(benchmark::State &state)
 {
@@ -86,7 +99,7 @@ void BM_PreparedExpression(benchmark::State &state)
     benchmark::DoNotOptimize(formula.run(c));
   state.SetItemsProcessed(std::int64_t(state.iterations() * Readings));
 }
-BENCHMARK(BM_PreparedExpression)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreparedExpression)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Both loops in one run; the counter "ratio" is interpreter time over plain time.
 void BM_InterpreterOverPlain(benchmark::State &state)
@@ -105,6 +118,25 @@ void BM_InterpreterOverPlain(benchmark::State &state)
   }
   state.counters["ratio"] = interpreted / plain;
 }
-BENCHMARK(BM_InterpreterOverPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpreterOverPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Whole columns per call against the plain loop, both in one run; "ratio" as above.
+void BM_ColumnsOverPlain(benchmark::State &state)
+{
+  const Channels &c = channels();
+  PreparedFormula formula;
+  double plain = 0, interpreted = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(plainLoop(c));
+    auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(formula.runColumns(c));
+    auto t2 = std::chrono::steady_clock::now();
+    plain += std::chrono::duration<double>(t1 - t0).count();
+    interpreted += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ratio"] = interpreted / plain;
+}
+BENCHMARK(BM_ColumnsOverPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -85,8 +86,36 @@ void BM_SuiteSave(benchmark::State &state)
   state.SetBytesProcessed(int64_t(state.iterations()) * channelFile().size());
 }
 
+// Both parses of one file in each iteration; the counter "ratio" is our time over pugixml's.
+void BM_SuiteOverPugixml(benchmark::State &state)
+{
+  const QByteArray &data = channelFile(int(state.range(0)));
+  double ours = 0, pugi = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+      xml::Document doc;
+      if (!doc.loadFromData(data))
+        state.SkipWithError("parse failed");
+      benchmark::DoNotOptimize(doc.root()->childCount());
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    {
+      pugi::xml_document doc;
+      if (!doc.load_buffer(data.constData(), size_t(data.size())))
+        state.SkipWithError("pugixml parse failed");
+      benchmark::DoNotOptimize(doc.first_child());
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    pugi += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ratio"] = ours / pugi;
+}
+
 } // namespace
 
+BENCHMARK(BM_SuiteOverPugixml)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Argument: which file of channelFile().
 BENCHMARK(BM_SuiteDom)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Pugixml)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

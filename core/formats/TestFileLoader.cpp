@@ -175,7 +175,7 @@ void addU2(TDaneSondowania &t)
 
 TTestFileLoadSteps &TestFileLoadSteps()
 {
-  static TTestFileLoadSteps steps;
+  static TTestFileLoadSteps steps = DefaultTestFileLoadSteps();
   return steps;
 }
 

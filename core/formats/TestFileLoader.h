@@ -33,6 +33,8 @@ struct TTestFileLoadSteps {
   std::function<void(TDaneSondowania &)> SetUpGraphs;
 };
 TTestFileLoadSteps &TestFileLoadSteps();
+// The computing steps filled with the interpretation library's routines.
+TTestFileLoadSteps DefaultTestFileLoadSteps();
 
 // Loads one file into the test (see the file's comment). aFormat ffNone, ffGeotech1 or ffTekla
 // runs detection. aInteractive: the user's own open; false for batch callers. aDirectory receives

@@ -12,10 +12,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -57,27 +61,28 @@ constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // test file, so this decides how fast a file opens. Gives false for anything else (blanks, signs,
 // exponents, long digit strings, words), which the channel's general reader then takes, so both
 // ways give the same readings. [p, last) holds the items between the brackets, or a run of them
-// cut at a separator; it always holds at least one item.
-bool parsePlainItems(const char16_t *p, const char16_t *last, char16_t sep, double *out)
+// cut at a separator; it always holds at least one item. Char is char for text still held as the
+// file's bytes, char16_t for a string.
+template <typename Char> bool parsePlainItems(const Char *p, const Char *last, Char sep, double *out)
 {
   for (;;) {
     if (p == last || *p == sep) {
       *out++ = std::numeric_limits<double>::quiet_NaN();
     } else {
-      const bool negative = *p == u'-';
+      const bool negative = *p == Char('-');
       p += negative;
       // Digits are gathered into one integer; the quotient by a power of ten is exact (correctly
       // rounded) while the integer fits the 53 bits of a double and the power is at most 1e22.
       std::uint64_t mantissa = 0;
-      const char16_t *start = p;
-      while (p < last && unsigned(*p - u'0') < 10u)
-        mantissa = mantissa * 10 + unsigned(*p++ - u'0');
+      const Char *start = p;
+      while (p < last && unsigned(*p - Char('0')) < 10u)
+        mantissa = mantissa * 10 + unsigned(*p++ - Char('0'));
       int digits = int(p - start);
       int decimals = 0;
-      if (p < last && *p == u'.') {
-        const char16_t *fraction = ++p;
-        while (p < last && unsigned(*p - u'0') < 10u)
-          mantissa = mantissa * 10 + unsigned(*p++ - u'0');
+      if (p < last && *p == Char('.')) {
+        const Char *fraction = ++p;
+        while (p < last && unsigned(*p - Char('0')) < 10u)
+          mantissa = mantissa * 10 + unsigned(*p++ - Char('0'));
         decimals = int(p - fraction);
         digits += decimals;
       }
@@ -99,58 +104,243 @@ struct ChannelTarget {
   TKanal *channel;
 };
 
-// A run of one channel's items, cut at a separator so that runs parse independently; `first` is
-// the position of its first item within the channel.
+// The text of a channel element: the file's bytes while the document holds them so, else the string.
+struct ChannelText {
+  QByteArrayView ascii;
+  QStringView wide;
+
+  explicit ChannelText(const xml::Element *e) : ascii(e->asciiText())
+  {
+    if (ascii.isNull())
+      wide = e->text();
+  }
+  qsizetype size() const { return ascii.isNull() ? wide.size() : ascii.size(); }
+  char16_t at(qsizetype i) const { return ascii.isNull() ? wide[i].unicode() : char16_t(ascii[i]); }
+};
+
+// A run of one channel's items, cut at a separator so that runs parse independently: [begin, end)
+// are positions in the channel's text, `first` the position of its first item within the channel.
 struct TextPiece {
   size_t target;
-  const char16_t *begin;
-  const char16_t *end;
+  qsizetype begin;
+  qsizetype end;
   size_t first = 0;
   size_t count = 0;
   bool plain = false;
 };
 
-// Runs `work(i)` for every i below `count`, on several threads when `parallel` is set. The work
-// items share nothing but the index of the next item.
-template <typename Work> void forEachPiece(size_t count, bool parallel, Work work)
+template <typename Char> size_t countItems(const Char *b, const Char *e, Char sep)
 {
-  const unsigned threads =
-      parallel ? std::min({std::max(1u, std::thread::hardware_concurrency()), 8u, unsigned(count)}) : 1u;
-  std::atomic<size_t> next{0};
-  auto run = [&] {
-    for (size_t i = next++; i < count; i = next++)
-      work(i);
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t)
-    pool.emplace_back(run);
-  run();
-  for (std::thread &t : pool)
-    t.join();
+  return size_t(std::count(b, e, sep)) + 1;
 }
 
-// Reads the readings of the channels. The readings are the bulk of a file and every run of items
-// parses on its own, so a large file is cut into runs that are read on several threads, each
-// straight into its place in the channel's column.
-void readChannels(const std::vector<ChannelTarget> &targets, QChar separator)
+// The bytes of a file: eight at a time, which the compiler does not do by itself here.
+size_t countItems(const char *b, const char *e, char sep)
+{
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(sep);
+  size_t n = 1;
+  for (; e - b >= 8; b += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, b, 8);
+    const std::uint64_t x = w ^ pattern; // zero bytes where the separator stands
+    const std::uint64_t found = ~(((x & low7) + low7) | x | low7); // the high bit of each such byte
+    n += size_t(((found >> 7) * 0x0101010101010101ull) >> 56);
+  }
+  return n + size_t(std::count(b, e, sep));
+}
+
+struct Phase {
+  std::function<size_t()> count; // asked when the phase starts, as earlier phases decide it
+  std::function<void(size_t)> work;
+};
+
+// The phases of one load or save as the threads share them. The caller leads: it sets the count
+// of a phase, publishes it and waits until every item of it is done, not until every helper has
+// come, so that a helper the system has not yet run delays nothing.
+struct PhaseJob {
+  explicit PhaseJob(const std::vector<Phase> &p) : phases(&p), next(p.size()), done(p.size()), counts(p.size())
+  {
+  }
+  const std::vector<Phase> *phases; // read only for an item taken, which the caller waits for
+  std::vector<std::atomic<size_t>> next, done, counts;
+  std::atomic<size_t> published{0}; // phases below this one may be worked on
+  std::mutex failureLock;
+  std::exception_ptr failure;
+  std::atomic<bool> failed{false};
+
+  void workOn(size_t k)
+  {
+    const size_t count = counts[k].load(std::memory_order_acquire);
+    for (size_t i = next[k]++; i < count; i = next[k]++) {
+      if (!failed) {
+        try {
+          (*phases)[k].work(i);
+        } catch (...) {
+          const std::lock_guard<std::mutex> lock(failureLock);
+          if (!failure)
+            failure = std::current_exception();
+          failed = true;
+        }
+      }
+      done[k].fetch_add(1, std::memory_order_release);
+    }
+  }
+
+  // A helper's part: every phase as it is published, until the last.
+  void help()
+  {
+    for (size_t k = 0; k < counts.size(); ++k) {
+      while (published.load(std::memory_order_acquire) <= k)
+        std::this_thread::yield();
+      workOn(k);
+    }
+  }
+
+  void lead()
+  {
+    for (size_t k = 0; k < counts.size(); ++k) {
+      size_t count = 0;
+      if (!failed) {
+        try {
+          count = (*phases)[k].count();
+        } catch (...) {
+          const std::lock_guard<std::mutex> lock(failureLock);
+          failure = std::current_exception();
+          failed = true;
+        }
+      }
+      counts[k].store(count, std::memory_order_release);
+      published.store(k + 1, std::memory_order_release);
+      workOn(k);
+      while (done[k].load(std::memory_order_acquire) < count)
+        std::this_thread::yield();
+    }
+  }
+};
+
+// Threads kept for the whole program that help with the phases of a load or a save: one set,
+// started once, instead of threads started and joined for every step. One job at a time; a caller
+// that finds them busy works alone.
+class PhaseHelpers
+{
+public:
+  static PhaseHelpers &instance()
+  {
+    static PhaseHelpers helpers;
+    return helpers;
+  }
+
+  // Runs the job with the helpers unless they serve another; returns when the job is done.
+  void run(const std::shared_ptr<PhaseJob> &job)
+  {
+    std::unique_lock<std::mutex> busy(m_busy, std::try_to_lock);
+    if (busy.owns_lock()) {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      m_job = job;
+      ++m_generation;
+      m_wake.notify_all();
+    }
+    job->lead();
+    if (busy.owns_lock()) {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      m_job.reset(); // helpers still in it hold their own reference
+    }
+  }
+
+  ~PhaseHelpers()
+  {
+    {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      m_stop = true;
+      m_wake.notify_all();
+    }
+    for (std::thread &t : m_threads)
+      t.join();
+  }
+
+private:
+  PhaseHelpers()
+  {
+    const unsigned count = std::min(std::max(1u, std::thread::hardware_concurrency()), 8u) - 1;
+    for (unsigned i = 0; i < count; ++i)
+      m_threads.emplace_back([this] { serve(); });
+  }
+
+  void serve()
+  {
+    std::uint64_t seen = 0;
+    for (;;) {
+      std::shared_ptr<PhaseJob> job;
+      {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_wake.wait(lock, [&] { return m_stop || (m_job && m_generation != seen); });
+        if (m_stop)
+          return;
+        seen = m_generation;
+        job = m_job;
+      }
+      job->help();
+    }
+  }
+
+  std::mutex m_busy; // held by the caller whose job the helpers serve
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::shared_ptr<PhaseJob> m_job;
+  std::uint64_t m_generation = 0;
+  bool m_stop = false;
+  std::vector<std::thread> m_threads;
+};
+
+// Runs the phases one after the other, each `work(i)` for every i below its count, with the
+// helper threads when `parallel` is set: a phase starts when every item of the one before is done.
+// The first failure (running out of memory) ends the work and is raised again here.
+void runPhases(bool parallel, const std::vector<Phase> &phases)
+{
+  auto job = std::make_shared<PhaseJob>(phases);
+  if (parallel && std::thread::hardware_concurrency() > 1)
+    PhaseHelpers::instance().run(job);
+  else
+    job->lead();
+  if (job->failure)
+    std::rethrow_exception(job->failure);
+}
+
+// Readings one channel may hold: far above any real test, low enough that a small hostile file
+// cannot ask for all the memory.
+constexpr size_t MaxReadings = 10'000'000;
+
+// Reads the readings of the channels; false (and the message) when a channel holds more readings
+// than a test can. The readings are the bulk of a file and every run of items parses on its own,
+// so a large file is cut into runs that are read on several threads, each straight into its place
+// in the channel's column.
+bool readChannels(const std::vector<ChannelTarget> &targets, QChar separator, QString *error)
 {
   constexpr qsizetype PieceChars = qsizetype(1) << 15;
   const char16_t sep = separator.unicode();
+  std::vector<ChannelText> texts;
+  texts.reserve(targets.size());
   std::vector<TextPiece> pieces;
   std::vector<char> plainText(targets.size(), 0);
   qsizetype totalChars = 0;
   for (size_t i = 0; i < targets.size(); ++i) {
-    const QString &text = targets[i].element->text();
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
-    const char16_t *last = p + text.size();
-    if (text.size() < 2 || *p != u'[' || last[-1] != u']' || sep == u'[' || sep == u']')
+    const ChannelText &text = texts.emplace_back(targets[i].element);
+    const qsizetype size = text.size();
+    if (size < 2 || text.at(0) != u'[' || text.at(size - 1) != u']' || sep == u'[' || sep == u']' ||
+        (!text.ascii.isNull() && sep >= 0x80))
       continue;
     plainText[i] = 1;
-    totalChars += text.size();
-    ++p;
-    --last;
+    totalChars += size;
+    qsizetype p = 1;
+    const qsizetype last = size - 1;
     while (p != last) {
-      const char16_t *cut = last - p > PieceChars ? std::find(p + PieceChars, last, sep) : last;
+      qsizetype cut = last;
+      if (last - p > PieceChars) {
+        cut = p + PieceChars;
+        while (cut < last && text.at(cut) != sep)
+          ++cut;
+      }
       pieces.push_back({i, p, cut});
       if (cut == last)
         break;
@@ -161,24 +351,62 @@ void readChannels(const std::vector<ChannelTarget> &targets, QChar separator)
   }
   const bool parallel = totalChars >= (qsizetype(1) << 19);
 
-  // Every run holds one item more than separators, so the columns can be sized before parsing.
-  forEachPiece(pieces.size(), parallel, [&](size_t i) {
-    pieces[i].count = size_t(std::count(pieces[i].begin, pieces[i].end, sep)) + 1;
-  });
   std::vector<std::vector<double>> columns(targets.size());
   std::vector<size_t> sizes(targets.size(), 0);
-  for (TextPiece &piece : pieces) {
-    piece.first = sizes[piece.target];
-    sizes[piece.target] += piece.count;
-  }
-  // Sizing a column touches all its memory, so that is shared out too.
-  forEachPiece(targets.size(), parallel, [&](size_t i) { columns[i].resize(sizes[i]); });
-  forEachPiece(pieces.size(), parallel, [&](size_t i) {
-    TextPiece &piece = pieces[i];
-    piece.plain = parsePlainItems(piece.begin, piece.end, sep, columns[piece.target].data() + piece.first);
-  });
+  bool tooLong = false;
+  std::atomic<bool> outOfMemory{false};
+  auto withText = [&](const TextPiece &piece, auto f) {
+    const ChannelText &text = texts[piece.target];
+    if (!text.ascii.isNull())
+      return f(text.ascii.data() + piece.begin, text.ascii.data() + piece.end, char(sep));
+    const char16_t *w = reinterpret_cast<const char16_t *>(text.wide.utf16());
+    return f(w + piece.begin, w + piece.end, sep);
+  };
+  runPhases(parallel,
+            {// Every run holds one item more than separators, so the columns can be sized before parsing.
+             {[&] { return pieces.size(); },
+              [&](size_t i) {
+                pieces[i].count = withText(pieces[i], [](auto b, auto e, auto s) { return countItems(b, e, s); });
+              }},
+             // Sizing a column touches all its memory, so that is shared out too.
+             {[&] {
+                for (TextPiece &piece : pieces) {
+                  piece.first = sizes[piece.target];
+                  sizes[piece.target] += piece.count;
+                }
+                tooLong = std::any_of(sizes.begin(), sizes.end(), [](size_t n) { return n > MaxReadings; });
+                return tooLong ? size_t(0) : targets.size();
+              },
+              [&](size_t i) {
+                try {
+                  columns[i].resize(sizes[i]);
+                } catch (const std::bad_alloc &) {
+                  outOfMemory = true;
+                }
+              }},
+             {[&] { return outOfMemory || tooLong ? size_t(0) : pieces.size(); },
+              [&](size_t i) {
+                TextPiece &piece = pieces[i];
+                double *out = columns[piece.target].data() + piece.first;
+                piece.plain = withText(piece, [out](auto b, auto e, auto s) { return parsePlainItems(b, e, s, out); });
+              }}});
+  if (outOfMemory)
+    throw std::bad_alloc();
 
-  // A channel with any run that is not plain text is read again by its general reader.
+  // A channel that is not plain text is read by its general reader, which takes at most one
+  // reading per separator more.
+  for (size_t i = 0; i < targets.size() && !tooLong; ++i)
+    if (!plainText[i]) {
+      const ChannelText &text = texts[i];
+      const size_t items =
+          text.ascii.isNull() ? size_t(text.wide.count(QChar(sep))) + 1 : size_t(text.ascii.count(char(sep))) + 1;
+      tooLong = items > MaxReadings;
+    }
+  if (tooLong) {
+    if (error)
+      *error = tr("A channel of the file holds more than %1 readings").arg(MaxReadings);
+    return false;
+  }
   for (const TextPiece &piece : pieces)
     if (!piece.plain)
       plainText[piece.target] = 0;
@@ -188,11 +416,7 @@ void readChannels(const std::vector<ChannelTarget> &targets, QChar separator)
     else
       targets[i].channel->LoadFromXML(targets[i].element, separator);
   }
-}
-
-void readChannel(const xml::Element *e, QChar separator, TKanal &channel)
-{
-  readChannels({{e, &channel}}, separator);
+  return true;
 }
 
 // The user channel definitions a file carries, by channel number.
@@ -221,13 +445,13 @@ struct ParsedChannel {
   bool accepted = true; // a user channel may be refused: no definition, or the user ignores it
 };
 
-void readAllChannels(std::vector<ParsedChannel> &items, QChar separator)
+// Reads every channel with the separator; false when a channel holds too many readings.
+bool readAllChannels(std::vector<ParsedChannel> &items, QChar separator, QString *error)
 {
   std::vector<ChannelTarget> targets;
   for (ParsedChannel &item : items)
-    if (item.values.Count() == 0)
-      targets.push_back({item.element, &item.values});
-  readChannels(targets, separator);
+    targets.push_back({item.element, &item.values});
+  return readChannels(targets, separator, error);
 }
 
 // What a test element decides before anything is written into the test: the value separator, the
@@ -236,6 +460,7 @@ struct LoadPlan {
   QChar separator = numtext::listSeparator();
   std::vector<ParsedChannel> channels; // in document order, numbers 0..500 only
   bool ok = false;
+  QString error; // why the channels cannot be loaded, when that is not the depth
 };
 
 // Whether a user channel of the file may be loaded; the program's definition takes the file's
@@ -276,25 +501,26 @@ LoadPlan planChannels(const xml::Element *channels, const FileDefinitions &fileD
           plan.channels.push_back({c.get(), n, TKanal(n)});
       }
 
-  // The first depth channel tells which separator the file uses.
+  if (!readAllChannels(plan.channels, plan.separator, &plan.error))
+    return plan;
+  // The first depth channel tells which separator the file uses: every channel is read with the
+  // usual one, and all again with the other where the depth reads as one reading only.
   const auto firstDepth = std::find_if(plan.channels.begin(), plan.channels.end(),
                                        [](const ParsedChannel &p) { return p.number == 0; });
-  if (firstDepth != plan.channels.end()) {
-    readChannel(firstDepth->element, plan.separator, firstDepth->values);
-    if (firstDepth->values.Count() < 2) {
-      TKanal other(0);
-      readChannel(firstDepth->element, otherSeparator(plan.separator), other);
-      if (other.Count() >= 2) {
-        plan.separator = otherSeparator(plan.separator);
-        firstDepth->values.Assign(&other);
-      } else {
-        ui::showError(tr("Selected file is invalid or unknown"));
-        // Read again below like every other channel, so that an empty depth stays empty.
-        firstDepth->values.Clear();
-      }
+  if (firstDepth != plan.channels.end() && firstDepth->values.Count() < 2) {
+    TKanal other(0);
+    const std::vector<ChannelTarget> depth{{firstDepth->element, &other}};
+    const QChar otherSeparator = ::otherSeparator(plan.separator);
+    if (readChannels(depth, otherSeparator, nullptr) && other.Count() >= 2) {
+      plan.separator = otherSeparator;
+      for (ParsedChannel &item : plan.channels)
+        item.values.Clear();
+      if (!readAllChannels(plan.channels, plan.separator, &plan.error))
+        return plan;
+    } else {
+      ui::showError(tr("Selected file is invalid or unknown"));
     }
   }
-  readAllChannels(plan.channels, plan.separator);
 
   // The rows of the test are those of the last depth channel; a channel that would come before
   // any depth channel ends the load. User channels are settled in document order, so one the user
@@ -368,9 +594,18 @@ void loadChannels(LoadPlan &plan, TDaneSondowania *aDane)
       depth->ParameterID = 0;
       break;
     }
+  // A channel the file does not carry holds nothing of this test: it goes, rather than being
+  // stretched to the new rows as blanks (which, on a long test, can take all the memory).
+  std::vector<char> inFile(size_t(MaxChannelNumber) + 1, 0);
+  for (const ParsedChannel &item : plan.channels)
+    inFile[size_t(item.number)] = 1;
   for (int n = 1; n <= MaxChannelNumber; ++n)
-    if (TKanal *channel = aDane->GetChannel(n); channel && channel->Count() != rows)
-      channel->SetCount(rows);
+    if (TKanal *channel = aDane->GetChannel(n)) {
+      if (!inFile[size_t(n)])
+        aDane->DeleteChannel(n);
+      else if (channel->Count() != rows)
+        channel->SetCount(rows);
+    }
 }
 
 void loadClassifications(const xml::Element *classifications, TDaneSondowania *aDane)
@@ -429,17 +664,28 @@ bool TDaneSondowaniaInOut::SaveToXML(xml::Element *aItem, const TDaneSondowania 
   xml::Element *channels = aItem->addChild(QStringLiteral("Channels"));
   xml::Element *user = channels->addChild(QStringLiteral("UserChannels"));
   const TCPTChannelList *table = xmltest::channelTable(aDane);
+  std::vector<std::pair<xml::Element *, const TKanal *>> texts;
+  size_t readings = 0;
   for (int n = 0; n <= MaxChannelNumber && table; ++n) {
     const TKanal *channel = aDane->GetChannel(n);
     const TCPTChannelSettings *def = channel ? table->GetByNumber(n) : nullptr;
     if (!def || !def->Save)
       continue;
     xml::Element *e = channels->addChild(QStringLiteral("Channel"));
-    channel->SaveToXML(e, numtext::listSeparator());
     e->setAttribute(QStringLiteral("ParameterID"), numtext::formatInt(n));
+    texts.emplace_back(e, channel);
+    readings += size_t(channel->Count());
     if (n >= FirstUserChannel)
       def->SaveToXML(user->addChild(QStringLiteral("ChannelDefinition")));
   }
+  // Turning readings into text is most of a save; each channel is written on a thread of its own
+  // straight into the bytes the file receives.
+  std::vector<QByteArray> ascii(texts.size());
+  runPhases(readings >= 100'000, {{[&] { return texts.size(); }, [&](size_t i) {
+                                     ascii[i] = texts[i].second->ToAscii(char(numtext::listSeparator().unicode()));
+                                   }}});
+  for (size_t i = 0; i < texts.size(); ++i)
+    texts[i].first->setAsciiText(std::move(ascii[i]));
 
   aDane->Dissipations.SaveToXML(aItem->addChild(QStringLiteral("Dissipations")));
 
@@ -467,9 +713,15 @@ bool TDaneSondowaniaInOut::LoadFromXML(const xml::Element *aItem, TDaneSondowani
   const xml::Element *channels = aItem->findChild(u"Channels");
   const FileDefinitions fileDefs = readFileDefinitions(channels);
   // Everything that can refuse the element is decided here, before the test changes.
-  LoadPlan plan = planChannels(channels, fileDefs, table);
+  LoadPlan plan;
+  try {
+    plan = planChannels(channels, fileDefs, table);
+  } catch (const std::bad_alloc &) {
+    xmltest::setLastError(tr("Not enough memory to load the test"));
+    return false;
+  }
   if (!plan.ok) {
-    xmltest::setLastError(tr("Missing or invalid depth channel"));
+    xmltest::setLastError(plan.error.isEmpty() ? tr("Missing or invalid depth channel") : plan.error);
     return false;
   }
 

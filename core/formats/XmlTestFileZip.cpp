@@ -6,6 +6,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -41,25 +42,36 @@ bool readCurrentEntry(archive *a, archive_entry *entry, qint64 limit, QByteArray
     error = QStringLiteral("Archive entry is too large");
     return false;
   }
-  if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0)
-    data.reserve(qsizetype(archive_entry_size(entry)));
-  QByteArray block(qsizetype(BlockSize), Qt::Uninitialized);
+  // Inflated straight into the buffer that is handed on, sized by what the archive says (which
+  // the cap and the reads check, as an archive may understate it).
+  qsizetype used = 0;
+  data.resize(archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
+                  ? qsizetype(archive_entry_size(entry)) + 1 // one more: the end shows as a read of nothing
+                  : qsizetype(std::min<qint64>(limit + 1, qint64(BlockSize))));
   for (;;) {
-    const la_ssize_t n = archive_read_data(a, block.data(), BlockSize);
+    if (used == data.size())
+      data.resize(std::min<qint64>(limit + 1, used + std::max<qint64>(qint64(BlockSize), used / 2)));
+    const size_t room = size_t(std::min<qint64>(data.size() - used, qint64(BlockSize)));
+    const la_ssize_t n = room ? archive_read_data(a, data.data() + used, room) : 0;
     if (n < 0) {
       error = archiveError(a, QStringLiteral("Archive entry is damaged"));
-      return false;
-    }
-    if (n == 0)
-      return true;
-    if (data.size() + n > limit) {
-      error = QStringLiteral("Archive entry is too large");
       data.clear();
       return false;
     }
-    data.append(block.constData(), qsizetype(n));
+    if (n == 0 && room) {
+      data.resize(used);
+      if (data.capacity() - used > qsizetype(BlockSize))
+        data.squeeze();
+      return true;
+    }
+    used += qsizetype(n);
+    if (used > limit || room == 0) {
+      error = QStringLiteral("Archive entry is too large");
+      data = QByteArray();
+      return false;
+    }
     if (progress)
-      progress(data.size());
+      progress(used);
   }
 }
 
@@ -98,7 +110,14 @@ bool readFrom(const std::function<int(archive *)> &open, const QStringList &name
       continue;
     QByteArray data;
     QString error;
-    if (!readCurrentEntry(reader.get(), entry, limit, data, error, progress)) {
+    bool read = false;
+    try {
+      read = readCurrentEntry(reader.get(), entry, limit, data, error, progress);
+    } catch (const std::bad_alloc &) {
+      data = QByteArray();
+      error = QStringLiteral("Not enough memory to read the archive entry");
+    }
+    if (!read) {
       result = EntryRead{};
       result.error = error;
       return false;

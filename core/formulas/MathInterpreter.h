@@ -52,6 +52,13 @@ public:
   // ---- prepared expressions
   int PrepareExpression(const QString &text);
   MathValue ExecutePreparedExpression(int preparedExpressionHandle);
+  // The prepared expression for every row of whole columns: the variable of varHandles[k] takes
+  // the reading columns[k][row] as a real, and out[row] receives the result as a real. The same
+  // results and messages as setting the variables and running the expression row by row, and the
+  // variables are left with the last row; an expression over numbers only runs many times faster.
+  void ExecutePreparedExpressionOverColumns(int preparedExpressionHandle, const std::vector<int> &varHandles,
+                                            const std::vector<const double *> &columns, size_t rows,
+                                            double *out);
   void FreePreparedExpression(int preparedExpressionHandle);
   void ClearPreparedExpressions();
   bool IsValidPreparedExpression(int preparedExpressionHandle) const;

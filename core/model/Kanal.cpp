@@ -141,23 +141,32 @@ int TKanal::Mean(int index1, int index2, double &mean) const
 
 QString TKanal::ToString(QChar delimiter) const
 {
-  // Numbers go into one ASCII buffer and become a string once: a channel holds up to millions.
-  std::string ascii;
-  ascii.reserve(m_values.size() * 10 + 2);
-  char item[numtext::FloatTextCapacity];
   const bool asciiDelimiter = delimiter.unicode() < 128;
-  const char delim = asciiDelimiter ? char(delimiter.unicode()) : ';';
-  ascii.push_back('[');
-  for (size_t i = 0; i < m_values.size(); ++i) {
-    if (i > 0)
-      ascii.push_back(delim);
-    ascii.append(item, size_t(numtext::formatFloatAscii(m_values[i], item)));
-  }
-  ascii.push_back(']');
-  QString text = QString::fromLatin1(ascii.data(), qsizetype(ascii.size()));
+  QString text = QString::fromLatin1(ToAscii(asciiDelimiter ? char(delimiter.unicode()) : ';'));
   if (!asciiDelimiter)
     text.replace(u';', delimiter);
   return text;
+}
+
+QByteArray TKanal::ToAscii(char delimiter) const
+{
+  // Numbers go straight into one buffer: a channel holds up to millions.
+  constexpr qsizetype ItemRoom = numtext::FloatTextCapacity + 2;
+  QByteArray ascii(qsizetype(m_values.size()) * 10 + ItemRoom, Qt::Uninitialized);
+  qsizetype used = 0;
+  ascii[used++] = '[';
+  for (size_t i = 0; i < m_values.size(); ++i) {
+    if (ascii.size() - used < ItemRoom)
+      ascii.resize(ascii.size() + ascii.size() / 2 + ItemRoom);
+    char *o = ascii.data() + used;
+    if (i > 0)
+      *o++ = delimiter;
+    o += numtext::formatFloatAscii(m_values[i], o);
+    used = o - ascii.constData();
+  }
+  ascii.resize(used);
+  ascii.append(']');
+  return ascii;
 }
 
 bool TKanal::FromString(QStringView text, QChar delimiter)

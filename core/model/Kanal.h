@@ -49,6 +49,8 @@ public:
 
   // "[v0;v1;...]" with missing readings as empty items; "[]" for no readings.
   QString ToString(QChar delimiter = numtext::listSeparator()) const;
+  // The same text as ASCII bytes, for writers that put it straight into a file; delimiter is ASCII.
+  QByteArray ToAscii(char delimiter = char(numtext::listSeparator().unicode())) const;
   // Replaces the readings with the items of the text; an item that is not a number ("." decimal
   // separator) reads as NaN. "[]" reads as no readings. Always true.
   bool FromString(QStringView text, QChar delimiter = numtext::listSeparator());

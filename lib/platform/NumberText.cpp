@@ -57,12 +57,65 @@ QStringView trimmed(QStringView s)
   return s;
 }
 
+// Readings are mostly exact at a few decimals ("12.345"). For those the text is the integer
+// round(|value| * 1e6) with its trailing zeros dropped, written without the general search for
+// the shortest digits. It is the same text: the quotient of that integer by 1e6 is correctly
+// rounded, so when it gives the value back the six-decimal text reads back as the value; below
+// 1e9 the decimals at that step lie at least eight units in the last place apart, so only that
+// one reads back at its length, and dropping zeros keeps the number it stands for. Gives 0 where
+// the value is not such a reading (too small for fixed notation, too large, more decimals).
+int formatFewDecimals(double value, char *out)
+{
+  constexpr double Scale = 1e6;
+  constexpr int ScaleDigits = 6;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-5 && magnitude < 1e9))
+    return 0;
+  const double scaled = std::nearbyint(magnitude * Scale);
+  if (scaled / Scale != magnitude)
+    return 0;
+  std::uint64_t m = std::uint64_t(scaled);
+  int decimals = ScaleDigits;
+  while (decimals > 0 && m % 10 == 0) {
+    m /= 10;
+    --decimals;
+  }
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  char *o = out;
+  if (value < 0)
+    *o++ = '-';
+  if (n <= decimals) { // "0.00ddd"
+    *o++ = '0';
+    *o++ = '.';
+    for (int k = n; k < decimals; ++k)
+      *o++ = '0';
+    while (n > 0)
+      *o++ = digits[--n];
+  } else {
+    while (n > decimals)
+      *o++ = digits[--n];
+    if (decimals > 0) {
+      *o++ = '.';
+      while (n > 0)
+        *o++ = digits[--n];
+    }
+  }
+  return int(o - out);
+}
+
 } // namespace
 
 int formatFloatAscii(double value, char *out)
 {
   if (std::isnan(value))
     return 0;
+  if (const int n = formatFewDecimals(value, out))
+    return n;
   char *o = out;
   auto put = [&o](const char *text) {
     while (*text)

@@ -3,6 +3,7 @@
 #include "Text8Bit.h"
 
 #include <QFile>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -31,12 +32,42 @@ struct ElementAccess {
   {
     return parent.m_children.emplace_back(std::make_unique<Element>(QString(), &parent)).get();
   }
+  // Bytes of the document's data, which the document keeps alive with its elements.
+  static void setAsciiView(Element &e, const char *b, size_t n)
+  {
+    e.m_text = QString();
+    e.m_ascii = QByteArray::fromRawData(b, qsizetype(n));
+  }
 };
 
 namespace
 {
 
 constexpr int kMaxDepth = 256;
+// Texts at least this long that are plain ASCII stay bytes of the data until asked for.
+constexpr size_t kAsciiViewBytes = 1024;
+
+// Whether [b, e) is ASCII without '&' or CR, so that it reads as its bytes. Channel texts run to
+// megabytes, so eight bytes are tested at a time.
+bool isPlainAscii(const char *b, const char *e)
+{
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t highs = 0x8080808080808080ull;
+  auto hasByte = [](std::uint64_t w, unsigned char c) {
+    const std::uint64_t x = w ^ (ones * c);
+    return ((x - ones) & ~x & highs) != 0;
+  };
+  for (; e - b >= 8; b += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, b, 8);
+    if ((w & highs) || hasByte(w, '&') || hasByte(w, '\r'))
+      return false;
+  }
+  for (; b < e; ++b)
+    if ((static_cast<unsigned char>(*b) & 0x80) || *b == '&' || *b == '\r')
+      return false;
+  return true;
+}
 
 bool sameName(QStringView a, QStringView b)
 {
@@ -236,6 +267,7 @@ public:
     if (const void *nul = std::memchr(m_begin, 0, size_t(m_end - m_begin)))
       fail(QStringLiteral("invalid character (NUL byte); not a text document"),
            static_cast<const char *>(nul));
+    countMarkup();
     if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
       m_p += 3;
     skipMisc();
@@ -262,10 +294,34 @@ private:
     const char *wsEnd = nullptr;
     const char *nameBegin = nullptr; // the start tag's name, for matching the end tag
     const char *nameEnd = nullptr;
+    const char *asciiBegin = nullptr; // a long first segment of plain ASCII, not yet a string
+    const char *asciiEnd = nullptr;
     bool hasChild = false;
   };
 
   [[noreturn]] void fail(const QString &message, const char *at) { throw Failure{message, at}; }
+
+  void countAttribute()
+  {
+    if (++m_attributeCount > Document::MaxAttributes)
+      fail(QStringLiteral("more than %1 attributes; the file is not one of this program").arg(Document::MaxAttributes),
+           m_p);
+  }
+
+  // Every element starts with '<', and text holds none unescaped, so counting them bounds the
+  // elements before memory is spent on any.
+  void countMarkup()
+  {
+    qsizetype count = 0;
+    for (const char *p = m_begin; p < m_end; ++p) {
+      p = static_cast<const char *>(std::memchr(p, '<', size_t(m_end - p)));
+      if (!p)
+        return;
+      if (++count > Document::MaxElements)
+        fail(QStringLiteral("more than %1 elements; the file is not one of this program").arg(Document::MaxElements),
+             p);
+    }
+  }
 
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
   static bool endsName(char c)
@@ -462,6 +518,13 @@ private:
 
   void addText(Frame &f, const char *b, const char *e, bool cdata)
   {
+    flushAscii(f);
+    if (!cdata && !f.hasChild && !f.wsBegin && f.all.isEmpty() && size_t(e - b) >= kAsciiViewBytes &&
+        !isBlank(*b) && isPlainAscii(b, e)) {
+      f.asciiBegin = b;
+      f.asciiEnd = e;
+      return;
+    }
     bool blank = !cdata;
     for (const char *s = b; blank && s < e; ++s)
       blank = isBlank(*s);
@@ -499,8 +562,24 @@ private:
     }
   }
 
+  // A long ASCII segment followed by anything else becomes text as any segment would.
+  void flushAscii(Frame &f)
+  {
+    if (!f.asciiBegin)
+      return;
+    QString t = fromUtf8(f.asciiBegin, size_t(f.asciiEnd - f.asciiBegin));
+    f.asciiBegin = f.asciiEnd = nullptr;
+    f.all = t;
+    f.solid = std::move(t);
+  }
+
   void closeFrame(Frame &f)
   {
+    if (f.asciiBegin && !f.hasChild) {
+      ElementAccess::setAsciiView(*f.element, f.asciiBegin, size_t(f.asciiEnd - f.asciiBegin));
+      return;
+    }
+    flushAscii(f);
     if (f.hasChild) {
       f.element->setText(f.solid);
     } else {
@@ -570,6 +649,7 @@ private:
       }
       if (ve >= m_end)
         fail(QStringLiteral("attribute value never closed"), vb - 1);
+      countAttribute();
       m_attributes.push_back(
           {internName(ab, ae), special ? decode(vb, ve, true) : m_strings.make(vb, size_t(ve - vb))});
       m_p = ve + 1;
@@ -624,6 +704,7 @@ private:
         if (int(stack.size()) >= kMaxDepth)
           fail(QStringLiteral("elements nested deeper than %1 levels").arg(kMaxDepth), m_p);
         Frame &parent = stack.back();
+        flushAscii(parent);
         parent.hasChild = true;
         parent.wsBegin = parent.wsEnd = nullptr;
         Element *child = ElementAccess::addChild(*parent.element);
@@ -672,6 +753,7 @@ private:
   const char *m_end;
   const char *m_nameBegin = nullptr;
   const char *m_nameEnd = nullptr;
+  qsizetype m_attributeCount = 0;
   std::vector<Attribute> m_attributes; // of the start tag being read
   struct NameSlot {
     const char *bytes = nullptr;
@@ -701,13 +783,36 @@ void position(const char *begin, const char *at, int &line, int &column)
 
 // --- writing ----------------------------------------------------------------------------------------
 
-void appendEscaped(QByteArray &out, const QString &s, bool attribute)
+// Whether any of the eight bytes must be escaped (a control character, '&', '<', '>', and the
+// quotes in an attribute): texts of millions of readings are passed over eight bytes at a time.
+bool mayNeedEscape(std::uint64_t w, bool attribute)
 {
-  const QByteArray u = s.toUtf8();
-  const char *b = u.constData();
-  const char *e = b + u.size();
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t highs = 0x8080808080808080ull;
+  auto hasByte = [](std::uint64_t x, unsigned char c) {
+    const std::uint64_t y = x ^ (ones * c);
+    return (y - ones) & ~y & highs;
+  };
+  const std::uint64_t below20 = (w - ones * 0x20) & ~w & highs;
+  std::uint64_t found = below20 | hasByte(w, '&') | hasByte(w, '<') | hasByte(w, '>');
+  if (attribute)
+    found |= hasByte(w, '"') | hasByte(w, '\'');
+  return found != 0;
+}
+
+void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute)
+{
   const char *run = b;
   for (const char *p = b; p < e; ++p) {
+    while (e - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (mayNeedEscape(w, attribute))
+        break;
+      p += 8;
+    }
+    if (p >= e)
+      break;
     const unsigned char c = static_cast<unsigned char>(*p);
     const char *rep = nullptr;
     char buf[8];
@@ -738,6 +843,12 @@ void appendEscaped(QByteArray &out, const QString &s, bool attribute)
   out.append(run, e - run);
 }
 
+void appendEscaped(QByteArray &out, const QString &s, bool attribute)
+{
+  const QByteArray u = s.toUtf8();
+  appendEscaped(out, u.constData(), u.constData() + u.size(), attribute);
+}
+
 bool isBlankText(const QString &s)
 {
   for (QChar c : s)
@@ -766,7 +877,13 @@ void writeElement(QByteArray &out, const Element &e, bool pretty, int depth)
     out.append('"');
   }
   const auto &children = e.allChildren();
-  if (children.empty() && e.text().isEmpty()) {
+  if (const QByteArrayView ascii = e.asciiText(); !ascii.isEmpty() && children.empty()) {
+    out.append('>');
+    appendEscaped(out, ascii.data(), ascii.data() + ascii.size(), false);
+    out.append("</");
+    out.append(e.name().toUtf8());
+    out.append('>');
+  } else if (children.empty() && e.text().isEmpty()) {
     out.append("/>");
   } else {
     out.append('>');
@@ -797,6 +914,27 @@ void writeElement(QByteArray &out, const Element &e, bool pretty, int depth)
 // --- Element ----------------------------------------------------------------------------------------
 
 Element::Element(QString name, Element *parent) : m_name(std::move(name)), m_parent(parent) {}
+
+const QString &Element::text() const
+{
+  if (!m_ascii.isNull()) {
+    m_text = QString::fromLatin1(m_ascii);
+    m_ascii = QByteArray();
+  }
+  return m_text;
+}
+
+void Element::setText(const QString &text)
+{
+  m_ascii = QByteArray();
+  m_text = text;
+}
+
+void Element::setAsciiText(QByteArray ascii)
+{
+  m_text = QString();
+  m_ascii = ascii.isEmpty() ? QByteArray() : std::move(ascii);
+}
 
 Element::~Element()
 {
@@ -918,30 +1056,41 @@ Document &Document::operator=(Document &&) noexcept = default;
 Element *Document::createRoot(const QString &name)
 {
   m_root = std::make_unique<Element>(name);
+  m_source = QByteArray();
   return m_root.get();
 }
 
 bool Document::loadFromData(const QByteArray &data)
 {
   m_error = {};
-  QByteArray utf8;
-  const QByteArray *src = &data;
-  if (data.size() >= 2 && ((uchar(data[0]) == 0xFF && uchar(data[1]) == 0xFE) ||
-                           (uchar(data[0]) == 0xFE && uchar(data[1]) == 0xFF))) {
-    utf8 = text8::decodeTextFile(data).toUtf8();
-    src = &utf8;
+  QByteArray source;
+  try {
+    if (data.size() >= 2 && ((uchar(data[0]) == 0xFF && uchar(data[1]) == 0xFE) ||
+                             (uchar(data[0]) == 0xFE && uchar(data[1]) == 0xFF)))
+      source = text8::decodeTextFile(data).toUtf8();
+    else if (const_cast<QByteArray &>(data).data_ptr().d_ptr())
+      source = data; // shared, not copied
+    else
+      source = QByteArray(data.constData(), data.size()); // raw data the caller may free
+  } catch (const std::bad_alloc &) {
+    m_root = std::make_unique<Element>();
+    m_error.message = QStringLiteral("out of memory");
+    return false;
   }
-  Parser parser(src->constData(), src->constData() + src->size());
+  Parser parser(source.constData(), source.constData() + source.size());
   try {
     m_root = parser.parse();
+    m_source = std::move(source);
     return true;
   } catch (const Failure &f) {
     m_root = std::make_unique<Element>();
+    m_source = QByteArray();
     m_error.message = f.message;
     position(parser.begin(), f.at, m_error.line, m_error.column);
     return false;
   } catch (const std::bad_alloc &) {
     m_root = std::make_unique<Element>();
+    m_source = QByteArray();
     m_error.message = QStringLiteral("out of memory");
     return false;
   }
@@ -955,12 +1104,33 @@ bool Document::loadFromFile(const QString &path)
     m_error = {QStringLiteral("cannot open %1: %2").arg(path, file.errorString()), 0, 0};
     return false;
   }
-  return loadFromData(file.readAll());
+  QByteArray data;
+  try {
+    data = file.readAll();
+  } catch (const std::bad_alloc &) {
+    m_root = std::make_unique<Element>();
+    m_source = QByteArray();
+    m_error = {QStringLiteral("out of memory reading %1").arg(path), 0, 0};
+    return false;
+  }
+  return loadFromData(data);
 }
 
 QByteArray Document::saveToData(bool pretty) const
 {
   QByteArray out;
+  // Long texts make up nearly all of a large document: room for them at once spares copying
+  // the growing output again and again.
+  qsizetype longTexts = 0;
+  std::vector<const Element *> pending{m_root.get()};
+  while (!pending.empty()) {
+    const Element *e = pending.back();
+    pending.pop_back();
+    longTexts += e->asciiText().size();
+    for (const auto &c : e->allChildren())
+      pending.push_back(c.get());
+  }
+  out.reserve(longTexts + 4096);
   out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   if (!m_root->name().isEmpty())
     writeElement(out, *m_root, pretty, 0);

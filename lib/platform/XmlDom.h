@@ -47,8 +47,15 @@ public:
   // Text content (character data and CDATA joined, entities resolved, line ends read as "\n") ---
   // A leaf keeps its text exactly, blanks included; beside child elements, runs of blanks only
   // (the indentation) are dropped.
-  const QString &text() const { return m_text; }
-  void setText(const QString &text) { m_text = text; }
+  const QString &text() const;
+  void setText(const QString &text);
+  // Long texts of plain ASCII (the readings of a channel: millions of numbers) may be held as their
+  // bytes, saving a UTF-16 copy of half the file; text() widens them on first use, so an element
+  // that holds them must not be read from several threads at once. setAsciiText takes bytes below
+  // 0x80 only and reads back as QString::fromLatin1 of them.
+  void setAsciiText(QByteArray ascii);
+  // The text as those bytes while it is held so; a null view otherwise (then read text()).
+  QByteArrayView asciiText() const { return m_ascii.isNull() ? QByteArrayView() : QByteArrayView(m_ascii); }
 
   // Children ----------------------------------------------------------------
   int childCount() const { return int(m_children.size()); }
@@ -68,7 +75,8 @@ public:
 private:
   friend struct ElementAccess;
   QString m_name;
-  QString m_text;
+  mutable QString m_text;
+  mutable QByteArray m_ascii; // the text while it is held as ASCII bytes; null otherwise
   Element *m_parent;
   std::vector<Attribute> m_attributes;
   std::vector<std::unique_ptr<Element>> m_children;
@@ -85,6 +93,9 @@ struct ParseError {
 class Document
 {
 public:
+  static constexpr qsizetype MaxElements = 2'000'000;
+  static constexpr qsizetype MaxAttributes = 8'000'000;
+
   Document();
   ~Document();
   Document(Document &&) noexcept;
@@ -97,7 +108,10 @@ public:
 
   // Reads UTF-8, or UTF-16 when the data start with a byte-order mark. On failure the document
   // keeps an empty root and error() says what and where. Elements nest at most 256 deep; only the
-  // five predefined entities and character references are known (no DTD entities).
+  // five predefined entities and character references are known (no DTD entities). A document
+  // holds at most MaxElements elements and MaxAttributes attributes, so that a small hostile file
+  // (an archive that inflates into millions of elements) cannot take all memory; the elements are
+  // counted before any is built. Long ASCII texts stay in the data, which the document keeps.
   bool loadFromData(const QByteArray &data);
   bool loadFromFile(const QString &path);
 
@@ -110,6 +124,7 @@ public:
 
 private:
   std::unique_ptr<Element> m_root;
+  QByteArray m_source; // the data that long texts of the elements point into
   mutable ParseError m_error;
 };
 

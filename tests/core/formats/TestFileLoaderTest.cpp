@@ -89,13 +89,30 @@ TEST_F(TestFileLoader, UnknownAndUnbuiltFormatsAreReportedClearly)
 {
   EXPECT_FALSE(load(write("a.xyz", "x")));
   EXPECT_EQ(shownTexts().last(), "Unknown \".XYZ\" file type");
-  EXPECT_FALSE(load(write("a.ags", "\"GROUP\",\"PROJ\"")));
-  EXPECT_EQ(shownTexts().last(), "Reading of AGS file (a.ags) is not available yet.");
+  EXPECT_FALSE(load(write("a.cdf", "x")));
+  EXPECT_EQ(shownTexts().last(), "Reading of Datem file (a.cdf) is not available yet.");
   EXPECT_FALSE(load(write("a.red", "x")));
   EXPECT_TRUE(shownTexts().last().contains("not available yet"));
   EXPECT_FALSE(load(path("gone.gef")));
   EXPECT_TRUE(shownTexts().last().endsWith("gone.gef read error or file not exists"));
   EXPECT_TRUE(shownTexts()[shownTexts().size() - 2] == "File read error");
+}
+
+TEST_F(TestFileLoader, LoadingARealFileComputesTheDerivedChannels)
+{
+  ASSERT_TRUE(load(realFile("gef/CPT000000063044_IMBRO_A.gef")));
+  // Corrected cone resistance, the friction ratio, corrected sleeve friction and
+  // the hydrostatic line are there as soon as the file is open.
+  for (int channel : {15, 17, 18, 26})
+    EXPECT_TRUE(test.ParamExists(channel)) << channel;
+  int computed = 0;
+  for (int row = 0; row < test.Count(); ++row) {
+    const double qc = at(1, row), fs = at(2, row), rf = at(15, row);
+    if (std::isnan(qc) || std::isnan(fs) || qc <= 0 || std::isnan(rf))
+      continue;
+    ++computed;
+  }
+  EXPECT_GT(computed, test.Count() / 2);
 }
 
 TEST_F(TestFileLoader, StepsAfterTheReadBringTheTestIntoCommonState)
@@ -112,7 +129,7 @@ TEST_F(TestFileLoader, StepsAfterTheReadBringTheTestIntoCommonState)
   int hydrostatic = 0;
   TestFileLoadSteps().CalculateHydrostaticPressureChannel = [&](TDaneSondowania &) { ++hydrostatic; };
   ASSERT_TRUE(load(write("steps.gef", file)));
-  TestFileLoadSteps() = {};
+  TestFileLoadSteps() = DefaultTestFileLoadSteps();
   EXPECT_TRUE(shownTexts().contains("Value of \"" + test.HEADER_CONE_AREA_FACTOR_A()->DisplayName() +
                                     "\" is out of range.\r\nThe \"a\" value must be between 0 and 1"));
   EXPECT_DOUBLE_EQ(at(0, 1), 2.0);

@@ -782,3 +782,28 @@ TEST_F(XmlTestFile, LongChannelsReadInRunsMatchTheChannelsOwnReader)
   expectSameChannel(&expected, t.GetChannel(1), 1);
   expectSameChannel(&expectedUnusual, t.GetChannel(2), 2);
 }
+
+TEST_F(XmlTestFile, ChannelsTheFileDoesNotCarryGoAtALoad)
+{
+  const QString file = writeFile("few.xcpd", testDocument("<Channel ParameterID=\"0\">[1;2;3]</Channel>"
+                                                          "<Channel ParameterID=\"1\">[4;5;6]</Channel>"));
+  auto t = fullTest(50);
+  ASSERT_TRUE(t->GetChannel(2) && t->GetChannel(3));
+  ASSERT_TRUE(TDaneSondowaniaInOut::LoadFromFile(file, t.get(), cpdXML));
+  EXPECT_EQ(t->Count(), 3);
+  ASSERT_NE(t->GetChannel(1), nullptr);
+  EXPECT_EQ(t->GetChannel(1)->Get(2), 6);
+  EXPECT_EQ(t->GetChannel(2), nullptr) << "not stretched to the new rows as blanks";
+  EXPECT_EQ(t->GetChannel(3), nullptr);
+}
+
+TEST_F(XmlTestFile, AChannelBeyondTheReadingsCapIsRefusedWithAMessage)
+{
+  const QString file =
+      writeFile("cap.xcpd", testDocument("<Channel ParameterID=\"0\">[" + QString(10'000'000, u';') + "]</Channel>"));
+  auto t = fullTest(4);
+  const QByteArray before = TDaneSondowaniaInOut::SaveToData(t.get());
+  EXPECT_FALSE(TDaneSondowaniaInOut::LoadFromFile(file, t.get(), cpdXML));
+  EXPECT_TRUE(TDaneSondowaniaInOut::LastError().contains("10000000 readings"));
+  EXPECT_EQ(TDaneSondowaniaInOut::SaveToData(t.get()), before);
+}

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -363,3 +364,62 @@ TEST(VariableName, AcceptsWhatAnAssignmentAccepts)
 }
 
 } // namespace
+
+// Whole columns give what the expression gives row by row: the flat program for numbers, the row
+// by row road for anything else, with the same messages.
+TEST(Interpreter, ColumnsGiveTheRowByRowResults)
+{
+  const std::vector<double> a = {1.5, -2, 0, NAN, 1e300, -0.0, 4, 2147483647, 9, -8};
+  const std::vector<double> b = {3, 0, -1, 2, 1e-300, 7, NAN, 2, -0.5, 3};
+  const char *expressions[] = {
+      "a*1000/(b+1)+sqrt(a)",
+      "-a + b - 2*3 + (7 div 2)",
+      "a ^ 2 + b ^ 0.5 + 2 ^ 10",
+      "a ^ (1/3)", // odd roots of negative bases: row by row
+      "abs(a) + sqr(b) + exp(b) + ln(a) + log10(a) + sin(a) + cos(b) + tan(a)",
+      "k * a + 2147483647 * 2147483647", // a variable that is no column, integer constants
+      "a > b",                           // no number operation: row by row
+      "b",
+      "42",
+  };
+  TMathInterpreter mi;
+  mi.Execute("a = 0; b = 0; k = 3");
+  const int ha = mi.GetVariableHandles("a");
+  const int hb = mi.GetVariableHandles("b");
+  for (const char *text : expressions) {
+    SCOPED_TRACE(text);
+    const int h = mi.PrepareExpression(text);
+    std::vector<double> rowByRow;
+    for (size_t i = 0; i < a.size(); ++i) {
+      mi.SetVariablesByHandle(ha, MathValue::fromReal(a[i]));
+      mi.SetVariablesByHandle(hb, MathValue::fromReal(b[i]));
+      rowByRow.push_back(mi.ExecutePreparedExpression(h).toReal());
+    }
+    mi.SetVariablesByHandle(ha, MathValue::fromReal(0));
+    std::vector<double> columns(a.size());
+    mi.ExecutePreparedExpressionOverColumns(h, {ha, hb}, {a.data(), b.data()}, a.size(), columns.data());
+    for (size_t i = 0; i < a.size(); ++i)
+      EXPECT_TRUE(std::memcmp(&columns[i], &rowByRow[i], sizeof(double)) == 0)
+          << "row " << i << ": " << columns[i] << " against " << rowByRow[i];
+    EXPECT_EQ(mi.GetVariablesByHandle(ha).toReal(), a.back()) << "variables keep the last row";
+    mi.FreePreparedExpression(h);
+  }
+
+  // An expression that fails fails with its own message.
+  const int h = mi.PrepareExpression("a + undefinedFunction(b)");
+  std::vector<double> out(a.size());
+  QString rowMessage, columnMessage;
+  try {
+    mi.SetVariablesByHandle(ha, MathValue::fromReal(a[0]));
+    mi.ExecutePreparedExpression(h);
+  } catch (const ExceptionMath &e) {
+    rowMessage = e.Message();
+  }
+  try {
+    mi.ExecutePreparedExpressionOverColumns(h, {ha, hb}, {a.data(), b.data()}, a.size(), out.data());
+  } catch (const ExceptionMath &e) {
+    columnMessage = e.Message();
+  }
+  EXPECT_FALSE(rowMessage.isEmpty());
+  EXPECT_EQ(columnMessage, rowMessage);
+}

@@ -152,3 +152,67 @@ TEST(NumberText, GeneralFormatMatchesPrintfRoundingOnManyValues)
     ASSERT_EQ(formatFloat(v), referenceGeneral(v)) << v;
   }
 }
+
+// The writer takes a shorter way for readings exact at a few decimals; a million readings of
+// every kind must come out as the plain formatting above writes them.
+TEST(NumberText, FastWriterMatchesPlainFormattingOnAMillionReadings)
+{
+  const double specials[] = {std::nan(""),
+                             -0.0,
+                             0.0,
+                             1e-300,
+                             -1e-300,
+                             1e300,
+                             -1e300,
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             1e-5,
+                             std::nextafter(1e-5, 0.0),
+                             std::nextafter(1e-5, 1.0),
+                             9.99999e-6,
+                             1e9,
+                             std::nextafter(1e9, 0.0),
+                             999999999.999999,
+                             123456789.123456,
+                             0.000015,
+                             0.1 + 0.2,
+                             100000000000000.0,
+                             999999999999999.0,
+                             1e15};
+  std::mt19937_64 rng(29);
+  std::uniform_int_distribution<int> decimals(0, 8);
+  std::uniform_int_distribution<int> magnitude(-7, 16);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  char text[FloatTextCapacity];
+  for (int i = 0; i < 1000000; ++i) {
+    double v;
+    switch (i % 5) {
+    case 0: // readings at a few decimals, of every size a channel holds
+    case 1: {
+      const double scale = std::pow(10.0, decimals(rng));
+      v = std::round(unit(rng) * std::pow(10.0, magnitude(rng)) * scale) / scale;
+      break;
+    }
+    case 2: { // values at 15 significant digits
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.14e", unit(rng) * std::pow(10.0, magnitude(rng)));
+      v = std::strtod(buf, nullptr);
+      break;
+    }
+    case 3: { // any bit pattern
+      const uint64_t bits = rng();
+      std::memcpy(&v, &bits, sizeof v);
+      break;
+    }
+    default:
+      v = specials[size_t(i / 5) % std::size(specials)];
+    }
+    const QString expected = std::isnan(v)   ? QString()
+                             : std::isinf(v) ? QString::fromLatin1(v > 0 ? "INF" : "-INF")
+                                             : referenceGeneral(v);
+    const int n = formatFloatAscii(v, text);
+    ASSERT_EQ(QString::fromLatin1(text, n), expected) << i << ' ' << v;
+  }
+}

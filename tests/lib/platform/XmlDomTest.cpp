@@ -320,3 +320,51 @@ TEST(XmlDom, NonAsciiBytesReadAsQtDecodesThem)
     EXPECT_EQ(doc.root()->text(), expected) << bytes.toHex().constData();
   }
 }
+
+// Long ASCII texts stay bytes of the data until asked for; whatever follows them, they read as
+// any text reads.
+TEST(XmlDom, LongTextsReadAsAnyText)
+{
+  const QByteArray L(3000, '7');
+  const QByteArray M = "[1;2;" + QByteArray(2000, '5') + "]";
+  const struct {
+    QByteArray body;  // between <a> and </a>
+    QByteArray text;  // what text() gives
+    bool heldAsBytes; // whether the text stays bytes of the data
+    int children;
+  } cases[] = {
+      {L, L, true, 0},
+      {M, M, true, 0},
+      {L + "<!--c-->" + M, L + M, false, 0},
+      {L + "<b/>", L, false, 1},
+      {"<b/>" + L, L, false, 1},
+      {L + "<![CDATA[x]]>", L + "x", false, 0},
+      {L + "&amp;", L + "&", false, 0},
+      {"  " + L, "  " + L, false, 0},
+      {L + "\r\n" + M, L + "\n" + M, false, 0},
+      {"\xC3\xA9" + L, QString::fromUtf8("\xC3\xA9" + L).toUtf8(), false, 0},
+      {L + "<b/>  \n", L, false, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.body.left(40).toStdString());
+    xml::Document doc = parsed("<r><a x=\"1\">" + c.body + "</a></r>");
+    const xml::Element *a = doc.root()->findChild(u"a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(!a->asciiText().isNull(), c.heldAsBytes);
+    EXPECT_EQ(a->childCount(), c.children);
+    EXPECT_EQ(a->text(), QString::fromUtf8(c.text));
+    EXPECT_TRUE(a->asciiText().isNull()) << "asked for, the text is a string";
+  }
+
+  // Written back, a text held as bytes gives the bytes it was read from, and outlives moves of
+  // the document; an element that is changed holds its new text.
+  xml::Document doc = parsed("<r><a>" + M + "</a><b>" + L + "</b></r>");
+  xml::Document moved = std::move(doc);
+  EXPECT_EQ(moved.saveToData(false), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r><a>" + M + "</a><b>" + L + "</b></r>");
+  moved.root()->child(1)->setText("x");
+  EXPECT_TRUE(moved.root()->child(1)->asciiText().isNull());
+  xml::Element e;
+  e.setAsciiText("[1;2]");
+  EXPECT_EQ(e.asciiText(), "[1;2]");
+  EXPECT_EQ(e.text(), "[1;2]");
+}
