@@ -4,6 +4,7 @@
 #include "DaneSondowania.h"
 #include "IniFile.h"
 #include "PageDevice.h"
+#include "PixelFont.h"
 #include "SharedConfigFile.h"
 #include "TabularReport.h" // EncodeReportText
 #include "Text8Bit.h"
@@ -20,15 +21,6 @@ namespace
 constexpr double kFoot = 0.3048;
 const QString kSection = QStringLiteral("Raport");
 
-QFont deviceFont(const TFont &font, int dpiY)
-{
-  QFont result(font.Name);
-  result.setPixelSize(std::max(1, int(std::lround(font.Size * dpiY / 72.0))));
-  result.setBold(font.Bold);
-  result.setItalic(font.Italic);
-  result.setUnderline(font.Underline);
-  return result;
-}
 
 double valueAt(const TDaneSondowania &test, int channel, int row)
 {
@@ -191,8 +183,8 @@ void PaginateChannelReport(TRepSet &set, const TDaneSondowania &test, const TPre
   set.LiStr = 1;
   int th = 0;
   for (const QPoint &column : set.WybrKan)
-    th = std::max(th, QFontMetrics(deviceFont(set.CzNagl[std::size_t(column.y())], device.DpiY)).height());
-  const QFontMetrics data(deviceFont(set.Czcionka, device.DpiY));
+    th = std::max(th, QFontMetrics(PixelFont(set.CzNagl[std::size_t(column.y())], device.DpiY)).height());
+  const QFontMetrics data(PixelFont(set.Czcionka, device.DpiY));
   const int hb = data.boundingRect(QStringLiteral("jklmf")).height() + 3 * m.gap + th;
   const int rh = data.boundingRect(QStringLiteral("jklfm")).height() + m.gap;
   const int available = m.bottom - m.top;
@@ -231,13 +223,13 @@ bool DrawChannelReportPage(QPainter &painter, int pageIndex, const TRepSet &set,
   if (pageIndex < 0 || pageIndex >= int(set.Teksty.size()))
     return false;
   const TMetrics m = pageMetrics(device, options);
-  const QFont dataFont = deviceFont(set.Czcionka, device.DpiY);
+  const QFont dataFont = PixelFont(set.Czcionka, device.DpiY);
   const QFontMetrics data(dataFont);
   // Column widths over every page, so that the pages line up.
   std::vector<int> widths(set.WybrKan.size(), 0);
   int titleHeight = 0;
   for (std::size_t c = 0; c < set.WybrKan.size(); ++c) {
-    const QFont titleFont = deviceFont(set.CzNagl[std::size_t(set.WybrKan[c].y())], device.DpiY);
+    const QFont titleFont = PixelFont(set.CzNagl[std::size_t(set.WybrKan[c].y())], device.DpiY);
     const QFontMetrics title(titleFont);
     titleHeight = std::max(titleHeight, title.height());
     widths[c] = std::max(title.horizontalAdvance(QStringLiteral("  ") + set.Tytuly[std::size_t(set.WybrKan[c].y())] +
@@ -275,7 +267,7 @@ bool DrawChannelReportPage(QPainter &painter, int pageIndex, const TRepSet &set,
     int x = m.left;
     const int step = r == 0 ? hh : rowStep;
     for (std::size_t c = 0; c < widths.size() && c < std::size_t(rows[r].size()); ++c) {
-      painter.setFont(r == 0 ? deviceFont(set.CzNagl[std::size_t(set.WybrKan[c].y())], device.DpiY) : dataFont);
+      painter.setFont(r == 0 ? PixelFont(set.CzNagl[std::size_t(set.WybrKan[c].y())], device.DpiY) : dataFont);
       const QFontMetrics metrics(painter.font());
       const QString text = rows[r][qsizetype(c)];
       const int textRight = x + widths[c] - metrics.horizontalAdvance(QLatin1Char(' '));

@@ -7,6 +7,7 @@
 #include "HeaderField.h"
 #include "IniFile.h"
 #include "PageDevice.h"
+#include "PixelFont.h"
 #include "PageOutput.h"
 #include "PaperList.h"
 #include "SoilBar.h"
@@ -29,33 +30,8 @@ const QString DualLogNoRoomMessage =
 namespace
 {
 const QString kSection = QStringLiteral("DualLog");
-constexpr double kInchPerMM = 1.0 / 25.4;
 
-QFont deviceFont(const QString &family, double points, int dpiY, bool bold = false)
-{
-  QFont font(family);
-  font.setPixelSize(std::max(1, int(std::lround(points * dpiY / 72.0))));
-  font.setBold(bold);
-  return font;
-}
 
-Qt::PenStyle penStyle(TPenStyle style)
-{
-  switch (style) {
-  case psDash:
-    return Qt::DashLine;
-  case psDot:
-    return Qt::DotLine;
-  case psDashDot:
-    return Qt::DashDotLine;
-  case psDashDotDot:
-    return Qt::DashDotDotLine;
-  case psClear:
-    return Qt::NoPen;
-  default:
-    return Qt::SolidLine;
-  }
-}
 
 double readSize(const IniFile &ini, const char *key, double current)
 {
@@ -444,7 +420,7 @@ void TDualLog::SetUpCharts()
       const TLineSettings &line = alternative ? settings->AltLine : settings->Line;
       series->Pen = QPen(m_config.ShowColors ? ColorToQColor(line.Color()) : QColor(Qt::black),
                          std::max(1, int(std::lround(m_device.DpiX * line.Width() / 25.4))),
-                         m_config.ShowLineStyle ? penStyle(line.Style()) : Qt::SolidLine);
+                         m_config.ShowLineStyle ? QtPenStyle(line.Style()) : Qt::SolidLine);
       const double z = slot.ZValue();
       for (int row = 0; row < slot.aDane->Count(); ++row) {
         const double depth = slot.aDane->Glebokosc()->Get(row);
@@ -507,7 +483,7 @@ bool TDualLog::DrawPage(QPainter &painter, int pageIndex)
   painter.save();
   painter.setBrush(Qt::NoBrush);
   const QString caption = m_cfg.DepthAxisDescriptionStyle != 0 ? m_cfg.DepthAxisDescription : LanguageText(1011);
-  const QFont captionFont = deviceFont(QStringLiteral("Arial"), 8, m_device.DpiY, true);
+  const QFont captionFont = PixelFont(QStringLiteral("Arial"), 8, m_device.DpiY, true);
   const QFontMetrics captionMetrics(captionFont);
   DepthAxisLabelHeight = TPreviewDevice::PixelsToMM(captionMetrics.height(), m_device.DpiX);
   DepthAxisOffset = TPreviewDevice::PixelsToMM(std::max(captionMetrics.horizontalAdvance(QString::number(StartDepth, 'f', 1)),
@@ -533,14 +509,14 @@ bool TDualLog::DrawPage(QPainter &painter, int pageIndex)
     const double w = v + m_config.HoleSize + holeSize;
     if (m_config.ShowDepthAxis && FDepthAx)
       FDepthAx->Draw(painter, TRectD(v, y0, w, y1), from, to, m_device.DpiX, m_device.DpiY);
-    QFont number = deviceFont(m_config.HoleDescFont.Name, 10, m_device.DpiY, true);
+    QFont number = PixelFont(m_config.HoleDescFont.Name, 10, m_device.DpiY, true);
     painter.setFont(number);
     painter.setPen(Qt::black);
     const QString testNr = slot.TestNr();
     const int centre = px(w - holeSize / 2);
     painter.drawText(centre - QFontMetrics(number).horizontalAdvance(testNr) / 2,
                      py(top + 3) + QFontMetrics(number).ascent(), testNr);
-    painter.setFont(deviceFont(m_config.HoleDescFont.Name, 8, m_device.DpiY));
+    painter.setFont(PixelFont(m_config.HoleDescFont.Name, 8, m_device.DpiY));
     if (Otwory[std::size_t(s)])
       Otwory[std::size_t(s)]->Draw(painter, TRectD(v, y0, v + m_config.HoleSize, y1),
                                    m_config.ShowZ ? relFrom : from, m_config.ShowZ ? relTo : to, m_device.DpiX,
@@ -561,7 +537,7 @@ bool TDualLog::DrawPage(QPainter &painter, int pageIndex)
 
   double a = X;
   double b = a + m;
-  const QFont legendFont = deviceFont(QStringLiteral("Arial"), 8, m_device.DpiY, true);
+  const QFont legendFont = PixelFont(QStringLiteral("Arial"), 8, m_device.DpiY, true);
   for (int p = 0; p < n; ++p) {
     for (int j = 0; j < e; ++j) {
       TDEChart *chart = FCharts[std::size_t(p)][std::size_t(j)].get();
@@ -652,7 +628,7 @@ void TDualLog::drawTitleBlock(QPainter &painter)
     const THeaderField *field = l.aDane && l.aDane->Header ? l.aDane->Header->GetField(fieldID) : nullptr;
     return field ? field->TableDescription() : QString();
   };
-  const QFont labelFont = deviceFont(QStringLiteral("Arial"), 6, m_device.DpiY);
+  const QFont labelFont = PixelFont(QStringLiteral("Arial"), 6, m_device.DpiY);
   const QFontMetrics labelMetrics(labelFont);
   painter.setFont(labelFont);
   painter.setPen(Qt::black);
@@ -673,7 +649,7 @@ void TDualLog::drawTitleBlock(QPainter &painter)
   painter.drawText(x0 + 3 * Wp / 4 + px(0.5), topRow, label(115));
   painter.drawText(x1 - px(29.5), topRow, QStringLiteral("Page no."));
 
-  const QFont valueFont = deviceFont(QStringLiteral("Arial"), 10, m_device.DpiY);
+  const QFont valueFont = PixelFont(QStringLiteral("Arial"), 10, m_device.DpiY);
   const QFontMetrics valueMetrics(valueFont);
   painter.setFont(valueFont);
   auto centred = [&](int x, int rowBottom, const QString &text) {
@@ -722,7 +698,7 @@ void TDualLog::drawLayerDescription(int column, TDEHole &, QPainter &painter, in
   const TClassificationLayer *layer = bar ? bar->Get(layerIndex) : nullptr;
   if (!layer)
     return;
-  QFont font = deviceFont(m_config.HoleDescFont.Name, m_config.HoleDescFont.Size, m_device.DpiY,
+  QFont font = PixelFont(m_config.HoleDescFont.Name, m_config.HoleDescFont.Size, m_device.DpiY,
                           m_config.HoleDescFont.Bold);
   painter.save();
   painter.setFont(font);
@@ -770,7 +746,7 @@ void TDualLog::chartAfterDraw(TChart &chart, QPainter &painter)
   const TChartAxis &depthAxis = side == 2 && !m_config.DrawChOnSameChart ? chart.RightAxis : chart.LeftAxis;
   painter.save();
   const QColor blue(Qt::blue);
-  const QFont font = deviceFont(QStringLiteral("Arial"), 8, m_device.DpiY, true);
+  const QFont font = PixelFont(QStringLiteral("Arial"), 8, m_device.DpiY, true);
   const QFontMetrics metrics(font);
   painter.setFont(font);
   double value = 0;

@@ -4,6 +4,7 @@
 #include "DaneSondowania.h"
 #include "HeaderField.h"
 #include "PageDevice.h"
+#include "PixelFont.h"
 #include "TestHeader.h"
 #include "TestPages.h" // LanguageText
 
@@ -16,15 +17,6 @@
 
 namespace
 {
-QFont deviceFont(const TFont &font, int dpiY)
-{
-  QFont result(font.Name);
-  result.setPixelSize(std::max(1, int(std::lround(font.Size * dpiY / 72.0))));
-  result.setBold(font.Bold);
-  result.setItalic(font.Italic);
-  result.setUnderline(font.Underline);
-  return result;
-}
 
 // One "%s" and no other directive: a translation that can take the test name.
 bool validTitleFormat(const QString &format)
@@ -101,8 +93,8 @@ bool THeaderPrint::DrawPage(QPainter &painter, int pageIndex)
   const int limit = B - mmY(10);
   int y = T + mmY(1);
 
-  const QFont mainFont = deviceFont(m_cfg.MainHeaderFont, m_device.DpiY);
-  const QFont secondaryFont = deviceFont(m_cfg.SecondaryHeaderFont, m_device.DpiY);
+  const QFont mainFont = PixelFont(m_cfg.MainHeaderFont, m_device.DpiY);
+  const QFont secondaryFont = PixelFont(m_cfg.SecondaryHeaderFont, m_device.DpiY);
   painter.save();
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Qt::black, 1));

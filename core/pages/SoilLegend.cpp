@@ -4,6 +4,7 @@
 #include "Classification.h"
 #include "DrawnHole.h"
 #include "PageDevice.h"
+#include "PixelFont.h"
 #include "TestPages.h" // LanguageText
 #include "UnitsOfMeasure.h"
 #include "UserInteraction.h"
@@ -45,9 +46,7 @@ void TSoilLegend::drawLayerName(QPainter &painter, int layerIndex, const QRect &
   if (!layer)
     return;
   painter.save();
-  QFont font(Options.FontName);
-  font.setPixelSize(std::max(1, int(std::lround(Options.FontSize * m_device.DpiY / 72.0))));
-  painter.setFont(font);
+  painter.setFont(PixelFont(Options.FontName, Options.FontSize, m_device.DpiY));
   painter.setBrush(Qt::NoBrush);
   painter.setPen(Qt::black);
   painter.drawText(QRect(rect.right() + m_device.MMToXPx(1), rect.top(), m_device.MMToXPx(Options.TextWidth),
@@ -64,8 +63,7 @@ bool TSoilLegend::DrawPage(QPainter &painter, int pageIndex)
                             m_cfg.PageSettings.BottomMargin();
   const double left = m_cfg.PageSettings.LeftMargin() + m_cfg.DrawLeftOffset;
   double y = m_cfg.PageSettings.TopMargin() + m_cfg.DrawTopOffset;
-  QFont font(Options.FontName);
-  font.setPixelSize(std::max(1, int(std::lround(Options.FontSize * m_device.DpiY / 72.0))));
+  const QFont font = PixelFont(Options.FontName, Options.FontSize, m_device.DpiY);
   const QFontMetrics metrics(font);
   const double headingHeight = TPreviewDevice::PixelsToMM(metrics.height(), m_device.DpiY);
   bool drawnOnPage = false;

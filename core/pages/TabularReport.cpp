@@ -4,6 +4,7 @@
 #include "DaneSondowania.h"
 #include "HeaderField.h"
 #include "PageDevice.h"
+#include "PixelFont.h"
 #include "SoilBar.h"
 #include "TestHeader.h"
 #include "Text8Bit.h"
@@ -130,15 +131,6 @@ QString meanText(const TDaneSondowania &test, int channel, int first, int last)
   return n == 0 ? QString() : padded(valueText(test, channel, sum / n));
 }
 
-QFont pageFont(const TFont &font, int dpiY)
-{
-  QFont result(font.Name);
-  result.setPixelSize(std::max(1, int(std::lround(font.Size * dpiY / 72.0))));
-  result.setBold(font.Bold);
-  result.setItalic(font.Italic);
-  result.setUnderline(font.Underline);
-  return result;
-}
 } // namespace
 
 // Settings ---------------------------------------------------------------------------------------
@@ -422,7 +414,7 @@ bool TReportPages::DrawPage(QPainter &painter, int pageIndex)
   }
   int bottom = m_bottom;
   if (m_report.IncludeReportDate || m_report.IncludePageNumber) {
-    QFont font = pageFont(TFont(QStringLiteral("Arial"), 10, 0), m_device.DpiY);
+    QFont font = PixelFont(TFont(QStringLiteral("Arial"), 10, 0), m_device.DpiY);
     painter.setFont(font);
     painter.setPen(Qt::black);
     const int h = QFontMetrics(font).boundingRect(QStringLiteral("Ay")).height();
@@ -446,7 +438,7 @@ bool TReportPages::DrawPage(QPainter &painter, int pageIndex)
 void TReportPages::drawTitleBlock(QPainter &painter)
 {
   QRect logo(m_right - px(40), m_top, px(40), py(25));
-  const QFont titleFont = pageFont(m_report.TitleFont, m_device.DpiY);
+  const QFont titleFont = PixelFont(m_report.TitleFont, m_device.DpiY);
   painter.setFont(titleFont);
   painter.setPen(Qt::black);
   painter.setBrush(Qt::NoBrush);
@@ -484,7 +476,7 @@ void TReportPages::drawTitleBlock(QPainter &painter)
       lines << QStringLiteral("%1: %2").arg(e->Title, e->Description);
   }
   if (!lines.isEmpty()) {
-    const QFont font = pageFont(m_report.HeaderFont, m_device.DpiY);
+    const QFont font = PixelFont(m_report.HeaderFont, m_device.DpiY);
     painter.setFont(font);
     const int line = QFontMetrics(font).height();
     const QString text = lines.join(QLatin1Char('\n'));
@@ -526,7 +518,7 @@ bool TReportPages::drawTable(QPainter &painter, int bottom)
   int left = m_left;
   for (std::size_t i = 0; i < m_report.Columns.size(); ++i) {
     const TCPTColumn &c = *m_report.Columns[i];
-    painter.setFont(pageFont(c.HeaderFont, m_device.DpiY));
+    painter.setFont(PixelFont(c.HeaderFont, m_device.DpiY));
     const QRect cellRect(QPoint(left + px(0.25), PrintPosition), QPoint(rights[i] - px(0.25), PrintPosition + 1));
     if (!c.Caption.isEmpty()) {
       const QRect measured = painter.boundingRect(cellRect, Qt::AlignHCenter | Qt::TextWordWrap, c.Caption);
@@ -542,7 +534,7 @@ bool TReportPages::drawTable(QPainter &painter, int bottom)
   left = m_left;
   for (std::size_t i = 0; i < m_report.Columns.size(); ++i) {
     const TCPTColumn &c = *m_report.Columns[i];
-    const QFont font = pageFont(c.HeaderFont, m_device.DpiY);
+    const QFont font = PixelFont(c.HeaderFont, m_device.DpiY);
     painter.setFont(font);
     const int h = QFontMetrics(font).height();
     unitHeight = std::max(unitHeight, h);
@@ -557,7 +549,7 @@ bool TReportPages::drawTable(QPainter &painter, int bottom)
   for (; DataIndex < rows; ++DataIndex) {
     int height = 0;
     for (const auto &c : m_report.Columns)
-      height = std::max(height, QFontMetrics(pageFont(c->Font, m_device.DpiY)).height());
+      height = std::max(height, QFontMetrics(PixelFont(c->Font, m_device.DpiY)).height());
     // A row that fits on no page is drawn on its fresh page, cut at the bottom limit; any other
     // row that does not fit waits for the next page.
     if (PrintPosition + height > bottom && !firstOnPage) {
@@ -568,7 +560,7 @@ bool TReportPages::drawTable(QPainter &painter, int bottom)
     painter.drawLine(m_left, PrintPosition, tableRight, PrintPosition);
     for (std::size_t i = 0; i < m_report.Columns.size(); ++i) {
       const TCPTColumn &c = *m_report.Columns[i];
-      painter.setFont(pageFont(c.Font, m_device.DpiY));
+      painter.setFont(PixelFont(c.Font, m_device.DpiY));
       const int cellLeft = i == 0 ? m_left : rights[i - 1];
       painter.drawText(QRect(cellLeft, PrintPosition, rights[i] - cellLeft, height), Qt::AlignRight | Qt::AlignTop,
                        DataIndex < c.Dane.size() ? c.Dane[DataIndex] : QString());
@@ -596,7 +588,7 @@ bool TReportPages::drawSummary(QPainter &painter, int bottom)
     PrintPosition += py(5);
   if (PrintPosition > bottom && !freshPage)
     return true;
-  const QFont font = pageFont(m_report.SummaryFont, m_device.DpiY);
+  const QFont font = PixelFont(m_report.SummaryFont, m_device.DpiY);
   painter.setFont(font);
   painter.setPen(Qt::black);
   const int h = QFontMetrics(font).boundingRect(QStringLiteral("Ay")).height();
