@@ -15,7 +15,9 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -612,34 +614,53 @@ bool TReportPages::drawSummary(QPainter &painter, int bottom)
 
 // CSV --------------------------------------------------------------------------------------------
 
-QStringList ReportCsvLines(const TCPTRaportS &report, const TDaneSondowania &test, bool feet, QChar separator)
+namespace
 {
-  QStringList lines;
+// Every line of the CSV form, each handed over as it is made.
+void forEachCsvLine(const TCPTRaportS &report, const TDaneSondowania &test, bool feet, QChar separator,
+                    const std::function<void(const QString &)> &line)
+{
   if (!report.Title.isEmpty())
-    lines << report.Title;
+    line(report.Title);
   for (int i = 0; i < report.Header.Count(); ++i) {
     const THeaderElement *e = report.Header.Get(i);
     if (e->Selected)
-      lines << QStringLiteral("%1: %2").arg(e->Title, e->Description);
+      line(QStringLiteral("%1: %2").arg(e->Title, e->Description));
   }
   QString captions, units;
   for (const auto &c : report.Columns) {
     captions += c->Caption + separator;
     units += ReportUnitText(test, c->Channel, feet) + separator;
   }
-  lines << captions << units;
-  for (int row = 0; row < report.RowCount(); ++row) {
-    QString line;
-    for (const auto &c : report.Columns)
-      line += (row < c->Dane.size() ? c->Dane[row].trimmed() : QString()) + separator;
-    lines << line;
+  line(captions);
+  line(units);
+  QString row;
+  for (int r = 0; r < report.RowCount(); ++r) {
+    row.clear();
+    for (const auto &c : report.Columns) {
+      if (r < c->Dane.size())
+        row += QStringView(c->Dane[r]).trimmed();
+      row += separator;
+    }
+    line(row);
   }
-  lines << report.Summary;
+  for (const QString &summary : report.Summary)
+    line(summary);
+}
+} // namespace
+
+QStringList ReportCsvLines(const TCPTRaportS &report, const TDaneSondowania &test, bool feet, QChar separator)
+{
+  QStringList lines;
+  forEachCsvLine(report, test, feet, separator, [&](const QString &line) { lines << line; });
   return lines;
 }
 
 QByteArray EncodeReportText(const QString &text)
 {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (ascii)
+    return text.toLatin1();
   const QByteArray narrow = text8::toWindows1252(text);
   if (text8::fromWindows1252(narrow) == text)
     return narrow;
@@ -650,7 +671,9 @@ bool SaveReportCsv(const QString &fileName, const TCPTRaportS &report, const TDa
                    QChar separator, QString *error)
 {
   QString text;
-  for (const QString &line : ReportCsvLines(report, test, feet, separator))
-    text += line + QStringLiteral("\r\n");
+  forEachCsvLine(report, test, feet, separator, [&](const QString &line) {
+    text += line;
+    text += QStringLiteral("\r\n");
+  });
   return text8::writeFileAtomically(fileName, EncodeReportText(text), error);
 }
