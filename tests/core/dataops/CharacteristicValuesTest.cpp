@@ -199,3 +199,24 @@ TEST_F(CharacteristicValues, LithologicalLayoutTransitionsAndNaNAndSavingBack)
   EXPECT_EQ(results.SaveToFiles(), QStringList({dir.filePath("old.cpd")}));
   EXPECT_TRUE(shownTexts().last().contains("old.cpd"));
 }
+
+TEST_F(CharacteristicValues, WorkbookBeyondTheFormatsLimitsIsRefusedNamingTheSheet)
+{
+  TStatisticalProject project;
+  AddTestFiles(project, twoFiles());
+  TFavoriteList many;
+  std::vector<int> ids(300, 1);
+  many.SetItems(ids);
+  TCharacteristicValuesResults results(project, cfg.ChannelsSettings, classes, many);
+  QString error;
+  EXPECT_FALSE(results.ExportToExcel(dir.filePath("wide.xls"), &error));
+  EXPECT_TRUE(error.contains("\"Files\"")) << error.toStdString();
+  EXPECT_TRUE(error.contains("256 columns")) << error.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath("wide.xls")));
+  // A header text too long for a cell is refused too, not cut.
+  project.Files.Get(0)->GetHeaderField(1)->SetValue(QString(40000, 'x'));
+  many.SetItems({1});
+  TCharacteristicValuesResults longText(project, cfg.ChannelsSettings, classes, many);
+  EXPECT_FALSE(longText.ExportToExcel(dir.filePath("long.xls"), &error));
+  EXPECT_TRUE(error.contains("32767")) << error.toStdString();
+}
