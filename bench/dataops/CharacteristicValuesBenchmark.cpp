@@ -92,7 +92,7 @@ void Load(benchmark::State &state)
   Fixture &f = fixture();
   for (auto _ : state) {
     dataops::TStatisticalProject project;
-    benchmark::DoNotOptimize(dataops::AddTestFiles(project, f.paths));
+    state.counters["tests"] = dataops::AddTestFiles(project, f.paths);
   }
 }
 BENCHMARK(Load)->Unit(benchmark::kMillisecond)->Iterations(2);
