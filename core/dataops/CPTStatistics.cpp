@@ -6,6 +6,7 @@
 #include "SheetWriter.h"
 #include "TestFileLoader.h"
 #include "UserInteraction.h"
+#include "VaneFile.h"
 #include "VaneTests.h"
 
 #include <QDir>
@@ -62,7 +63,9 @@ bool reloadVaneFile(TDaneSondowania &test)
 
 TVaneFileReader &VaneFileReader()
 {
-  static TVaneFileReader reader;
+  static TVaneFileReader reader = [](const QString &fileName, TVaneHole &hole) {
+    return LoadVaneFile(&hole, fileName);
+  };
   return reader;
 }
 

@@ -23,8 +23,8 @@ namespace dataops
 
 class SheetWriter;
 
-// Reads a vane file into the hole (cleared first); false when it cannot. The vane file reader of
-// the formats library is plugged in here; until one is set every reload fails (status 4).
+// Reads a vane file into the hole; false when it cannot. LoadVaneFile of the formats library
+// unless replaced.
 using TVaneFileReader = std::function<bool(const QString &fileName, TVaneHole &hole)>;
 TVaneFileReader &VaneFileReader();
 

@@ -189,9 +189,18 @@ TEST_F(CPTStatistics, VaneSheetRowsStatusesAndMeans)
     asked << file;
     return false;
   };
+  const dataops::TVaneFileReader real = dataops::VaneFileReader();
   stat.RefreshVane({1}, true);
-  dataops::VaneFileReader() = {};
+  dataops::VaneFileReader() = real;
   EXPECT_EQ(asked, QStringList({"C:\\field\\..\\vane.vns", QDir(dir.path()).filePath("vane.vns")}));
   EXPECT_EQ(cell(stat.Workbook(), 2, 5, 0), "");
   EXPECT_TRUE(cfg.StatisticSettings.HideCPTWithoutVane);
+
+  // A damaged vane file beside the test is a status-4 row too, not a crash.
+  QFile damaged(QDir(dir.path()).filePath("vane.vns"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("<VaneFile><Header");
+  damaged.close();
+  stat.RefreshVane({1}, false);
+  EXPECT_EQ(cell(stat.Workbook(), 2, 5, 3), "Error reolading Vane file");
 }
