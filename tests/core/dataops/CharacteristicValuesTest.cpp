@@ -220,3 +220,19 @@ TEST_F(CharacteristicValues, WorkbookBeyondTheFormatsLimitsIsRefusedNamingTheShe
   EXPECT_FALSE(longText.ExportToExcel(dir.filePath("long.xls"), &error));
   EXPECT_TRUE(error.contains("32767")) << error.toStdString();
 }
+
+TEST_F(CharacteristicValues, ChangingTheGroupingRebuildsTheGroupsFromTheLoadedTests)
+{
+  TStatisticalProject project;
+  AddTestFiles(project, twoFiles());
+  project.StatisicLayers.Get(0)->Selected = false;
+  project.SetLayersType(ltLitological);
+  EXPECT_EQ(project.StatisicLayers.Count(), 0);
+  EXPECT_EQ(project.Files.Count(), 2);
+  project.SetLayersType(ltGeoTech); // no geotechnical symbols in these tests
+  EXPECT_EQ(project.StatisicLayers.Count(), 0);
+  project.SetLayersType(ltGeoEng);
+  ASSERT_EQ(project.StatisicLayers.Count(), 2);
+  EXPECT_TRUE(project.StatisicLayers.Get(0)->Selected);
+  EXPECT_EQ(project.StatisicLayers.Get(0)->Files.size(), 2u);
+}
