@@ -1,0 +1,106 @@
+#pragma once
+// The interpretation run without its dialogs: classifying the current test with a chosen method,
+// checking and running the selected evaluations and the second-level step after them. The menus,
+// the batch macro and the live link call these routines; the dialogs only gather the choices.
+#include <QString>
+
+#include <functional>
+
+class IniFile;
+class TClassification;
+class TDaneSondowania;
+class TListaKlasyfikacji;
+class TListaOcen;
+
+// Program switches of the interpretation run, kept in the program INI file.
+struct TInterpretationSwitches {
+  double MinimumLayer = 0;       // [General] MinimumLayer, metres
+  double MinimumLayerBS = 0;     // [General] MinimumLayerBS, metres
+  int MinimumLayerUnit = 0;      // [General] "Minimum layer thickness unit", see MinimumLayerUnitMetres
+  int SelectedInternalMethod = 0; // [InternalEvals]: 0 none, 10 BS 5930, 11 NZ, 20 Robertson 2016
+
+  void Read(const IniFile &ini);
+  void Write(IniFile &ini) const;
+  // Through sharedpaths::ProgramIniFile(); nothing happens while that path is empty.
+  bool ReadProgramIni();
+  bool WriteProgramIni() const;
+};
+TInterpretationSwitches &InterpretationSwitches();
+
+// Metres per unit of the minimum layer thickness ("[m]", "[ft]", "[in]", "[]"); an unknown unit
+// counts as metres.
+double MinimumLayerUnitMetres(int unit);
+QString MinimumLayerUnitCaption(int unit);
+
+enum TInternalEvaluation { ieNone = 0, ieBS5930 = 10, ieNewZealand = 11, ieRobertson2016 = 20 };
+
+// The second-level evaluations, set by whoever provides them; an unset one is skipped.
+struct TInternalEvaluationRunners {
+  std::function<void(TDaneSondowania &)> Lancelma;
+  std::function<void(TDaneSondowania &)> NewZealand;
+  std::function<void(TDaneSondowania &)> Robertson2016;
+  // "Allow to use with all classifications" of the Robertson 2016 settings.
+  std::function<bool()> Robertson2016AllClassifications;
+};
+TInternalEvaluationRunners &InternalEvaluationRunners();
+
+// Evaluations ------------------------------------------------------------------------------------
+
+// Whether the soil parameter of the evaluation at that list position has a value wherever the
+// evaluation applies: over the test's soil column, or over the classification's soils without a
+// test.
+bool HasEvaluationSoilParameters(int position, const TDaneSondowania *test);
+// style 1 per soil, 2 per depth; shows "Set evaluation parameters for ..." at the first failure.
+bool CheckEvaluationParameters(int style, TDaneSondowania *test);
+// Runs the selected evaluations in list order (evaluation 4 after its required one) and then the
+// chosen internal evaluation. False without a soil column or when an evaluation failed.
+bool RunSelectedEvaluations(TDaneSondowania *test);
+
+// The choices of the evaluations dialog when it is confirmed.
+struct TEvaluationChoice {
+  std::vector<bool> Checked; // by list position
+  int InternalMethod = 0;
+  int ParameterStyle = 1; // 1 per soil, 2 per depth
+};
+// OK of the evaluations dialog: ticks the required chains, stores Selected and the internal choice
+// and checks the parameters. Returns the refusal text (empty when accepted; the dialog then closes).
+// refusedRow is the list position the refusal points at, -1 for none.
+QString EvaluationsOK(TEvaluationChoice &choice, TDaneSondowania *test, int *refusedRow = nullptr);
+// Ticking a row also ticks the chain of evaluations it requires.
+void TickWithRequired(std::vector<bool> &checked, int position);
+
+// Classification ---------------------------------------------------------------------------------
+
+// The state of the classification methods dialog.
+struct TClassificationChoice {
+  TClassification *Method = nullptr; // the one chosen in the list
+  bool Recalculate = false;           // "Recalculate unit weight"
+  int UnitWeightMode = -1;            // the chosen rule (2, 3, 4), -1 none
+  double MinimumLayerShown = 0;       // in the unit of MinimumLayerUnit
+};
+
+enum TClassificationResult { crOK = 1, crCancel = 2, crYes = 6 };
+
+// The dialog's opening state for the test (or for the batch macro without one).
+TClassificationChoice OpenClassificationMethods(const TListaKlasyfikacji &list, const TDaneSondowania *test);
+// Whether "Load" is enabled for the chosen method.
+bool ClassificationLoadEnabled(const TClassificationChoice &choice, const TDaneSondowania *test);
+// "New" and "Load": the refusal text, empty when the dialog may close. Load's method-99 import is
+// the caller's: importHole(test) returns true when a hole was imported (or an existing one is to be
+// loaded, after the caller's question); when it returns false the refusal is a single blank, as the
+// caller has already said why.
+QString ClassificationNewOK(const TClassificationChoice &choice);
+QString ClassificationLoadOK(const TClassificationChoice &choice, TDaneSondowania *test,
+                             const std::function<bool(TDaneSondowania &)> &importHole = {});
+// Closing the dialog with that result: stores the chosen method, the minimum layer and, unless
+// cancelled, the recalculation choice.
+void CloseClassificationMethods(TListaKlasyfikacji &list, const TClassificationChoice &choice, int result,
+                                TDaneSondowania *test, bool &recalculate, int &unitWeightMode);
+
+// The main form's commands. Each returns whether the test changed.
+bool DoClassification(TDaneSondowania *test, TClassification *method);
+bool LoadClassification(TDaneSondowania *test, TClassification *method);
+// Acts on the classification dialog's result (crOK, crYes or other) with its recalculation choice.
+bool UstawMetodeKlass(TDaneSondowania *test, int result, bool recalculate, int unitWeightMode);
+// The status text shown after classifying.
+QString ClassificationStatusText(const TClassification *method);
