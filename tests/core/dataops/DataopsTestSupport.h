@@ -43,7 +43,7 @@ inline std::unique_ptr<TDaneSondowania> makeTest(double first, double last, doub
   for (int i = 0; i < n; ++i)
     test->Glebokosc()->SetValue(i, first + i * step);
   if (THeaderField *f = test->GetHeaderField(359))
-    f->SetFloatValue(step);
+    f->SetNativeValue(step);
   return test;
 }
 
