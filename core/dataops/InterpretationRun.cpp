@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "ListaKlasyfikacji.h"
 #include "PorePressures.h"
+#include "SecondLevelEvaluations.h"
 #include "SharedTypes.h"
 #include "UserInteraction.h"
 
@@ -120,12 +121,6 @@ QString MinimumLayerUnitCaption(int unit)
   return unit >= 0 && unit < 4 ? captions[size_t(unit)] : captions[0];
 }
 
-TInternalEvaluationRunners &InternalEvaluationRunners()
-{
-  static TInternalEvaluationRunners runners;
-  return runners;
-}
-
 // Evaluations ------------------------------------------------------------------------------------
 
 bool HasEvaluationSoilParameters(int position, const TDaneSondowania *test)
@@ -204,28 +199,24 @@ namespace
 
 void runInternalEvaluation(TDaneSondowania *test)
 {
-  TInternalEvaluationRunners &runners = InternalEvaluationRunners();
   switch (InterpretationSwitches().SelectedInternalMethod) {
   case ieBS5930:
-    if (runners.Lancelma)
-      runners.Lancelma(*test);
+    RunLancelmaEvaluation(*test);
     test->LancelmaZrobiona = true;
     break;
   case ieNewZealand:
-    if (runners.NewZealand)
-      runners.NewZealand(*test);
+    RunNewZealandEvaluation(*test);
     test->LancelmaZrobiona = true;
     break;
   case ieRobertson2016: {
     const TClassification *method = selectedMethod();
-    const bool allowed = (runners.Robertson2016AllClassifications && runners.Robertson2016AllClassifications()) ||
-                         (method && method->ClassID() == 21);
+    const bool allowed = Robertson2016Settings().AllClassifications || (method && method->ClassID() == 21);
     if (!allowed)
       ui::showMessage(QStringLiteral("Selected evaluation: \"Soil behaviour type by Robertson (2016)\" is allowed "
                                      "for Robertson 90 classification only. With current classification cannot "
                                      "be performed."));
-    else if (runners.Robertson2016)
-      runners.Robertson2016(*test);
+    else
+      ClassifyRobertson2016Level2(test, Robertson2016Settings().ByShortcut);
     break;
   }
   default:
@@ -419,6 +410,8 @@ void CloseClassificationMethods(TListaKlasyfikacji &list, const TClassificationC
     return;
   TInterpretationSwitches &s = InterpretationSwitches();
   s.MinimumLayer = choice.MinimumLayerShown * MinimumLayerUnitMetres(s.MinimumLayerUnit);
+  if (list.WybranaMetoda())
+    LoadLancelmaSettings(list.WybranaMetoda()->ClassificationName());
   if (test)
     test->LancelmaZrobiona = false;
   TEval *n60 = ListaOcen ? ListaOcen->GetByEvalNumber(8) : nullptr;

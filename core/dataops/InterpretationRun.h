@@ -34,16 +34,6 @@ QString MinimumLayerUnitCaption(int unit);
 
 enum TInternalEvaluation { ieNone = 0, ieBS5930 = 10, ieNewZealand = 11, ieRobertson2016 = 20 };
 
-// The second-level evaluations, set by whoever provides them; an unset one is skipped.
-struct TInternalEvaluationRunners {
-  std::function<void(TDaneSondowania &)> Lancelma;
-  std::function<void(TDaneSondowania &)> NewZealand;
-  std::function<void(TDaneSondowania &)> Robertson2016;
-  // "Allow to use with all classifications" of the Robertson 2016 settings.
-  std::function<bool()> Robertson2016AllClassifications;
-};
-TInternalEvaluationRunners &InternalEvaluationRunners();
-
 // Evaluations ------------------------------------------------------------------------------------
 
 // Whether the soil parameter of the evaluation at that list position has a value wherever the

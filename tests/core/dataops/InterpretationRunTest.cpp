@@ -6,6 +6,7 @@
 #include "Evaluations.h"
 #include "IniFile.h"
 #include "InterpretationRun.h"
+#include "SecondLevelEvaluations.h"
 #include "SharedTypes.h"
 
 #include <QTemporaryDir>
@@ -64,7 +65,7 @@ struct RunFixture : ::testing::Test {
   {
     SetCurrentEvalSettings(nullptr);
     InterpretationSwitches() = savedSwitches;
-    InternalEvaluationRunners() = {};
+    Robertson2016Settings() = {};
   }
   TEval *add(std::unique_ptr<TEval> e) { return list.Add(std::move(e)); }
   TEval *addRecording(int number, bool needParameter = false, int parameter = -1)
@@ -112,22 +113,22 @@ TEST_F(RunFixture, Robertson2016RefusedOnOtherClassificationsLeavesColumn)
   classify(*test, 1, {{1.0, 3.0, 4}});
   methods().SetWybranaMetoda(method(1));
   addRecording(7)->Selected = true;
-  bool ran = false;
-  InternalEvaluationRunners().Robertson2016 = [&](TDaneSondowania &) { ran = true; };
+  // The 2016 chart's channels are there: only the classification stops the refinement.
+  test->NewChannel(22)->SetValue(0, 50);
+  test->NewChannel(23)->SetValue(0, 1);
   InterpretationSwitches().SelectedInternalMethod = ieRobertson2016;
   EXPECT_TRUE(RunSelectedEvaluations(test.get()));
   EXPECT_EQ(log, (std::vector<int>{7}));
-  EXPECT_FALSE(ran);
   EXPECT_TRUE(wasShown(ui, "Selected evaluation: \"Soil behaviour type by Robertson (2016)\" is allowed for "
                            "Robertson 90 classification only. With current classification cannot be performed."));
   EXPECT_EQ(test->SoilBar()->Count(), 1);
+  EXPECT_EQ(test->SoilBar()->MethodID, 1);
   EXPECT_EQ(test->MethodID(), 1);
 
-  // On Robertson 1990 it runs.
-  classify(*test, 2, {{1.0, 3.0, 4}});
-  methods().SetWybranaMetoda(method(2));
+  // Allowed on every classification, it rebuilds the column.
+  Robertson2016Settings().AllClassifications = true;
   EXPECT_TRUE(RunSelectedEvaluations(test.get()));
-  EXPECT_TRUE(ran);
+  EXPECT_EQ(test->SoilBar()->MethodID, -1);
 }
 
 TEST_F(RunFixture, SoilParameterCheckFollowsTheConfiguredSoils)
