@@ -4,7 +4,12 @@
 #include "DaneSondowania.h"
 #include "Dissipation.h"
 #include "LayerTypes.h"
+#include "SharedTypes.h"
 #include "UserInteraction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 
 #include <QStringList>
 
@@ -52,6 +57,18 @@ double parseNumber(const QString &text)
   bool ok = false;
   const double v = text.trimmed().toDouble(&ok);
   return ok ? v : std::nan("");
+}
+
+// The listed image of the images folder, or a white picture of the images' size when there is none.
+QImage soilImage(const QString &fileName)
+{
+  QImage image;
+  const QString path = QDir(sharedpaths::ImagesFolder()).filePath(fileName);
+  if (fileName.isEmpty() || !QFileInfo::exists(path) || !image.load(path)) {
+    image = QImage(240, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+  }
+  return image;
 }
 
 } // namespace
@@ -131,6 +148,8 @@ QString StoreSoilAttributes(TClassification &classification, const std::vector<T
       if (row.Color >= 0)
         style->Color = TColor(row.Color);
       style->BitmapPath = row.BitmapPath;
+      const QImage image = soilImage(row.BitmapPath);
+      style->SetBitmap(&image);
       if (row.HatchID >= 0)
         style->HatchID = row.HatchID;
       style->Scale = scale;

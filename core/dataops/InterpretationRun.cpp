@@ -12,6 +12,7 @@
 #include "SharedTypes.h"
 #include "UserInteraction.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <array>
@@ -260,6 +261,105 @@ bool RunSelectedEvaluations(TDaneSondowania *test)
   }
   runInternalEvaluation(test);
   return result;
+}
+
+int VerifySelectedEvaluations(int style, TDaneSondowania *test)
+{
+  int unselected = 0;
+  for (int i = 0; ListaOcen && i < ListaOcen->Count(); ++i) {
+    TEval *eval = ListaOcen->Get(i);
+    if (!eval->Selected || !eval->NeedParameter())
+      continue;
+    bool ok = true;
+    if (style == 1)
+      ok = HasEvaluationSoilParameters(i, test);
+    else if (style == 2)
+      ok = test && eval->Parameter >= 0 && eval->Parameter < 5 &&
+           test->GetEvalDeptParameter(eval->Parameter)->CheckSettings();
+    if (!ok) {
+      eval->Selected = false;
+      ++unselected;
+      ui::showMessage(QStringLiteral("Wrong evaluation parameters for ") + eval->EvalName +
+                      QStringLiteral(".Unselect."));
+    }
+  }
+  return unselected;
+}
+
+namespace
+{
+
+QString firstExisting(const QStringList &candidates)
+{
+  for (const QString &file : candidates)
+    if (QFileInfo::exists(file))
+      return file;
+  return {};
+}
+
+} // namespace
+
+QString EvaluationInfoFile(int number, bool internal, const QString &programFolder)
+{
+  const QString stem = QDir(programFolder).filePath((internal ? QStringLiteral("EvalInt") : QStringLiteral("Eval")) +
+                                                    QString::number(number));
+  return firstExisting({stem + ".jpg", stem + ".wmf", stem + ".emf"});
+}
+
+QString ClassificationMethodInfoFile(int number, const QString &programFolder, const QString &configFolder)
+{
+  const QString name = QStringLiteral("Metoda") + QString::number(number);
+  const QDir exe(programFolder), config(configFolder);
+  return firstExisting({exe.filePath(name + ".jpg"), config.filePath("Language/" + name + ".jpg"),
+                        config.filePath("Language/" + name + ".emf"), exe.filePath("Language/" + name + ".jpg"),
+                        exe.filePath("Language/" + name + ".emf"), exe.filePath(name + ".emf"),
+                        exe.filePath(name + ".bmp")});
+}
+
+TUnitWeightItems OpenUnitWeightMode(const TDaneSondowania &test)
+{
+  TUnitWeightItems items;
+  items.FromFileEnabled = test.FileUnitWeight != nullptr;
+  items.RobertsonCabalEnabled = test.ParamExists(1) && test.ParamExists(2) && test.ParamExists(3);
+  switch (test.UnitWeightMode) {
+  case 1:
+    items.Initial = items.FromFileEnabled ? 1 : 2;
+    break;
+  case 2:
+    items.Initial = 2;
+    break;
+  case 3:
+    items.Initial = items.RobertsonCabalEnabled ? 3 : 2;
+    break;
+  case 100:
+    items.Initial = 4;
+    break;
+  default:
+    items.Initial = 0;
+  }
+  return items;
+}
+
+int ApplyUnitWeightMode(TDaneSondowania &test, int item)
+{
+  static const int modes[] = {2, 1, 2, 3, 100};
+  const int mode = item >= 0 && item <= 4 ? modes[item] : 2;
+  if (mode == test.UnitWeightMode)
+    return mode;
+  if (test.MethodID() > 0)
+    ui::showMessage(QStringLiteral("Test should be reinterpreted after change unit weight estimation method"));
+  test.UnitWeightMode = static_cast<unsigned char>(mode);
+  if (mode == 2) {
+    CalculateUnitWeightFromRobertson1986(&test);
+  } else if (mode == 3) {
+    CalculateUnitWeightRobertsonCabal(&test);
+  } else if (mode == 1 && test.FileUnitWeight) {
+    TKanal *out = test.GetChannel(65) ? test.GetChannel(65) : test.NewChannel(65);
+    for (int i = 0; i < test.Count() && i < test.FileUnitWeight->Count(); ++i)
+      out->SetValue(i, test.FileUnitWeight->Get(i));
+  }
+  test.ReCalculationNeed = true;
+  return mode;
 }
 
 void TickWithRequired(std::vector<bool> &checked, int position)

@@ -56,6 +56,12 @@ struct TEvaluationChoice {
 // and checks the parameters. Returns the refusal text (empty when accepted; the dialog then closes).
 // refusedRow is the list position the refusal points at, -1 for none.
 QString EvaluationsOK(TEvaluationChoice &choice, TDaneSondowania *test, int *refusedRow = nullptr);
+// The check while the dialog is open: each selected evaluation whose parameter is not set (per
+// soil or per depth) is unselected with "Wrong evaluation parameters for ...". Returns how many.
+int VerifySelectedEvaluations(int style, TDaneSondowania *test);
+// The picture of an evaluation: "Eval" (or "EvalInt" when internal) + number with ".jpg", ".wmf",
+// ".emf" in the program folder; empty when none exists.
+QString EvaluationInfoFile(int number, bool internal, const QString &programFolder);
 // Ticking a row also ticks the chain of evaluations it requires.
 void TickWithRequired(std::vector<bool> &checked, int position);
 
@@ -86,6 +92,23 @@ QString ClassificationLoadOK(const TClassificationChoice &choice, TDaneSondowani
 // cancelled, the recalculation choice.
 void CloseClassificationMethods(TListaKlasyfikacji &list, const TClassificationChoice &choice, int result,
                                 TDaneSondowania *test, bool &recalculate, int &unitWeightMode);
+
+// The picture of a classification method, by the lookup order of the program and configuration
+// folders; empty when none exists.
+QString ClassificationMethodInfoFile(int number, const QString &programFolder, const QString &configFolder);
+
+// "Unit weight": the items offered for the test (1 from file, 2 Robertson 1986, 3 Robertson and
+// Cabal 2010, 4 custom) and the one chosen at opening (0 none).
+struct TUnitWeightItems {
+  bool FromFileEnabled = false;
+  bool RobertsonCabalEnabled = false;
+  int Initial = 0;
+};
+TUnitWeightItems OpenUnitWeightMode(const TDaneSondowania &test);
+// OK with the chosen item (0 none counts as Robertson 1986): stores the mode and refills channel 65
+// when the mode changed. Returns the mode; the caller stores it as the program's default when
+// "Always use selected method" was ticked.
+int ApplyUnitWeightMode(TDaneSondowania &test, int item);
 
 // The main form's commands. Each returns whether the test changed.
 bool DoClassification(TDaneSondowania *test, TClassification *method);

@@ -4,7 +4,12 @@
 
 #include "Dissipation.h"
 #include "EvaluationInputs.h"
+#include "DisplaySettings.h"
 #include "LayerTypes.h"
+#include "SharedTypes.h"
+
+#include <QColor>
+#include <QImage>
 
 #include <QTemporaryDir>
 
@@ -79,6 +84,40 @@ TEST(SoilAttributes, RowsStopAtTheFirstInvalidOne)
   rows[1].UnitWeight = "19";
   rows[1].Scale = "0";
   EXPECT_EQ(StoreSoilAttributes(m, rows), QStringLiteral("Scale for soil \"%1\" is invalid").arg(rows[1].Name));
+}
+
+TEST(SoilAttributes, DrawingStyleTakesTheImageOrWhite)
+{
+  QTemporaryDir images;
+  QImage red(240, 120, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(images.filePath("red.bmp")));
+  const QString savedFolder = sharedpaths::ImagesFolder();
+  sharedpaths::ImagesFolder() = images.path();
+  TDELayerTypes types;
+  TDELayerTypes *savedTypes = GlobalLayerTypes;
+  GlobalLayerTypes = &types;
+
+  TClassification &m = *method(8);
+  std::vector<TSoilAttributeRow> rows(size_t(m.Soils().Count()));
+  for (int i = 0; i < m.Soils().Count(); ++i) {
+    types.AddExt(m.Soils().Get(i)->ID, clNone, nullptr, QString(), QString(), -1);
+    rows[size_t(i)] = {m.Soils().Get(i)->Name, stCoarse, "18", "2", {}, 255, 3, i == 0 ? "red.bmp" : "gone.bmp"};
+  }
+  EXPECT_EQ(StoreSoilAttributes(m, rows), "");
+  const TDELayerType *first = types.GetItemID(m.Soils().Get(0)->ID);
+  ASSERT_NE(first->Bitmap(), nullptr);
+  EXPECT_EQ(first->Bitmap()->pixelColor(5, 5), QColor(Qt::red));
+  EXPECT_EQ(first->HatchID, 3);
+  EXPECT_DOUBLE_EQ(first->Scale, 2);
+  EXPECT_EQ(m.Soils().Get(0)->SoilType, stCoarse);
+  const TDELayerType *second = types.GetItemID(m.Soils().Get(1)->ID);
+  ASSERT_NE(second->Bitmap(), nullptr);
+  EXPECT_EQ(second->Bitmap()->pixelColor(5, 5), QColor(Qt::white));
+  EXPECT_EQ(second->BitmapPath, "gone.bmp");
+
+  GlobalLayerTypes = savedTypes;
+  sharedpaths::ImagesFolder() = savedFolder;
 }
 
 TEST(EvalParametersByDepth, OnePointFillsEveryReading)

@@ -9,6 +9,8 @@
 #include "SecondLevelEvaluations.h"
 #include "SharedTypes.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -324,4 +326,72 @@ TEST_F(RunFixture, SwitchesGoToTheProgramIni)
   EXPECT_DOUBLE_EQ(r.MinimumLayerBS, 0.5);
   EXPECT_EQ(r.MinimumLayerUnit, 2);
   sharedpaths::ProgramIniFile() = saved;
+}
+
+TEST_F(RunFixture, VerifyingUnselectsEvaluationsWithoutParameters)
+{
+  TEval *e = addRecording(30, true, 1);
+  TEval *plain = addRecording(31);
+  e->Selected = plain->Selected = true;
+  TEvalConfigurationForClassification *config = e->GetClassificationSettings(method(2));
+  config->CalculationMode = evcmUseSoilNumbers;
+  config->ValidSoilNumbers = {3};
+  TSoilParameter *p = test->SoilBar()->Get(0)->SoilParameters().GetByID(1, false);
+  p->OverrideDefault = true;
+  p->SetValue(std::nan(""));
+  EXPECT_EQ(VerifySelectedEvaluations(1, test.get()), 1);
+  EXPECT_FALSE(e->Selected);
+  EXPECT_TRUE(plain->Selected);
+  EXPECT_TRUE(wasShown(ui, "Wrong evaluation parameters for E30.Unselect."));
+}
+
+TEST(InfoPictures, FirstExistingFileInLookupOrder)
+{
+  QTemporaryDir exe, config;
+  QDir(exe.path()).mkdir("Language");
+  QDir(config.path()).mkdir("Language");
+  const auto touch = [](const QString &path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  };
+  EXPECT_EQ(ClassificationMethodInfoFile(2, exe.path(), config.path()), "");
+  touch(exe.filePath("Metoda2.bmp"));
+  EXPECT_EQ(ClassificationMethodInfoFile(2, exe.path(), config.path()), exe.filePath("Metoda2.bmp"));
+  touch(exe.filePath("Language/Metoda2.emf"));
+  EXPECT_EQ(ClassificationMethodInfoFile(2, exe.path(), config.path()), exe.filePath("Language/Metoda2.emf"));
+  touch(config.filePath("Language/Metoda2.jpg"));
+  EXPECT_EQ(ClassificationMethodInfoFile(2, exe.path(), config.path()), config.filePath("Language/Metoda2.jpg"));
+  touch(exe.filePath("Metoda2.jpg"));
+  EXPECT_EQ(ClassificationMethodInfoFile(2, exe.path(), config.path()), exe.filePath("Metoda2.jpg"));
+
+  touch(exe.filePath("EvalInt1.emf"));
+  touch(exe.filePath("Eval1.wmf"));
+  EXPECT_EQ(EvaluationInfoFile(1, true, exe.path()), exe.filePath("EvalInt1.emf"));
+  EXPECT_EQ(EvaluationInfoFile(1, false, exe.path()), exe.filePath("Eval1.wmf"));
+  EXPECT_EQ(EvaluationInfoFile(2, false, exe.path()), "");
+}
+
+TEST_F(RunFixture, UnitWeightModeItemsAndApply)
+{
+  test->UnitWeightMode = 3;
+  // Without channel 2 the Robertson and Cabal item is disabled: the dialog opens on Robertson 1986.
+  TUnitWeightItems items = OpenUnitWeightMode(*test);
+  EXPECT_FALSE(items.RobertsonCabalEnabled);
+  EXPECT_FALSE(items.FromFileEnabled);
+  EXPECT_EQ(items.Initial, 2);
+
+  test->FileUnitWeight = std::make_unique<TKanal>(65);
+  test->FileUnitWeight->SetCount(test->Count());
+  for (int i = 0; i < test->Count(); ++i)
+    test->FileUnitWeight->SetValue(i, 18 + i);
+  test->UnitWeightMode = 1;
+  EXPECT_EQ(OpenUnitWeightMode(*test).Initial, 1);
+  test->UnitWeightMode = 2;
+  EXPECT_EQ(ApplyUnitWeightMode(*test, 1), 1);
+  EXPECT_EQ(test->UnitWeightMode, 1);
+  EXPECT_EQ(test->GetChannel(65)->Get(2), 20);
+  EXPECT_TRUE(test->ReCalculationNeed);
+  EXPECT_TRUE(wasShown(ui, "Test should be reinterpreted after change unit weight estimation method"));
+  EXPECT_EQ(ApplyUnitWeightMode(*test, 4), 100);
+  EXPECT_EQ(test->GetChannel(65)->Get(2), 20);
 }
