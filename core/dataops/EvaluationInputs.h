@@ -40,9 +40,9 @@ struct TSoilAttributeRow {
   QString UnitWeight;
   QString Scale;
   std::array<QString, 5> Parameters; // IDs 0..4
-  int Color = -1;      // style colour, -1 keeps it
-  int HatchID = -1;    // -1 keeps it
-  QString BitmapPath;  // style image file name, empty for none
+  int Color = -1;                    // style colour, -1 keeps it
+  int HatchID = -1;                  // -1 keeps it
+  QString BitmapPath;                // style image file name, empty for none
 };
 // Stores the rows (one per soil, in soil order) into the classification and the soils' drawing
 // styles; stops at the first failing row and returns its message.

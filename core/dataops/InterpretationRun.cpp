@@ -118,7 +118,7 @@ double MinimumLayerUnitMetres(int unit)
 QString MinimumLayerUnitCaption(int unit)
 {
   static const std::array<QString, 4> captions{QStringLiteral("[m]"), QStringLiteral("[ft]"),
-                                              QStringLiteral("[in]"), QStringLiteral("[]")};
+                                               QStringLiteral("[in]"), QStringLiteral("[]")};
   return unit >= 0 && unit < 4 ? captions[size_t(unit)] : captions[0];
 }
 
@@ -153,7 +153,8 @@ bool HasEvaluationSoilParameters(int position, const TDaneSondowania *test)
     return false;
   for (int i = 0; i < method->Soils().Count(); ++i) {
     const TClassificationSoil *soil = method->Soils().Get(i);
-    if (config->Admits(soil->Number, soil->SoilType) && soilParameterMissing(soil->Parameters(), eval->Parameter))
+    if (config->Admits(soil->Number, soil->SoilType) &&
+        soilParameterMissing(soil->Parameters(), eval->Parameter))
       return false;
   }
   return true;
@@ -213,9 +214,10 @@ void runInternalEvaluation(TDaneSondowania *test)
     const TClassification *method = selectedMethod();
     const bool allowed = Robertson2016Settings().AllClassifications || (method && method->ClassID() == 21);
     if (!allowed)
-      ui::showMessage(QStringLiteral("Selected evaluation: \"Soil behaviour type by Robertson (2016)\" is allowed "
-                                     "for Robertson 90 classification only. With current classification cannot "
-                                     "be performed."));
+      ui::showMessage(
+          QStringLiteral("Selected evaluation: \"Soil behaviour type by Robertson (2016)\" is allowed "
+                         "for Robertson 90 classification only. With current classification cannot "
+                         "be performed."));
     else
       ClassifyRobertson2016Level2(test, Robertson2016Settings().ByShortcut);
     break;
@@ -301,8 +303,9 @@ QString firstExisting(const QStringList &candidates)
 
 QString EvaluationInfoFile(int number, bool internal, const QString &programFolder)
 {
-  const QString stem = QDir(programFolder).filePath((internal ? QStringLiteral("EvalInt") : QStringLiteral("Eval")) +
-                                                    QString::number(number));
+  const QString stem = QDir(programFolder)
+                           .filePath((internal ? QStringLiteral("EvalInt") : QStringLiteral("Eval")) +
+                                     QString::number(number));
   return firstExisting({stem + ".jpg", stem + ".wmf", stem + ".emf"});
 }
 
@@ -311,9 +314,9 @@ QString ClassificationMethodInfoFile(int number, const QString &programFolder, c
   const QString name = QStringLiteral("Metoda") + QString::number(number);
   const QDir exe(programFolder), config(configFolder);
   return firstExisting({exe.filePath(name + ".jpg"), config.filePath("Language/" + name + ".jpg"),
-                        config.filePath("Language/" + name + ".emf"), exe.filePath("Language/" + name + ".jpg"),
-                        exe.filePath("Language/" + name + ".emf"), exe.filePath(name + ".emf"),
-                        exe.filePath(name + ".bmp")});
+                        config.filePath("Language/" + name + ".emf"),
+                        exe.filePath("Language/" + name + ".jpg"), exe.filePath("Language/" + name + ".emf"),
+                        exe.filePath(name + ".emf"), exe.filePath(name + ".bmp")});
 }
 
 TUnitWeightItems OpenUnitWeightMode(const TDaneSondowania &test)
@@ -347,7 +350,8 @@ int ApplyUnitWeightMode(TDaneSondowania &test, int item)
   if (mode == test.UnitWeightMode)
     return mode;
   if (test.MethodID() > 0)
-    ui::showMessage(QStringLiteral("Test should be reinterpreted after change unit weight estimation method"));
+    ui::showMessage(
+        QStringLiteral("Test should be reinterpreted after change unit weight estimation method"));
   test.UnitWeightMode = static_cast<unsigned char>(mode);
   if (mode == 2) {
     CalculateUnitWeightFromRobertson1986(&test);
@@ -405,9 +409,10 @@ QString EvaluationsOK(TEvaluationChoice &choice, TDaneSondowania *test, int *ref
         partner->Selected = true;
         eval->Selected = true;
       } else {
-        ui::showMessage(eval->Number == 14
-                            ? QStringLiteral("Can't calculate sigma'c(WL) because can't calculate OCR(WL)")
-                            : QStringLiteral("Can't calculate sigma'c(PPD) because can't calculate OCR(PPD)"));
+        ui::showMessage(
+            eval->Number == 14
+                ? QStringLiteral("Can't calculate sigma'c(WL) because can't calculate OCR(WL)")
+                : QStringLiteral("Can't calculate sigma'c(PPD) because can't calculate OCR(PPD)"));
       }
     } else {
       eval->Selected = true;
@@ -484,8 +489,9 @@ QString ClassificationLoadOK(const TClassificationChoice &choice, TDaneSondowani
     return refusal;
   const int number = choice.Method->Number();
   if (number == 99 && choice.Recalculate && choice.UnitWeightMode == 4)
-    return QStringLiteral("Selected method of calculation unit weight is not allowed with selected classification "
-                          "method");
+    return QStringLiteral(
+        "Selected method of calculation unit weight is not allowed with selected classification "
+        "method");
   if (!test)
     return {};
   // The hole import (or the choice of the existing one) is the caller's; a cancelled or failed
@@ -531,8 +537,9 @@ namespace
 
 QString currentMethodName(const TDaneSondowania &test)
 {
-  return test.SoilBar() ? test.SoilBar()->GetDisplayName()
-                        : (ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationName(test.MethodID()) : QString());
+  return test.SoilBar()
+             ? test.SoilBar()->GetDisplayName()
+             : (ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationName(test.MethodID()) : QString());
 }
 
 } // namespace
@@ -543,16 +550,18 @@ bool DoClassification(TDaneSondowania *test, TClassification *method)
     return false;
   const QString name = method->ClassificationName();
   if (test->MethodID() > 0) {
-    const QString text = QStringLiteral("Current classification: %1\n\r").arg(currentMethodName(*test)) +
-                         QStringLiteral("New classification: %1\n\r\n\r").arg(name) +
-                         QStringLiteral("Current classification will be replaced by new one. Do you want to continue?");
+    const QString text =
+        QStringLiteral("Current classification: %1\n\r").arg(currentMethodName(*test)) +
+        QStringLiteral("New classification: %1\n\r\n\r").arg(name) +
+        QStringLiteral("Current classification will be replaced by new one. Do you want to continue?");
     if (ui::ask(text, ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
       return false;
   }
   if (hasSoilBarOf(test, method->Number())) {
-    const QString text = QStringLiteral("You have already created classification \"%1\"\n\r").arg(name) +
-                         QStringLiteral("Do you want to replace existing classification \"%1\" instead to load old one?")
-                             .arg(name);
+    const QString text =
+        QStringLiteral("You have already created classification \"%1\"\n\r").arg(name) +
+        QStringLiteral("Do you want to replace existing classification \"%1\" instead to load old one?")
+            .arg(name);
     if (ui::ask(text, ui::Yes | ui::No) != ui::Yes)
       return false;
   }
@@ -568,9 +577,10 @@ bool LoadClassification(TDaneSondowania *test, TClassification *method)
   if (!test || !method)
     return false;
   if (test->MethodID() != -1) {
-    const QString text = QStringLiteral("Current classification: %1\n\r").arg(currentMethodName(*test)) +
-                         QStringLiteral("Loaded classification: %1\n\r\n\r").arg(method->ClassificationName()) +
-                         QStringLiteral("Current classification will be replaced by loaded one. Continue?");
+    const QString text =
+        QStringLiteral("Current classification: %1\n\r").arg(currentMethodName(*test)) +
+        QStringLiteral("Loaded classification: %1\n\r\n\r").arg(method->ClassificationName()) +
+        QStringLiteral("Current classification will be replaced by loaded one. Continue?");
     if (ui::ask(text, ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
       return false;
   }

@@ -14,9 +14,9 @@ class TListaOcen;
 
 // Program switches of the interpretation run, kept in the program INI file.
 struct TInterpretationSwitches {
-  double MinimumLayer = 0;       // [General] MinimumLayer, metres
-  double MinimumLayerBS = 0;     // [General] MinimumLayerBS, metres
-  int MinimumLayerUnit = 0;      // [General] "Minimum layer thickness unit", see MinimumLayerUnitMetres
+  double MinimumLayer = 0;        // [General] MinimumLayer, metres
+  double MinimumLayerBS = 0;      // [General] MinimumLayerBS, metres
+  int MinimumLayerUnit = 0;       // [General] "Minimum layer thickness unit", see MinimumLayerUnitMetres
   int SelectedInternalMethod = 0; // [InternalEvals]: 0 none, 10 BS 5930, 11 NZ, 20 Robertson 2016
 
   void Read(const IniFile &ini);
@@ -70,9 +70,9 @@ void TickWithRequired(std::vector<bool> &checked, int position);
 // The state of the classification methods dialog.
 struct TClassificationChoice {
   TClassification *Method = nullptr; // the one chosen in the list
-  bool Recalculate = false;           // "Recalculate unit weight"
-  int UnitWeightMode = -1;            // the chosen rule (2, 3, 4), -1 none
-  double MinimumLayerShown = 0;       // in the unit of MinimumLayerUnit
+  bool Recalculate = false;          // "Recalculate unit weight"
+  int UnitWeightMode = -1;           // the chosen rule (2, 3, 4), -1 none
+  double MinimumLayerShown = 0;      // in the unit of MinimumLayerUnit
 };
 
 enum TClassificationResult { crOK = 1, crCancel = 2, crYes = 6 };

@@ -115,10 +115,12 @@ QString IniSoilListText(const std::vector<int> &soils)
 void LoadLancelmaSettings(TInternalEvalSetting_1 &s, const IniFile &ini, const QString &className)
 {
   for (int i = 0; i < 5; ++i) {
-    s.GranularSoilsDef[size_t(i)].Name = ini.readString(kLancelma, key("GranuarFull", i), s.GranularSoilsDef[size_t(i)].Name);
+    s.GranularSoilsDef[size_t(i)].Name =
+        ini.readString(kLancelma, key("GranuarFull", i), s.GranularSoilsDef[size_t(i)].Name);
     s.GranularSoilsDef[size_t(i)].Shortcut =
         ini.readString(kLancelma, key("GranuarShort", i), s.GranularSoilsDef[size_t(i)].Shortcut);
-    s.CohisiveSoilsDef[size_t(i)].Name = ini.readString(kLancelma, key("CohisiveFull", i), s.CohisiveSoilsDef[size_t(i)].Name);
+    s.CohisiveSoilsDef[size_t(i)].Name =
+        ini.readString(kLancelma, key("CohisiveFull", i), s.CohisiveSoilsDef[size_t(i)].Name);
     s.CohisiveSoilsDef[size_t(i)].Shortcut =
         ini.readString(kLancelma, key("CohisiveShort", i), s.CohisiveSoilsDef[size_t(i)].Shortcut);
   }
@@ -239,12 +241,14 @@ void RunLancelmaEvaluation(TDaneSondowania &test)
 void LoadNewZealandSettings(TInternalEvalSetting_2 &s, const IniFile &ini, const QString &className)
 {
   for (int i = 0; i < 5; ++i) {
-    s.GranularSoilDecription[size_t(i)] = ini.readString(kNewZealand, key("GranuarFull", i), s.GranularSoilDecription[size_t(i)]);
+    s.GranularSoilDecription[size_t(i)] =
+        ini.readString(kNewZealand, key("GranuarFull", i), s.GranularSoilDecription[size_t(i)]);
     s.GranularSoilDecriptionShort[size_t(i)] =
         ini.readString(kNewZealand, key("GranuarShort", i), s.GranularSoilDecriptionShort[size_t(i)]);
   }
   for (int i = 0; i < 6; ++i) {
-    s.CohisiveSoilDecription[size_t(i)] = ini.readString(kNewZealand, key("CohisiveFull", i), s.CohisiveSoilDecription[size_t(i)]);
+    s.CohisiveSoilDecription[size_t(i)] =
+        ini.readString(kNewZealand, key("CohisiveFull", i), s.CohisiveSoilDecription[size_t(i)]);
     s.CohisiveSoilDecriptionShort[size_t(i)] =
         ini.readString(kNewZealand, key("CohisiveShort", i), s.CohisiveSoilDecriptionShort[size_t(i)]);
   }
@@ -286,7 +290,8 @@ void LoadNewZealandSettings(const QString &className)
 
 bool SaveNewZealandSettings(const QString &className)
 {
-  return updateProgramIni([&](IniFile &ini) { SaveNewZealandSettings(NewZealandEvalSettings, ini, className); });
+  return updateProgramIni(
+      [&](IniFile &ini) { SaveNewZealandSettings(NewZealandEvalSettings, ini, className); });
 }
 
 void RunNewZealandEvaluation(TDaneSondowania &test)

@@ -1,7 +1,9 @@
 #include "SoilLayerEditing.h"
 
+#include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "DerivedChannels.h"
+#include "GlobalObjects.h"
 #include "IniFile.h"
 #include "ListaKlasyfikacji.h"
 #include "SharedTypes.h"
@@ -44,7 +46,8 @@ void giveSoil(TClassificationLayer &layer, const TClassificationSoil &soil, bool
     layer.Opis = soil.Name;
 }
 
-void applyParameters(TClassificationLayer &layer, const std::vector<TLayerParameterEdit> &edits, bool keepDefaults)
+void applyParameters(TClassificationLayer &layer, const std::vector<TLayerParameterEdit> &edits,
+                     bool keepDefaults)
 {
   for (const TLayerParameterEdit &e : edits) {
     TSoilParameter *p = layer.SoilParameters().GetByID(e.ID, false);
@@ -227,7 +230,8 @@ QString EditSoilBarOK(TDaneSondowania &test, const std::vector<TSoilBarRowEdit> 
   const double testDepth = test.Count() > 0 ? test.Glebokosc()->Get(test.Count() - 1) : 0.0;
   if (std::abs(barDepth - testDepth) > 1e-6) {
     const QString text =
-        QStringLiteral("Depth of test (%1) is different than depth of soilbar (%2). Are you sure to continue?")
+        QStringLiteral(
+            "Depth of test (%1) is different than depth of soilbar (%2). Are you sure to continue?")
             .arg(QString::number(testDepth, 'f', 3), QString::number(barDepth, 'f', 3));
     if (ui::ask(text, ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
       return text;
@@ -269,7 +273,8 @@ bool CanSplitLayer(const TDaneSondowania &test, const TClassificationLayer *laye
   return layer && SoilBarClassification(test) && layer->Thickness >= 2 * ReadingInterval(test) - kEps;
 }
 
-bool SplitLayerAt(TDaneSondowania &test, TClassificationLayer *layer, double depth, int upperSoil, int lowerSoil)
+bool SplitLayerAt(TDaneSondowania &test, TClassificationLayer *layer, double depth, int upperSoil,
+                  int lowerSoil)
 {
   TSoilBar *bar = test.SoilBar();
   if (!bar || !CanSplitLayer(test, layer) || indexOf(*bar, layer) < 0)
@@ -279,8 +284,8 @@ bool SplitLayerAt(TDaneSondowania &test, TClassificationLayer *layer, double dep
   const TClassificationSoil *upper = soilOf(method, upperSoil);
   const TClassificationSoil *lower = soilOf(method, lowerSoil);
   const double bottom = layer->Bottom();
-  if (!upper || !lower || depth - layer->Top < h - kEps || bottom - depth < h - kEps || !(depth > layer->Top) ||
-      !(depth < bottom))
+  if (!upper || !lower || depth - layer->Top < h - kEps || bottom - depth < h - kEps ||
+      !(depth > layer->Top) || !(depth < bottom))
     return false;
   auto part = std::make_unique<TClassificationLayer>(bar, -1);
   part->Assign(layer);
@@ -299,8 +304,9 @@ namespace
 
 void sortByTop(std::vector<TClassificationLayer *> &layers)
 {
-  std::stable_sort(layers.begin(), layers.end(),
-                   [](const TClassificationLayer *a, const TClassificationLayer *b) { return a->Top < b->Top; });
+  std::stable_sort(
+      layers.begin(), layers.end(),
+      [](const TClassificationLayer *a, const TClassificationLayer *b) { return a->Top < b->Top; });
 }
 
 QString layerLine(const TClassificationLayer &layer)
@@ -323,7 +329,8 @@ bool LayersJoinable(const TSoilBar &bar, std::vector<TClassificationLayer *> sel
   return true;
 }
 
-bool MergeLayers(TDaneSondowania &test, std::vector<TClassificationLayer *> selected, TClassificationLayer *result)
+bool MergeLayers(TDaneSondowania &test, std::vector<TClassificationLayer *> selected,
+                 TClassificationLayer *result)
 {
   TSoilBar *bar = test.SoilBar();
   if (!bar || !LayersJoinable(*bar, selected))
@@ -361,7 +368,8 @@ QString LayerSymbolsOK(const std::vector<TSymbolRow> &rows)
     const QString &s = rows[i].Shortcut;
     if (s.isEmpty())
       return QStringLiteral("Shortcut cannot be empty, Row %1").arg(i + 1);
-    const auto same = std::count_if(rows.begin(), rows.end(), [&](const TSymbolRow &r) { return r.Shortcut == s; });
+    const auto same =
+        std::count_if(rows.begin(), rows.end(), [&](const TSymbolRow &r) { return r.Shortcut == s; });
     if (same > 1)
       return QStringLiteral("Shortcut exists more than one time, Row %1").arg(i + 1);
   }
@@ -452,9 +460,10 @@ bool ChangeLayerSoil(TDaneSondowania &test, TClassificationLayer *layer, int soi
   const TClassificationSoil *soil = soilOf(SoilBarClassification(test), soilNumber);
   if (!layer || !soil)
     return false;
-  const QString text = QStringLiteral("Would you like to change soil type for layer ") +
-                       quoted(QStringLiteral("%1-%2 %3").arg(f2(layer->Top), f2(layer->Bottom()), layer->Opis)) +
-                       QStringLiteral(" to ") + quoted(soil->Name) + QStringLiteral("?");
+  const QString text =
+      QStringLiteral("Would you like to change soil type for layer ") +
+      quoted(QStringLiteral("%1-%2 %3").arg(f2(layer->Top), f2(layer->Bottom()), layer->Opis)) +
+      QStringLiteral(" to ") + quoted(soil->Name) + QStringLiteral("?");
   if (!askYes(text))
     return false;
   giveSoil(*layer, *soil, true);
@@ -469,5 +478,8 @@ bool SetLayerSymbolCommand(TDaneSondowania &test, TClassificationLayer *layer, T
   if (!bar)
     return false;
   bar->SetLayerSymbol(symbol, kind, layer);
-  return kind == ltGeoEng ? bar->GeoEngBarAvailable() : bar->GeotechnicalBarAvailable();
+  const bool visible = kind == ltGeoEng ? bar->GeoEngBarAvailable() : bar->GeotechnicalBarAvailable();
+  if (GlobalCFG)
+    (kind == ltGeoEng ? GlobalCFG->GeoEngBarVisible : GlobalCFG->GeoTechnicalBarVisible) = visible;
+  return visible;
 }

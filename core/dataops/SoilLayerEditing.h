@@ -81,13 +81,15 @@ double SplitDropDepth(const TClassificationLayer &layer, double interval, double
 bool CanSplitLayer(const TDaneSondowania &test, const TClassificationLayer *layer);
 // Splits at depth: the layer keeps the upper part with upperSoil and a new layer with lowerSoil is
 // inserted right after it. Refused parts (thinner than the interval) give false and change nothing.
-bool SplitLayerAt(TDaneSondowania &test, TClassificationLayer *layer, double depth, int upperSoil, int lowerSoil);
+bool SplitLayerAt(TDaneSondowania &test, TClassificationLayer *layer, double depth, int upperSoil,
+                  int lowerSoil);
 
 // Whether "Join" is offered: two or more layers that follow each other in the column.
 bool LayersJoinable(const TSoilBar &bar, std::vector<TClassificationLayer *> selected);
 // Joins the selected layers into result (one of them) after the "Continue"/"Break" question;
 // true when the column lost layers.
-bool MergeLayers(TDaneSondowania &test, std::vector<TClassificationLayer *> selected, TClassificationLayer *result);
+bool MergeLayers(TDaneSondowania &test, std::vector<TClassificationLayer *> selected,
+                 TClassificationLayer *result);
 
 // Symbol tables ----------------------------------------------------------------------------------
 
@@ -106,6 +108,6 @@ bool ConnectToLayerBelow(TDaneSondowania &test, TClassificationLayer *layer);
 bool DivideBetweenNeighbours(TDaneSondowania &test, TClassificationLayer *layer);
 bool ChangeLayerSoil(TDaneSondowania &test, TClassificationLayer *layer, int soilNumber);
 // Sets (empty: clears) the layer's symbol of that kind; returns whether any layer of the column
-// still has a symbol of that kind, which is the bar's new visibility.
+// still has a symbol of that kind, which becomes the settings' visibility of that bar.
 bool SetLayerSymbolCommand(TDaneSondowania &test, TClassificationLayer *layer, TLayersType kind,
                            const QString &symbol);

@@ -2,9 +2,9 @@
 // soils' attributes and the parameter profiles over depth.
 #include "DataopsTestSupport.h"
 
+#include "DisplaySettings.h"
 #include "Dissipation.h"
 #include "EvaluationInputs.h"
-#include "DisplaySettings.h"
 #include "LayerTypes.h"
 #include "SharedTypes.h"
 
@@ -83,7 +83,8 @@ TEST(SoilAttributes, RowsStopAtTheFirstInvalidOne)
 
   rows[1].UnitWeight = "19";
   rows[1].Scale = "0";
-  EXPECT_EQ(StoreSoilAttributes(m, rows), QStringLiteral("Scale for soil \"%1\" is invalid").arg(rows[1].Name));
+  EXPECT_EQ(StoreSoilAttributes(m, rows),
+            QStringLiteral("Scale for soil \"%1\" is invalid").arg(rows[1].Name));
 }
 
 TEST(SoilAttributes, DrawingStyleTakesTheImageOrWhite)
@@ -102,7 +103,8 @@ TEST(SoilAttributes, DrawingStyleTakesTheImageOrWhite)
   std::vector<TSoilAttributeRow> rows(size_t(m.Soils().Count()));
   for (int i = 0; i < m.Soils().Count(); ++i) {
     types.AddExt(m.Soils().Get(i)->ID, clNone, nullptr, QString(), QString(), -1);
-    rows[size_t(i)] = {m.Soils().Get(i)->Name, stCoarse, "18", "2", {}, 255, 3, i == 0 ? "red.bmp" : "gone.bmp"};
+    rows[size_t(i)] = {m.Soils().Get(i)->Name,         stCoarse, "18", "2", {}, 255, 3,
+                       i == 0 ? "red.bmp" : "gone.bmp"};
   }
   EXPECT_EQ(StoreSoilAttributes(m, rows), "");
   const TDELayerType *first = types.GetItemID(m.Soils().Get(0)->ID);

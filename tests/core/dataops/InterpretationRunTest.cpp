@@ -24,7 +24,8 @@ namespace
 class RecordingEval : public TEval
 {
 public:
-  RecordingEval(std::vector<int> *log, int number, bool needParameter = false, int parameter = -1) : m_log(log)
+  RecordingEval(std::vector<int> *log, int number, bool needParameter = false, int parameter = -1)
+      : m_log(log)
   {
     Number = number;
     EvalName = QStringLiteral("E%1").arg(number);
@@ -121,8 +122,9 @@ TEST_F(RunFixture, Robertson2016RefusedOnOtherClassificationsLeavesColumn)
   InterpretationSwitches().SelectedInternalMethod = ieRobertson2016;
   EXPECT_TRUE(RunSelectedEvaluations(test.get()));
   EXPECT_EQ(log, (std::vector<int>{7}));
-  EXPECT_TRUE(wasShown(ui, "Selected evaluation: \"Soil behaviour type by Robertson (2016)\" is allowed for "
-                           "Robertson 90 classification only. With current classification cannot be performed."));
+  EXPECT_TRUE(wasShown(ui,
+                       "Selected evaluation: \"Soil behaviour type by Robertson (2016)\" is allowed for "
+                       "Robertson 90 classification only. With current classification cannot be performed."));
   EXPECT_EQ(test->SoilBar()->Count(), 1);
   EXPECT_EQ(test->SoilBar()->MethodID, 1);
   EXPECT_EQ(test->MethodID(), 1);
@@ -277,7 +279,8 @@ TEST_F(RunFixture, ClosingUnselectsN60ForOtherMethods)
   CloseClassificationMethods(methods(), choice, crYes, test.get(), recalculate, mode);
   EXPECT_FALSE(e8->Selected);
   EXPECT_FALSE(test->LancelmaZrobiona);
-  EXPECT_TRUE(wasShown(ui, "Interpretation of N60 is available only for 'Robertson 1986' and 'Robertson 1986 [b]'."));
+  EXPECT_TRUE(
+      wasShown(ui, "Interpretation of N60 is available only for 'Robertson 1986' and 'Robertson 1986 [b]'."));
 }
 
 TEST_F(RunFixture, DeclinedReplacementChangesNothing)
@@ -287,8 +290,9 @@ TEST_F(RunFixture, DeclinedReplacementChangesNothing)
   ui.queueAnswer(ui::No);  // but not the stored column of the same method
   EXPECT_FALSE(DoClassification(test.get(), method(1)));
   ASSERT_EQ(ui.shown.size(), 2u);
-  EXPECT_EQ(ui.shown[1].text, "You have already created classification \"Robertson 1986\"\n\rDo you want to replace "
-                              "existing classification \"Robertson 1986\" instead to load old one?");
+  EXPECT_EQ(ui.shown[1].text,
+            "You have already created classification \"Robertson 1986\"\n\rDo you want to replace "
+            "existing classification \"Robertson 1986\" instead to load old one?");
   EXPECT_EQ(test->SoilBar(), bar);
   EXPECT_EQ(bar->Count(), 2);
   EXPECT_EQ(test->MethodID(), 1);
@@ -360,7 +364,8 @@ TEST(InfoPictures, FirstExistingFileInLookupOrder)
   touch(exe.filePath("Language/Metoda2.emf"));
   EXPECT_EQ(ClassificationMethodInfoFile(2, exe.path(), config.path()), exe.filePath("Language/Metoda2.emf"));
   touch(config.filePath("Language/Metoda2.jpg"));
-  EXPECT_EQ(ClassificationMethodInfoFile(2, exe.path(), config.path()), config.filePath("Language/Metoda2.jpg"));
+  EXPECT_EQ(ClassificationMethodInfoFile(2, exe.path(), config.path()),
+            config.filePath("Language/Metoda2.jpg"));
   touch(exe.filePath("Metoda2.jpg"));
   EXPECT_EQ(ClassificationMethodInfoFile(2, exe.path(), config.path()), exe.filePath("Metoda2.jpg"));
 

@@ -83,9 +83,9 @@ TEST_F(SecondLevel, LancelmaClassBoundaries)
     double soil, q;
     int code;
   } cases[] = {
-      {3, 1.99, 0}, {3, 2, 1},  {3, 3.99, 1},   {3, 4, 2},    {3, 11.99, 2}, {3, 12, 3},  {3, 20, 4},
-      {5, 0.39, 10}, {5, 0.4, 11}, {5, 0.8, 12}, {5, 1.5, 13}, {5, 2.99, 13}, {5, 3, 14}, {5.7, 3, 14},
-      {7, 3, -1},   {NaN, 3, -1}, {3, NaN, -1},
+      {3, 1.99, 0}, {3, 2, 1},     {3, 3.99, 1}, {3, 4, 2},    {3, 11.99, 2}, {3, 12, 3},
+      {3, 20, 4},   {5, 0.39, 10}, {5, 0.4, 11}, {5, 0.8, 12}, {5, 1.5, 13},  {5, 2.99, 13},
+      {5, 3, 14},   {5.7, 3, 14},  {7, 3, -1},   {NaN, 3, -1}, {3, NaN, -1},
   };
   TInternalEvalSetting_1 s = LancelmaEvalSettings;
   s.GranularSoils = {3};
@@ -108,8 +108,8 @@ TEST_F(SecondLevel, LancelmaSubLayersByShortcut)
   for (int i = 0; i < 3; ++i)
     qc->SetValue(i, 1.0 + 2 * i);
   RunLancelmaEvaluation(*test);
-  EXPECT_EQ(column(*test), (std::vector<Described>{{0.5, 1.0, "Sand (VL)"}, {1.0, 1.5, "Sand (L)"},
-                                                   {1.5, 2.0, "Sand (MD)"}}));
+  EXPECT_EQ(column(*test), (std::vector<Described>{
+                               {0.5, 1.0, "Sand (VL)"}, {1.0, 1.5, "Sand (L)"}, {1.5, 2.0, "Sand (MD)"}}));
   EXPECT_EQ(test->SoilBar()->Level2ClassID, 2);
   EXPECT_EQ(test->SoilBar()->Get(2)->Level2ClassCode, 2);
 

@@ -2,6 +2,8 @@
 // splitting and joining, symbol tables and the popup's layer commands, each refilling channel 30.
 #include "DataopsTestSupport.h"
 
+#include "CPT_CFG.h"
+#include "GlobalObjects.h"
 #include "IniFile.h"
 #include "SharedTypes.h"
 #include "SoilLayerEditing.h"
@@ -111,7 +113,8 @@ TEST_F(LayerFixture, EditSoilBarChecksRowsAndStoresDepthsAndSoils)
   std::vector<TSoilBarRowEdit> rows = SoilBarRows(*test);
   ASSERT_EQ(rows.size(), 4u);
   rows[2].Top = "3.10";
-  EXPECT_EQ(EditSoilBarOK(*test, rows, {}), "Error in row 2 or 3. Bottom of layer 2 is different than top of layer 3");
+  EXPECT_EQ(EditSoilBarOK(*test, rows, {}),
+            "Error in row 2 or 3. Bottom of layer 2 is different than top of layer 3");
   rows[2].Top = "";
   EXPECT_EQ(EditSoilBarOK(*test, rows, {}), "Error in row 3. Top depth cannot be empty");
   rows[2].Top = "3.00";
@@ -194,8 +197,9 @@ TEST_F(LayerFixture, JoiningConsecutiveLayersIntoOne)
   EXPECT_DOUBLE_EQ(l3->Top, 1.0);
   EXPECT_DOUBLE_EQ(l3->Bottom(), 6.0);
   EXPECT_EQ(channelAt(*test, 30, 1.5), 5);
-  EXPECT_EQ(ui.shown.back().text, "Old layers:\n1.00 - 3.00, L2\n3.00 - 4.00, L3\n4.00 - 6.00, L4\n\nNew layer:\n"
-                                   "1.00 - 6.00, L3");
+  EXPECT_EQ(ui.shown.back().text,
+            "Old layers:\n1.00 - 3.00, L2\n3.00 - 4.00, L3\n4.00 - 6.00, L4\n\nNew layer:\n"
+            "1.00 - 6.00, L3");
 }
 
 TEST(LayerSymbolTable, Checks)
@@ -247,6 +251,13 @@ TEST_F(LayerFixture, PopupLayerCommands)
   EXPECT_EQ(channelAt(*test, 30, 5.0), 2);
 
   // Clearing the only geotechnical symbol hides that bar.
+  TCPT_CFG cfg;
+  TCPT_CFG *savedCfg = GlobalCFG;
+  GlobalCFG = &cfg;
   EXPECT_TRUE(SetLayerSymbolCommand(*test, bar->Get(0), ltGeoTech, "1a"));
+  EXPECT_TRUE(cfg.GeoTechnicalBarVisible);
   EXPECT_FALSE(SetLayerSymbolCommand(*test, bar->Get(0), ltGeoTech, ""));
+  EXPECT_FALSE(cfg.GeoTechnicalBarVisible);
+  EXPECT_FALSE(cfg.GeoEngBarVisible);
+  GlobalCFG = savedCfg;
 }
