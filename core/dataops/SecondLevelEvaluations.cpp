@@ -1,9 +1,12 @@
 #include "SecondLevelEvaluations.h"
 
+#include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "DerivedChannels.h"
 #include "DisplayStyles.h"
+#include "GlobalObjects.h"
 #include "IniFile.h"
+#include "InterpretationRun.h"
 #include "ListaKlasyfikacji.h"
 #include "LocalStatistics.h"
 #include "SharedTypes.h"
@@ -11,6 +14,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -234,6 +238,113 @@ void RunLancelmaEvaluation(TDaneSondowania &test)
       layer->Level2ClassCode = sub->Code;
     }
   }
+}
+
+namespace
+{
+
+QString repeatedNumbers(const TSecondLevelSettingsEdit &e)
+{
+  for (int n : e.Granular)
+    if (listed(e.Cohesive, n))
+      return QStringLiteral("Repeated numbers.");
+  return {};
+}
+
+void storeCommon(const TSecondLevelSettingsEdit &e)
+{
+  if (GlobalCFG) {
+    GlobalCFG->BarDescWidthLancelmaLong = std::clamp(e.WidthLong, 10.0, 1000.0);
+    GlobalCFG->BarDescWidthLancelmaShort = std::clamp(e.WidthShort, 10.0, 1000.0);
+  }
+  TInterpretationSwitches &switches = InterpretationSwitches();
+  switches.MinimumLayerBS = e.MinimumLayerShown * MinimumLayerUnitMetres(switches.MinimumLayerUnit);
+}
+
+} // namespace
+
+QString SaveLancelmaSettingsEdit(const TSecondLevelSettingsEdit &e)
+{
+  if (QString refusal = repeatedNumbers(e); !refusal.isEmpty())
+    return refusal;
+  if (e.UseSmooth) {
+    if (e.SmoothValues < 1)
+      return QStringLiteral("Number of measurenment must be > 1");
+    if (!IsSmoothingDestination(e.Destination))
+      return QStringLiteral("Select smooth values destination channel");
+  }
+  TInternalEvalSetting_1 &s = LancelmaEvalSettings;
+  s.GranularSoils = e.Granular;
+  s.CohisiveSoils = e.Cohesive;
+  for (size_t i = 0; i < 5; ++i) {
+    if (i < e.Names.size())
+      s.GranularSoilsDef[i].Name = e.Names[i];
+    if (i < e.Shortcuts.size())
+      s.GranularSoilsDef[i].Shortcut = e.Shortcuts[i];
+    if (i + 5 < e.Names.size())
+      s.CohisiveSoilsDef[i].Name = e.Names[i + 5];
+    if (i + 5 < e.Shortcuts.size())
+      s.CohisiveSoilsDef[i].Shortcut = e.Shortcuts[i + 5];
+  }
+  s.DrawShort = e.DrawShort;
+  if (e.UseSmooth) {
+    s.SmoothValues = e.SmoothValues;
+    s.UseChannel = e.Destination;
+  } else {
+    s.UseChannel = 1;
+  }
+  s.UseSmooth = e.UseSmooth;
+  storeCommon(e);
+  SaveLancelmaSettings(e.ClassName);
+  return {};
+}
+
+QString SaveNewZealandSettingsEdit(const TSecondLevelSettingsEdit &e)
+{
+  if (QString refusal = repeatedNumbers(e); !refusal.isEmpty())
+    return refusal;
+  if (e.UseSmooth) {
+    if (e.SmoothValues < 1)
+      return QStringLiteral("Number of measurenment must be > 1");
+    if (!IsSmoothingDestination(e.SuDestination))
+      return QStringLiteral("Select destination of su parameter");
+    if (!IsSmoothingDestination(e.IDDestination))
+      return QStringLiteral("Select destination of ID parameter");
+  } else {
+    const auto valid = [](int channel) { return channel == -1 || (channel >= 1 && channel <= 99); };
+    if (!valid(e.SuSource))
+      return QStringLiteral("Invalid SU channel.");
+    if (!valid(e.IDSource))
+      return QStringLiteral("Invalid ID channel.");
+  }
+  TInternalEvalSetting_2 &s = NewZealandEvalSettings;
+  s.GranularSoils = e.Granular;
+  s.CohisiveSoils = e.Cohesive;
+  for (size_t i = 0; i < 5; ++i) {
+    if (i < e.Names.size())
+      s.GranularSoilDecription[i] = e.Names[i];
+    if (i < e.Shortcuts.size())
+      s.GranularSoilDecriptionShort[i] = e.Shortcuts[i];
+  }
+  for (size_t i = 0; i < 6; ++i) {
+    if (i + 5 < e.Names.size())
+      s.CohisiveSoilDecription[i] = e.Names[i + 5];
+    if (i + 5 < e.Shortcuts.size())
+      s.CohisiveSoilDecriptionShort[i] = e.Shortcuts[i + 5];
+  }
+  s.DrawShort = e.DrawShort;
+  if (e.UseSmooth) {
+    s.SmoothValues = e.SmoothValues;
+    s.SuChannel = e.SuDestination;
+    s.IDChannel = e.IDDestination;
+  } else {
+    s.Selected_Su = e.SuSource;
+    s.Selected_ID = e.IDSource;
+  }
+  s.UseSmooth = e.UseSmooth;
+  storeCommon(e);
+  SaveNewZealandSettings(e.ClassName);
+  return {};
 }
 
 // New Zealand practice ---------------------------------------------------------------------------

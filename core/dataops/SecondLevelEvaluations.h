@@ -38,6 +38,31 @@ int LancelmaSoilCode(const TDaneSondowania &test, int i, const TInternalEvalSett
 // Smooths qc when asked and rebuilds the soil column with one layer per sub-layer of equal class.
 void RunLancelmaEvaluation(TDaneSondowania &test);
 
+// What the BS 5930 and New Zealand settings dialogs hold when they are saved.
+struct TSecondLevelSettingsEdit {
+  QString ClassName; // the classification whose soil lists are edited
+  std::vector<int> Granular;
+  std::vector<int> Cohesive;
+  std::vector<QString> Names;     // granular then cohesive class names
+  std::vector<QString> Shortcuts; // in the same order
+  bool DrawShort = false;
+  bool UseSmooth = false;
+  int SmoothValues = 1; // "Range of smoothing, k ="
+  int Destination = -1; // BS 5930: the smoothing destination, -1 none chosen
+  int SuDestination = -1;
+  int IDDestination = -1;
+  int SuSource = 34; // New Zealand, without smoothing: the chosen su channel (-1 "None")
+  int IDSource = 31;
+  double WidthLong = 50;
+  double WidthShort = 40;
+  double MinimumLayerShown = 0; // in the unit of the minimum layer thickness
+};
+// Saving the BS 5930 settings: the first refusal text, or empty when they were stored in memory,
+// in the settings object and in the program INI file.
+QString SaveLancelmaSettingsEdit(const TSecondLevelSettingsEdit &edit);
+// The same for the New Zealand settings; a custom source channel must lie in 1..99.
+QString SaveNewZealandSettingsEdit(const TSecondLevelSettingsEdit &edit);
+
 // New Zealand practice ---------------------------------------------------------------------------
 
 void LoadNewZealandSettings(TInternalEvalSetting_2 &settings, const IniFile &ini, const QString &className);

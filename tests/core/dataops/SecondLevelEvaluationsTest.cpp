@@ -4,6 +4,7 @@
 
 #include "DisplayStyles.h"
 #include "IniFile.h"
+#include "InterpretationRun.h"
 #include "SecondLevelEvaluations.h"
 #include "SharedTypes.h"
 
@@ -281,4 +282,73 @@ TEST_F(SecondLevel, Robertson2016RunsOfSoilAndZone)
   classify(*test, 2, {{0.5, 3.5, 3}});
   EXPECT_FALSE(ClassifyRobertson2016Level2(test.get(), true));
   EXPECT_EQ(test->SoilBar()->MethodID, 2);
+}
+
+TEST_F(SecondLevel, LancelmaSettingsSaveChecks)
+{
+  TSecondLevelSettingsEdit e;
+  e.ClassName = method(2)->ClassificationName();
+  e.Granular = {1, 3};
+  e.Cohesive = {3};
+  EXPECT_EQ(SaveLancelmaSettingsEdit(e), "Repeated numbers.");
+  e.Cohesive = {5};
+  e.UseSmooth = true;
+  e.SmoothValues = 0;
+  EXPECT_EQ(SaveLancelmaSettingsEdit(e), "Number of measurenment must be > 1");
+  e.SmoothValues = 1;
+  EXPECT_EQ(SaveLancelmaSettingsEdit(e), "Select smooth values destination channel");
+  e.Destination = 1; // qc itself is no destination
+  EXPECT_EQ(SaveLancelmaSettingsEdit(e), "Select smooth values destination channel");
+  EXPECT_TRUE(LancelmaEvalSettings.GranularSoils.empty());
+
+  e.Destination = 240;
+  e.Names = {"G0"};
+  e.MinimumLayerShown = 0.5;
+  InterpretationSwitches().MinimumLayerUnit = 0;
+  ASSERT_EQ(SaveLancelmaSettingsEdit(e), "");
+  EXPECT_EQ(LancelmaEvalSettings.UseChannel, 240);
+  EXPECT_DOUBLE_EQ(InterpretationSwitches().MinimumLayerBS, 0.5);
+  IniFile file(sharedpaths::ProgramIniFile());
+  EXPECT_EQ(file.readString(e.ClassName, u"Granular_Eval_1"), "1,3");
+  EXPECT_EQ(file.readString(u"Lancelma", u"GranuarFull0"), "G0");
+  EXPECT_EQ(file.readInteger(u"Lancelma", u"UseChannel", 0), 240);
+
+  e.UseSmooth = false;
+  ASSERT_EQ(SaveLancelmaSettingsEdit(e), "");
+  EXPECT_EQ(LancelmaEvalSettings.UseChannel, 1);
+  InterpretationSwitches().MinimumLayerBS = 0;
+}
+
+TEST_F(SecondLevel, NewZealandSettingsSaveChecks)
+{
+  const struct {
+    int su, id;
+    const char *refusal;
+  } cases[] = {
+      {0, 31, "Invalid SU channel."},
+      {100, 31, "Invalid SU channel."},
+      {34, 0, "Invalid ID channel."},
+      {1, 99, ""},
+      {-1, 47, ""},
+  };
+  for (const auto &c : cases) {
+    TSecondLevelSettingsEdit e;
+    e.ClassName = "Meigh 1987";
+    e.SuSource = c.su;
+    e.IDSource = c.id;
+    EXPECT_EQ(SaveNewZealandSettingsEdit(e), c.refusal) << c.su << " " << c.id;
+  }
+  EXPECT_EQ(NewZealandEvalSettings.Selected_ID, 47);
+
+  // With smoothing the sources stay, whatever the radio groups show.
+  TSecondLevelSettingsEdit e;
+  e.UseSmooth = true;
+  e.SuSource = 0;
+  e.SuDestination = 250;
+  EXPECT_EQ(SaveNewZealandSettingsEdit(e), "Select destination of ID parameter");
+  e.IDDestination = 251;
+  ASSERT_EQ(SaveNewZealandSettingsEdit(e), "");
+  EXPECT_EQ(NewZealandEvalSettings.Selected_Su, -1);
+  EXPECT_EQ(NewZealandEvalSettings.IDChannel, 251);
+  EXPECT_TRUE(NewZealandEvalSettings.UseSmooth);
 }
