@@ -5,7 +5,6 @@
 #include "DerivedChannels.h"
 #include "Eval.h"
 #include "Evaluations.h"
-#include "IniFile.h"
 #include "ListaKlasyfikacji.h"
 #include "PorePressures.h"
 #include "SecondLevelEvaluations.h"
@@ -21,9 +20,6 @@
 
 namespace
 {
-
-const QString kGeneral = QStringLiteral("General");
-const QString kInternalEvals = QStringLiteral("InternalEvals");
 
 const QString kN60Refusal =
     QStringLiteral("Interpretation of N60 is available only for 'Robertson 1986' and 'Robertson 1986 [b]'.");
@@ -56,46 +52,6 @@ bool soilParameterMissing(const TSoilParameters &parameters, int id)
 } // namespace
 
 // Switches ---------------------------------------------------------------------------------------
-
-void TInterpretationSwitches::Read(const IniFile &ini)
-{
-  MinimumLayer = ini.readFloat(kGeneral, u"MinimumLayer", 0);
-  MinimumLayerBS = ini.readFloat(kGeneral, u"MinimumLayerBS", 0);
-  MinimumLayerUnit = ini.readInteger(kGeneral, u"Minimum layer thickness unit", 0);
-  SelectedInternalMethod = ini.readInteger(kInternalEvals, u"SelectedInternalMethod", 0);
-}
-
-void TInterpretationSwitches::Write(IniFile &ini) const
-{
-  ini.writeFloat(kGeneral, QStringLiteral("MinimumLayer"), MinimumLayer);
-  ini.writeFloat(kGeneral, QStringLiteral("MinimumLayerBS"), MinimumLayerBS);
-  ini.writeInteger(kGeneral, QStringLiteral("Minimum layer thickness unit"), MinimumLayerUnit);
-  ini.writeInteger(kInternalEvals, QStringLiteral("SelectedInternalMethod"), SelectedInternalMethod);
-}
-
-bool TInterpretationSwitches::ReadProgramIni()
-{
-  const QString path = sharedpaths::ProgramIniFile();
-  if (path.isEmpty())
-    return false;
-  IniFile ini;
-  if (QFileInfo::exists(path) && !ini.load(path))
-    return false;
-  Read(ini);
-  return true;
-}
-
-bool TInterpretationSwitches::WriteProgramIni() const
-{
-  const QString path = sharedpaths::ProgramIniFile();
-  if (path.isEmpty())
-    return false;
-  IniFile ini;
-  if (QFileInfo::exists(path) && !ini.load(path))
-    return false;
-  Write(ini);
-  return ini.save(path);
-}
 
 TInterpretationSwitches &InterpretationSwitches()
 {

@@ -6,24 +6,18 @@
 
 #include <functional>
 
-class IniFile;
 class TClassification;
 class TDaneSondowania;
 class TListaKlasyfikacji;
 class TListaOcen;
 
-// Program switches of the interpretation run, kept in the program INI file.
+// Program switches of the interpretation run; the program shell fills them from the program INI
+// file and writes them back.
 struct TInterpretationSwitches {
   double MinimumLayer = 0;        // [General] MinimumLayer, metres
   double MinimumLayerBS = 0;      // [General] MinimumLayerBS, metres
   int MinimumLayerUnit = 0;       // [General] "Minimum layer thickness unit", see MinimumLayerUnitMetres
   int SelectedInternalMethod = 0; // [InternalEvals]: 0 none, 10 BS 5930, 11 NZ, 20 Robertson 2016
-
-  void Read(const IniFile &ini);
-  void Write(IniFile &ini) const;
-  // Through sharedpaths::ProgramIniFile(); nothing happens while that path is empty.
-  bool ReadProgramIni();
-  bool WriteProgramIni() const;
 };
 TInterpretationSwitches &InterpretationSwitches();
 

@@ -311,27 +311,6 @@ TEST_F(RunFixture, LoadClassificationAsksAndShowsTheStoredColumn)
   EXPECT_EQ(methods().WybranaMetoda(), method(1));
 }
 
-TEST_F(RunFixture, SwitchesGoToTheProgramIni)
-{
-  QTemporaryDir dir;
-  const QString saved = sharedpaths::ProgramIniFile();
-  sharedpaths::ProgramIniFile() = dir.filePath("sondrel.ini");
-  TInterpretationSwitches s;
-  s.MinimumLayer = 0.25;
-  s.MinimumLayerBS = 0.5;
-  s.MinimumLayerUnit = 2;
-  s.SelectedInternalMethod = 20;
-  ASSERT_TRUE(s.WriteProgramIni());
-  IniFile ini(dir.filePath("sondrel.ini"));
-  EXPECT_EQ(ini.readInteger(u"InternalEvals", u"SelectedInternalMethod", 0), 20);
-  TInterpretationSwitches r;
-  ASSERT_TRUE(r.ReadProgramIni());
-  EXPECT_DOUBLE_EQ(r.MinimumLayer, 0.25);
-  EXPECT_DOUBLE_EQ(r.MinimumLayerBS, 0.5);
-  EXPECT_EQ(r.MinimumLayerUnit, 2);
-  sharedpaths::ProgramIniFile() = saved;
-}
-
 TEST_F(RunFixture, VerifyingUnselectsEvaluationsWithoutParameters)
 {
   TEval *e = addRecording(30, true, 1);
