@@ -5,6 +5,7 @@
 #include "ChannelSettings.h"
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
+#include "ProgramLikeFixture.h"
 #include "UserInteraction.h"
 
 #include <QTemporaryDir>
@@ -17,23 +18,9 @@
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-class DataOpsFixture : public ::testing::Test
+class DataOpsFixture : public ProgramLikeFixture
 {
 protected:
-  void SetUp() override
-  {
-    context.ChannelsSettings = &cfg.ChannelsSettings;
-    previousContext = GlobalTestRecordContext();
-    SetGlobalTestRecordContext(&context);
-    previousCFG = GlobalCFG;
-    GlobalCFG = &cfg;
-  }
-  void TearDown() override
-  {
-    GlobalCFG = previousCFG;
-    SetGlobalTestRecordContext(previousContext);
-  }
-
   // Readings every `interval` metres from `top`, the channels given as columns of the same length.
   std::unique_ptr<TDaneSondowania> makeTest(int count, double interval,
                                             std::vector<std::pair<int, std::vector<double>>> channels = {},
@@ -65,22 +52,6 @@ protected:
     const TKanal *ch = test.GetChannel(channel);
     return ch ? ch->Values() : std::vector<double>{};
   }
-  QStringList shownTexts() const
-  {
-    QStringList texts;
-    for (const auto &s : user.shown)
-      texts.append(s.text);
-    return texts;
-  }
-
-  TCPT_CFG cfg;
-  TTestRecordContext context;
-  ui::ScriptedInteraction user;
-  ui::ScopedInteraction scope{&user};
-
-private:
-  TTestRecordContext *previousContext = nullptr;
-  TCPT_CFG *previousCFG = nullptr;
 };
 
 // Equal, with both missing counting as equal.

@@ -8,6 +8,7 @@
 #include "Kanal.h"
 #include "ListaKlasyfikacji.h"
 #include "SoilBar.h"
+#include "ProgramLikeFixture.h"
 #include "UserInteraction.h"
 
 #include <QTemporaryDir>
@@ -21,18 +22,13 @@ struct LayerSpec {
   QString geoEng = {};
 };
 
-class DataopsFixture : public ::testing::Test
+class DataopsFixture : public ProgramLikeFixture
 {
 protected:
   void SetUp() override
   {
     ASSERT_TRUE(dir.isValid());
-    context.ChannelsSettings = &cfg.ChannelsSettings;
-    previousContext = GlobalTestRecordContext();
-    SetGlobalTestRecordContext(&context);
-    previousCFG = GlobalCFG;
-    GlobalCFG = &cfg;
-    TDaneSondowaniaInOut::SetSettings(&cfg);
+    ProgramLikeFixture::SetUp();
     classes.InitMethods();
     previousList = ListaKlasyfikacji;
     ListaKlasyfikacji = &classes;
@@ -40,9 +36,7 @@ protected:
   void TearDown() override
   {
     ListaKlasyfikacji = previousList;
-    TDaneSondowaniaInOut::SetSettings(nullptr);
-    GlobalCFG = previousCFG;
-    SetGlobalTestRecordContext(previousContext);
+    ProgramLikeFixture::TearDown();
   }
 
   const TClassification &method() const { return *classes.Get(0); }
@@ -77,23 +71,9 @@ protected:
     return path;
   }
 
-  QStringList shownTexts() const
-  {
-    QStringList texts;
-    for (const auto &s : user.shown)
-      texts.append(s.text);
-    return texts;
-  }
-
   QTemporaryDir dir;
-  TCPT_CFG cfg;
-  TTestRecordContext context;
   TListaKlasyfikacji classes;
-  ui::ScriptedInteraction user;
-  ui::ScopedInteraction scope{&user};
 
 private:
-  TTestRecordContext *previousContext = nullptr;
-  TCPT_CFG *previousCFG = nullptr;
   TListaKlasyfikacji *previousList = nullptr;
 };

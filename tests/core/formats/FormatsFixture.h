@@ -5,30 +5,20 @@
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
 #include "GlobalObjects.h"
+#include "ProgramLikeFixture.h"
 #include "UserInteraction.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-class FormatsFixture : public ::testing::Test
+class FormatsFixture : public ProgramLikeFixture
 {
 protected:
   void SetUp() override
   {
     ASSERT_TRUE(dir.isValid());
-    context.ChannelsSettings = &cfg.ChannelsSettings;
-    previousContext = GlobalTestRecordContext();
-    SetGlobalTestRecordContext(&context);
-    previousCFG = GlobalCFG;
-    GlobalCFG = &cfg;
-    TDaneSondowaniaInOut::SetSettings(&cfg);
-  }
-  void TearDown() override
-  {
-    TDaneSondowaniaInOut::SetSettings(nullptr);
-    GlobalCFG = previousCFG;
-    SetGlobalTestRecordContext(previousContext);
+    ProgramLikeFixture::SetUp();
   }
 
   QString path(const QString &name) const { return dir.filePath(name); }
@@ -43,21 +33,5 @@ protected:
   {
     return QStringLiteral(SUITE_SHARED_DATA "/real/") + QLatin1String(relative);
   }
-  QStringList shownTexts() const
-  {
-    QStringList texts;
-    for (const auto &s : user.shown)
-      texts.append(s.text);
-    return texts;
-  }
-
   QTemporaryDir dir;
-  TCPT_CFG cfg;
-  TTestRecordContext context;
-  ui::ScriptedInteraction user;
-  ui::ScopedInteraction scope{&user};
-
-private:
-  TTestRecordContext *previousContext = nullptr;
-  TCPT_CFG *previousCFG = nullptr;
 };
