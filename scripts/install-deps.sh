@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   libarchive-dev libfreexl-dev zlib1g-dev libpugixml-dev fonts-dejavu-core fonts-liberation2 poppler-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  python3-xlrd
 )
 missing=()
 for p in "${packages[@]}"; do

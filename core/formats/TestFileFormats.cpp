@@ -1,5 +1,6 @@
 #include "TestFileFormats.h"
 
+#include "AGSReader.h"
 #include "BroXmlFile.h"
 #include "CPT_CFG.h"
 #include "ClassicTestFileReader.h"
@@ -7,6 +8,7 @@
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
 #include "GEFFile.h"
+#include "GeotekReader.h"
 #include "GlobalObjects.h"
 #include "GoudaFile.h"
 #include "ImportSettings.h"
@@ -149,6 +151,21 @@ bool readBroXML(TTestFileReadRequest &r)
   return ReadBroXMLFile(r.Test.FileName, r.Test, &r.Message);
 }
 
+bool readAGS(TTestFileReadRequest &r)
+{
+  if (ReadAGSFile(r.Test.FileName, nullptr, &r.Test, r.Interactive))
+    return true;
+  // With dialogs the reader has told the user already.
+  if (!r.Interactive)
+    r.Message = AGSLastError();
+  return false;
+}
+
+bool readGeotek(TTestFileReadRequest &r)
+{
+  return ReadGeotekFile(r.Test.FileName, &r.Test);
+}
+
 bool readDMT(TTestFileReadRequest &r)
 {
   TPointParameterGroup *definitions = GlobalCFG ? GlobalCFG->DMTDefinitions : nullptr;
@@ -175,7 +192,7 @@ std::vector<TTestFileDriver> buildDrivers()
                identifyOwnFile,
                {readOwnFile}});
   d.push_back({ffGEF1_0_0, L("GEF file"), L("GEF (*.GEF)"), L("*.GEF"), {}, {readGEF}});
-  d.push_back({ffAgs, L("AGS file"), L("AGS (*.AGS)"), L("*.AGS"), {}, {}});
+  d.push_back({ffAgs, L("AGS file"), L("AGS (*.AGS)"), L("*.AGS"), {}, {readAGS}});
   d.push_back({ffGeotech1, L("Geotech file"), L("Geotech (*.CPT)"), L("*.CPT"), identifyCPT, {}});
   d.push_back({ffGME, L("Geomil file"), L("GeoMil (*.0?\?)"), L("*.0?\?"), {}, {}});
   d.push_back({ffNL1, L("v.d. Berg file"), L("v.d. Berg 1 (*.ASC)"), L("*.ASC"), {}, {}});
@@ -198,11 +215,20 @@ std::vector<TTestFileDriver> buildDrivers()
   d.push_back({ffTekla, L("Tekla file"), L("TEKLA files (*.TXT)"), L("*.TXT"), {}, {}});
   d.push_back({ffCORBAR, L("COR/BAR file"), L("COR/BAR files (*.COR, *.BAR)"), L("*.COR;*.BAR"), {}, {}});
   d.push_back({ffMechanicalCPT, L("Mechanical CPT file"), L("Mechanical CPT (*.mcpt)"), L("*.mcpt"), {}, {}});
-  // The Geotek reader comes with its format; until then the BRO reader is the fallback it names.
-  d.push_back({ffGeotekRU, L("Geotek file"), L("Geotek files (*.xml)"), L("*.xml"), identifyXml, {}});
+  // Each of the two XML formats falls back on the other's reader.
+  d.push_back({ffGeotekRU,
+               L("Geotek file"),
+               L("Geotek files (*.xml)"),
+               L("*.xml"),
+               identifyXml,
+               {readGeotek, readBroXML}});
   d.push_back({ffVRTrack, L("VR Track file"), L("VR Track files (*.txt)"), L("*.txt"), {}, {}});
-  d.push_back(
-      {ffBroXML, L("NL Bro files"), L("NL Bro XML files (*.xml)"), L("*.xml"), identifyXml, {readBroXML}});
+  d.push_back({ffBroXML,
+               L("NL Bro files"),
+               L("NL Bro XML files (*.xml)"),
+               L("*.xml"),
+               identifyXml,
+               {readBroXML, readGeotek}});
   d.push_back({ffDMTTest, L("Unknown file"), L("DMT files (*.dat)"), L("*.dat"), identifyDat, {readDMT}});
   d.push_back({ffGouda, L("Gouda files"), L("Gouda files (*.gou)"), L("*.gou"), {}, {readGouda}});
   return d;
@@ -309,18 +335,5 @@ const std::vector<TVdBerg2Column> &VdBerg2Columns()
     }
     return c;
   }();
-  return columns;
-}
-
-const std::vector<TGeotekRUColumnDef> &GeotekRUColumns()
-{
-  static const std::vector<TGeotekRUColumnDef> columns = {
-      {QStringLiteral("RecordDate"), 1.0, -1},        {QStringLiteral("Depth"), 0.001, 0},
-      {QStringLiteral("FrictionPressure"), 0.001, 2}, {QStringLiteral("ConePressure"), 1.0, 1},
-      {QStringLiteral("SumPressure"), 0.001, 68},     {QStringLiteral("ConeInclination"), 1.0, 6},
-      {QStringLiteral("TowerInclinationX"), 1.0, 7},  {QStringLiteral("TowerInclinationY"), 1.0, 8},
-      {QStringLiteral("ConeTemp"), 1.0, 9},           {QStringLiteral("ModuleTemp"), 1.0, -1},
-      {QStringLiteral("MoveSpeed"), 1.0 / 60.0, 13},
-  };
   return columns;
 }

@@ -52,17 +52,10 @@ TCPTFileFormat FilterIndexToFileFormat(int aIndex);
 // The format by extension, then by the content checks; ffNone when unknown.
 TCPTFileFormat DetectTestFileFormat(const QString &aFileName);
 
-// Column tables of two readers that later come with their formats.
+// Column table of a reader that comes later with its format (the log reader keeps its own).
 struct TVdBerg2Column {
   int Column;
   int Channel; // 255: not imported
 };
 // The 31 columns of a v.d. Berg 2 file and their channels.
 const std::vector<TVdBerg2Column> &VdBerg2Columns();
-
-struct TGeotekRUColumnDef {
-  QString ColumnName;
-  double Factor;
-  int Channel; // -1: not imported
-};
-const std::vector<TGeotekRUColumnDef> &GeotekRUColumns();

@@ -1,5 +1,6 @@
 #include "TestFileFormats.h"
 #include "FormatsFixture.h"
+#include "GeotekReader.h"
 
 #include "IniFile.h"
 
@@ -89,8 +90,8 @@ TEST_F(FormatDetection, ReaderColumnTables)
   EXPECT_EQ(berg[7].Channel, 68);
   EXPECT_EQ(berg[6].Channel, 255);
   EXPECT_EQ(berg[30].Channel, 8);
-  const auto &geotek = GeotekRUColumns();
+  const auto &geotek = GeotekRUColumnDefs();
   ASSERT_EQ(geotek.size(), 11u);
-  EXPECT_EQ(geotek[1].ColumnName, "Depth");
-  EXPECT_DOUBLE_EQ(geotek[10].Factor, 1.0 / 60.0);
+  EXPECT_EQ(geotek[1].Name, "Depth");
+  EXPECT_DOUBLE_EQ(geotek[10].Coeff, 1.0 / 60.0);
 }

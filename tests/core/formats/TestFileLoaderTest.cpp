@@ -89,8 +89,8 @@ TEST_F(TestFileLoader, UnknownAndUnbuiltFormatsAreReportedClearly)
 {
   EXPECT_FALSE(load(write("a.xyz", "x")));
   EXPECT_EQ(shownTexts().last(), "Unknown \".XYZ\" file type");
-  EXPECT_FALSE(load(write("a.ags", "\"GROUP\",\"PROJ\"")));
-  EXPECT_EQ(shownTexts().last(), "Reading of AGS file (a.ags) is not available yet.");
+  EXPECT_FALSE(load(write("a.cdf", "x")));
+  EXPECT_EQ(shownTexts().last(), "Reading of Datem file (a.cdf) is not available yet.");
   EXPECT_FALSE(load(write("a.red", "x")));
   EXPECT_TRUE(shownTexts().last().contains("not available yet"));
   EXPECT_FALSE(load(path("gone.gef")));

@@ -1,0 +1,234 @@
+#include "AGSFile.h"
+
+// TAGSColumn ---------------------------------------------------------------------------------------
+
+QString TAGSColumn::GetValue(int Index) const
+{
+  return Index >= 0 && Index < ValuesCount() ? FValues[size_t(Index)] : QString();
+}
+
+void TAGSColumn::SetValue(int Index, const QString &Value)
+{
+  if (Index >= 0 && Index < ValuesCount())
+    FValues[size_t(Index)] = Value;
+}
+
+void TAGSColumn::SetValuesCount(int Count)
+{
+  FValues.resize(size_t(std::max(Count, 0)));
+}
+
+// TAGSSection --------------------------------------------------------------------------------------
+
+TAGSColumn *TAGSSection::Get(int Index) const
+{
+  return Index >= 0 && Index < Count() ? FColumns[size_t(Index)].get() : nullptr;
+}
+
+TAGSColumn *TAGSSection::Add(std::unique_ptr<TAGSColumn> Column)
+{
+  Column->SetValuesCount(FValuesCount);
+  FColumns.push_back(std::move(Column));
+  return FColumns.back().get();
+}
+
+TAGSColumn *TAGSSection::GetColumnByName(const QString &Name) const
+{
+  for (const auto &column : FColumns)
+    if (column->ColumnName.compare(Name, Qt::CaseInsensitive) == 0)
+      return column.get();
+  return nullptr;
+}
+
+TAGSColumn *TAGSSection::Append(const QString &Name)
+{
+  if (TAGSColumn *existing = GetColumnByName(Name))
+    return existing;
+  return Add(std::make_unique<TAGSColumn>(Name));
+}
+
+bool TAGSSection::AppendValues(const QStringList &Values)
+{
+  if (Values.size() != Count())
+    return false;
+  SetValuesCount(FValuesCount + 1);
+  for (int i = 0; i < Count(); ++i)
+    FColumns[size_t(i)]->SetValue(FValuesCount - 1, Values[i]);
+  return true;
+}
+
+void TAGSSection::AssignColumns(const TAGSSection &Source)
+{
+  FColumns.clear();
+  for (const auto &column : Source.FColumns) {
+    auto copy = std::make_unique<TAGSColumn>(column->ColumnName);
+    copy->ColumnUnit = column->ColumnUnit;
+    copy->ColumnType = column->ColumnType;
+    copy->Description = column->Description;
+    Add(std::move(copy));
+  }
+}
+
+bool TAGSSection::SearchForDataValue(const QString &ColumnName, const QString &Value) const
+{
+  const TAGSColumn *column = GetColumnByName(ColumnName);
+  if (!column)
+    return false;
+  for (int i = 0; i < column->ValuesCount(); ++i)
+    if (column->GetValue(i) == Value)
+      return true;
+  return false;
+}
+
+void TAGSSection::SetValuesCount(int Count)
+{
+  FValuesCount = std::max(Count, 0);
+  for (const auto &column : FColumns)
+    column->SetValuesCount(FValuesCount);
+}
+
+// TAGSSections -------------------------------------------------------------------------------------
+
+TAGSSection *TAGSSections::Get(int Index) const
+{
+  return Index >= 0 && Index < Count() ? FSections[size_t(Index)].get() : nullptr;
+}
+
+TAGSSection *TAGSSections::Add(std::unique_ptr<TAGSSection> Section)
+{
+  FSections.push_back(std::move(Section));
+  return FSections.back().get();
+}
+
+TAGSSection *TAGSSections::Append(const QString &Name)
+{
+  return GetSectionByName(Name, true);
+}
+
+TAGSSection *TAGSSections::GetSectionByName(const QString &Name) const
+{
+  for (const auto &section : FSections)
+    if (section->SectionName.compare(Name, Qt::CaseInsensitive) == 0)
+      return section.get();
+  return nullptr;
+}
+
+TAGSSection *TAGSSections::GetSectionByName(const QString &Name, bool CanAppend)
+{
+  if (TAGSSection *existing = std::as_const(*this).GetSectionByName(Name))
+    return existing;
+  return CanAppend ? Add(std::make_unique<TAGSSection>(Name)) : nullptr;
+}
+
+// TAGSHoles ----------------------------------------------------------------------------------------
+
+TAGSHole *TAGSHoles::Get(int Index) const
+{
+  return Index >= 0 && Index < Count() ? FHoles[size_t(Index)].get() : nullptr;
+}
+
+TAGSHole *TAGSHoles::Add(std::unique_ptr<TAGSHole> Hole)
+{
+  FHoles.push_back(std::move(Hole));
+  return FHoles.back().get();
+}
+
+TAGSHole *TAGSHoles::Append(const QString &ID)
+{
+  if (TAGSHole *existing = GetHoleByID(ID))
+    return existing;
+  return Add(std::make_unique<TAGSHole>(ID));
+}
+
+TAGSHole *TAGSHoles::GetHoleByID(const QString &ID) const
+{
+  for (const auto &hole : FHoles)
+    if (hole->HoleName.compare(ID, Qt::CaseInsensitive) == 0)
+      return hole.get();
+  return nullptr;
+}
+
+// TAGSFile -----------------------------------------------------------------------------------------
+
+void TAGSFile::ClearAll()
+{
+  Holes.ClearAll();
+  CommonSections.ClearAll();
+}
+
+TAGSHole *TAGSFile::GetFirstCPTHole() const
+{
+  for (int i = 0; i < Holes.Count(); ++i)
+    if (Holes.Get(i)->CPTAvailable)
+      return Holes.Get(i);
+  return nullptr;
+}
+
+int TAGSFile::ListCPTHoles(QStringList &Names, std::vector<TAGSHole *> *List) const
+{
+  Names.clear();
+  if (List)
+    List->clear();
+  for (int i = 0; i < Holes.Count(); ++i) {
+    TAGSHole *hole = Holes.Get(i);
+    if (!hole->CPTAvailable)
+      continue;
+    Names.append(hole->HoleName);
+    if (List)
+      List->push_back(hole);
+  }
+  return int(Names.size());
+}
+
+void TAGSFile::ListAllSectionsByName(std::vector<TAGSSection *> &List, const QString &Name) const
+{
+  List.clear();
+  if (TAGSSection *common = CommonSections.GetSectionByName(Name))
+    List.push_back(common);
+  for (int i = 0; i < Holes.Count(); ++i)
+    if (TAGSSection *section = std::as_const(*Holes.Get(i)).GetSectionByName(Name))
+      List.push_back(section);
+}
+
+// Line operations ----------------------------------------------------------------------------------
+
+QString NormalizeAGSSeparators(const QString &Line)
+{
+  QString result = Line;
+  result.replace(QLatin1String("\" , \""), QLatin1String("\",\""));
+  result.replace(QLatin1String("\", \""), QLatin1String("\",\""));
+  result.replace(QLatin1String("\" ,\""), QLatin1String("\",\""));
+  return result;
+}
+
+QString StripAGSQuotes(const QString &Text)
+{
+  QString result = Text.trimmed();
+  if (result.startsWith(u'"'))
+    result.remove(0, 1);
+  if (result.endsWith(u'"'))
+    result.chop(1);
+  return result;
+}
+
+QString StripAGSHeadingMarks(const QString &Text)
+{
+  qsizetype i = 0;
+  while (i < Text.size() && Text[i] == u'*')
+    ++i;
+  while (i < Text.size() && Text[i] == u'?')
+    ++i;
+  return Text.mid(i);
+}
+
+QStringList SplitAGSLine(const QString &Line)
+{
+  QString line = Line.trimmed();
+  // AGS 3 wraps long heading lines and ends the wrapped part with a comma after the last quote.
+  if (line.endsWith(QLatin1String("\",")))
+    line.chop(1);
+  QStringList items = NormalizeAGSSeparators(line).split(QLatin1String("\",\""));
+  for (QString &item : items)
+    item = StripAGSQuotes(item);
+  return items;
+}

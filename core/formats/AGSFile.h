@@ -1,0 +1,138 @@
+#pragma once
+// The in-memory form of an AGS file (the geotechnical data-transfer format of quoted,
+// comma-separated values in groups): groups common to the file and groups split by hole. The
+// readers fill it, the writers build their groups in it and write it as text.
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// One heading of a group and its values, one per data row.
+class TAGSColumn
+{
+public:
+  explicit TAGSColumn(const QString &Name = {}) : ColumnName(Name) {}
+
+  int ValuesCount() const { return int(FValues.size()); }
+  void AppendValue(const QString &Value) { FValues.push_back(Value); }
+  // Empty text for an index outside the values.
+  QString GetValue(int Index) const;
+  // Ignored for an index outside the values.
+  void SetValue(int Index, const QString &Value);
+  void SetValuesCount(int Count);
+
+  QString ColumnName; // without quotes and without the AGS 3 marks "*" and "?"
+  QString ColumnUnit;
+  QString ColumnType; // AGS 4 data type
+  QString Description;
+
+private:
+  std::vector<QString> FValues;
+};
+
+// One group: its columns (owned) and the number of data rows they share.
+class TAGSSection
+{
+public:
+  explicit TAGSSection(const QString &Name = {}) : SectionName(Name) {}
+
+  int Count() const { return int(FColumns.size()); }
+  TAGSColumn *Get(int Index) const;
+  TAGSColumn *Add(std::unique_ptr<TAGSColumn> Column);
+  // First column whose name equals ignoring case, else nullptr.
+  TAGSColumn *GetColumnByName(const QString &Name) const;
+  // That column when it exists, else a new one sized to ValuesCount.
+  TAGSColumn *Append(const QString &Name);
+  // One row, only when there are exactly as many values as columns.
+  bool AppendValues(const QStringList &Values);
+  // The source's columns with their names, units and types, without values.
+  void AssignColumns(const TAGSSection &Source);
+  // True when the column exists and one of its rows equals the value exactly.
+  bool SearchForDataValue(const QString &ColumnName, const QString &Value) const;
+
+  int ValuesCount() const { return FValuesCount; }
+  void SetValuesCount(int Count);
+
+  QString SectionName;
+  QString Description;
+
+private:
+  std::vector<std::unique_ptr<TAGSColumn>> FColumns;
+  int FValuesCount = 0;
+};
+
+// A list of groups (owned).
+class TAGSSections
+{
+public:
+  TAGSSections() = default;
+  virtual ~TAGSSections() = default;
+  TAGSSections(const TAGSSections &) = delete;
+  TAGSSections &operator=(const TAGSSections &) = delete;
+
+  int Count() const { return int(FSections.size()); }
+  TAGSSection *Get(int Index) const;
+  TAGSSection *Add(std::unique_ptr<TAGSSection> Section);
+  // The existing group of that name, else a new one.
+  TAGSSection *Append(const QString &Name);
+  // First group whose name equals ignoring case; when none and CanAppend, a new one.
+  TAGSSection *GetSectionByName(const QString &Name, bool CanAppend = false);
+  TAGSSection *GetSectionByName(const QString &Name) const;
+  void ClearAll() { FSections.clear(); }
+
+private:
+  std::vector<std::unique_ptr<TAGSSection>> FSections;
+};
+
+// The groups of one hole (AGS 3 HOLE, AGS 4 LOCA).
+class TAGSHole : public TAGSSections
+{
+public:
+  explicit TAGSHole(const QString &Name) : HoleName(Name) {}
+
+  QString HoleName;
+  bool CPTAvailable = false; // the hole has an STCN (AGS 3) or SCPG (AGS 4) group
+};
+
+class TAGSHoles
+{
+public:
+  int Count() const { return int(FHoles.size()); }
+  TAGSHole *Get(int Index) const;
+  TAGSHole *Add(std::unique_ptr<TAGSHole> Hole);
+  // The existing hole of that ID (ignoring case), else a new one.
+  TAGSHole *Append(const QString &ID);
+  TAGSHole *GetHoleByID(const QString &ID) const;
+  void ClearAll() { FHoles.clear(); }
+
+private:
+  std::vector<std::unique_ptr<TAGSHole>> FHoles;
+};
+
+class TAGSFile
+{
+public:
+  bool CPTAvailable() const { return GetFirstCPTHole() != nullptr; }
+  void ClearAll();
+  TAGSHole *GetFirstCPTHole() const;
+  // Names of the holes with CPT data (with the holes beside them); returns their number.
+  int ListCPTHoles(QStringList &Names, std::vector<TAGSHole *> *Holes = nullptr) const;
+  // The common group of that name, if any, then that group of each hole, in hole order.
+  void ListAllSectionsByName(std::vector<TAGSSection *> &List, const QString &Name) const;
+
+  TAGSHoles Holes;
+  TAGSSections CommonSections;
+};
+
+// Line operations shared by the AGS readers --------------------------------------------------------
+
+// Quote-blank-comma-blank-quote, quote-comma-blank-quote and quote-blank-comma-quote all become
+// quote-comma-quote.
+QString NormalizeAGSSeparators(const QString &Line);
+// Trims, then removes one leading and one trailing double quote.
+QString StripAGSQuotes(const QString &Text);
+// Removes leading "*", then leading "?".
+QString StripAGSHeadingMarks(const QString &Text);
+// Cuts a normalised line at every quote-comma-quote and strips each item's quotes.
+QStringList SplitAGSLine(const QString &Line);

@@ -1,0 +1,288 @@
+#include "AGSReader.h"
+#include "AGSFile.h"
+
+#include "CPT_CFG.h"
+#include "DaneSondowania.h"
+#include "ImportMappingLists.h"
+#include "Text8Bit.h"
+#include "UserInteraction.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+QString realFile(const char *name)
+{
+  return QStringLiteral(SUITE_SHARED_DATA "/real/ags/") + QLatin1String(name);
+}
+
+QString fixture(const char *name)
+{
+  return QStringLiteral(SUITE_TEST_DATA "/ags/") + QLatin1String(name);
+}
+
+class AGSReading : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    context.ChannelsSettings = &cfg.ChannelsSettings;
+    previous = GlobalTestRecordContext();
+    SetGlobalTestRecordContext(&context);
+    SetDefaultAGS31Columns(AGS31Columns);
+    SetDefaultAGS40Columns(AGS40Columns);
+    ASSERT_TRUE(dir.isValid());
+  }
+  void TearDown() override { SetGlobalTestRecordContext(previous); }
+
+  QString write(const char *name, const QByteArray &text)
+  {
+    const QString path = dir.filePath(QLatin1String(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    return path;
+  }
+
+  TCPT_CFG cfg;
+  TTestRecordContext context;
+  TTestRecordContext *previous = nullptr;
+  QTemporaryDir dir;
+  TDaneSondowania test{&context};
+};
+
+TEST_F(AGSReading, RealAGS31FileListsItsHolesAndGivesTheChosenHoleInBaseUnits)
+{
+  TAGSFile file;
+  ui::ScriptedInteraction script;
+  ui::ScopedInteraction scoped(&script);
+  script.queueChoice(1); // the second hole with cone data
+  ASSERT_TRUE(ReadAGSFile(realFile("C6048_ags3.ags"), &file, &test, true)) << AGSLastError().toStdString();
+  QStringList names;
+  const int cptHoles = file.ListCPTHoles(names);
+  EXPECT_GE(cptHoles, 2);
+  EXPECT_TRUE(names.contains(QStringLiteral("CPT 01")));
+  ASSERT_EQ(script.prompts.size(), 1);
+  EXPECT_EQ(script.prompts[0], QStringLiteral("Select hole to load"));
+  EXPECT_EQ(test.GetHeaderField(100)->Value(), names[1]);
+
+  // The rows of that hole, in file order; qc declared in MN/m2 (= MPa), fs in kN/m2.
+  const TAGSSection *stcn =
+      std::as_const(*file.Holes.GetHoleByID(names[1])).GetSectionByName(QStringLiteral("STCN"));
+  ASSERT_TRUE(stcn);
+  EXPECT_EQ(stcn->GetColumnByName(QStringLiteral("STCN_RES"))->ColumnUnit, QStringLiteral("MN/m2"));
+  EXPECT_EQ(stcn->GetColumnByName(QStringLiteral("STCN_FRES"))->ColumnUnit, QStringLiteral("kN/m2"));
+  ASSERT_EQ(test.Count(), stcn->ValuesCount());
+  ASSERT_TRUE(test.GetChannel(1) && test.GetChannel(2));
+  int checked = 0;
+  for (int row = 0; row < test.Count(); ++row) {
+    const double depth = stcn->GetColumnByName(QStringLiteral("STCN_DPTH"))->GetValue(row).toDouble();
+    EXPECT_DOUBLE_EQ(test.Glebokosc()->Get(row), depth);
+    const QString qc = stcn->GetColumnByName(QStringLiteral("STCN_RES"))->GetValue(row);
+    const QString fs = stcn->GetColumnByName(QStringLiteral("STCN_FRES"))->GetValue(row);
+    if (!qc.isEmpty() && !fs.isEmpty() && fs.toDouble() > 0) {
+      EXPECT_DOUBLE_EQ(test.GetChannel(1)->Get(row), qc.toDouble());
+      EXPECT_NEAR(test.GetChannel(2)->Get(row), fs.toDouble() / 1000.0, 1e-12);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10);
+  // Header of the file's project.
+  EXPECT_EQ(test.GetHeaderField(2)->Value(), QStringLiteral("C6048"));
+  EXPECT_EQ(test.GetHeaderField(1)->Value(), QStringLiteral("PETERHEAD POWER STATION"));
+}
+
+TEST_F(AGSReading, WrappedHeadingLinesGiveOneColumnPerHeading)
+{
+  TAGSFile file;
+  ASSERT_TRUE(ReadAGSFile(realFile("C6048_ags3.ags"), &file, &test, false));
+  const TAGSSection *stcn = std::as_const(*file.GetFirstCPTHole()).GetSectionByName(QStringLiteral("STCN"));
+  ASSERT_TRUE(stcn);
+  EXPECT_EQ(stcn->Count(), 38);
+  EXPECT_TRUE(stcn->GetColumnByName(QStringLiteral("STCN_FID")));
+  EXPECT_TRUE(stcn->GetColumnByName(QStringLiteral("FILE_FSET")));
+  EXPECT_TRUE(stcn->GetColumnByName(QStringLiteral("STCN_CIC"))); // "?" mark stripped
+  // Descriptions from the DICT group reach the user-defined headings.
+  EXPECT_FALSE(stcn->GetColumnByName(QStringLiteral("STCN_CQT"))->Description.isEmpty());
+  EXPECT_EQ(test.GetHeaderField(100)->Value(), file.GetFirstCPTHole()->HoleName);
+}
+
+TEST_F(AGSReading, AGS4FileWithoutConeGroupsIsRefused)
+{
+  ui::ScriptedInteraction script;
+  ui::ScopedInteraction scoped(&script);
+  const QString name = realFile("test_data_ags4.ags");
+  EXPECT_FALSE(ReadAGSFile(name, nullptr, &test, true));
+  ASSERT_FALSE(script.shown.empty());
+  EXPECT_EQ(script.shown.back().text,
+            QStringLiteral("File %1 doesn't contain valid CPT data section").arg(name));
+  EXPECT_EQ(script.shown.back().kind, ui::MessageKind::Error);
+  // Quietly without dialogs.
+  script.shown.clear();
+  EXPECT_FALSE(ReadAGSFile(name, nullptr, &test, false));
+  EXPECT_TRUE(script.shown.empty());
+  EXPECT_FALSE(AGSLastError().isEmpty());
+}
+
+TEST_F(AGSReading, AGS4FixtureGivesItsTestFromTheDeclaredUnits)
+{
+  TAGSFile file;
+  ASSERT_TRUE(ReadAGSFile(fixture("ags4_scpt.ags"), &file, &test, false)) << AGSLastError().toStdString();
+  EXPECT_EQ(file.Holes.Count(), 2);
+  ASSERT_EQ(test.Count(), 3);
+  const double depth[] = {0.02, 0.04, 0.06}, qc[] = {0.512, 1.204, 2.330}, fs[] = {0.0084, 0.015, 0.0226};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(test.Glebokosc()->Get(i), depth[i]);
+    EXPECT_DOUBLE_EQ(test.GetChannel(1)->Get(i), qc[i]);
+    EXPECT_NEAR(test.GetChannel(2)->Get(i), fs[i], 1e-12);
+  }
+  EXPECT_NEAR(test.GetChannel(3)->Get(0), 0.0015, 1e-12);
+  EXPECT_TRUE(std::isnan(test.GetChannel(3)->Get(1)));
+  EXPECT_NEAR(test.GetChannel(3)->Get(2), -0.003, 1e-12);
+  // The unknown heading SCPT_REM fills nothing; no header field comes from an AGS 4 file.
+  EXPECT_EQ(test.Channels.size(), 3u);
+}
+
+TEST_F(AGSReading, AGS3DetailsOfGroupsRowsAndVersions)
+{
+  // No "*PROJ_AGS": read as AGS 3 without dialogs; qc before depth; a <CONT> line; a hole with
+  // only a GEOL group; a kPa column; a row of an unknown hole.
+  const QByteArray text =
+      "\"**HOLE\"\r\n\"*HOLE_ID\",\"*HOLE_LOCX\"\r\n\"<UNITS>\",\"m\"\r\n"
+      "\"A\",\"10.5\"\r\n\"B\",\"11\"\r\n\r\n"
+      "\"**STCN\"\r\n\"*HOLE_ID\",\"*STCN_RES\",\"*STCN_DPTH\",\"*STCN_FRES\",\"*STCN_REF\"\r\n"
+      "\"<UNITS>\",\"kPa\",\"m\",\"kPa\",\"\"\r\n"
+      "\"A\",\"1500\",\"0.1\",\"20\",\"first\"\r\n"
+      "\"<CONT>\",\"<CONT>\",\"<CONT>\",\"<cont>\",\"-second\"\r\n"
+      "\"A\",\"2500\",\"0.2\",\"\",\"\"\r\n"
+      "\"Z\",\"9\",\"0.3\",\"1\",\"\"\r\n\r\n"
+      "\"**GEOL\"\r\n\"*HOLE_ID\",\"*GEOL_TOP\"\r\n\"<UNITS>\",\"m\"\r\n\"B\",\"0\"\r\n";
+  TAGSFile file;
+  ASSERT_TRUE(ReadAGSFile(write("plain.ags", text), &file, &test, false)) << AGSLastError().toStdString();
+  ASSERT_EQ(test.Count(), 2);
+  EXPECT_DOUBLE_EQ(test.Glebokosc()->Get(1), 0.2);
+  EXPECT_DOUBLE_EQ(test.GetChannel(1)->Get(0), 1.5); // kPa into MPa
+  EXPECT_DOUBLE_EQ(test.GetChannel(1)->Get(1), 2.5);
+  EXPECT_DOUBLE_EQ(test.GetChannel(2)->Get(0), 0.02);
+  EXPECT_TRUE(std::isnan(test.GetChannel(2)->Get(1)));
+  EXPECT_DOUBLE_EQ(test.GetHeaderField(208)->NativeValue(), 10.5);
+  const TAGSSection *stcn =
+      std::as_const(*file.Holes.GetHoleByID("a")).GetSectionByName(QStringLiteral("STCN"));
+  EXPECT_EQ(stcn->GetColumnByName("STCN_REF")->GetValue(0), QStringLiteral("first-second"));
+  QStringList names;
+  EXPECT_EQ(file.ListCPTHoles(names), 1); // B has only GEOL
+}
+
+TEST_F(AGSReading, DamagedFilesGiveClearErrors)
+{
+  ui::ScriptedInteraction script;
+  ui::ScopedInteraction scoped(&script);
+  struct Case {
+    const char *name;
+    QByteArray text;
+    bool interactive;
+    QString message;
+  };
+  const Case cases[] = {
+      {"nohole.ags", "\"**PROJ\"\r\n\"*PROJ_ID\",\"*PROJ_AGS\"\r\n\"1\",\"3.1\"\r\n", true,
+       QStringLiteral("Required \"HOLE\" section not found or is empty")},
+      {"ragged.ags",
+       "\"**PROJ\"\r\n\"*PROJ_AGS\"\r\n\"3.1\"\r\n\"**HOLE\"\r\n\"*HOLE_ID\"\r\n\"A\"\r\n"
+       "\"**STCN\"\r\n\"*HOLE_ID\",\"*STCN_DPTH\"\r\n\"A\",\"0.1\",\"9\"\r\n",
+       true, QStringLiteral("File %1 doesn't contain valid CPT data section")},
+      {"baddepth.ags",
+       "\"**PROJ\"\r\n\"*PROJ_AGS\"\r\n\"3.1\"\r\n\"**HOLE\"\r\n\"*HOLE_ID\"\r\n\"A\"\r\n"
+       "\"**STCN\"\r\n\"*HOLE_ID\",\"*STCN_DPTH\"\r\n\"A\",\"0.1\"\r\n\"A\",\"x1\"\r\n",
+       true, QStringLiteral("Error converting value x1")},
+      {"nodepth.ags",
+       "\"**PROJ\"\r\n\"*PROJ_AGS\"\r\n\"3.1\"\r\n\"**HOLE\"\r\n\"*HOLE_ID\"\r\n\"A\"\r\n"
+       "\"**STCN\"\r\n\"*HOLE_ID\",\"*STCN_RES\"\r\n\"A\",\"0.1\"\r\n",
+       true, QStringLiteral("In hole \"A\" cannot find depth column")},
+      {"noloca.ags",
+       "\"GROUP\",\"TRAN\"\r\n\"HEADING\",\"TRAN_AGS\"\r\n\"DATA\",\"4\"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n",
+       true, QStringLiteral("Error processing LOCA section.")},
+  };
+  for (const Case &c : cases) {
+    script.shown.clear();
+    const QString path = write(c.name, c.text);
+    EXPECT_FALSE(ReadAGSFile(path, nullptr, &test, c.interactive)) << c.name;
+    ASSERT_FALSE(script.shown.empty()) << c.name;
+    const QString expected = c.message.contains(QLatin1String("%1")) ? c.message.arg(path) : c.message;
+    EXPECT_EQ(script.shown.back().text, expected) << c.name;
+  }
+  // The ragged row was reported with its line.
+  EXPECT_FALSE(ReadAGSFile(dir.filePath("missing.ags"), nullptr, &test, false));
+}
+
+TEST_F(AGSReading, AGS4RowOfUnknownLocationStopsItsGroup)
+{
+  QByteArray text =
+      "\"GROUP\",\"TRAN\"\r\n\"HEADING\",\"TRAN_AGS\"\r\n\"DATA\",\"4.0.4\"\r\n\r\n"
+      "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\"\r\n\"UNIT\",\"\"\r\n\"DATA\",\"L1\"\r\n\r\n"
+      "\"GROUP\",\"SCPG\"\r\n\"HEADING\",\"LOCA_ID\",\"SCPG_TESN\"\r\n\"DATA\",\"L1\",\"1\"\r\n\r\n"
+      "\"GROUP\",\"SCPT\"\r\n\"HEADING\",\"LOCA_ID\",\"SCPT_DPTH\",\"SCPT_RES\"\r\n"
+      "\"UNIT\",\"\",\"m\",\"MPa\"\r\n"
+      "\"DATA\",\"L1\",\"0.1\",\"1\"\r\n\"DATA\",\"L9\",\"0.2\",\"2\"\r\n\"DATA\",\"L1\",\"0.3\",\"3\"\r\n";
+  ui::ScriptedInteraction script;
+  ui::ScopedInteraction scoped(&script);
+  ASSERT_TRUE(ReadAGSFile(write("stop.ags", text), nullptr, &test, true));
+  EXPECT_EQ(test.Count(), 1);
+  ASSERT_EQ(script.shown.size(), 1u);
+  EXPECT_EQ(script.shown[0].text,
+            QStringLiteral("Error processing data form section SCPT. Hole L9 not found"));
+}
+
+TEST(AGSLines, SeparatorsQuotesAndMarks)
+{
+  EXPECT_EQ(SplitAGSLine(QStringLiteral("\"a\" , \"b\", \"c\" ,\"d\"")), QStringList({"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitAGSLine(QStringLiteral("\"*A\",\"*?B\",")), QStringList({"*A", "*?B"}));
+  EXPECT_EQ(StripAGSHeadingMarks(QStringLiteral("**?X")), QStringLiteral("X"));
+  EXPECT_EQ(StripAGSQuotes(QStringLiteral("  \"x\"  ")), QStringLiteral("x"));
+}
+
+TEST(AGSUnits, AGSSpellingsFindTheUnits)
+{
+  EXPECT_DOUBLE_EQ(FindAGSUnit(6, QStringLiteral("kN/m2"))->Coefficient, 0.001);
+  EXPECT_DOUBLE_EQ(FindAGSUnit(6, QStringLiteral("MN/m2"))->Coefficient, 1.0);
+  EXPECT_DOUBLE_EQ(FindAGSUnit(6, QStringLiteral("kPa"))->Coefficient, 0.001);
+  EXPECT_EQ(FindAGSUnit(10, QStringLiteral("DegC"))->Shortcut, QStringLiteral("°C"));
+  EXPECT_EQ(FindAGSUnit(10, QStringLiteral("degC"))->Shortcut, QStringLiteral("°C"));
+  EXPECT_DOUBLE_EQ(FindAGSUnit(2, QStringLiteral("mm"))->Coefficient, 0.001);
+  EXPECT_EQ(FindAGSUnit(6, QStringLiteral("furlong")), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(AGSReading, EncodingsOfTheFileAreRecognised)
+{
+  QFile fixtureFile(fixture("ags4_scpt.ags"));
+  ASSERT_TRUE(fixtureFile.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(fixtureFile.readAll()).replace("Harbour quay", "Kai Süd µ");
+  const struct {
+    const char *name;
+    QByteArray bytes;
+  } files[] = {
+      {"utf8.ags", text.toUtf8()},
+      {"bom.ags", "\xEF\xBB\xBF" + text.toUtf8()},
+      {"utf16.ags", text8::toUtf16LE(text, true)},
+      {"cp1252.ags", text8::toWindows1252(text)},
+  };
+  for (const auto &f : files) {
+    TAGSFile file;
+    ASSERT_TRUE(ReadAGSFile(write(f.name, f.bytes), &file, &test, false)) << f.name;
+    EXPECT_EQ(test.Count(), 3) << f.name;
+    EXPECT_EQ(file.CommonSections.GetSectionByName("PROJ")->GetColumnByName("PROJ_NAME")->GetValue(0),
+              QStringLiteral("Kai Süd µ"))
+        << f.name;
+  }
+}
+
+} // namespace

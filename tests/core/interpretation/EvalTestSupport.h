@@ -1,0 +1,103 @@
+#pragma once
+// A classified synthetic test for the evaluation suites: readings at given depths, channels
+// written directly, a soil column of given layers and channel 30 filled from it.
+#include "DaneSondowania.h"
+#include "EvalSettings.h"
+#include "ListaKlasyfikacji.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace evaltest
+{
+
+// The program-wide classification list, created once for the suite.
+inline TListaKlasyfikacji &methods()
+{
+  static TListaKlasyfikacji list;
+  if (list.Count() == 0)
+    list.InitMethods();
+  ListaKlasyfikacji = &list;
+  return list;
+}
+
+inline TClassification *method(int number)
+{
+  return methods().GetClassificationByNumber(number);
+}
+
+struct Layer {
+  double top, bottom;
+  int soil;
+};
+
+inline std::unique_ptr<TDaneSondowania> makeTest(const std::vector<double> &depths)
+{
+  methods();
+  auto test = std::make_unique<TDaneSondowania>();
+  test->SetCount(int(depths.size()));
+  for (int i = 0; i < int(depths.size()); ++i)
+    test->Glebokosc()->SetValue(i, depths[size_t(i)]);
+  return test;
+}
+
+inline void setChannel(TDaneSondowania &test, int channel, const std::vector<double> &values)
+{
+  TKanal *c = test.NewChannel(channel);
+  for (int i = 0; i < int(values.size()); ++i)
+    c->SetValue(i, values[size_t(i)]);
+}
+
+// The same value at every reading.
+inline void fillChannel(TDaneSondowania &test, int channel, double value)
+{
+  TKanal *c = test.NewChannel(channel);
+  for (int i = 0; i < test.Count(); ++i)
+    c->SetValue(i, value);
+}
+
+// The soil column of that method, the method selected on the test and channel 30 written from it.
+inline TSoilBar *classify(TDaneSondowania &test, int methodNumber, const std::vector<Layer> &layers)
+{
+  TSoilBar *bar = test.SoilBarList.GetByMethodID(methodNumber, true);
+  bar->MethodID = methodNumber;
+  bar->ClearLayers();
+  for (const Layer &l : layers) {
+    TClassificationLayer *layer = bar->AppendLayer(l.soil);
+    layer->Top = l.top;
+    layer->SetBottom(l.bottom);
+  }
+  test.SetMethodID(-1);
+  test.SetMethodID(methodNumber);
+  return bar;
+}
+
+// Installs stored settings for the life of the object.
+class ScopedEvalSettings
+{
+public:
+  explicit ScopedEvalSettings(TEvalSettings *settings) { SetCurrentEvalSettings(settings); }
+  ~ScopedEvalSettings() { SetCurrentEvalSettings(nullptr); }
+  ScopedEvalSettings(const ScopedEvalSettings &) = delete;
+  ScopedEvalSettings &operator=(const ScopedEvalSettings &) = delete;
+};
+
+// Every soil of the method (numbers 0..14) valid for the evaluation under that method.
+inline void admitAllSoils(TEval &eval, const TClassification *m)
+{
+  TEvalConfigurationForClassification *config = eval.GetClassificationSettings(m);
+  config->CalculationMode = evcmUseSoilNumbers;
+  config->ValidSoilNumbers.clear();
+  for (int n = 0; n <= 14; ++n)
+    config->ValidSoilNumbers.push_back(n);
+}
+
+inline double valueAt(const TDaneSondowania &test, int channel, int index)
+{
+  const TKanal *c = test.GetChannel(channel);
+  return c ? c->Get(index) : std::nan("");
+}
+
+} // namespace evaltest
