@@ -22,6 +22,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <set>
 
 namespace
 {
@@ -378,10 +379,21 @@ void TMacro5Run::classify(QStringList &log)
   }
   ClassifyTest(&m_test, method);
   auto evaluations = [&] {
-    if (Services.RunSelectedEvaluations)
+    if (Services.RunSelectedEvaluations) {
       Services.RunSelectedEvaluations(m_test);
-    else
-      log << QStringLiteral("Evaluations are not available.");
+      return;
+    }
+    // Until the channel operations give the program's runner: each selected evaluation once, in
+    // list order, on freshly computed derived parameters.
+    std::set<int> done;
+    for (int i = 0; ListaOcen && i < ListaOcen->Count(); ++i) {
+      TEval *eval = ListaOcen->Get(i);
+      if (!eval || !eval->Selected || !done.insert(eval->Number).second)
+        continue;
+      CalculateNormalizedParameters(&m_test);
+      eval->DoCalculate(&m_test, const_cast<TClassification *>(method));
+      log << QStringLiteral("Evaluation: ") + eval->EvalName;
+    }
   };
   if (m_ini.Macro5Seqence) {
     log << QStringLiteral("Using sequence: first remove thin layers and then run evaluations.");

@@ -1,6 +1,7 @@
 #include "SoilBarExport.h"
 
 #include "DaneSondowania.h"
+#include "Eval.h"
 #include "HeaderField.h"
 #include "Kanal.h"
 #include "NumberText.h"
@@ -38,6 +39,16 @@ QDateTime investigationDate(const TDaneSondowania &test)
   return QDateTime::currentDateTime();
 }
 
+// The last evaluation of the program's list whose output channel this is.
+QString evaluationOfChannel(int channel)
+{
+  QString name;
+  for (int i = 0; ListaOcen && i < ListaOcen->Count(); ++i)
+    if (const TEval *eval = ListaOcen->Get(i); eval && eval->Channel == channel)
+      name = eval->EvalName;
+  return name;
+}
+
 bool readNumber(const QString &text, double &value)
 {
   return numtext::tryParseFloat(text, value) || numtext::tryParseFloat(text, value, u',');
@@ -61,7 +72,7 @@ void SetSoilBarExportSettings(TSoilBarExportForm &form, const TDaneSondowania &t
   for (int channel : {31, 36, 47}) {
     if (!test.ParamExists(channel))
       continue;
-    form.DensityItems << (evaluationName ? evaluationName(channel) : QString());
+    form.DensityItems << (evaluationName ? evaluationName(channel) : evaluationOfChannel(channel));
     form.DensityChannels.push_back(channel);
   }
   form.DensityIndex = 0;

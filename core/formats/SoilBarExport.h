@@ -28,7 +28,8 @@ struct TSoilBarExportForm {
   static constexpr int MaxCommentLength = 1000;
 };
 
-// The name of the evaluation whose output channel this is (empty when none).
+// The name of the evaluation whose output channel this is (empty when none); without one, the
+// last evaluation of the program's evaluation list with that output channel names it.
 using TEvaluationNameOfChannel = std::function<QString(int channel)>;
 
 void SetSoilBarExportSettings(TSoilBarExportForm &form, const TDaneSondowania &test,

@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   import.SearchEmptyValues();
   env.user.queueText(QStringLiteral("18"));
   if (!import.Execute())
-    fuzzsupport::check(test.SoilBarList.GetByMethodID(99, false) == nullptr, "a refused import changed the test");
+    fuzzsupport::check(test.SoilBarList.GetByMethodID(99, false) == nullptr,
+                       "a refused import changed the test");
   return 0;
 }

@@ -1,8 +1,10 @@
 #include "../formats/FormatsFixture.h"
 #include "Dissipation.h"
+#include "Eval.h"
 #include "HeaderField.h"
 #include "IniFile.h"
 #include "Kanal.h"
+#include "ListaKlasyfikacji.h"
 #include "Macro5Run.h"
 #include "Macro5Settings.h"
 #include "TestFileLoader.h"
@@ -321,4 +323,39 @@ TEST_F(Macro5, AnErrorEscapingOneFileFailsOnlyThatFile)
   ASSERT_GE(user.shown.size(), 2u);
   EXPECT_EQ(user.shown[user.shown.size() - 2].kind, ui::MessageKind::Error);
   EXPECT_EQ(lastMessage(), QStringLiteral("Macro M5 finished"));
+}
+
+TEST_F(Macro5, ClassifiesAndRunsTheSelectedEvaluations)
+{
+  TListaKlasyfikacji methods;
+  methods.InitMethods();
+  methods.IndeksWybranejMetody = 0;
+  ListaKlasyfikacji = &methods;
+  TListaOcen evaluations;
+  evaluations.SetEvalList();
+  ListaOcen = &evaluations;
+  TEval *first = evaluations.Get(0);
+  first->Selected = true;
+
+  ASSERT_TRUE(QFile::copy(realFile("gef/cpt.gef"), source + QStringLiteral("/cpt.gef")));
+  form.SelectedFiles = {QStringLiteral("cpt.gef")};
+  form.FileFormat = ffGEF1_0_0;
+  form.DontProcessClassification = false;
+  ASSERT_TRUE(ValidateMacro5(form, settings, ini));
+  ini.Macro5Seqence = false;
+  TDaneSondowania test;
+  TMacro5Run run(form, settings, ini, test);
+  run.Execute();
+  ListaOcen = nullptr;
+  ListaKlasyfikacji = nullptr;
+
+  EXPECT_FALSE(run.Failed) << run.Log.join('\n').toStdString();
+  EXPECT_TRUE(run.Log.contains(QStringLiteral("Using classification: ") + methods.NazwaWybranejMetody()));
+  const int sequence =
+      run.Log.indexOf(QStringLiteral("Using sequence: first run evaluations and then remove thin layers."));
+  ASSERT_GE(sequence, 0) << run.Log.join('\n').toStdString();
+  EXPECT_EQ(run.Log.value(sequence + 1), QStringLiteral("Evaluation: ") + first->EvalName);
+  ASSERT_NE(test.SoilBar(), nullptr);
+  EXPECT_GT(test.SoilBar()->Count(), 0);
+  EXPECT_TRUE(QFile::exists(target + QStringLiteral("/cpt.xcpd")));
 }

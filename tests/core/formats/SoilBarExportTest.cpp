@@ -1,4 +1,5 @@
 #include "SoilBarExport.h"
+#include "Eval.h"
 #include "FormatsFixture.h"
 #include "HeaderField.h"
 #include "Kanal.h"
@@ -138,4 +139,23 @@ TEST_F(SoilBarExport, OkChecksAndTheSaveStep)
   EXPECT_EQ(back.Layers()[0]->SoilType(), -11);
   // A cancelled file name writes nothing and keeps the dialog open.
   EXPECT_FALSE(ExportSoilBarToFile(form, test, 0));
+}
+
+TEST_F(SoilBarExport, DensityItemsAreNamedAfterTheLastEvaluationOfTheirChannel)
+{
+  TListaOcen list;
+  list.SetEvalList();
+  ListaOcen = &list;
+  QString expected;
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.Get(i)->Channel == 31)
+      expected = list.Get(i)->EvalName;
+  fillTest(1);
+  test.NewChannel(31);
+  test.NewChannel(47);
+  SetSoilBarExportSettings(form, test);
+  ListaOcen = nullptr;
+  ASSERT_EQ(form.DensityChannels, (std::vector<int>{DontExportChannel, 31, 47}));
+  EXPECT_FALSE(expected.isEmpty());
+  EXPECT_EQ(form.DensityItems[1], expected);
 }
