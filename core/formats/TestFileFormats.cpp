@@ -7,12 +7,14 @@
 #include "DMTFile.h"
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
+#include "FieldFileDrivers.h"
 #include "GEFFile.h"
 #include "GeotekReader.h"
 #include "GlobalObjects.h"
 #include "GoudaFile.h"
 #include "ImportSettings.h"
 #include "IniFile.h"
+#include "RigFileDrivers.h"
 #include "Text8Bit.h"
 
 #include <QFile>
@@ -193,28 +195,62 @@ std::vector<TTestFileDriver> buildDrivers()
                {readOwnFile}});
   d.push_back({ffGEF1_0_0, L("GEF file"), L("GEF (*.GEF)"), L("*.GEF"), {}, {readGEF}});
   d.push_back({ffAgs, L("AGS file"), L("AGS (*.AGS)"), L("*.AGS"), {}, {readAGS}});
-  d.push_back({ffGeotech1, L("Geotech file"), L("Geotech (*.CPT)"), L("*.CPT"), identifyCPT, {}});
-  d.push_back({ffGME, L("Geomil file"), L("GeoMil (*.0?\?)"), L("*.0?\?"), {}, {}});
-  d.push_back({ffNL1, L("v.d. Berg file"), L("v.d. Berg 1 (*.ASC)"), L("*.ASC"), {}, {}});
+  d.push_back({ffGeotech1,
+               L("Geotech file"),
+               L("Geotech (*.CPT)"),
+               L("*.CPT"),
+               identifyCPT,
+               {fieldfile::readGeotech, fieldfile::readPagani}});
+  d.push_back({ffGME, L("Geomil file"), L("GeoMil (*.0?\?)"), L("*.0?\?"), {}, {ReadGeomilDriver}});
+  d.push_back({ffNL1, L("v.d. Berg file"), L("v.d. Berg 1 (*.ASC)"), L("*.ASC"), {}, {ReadVdBerg1Driver}});
   d.push_back({ffNL2,
                L("v.d. Berg file"),
                L("v.d. Berg 2 (*.0?\?, *.G?\?)"),
                L("*.0?\?;*.G?\?"),
                identifyVdBerg2,
-               {}});
-  d.push_back({ffGeoPoint, L("GeoPoint file"), L("GeoPoint (*.0*)"), L("*.0*"), {}, {}});
-  d.push_back(
-      {ffHogentogler, L("Hogentogler file"), L("Hogentogler USA (*.CPD, *.CPT)"), L("*.CPD;*.CPT"), {}, {}});
-  d.push_back({ffEnvi94, L("Envi 94 file"), L("Envi (*.STD)"), L("*.STD"), {}, {}});
-  d.push_back({ffDatem, L("Datem file"), L("Datem (*.CDF)"), L("*.CDF"), {}, {}});
-  d.push_back({ffCSV, L("CSV text file"), L("CSV text file (*.CSV)"), L("*.CSV"), {}, {}});
-  d.push_back({ffGrontmij, L("Grontmiij file"), L("Sondview files (*.SF)"), L("*.SF"), {}, {}});
-  d.push_back({ffSE2, L("SPG file"), L("SPG files (*.SE2)"), L("*.SE2"), {}, {}});
-  d.push_back({ffSLP, L("ISMES file"), L("ISMES files (*IN.ELA)"), L("*IN.ELA"), {}, {}});
-  d.push_back({ffPagani, L("Pagani file"), L("PAGANI files (*.CPT, *.DAT)"), L("*.CPT;*.DAT"), {}, {}});
-  d.push_back({ffTekla, L("Tekla file"), L("TEKLA files (*.TXT)"), L("*.TXT"), {}, {}});
-  d.push_back({ffCORBAR, L("COR/BAR file"), L("COR/BAR files (*.COR, *.BAR)"), L("*.COR;*.BAR"), {}, {}});
-  d.push_back({ffMechanicalCPT, L("Mechanical CPT file"), L("Mechanical CPT (*.mcpt)"), L("*.mcpt"), {}, {}});
+               {ReadVdBerg2Driver}});
+  d.push_back({ffGeoPoint, L("GeoPoint file"), L("GeoPoint (*.0*)"), L("*.0*"), {}, {ReadGeomilDriver}});
+  d.push_back({ffHogentogler,
+               L("Hogentogler file"),
+               L("Hogentogler USA (*.CPD, *.CPT)"),
+               L("*.CPD;*.CPT"),
+               {},
+               {ReadHogentoglerDriver}});
+  d.push_back({ffEnvi94, L("Envi 94 file"), L("Envi (*.STD)"), L("*.STD"), {}, {fieldfile::readEnvi}});
+  d.push_back({ffDatem, L("Datem file"), L("Datem (*.CDF)"), L("*.CDF"), {}, {fieldfile::readDatem}});
+  d.push_back({ffCSV, L("CSV text file"), L("CSV text file (*.CSV)"), L("*.CSV"), {}, {ReadCSVDriver}});
+  d.push_back({ffGrontmij,
+               L("Grontmiij file"),
+               L("Sondview files (*.SF)"),
+               L("*.SF"),
+               {},
+               {fieldfile::readGrontmij}});
+  d.push_back({ffSE2, L("SPG file"), L("SPG files (*.SE2)"), L("*.SE2"), {}, {fieldfile::readSPG}});
+  d.push_back({ffSLP, L("ISMES file"), L("ISMES files (*IN.ELA)"), L("*IN.ELA"), {}, {fieldfile::readISMES}});
+  d.push_back({ffPagani,
+               L("Pagani file"),
+               L("PAGANI files (*.CPT, *.DAT)"),
+               L("*.CPT;*.DAT"),
+               {},
+               {fieldfile::readPagani, fieldfile::readGeotech}});
+  d.push_back({ffTekla,
+               L("Tekla file"),
+               L("TEKLA files (*.TXT)"),
+               L("*.TXT"),
+               {},
+               {fieldfile::readTekla, fieldfile::readVRTrack}});
+  d.push_back({ffCORBAR,
+               L("COR/BAR file"),
+               L("COR/BAR files (*.COR, *.BAR)"),
+               L("*.COR;*.BAR"),
+               {},
+               {fieldfile::readCorBar}});
+  d.push_back({ffMechanicalCPT,
+               L("Mechanical CPT file"),
+               L("Mechanical CPT (*.mcpt)"),
+               L("*.mcpt"),
+               {},
+               {ReadMechanicalCPTDriver}});
   // Each of the two XML formats falls back on the other's reader.
   d.push_back({ffGeotekRU,
                L("Geotek file"),
@@ -222,7 +258,8 @@ std::vector<TTestFileDriver> buildDrivers()
                L("*.xml"),
                identifyXml,
                {readGeotek, readBroXML}});
-  d.push_back({ffVRTrack, L("VR Track file"), L("VR Track files (*.txt)"), L("*.txt"), {}, {}});
+  d.push_back(
+      {ffVRTrack, L("VR Track file"), L("VR Track files (*.txt)"), L("*.txt"), {}, {fieldfile::readVRTrack}});
   d.push_back({ffBroXML,
                L("NL Bro files"),
                L("NL Bro XML files (*.xml)"),

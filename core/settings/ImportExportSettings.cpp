@@ -486,11 +486,15 @@ bool SaveAGS31Settings(const QString &fileName)
 
 // Program INI file ---------------------------------------------------------------------------------
 
+bool UpdateIniFile(const QString &iniFileName, const std::function<void(IniFile &)> &work);
+
 namespace
 {
 
 const QString kDatemSection = QStringLiteral("DatemFiles");
 const QString kGeneralSection = QStringLiteral("General");
+
+} // namespace
 
 // The INI file is shared with the program shell: read it fresh, change the keys, write it back.
 bool UpdateIniFile(const QString &iniFileName, const std::function<void(IniFile &)> &work)
@@ -505,8 +509,6 @@ bool UpdateIniFile(const QString &iniFileName, const std::function<void(IniFile 
   });
   return saved;
 }
-
-} // namespace
 
 void LoadDatemSettings(const QString &iniFileName)
 {

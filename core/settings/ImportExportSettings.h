@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -125,6 +126,11 @@ void ResetAGSTables(const std::vector<TAGSClassificationInfo> &classifications);
 // ResetAGSTables, then the user's AGS 3.1 column names, export flags and soil codes.
 void LoadAGS31Settings(const QString &fileName, const std::vector<TAGSClassificationInfo> &classifications);
 bool SaveAGS31Settings(const QString &fileName);
+
+class IniFile;
+// The program INI file is shared by several routines and programs: under its lock, reads it afresh,
+// lets work change its keys and writes it back. An existing file that cannot be read is left alone.
+bool UpdateIniFile(const QString &iniFileName, const std::function<void(IniFile &)> &work);
 
 // [DatemFiles] and [General] of the program INI file (iniFileName).
 void LoadDatemSettings(const QString &iniFileName);

@@ -89,10 +89,8 @@ TEST_F(TestFileLoader, UnknownAndUnbuiltFormatsAreReportedClearly)
 {
   EXPECT_FALSE(load(write("a.xyz", "x")));
   EXPECT_EQ(shownTexts().last(), "Unknown \".XYZ\" file type");
-  EXPECT_FALSE(load(write("a.cdf", "x")));
-  EXPECT_EQ(shownTexts().last(), "Reading of Datem file (a.cdf) is not available yet.");
-  EXPECT_FALSE(load(write("a.red", "x")));
-  EXPECT_TRUE(shownTexts().last().contains("not available yet"));
+  EXPECT_FALSE(load(write("a.red", "x"))); // v.d. Berg 1 by extension, without its "Data:" line
+  EXPECT_TRUE(shownTexts().contains("Data errror"));
   EXPECT_FALSE(load(path("gone.gef")));
   EXPECT_TRUE(shownTexts().last().endsWith("gone.gef read error or file not exists"));
   EXPECT_TRUE(shownTexts()[shownTexts().size() - 2] == "File read error");

@@ -1,0 +1,197 @@
+#include "InterpretationShell.h"
+
+#include "CPT_CFG.h"
+#include "CommandLine.h"
+#include "ConfigFolder.h"
+#include "DaneSondowania.h"
+#include "DaneSondowaniaInOut.h"
+#include "GlobalObjects.h"
+#include "HeaderTables.h"
+#include "ListaKlasyfikacji.h"
+#include "ProgramIni.h"
+#include "SettingsFile.h"
+#include "TestFileFormats.h"
+#include "TestFileLoader.h"
+#include "TestHeader.h"
+#include "UserInteraction.h"
+
+#include <QFileInfo>
+
+namespace
+{
+const QString kNoFile = QStringLiteral("File:  None");
+} // namespace
+
+TInterpretationShell::TInterpretationShell(TDaneSondowania *test) : m_test(test ? test : GlobalTest)
+{
+  m_actions = DisableFileActions();
+}
+
+TInterpretationShell::~TInterpretationShell()
+{
+  TTestFileLoadSteps &steps = TestFileLoadSteps();
+  steps.ShowStatusText = nullptr;
+  steps.EnableFileActions = nullptr;
+}
+
+bool TInterpretationShell::TestOpen() const
+{
+  return !m_test->FileName.isEmpty();
+}
+
+void TInterpretationShell::SetStatusText(int panel, const QString &text)
+{
+  if (panel < 0 || panel >= int(m_status.size()))
+    return;
+  m_status[std::size_t(panel)] = text;
+  if (Hooks.ShowStatusText)
+    Hooks.ShowStatusText(panel, text);
+}
+
+void TInterpretationShell::ApplyActions(const TFileActionStates &states)
+{
+  m_actions = states;
+  if (Hooks.ApplyActions)
+    Hooks.ApplyActions(states);
+}
+
+void TInterpretationShell::hookLoader()
+{
+  TTestFileLoadSteps &steps = TestFileLoadSteps();
+  steps.ShowStatusText = [this](int panel, const QString &text) { SetStatusText(panel, text); };
+  steps.EnableFileActions = [this] { ApplyActions(EnableFileActions(*m_test)); };
+}
+
+void TInterpretationShell::Create()
+{
+  hookLoader();
+  ApplyActions(DisableFileActions());
+  if (GlobalCFG && m_test->Header)
+    m_test->Header->ApplyDepthUnit(GlobalCFG->JednostkaGlebokosci);
+  ReadProgramIni(ProgramIniFilePath(), GlobalCFG, m_test);
+  if (GlobalTableList && GlobalCFG && !GlobalTableList->GetTableByID(GlobalCFG->SelectedTableID) &&
+      GlobalTableList->GetTableByID(1))
+    GlobalCFG->SelectedTableID = 1;
+  // The classification restored at start-up stays; only a list with none selected takes the first.
+  QString method;
+  if (ListaKlasyfikacji) {
+    if (!ListaKlasyfikacji->WybranaMetoda() && ListaKlasyfikacji->Count() > 0)
+      ListaKlasyfikacji->IndeksWybranejMetody = 0;
+    method = ListaKlasyfikacji->NazwaWybranejMetody();
+  }
+  SetStatusText(2, QStringLiteral("Classification by ") + method);
+  SetStatusText(0, kNoFile);
+}
+
+bool TInterpretationShell::HandleParamStrings(const QStringList &parameters)
+{
+  if (ParametersHandled)
+    return false;
+  ParametersHandled = true;
+  const TCommandLineRequest request = ParseCommandLine(parameters);
+  if (request.FileName.isEmpty())
+    return false;
+  return OpenTestFile(request.FileName, request.TestIndex);
+}
+
+bool TInterpretationShell::OpenTestFile(const QString &fileName, int testIndex)
+{
+  PendingTestFileName() = fileName;
+  TDaneSondowaniaInOut::PendingTestIndex = testIndex;
+  m_test->Macro4Ready = false;
+  QString directory;
+  const bool opened = OpenPendingTestFile(*m_test, directory);
+  TDaneSondowaniaInOut::PendingTestIndex = -1;
+  if (!opened) {
+    m_test->FileName.clear();
+    return false;
+  }
+  ProgramIni().DataDirectory = directory;
+  SetStatusText(4, m_test->Macro4Ready ? QStringLiteral("Macro 4 executed") : QString());
+  if (Hooks.TestOpened)
+    Hooks.TestOpened();
+  return true;
+}
+
+bool TInterpretationShell::SaveTest()
+{
+  if (SaveTestFile(*m_test, cpdXML))
+    return true;
+  QString reason = TDaneSondowaniaInOut::LastError();
+  ui::showError(QStringLiteral("The test could not be saved to \"%1\". It stays open.%2")
+                    .arg(m_test->FileName, reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
+  return false;
+}
+
+bool TInterpretationShell::FileCloseAndSave()
+{
+  if (TestOpen()) {
+    const ui::Button answer =
+        ui::ask(QStringLiteral("Save to file?"), ui::Yes | ui::No | ui::Cancel, ui::MessageKind::Warning);
+    if (answer == ui::Cancel)
+      return false;
+    // A failed save keeps the test, so the edits are not lost with it.
+    if (answer == ui::Yes && !SaveTest())
+      return false;
+  }
+  if (Monitoring && Hooks.StopMonitoring)
+    Hooks.StopMonitoring();
+  Monitoring = false;
+  CloseFile();
+  return true;
+}
+
+void TInterpretationShell::CloseFile()
+{
+  if (!TestOpen())
+    return;
+  m_test->FileName.clear();
+  m_test->ZwolnijKanaly();
+  ApplyActions(DisableFileActions());
+  if (Hooks.ClearPages)
+    Hooks.ClearPages();
+}
+
+bool TInterpretationShell::CloseQuery()
+{
+  if (LinkTestRunning) {
+    ui::showMessage(QStringLiteral("Complete the test with Strakon to close Pentara."));
+    return false;
+  }
+  if (!TestOpen() || m_test->Source == cptMultiFile)
+    return true;
+  const ui::Button answer = ui::ask(QStringLiteral("Save current file?"), ui::Yes | ui::No | ui::Cancel);
+  if (answer == ui::Cancel)
+    return false;
+  if (answer == ui::Yes)
+    return SaveTest();
+  return true;
+}
+
+QString TInterpretationShell::SaveAsProposal() const
+{
+  const QString testName = m_test->Header ? m_test->Header->GetField(100)->AsString() : QString();
+  QString proposal;
+  if (!m_test->FileName.isEmpty()) {
+    proposal = QFileInfo(m_test->FileName).completeBaseName();
+    if (m_test->Source == cptMultiFile)
+      proposal = QStringLiteral("%1_%2").arg(proposal, testName);
+  } else {
+    proposal = testName.isEmpty() ? QStringLiteral("cpttest") : testName;
+  }
+  return proposal + QStringLiteral(".xcpd");
+}
+
+QStringList TInterpretationShell::WriteAtClose()
+{
+  QStringList failures;
+  QString error;
+  if (GlobalCFG && !SaveMainSettings(SettingsFilePath(), &error))
+    failures << QStringLiteral("%1: %2").arg(SettingsFilePath(), error);
+  if (!WriteProgramIni())
+    failures << ProgramIniFilePath();
+  error.clear();
+  if (GlobalTableList && !GlobalTableList->SaveToXML(TableDefinitionsFilePath(), &error))
+    failures << QStringLiteral("%1: %2").arg(TableDefinitionsFilePath(), error);
+  return failures;
+}

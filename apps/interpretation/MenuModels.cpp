@@ -1,0 +1,61 @@
+#include "MenuModels.h"
+
+#include "CPT_Language.h"
+
+#include <QFileInfo>
+
+std::vector<TScaleItem> StandardScaleItems()
+{
+  std::vector<TScaleItem> items;
+  for (int scale : {10, 25, 50, 100, 200})
+    AddScale(items, scale);
+  return items;
+}
+
+int AddScale(std::vector<TScaleItem> &items, int scale)
+{
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].Scale == scale)
+      return int(i);
+  items.push_back({QStringLiteral("1:%1").arg(scale), scale});
+  return int(items.size()) - 1;
+}
+
+TRunModules ProgramRunModules(const QString &programFileName)
+{
+  struct Def {
+    const char *name;
+    const char *display;
+  };
+  static constexpr Def defs[] = {{"Sondrel", "Interpretation"},
+                                 {"Vistrel", "Vistrel"},
+                                 {"Brevand", "Brevand"},
+                                 {"Kartolo", "Kartolo"},
+                                 {"seismic", "Quakora"}};
+  const QString running = QFileInfo(programFileName).fileName();
+  TRunModules modules;
+  for (std::size_t i = 0; i < modules.size(); ++i) {
+    modules[i].Name = QString::fromLatin1(defs[i].name);
+    modules[i].DisplayName = QString::fromLatin1(defs[i].display);
+    modules[i].Index = int(i) + 1;
+    modules[i].Visible = modules[i].Name.compare(running, Qt::CaseInsensitive) != 0;
+  }
+  return modules;
+}
+
+std::vector<const TCPTLanguageFile *>
+LanguageMenuOrder(const std::vector<std::unique_ptr<TCPTLanguageFile>> &files)
+{
+  std::vector<const TCPTLanguageFile *> items;
+  for (auto it = files.rbegin(); it != files.rend(); ++it)
+    items.push_back(it->get());
+  return items;
+}
+
+int CheckedLanguageItem(const std::vector<const TCPTLanguageFile *> &items, const QString &selectedFile)
+{
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i]->FName.compare(selectedFile, Qt::CaseInsensitive) == 0)
+      return int(i);
+  return -1;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The interpretation program's own switches, folders and batch options kept in "sondrel.ini" in the
+// configuration folder. Other routines keep sections of their own in the same file, and other
+// programs write into it, so writing reads the file afresh under its lock and changes only these
+// keys.
+#include <QString>
+
+class TCPT_CFG;
+class TDaneSondowania;
+
+// The M4 shifts and the cut of incomplete readings are held by the channel operations
+// (ChannelOperationSwitches), which read and change them while the program runs; this file fills
+// and writes them.
+struct TProgramIniValues {
+  QString DataDirectory;     // [Path] CPTDataDir: start folder of the open dialog
+  QString FileListDirectory; // [Path] CPTFileListDir: folder of the batch dialogs
+  int SaveClassification = 1;
+  int LastFilterIndex = 0;
+  bool U2isUh = false;
+  int Iterations = 3;
+  QString DestinationDir;
+  bool DestinationDirLock = false;
+  int FileOverwrite = 0;
+  int Macro5Output = 0;
+  int Macro5U2 = 0;
+  bool Macro5Seqence = true;
+  QChar CSVSeparator = u',';
+  double MinimumLayer = 0;
+  double MinimumLayerBS = 0;
+  double MinimumFirstLayer = 0.04;
+  bool FirstLayerAsk = true;
+  double FirstLayerValue = 0;
+  int MinimumLayerThicknessUnit = 0;
+  int EnviHeaderUnits = 0;
+  int SelectedInternalMethod = 0;
+  bool VerifyRange = false;
+};
+
+// The values of the running program (defaults until ReadProgramIni).
+TProgramIniValues &ProgramIni();
+
+// Millimetres of a shift written for a length in metres: the integer part, after a tolerance that
+// keeps a value computed as 2.9/100 from being written as 28.
+int ShiftToMillimetres(double metres);
+
+// Reads the file into ProgramIni(); the logo file goes into cfg when it exists, the soil-bar switch
+// and the evaluation parameter mode into test. A missing file or key gives the default.
+void ReadProgramIni(const QString &fileName, TCPT_CFG *cfg, TDaneSondowania *test);
+// Writes ProgramIni() and the test's switches; false when the file could not be written (an
+// unreadable file is never written over).
+bool WriteProgramIni(const QString &fileName, const TDaneSondowania *test);
+// [Sondrel] LogoFileName from the settings.
+bool WriteLogoFileName(const QString &fileName, const TCPT_CFG &cfg);
+
+// The same on the program's own file and global objects.
+void ReadProgramIni();
+bool WriteProgramIni();

@@ -1,0 +1,95 @@
+#include "SondrelProgram.h"
+
+#include "SondrelMainWindow.h"
+
+#include "GlobalObjects.h"
+#include "UserInteraction.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+class TMessageBoxInteraction : public ui::UserInteraction
+{
+public:
+  ui::Button message(ui::MessageKind kind, const QString &text, ui::Buttons buttons) override
+  {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(QStringLiteral("Sondrel"));
+    box.setText(text);
+    switch (kind) {
+    case ui::MessageKind::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case ui::MessageKind::Warning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case ui::MessageKind::Error:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case ui::MessageKind::Confirmation:
+      box.setIcon(QMessageBox::Question);
+      break;
+    }
+    const std::pair<ui::Button, QMessageBox::StandardButton> map[] = {
+        {ui::Ok, QMessageBox::Ok},           {ui::Cancel, QMessageBox::Cancel},
+        {ui::Yes, QMessageBox::Yes},         {ui::No, QMessageBox::No},
+        {ui::Abort, QMessageBox::Abort},     {ui::Retry, QMessageBox::Retry},
+        {ui::Ignore, QMessageBox::Ignore},   {ui::All, QMessageBox::YesToAll},
+        {ui::NoToAll, QMessageBox::NoToAll}, {ui::YesToAll, QMessageBox::YesToAll}};
+    QMessageBox::StandardButtons standard;
+    for (const auto &[own, qt] : map)
+      if (buttons & own)
+        standard |= qt;
+    box.setStandardButtons(standard ? standard : QMessageBox::Ok);
+    const int chosen = box.exec();
+    for (const auto &[own, qt] : map)
+      if ((buttons & own) && chosen == qt)
+        return own;
+    return (buttons & ui::Cancel) ? ui::Cancel : ui::Ok;
+  }
+  bool inputText(const QString &caption, const QString &prompt, QString &value) override
+  {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+      value = text;
+    return ok;
+  }
+  int chooseItem(const QString &caption, const QStringList &items, int current) override
+  {
+    bool ok = false;
+    const QString item = QInputDialog::getItem(QApplication::activeWindow(), caption, caption, items,
+                                               current < 0 ? 0 : current, false, &ok);
+    return ok ? int(items.indexOf(item)) : -1;
+  }
+};
+
+std::unique_ptr<TMessageBoxInteraction> MakeMessageBoxInteraction()
+{
+  return std::make_unique<TMessageBoxInteraction>();
+}
+
+TSondrelProgram::TSondrelProgram(const QStringList &arguments)
+{
+  StartCPTProgram(arguments.value(0, QStringLiteral("Sondrel")));
+  m_window = std::make_unique<TSondrelMainWindow>(arguments.mid(1));
+}
+
+TSondrelProgram::~TSondrelProgram()
+{
+  m_window.reset();
+  StopCPTProgram(false);
+}
+
+int SondrelMain(int argc, char **argv)
+{
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Pentara Interpretation module"));
+  const std::unique_ptr<TMessageBoxInteraction> interaction = MakeMessageBoxInteraction();
+  ui::ScopedInteraction scoped(interaction.get());
+  TSondrelProgram program(QApplication::arguments());
+  program.Window()->showMaximized();
+  return application.exec();
+}

@@ -1,0 +1,158 @@
+// The channel operations on a 100,000-reading test beside a bare loop over std::vector<double>
+// doing the same arithmetic, so the overhead of the test model shows as the ratio of the two.
+#include "DaneSondowania.h"
+#include "DerivedChannels.h"
+#include "DisplaySettings.h"
+#include "LocalValues.h"
+#include "ZeroSpikes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kReadings = 100000;
+
+std::vector<double> readings()
+{
+  std::vector<double> values(kReadings);
+  for (int i = 0; i < kReadings; ++i)
+    values[size_t(i)] = 5 + std::sin(i * 0.01) + (i % 97 == 0 ? -4.5 : 0.0);
+  return values;
+}
+
+std::unique_ptr<TDaneSondowania> makeTest()
+{
+  TTestRecordContext *none = nullptr;
+  auto test = std::make_unique<TDaneSondowania>(none);
+  test->SetCount(kReadings);
+  std::vector<double> values = readings();
+  TKanal *qc = test->NewChannel(1);
+  for (int i = 0; i < kReadings; ++i) {
+    test->Glebokosc()->SetValue(i, 0.02 * i);
+    qc->SetValue(i, values[size_t(i)]);
+  }
+  return test;
+}
+
+// Mean, sample deviation and variation over the window i - k .. i + k, skipping missing values.
+void windowPass(const std::vector<double> &in, int k, std::vector<double> &mean, std::vector<double> &dev,
+                std::vector<double> &var)
+{
+  const int n = int(in.size());
+  for (int i = 0; i < n; ++i) {
+    double sum = 0;
+    int m = 0;
+    for (int j = std::max(0, i - k); j <= std::min(n - 1, i + k); ++j)
+      if (!std::isnan(in[size_t(j)])) {
+        sum += in[size_t(j)];
+        ++m;
+      }
+    const double mu = m ? sum / m : NAN;
+    double squares = 0;
+    for (int j = std::max(0, i - k); j <= std::min(n - 1, i + k); ++j)
+      if (!std::isnan(in[size_t(j)]))
+        squares += (in[size_t(j)] - mu) * (in[size_t(j)] - mu);
+    const double sigma = m > 1 ? std::sqrt(squares / (m - 1)) : (m == 1 ? 0.0 : NAN);
+    mean[size_t(i)] = mu;
+    dev[size_t(i)] = sigma;
+    var[size_t(i)] = mu != 0 ? sigma / mu : NAN;
+  }
+}
+
+void BM_WriteLocalValues(benchmark::State &state)
+{
+  auto test = makeTest();
+  for (auto _ : state) {
+    WriteLocalValues(*test, 5, 3, 1, 201, 202, 203);
+    benchmark::DoNotOptimize(test->GetChannel(201)->Get(0));
+  }
+}
+BENCHMARK(BM_WriteLocalValues)->Unit(benchmark::kMillisecond);
+
+void BM_LocalValuesLoop(benchmark::State &state)
+{
+  const std::vector<double> values = readings();
+  std::vector<double> mean(kReadings), dev(kReadings), var(kReadings), work(kReadings);
+  std::vector<double> out1(kReadings), out2(kReadings), out3(kReadings);
+  for (auto _ : state) {
+    work = values;
+    for (int pass = 0; pass < 3; ++pass) {
+      windowPass(work, 5, mean, dev, var);
+      work = mean;
+    }
+    out1 = mean;
+    out2 = dev;
+    out3 = var;
+    benchmark::DoNotOptimize(out1.data());
+  }
+}
+BENCHMARK(BM_LocalValuesLoop)->Unit(benchmark::kMillisecond);
+
+void BM_ReduceZeroSpikes(benchmark::State &state)
+{
+  auto test = makeTest();
+  const std::vector<double> values = readings();
+  TZeroSpikesReductionList list;
+  list.AppendNew(1, 0.5);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < kReadings; ++i)
+      test->GetChannel(1)->SetValue(i, values[size_t(i)]);
+    state.ResumeTiming();
+    ReduceZeroSpikes(*test, list);
+    benchmark::DoNotOptimize(test->GetChannel(1)->Get(97));
+  }
+}
+BENCHMARK(BM_ReduceZeroSpikes)->Unit(benchmark::kMicrosecond);
+
+void BM_ZeroSpikesLoop(benchmark::State &state)
+{
+  const std::vector<double> values = readings();
+  std::vector<double> v;
+  for (auto _ : state) {
+    state.PauseTiming();
+    v = values;
+    state.ResumeTiming();
+    for (size_t i = 1; i + 1 < v.size(); ++i) {
+      if (std::isnan(v[i]) || std::isnan(v[i - 1]) || std::isnan(v[i + 1]))
+        continue;
+      const double m = (v[i - 1] + v[i + 1]) / 2;
+      if (v[i] < m * 0.5)
+        v[i] = m;
+    }
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+BENCHMARK(BM_ZeroSpikesLoop)->Unit(benchmark::kMicrosecond);
+
+void BM_Derivative(benchmark::State &state)
+{
+  auto test = makeTest();
+  for (auto _ : state) {
+    CalculateDepthGradientChannel(test.get(), 1, 230);
+    benchmark::DoNotOptimize(test->GetChannel(230)->Get(0));
+  }
+}
+BENCHMARK(BM_Derivative)->Unit(benchmark::kMicrosecond);
+
+void BM_DerivativeLoop(benchmark::State &state)
+{
+  const std::vector<double> values = readings();
+  std::vector<double> depth(kReadings), out(kReadings);
+  for (int i = 0; i < kReadings; ++i)
+    depth[size_t(i)] = 0.02 * i;
+  for (auto _ : state) {
+    std::fill(out.begin(), out.end(), NAN);
+    for (size_t i = 0; i + 1 < values.size(); ++i) {
+      const double dz = depth[i + 1] - depth[i];
+      out[i] = dz != 0 ? (values[i + 1] - values[i]) / dz : NAN;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_DerivativeLoop)->Unit(benchmark::kMicrosecond);
+} // namespace

@@ -1,0 +1,112 @@
+#include "ProgramIni.h"
+#include "ShellFixture.h"
+
+#include "CPT_CFG.h"
+#include "ChannelOperationSwitches.h"
+#include "ConfigFolder.h"
+#include "DaneSondowania.h"
+#include "IniFile.h"
+
+#include <QFile>
+
+namespace
+{
+
+class ProgramIniFile : public ProgramRun
+{
+protected:
+  void Write(const QByteArray &text)
+  {
+    QFile out(ProgramIniFilePath());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(text);
+  }
+  IniFile Written()
+  {
+    EXPECT_TRUE(WriteProgramIni());
+    return IniFile(ProgramIniFilePath());
+  }
+};
+
+TEST_F(ProgramIniFile, MissingFileGivesTheDefaults)
+{
+  ProgramIni().Iterations = 9;
+  ChannelOperationSwitches().ShiftKan2 = 0.5;
+  ReadProgramIni();
+  const TProgramIniValues &v = ProgramIni();
+  EXPECT_EQ(v.Iterations, 3);
+  EXPECT_DOUBLE_EQ(v.MinimumFirstLayer, 0.04);
+  EXPECT_DOUBLE_EQ(ChannelOperationSwitches().ShiftKan2, 0.02);
+  EXPECT_DOUBLE_EQ(ChannelOperationSwitches().ShiftKan3, 0.02);
+  EXPECT_EQ(v.SaveClassification, 1);
+  EXPECT_TRUE(v.FirstLayerAsk);
+  EXPECT_TRUE(v.Macro5Seqence);
+  EXPECT_EQ(v.CSVSeparator, u',');
+  EXPECT_EQ(v.FileListDirectory, v.DataDirectory);
+  EXPECT_EQ(GlobalTest->EvalParameterType, epSoil);
+}
+
+TEST_F(ProgramIniFile, ShiftsAreMillimetresAndSurviveRounding)
+{
+  Write("[Macro4]\r\nShiftKan2=35\r\nShiftKan3=abc\r\n");
+  ReadProgramIni();
+  EXPECT_DOUBLE_EQ(ChannelOperationSwitches().ShiftKan2, 0.035);
+  EXPECT_DOUBLE_EQ(ChannelOperationSwitches().ShiftKan3, 0.02) << "a malformed integer gives the default";
+
+  ChannelOperationSwitches().ShiftKan2 = 0.0299;
+  ChannelOperationSwitches().ShiftKan3 = 2.9 / 100; // 28.999999999999996 mm
+  const IniFile ini = Written();
+  EXPECT_EQ(ini.readString(u"Macro4", u"ShiftKan2"), "29");
+  EXPECT_EQ(ini.readString(u"Macro4", u"ShiftKan3"), "29");
+  // Saving again does not drift.
+  ReadProgramIni();
+  EXPECT_EQ(ShiftToMillimetres(ChannelOperationSwitches().ShiftKan3), 29);
+  EXPECT_EQ(ShiftToMillimetres(0.0289999), 28);
+}
+
+TEST_F(ProgramIniFile, SeparatorsRoundTrip)
+{
+  const std::pair<QByteArray, QChar> cases[] = {{"Tab", u'\t'}, {";", u';'}, {"", u','}, {"|x", u'|'}};
+  for (const auto &[text, separator] : cases) {
+    Write("[General]\r\nCSVSeparator=" + text + "\r\n");
+    ReadProgramIni();
+    EXPECT_EQ(ProgramIni().CSVSeparator, separator) << text.constData();
+    const QString written = Written().readString(u"General", u"CSVSeparator");
+    EXPECT_EQ(written, separator == u'\t' ? QStringLiteral("Tab") : QString(separator));
+  }
+}
+
+TEST_F(ProgramIniFile, WritingKeepsOtherSectionsAndKeys)
+{
+  Write("[DualLog]\r\nWidth=7\r\n[General]\r\nServerName=db01\r\nEnviCorrectU2=1\r\nIterations=5\r\n"
+        "EvalParameterType=2\r\nShowSoilBar=1\r\n[Sondrel]\r\nLogoFileName=/nowhere/logo.bmp\r\n");
+  const QString logo = GlobalCFG->LogoFileName;
+  ReadProgramIni();
+  EXPECT_EQ(GlobalCFG->LogoFileName, logo) << "a missing logo file is ignored";
+  EXPECT_EQ(GlobalTest->EvalParameterType, epDepth);
+  EXPECT_TRUE(GlobalTest->SlupekWidoczny);
+  ProgramIni().Iterations = 8;
+  // Another program writes its key between our read and our write.
+  IniFile other(ProgramIniFilePath());
+  other.writeString(QStringLiteral("Path"), QStringLiteral("Foreign"), QStringLiteral("kept"));
+  ASSERT_TRUE(other.save(ProgramIniFilePath()));
+
+  const IniFile ini = Written();
+  EXPECT_EQ(ini.readString(u"DualLog", u"Width"), "7");
+  EXPECT_EQ(ini.readString(u"General", u"ServerName"), "db01");
+  EXPECT_EQ(ini.readString(u"General", u"EnviCorrectU2"), "1");
+  EXPECT_EQ(ini.readString(u"Path", u"Foreign"), "kept");
+  EXPECT_EQ(ini.readString(u"Sondrel", u"LogoFileName"), "/nowhere/logo.bmp");
+  EXPECT_EQ(ini.readInteger(u"General", u"Iterations", 0), 8);
+  EXPECT_EQ(ini.readInteger(u"General", u"EvalParameterType", 0), 2);
+  EXPECT_TRUE(ini.readBool(u"General", u"ShowSoilBar", false));
+
+  // An existing logo file is taken and written back by the options' writer.
+  const QString realLogo = dir.filePath(QStringLiteral("logo.bmp"));
+  QFile(realLogo).open(QIODevice::WriteOnly);
+  Write("[Sondrel]\r\nLogoFileName=" + realLogo.toUtf8() + "\r\n");
+  ReadProgramIni();
+  EXPECT_EQ(GlobalCFG->LogoFileName, realLogo);
+}
+
+} // namespace
