@@ -1,6 +1,10 @@
 #include "Macro5Run.h"
 
 #include "AGSWriter.h"
+#include "CPT_CFG.h"
+#include "ChannelOperationSwitches.h"
+#include "ChannelSettings.h"
+#include "ChannelShift.h"
 #include "ClassifyTest.h"
 #include "ConditionalFormula.h"
 #include "DaneSondowania.h"
@@ -8,15 +12,18 @@
 #include "Eval.h"
 #include "Evaluations.h"
 #include "GEFExport.h"
+#include "GlobalObjects.h"
 #include "HeaderField.h"
 #include "Kanal.h"
 #include "ListaKlasyfikacji.h"
 #include "LocalStatistics.h"
+#include "LocalValues.h"
 #include "NumberText.h"
 #include "PorePressures.h"
 #include "TableExport.h"
 #include "TestFileLoader.h"
 #include "UserInteraction.h"
+#include "ZeroSpikes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -134,6 +141,26 @@ TMacro5Run::TMacro5Run(TMacro5Form &form, TMacro5Settings &settings, TMacro5IniS
                        TDaneSondowania &test)
     : m_form(form), m_settings(settings), m_ini(ini), m_test(test)
 {
+  // The channel operations with the program's stored settings.
+  Services.ReduceZeroSpikes = [](TDaneSondowania &t) {
+    if (GlobalCFG)
+      ReduceZeroSpikes(t, GlobalCFG->ZeroSpikesReductionSettings);
+  };
+  Services.CopyRawChannels = [](TDaneSondowania &t) { CopyRawChannels(t); };
+  Services.SmoothConeAndFriction = [](TDaneSondowania &t) {
+    if (GlobalCFG)
+      SmoothConeAndFriction(t, GlobalCFG->LocalValuesCalculationSettings);
+  };
+  Services.ApplyDepthCorrection = [](TDaneSondowania &t) {
+    ApplyDepthCorrection(t, ChannelOperationSwitches());
+  };
+  Services.CalculateCharacteristicValues = [](TDaneSondowania &t, const std::vector<int> &channels) {
+    std::vector<TCPTChannelSettings *> definitions;
+    for (int channel : channels)
+      if (TCPTChannelSettings *d = GlobalCFG ? GlobalCFG->ChannelsSettings.GetByNumber(channel) : nullptr)
+        definitions.push_back(d);
+    t.CalculateCharacteristicValuesFormLayers(definitions, false);
+  };
 }
 
 void TMacro5Run::Execute()

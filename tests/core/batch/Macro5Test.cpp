@@ -341,6 +341,7 @@ TEST_F(Macro5, ClassifiesAndRunsTheSelectedEvaluations)
   form.SelectedFiles = {QStringLiteral("cpt.gef")};
   form.FileFormat = ffGEF1_0_0;
   form.DontProcessClassification = false;
+  form.Macro1 = true; // raw copies of qc, fs and u2 into 71..73
   ASSERT_TRUE(ValidateMacro5(form, settings, ini));
   ini.Macro5Seqence = false;
   TDaneSondowania test;
@@ -358,4 +359,6 @@ TEST_F(Macro5, ClassifiesAndRunsTheSelectedEvaluations)
   ASSERT_NE(test.SoilBar(), nullptr);
   EXPECT_GT(test.SoilBar()->Count(), 0);
   EXPECT_TRUE(QFile::exists(target + QStringLiteral("/cpt.xcpd")));
+  EXPECT_TRUE(test.ParamExists(71));
+  EXPECT_TRUE(test.ParamExists(72));
 }
