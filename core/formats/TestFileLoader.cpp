@@ -3,6 +3,7 @@
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
+#include "Dissipation.h"
 #include "DissipationFiles.h"
 #include "GlobalObjects.h"
 #include "HeaderField.h"
@@ -312,10 +313,8 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
         u2->SetValue(row, u2->Get(row) + u0->Get(row));
   }
   aDane.FirstLoad = true;
-  if (steps.CalculateDissipationTimes)
-    for (int i = 0; i < aDane.DissCount(); ++i)
-      if (aDane.GetDissipation(i)->FromFile)
-        steps.CalculateDissipationTimes(aDane, *aDane.GetDissipation(i));
+  for (int i = 0; i < aDane.DissCount(); ++i)
+    CalculateDissipationTimes(*aDane.GetDissipation(i));
   aDane.ZeroValuesToHeader();
   aDane.SetHeaderDataInfo();
   if (!browser)

@@ -11,10 +11,8 @@
 #include <functional>
 
 class TDaneSondowania;
-class TDissRec;
-
 // Steps after a read that other parts of the program own (derived channels, classification,
-// dissipation times, the main form). Start-up sets those it has; an empty one is skipped.
+// the main form). Start-up sets those it has; an empty one is skipped.
 struct TTestFileLoadSteps {
   std::function<void(TDaneSondowania &)> CalculateResultantInclinationChannel;
   std::function<void(TDaneSondowania &)> ApplyOffshoreSeabedCorrection;
@@ -26,7 +24,6 @@ struct TTestFileLoadSteps {
   std::function<void(TDaneSondowania &)> CalculateNormalizedParameters;
   std::function<void(TDaneSondowania &)> CalculateEquilibriumPorePressureChannel;
   std::function<void(TDaneSondowania &)> CalculateTransitionZonesChannel;
-  std::function<void(TDaneSondowania &, TDissRec &)> CalculateDissipationTimes;
   // Selects the test's classification in the program's list; returns its name (empty: none).
   std::function<QString(TDaneSondowania &)> SelectClassification;
   // The shell: status bar panel texts, soil column, file actions, graphs.

@@ -22,11 +22,13 @@ bool CalculateStatistics(const std::vector<double> &values, const TStatisticKind
     results.push_back(kNaN);
     return false;
   }
-  for (TMeanCalculationMethod kind : kinds) {
-    double value = kNaN;
-    CalculateStatistic(values, kind, value, sampleStdDev, populationStdDev);
-    results.push_back(value);
-  }
+  // The sample is read once whatever the number of kinds.
+  TSampleFigures figures;
+  SampleFigures(values, figures);
+  sampleStdDev = figures.sampleStdDev;
+  populationStdDev = figures.populationStdDev;
+  for (TMeanCalculationMethod kind : kinds)
+    results.push_back(kind >= mvMean && kind <= mvCILPlus ? StatisticFromFigures(figures, kind) : kNaN);
   return true;
 }
 

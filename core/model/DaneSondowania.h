@@ -176,6 +176,13 @@ public:
   void ListDataValues(int aChannel, std::vector<double> &aList, double aStartDepth, double aEndDepth) const;
   double GetMeanFromChannel(int aChannel, double aTop, double aBottom) const;
   double GetMeanForLayer(int aChannel, int aLayer) const;
+  // Appends the non-missing readings strictly between the rows nearest the two depths; false
+  // without the channel.
+  bool ListValuesBetween(int aChannel, double aTop, double aBottom, std::vector<double> &aList) const;
+  // The same over a layer, cut at its transition indexes when skipping; false also for a
+  // transition layer then.
+  bool ListLayerValues(int aChannel, const TClassificationLayer *aLayer, bool aSkipTransitionZones,
+                       std::vector<double> &aList) const;
   double GetCharacteristicValueForLayer(int aChannel, TMeanCalculationMethod aCalcMethod, double aTop,
                                         double aBottom) const;
   double GetCharacteristicValueForLayer(int aChannel, const TClassificationLayer *aLayer,

@@ -139,21 +139,48 @@ double TDaneSondowania::GetMeanForLayer(int aChannel, int aLayer) const
   return count > 0 ? sum / count : kNaN;
 }
 
-double TDaneSondowania::GetCharacteristicValueForLayer(int aChannel, TMeanCalculationMethod aCalcMethod,
-                                                       double aTop, double aBottom) const
+bool TDaneSondowania::ListValuesBetween(int aChannel, double aTop, double aBottom, std::vector<double> &aList) const
 {
   const TKanal *channel = GetChannel(aChannel);
   if (!channel)
-    return kNaN;
+    return false;
   const int first = GetDepthIndex(false, aTop);
   const int last = GetDepthIndex(false, aBottom);
-  std::vector<double> values;
   // Both end rows belong to the neighbouring layers' boundaries and are left out.
   for (int row = first + 1; row < last; ++row) {
     const double v = channel->Get(row);
     if (!std::isnan(v))
-      values.push_back(v);
+      aList.push_back(v);
   }
+  return true;
+}
+
+bool TDaneSondowania::ListLayerValues(int aChannel, const TClassificationLayer *aLayer, bool aSkipTransitionZones,
+                                      std::vector<double> &aList) const
+{
+  if (!aLayer)
+    return false;
+  double top = aLayer->Top;
+  double bottom = aLayer->Bottom();
+  if (aSkipTransitionZones) {
+    if (aLayer->IsTransitionLayer)
+      return false;
+    const int lastRow = Count() - 1;
+    if (aLayer->TopTransitionMeasurementIndex > 0)
+      top = Glebokosc()->Get(std::min(aLayer->TopTransitionMeasurementIndex, lastRow));
+    if (aLayer->BottomTransitionMeasurementIndex > 0)
+      bottom =
+          Glebokosc()->Get(std::clamp(aLayer->BottomTransitionMeasurementIndex, 0, std::max(lastRow, 0)));
+  }
+  return ListValuesBetween(aChannel, top, bottom, aList);
+}
+
+double TDaneSondowania::GetCharacteristicValueForLayer(int aChannel, TMeanCalculationMethod aCalcMethod,
+                                                       double aTop, double aBottom) const
+{
+  std::vector<double> values;
+  if (!ListValuesBetween(aChannel, aTop, aBottom, values))
+    return kNaN;
   double result = kNaN, sampleDev = kNaN, populationDev = kNaN;
   if (!CalculateStatistic(values, aCalcMethod, result, sampleDev, populationDev))
     return kNaN;
@@ -164,21 +191,13 @@ double TDaneSondowania::GetCharacteristicValueForLayer(int aChannel, const TClas
                                                        bool aSkipTransitionZones,
                                                        TMeanCalculationMethod aCalcMethod) const
 {
-  if (!aLayer)
+  std::vector<double> values;
+  if (!ListLayerValues(aChannel, aLayer, aSkipTransitionZones, values))
     return kNaN;
-  double top = aLayer->Top;
-  double bottom = aLayer->Bottom();
-  if (aSkipTransitionZones) {
-    if (aLayer->IsTransitionLayer)
-      return kNaN;
-    const int lastRow = Count() - 1;
-    if (aLayer->TopTransitionMeasurementIndex > 0)
-      top = Glebokosc()->Get(std::min(aLayer->TopTransitionMeasurementIndex, lastRow));
-    if (aLayer->BottomTransitionMeasurementIndex > 0)
-      bottom =
-          Glebokosc()->Get(std::clamp(aLayer->BottomTransitionMeasurementIndex, 0, std::max(lastRow, 0)));
-  }
-  return GetCharacteristicValueForLayer(aChannel, aCalcMethod, top, bottom);
+  double result = kNaN, sampleDev = kNaN, populationDev = kNaN;
+  if (!CalculateStatistic(values, aCalcMethod, result, sampleDev, populationDev))
+    return kNaN;
+  return result;
 }
 
 void TDaneSondowania::CalculateCharacteristicValuesFormLayers(
@@ -186,6 +205,7 @@ void TDaneSondowania::CalculateCharacteristicValuesFormLayers(
 {
   if (!m_soilBar)
     return;
+  std::vector<double> values;
   for (int i = 0; i < m_soilBar->Count(); ++i) {
     TClassificationLayer *layer = m_soilBar->Get(i);
     TCharacteristicParameters &parameters = layer->CharacteristicParameters();
@@ -194,10 +214,14 @@ void TDaneSondowania::CalculateCharacteristicValuesFormLayers(
       if (!definition)
         continue;
       TCharacteristicParameter *parameter = parameters.AppendNew(definition->Number);
+      // The layer's readings are gathered once for all methods.
+      values.clear();
+      TSampleFigures figures;
+      const bool known =
+          ListLayerValues(definition->Number, layer, aSkipTransitionZones, values) && SampleFigures(values, figures);
       for (int m = mvMean; m <= mvCILPlus; ++m) {
         const auto method = TMeanCalculationMethod(m);
-        parameter->Values.AppendValue(
-            GetCharacteristicValueForLayer(definition->Number, layer, aSkipTransitionZones, method), method);
+        parameter->Values.AppendValue(known ? StatisticFromFigures(figures, method) : kNaN, method);
       }
     }
   }

@@ -58,6 +58,9 @@ void TDissRec::Assign(const TDissRec *aSource)
   FromFile = aSource->FromFile;
   UseForCalculations = aSource->UseForCalculations;
   Printed = aSource->Printed;
+  // Assigning over a record that has readings must not leave its old readings in front.
+  Czas.SetCount(0);
+  Kanal.SetCount(0);
   for (int i = 0; i < aSource->Czas.Count(); ++i) {
     appendValue(Czas, aSource->Czas.Get(i));
     appendValue(Kanal, aSource->Kanal.Get(i));
@@ -140,6 +143,40 @@ void TDissRec::LoadFromXML(const xml::Element *aItem)
   }
   xmlv::readBool(aItem, u"UseForCalculation", UseForCalculations);
   xmlv::readBool(aItem, u"Printable", Printed);
+}
+
+bool CalculateDissipationTime(int level, TDissRec &diss)
+{
+  if (level < 4 || level > 12)
+    return false;
+  double *fields[9] = {&diss.T10, &diss.T20, &diss.T30, &diss.T40, &diss.T50,
+                       &diss.T60, &diss.T70, &diss.T80, &diss.T90};
+  double &time = *fields[level - 4];
+  time = std::nan("");
+  const double fraction = 0.1 * (level - 3);
+  const double threshold = diss.Max - (diss.Max - diss.Wynik) * fraction;
+  const int last = std::min(diss.lpom(), diss.Kanal.Count() - 1);
+  if (diss.iMax < 0 || diss.iMax > last)
+    return false;
+  for (int row = diss.iMax; row <= last; ++row) {
+    if (!(diss.Kanal.Get(row) < threshold))
+      continue;
+    // The maximum itself already below: the end value lies above the maximum. Without a reading
+    // before it there is no time to give.
+    if (row == 0)
+      return false;
+    time = diss.Czas.Get(row - 1);
+    return true;
+  }
+  return false;
+}
+
+bool CalculateDissipationTimes(TDissRec &diss)
+{
+  bool reached = false;
+  for (int level = 4; level <= 12; ++level)
+    reached = CalculateDissipationTime(level, diss);
+  return reached;
 }
 
 TDissRec *TTabDiss::Get(int index) const

@@ -49,6 +49,15 @@ private:
   const double *timeField(int selector) const;
 };
 
+// The time at which the fraction 0.1 x (level - 3) of the difference between the maximum and the
+// end value has dissipated (level 4 T10 ... level 12 T90): the time of the last reading not yet
+// below that pressure, scanning from the maximum on; no interpolation. NaN and false when the
+// level is never reached, the maximum lies outside the readings or no reading precedes the first
+// one below the threshold.
+bool CalculateDissipationTime(int level, TDissRec &diss);
+// T10 ... T90 in that order; the result of the T90 calculation.
+bool CalculateDissipationTimes(TDissRec &diss);
+
 // The dissipation tests of a test. The list owns its records, so reloading it can never leave
 // records behind that nobody frees.
 class TTabDiss

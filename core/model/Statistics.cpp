@@ -15,15 +15,10 @@ double StudentFactor(int count)
   return table[count - 3];
 }
 
-bool CalculateStatistic(const std::vector<double> &values, TMeanCalculationMethod kind, double &value,
-                        double &sampleStdDev, double &populationStdDev)
+bool SampleFigures(const std::vector<double> &values, TSampleFigures &figures)
 {
-  value = std::nan("");
-  sampleStdDev = std::nan("");
-  populationStdDev = std::nan("");
-  if (values.empty() || kind < mvMean || kind > mvCILPlus)
+  if (values.empty())
     return false;
-
   const double n = double(values.size());
   double sum = 0;
   double lo = values.front();
@@ -37,69 +32,73 @@ bool CalculateStatistic(const std::vector<double> &values, TMeanCalculationMetho
   double squares = 0;
   for (double v : values)
     squares += (v - m) * (v - m);
-  const double s = values.size() > 1 ? std::sqrt(squares / (n - 1)) : 0.0;
-  const double sigma = values.size() > 1 ? std::sqrt(squares / n) : 0.0;
-  sampleStdDev = s;
-  populationStdDev = sigma;
+  figures.count = int(values.size());
+  figures.mean = m;
+  figures.lo = lo;
+  figures.hi = hi;
+  figures.sampleStdDev = values.size() > 1 ? std::sqrt(squares / (n - 1)) : 0.0;
+  figures.populationStdDev = values.size() > 1 ? std::sqrt(squares / n) : 0.0;
+  return true;
+}
 
+double StatisticFromFigures(const TSampleFigures &figures, TMeanCalculationMethod kind)
+{
+  const double m = figures.mean, s = figures.sampleStdDev, sigma = figures.populationStdDev;
+  const double lo = figures.lo, hi = figures.hi;
   const double spread = 1.645 * (hi - lo) / 6;
   switch (kind) {
   case mvMean:
-    value = m;
-    break;
+    return m;
   case mvMeanSchneiderMinus:
-    value = m - s / 2;
-    break;
+    return m - s / 2;
   case mvMeanPN81Minus:
-    value = m - sigma;
-    break;
+    return m - sigma;
   case mvMeanEC7Minus:
-    value = m - 1.645 * sigma;
-    break;
+    return m - 1.645 * sigma;
   case mvMeanSchneiderPlus:
-    value = m + s / 2;
-    break;
+    return m + s / 2;
   case mvMeanPN81Plus:
-    value = m + sigma;
-    break;
+    return m + sigma;
   case mvMeanEC7Plus:
-    value = m + 1.645 * sigma;
-    break;
+    return m + 1.645 * sigma;
   case mvFirstQuarter:
-    value = (m + lo) / 2;
-    break;
+    return (m + lo) / 2;
   case mvFourthQuarter:
-    value = (m + hi) / 2;
-    break;
+    return (m + hi) / 2;
   case mvMiMinusS:
-    value = m - s;
-    break;
+    return m - s;
   case mvMiPlusS:
-    value = m + s;
-    break;
+    return m + s;
   case mvStdDev:
-    value = s;
-    break;
+    return s;
   case mvPopDev:
-    value = sigma;
-    break;
+    return sigma;
   case mvVariablity:
-    value = m == 0 ? std::nan("") : 100 * s / m;
-    break;
+    return m == 0 ? std::nan("") : 100 * s / m;
   case mvDuncanMinus:
-    value = m - spread;
-    break;
+    return m - spread;
   case mvDuncanPlus:
-    value = m + spread;
-    break;
+    return m + spread;
   case mvCILMinus:
-    value = m - StudentFactor(int(values.size())) * s;
-    break;
+    return m - StudentFactor(figures.count) * s;
   case mvCILPlus:
-    value = m + StudentFactor(int(values.size())) * s;
-    break;
+    return m + StudentFactor(figures.count) * s;
   default:
-    break;
+    return std::nan("");
   }
+}
+
+bool CalculateStatistic(const std::vector<double> &values, TMeanCalculationMethod kind, double &value,
+                        double &sampleStdDev, double &populationStdDev)
+{
+  value = std::nan("");
+  sampleStdDev = std::nan("");
+  populationStdDev = std::nan("");
+  TSampleFigures figures;
+  if (kind < mvMean || kind > mvCILPlus || !SampleFigures(values, figures))
+    return false;
+  sampleStdDev = figures.sampleStdDev;
+  populationStdDev = figures.populationStdDev;
+  value = StatisticFromFigures(figures, kind);
   return true;
 }

@@ -14,3 +14,14 @@ double StudentFactor(int count);
 // (a Student factor for fewer than three, a coefficient of variation of a zero mean) gives NaN.
 bool CalculateStatistic(const std::vector<double> &values, TMeanCalculationMethod kind, double &value,
                         double &sampleStdDev, double &populationStdDev);
+
+// What every kind is derived from, so that a caller wanting many kinds of one sample reads it once.
+struct TSampleFigures {
+  int count = 0;
+  double mean = 0, lo = 0, hi = 0, sampleStdDev = 0, populationStdDev = 0;
+};
+// False for no values.
+bool SampleFigures(const std::vector<double> &values, TSampleFigures &figures);
+// The statistic of one kind from the figures; NaN for a kind outside mvMean .. mvCILPlus or one
+// that cannot be computed (as CalculateStatistic).
+double StatisticFromFigures(const TSampleFigures &figures, TMeanCalculationMethod kind);

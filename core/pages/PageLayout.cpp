@@ -66,7 +66,8 @@ int TPageLayoutCalculator::CountDissipationPages(const TDaneSondowania *test, in
   int n = 0;
   for (int i = 0; i < test->DissCount(); ++i) {
     const TDissRec *diss = test->GetDissipation(i);
-    n += diss && diss->FromFile && diss->Printed ? 1 : 0;
+    // Every printed dissipation gets a chart, so every one counts towards the pages.
+    n += diss && diss->Printed ? 1 : 0;
   }
   return n / graphsPerPage + (n % graphsPerPage != 0 ? 1 : 0);
 }

@@ -5,6 +5,7 @@
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
 #include "HeaderTables.h"
+#include "PixelFont.h"
 
 #include <QPainter>
 
@@ -15,23 +16,6 @@ namespace
 {
 constexpr double kFoot = 0.3048;
 
-Qt::PenStyle qtPenStyle(TPenStyle style)
-{
-  switch (style) {
-  case psDash:
-    return Qt::DashLine;
-  case psDot:
-    return Qt::DotLine;
-  case psDashDot:
-    return Qt::DashDotLine;
-  case psDashDotDot:
-    return Qt::DashDotDotLine;
-  case psClear:
-    return Qt::NoPen;
-  default:
-    return Qt::SolidLine;
-  }
-}
 } // namespace
 
 QString LanguageText(int id)
@@ -72,24 +56,18 @@ QPen TTestPages::LinePen(const TLineSettings &line, bool horizontal) const
     return QPen(Qt::NoPen);
   QPen pen(ColorToQColor(line.Color()));
   pen.setWidth(std::max(1, horizontal ? PxX(line.Width()) : PxY(line.Width())));
-  pen.setStyle(qtPenStyle(line.Style()));
+  pen.setStyle(QtPenStyle(line.Style()));
   return pen;
 }
 
 QFont TTestPages::PageFont(const QString &family, double points, bool bold) const
 {
-  QFont font(family);
-  font.setPixelSize(std::max(1, int(std::lround(points * Device.DpiY / 72.0))));
-  font.setBold(bold);
-  return font;
+  return PixelFont(family, points, Device.DpiY, bold);
 }
 
 QFont TTestPages::PageFont(const TFont &font) const
 {
-  QFont result = PageFont(font.Name, font.Size, font.Bold);
-  result.setItalic(font.Italic);
-  result.setUnderline(font.Underline);
-  return result;
+  return PixelFont(font, Device.DpiY);
 }
 
 bool TTestPages::DepthAsLevel() const
@@ -137,7 +115,9 @@ bool TTestPages::RedrawTestGraphs()
   }
   const bool laidOut = LayoutCalculator.Calculate(Layout, Cfg, Test, PageTable, Device, DissipationView);
   clearPageCharts();
-  if (!DissipationView)
+  if (DissipationView)
+    BuildDissipationCharts();
+  else
     buildView(Cfg.GraphViewStyle == trDutchStd);
   ChartsPresent = !PageCharts.empty();
   CurrentPage = 0;
@@ -564,14 +544,14 @@ int TTestPages::PagesToDraw() const
 {
   if (PageCharts.empty())
     return 1;
-  return std::clamp(Layout.PageCount, 1, MaxPageCount);
+  return std::clamp(DissipationView ? Layout.DissPageCount : Layout.PageCount, 1, MaxPageCount);
 }
 
 bool TTestPages::DrawPage(QPainter &painter, int index)
 {
   if (index == 0)
     CurrentPage = 0;
-  return AddPageNormal(painter);
+  return DissipationView ? AddPageDissipation(painter) : AddPageNormal(painter);
 }
 
 bool TTestPages::AddPageNormal(QPainter &painter)
@@ -688,10 +668,10 @@ void TTestPages::drawSoilColumnBlock(QPainter &painter, double storedFrom, doubl
   DrawVaneTests(painter, column, storedFrom, storedTo);
 }
 
-void TTestPages::drawPageTable(QPainter &painter, int pageNumber)
+void TTestPages::drawPageTable(QPainter &painter, int pageNumber, int pageCount)
 {
   if (!Cfg.ShowTable || !PageTable)
     return;
   PageTable->DisplayDevice = &Device;
-  PageTable->Draw(painter, pageNumber, Layout.PageCount, Cfg.DepthAxisScale);
+  PageTable->Draw(painter, pageNumber, pageCount < 0 ? Layout.PageCount : pageCount, Cfg.DepthAxisScale);
 }

@@ -81,6 +81,14 @@ public:
   // Draws page index of a run (index 0 starts the run); true while more pages follow.
   bool DrawPage(QPainter &painter, int index);
 
+  // Dissipation view: one chart per printed dissipation, DissGraphsPerPage of them on a page.
+  // The end of the automatic time axis: 100 s, or the longest measured duration x the factor.
+  double AutoTimeAxisMaximum() const;
+  void BuildDissipationCharts();
+  bool AddPageDissipation(QPainter &painter);
+  void DrawTimeLevelLine(TChart &chart, QPainter &painter, int selector);
+  void DrawDissipationCaptions(QPainter &painter, const TRectD &chartRect, int dissipationIndex);
+
   // Stored depth to the depth shown on the charts: a level first, then feet.
   double DisplayDepth(double depth) const;
   bool DepthAsLevel() const;
@@ -109,7 +117,8 @@ private:
   void buildSoilColumns();
   void fillSymbolLayers(TDEHole &hole, bool geoEng);
   void drawSoilColumnBlock(QPainter &painter, double storedFrom, double storedTo);
-  void drawPageTable(QPainter &painter, int pageNumber);
+  void drawPageTable(QPainter &painter, int pageNumber, int pageCount = -1);
+  void afterDrawDissipationGraph(TChart &chart, QPainter &painter);
 
   // Chart drawing events.
   bool isPageChart(const TChart &chart) const;

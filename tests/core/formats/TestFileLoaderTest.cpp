@@ -351,3 +351,24 @@ TEST_F(TestFileLoader, BrowserVariantStaysQuietAndSettlesSilently)
   EXPECT_TRUE(test.FileLoaded);
   EXPECT_NE(test.UnitWeightMode, 0);
 }
+
+TEST_F(TestFileLoader, LoadedDissipationsCarryTheirTimes)
+{
+  const QString copy = path("diss.gef");
+  ASSERT_TRUE(QFile::copy(realFile("gef/cpt.gef"), copy));
+  ASSERT_TRUE(load(copy));
+  TDissRec *measured = test.NewDissipation();
+  measured->Gleb = 3;
+  for (auto [u, t] : {std::pair{200.0, 0.0}, {180.0, 10.0}, {140.0, 60.0}, {120.0, 100.0}})
+    measured->Append(u, t);
+  measured->Wynik = 50;
+  measured->FromFile = true;
+  measured->T50 = 999; // stale: the loader computes it anew
+  ASSERT_TRUE(SaveTestFile(test, cpdXML));
+  TDaneSondowania again;
+  QString d;
+  ASSERT_TRUE(LoadTestFile(again, ffNone, path("diss.xcpd"), false, d));
+  ASSERT_EQ(again.DissCount(), 1);
+  EXPECT_DOUBLE_EQ(again.GetDissipation(0)->T50, 60);
+  EXPECT_TRUE(std::isnan(again.GetDissipation(0)->T90));
+}

@@ -116,3 +116,78 @@ TEST(EvalParameterDepth, TableLookupAndFile)
   EXPECT_EQ(script.shown[0].text, QStringLiteral("Incorrect file"));
   EXPECT_EQ(r.DataCount(), 0);
 }
+
+namespace
+{
+// Readings (pressure, time) appended in order; end value and maximum set afterwards.
+TDissRec dissipation(std::initializer_list<std::pair<double, double>> readings, double end)
+{
+  TDissRec d;
+  for (auto [u, t] : readings)
+    d.Append(u, t);
+  d.Wynik = end;
+  return d;
+}
+} // namespace
+
+TEST(DissipationTimes, TimeOfTheLastReadingNotYetBelowTheThreshold)
+{
+  // Maximum 200, end 50: T50 threshold 125; 120 at 100 s is the first below, so 60 s.
+  TDissRec d = dissipation({{200, 0}, {180, 10}, {140, 60}, {120, 100}}, 50);
+  EXPECT_TRUE(CalculateDissipationTime(8, d));
+  EXPECT_DOUBLE_EQ(d.T50, 60);
+  // T10 (threshold 185): 180 at 10 s is below, so the time of reading 0.
+  EXPECT_TRUE(CalculateDissipationTime(4, d));
+  EXPECT_DOUBLE_EQ(d.T10, 0);
+  // T90 (threshold 65) is never reached: missing, and it is the result of the whole run.
+  d.T90 = 5;
+  EXPECT_FALSE(CalculateDissipationTimes(d));
+  EXPECT_TRUE(std::isnan(d.T90));
+  EXPECT_DOUBLE_EQ(d.T20, 10); // threshold 170
+  EXPECT_DOUBLE_EQ(d.T30, 10); // 155
+  EXPECT_DOUBLE_EQ(d.T40, 60); // 140 is not below 140
+  EXPECT_TRUE(std::isnan(d.T60)); // 110: never below
+  EXPECT_FALSE(CalculateDissipationTime(3, d));
+  EXPECT_FALSE(CalculateDissipationTime(13, d));
+}
+
+TEST(DissipationTimes, ScanStartsAtTheMaximumAndSkipsMissingReadings)
+{
+  TDissRec d = dissipation({{100, 0}, {300, 5}, {250, 10}, {240, 20}, {100, 40}}, 100);
+  ASSERT_EQ(d.iMax, 1);
+  d.Kanal.SetValue(3, std::nan("")); // a missing reading is never below
+  CalculateDissipationTimes(d);
+  // T50 threshold 200: reading 4 is the first below; reading 3 (missing) comes before it.
+  EXPECT_DOUBLE_EQ(d.T50, 20);
+  // Reading 0 lies before the maximum and is never looked at.
+  EXPECT_DOUBLE_EQ(d.T10, 5); // threshold 280: 250 at 10 s
+}
+
+TEST(DissipationTimes, EndValueAboveTheMaximumGivesTheTimeBeforeTheMaximum)
+{
+  TDissRec d = dissipation({{150, 0}, {160, 7}, {200, 12}, {190, 30}}, 250);
+  ASSERT_EQ(d.iMax, 2);
+  EXPECT_TRUE(CalculateDissipationTimes(d));
+  for (double t : {d.T10, d.T20, d.T30, d.T40, d.T50, d.T60, d.T70, d.T80, d.T90})
+    EXPECT_DOUBLE_EQ(t, 7);
+}
+
+TEST(DissipationTimes, NoReadingBeforeOrMaximumOutsideTheReadingsLeavesTimesMissing)
+{
+  // The maximum is reading 0 and already below the threshold: there is no reading before it.
+  TDissRec first = dissipation({{200, 0}, {190, 10}}, 300);
+  ASSERT_EQ(first.iMax, 0);
+  EXPECT_FALSE(CalculateDissipationTimes(first));
+  EXPECT_TRUE(std::isnan(first.T10) && std::isnan(first.T50) && std::isnan(first.T90));
+
+  for (int iMax : {-1, 4, 1000}) {
+    TDissRec d = dissipation({{200, 0}, {100, 10}, {50, 20}}, 0);
+    d.iMax = iMax;
+    d.T50 = 1;
+    EXPECT_FALSE(CalculateDissipationTimes(d)) << iMax;
+    EXPECT_TRUE(std::isnan(d.T50)) << iMax;
+  }
+  TDissRec empty;
+  EXPECT_FALSE(CalculateDissipationTimes(empty));
+  EXPECT_TRUE(std::isnan(empty.T10));
+}
