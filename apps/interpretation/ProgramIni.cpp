@@ -7,6 +7,7 @@
 #include "GlobalObjects.h"
 #include "ImportExportSettings.h"
 #include "IniFile.h"
+#include "InterpretationRun.h"
 #include "TestFileLoader.h"
 
 #include <QFileInfo>
@@ -67,6 +68,7 @@ void ReadProgramIni(const QString &fileName, TCPT_CFG *cfg, TDaneSondowania *tes
   v.FileListDirectory = ini.readString(kPath, u"CPTFileListDir", v.DataDirectory);
   v.SaveClassification = ini.readInteger(kFile, u"SaveClassification", 1);
   TChannelOperationSwitches &operations = ChannelOperationSwitches();
+  TInterpretationSwitches &run = InterpretationSwitches();
   operations.ShiftKan2 = ini.readInteger(kMacro4, u"ShiftKan2", 20) / 1000.0;
   operations.ShiftKan3 = ini.readInteger(kMacro4, u"ShiftKan3", 20) / 1000.0;
   const QString logo =
@@ -83,8 +85,8 @@ void ReadProgramIni(const QString &fileName, TCPT_CFG *cfg, TDaneSondowania *tes
   v.Macro5U2 = ini.readInteger(kGeneral, u"Macro5U2", 0);
   v.Macro5Seqence = ini.readBool(kGeneral, u"Macro5Seqence", true);
   v.CSVSeparator = separatorFromText(ini.readString(kGeneral, u"CSVSeparator", QStringLiteral(",")));
-  v.MinimumLayer = ini.readFloat(kGeneral, u"MinimumLayer", 0);
-  v.MinimumLayerBS = ini.readFloat(kGeneral, u"MinimumLayerBS", 0);
+  run.MinimumLayer = ini.readFloat(kGeneral, u"MinimumLayer", 0);
+  run.MinimumLayerBS = ini.readFloat(kGeneral, u"MinimumLayerBS", 0);
   v.MinimumFirstLayer = ini.readFloat(kGeneral, u"MinimumFirstLayer", 0.04);
   v.FirstLayerAsk = ini.readBool(kMacro5, u"FirstLayerAsk", true);
   v.FirstLayerValue = ini.readFloat(kMacro5, u"FirstLayerValue", 0);
@@ -94,9 +96,9 @@ void ReadProgramIni(const QString &fileName, TCPT_CFG *cfg, TDaneSondowania *tes
   v.EnviHeaderUnits = ini.readString(kGeneral, u"EnviHeaderUnits").trimmed().toInt(&numeric);
   if (!numeric)
     v.EnviHeaderUnits = 0;
-  v.MinimumLayerThicknessUnit = ini.readInteger(kGeneral, u"Minimum layer thickness unit", 0);
+  run.MinimumLayerUnit = ini.readInteger(kGeneral, u"Minimum layer thickness unit", 0);
   const int evalType = ini.readInteger(kGeneral, u"EvalParameterType", 1);
-  v.SelectedInternalMethod = ini.readInteger(kInternal, u"SelectedInternalMethod", 0);
+  run.SelectedInternalMethod = ini.readInteger(kInternal, u"SelectedInternalMethod", 0);
   v.VerifyRange = ini.readBool(kClassification, u"VerifyRange", false);
 
   SaveClassificationSwitch() = static_cast<unsigned char>(v.SaveClassification);
@@ -110,6 +112,7 @@ bool WriteProgramIni(const QString &fileName, const TDaneSondowania *test)
 {
   const TProgramIniValues &v = ProgramIni();
   const TChannelOperationSwitches &operations = ChannelOperationSwitches();
+  const TInterpretationSwitches &run = InterpretationSwitches();
   return UpdateIniFile(fileName, [&](IniFile &ini) {
     ini.writeString(kPath, QStringLiteral("CPTDataDir"), v.DataDirectory);
     ini.writeString(kPath, QStringLiteral("CPTFileListDir"), v.FileListDirectory);
@@ -126,18 +129,18 @@ bool WriteProgramIni(const QString &fileName, const TDaneSondowania *test)
     ini.writeInteger(kGeneral, QStringLiteral("Macro5U2"), v.Macro5U2);
     ini.writeBool(kGeneral, QStringLiteral("Macro5Seqence"), v.Macro5Seqence);
     ini.writeString(kGeneral, QStringLiteral("CSVSeparator"), separatorText(v.CSVSeparator));
-    ini.writeFloat(kGeneral, QStringLiteral("MinimumLayer"), v.MinimumLayer);
-    ini.writeFloat(kGeneral, QStringLiteral("MinimumLayerBS"), v.MinimumLayerBS);
+    ini.writeFloat(kGeneral, QStringLiteral("MinimumLayer"), run.MinimumLayer);
+    ini.writeFloat(kGeneral, QStringLiteral("MinimumLayerBS"), run.MinimumLayerBS);
     ini.writeFloat(kGeneral, QStringLiteral("MinimumFirstLayer"), v.MinimumFirstLayer);
     ini.writeBool(kMacro5, QStringLiteral("FirstLayerAsk"), v.FirstLayerAsk);
     ini.writeFloat(kMacro5, QStringLiteral("FirstLayerValue"), v.FirstLayerValue);
     ini.writeBool(kGeneral, QStringLiteral("CutUncompleted"), operations.CutUncompleted);
-    ini.writeInteger(kGeneral, QStringLiteral("Minimum layer thickness unit"), v.MinimumLayerThicknessUnit);
+    ini.writeInteger(kGeneral, QStringLiteral("Minimum layer thickness unit"), run.MinimumLayerUnit);
     ini.writeInteger(kGeneral, QStringLiteral("EnviHeaderUnits"), v.EnviHeaderUnits);
     const bool depthMode = test && test->EvalParameterType == epDepth;
     ini.writeInteger(kGeneral, QStringLiteral("EvalParameterType"), depthMode ? 2 : 1);
     ini.writeBool(kGeneral, QStringLiteral("ShowSoilBar"), test && test->SlupekWidoczny);
-    ini.writeInteger(kInternal, QStringLiteral("SelectedInternalMethod"), v.SelectedInternalMethod);
+    ini.writeInteger(kInternal, QStringLiteral("SelectedInternalMethod"), run.SelectedInternalMethod);
     ini.writeBool(kClassification, QStringLiteral("VerifyRange"), v.VerifyRange);
   });
 }

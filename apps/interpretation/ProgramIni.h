@@ -9,8 +9,9 @@ class TCPT_CFG;
 class TDaneSondowania;
 
 // The M4 shifts and the cut of incomplete readings are held by the channel operations
-// (ChannelOperationSwitches), which read and change them while the program runs; this file fills
-// and writes them.
+// (ChannelOperationSwitches), and the minimum layer thicknesses, their unit and the internal
+// evaluation choice by the interpretation run (InterpretationSwitches), which read and change them
+// while the program runs; this file fills and writes them.
 struct TProgramIniValues {
   QString DataDirectory;     // [Path] CPTDataDir: start folder of the open dialog
   QString FileListDirectory; // [Path] CPTFileListDir: folder of the batch dialogs
@@ -25,14 +26,10 @@ struct TProgramIniValues {
   int Macro5U2 = 0;
   bool Macro5Seqence = true;
   QChar CSVSeparator = u',';
-  double MinimumLayer = 0;
-  double MinimumLayerBS = 0;
   double MinimumFirstLayer = 0.04;
   bool FirstLayerAsk = true;
   double FirstLayerValue = 0;
-  int MinimumLayerThicknessUnit = 0;
   int EnviHeaderUnits = 0;
-  int SelectedInternalMethod = 0;
   bool VerifyRange = false;
 };
 

@@ -6,6 +6,7 @@
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "IniFile.h"
+#include "InterpretationRun.h"
 
 #include <QFile>
 
@@ -110,3 +111,21 @@ TEST_F(ProgramIniFile, WritingKeepsOtherSectionsAndKeys)
 }
 
 } // namespace
+
+TEST_F(ProgramIniFile, InterpretationSwitchesAreFilledAndWritten)
+{
+  Write("[General]\r\nMinimumLayer=0.3\r\nMinimumLayerBS=0.1\r\nMinimum layer thickness unit=1\r\n"
+        "[InternalEvals]\r\nSelectedInternalMethod=20\r\n");
+  ReadProgramIni();
+  TInterpretationSwitches &run = InterpretationSwitches();
+  EXPECT_DOUBLE_EQ(run.MinimumLayer, 0.3);
+  EXPECT_DOUBLE_EQ(run.MinimumLayerBS, 0.1);
+  EXPECT_EQ(run.MinimumLayerUnit, 1);
+  EXPECT_EQ(run.SelectedInternalMethod, 20);
+  run.SelectedInternalMethod = 11;
+  run.MinimumLayer = 0.1524;
+  const IniFile ini = Written();
+  EXPECT_EQ(ini.readInteger(u"InternalEvals", u"SelectedInternalMethod", 0), 11);
+  EXPECT_DOUBLE_EQ(ini.readFloat(u"General", u"MinimumLayer", 0), 0.1524);
+  run = {};
+}

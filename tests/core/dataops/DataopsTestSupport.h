@@ -1,0 +1,95 @@
+#pragma once
+// Small classified tests for the interpretation-run suites: readings at given depths, a soil
+// column of given layers on a method, and the program-wide lists the routines consult.
+#include "DaneSondowania.h"
+#include "Eval.h"
+#include "HeaderField.h"
+#include "ListaKlasyfikacji.h"
+#include "UserInteraction.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace dataopstest
+{
+
+inline TListaKlasyfikacji &methods()
+{
+  static TListaKlasyfikacji list;
+  if (list.Count() == 0)
+    list.InitMethods();
+  ListaKlasyfikacji = &list;
+  return list;
+}
+
+inline TClassification *method(int number)
+{
+  return methods().GetClassificationByNumber(number);
+}
+
+struct Layer {
+  double top, bottom;
+  int soil;
+};
+
+// Readings every step from first to last (inclusive), with the reading interval in field 359.
+inline std::unique_ptr<TDaneSondowania> makeTest(double first, double last, double step)
+{
+  methods();
+  auto test = std::make_unique<TDaneSondowania>();
+  const int n = int(std::lround((last - first) / step)) + 1;
+  test->SetCount(n);
+  for (int i = 0; i < n; ++i)
+    test->Glebokosc()->SetValue(i, first + i * step);
+  if (THeaderField *f = test->GetHeaderField(359))
+    f->SetNativeValue(step);
+  return test;
+}
+
+// The method's soil column with those layers, shown on the test, channel 30 filled from it.
+inline TSoilBar *classify(TDaneSondowania &test, int methodNumber, const std::vector<Layer> &layers)
+{
+  TSoilBar *bar = test.SoilBarList.GetByMethodID(methodNumber, true);
+  bar->MethodID = methodNumber;
+  bar->ClearLayers();
+  for (const Layer &l : layers) {
+    TClassificationLayer *layer = bar->AppendLayer(l.soil);
+    layer->Top = l.top;
+    layer->SetBottom(l.bottom);
+    layer->Opis = QStringLiteral("L%1").arg(bar->Count());
+  }
+  test.SetMethodID(-1);
+  test.SetMethodID(methodNumber);
+  return bar;
+}
+
+inline double channelAt(const TDaneSondowania &test, int channel, double depth)
+{
+  const TKanal *c = test.GetChannel(channel);
+  const int row = test.GetDepthIndex(true, depth);
+  return c && row >= 0 ? c->Get(row) : std::nan("");
+}
+
+// Installs the evaluation list for the life of the object.
+class ScopedEvalList
+{
+public:
+  explicit ScopedEvalList(TListaOcen *list) : m_previous(ListaOcen) { ListaOcen = list; }
+  ~ScopedEvalList() { ListaOcen = m_previous; }
+  ScopedEvalList(const ScopedEvalList &) = delete;
+  ScopedEvalList &operator=(const ScopedEvalList &) = delete;
+
+private:
+  TListaOcen *m_previous;
+};
+
+inline bool wasShown(const ui::ScriptedInteraction &ui, const QString &text)
+{
+  for (const auto &s : ui.shown)
+    if (s.text == text)
+      return true;
+  return false;
+}
+
+} // namespace dataopstest
