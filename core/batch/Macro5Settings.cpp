@@ -1,0 +1,222 @@
+#include "Macro5Settings.h"
+
+#include "Eval.h"
+#include "Evaluations.h"
+#include "IniFile.h"
+#include "NumberText.h"
+#include "UserInteraction.h"
+
+#include <QDir>
+
+namespace
+{
+const QString General = QStringLiteral("General");
+const QString Path = QStringLiteral("Path");
+const QString Macro5 = QStringLiteral("Macro5");
+
+bool readNumber(const QString &text, double &value)
+{
+  return numtext::tryParseFloat(text, value) || numtext::tryParseFloat(text, value, u',');
+}
+
+bool fail(const QString &message, QString *page, const char *pageName = nullptr)
+{
+  ui::showError(message);
+  if (page && pageName)
+    *page = QString::fromLatin1(pageName);
+  return false;
+}
+} // namespace
+
+TMacro5Settings &Macro5Settings()
+{
+  static TMacro5Settings settings;
+  return settings;
+}
+
+void TMacro5IniSettings::Load(const IniFile &ini, const QString &programFolder)
+{
+  CPTFileListDir = ini.readString(Path, QStringLiteral("CPTFileListDir"),
+                                  ini.readString(Path, QStringLiteral("CPTDataDir")));
+  DestinationDir =
+      ini.readString(General, QStringLiteral("DestinationDir"), programFolder + QStringLiteral("Demodata/"));
+  DestinationDirLock = ini.readBool(General, QStringLiteral("DestinationDirLock"), false);
+  FileOverwrite = ini.readInteger(General, QStringLiteral("FileOverwrite"), 0);
+  Macro5Output = ini.readInteger(General, QStringLiteral("Macro5Output"), 0);
+  Macro5U2 = ini.readInteger(General, QStringLiteral("Macro5U2"), 0);
+  Macro5Seqence = ini.readBool(General, QStringLiteral("Macro5Seqence"), true);
+  MinimumLayer = ini.readFloat(General, QStringLiteral("MinimumLayer"), 0);
+  MinimumLayerUnit = ini.readInteger(General, QStringLiteral("Minimum layer thickness unit"), 0);
+  U2isUh = ini.readBool(General, QStringLiteral("U2isUh"), false);
+  FirstLayerAsk = ini.readBool(Macro5, QStringLiteral("FirstLayerAsk"), true);
+  FirstLayerValue = ini.readFloat(Macro5, QStringLiteral("FirstLayerValue"), 0);
+}
+
+void TMacro5IniSettings::Save(IniFile &ini) const
+{
+  ini.writeString(Path, QStringLiteral("CPTFileListDir"), CPTFileListDir);
+  ini.writeString(General, QStringLiteral("DestinationDir"), DestinationDir);
+  ini.writeBool(General, QStringLiteral("DestinationDirLock"), DestinationDirLock);
+  ini.writeInteger(General, QStringLiteral("FileOverwrite"), FileOverwrite);
+  ini.writeInteger(General, QStringLiteral("Macro5Output"), Macro5Output);
+  ini.writeInteger(General, QStringLiteral("Macro5U2"), Macro5U2);
+  ini.writeBool(General, QStringLiteral("Macro5Seqence"), Macro5Seqence);
+  ini.writeFloat(General, QStringLiteral("MinimumLayer"), MinimumLayer);
+  ini.writeInteger(General, QStringLiteral("Minimum layer thickness unit"), MinimumLayerUnit);
+  ini.writeBool(General, QStringLiteral("U2isUh"), U2isUh);
+  ini.writeBool(Macro5, QStringLiteral("FirstLayerAsk"), FirstLayerAsk);
+  ini.writeFloat(Macro5, QStringLiteral("FirstLayerValue"), FirstLayerValue);
+}
+
+double TMacro5IniSettings::MinimumLayerFactor() const
+{
+  return MinimumLayerUnit == 1 ? 0.3048 : MinimumLayerUnit == 2 ? 0.0254 : 1.0;
+}
+
+QString TMacro5IniSettings::MinimumLayerUnitLabel() const
+{
+  return MinimumLayerUnit == 1   ? QStringLiteral("[ft]")
+         : MinimumLayerUnit == 2 ? QStringLiteral("[in]")
+                                 : QStringLiteral("[m]");
+}
+
+const std::vector<TMacro5FileType> &Macro5FileTypes()
+{
+  static const std::vector<TMacro5FileType> types{
+      {ffCPD, QStringLiteral("Pentara files"), {"*.CPD", "*.XCPD", "*.XCPDX"}},
+      {ffGeotech1, QStringLiteral("Geotech"), {"*.CPT"}},
+      {ffNL1, QStringLiteral("v.d. Berg 1"), {"*.ASC"}},
+      {ffHogentogler, QStringLiteral("Hogentogler"), {"*.CPD", "*.CPT"}},
+      {ffGME, QStringLiteral("GeoMil"), {"*.0??"}},
+      {ffSE2, QStringLiteral("SPG"), {"*.SE2"}},
+      {ffAgs, QStringLiteral("AGS"), {"*.AGS"}},
+      {ffNL2, QStringLiteral("v.d. Berg 2"), {"*.0??", "*.G??"}},
+      {ffGEF1_0_0, QStringLiteral("GEF"), {"*.GEF"}},
+      {ffDatem, QStringLiteral("Datem"), {"*.CDF"}},
+  };
+  return types;
+}
+
+QString Macro5OutputExtension(int output)
+{
+  static const char *const ext[] = {".xcpd", ".ags", ".csv", ".xls", ".html", ".gef"};
+  return QString::fromLatin1(ext[output >= 0 && output < 6 ? output : 0]);
+}
+
+QString Macro5SaveFilter(int output)
+{
+  static const char *const names[] = {"Pentara file",   "AGS file",  "CSV file",
+                                      "Excel XLS file", "HTML file", "GEF file"};
+  const QString mask = u'*' + Macro5OutputExtension(output).toUpper();
+  return QStringLiteral("%1 (%2)|%2")
+      .arg(QString::fromLatin1(names[output >= 0 && output < 6 ? output : 0]), mask);
+}
+
+QString CheckCopyDestination(const QString &text)
+{
+  if (text.trimmed().isEmpty())
+    return QString();
+  long long channel = 0;
+  if (!numtext::tryParseInt(text.trimmed(), channel))
+    return QStringLiteral("Destination channel format error");
+  if (channel < 71 || channel > 99)
+    return QStringLiteral("Destination channel must by in range 71-99 on none");
+  return QString();
+}
+
+bool ValidateMacro5(TMacro5Form &form, TMacro5Settings &settings, TMacro5IniSettings &ini, QString *page,
+                    const std::function<bool()> &checkEvaluationParameters)
+{
+  if (form.SelectedFiles.isEmpty())
+    return fail(QStringLiteral("Select somme files first"), page, "File list");
+
+  settings.ZeroSpikesReduction = form.ZeroSpikesReduction;
+  settings.VerticalAxisMode = form.VerticalAxisMode;
+  static const TOverwriteMode waterModes[] = {omUseExisting, omAlwaysOverwrite, omWhenNotExists};
+  settings.WaterTableOverride.Mode = waterModes[std::clamp(form.WaterDepthItem, 0, 2)];
+  double water = 0;
+  if (!readNumber(form.WaterValue, water))
+    water = 0;
+  settings.WaterTableOverride.FloatValue = form.DepthInFeet ? water * 0.3048 : water;
+
+  if (!form.DontProcessClassification && form.U2Option == mu2Skip)
+    return fail(QStringLiteral("Channel u2 should be completed.") + u'\r' +
+                    QStringLiteral("Choose option u2=0 or u2=Uh."),
+                page);
+  const QString destination = form.DestinationDir.trimmed();
+  if (destination.isEmpty())
+    return fail(QStringLiteral("Fill destination directory."), page);
+  if (!QDir(destination).exists())
+    return fail(QStringLiteral("Wrong destination directory."), page);
+  if (!form.FirstLayerAsk && !(form.FirstLayerValue > 0))
+    return fail(QStringLiteral("First layer density must be filled."), page);
+  if (checkEvaluationParameters && !checkEvaluationParameters())
+    return fail(QStringLiteral("Set evaluation parameters."), page);
+  double a = NAN, b = NAN;
+  readNumber(form.AreaFactorA, a);
+  if (!(a > 0))
+    return fail(QStringLiteral("Area factor a can't be negative or 0."), page);
+  if (!form.AreaFactorB.trimmed().isEmpty() && (!readNumber(form.AreaFactorB, b) || b < 0))
+    return fail(QStringLiteral("Area factor b can't be negative."), page);
+  form.AreaA = a;
+  form.AreaB = b;
+
+  ini.FileOverwrite = form.SavingOption;
+  ini.Macro5Output = form.Output;
+  ini.Macro5U2 = form.U2Option;
+  ini.DestinationDirLock = form.DestinationDirLock;
+  ini.DestinationDir = destination.endsWith(u'/') ? destination : destination + u'/';
+  form.DestinationDir = ini.DestinationDir;
+
+  bool ok = true;
+  form.SrcChan.fill(-1);
+  form.DstChan.fill(-1);
+  for (size_t row = 0; row < 5; ++row) {
+    if (form.CopySource[row].trimmed().isEmpty())
+      continue;
+    long long src = 0, dst = 0;
+    if (!numtext::tryParseInt(form.CopySource[row].trimmed(), src) ||
+        !numtext::tryParseInt(form.CopyDestination[row].trimmed(), dst)) {
+      ui::showError(QStringLiteral("Source or destination channel value error"));
+      ok = false;
+      continue;
+    }
+    form.SrcChan[row + 1] = int(src);
+    form.DstChan[row + 1] = int(dst);
+  }
+
+  for (size_t i = 0; i < form.Formulas.size(); ++i)
+    for (size_t j = i + 1; j < form.Formulas.size(); ++j)
+      if (form.Formulas[i].Checked && form.Formulas[j].Checked &&
+          form.Formulas[i].Destination == form.Formulas[j].Destination)
+        return fail(QStringLiteral("Formulas ") + form.Formulas[i].Name + QStringLiteral(" and ") +
+                        form.Formulas[j].Name +
+                        QStringLiteral(" have this same destination channel. Please correct that."),
+                    page);
+
+  form.ChannelsToCharacteristicValues.clear();
+  if (form.CharacteristicValues) {
+    form.ChannelsToCharacteristicValues = form.CharacteristicChannels;
+    if (form.ChannelsToCharacteristicValues.empty())
+      return fail(QStringLiteral("Channel list to characteristic parameters is empty"), page,
+                  "Characteristic values");
+  }
+
+  ini.Macro5Seqence = form.RemoveThinLayersFirst;
+  ini.FirstLayerAsk = form.FirstLayerAsk;
+  ini.FirstLayerValue = form.FirstLayerValue;
+  double thickness = 0;
+  if (readNumber(form.MinimumLayer, thickness))
+    ini.MinimumLayer = thickness * ini.MinimumLayerFactor();
+  settings.RemoveDissConditions = form.Dissipation;
+
+  if (ListaOcen)
+    if (auto *eval4 = dynamic_cast<TEval4 *>(ListaOcen->GetByEvalNumber(4)); eval4 && eval4->Selected) {
+      const int required = eval4->NkSource() == nkFromEval41   ? 41
+                           : eval4->NkSource() == nkFromEval42 ? 42
+                                                               : 0;
+      if (TEval *other = required ? ListaOcen->GetByEvalNumber(required) : nullptr)
+        other->Selected = true;
+    }
+  return ok;
+}
