@@ -14,6 +14,7 @@
 #include "GEFExport.h"
 #include "GlobalObjects.h"
 #include "HeaderField.h"
+#include "InterpretationRun.h"
 #include "Kanal.h"
 #include "ListaKlasyfikacji.h"
 #include "LocalStatistics.h"
@@ -29,7 +30,6 @@
 #include <QFileInfo>
 
 #include <exception>
-#include <set>
 
 namespace
 {
@@ -147,6 +147,7 @@ TMacro5Run::TMacro5Run(TMacro5Form &form, TMacro5Settings &settings, TMacro5IniS
       ReduceZeroSpikes(t, GlobalCFG->ZeroSpikesReductionSettings);
   };
   Services.CopyRawChannels = [](TDaneSondowania &t) { CopyRawChannels(t); };
+  Services.RunSelectedEvaluations = [](TDaneSondowania &t) { return RunSelectedEvaluations(&t); };
   Services.SmoothConeAndFriction = [](TDaneSondowania &t) {
     if (GlobalCFG)
       SmoothConeAndFriction(t, GlobalCFG->LocalValuesCalculationSettings);
@@ -406,21 +407,8 @@ void TMacro5Run::classify(QStringList &log)
   }
   ClassifyTest(&m_test, method);
   auto evaluations = [&] {
-    if (Services.RunSelectedEvaluations) {
-      Services.RunSelectedEvaluations(m_test);
-      return;
-    }
-    // Until the channel operations give the program's runner: each selected evaluation once, in
-    // list order, on freshly computed derived parameters.
-    std::set<int> done;
-    for (int i = 0; ListaOcen && i < ListaOcen->Count(); ++i) {
-      TEval *eval = ListaOcen->Get(i);
-      if (!eval || !eval->Selected || !done.insert(eval->Number).second)
-        continue;
-      CalculateNormalizedParameters(&m_test);
-      eval->DoCalculate(&m_test, const_cast<TClassification *>(method));
-      log << QStringLiteral("Evaluation: ") + eval->EvalName;
-    }
+    if (Services.RunSelectedEvaluations && !Services.RunSelectedEvaluations(m_test))
+      log << QStringLiteral("!Evaluations were not completed.");
   };
   if (m_ini.Macro5Seqence) {
     log << QStringLiteral("Using sequence: first remove thin layers and then run evaluations.");

@@ -9,15 +9,21 @@
 TTestFileLoadSteps DefaultTestFileLoadSteps()
 {
   TTestFileLoadSteps steps;
-  steps.CalculateResultantInclinationChannel = [](TDaneSondowania &t) { CalculateResultantInclinationChannel(&t); };
+  steps.CalculateResultantInclinationChannel = [](TDaneSondowania &t) {
+    CalculateResultantInclinationChannel(&t);
+  };
   steps.ApplyOffshoreSeabedCorrection = [](TDaneSondowania &t) { ApplyOffshoreSeabedCorrection(&t); };
-  steps.CalculateHydrostaticPressureChannel = [](TDaneSondowania &t) { CalculateHydrostaticPressureChannel(&t); };
+  steps.CalculateHydrostaticPressureChannel = [](TDaneSondowania &t) {
+    CalculateHydrostaticPressureChannel(&t);
+  };
   steps.CalculateCorrectedChannels = [](TDaneSondowania &t) {
     CalculateCorrectedChannels(&t);
     CalculateFrictionRatioQcChannel(&t);
     CalculateFrictionRatioNENChannel(&t);
   };
-  steps.CalculateUnitWeightFromChartZones = [](TDaneSondowania &t) { CalculateUnitWeightFromRobertson1986(&t); };
+  steps.CalculateUnitWeightFromChartZones = [](TDaneSondowania &t) {
+    CalculateUnitWeightFromRobertson1986(&t);
+  };
   steps.CalculateUnitWeightRobertsonCabal = [](TDaneSondowania &t) { CalculateUnitWeightRobertsonCabal(&t); };
   steps.CalculateNormalizedParameters = [](TDaneSondowania &t) { CalculateNormalizedParameters(&t); };
   steps.CalculateEquilibriumPorePressureChannel = [](TDaneSondowania &t) {

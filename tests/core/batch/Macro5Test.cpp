@@ -355,7 +355,9 @@ TEST_F(Macro5, ClassifiesAndRunsTheSelectedEvaluations)
   const int sequence =
       run.Log.indexOf(QStringLiteral("Using sequence: first run evaluations and then remove thin layers."));
   ASSERT_GE(sequence, 0) << run.Log.join('\n').toStdString();
-  EXPECT_EQ(run.Log.value(sequence + 1), QStringLiteral("Evaluation: ") + first->EvalName);
+  // The program's evaluation run wrote the selected evaluation's channel.
+  EXPECT_TRUE(test.ParamExists(first->Channel)) << first->Channel;
+  EXPECT_FALSE(run.Log.contains(QStringLiteral("!Evaluations were not completed.")));
   ASSERT_NE(test.SoilBar(), nullptr);
   EXPECT_GT(test.SoilBar()->Count(), 0);
   EXPECT_TRUE(QFile::exists(target + QStringLiteral("/cpt.xcpd")));

@@ -7,8 +7,8 @@
 #include "GlobalObjects.h"
 #include "Kanal.h"
 #include "ListaKlasyfikacji.h"
-#include "SoilBar.h"
 #include "ProgramLikeFixture.h"
+#include "SoilBar.h"
 #include "UserInteraction.h"
 
 #include <QTemporaryDir>
@@ -43,8 +43,8 @@ protected:
   int soilNumber(int index) const { return method().Soils().Get(index)->Number; }
 
   // Readings every 0.1 m from firstDepth; channel 1 takes the values given.
-  QString writeTest(const QString &file, const QString &name, double firstDepth, const std::vector<double> &qc,
-                    const std::vector<LayerSpec> &layers)
+  QString writeTest(const QString &file, const QString &name, double firstDepth,
+                    const std::vector<double> &qc, const std::vector<LayerSpec> &layers)
   {
     TDaneSondowania test;
     test.SetCount(int(qc.size()));
