@@ -3,12 +3,16 @@
 #include "TestFileFormats.h"
 
 #include "ChannelSettings.h"
+#include "Classification.h"
+#include "ClassifyTest.h"
 #include "DMTFile.h"
 #include "GoudaFile.h"
 #include "HeaderField.h"
 #include "ImportExportSettings.h"
 #include "ImportMappingLists.h"
 #include "ImportSettings.h"
+#include "ListaKlasyfikacji.h"
+#include "SoilBar.h"
 #include <QFileInfo>
 
 #include <cmath>
@@ -371,4 +375,37 @@ TEST_F(TestFileLoader, LoadedDissipationsCarryTheirTimes)
   ASSERT_EQ(again.DissCount(), 1);
   EXPECT_DOUBLE_EQ(again.GetDissipation(0)->T50, 60);
   EXPECT_TRUE(std::isnan(again.GetDissipation(0)->T90));
+}
+
+TEST_F(TestFileLoader, RealFilesClassifyOnEveryChart)
+{
+  TListaKlasyfikacji methods;
+  methods.InitMethods();
+  TListaKlasyfikacji *previous = ListaKlasyfikacji;
+  ListaKlasyfikacji = &methods;
+  for (const char *file : {"gef/CPT000000063044_IMBRO_A.gef", "bro/CPT000000063044_IMBRO_A.xml"}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(load(realFile(file)));
+    for (int number = 1; number <= 10; ++number) {
+      const TClassification *method = methods.GetClassificationByNumber(number);
+      SCOPED_TRACE(method->ClassificationName().toStdString());
+      ClassifyTest(&test, method);
+      const TKanal *zones = test.GetChannel(30);
+      ASSERT_NE(zones, nullptr);
+      int classified = 0;
+      for (int row = 0; row < test.Count(); ++row) {
+        const double zone = zones->Get(row);
+        if (std::isnan(zone))
+          continue;
+        ASSERT_GE(zone, 0);
+        ASSERT_LT(zone, method->SoilCount());
+        classified += zone > 0;
+      }
+      // Most of the sounding lies on every chart; a few readings near the surface may not.
+      EXPECT_GT(classified, test.Count() / 2);
+      ASSERT_NE(test.SoilBar(), nullptr);
+      EXPECT_GT(test.SoilBar()->Count(), 1);
+    }
+  }
+  ListaKlasyfikacji = previous;
 }
