@@ -52,14 +52,6 @@ TProgramIniValues &ProgramIni()
   return values;
 }
 
-int ShiftToMillimetres(double metres)
-{
-  if (!std::isfinite(metres))
-    return 0;
-  const double millimetres = metres * 1000.0;
-  return int(std::trunc(millimetres + (millimetres >= 0 ? 1e-9 : -1e-9)));
-}
-
 void ReadProgramIni(const QString &fileName, TCPT_CFG *cfg, TDaneSondowania *test)
 {
   const IniFile ini(fileName);

@@ -36,10 +36,6 @@ struct TProgramIniValues {
 // The values of the running program (defaults until ReadProgramIni).
 TProgramIniValues &ProgramIni();
 
-// Millimetres of a shift written for a length in metres: the integer part, after a tolerance that
-// keeps a value computed as 2.9/100 from being written as 28.
-int ShiftToMillimetres(double metres);
-
 // Reads the file into ProgramIni(); the logo file goes into cfg when it exists, the soil-bar switch
 // and the evaluation parameter mode into test. A missing file or key gives the default.
 void ReadProgramIni(const QString &fileName, TCPT_CFG *cfg, TDaneSondowania *test);

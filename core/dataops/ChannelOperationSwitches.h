@@ -17,3 +17,6 @@ TChannelOperationSwitches &ChannelOperationSwitches();
 // Reads the keys present; the others keep their values.
 void ReadChannelOperationSwitches(const IniFile &ini, TChannelOperationSwitches &switches);
 void WriteChannelOperationSwitches(IniFile &ini, const TChannelOperationSwitches &switches);
+// Millimetres of a shift written for a length in metres: the integer part, after a tolerance that
+// keeps a value computed as 2.9/100 from being written as 28.
+int ShiftToMillimetres(double metres);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 QString FindPictureFile(const QString &folder, const QString &name)
 {
@@ -27,13 +28,17 @@ bool CreateSoilPictures(const QString &folder, const TCPTHatchList &hatches)
 {
   if (folder.isEmpty() || !QDir().mkpath(folder))
     return false;
+  // One listing of the folder serves every pattern: at each start all pictures usually exist.
+  QSet<QString> present;
+  for (const QString &entry : QDir(folder).entryList(QDir::Files))
+    present.insert(entry.toLower());
   bool ok = true;
   for (int id = 1; id <= 128; ++id) {
     const TCPTHatch *hatch = hatches.GetHatchByID(id);
     if (!hatch || hatch->Name.isEmpty())
       continue;
     const QString name = hatch->Name + QStringLiteral(".bmp");
-    if (!FindPictureFile(folder, name).isEmpty())
+    if (present.contains(name.toLower()))
       continue;
     const QImage picture = RenderHatchPreview(hatch->Definition).convertToFormat(QImage::Format_Indexed8);
     ok = picture.save(QDir(folder).filePath(name), "BMP") && ok;
