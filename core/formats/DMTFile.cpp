@@ -5,7 +5,7 @@
 #include "GlobalObjects.h"
 #include "HeaderField.h"
 #include "NumberText.h"
-#include "ReaderSupport.h"
+#include "TextFileLines.h"
 
 #include <QFileInfo>
 
@@ -34,11 +34,6 @@ QStringList splitItems(const QString &line)
   }
   items.append(current.trimmed());
   return items;
-}
-
-bool number(const QString &text, double &value)
-{
-  return readers::parseNumber(text.toStdString(), value);
 }
 
 void setNumber(TDMTTest &t, int id, double value)
@@ -119,7 +114,7 @@ private:
     out.clear();
     for (int k = 0; k < count; ++k) {
       double v = 0;
-      if (!number(items[k], v))
+      if (!textfiles::toNumber(items[k], v))
         return fail(QStringLiteral("Error in line %1 on value %2").arg(line + 1).arg(k + 1));
       out.push_back(v);
     }
@@ -161,7 +156,7 @@ bool readUni(TDMTTest &test, const QStringList &lines)
       static const int fields[] = {10001, 10002, 10008, 10009};
       for (int k = 0; k < items.size(); ++k) {
         double v = 0;
-        if (!number(items[k], v))
+        if (!textfiles::toNumber(items[k], v))
           return false;
         if (k < 4)
           setNumber(test, fields[k], v);
@@ -187,12 +182,12 @@ bool readUni(TDMTTest &test, const QStringList &lines)
   for (; i < lines.size(); ++i) {
     const QStringList items = splitItems(lines[i]);
     double depth = 0;
-    if (items.size() <= 3 || !number(items[0], depth))
+    if (items.size() <= 3 || !textfiles::toNumber(items[0], depth))
       continue;
     const int row = test.AppendCorrected(kNaN, kNaN, depth);
     for (int k = 1; k < items.size() && k <= 13; ++k) {
       double v = 0;
-      if (number(items[k], v))
+      if (textfiles::toNumber(items[k], v))
         if (TKanal *c = test.GetByParameterID(columns[k - 1].id))
           c->SetValue(row, v / columns[k - 1].divisor);
     }
@@ -209,12 +204,9 @@ bool ReadDMTFile(TDMTTest *aDMTTest, const QString &aFileName, QString *message)
     own = std::make_unique<TDMTTest>(GlobalCFG ? GlobalCFG->DMTDefinitions : nullptr);
     aDMTTest = own.get();
   }
-  readers::ByteLines file;
-  if (!QFileInfo(aFileName).isFile() || !readers::readByteLines(aFileName, file))
-    return false;
   QStringList lines;
-  for (std::string_view line : file.lines)
-    lines.append(readers::lineText(file, line));
+  if (!QFileInfo(aFileName).isFile() || !textfiles::readLines(aFileName, lines))
+    return false;
 
   const bool uni = QFileInfo(aFileName).suffix().compare(u"UNI", Qt::CaseInsensitive) == 0;
   aDMTTest->DMTestType = uni ? dmtUni : dmtDat;

@@ -2,6 +2,7 @@
 
 #include "DaneSondowania.h"
 #include "Dissipation.h"
+#include "FieldFileSupport.h"
 #include "HeaderField.h"
 #include "NumberText.h"
 #include "TextFieldHelpers.h"
@@ -37,21 +38,6 @@ int rawInteger(const QStringList &items, int oneBased, bool *ok = nullptr)
   if (ok)
     *ok = read;
   return read ? v : 0;
-}
-
-// The file of that name in the folder, whatever the letter case of the name on disk.
-QString fileInFolder(const QDir &folder, const QString &name)
-{
-  if (name.isEmpty())
-    return {};
-  const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden);
-  for (const QString &entry : entries)
-    if (entry == name)
-      return folder.filePath(entry);
-  for (const QString &entry : entries)
-    if (entry.compare(name, Qt::CaseInsensitive) == 0)
-      return folder.filePath(entry);
-  return {};
 }
 
 struct Inclination {
@@ -349,18 +335,27 @@ QString GeomilDataFileName(const QString &aHeaderFile)
   const QString suffix = header.suffix();
   if (suffix.size() < 2)
     return {};
-  return fileInFolder(header.dir(), header.completeBaseName() + u'.' + u'1' + suffix.mid(1));
+  return fieldfile::findInFolder(header.path(), header.completeBaseName() + u'.' + u'1' + suffix.mid(1));
 }
 
 QStringList FindGMEDissipationFiles(const QString &aHeaderFile)
 {
   const QFileInfo header(aHeaderFile);
+  // The folder is listed once for all fifty names; a name of the same letter case comes first.
+  const QDir folder = header.dir();
+  const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden);
   QStringList names;
   for (int k = 1; k <= 50; ++k) {
-    const QString found = fileInFolder(header.dir(), header.completeBaseName() +
-                                                         QStringLiteral(".D%1").arg(k, 2, 10, QChar(u'0')));
-    if (!found.isEmpty())
-      names.append(found);
+    const QString wanted = header.completeBaseName() + QStringLiteral(".D%1").arg(k, 2, 10, QChar(u'0'));
+    if (entries.contains(wanted)) {
+      names.append(folder.filePath(wanted));
+      continue;
+    }
+    for (const QString &entry : entries)
+      if (entry.compare(wanted, Qt::CaseInsensitive) == 0) {
+        names.append(folder.filePath(entry));
+        break;
+      }
   }
   return names;
 }

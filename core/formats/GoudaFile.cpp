@@ -3,7 +3,7 @@
 #include "DaneSondowania.h"
 #include "HeaderField.h"
 #include "IniFile.h"
-#include "ReaderSupport.h"
+#include "TextFileLines.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -14,11 +14,6 @@ namespace
 {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-bool toNumber(const QString &text, double &value)
-{
-  return readers::parseNumber(text.toStdString(), value);
-}
 
 // The keys of one section by upper-cased name, first value of a repeated key.
 QHash<QString, QString> sectionValues(const IniFile &ini, const QString &section)
@@ -51,7 +46,7 @@ void readHeader(const IniFile &ini, TDaneSondowania &test)
   };
   const auto number = [&](const char *section, const char *key, int field, double absent) {
     double v = absent;
-    if (!toNumber(ini.readString(QString::fromLatin1(section), QString::fromLatin1(key)), v))
+    if (!textfiles::toNumber(ini.readString(QString::fromLatin1(section), QString::fromLatin1(key)), v))
       v = absent;
     if (THeaderField *f = test.GetHeaderField(field))
       f->SetFloatValue(v);
@@ -125,7 +120,8 @@ void readDissipations(const IniFile &ini, TDaneSondowania &test, bool interactiv
       continue;
     const QHash<QString, QString> keys = sectionValues(ini, section);
     double depth = 0;
-    if (!keys.contains(QStringLiteral("LENGTH")) || !toNumber(keys.value(QStringLiteral("LENGTH")), depth)) {
+    if (!keys.contains(QStringLiteral("LENGTH")) ||
+        !textfiles::toNumber(keys.value(QStringLiteral("LENGTH")), depth)) {
       if (interactive)
         messages.append(QStringLiteral("Dissipation %1. Depth is missing or invalid").arg(k));
       continue;
@@ -148,9 +144,9 @@ void readDissipations(const IniFile &ini, TDaneSondowania &test, bool interactiv
     record->FromFile = true;
     for (int j = 1; j <= stored; ++j) {
       double u = 0, qc = 0, t = 0;
-      const bool haveU = toNumber(keys.value(QStringLiteral("S%1U").arg(j)), u);
-      const bool haveQc = toNumber(keys.value(QStringLiteral("S%1QC").arg(j)), qc);
-      if (!toNumber(keys.value(QStringLiteral("S%1T").arg(j)), t))
+      const bool haveU = textfiles::toNumber(keys.value(QStringLiteral("S%1U").arg(j)), u);
+      const bool haveQc = textfiles::toNumber(keys.value(QStringLiteral("S%1QC").arg(j)), qc);
+      if (!textfiles::toNumber(keys.value(QStringLiteral("S%1T").arg(j)), t))
         t = 0;
       t = std::max(t, 0.1);
       if (!haveU || !haveQc)
@@ -280,7 +276,8 @@ bool ReadGoudaFile(const QString &aFileName, TDaneSondowania &aDane, bool aInter
   const int rows = int(std::min<qsizetype>(samples, data.size()));
   aDane.SetCount(rows);
   double predrilling = 0;
-  if (!toNumber(ini.readString(u"Test info", u"Depth of predrilling or trenching depth"), predrilling))
+  if (!textfiles::toNumber(ini.readString(u"Test info", u"Depth of predrilling or trenching depth"),
+                           predrilling))
     predrilling = 0;
   for (int i = 1; i <= rows; ++i) {
     const auto it = data.constFind(QStringLiteral("C%1").arg(i));
@@ -294,7 +291,7 @@ bool ReadGoudaFile(const QString &aFileName, TDaneSondowania &aDane, bool aInter
     }
     for (size_t c = 0; c < columns.size(); ++c) {
       double v = 0;
-      if (columns[c] < 0 || !toNumber(items[qsizetype(c)], v))
+      if (columns[c] < 0 || !textfiles::toNumber(items[qsizetype(c)], v))
         continue;
       if (columns[c] == 0)
         v += predrilling;

@@ -1,11 +1,11 @@
 #pragma once
 // Small pieces the readers of foreign formats share: a whole file split into byte lines, plain
 // decimal numbers read straight from bytes, and the program's channel list.
-#include <QByteArray>
+#include "FieldFileSupport.h"
+
 #include <QString>
 
 #include <string_view>
-#include <vector>
 
 class TCPTChannelList;
 class TDaneSondowania;
@@ -13,13 +13,8 @@ class TDaneSondowania;
 namespace readers
 {
 
-// The file's bytes with its lines as views into them; line ends CR LF, LF or CR. A UTF-16 file is
-// turned into UTF-8 first; a UTF-8 byte-order mark is dropped and remembered.
-struct ByteLines {
-  QByteArray bytes;
-  std::vector<std::string_view> lines;
-  bool utf8 = false;
-};
+// The file's bytes with its lines as views into them: the field files' own loader.
+using ByteLines = fieldfile::Lines;
 bool readByteLines(const QString &path, ByteLines &out);
 // One line as text: UTF-8 when the file said so, Windows-1252 otherwise.
 QString lineText(const ByteLines &file, std::string_view line);
@@ -27,6 +22,7 @@ QString lineText(const ByteLines &file, std::string_view line);
 // Blanks (space and tab) trimmed from both ends.
 std::string_view trimBlanks(std::string_view s);
 // A decimal number with "." (blanks around it allowed, exponent allowed); no "nan" or "inf".
+// The field files' parser with "." as separator.
 bool parseNumber(std::string_view s, double &value);
 
 // The channel definitions in force: the test's settings, else the program's.
