@@ -119,6 +119,20 @@ bool HasEvaluationSoilParameters(int position, const TDaneSondowania *test)
 namespace
 {
 
+// Whether evaluation i has its parameter: style 1 asks the soils of the column, style 2 the
+// test's depth parameter; any other style takes it as set.
+bool evaluationParameterSet(int style, int i, TDaneSondowania *test)
+{
+  if (style == 1)
+    return HasEvaluationSoilParameters(i, test);
+  if (style == 2) {
+    const TEval *eval = ListaOcen->Get(i);
+    return test && eval->Parameter >= 0 && eval->Parameter < 5 &&
+           test->GetEvalDeptParameter(eval->Parameter)->CheckSettings();
+  }
+  return true;
+}
+
 // The first selected evaluation whose parameter is not set, as its refusal text.
 QString evaluationParameterRefusal(int style, TDaneSondowania *test)
 {
@@ -129,12 +143,7 @@ QString evaluationParameterRefusal(int style, TDaneSondowania *test)
     // Evaluation 4 may take its cone factor from evaluation 41 or 42 instead.
     if (!eval->Selected || !eval->NeedParameter() || eval->Number == 4)
       continue;
-    bool ok = true;
-    if (style == 1)
-      ok = HasEvaluationSoilParameters(i, test);
-    else if (style == 2)
-      ok = test && eval->Parameter >= 0 && eval->Parameter < 5 &&
-           test->GetEvalDeptParameter(eval->Parameter)->CheckSettings();
+    const bool ok = evaluationParameterSet(style, i, test);
     if (!ok)
       return QStringLiteral("Set evaluation parameters for ") + eval->EvalName;
   }
@@ -228,12 +237,7 @@ int VerifySelectedEvaluations(int style, TDaneSondowania *test)
     TEval *eval = ListaOcen->Get(i);
     if (!eval->Selected || !eval->NeedParameter())
       continue;
-    bool ok = true;
-    if (style == 1)
-      ok = HasEvaluationSoilParameters(i, test);
-    else if (style == 2)
-      ok = test && eval->Parameter >= 0 && eval->Parameter < 5 &&
-           test->GetEvalDeptParameter(eval->Parameter)->CheckSettings();
+    const bool ok = evaluationParameterSet(style, i, test);
     if (!ok) {
       eval->Selected = false;
       ++unselected;

@@ -5,6 +5,7 @@
 #include "DerivedChannels.h"
 #include "DisplayStyles.h"
 #include "GlobalObjects.h"
+#include "ImportExportSettings.h"
 #include "IniFile.h"
 #include "InterpretationRun.h"
 #include "ListaKlasyfikacji.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -42,16 +44,11 @@ bool loadProgramIni(IniFile &ini)
   return !path.isEmpty() && QFileInfo::exists(path) && ini.load(path);
 }
 
-template <typename Write> bool updateProgramIni(Write write)
+// The program INI is shared with the shell: changed under its lock, read fresh and written back.
+bool updateProgramIni(const std::function<void(IniFile &)> &write)
 {
   const QString path = sharedpaths::ProgramIniFile();
-  if (path.isEmpty())
-    return false;
-  IniFile ini;
-  if (QFileInfo::exists(path) && !ini.load(path))
-    return false;
-  write(ini);
-  return ini.save(path);
+  return !path.isEmpty() && UpdateIniFile(path, write);
 }
 
 // Copies source into destination and replaces it by its moving mean (window k, two passes). A

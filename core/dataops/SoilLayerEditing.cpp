@@ -4,12 +4,11 @@
 #include "DaneSondowania.h"
 #include "DerivedChannels.h"
 #include "GlobalObjects.h"
+#include "ImportExportSettings.h"
 #include "IniFile.h"
 #include "ListaKlasyfikacji.h"
 #include "SharedTypes.h"
 #include "UserInteraction.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -251,13 +250,8 @@ QString EditSoilBarOK(TDaneSondowania &test, const std::vector<TSoilBarRowEdit> 
   }
   if (switches.ChannelUpdate)
     test.UstawKanalSlupka();
-  if (const QString path = sharedpaths::ProgramIniFile(); !path.isEmpty()) {
-    IniFile ini;
-    if (!QFileInfo::exists(path) || ini.load(path)) {
-      switches.Write(ini);
-      ini.save(path);
-    }
-  }
+  if (const QString path = sharedpaths::ProgramIniFile(); !path.isEmpty())
+    UpdateIniFile(path, [&](IniFile &ini) { switches.Write(ini); });
   return {};
 }
 

@@ -5,7 +5,7 @@
 #include "IniFile.h"
 #include "PageDevice.h"
 #include "PixelFont.h"
-#include "SharedConfigFile.h"
+#include "ImportExportSettings.h"
 #include "TabularReport.h" // EncodeReportText
 #include "Text8Bit.h"
 #include "XmlDom.h"
@@ -129,9 +129,7 @@ bool SaveChannelReportSettings(const TRepSet &set, const TChannelReportOptions &
   }
   if (!doc.saveToFile(formFile))
     return false;
-  bool saved = false;
-  cfgfile::WithFileLock(iniFile, [&] {
-    IniFile ini(iniFile);
+  return UpdateIniFile(iniFile, [&](IniFile &ini) {
     ini.writeInteger(kSection, QStringLiteral("LM"), options.LeftMargin);
     ini.writeInteger(kSection, QStringLiteral("PM"), options.RightMargin);
     ini.writeInteger(kSection, QStringLiteral("DM"), options.BottomMargin);
@@ -140,9 +138,7 @@ bool SaveChannelReportSettings(const TRepSet &set, const TChannelReportOptions &
     ini.writeFloat(kSection, QStringLiteral("Interval"), set.Skok);
     ini.writeInteger(kSection, QStringLiteral("FileType"), options.FileType);
     ini.writeInteger(kSection, QStringLiteral("FileSeparator"), options.FileSeparator);
-    saved = ini.save(iniFile);
   });
-  return saved;
 }
 
 void BuildChannelReportTable(TRepSet &set, const TDaneSondowania &test, const QStringList &tickedItems, bool border)

@@ -1,10 +1,10 @@
 #pragma once
 // Small classified tests for the interpretation-run suites: readings at given depths, a soil
 // column of given layers on a method, and the program-wide lists the routines consult.
+#include "ClassifiedTest.h"
 #include "DaneSondowania.h"
 #include "Eval.h"
 #include "HeaderField.h"
-#include "ListaKlasyfikacji.h"
 #include "UserInteraction.h"
 
 #include <cmath>
@@ -14,24 +14,9 @@
 namespace dataopstest
 {
 
-inline TListaKlasyfikacji &methods()
-{
-  static TListaKlasyfikacji list;
-  if (list.Count() == 0)
-    list.InitMethods();
-  ListaKlasyfikacji = &list;
-  return list;
-}
-
-inline TClassification *method(int number)
-{
-  return methods().GetClassificationByNumber(number);
-}
-
-struct Layer {
-  double top, bottom;
-  int soil;
-};
+using classifiedtest::Layer;
+using classifiedtest::method;
+using classifiedtest::methods;
 
 // Readings every step from first to last (inclusive), with the reading interval in field 359.
 inline std::unique_ptr<TDaneSondowania> makeTest(double first, double last, double step)
@@ -47,21 +32,10 @@ inline std::unique_ptr<TDaneSondowania> makeTest(double first, double last, doub
   return test;
 }
 
-// The method's soil column with those layers, shown on the test, channel 30 filled from it.
+// The method's soil column with those layers ("L1", "L2", ...), shown on the test, channel 30 filled from it.
 inline TSoilBar *classify(TDaneSondowania &test, int methodNumber, const std::vector<Layer> &layers)
 {
-  TSoilBar *bar = test.SoilBarList.GetByMethodID(methodNumber, true);
-  bar->MethodID = methodNumber;
-  bar->ClearLayers();
-  for (const Layer &l : layers) {
-    TClassificationLayer *layer = bar->AppendLayer(l.soil);
-    layer->Top = l.top;
-    layer->SetBottom(l.bottom);
-    layer->Opis = QStringLiteral("L%1").arg(bar->Count());
-  }
-  test.SetMethodID(-1);
-  test.SetMethodID(methodNumber);
-  return bar;
+  return classifiedtest::classify(test, methodNumber, layers, true);
 }
 
 inline double channelAt(const TDaneSondowania &test, int channel, double depth)

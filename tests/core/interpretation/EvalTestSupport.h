@@ -1,9 +1,9 @@
 #pragma once
 // A classified synthetic test for the evaluation suites: readings at given depths, channels
 // written directly, a soil column of given layers and channel 30 filled from it.
+#include "ClassifiedTest.h"
 #include "DaneSondowania.h"
 #include "EvalSettings.h"
-#include "ListaKlasyfikacji.h"
 
 #include <cmath>
 #include <map>
@@ -13,25 +13,10 @@
 namespace evaltest
 {
 
-// The program-wide classification list, created once for the suite.
-inline TListaKlasyfikacji &methods()
-{
-  static TListaKlasyfikacji list;
-  if (list.Count() == 0)
-    list.InitMethods();
-  ListaKlasyfikacji = &list;
-  return list;
-}
-
-inline TClassification *method(int number)
-{
-  return methods().GetClassificationByNumber(number);
-}
-
-struct Layer {
-  double top, bottom;
-  int soil;
-};
+using classifiedtest::classify;
+using classifiedtest::Layer;
+using classifiedtest::method;
+using classifiedtest::methods;
 
 inline std::unique_ptr<TDaneSondowania> makeTest(const std::vector<double> &depths)
 {
@@ -56,22 +41,6 @@ inline void fillChannel(TDaneSondowania &test, int channel, double value)
   TKanal *c = test.NewChannel(channel);
   for (int i = 0; i < test.Count(); ++i)
     c->SetValue(i, value);
-}
-
-// The soil column of that method, the method selected on the test and channel 30 written from it.
-inline TSoilBar *classify(TDaneSondowania &test, int methodNumber, const std::vector<Layer> &layers)
-{
-  TSoilBar *bar = test.SoilBarList.GetByMethodID(methodNumber, true);
-  bar->MethodID = methodNumber;
-  bar->ClearLayers();
-  for (const Layer &l : layers) {
-    TClassificationLayer *layer = bar->AppendLayer(l.soil);
-    layer->Top = l.top;
-    layer->SetBottom(l.bottom);
-  }
-  test.SetMethodID(-1);
-  test.SetMethodID(methodNumber);
-  return bar;
 }
 
 // Installs stored settings for the life of the object.
