@@ -1,9 +1,10 @@
 #include "HatchList.h"
 
+#include "Text8Bit.h"
+
 #include "ResourceLibrary.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -155,8 +156,5 @@ bool TCPTHatchList::WritePatFile(const QString &fileName) const
   for (char &c : text)
     if (static_cast<unsigned char>(c) > 127)
       c = '?';
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-    return false;
-  return file.commit();
+  return text8::writeFileAtomically(fileName, text);
 }

@@ -1,8 +1,9 @@
 #include "PrinterMetrics.h"
 
+#include "Text8Bit.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cmath>
@@ -175,10 +176,9 @@ bool TPrinterSetup::SaveSetup(const QString &fileName, QString *error) const
   putName(head + kNameBytes, Driver);
   putName(head + 2 * kNameBytes, Port);
   qToLittleEndian<qint32>(qint32(DeviceMode.size()), head + 200);
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(head, kHeadBytes) != kHeadBytes ||
-      file.write(DeviceMode) != DeviceMode.size() || !file.commit()) {
-    setError(error, QStringLiteral("Cannot write file %1: %2").arg(fileName, file.errorString()));
+  QString reason;
+  if (!text8::writeFileAtomically(fileName, QByteArray(head, kHeadBytes) + DeviceMode, &reason)) {
+    setError(error, QStringLiteral("Cannot write file %1: %2").arg(fileName, reason));
     return false;
   }
   return true;
