@@ -1,6 +1,7 @@
 #include "MathItems.h"
 
 #include "MathInterpreter.h"
+#include "Text8Bit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,22 +17,6 @@ namespace
 QString num(long long n)
 {
   return QString::number(n);
-}
-
-bool asciiEqualNoCase(const QString &a, const QString &b)
-{
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    char16_t x = a[i].unicode(), y = b[i].unicode();
-    if (x >= u'a' && x <= u'z')
-      x = char16_t(x - 32);
-    if (y >= u'a' && y <= u'z')
-      y = char16_t(y - 32);
-    if (x != y)
-      return false;
-  }
-  return true;
 }
 
 [[noreturn]] void internalError(const char *what)
@@ -285,7 +270,7 @@ bool TMSymbols::IsEqualString(const QString &a, const QString &b) const
 {
   if (MathInterpreter && MathInterpreter->CaseSensitiveSymbols())
     return a == b;
-  return asciiEqualNoCase(a, b);
+  return text8::sameTextAscii(a, b);
 }
 
 QString TMSymbols::Dump(const QString &delimiter, TDumpFormat format) const

@@ -195,19 +195,7 @@ void TEval33::DoCalculate(TDaneSondowania *AData, TClassification *AClassificati
 
 // --- permeability and SPT --------------------------------------------------------------------------
 
-void TEval18::DoCalculate(TDaneSondowania *AData, TClassification *AClassification)
-{
-  TEval::DoCalculate(AData, AClassification);
-  const int chart = permeabilityChart(AClassification);
-  if (chart == 0)
-    return;
-  Calculate({}, false, [this, chart](int i) {
-    const int zone = zoneAt(Dane(), i);
-    return chart == 1986 ? tableEntry(Table1986, zone) : tableEntry(Table1990, zone);
-  });
-}
-
-void TEval19::DoCalculate(TDaneSondowania *AData, TClassification *AClassification)
+void TEvalPermeability::DoCalculate(TDaneSondowania *AData, TClassification *AClassification)
 {
   TEval::DoCalculate(AData, AClassification);
   const int chart = permeabilityChart(AClassification);

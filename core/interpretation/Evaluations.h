@@ -211,22 +211,23 @@ public:
 
 // Permeability (common logarithm of k) by zone of the Robertson charts: 18 the minimum, 19 the
 // maximum. Entry 0 of each table is 9999.
-class TEval18 : public TEval
+class TEvalPermeability : public TEval
 {
 public:
-  TEval18();
   void DoCalculate(TDaneSondowania *AData, TClassification *AClassification) override;
 
   std::array<double, 13> Table1986{};
   std::array<double, 10> Table1990{};
 };
 
-class TEval19 : public TEval
+class TEval18 : public TEvalPermeability
+{
+public:
+  TEval18();
+};
+
+class TEval19 : public TEvalPermeability
 {
 public:
   TEval19();
-  void DoCalculate(TDaneSondowania *AData, TClassification *AClassification) override;
-
-  std::array<double, 13> Table1986{};
-  std::array<double, 10> Table1990{};
 };

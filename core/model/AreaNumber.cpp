@@ -2,8 +2,6 @@
 
 #include "ResourceLibrary.h"
 
-#include <QDir>
-#include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -66,21 +64,6 @@ bool isIndexed8(const QImage &image)
   return !image.isNull() && image.format() == QImage::Format_Indexed8;
 }
 
-bool findOwnResource(const QString &name, QByteArray &data)
-{
-  const QDir dir(QStringLiteral(":/own"));
-  for (const QString &entry : dir.entryList(QDir::Files)) {
-    if (entry.compare(name, Qt::CaseInsensitive) != 0)
-      continue;
-    QFile file(dir.filePath(entry));
-    if (!file.open(QIODevice::ReadOnly))
-      return false;
-    data = file.readAll();
-    return true;
-  }
-  return false;
-}
-
 } // namespace
 
 // --- TAreaNumber ------------------------------------------------------------------------------
@@ -89,7 +72,7 @@ TAreaNumber::TAreaNumber(const QString &resourceName, TAxisScale horizontal, TAx
                          double horizStart, double horizEnd, double vertStart, double vertEnd)
 {
   QByteArray data;
-  if (!findOwnResource(resourceName, data))
+  if (!reslib::findInFolder(QStringLiteral(":/own"), resourceName, data))
     throw TObException(QStringLiteral("Obszar: Brak mapy bitowej ") + resourceName);
   const QImage image = dib::readIndexed8(data);
   if (!isIndexed8(image))

@@ -1,5 +1,7 @@
 #include "BMPConversion.h"
 
+#include "Text8Bit.h"
+
 namespace
 {
 struct Pair {
@@ -106,30 +108,11 @@ TBMPConversion *TBMPConversionList::Append(const QString &oldName, const QString
   return m_items.back().get();
 }
 
-namespace
-{
-// ASCII letters only: "glina zwałowa.bmp" keeps its Polish letter as written.
-bool sameTextAscii(const QString &a, const QString &b)
-{
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    char16_t x = a[i].unicode(), y = b[i].unicode();
-    if (x >= u'a' && x <= u'z')
-      x = char16_t(x - 32);
-    if (y >= u'a' && y <= u'z')
-      y = char16_t(y - 32);
-    if (x != y)
-      return false;
-  }
-  return true;
-}
-} // namespace
-
 QString TBMPConversionList::GetNewName(const QString &oldName) const
 {
   for (const auto &item : m_items)
-    if (sameTextAscii(item->OldName, oldName))
+    // ASCII letters only: "glina zwałowa.bmp" keeps its Polish letter as written.
+    if (text8::sameTextAscii(item->OldName, oldName))
       return item->NewName;
   return QString();
 }

@@ -103,8 +103,13 @@ bool find(const QString &libraryFileName, const QString &resourceName, QByteArra
     }
   if (dir.path() == QLatin1String(":/"))
     return false;
-  const QStringList entries = dir.entryList(QDir::Files);
-  for (const QString &entry : entries) {
+  return findInFolder(dir.path(), resourceName, data);
+}
+
+bool findInFolder(const QString &folder, const QString &resourceName, QByteArray &data)
+{
+  const QDir dir(folder);
+  for (const QString &entry : dir.entryList(QDir::Files)) {
     if (entry.compare(resourceName, Qt::CaseInsensitive) != 0)
       continue;
     QFile file(dir.filePath(entry));

@@ -30,6 +30,10 @@ QString stem(const QString &fileName);
 // when the library is not loaded or holds no such resource.
 bool find(const QString &libraryFileName, const QString &resourceName, QByteArray &data);
 
+// The bytes of a file of a resource folder (":/own"), its name matched without regard to case.
+// False when the folder holds no such file or it cannot be read.
+bool findInFolder(const QString &folder, const QString &resourceName, QByteArray &data);
+
 // The folder searched for resource libraries: the program's own (the test executable's in tests).
 QString libraryFolder();
 

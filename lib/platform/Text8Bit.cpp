@@ -248,4 +248,20 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
   return true;
 }
 
+bool sameTextAscii(const QString &a, const QString &b)
+{
+  if (a.size() != b.size())
+    return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x >= u'a' && x <= u'z')
+      x = char16_t(x - 32);
+    if (y >= u'a' && y <= u'z')
+      y = char16_t(y - 32);
+    if (x != y)
+      return false;
+  }
+  return true;
+}
+
 } // namespace text8

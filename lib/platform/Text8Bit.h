@@ -11,6 +11,10 @@ QString fromWindows1252(const QByteArray &bytes);
 // Characters outside the code page become "?".
 QByteArray toWindows1252(const QString &text);
 
+// Equal but for the case of ASCII letters: other letters ("ł", "Ä") must match exactly, as the
+// old programs compared names.
+bool sameTextAscii(const QString &a, const QString &b);
+
 // Decodes a whole text file: UTF-8 with its byte-order mark, UTF-16 LE or BE with theirs,
 // Windows-1252 otherwise. The byte-order mark is not part of the result.
 QString decodeTextFile(const QByteArray &bytes);
