@@ -1,0 +1,56 @@
+#pragma once
+// The widget tests of the page forms: one application for the suite on the offscreen platform with
+// the project's fonts, and the program's global objects started in a fresh configuration folder.
+#include "GlobalObjects.h"
+#include "UserInteraction.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+inline QApplication &WidgetsApp()
+{
+  static int argc = 1;
+  static char name[] = "Sondrel";
+  static char *argv[] = {name, nullptr};
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("FONTCONFIG_FILE", SUITE_TEST_DATA "/fonts/fonts.conf");
+  static QApplication *app = qApp ? nullptr : new QApplication(argc, argv);
+  (void)app;
+  return *static_cast<QApplication *>(QCoreApplication::instance());
+}
+
+class ProgramObjects : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    WidgetsApp();
+    ASSERT_TRUE(dir.isValid());
+    previousProfile = qgetenv("ALLUSERSPROFILE");
+    qputenv("ALLUSERSPROFILE", dir.filePath(QStringLiteral("config")).toUtf8());
+    ASSERT_TRUE(StartCPTProgram(QStringLiteral("/opt/suite/Sondrel")));
+    ASSERT_NE(GlobalCFG, nullptr);
+    ASSERT_NE(GlobalTest, nullptr);
+  }
+  void TearDown() override
+  {
+    StopCPTProgram(false);
+    qputenv("ALLUSERSPROFILE", previousProfile);
+  }
+
+  QStringList shownTexts() const
+  {
+    QStringList texts;
+    for (const auto &s : answers.shown)
+      texts.append(s.text);
+    return texts;
+  }
+
+  QTemporaryDir dir;
+  QByteArray previousProfile;
+  ui::ScriptedInteraction answers;
+  ui::ScopedInteraction scoped{&answers};
+};
