@@ -6,6 +6,7 @@
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
+#include "PdfInfo.h"
 #include "TestPages.h"
 #include "UserInteraction.h"
 
@@ -16,8 +17,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -34,16 +33,6 @@ QApplication &App()
   static QApplication *app = qApp ? nullptr : new QApplication(argc, argv);
   (void)app;
   return *static_cast<QApplication *>(QCoreApplication::instance());
-}
-
-int PdfPages(const QString &fileName)
-{
-  QProcess process;
-  process.start(QStringLiteral("pdfinfo"), {fileName});
-  process.waitForFinished(60000);
-  const QString info = QString::fromUtf8(process.readAllStandardOutput());
-  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-  return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 class SondrelWindow : public ::testing::Test

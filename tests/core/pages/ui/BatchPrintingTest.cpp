@@ -7,6 +7,7 @@
 #include "HeaderTables.h"
 #include "PageLayout.h"
 #include "PaperList.h"
+#include "PdfInfo.h"
 #include "TestFileLoader.h"
 #include "TestPages.h"
 
@@ -17,23 +18,11 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 
 namespace
 {
-
-int PdfPages(const QString &fileName)
-{
-  QProcess process;
-  process.start(QStringLiteral("pdfinfo"), {fileName});
-  process.waitForFinished(60000);
-  const QString info = QString::fromUtf8(process.readAllStandardOutput());
-  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-  return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 QStringList Entries(const QListWidget *list)
 {

@@ -2,6 +2,7 @@
 // The widget tests of the page forms: one application for the suite on the offscreen platform with
 // the project's fonts, and the program's global objects started in a fresh configuration folder.
 #include "GlobalObjects.h"
+#include "ProgramLikeFixture.h"
 #include "UserInteraction.h"
 
 #include <QApplication>
@@ -41,13 +42,7 @@ protected:
     qputenv("ALLUSERSPROFILE", previousProfile);
   }
 
-  QStringList shownTexts() const
-  {
-    QStringList texts;
-    for (const auto &s : answers.shown)
-      texts.append(s.text);
-    return texts;
-  }
+  QStringList shownTexts() const { return ShownTexts(answers); }
 
   QTemporaryDir dir;
   QByteArray previousProfile;
