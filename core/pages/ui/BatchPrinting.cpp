@@ -416,57 +416,29 @@ int TPrintFilesDlg::PrintFileList(QPrinter &printer)
   if (!m_context.Cfg || !m_context.Test)
     return 0;
   TCPT_CFG &cfg = *m_context.Cfg;
-  TDaneSondowania &test = *m_context.Test;
   m_batchOutput = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
   m_jobNumber = 0;
-  int jobs = 0;
-  const auto printCurrent = [&] {
-    PrintCurrentFile(printer);
-    ++jobs;
-  };
-
   const bool autocalibration = cfg.Autocalibration;
   cfg.Autocalibration = false;
   const bool ownFiles = m_fileType->currentIndex() == fkOwnFile;
-  const TCPTFileFormat format = ownFiles ? ffCPD : ffAgs;
+  int jobs = 0;
   QStringList failed;
   bool lastFailed = false;
   for (int i = 0; i < m_dstFiles->count(); ++i) {
     const QString name = m_dstFiles->item(i)->text();
     QString directory;
     QStringList reasons;
-    lastFailed = !loadFile(test, format, m_directory + name, directory, reasons);
+    lastFailed = !loadFile(*m_context.Test, ownFiles ? ffCPD : ffAgs, m_directory + name, directory, reasons);
     if (m_context.DataDirectory)
       *m_context.DataDirectory = directory;
+    if (!lastFailed) {
+      jobs += printLoadedFile(printer, ownFiles);
+      continue;
+    }
     // A file that does not load must not print the pages of whatever the test held before.
-    if (lastFailed) {
-      failed.append(name + (reasons.isEmpty()
-                                ? QString()
-                                : QStringLiteral("\n  ") + reasons.join(QStringLiteral("\n  "))));
-      if (m_context.CloseTest) {
-        m_context.CloseTest();
-      } else {
-        test.ZwolnijKanaly();
-        test.FileName.clear();
-      }
-      continue;
-    }
-    if (m_currentTemplate->isChecked()) {
-      if (ownFiles && cfg.ShowSoilBar)
-        test.SetMethodID(cfg.SelectedClassification);
-      printCurrent();
-      continue;
-    }
-    for (int t = 0; t < m_dstTemplates->count(); ++t) {
-      if (!cfgfile::LoadFromTemplate(cfg, m_dstTemplates->item(t)->data(kTemplateFileRole).toString()))
-        continue;
-      if (m_context.SetPreviewPaperSize)
-        m_context.SetPreviewPaperSize(cfg.PageSettings.PaperID);
-      test.SlupekWidoczny = cfg.ShowSoilBar;
-      if (ownFiles && cfg.ShowSoilBar)
-        test.SetMethodID(cfg.SelectedClassification);
-      printCurrent();
-    }
+    failed.append(name + (reasons.isEmpty() ? QString()
+                                            : QStringLiteral("\n  ") + reasons.join(QStringLiteral("\n  "))));
+    closeTest();
   }
   cfg.Autocalibration = autocalibration;
   if (!m_batchOutput.isEmpty())
@@ -477,6 +449,43 @@ int TPrintFilesDlg::PrintFileList(QPrinter &printer)
     ui::showError(QStringLiteral("These files could not be loaded and were not printed:\n") +
                   failed.join(u'\n'));
   return jobs;
+}
+
+int TPrintFilesDlg::printLoadedFile(QPrinter &printer, bool ownFile)
+{
+  TCPT_CFG &cfg = *m_context.Cfg;
+  TDaneSondowania &test = *m_context.Test;
+  const auto selectClassification = [&] {
+    if (ownFile && cfg.ShowSoilBar)
+      test.SetMethodID(cfg.SelectedClassification);
+  };
+  if (m_currentTemplate->isChecked()) {
+    selectClassification();
+    PrintCurrentFile(printer);
+    return 1;
+  }
+  int jobs = 0;
+  for (int t = 0; t < m_dstTemplates->count(); ++t) {
+    if (!cfgfile::LoadFromTemplate(cfg, m_dstTemplates->item(t)->data(kTemplateFileRole).toString()))
+      continue;
+    if (m_context.SetPreviewPaperSize)
+      m_context.SetPreviewPaperSize(cfg.PageSettings.PaperID);
+    test.SlupekWidoczny = cfg.ShowSoilBar;
+    selectClassification();
+    PrintCurrentFile(printer);
+    ++jobs;
+  }
+  return jobs;
+}
+
+void TPrintFilesDlg::closeTest()
+{
+  if (m_context.CloseTest) {
+    m_context.CloseTest();
+    return;
+  }
+  m_context.Test->ZwolnijKanaly();
+  m_context.Test->FileName.clear();
 }
 
 void TPrintFilesDlg::PrintCurrentFile(QPrinter &printer)

@@ -94,6 +94,9 @@ private:
   void afterMove(QListWidget *source, const TListPair &pair, int selectIndex);
   void showTemplateLists(bool show);
   QString jobOutputFile();
+  // The loaded file with the current settings or with every selected template; the jobs run.
+  int printLoadedFile(QPrinter &printer, bool ownFile);
+  void closeTest();
 
   TBatchPrintContext m_context;
   QTabWidget *m_pages = nullptr;

@@ -78,7 +78,8 @@ protected:
               GlobalCFG->Autocalibration,
               printer.outputFileName(),
               0,
-              GlobalCFG->DepthAxisScale};
+              GlobalCFG->DepthAxisScale,
+              printer.copyCount()};
       if (redrawn)
         job.pages =
             PrintProducedPages(printer, device, [this](QPainter &p, int i) { return pages->DrawPage(p, i); });
@@ -139,6 +140,7 @@ protected:
     QString output;
     int pages;
     int scale;
+    int copies;
   };
 
   QString files;
@@ -240,6 +242,7 @@ TEST_F(BatchPrinting, EveryFileIsPrintedWithEveryTemplateAsOneJob)
   EXPECT_EQ(Entries(dialog.SrcList()), QStringList({"Template one", "Template two"}));
   dialog.MoveAll(false, true);
   dialog.MoveAll(true, true);
+  dialog.PagesCount()->setValue(3);
 
   auto printer = PdfPrinter();
   EXPECT_EQ(dialog.PrintFileList(*printer), 4);
@@ -259,6 +262,7 @@ TEST_F(BatchPrinting, EveryFileIsPrintedWithEveryTemplateAsOneJob)
     EXPECT_EQ(jobs[i].templateDescription, QString::fromLatin1(order[i].templateDescription));
     EXPECT_EQ(jobs[i].scale, i % 2 == 0 ? 100 : 200);
     EXPECT_FALSE(jobs[i].autocalibration);
+    EXPECT_EQ(jobs[i].copies, 3);
     // Each job is a PDF of its own, with the pages the job printed.
     EXPECT_EQ(jobs[i].output, dir.filePath(QStringLiteral("batch_%1.pdf").arg(i + 1)));
     EXPECT_GT(jobs[i].pages, 0);
