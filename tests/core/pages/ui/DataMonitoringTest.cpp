@@ -31,14 +31,16 @@ protected:
     for (int w = 1; w <= 5; ++w)
       for (int s = 1; s <= 3; ++s)
         cfg->Graphs.Get(w)->GetSeries(s)->ParameterID = -1;
-    preview = new QWidget(&mainForm);
-    mainForm.setCentralWidget(preview);
-    mainForm.resize(1200, 800);
-    mainForm.show();
+    mainForm = std::make_unique<QMainWindow>();
+    preview = new QWidget(mainForm.get());
+    mainForm->setCentralWidget(preview);
+    mainForm->resize(1200, 800);
+    mainForm->show();
   }
   void TearDown() override
   {
     monitoring.reset();
+    mainForm.reset();
     ProgramObjects::TearDown();
   }
 
@@ -53,7 +55,7 @@ protected:
   TSledzForm &Start(TMonitoringView view = TMonitoringView::Normal)
   {
     monitoring = std::make_unique<TDataMonitoring>(*cfg);
-    monitoring->Start(&mainForm, preview, view);
+    monitoring->Start(mainForm.get(), preview, view);
     QCoreApplication::processEvents();
     return *monitoring->Form();
   }
@@ -73,7 +75,7 @@ protected:
   }
 
   TCPT_CFG *cfg = nullptr;
-  QMainWindow mainForm;
+  std::unique_ptr<QMainWindow> mainForm; // after the application
   QWidget *preview = nullptr;
   std::unique_ptr<TDataMonitoring> monitoring;
 };
@@ -264,7 +266,7 @@ TEST_F(DataMonitoring, EscapeClosesTheWindowAndEndsMonitoring)
   monitoring->OnStopped = [&] { ++stopped; };
   QPointer<TSledzForm> window(&form);
   EXPECT_TRUE(monitoring->IsOpen());
-  EXPECT_EQ(window->parent(), &mainForm);
+  EXPECT_EQ(window->parent(), mainForm.get());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Data monitoring"));
   EXPECT_EQ(preview->cursor().shape(), Qt::CrossCursor);
 
