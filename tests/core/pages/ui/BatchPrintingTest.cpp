@@ -343,3 +343,23 @@ TEST_F(BatchPrinting, PrintAsksForATemplateFirst)
   EXPECT_TRUE(jobs.empty());
   EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 }
+
+TEST_F(BatchPrinting, AgsFilesAreReadAsAgs)
+{
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/ags/C6048_ags3.ags"), files + "site.ags"));
+  // An own test file under the AGS extension is no AGS file.
+  OwnFile(QStringLiteral("own"), QStringLiteral("cpt.gef"));
+  ASSERT_TRUE(QFile::rename(files + "own.xcpd", files + "own.ags"));
+  TPrintFilesDlg dialog(context);
+  dialog.FileType()->setCurrentIndex(TPrintFilesDlg::fkAgs);
+  dialog.CurrentTemplate()->setChecked(true);
+  dialog.MoveAll(false, true);
+  ASSERT_EQ(Entries(dialog.DstListFile()), QStringList({"own.ags", "site.ags"}));
+  auto printer = PdfPrinter();
+  EXPECT_EQ(dialog.PrintFileList(*printer), 1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].file, "site.ags");
+  EXPECT_GT(jobs[0].pages, 0);
+  EXPECT_EQ(GlobalTest->FileFormat, ffAgs);
+  EXPECT_TRUE(answers.shown.back().text.contains("own.ags")) << shownTexts().join(u'\n').toStdString();
+}
