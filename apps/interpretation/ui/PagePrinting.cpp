@@ -32,10 +32,16 @@ QRectF SheetRect(QPrinter &printer)
 
 void StretchPage(QPainter &painter, const TPagePreview &preview, int page, const QRectF &target)
 {
+  const QPicture &picture = preview.Page(page);
+  // Replaying a picture scales it by the device's resolution over the picture's own; the pages
+  // are recorded in device pixels, so that scaling is taken back out.
+  const QPaintDevice *device = painter.device();
+  const double undoX = double(picture.logicalDpiX()) / device->logicalDpiX();
+  const double undoY = double(picture.logicalDpiY()) / device->logicalDpiY();
   painter.save();
   painter.translate(target.topLeft());
-  painter.scale(target.width() / preview.PageWidth(), target.height() / preview.PageHeight());
-  painter.drawPicture(0, 0, preview.Page(page));
+  painter.scale(target.width() / preview.PageWidth() * undoX, target.height() / preview.PageHeight() * undoY);
+  painter.drawPicture(0, 0, picture);
   painter.restore();
 }
 
