@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
@@ -128,6 +129,17 @@ TEST_F(PreviewWindow, PressAtTheTopOfAChartOnPageTwoGivesThatPagesStartDepth)
   const double pixelMM = 25.4 / preview.Canvas()->logicalDpiY();
   EXPECT_NEAR(hit.Depth, start, pixelMM / (chart.Bottom - chart.Top) * pages.Layout.MetresPerPage);
   EXPECT_EQ(preview.SelectedPage(), 1);
+
+  // The right button opens the chart popup for what was pressed: a chart, no layer.
+  const QPoint onChart = CanvasPoint(preview, 1, (chart.Left + chart.Right) / 2, chart.Top + 5);
+  QTest::mousePress(preview.Canvas(), Qt::RightButton, {}, onChart);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onChart, preview.Canvas()->mapToGlobal(onChart));
+  QApplication::sendEvent(preview.Canvas(), &menuEvent);
+  ASSERT_NE(window.ChartPopup(), nullptr);
+  EXPECT_TRUE(window.ChartPopup()->isVisible());
+  EXPECT_FALSE(window.ChartPopup()->Item("mnLayer")->isEnabled());
+  EXPECT_TRUE(window.ChartPopup()->Item("meter1")->isChecked());
+  window.ChartPopup()->close();
 
   // Between the pages nothing is hit.
   QTest::mousePress(preview.Canvas(), Qt::LeftButton, {}, QPoint(2, 2));
