@@ -40,7 +40,9 @@ void TPreviewInteraction::Press(int page, TPointD point)
 void TPreviewInteraction::Click(QPoint globalPos)
 {
   const TTestPages *pages = m_pages ? m_pages() : nullptr;
-  if (!pages || !m_hit.ShowLayerHint || m_hit.DrawnLayerIndex < 0)
+  // The pages may have been rebuilt since the press: the index must still name a drawn layer.
+  if (!pages || !m_hit.ShowLayerHint || m_hit.DrawnLayerIndex < 0 ||
+      m_hit.DrawnLayerIndex >= pages->SoilBarHole.Count())
     return;
   const TDELayer *layer = pages->SoilBarHole.Layers(m_hit.DrawnLayerIndex);
   QToolTip::showText(globalPos, layer->Description, m_preview.Canvas(), {}, kHintMilliseconds);
@@ -60,7 +62,7 @@ void TPreviewInteraction::DoubleClick()
 {
   QToolTip::hideText();
   const TTestPages *pages = m_pages ? m_pages() : nullptr;
-  if (!pages || m_hit.PageNr < 0)
+  if (!pages || m_hit.PageNr < 0 || m_hit.ChartIndex >= int(pages->PageCharts.size()))
     return;
   if (m_hit.TableField) {
     // A table cell whose editor changed nothing goes on to nothing else: no chart lies under it.

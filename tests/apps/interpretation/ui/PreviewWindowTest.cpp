@@ -147,6 +147,34 @@ TEST_F(PreviewWindow, PressAtTheTopOfAChartOnPageTwoGivesThatPagesStartDepth)
   EXPECT_EQ(window.Interaction().LastHit().ChartIndex, -1);
 }
 
+TEST_F(PreviewWindow, DoubleClickOnAChartEditsItsGraphWindow)
+{
+  TSondrelMainWindow &window = StartWithRealTest();
+  TPagePreview &preview = *window.Preview();
+  preview.SetScale(50);
+  const TTestPages &pages = *window.Pages();
+  ASSERT_GE(pages.PageCharts.size(), 2u);
+  const TRectD second = pages.PageCharts[1]->GetPageRect(0);
+  const QPoint onSecond =
+      CanvasPoint(preview, 0, (second.Left + second.Right) / 2, (second.Top + second.Bottom) / 2);
+
+  // Without the dialog: a clear message, nothing else.
+  QTest::mouseDClick(preview.Canvas(), Qt::LeftButton, {}, onSecond);
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_TRUE(answers.shown.back().text.contains("later"));
+
+  std::vector<int> edited;
+  window.Interaction().EditGraphWindow = [&](int graphWindow) {
+    edited.push_back(graphWindow);
+    return true;
+  };
+  QTest::mouseDClick(preview.Canvas(), Qt::LeftButton, {}, onSecond);
+  EXPECT_EQ(edited, std::vector<int>{pages.PageCharts[1]->Tag});
+  EXPECT_EQ(window.Interaction().LastHit().ChartIndex, 1);
+  // Redrawn after the change: the pages are there again.
+  EXPECT_GT(preview.PageCount(), 1);
+}
+
 TEST_F(PreviewWindow, MonitoringDrawsTheLineWherePressedAndEscEndsIt)
 {
   TSondrelMainWindow &window = StartWithRealTest();
