@@ -109,27 +109,15 @@ void TChartPopup::build()
     axisGroup->addAction(addItem(axis, QString::fromLatin1(choice.name), QString::fromLatin1(choice.caption),
                                  true, [this] { chooseVerticalAxis(); }));
   axis->addSeparator();
-  addItem(axis, QStringLiteral("Showleftaxis1"), QStringLiteral("Show left axis"), true, [this] {
-    if (Cfg)
-      switchSetting(Cfg->ShowLeftAxis, Item(QStringLiteral("Showleftaxis1"))->isChecked());
-  });
-  addItem(axis, QStringLiteral("Showrightaxis1"), QStringLiteral("Show right axis"), true, [this] {
-    if (Cfg)
-      switchSetting(Cfg->ShowRightAxis, Item(QStringLiteral("Showrightaxis1"))->isChecked());
-  });
+  addSwitch(axis, QStringLiteral("Showleftaxis1"), QStringLiteral("Show left axis"), &TCPT_CFG::ShowLeftAxis);
+  addSwitch(axis, QStringLiteral("Showrightaxis1"), QStringLiteral("Show right axis"),
+            &TCPT_CFG::ShowRightAxis);
 
-  addItem(this, QStringLiteral("rimchart1"), QStringLiteral("Trim charts"), true, [this] {
-    if (Cfg)
-      switchSetting(Cfg->ClipCharts, Item(QStringLiteral("rimchart1"))->isChecked());
-  });
-  addItem(this, QStringLiteral("Showheadertable1"), QStringLiteral("Show header table"), true, [this] {
-    if (Cfg)
-      switchSetting(Cfg->ShowTable, Item(QStringLiteral("Showheadertable1"))->isChecked());
-  });
-  addItem(this, QStringLiteral("Showwaterlevels1"), QStringLiteral("Show water levels"), true, [this] {
-    if (Cfg)
-      switchSetting(Cfg->ShowWaterlevel, Item(QStringLiteral("Showwaterlevels1"))->isChecked());
-  });
+  addSwitch(this, QStringLiteral("rimchart1"), QStringLiteral("Trim charts"), &TCPT_CFG::ClipCharts);
+  addSwitch(this, QStringLiteral("Showheadertable1"), QStringLiteral("Show header table"),
+            &TCPT_CFG::ShowTable);
+  addSwitch(this, QStringLiteral("Showwaterlevels1"), QStringLiteral("Show water levels"),
+            &TCPT_CFG::ShowWaterlevel);
   addSeparator();
   addItem(this, QStringLiteral("Showsoilbar1"), QStringLiteral("Show soil bar"), true, [this] {
     if (!Cfg || !Test)
@@ -154,12 +142,8 @@ void TChartPopup::build()
   }
   addItem(this, QStringLiteral("Soilbardescriptionfont1"), QStringLiteral("Soil bar description font"), false,
           [this] { chooseFont(false); });
-  addItem(this, QStringLiteral("Showsoilbarlayerdepthinformation1"),
-          QStringLiteral("Show soil layer bottom depth/elevation"), true, [this] {
-            if (Cfg)
-              switchSetting(Cfg->ShowSoilBarDepthDescription,
-                            Item(QStringLiteral("Showsoilbarlayerdepthinformation1"))->isChecked());
-          });
+  addSwitch(this, QStringLiteral("Showsoilbarlayerdepthinformation1"),
+            QStringLiteral("Show soil layer bottom depth/elevation"), &TCPT_CFG::ShowSoilBarDepthDescription);
   addItem(this, QStringLiteral("Soilbarlayerdepthinformationfont1"),
           QStringLiteral("Soil layer bottom description font"), false, [this] { chooseFont(true); });
   QMenu *bars = addSubmenu(this, QStringLiteral("mnLayerBars"), QStringLiteral("Layer bars"));
@@ -229,12 +213,15 @@ void TChartPopup::redraw()
     Redraw();
 }
 
-void TChartPopup::switchSetting(bool &stored, bool checked)
+void TChartPopup::addSwitch(QMenu *menu, const QString &name, const QString &caption, bool TCPT_CFG::*setting)
 {
-  if (stored == checked)
-    return;
-  stored = checked;
-  redraw();
+  QAction *item = addItem(menu, name, caption, true, {});
+  connect(item, &QAction::triggered, this, [this, item, setting] {
+    if (!Cfg || Cfg->*setting == item->isChecked())
+      return;
+    Cfg->*setting = item->isChecked();
+    redraw();
+  });
 }
 
 void TChartPopup::chooseVerticalAxis()

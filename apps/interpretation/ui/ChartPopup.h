@@ -43,7 +43,8 @@ private:
                    const std::function<void()> &run);
   QMenu *addSubmenu(QMenu *menu, const QString &name, const QString &title);
   void build();
-  void switchSetting(bool &stored, bool checked);
+  // A check item that stores its state in the setting and redraws when that changed it.
+  void addSwitch(QMenu *menu, const QString &name, const QString &caption, bool TCPT_CFG::*setting);
   void chooseVerticalAxis();
   void chooseFont(bool depthDescription);
   void rebuildSoilTypes();

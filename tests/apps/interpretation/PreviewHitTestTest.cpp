@@ -6,6 +6,7 @@
 #include "HeaderTables.h"
 #include "PageFonts.h"
 #include "PageOutput.h"
+#include "PageTestSettings.h"
 #include "PaperList.h"
 #include "TestPages.h"
 #include "UserInteraction.h"
@@ -24,16 +25,8 @@ protected:
   void SetUp() override
   {
     PageTestApp();
-    papers.AddDef(9, 0, QStringLiteral("A4"), 297, 210);
-    SetPreviewPaperSize(device, papers, cfg, 9);
-    for (int w = 1; w <= 5; ++w)
-      for (int s = 1; s <= 3; ++s)
-        cfg.Graphs.Get(w)->GetSeries(s)->ParameterID = -1;
-    cfg.ShowTable = false;
-    cfg.AutoCalculateScale = false;
-    cfg.DepthAxisScale = 100;
-    cfg.AutoMeterPerPage = false;
-    cfg.SelectedMetersPerPage = 10;
+    UsualPageSettings(cfg, papers, device);
+    NoGraphSeries(cfg);
     TGraphWindow *window = cfg.Graphs.Get(1);
     TGraphSeriesSettings *series = window->GetSeries(1);
     series->ParameterID = 1;

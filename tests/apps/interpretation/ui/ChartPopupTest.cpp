@@ -6,6 +6,7 @@
 #include "GlobalObjects.h"
 #include "HeaderField.h"
 #include "UserInteraction.h"
+#include "WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,15 +14,6 @@
 
 namespace
 {
-
-void EnsureApp()
-{
-  static int argc = 1;
-  static char name[] = "Sondrel";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = qApp ? nullptr : new QApplication(argc, argv);
-  (void)app;
-}
 
 class ChartPopupTest : public ::testing::Test
 {
@@ -54,7 +46,7 @@ protected:
     popup.PreparePopup();
   }
 
-  bool appReady = (EnsureApp(), true); // before the popup, a widget
+  bool appReady = (WidgetTestApp(), true); // before the popup, a widget
   ui::ScriptedInteraction answers;
   ui::ScopedInteraction scoped{&answers};
   TCPT_CFG cfg;

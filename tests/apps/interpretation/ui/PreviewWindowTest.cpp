@@ -4,6 +4,7 @@
 #include "PreviewInteraction.h"
 #include "SondrelMainWindow.h"
 #include "SondrelProgram.h"
+#include "WindowFixture.h"
 
 #include "CPT_CFG.h"
 #include "ClassifiedTest.h"
@@ -29,15 +30,6 @@
 
 namespace
 {
-
-void EnsureApp()
-{
-  static int argc = 1;
-  static char name[] = "Sondrel";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = qApp ? nullptr : new QApplication(argc, argv);
-  (void)app;
-}
 
 QString RunTool(const QString &program, const QStringList &arguments)
 {
@@ -72,29 +64,14 @@ std::vector<QPicture> NumberedPages(int count)
   return pages;
 }
 
-class PreviewWindow : public ::testing::Test
+class PreviewWindow : public SondrelWindowFixture
 {
 protected:
-  void SetUp() override
-  {
-    EnsureApp();
-    ASSERT_TRUE(dir.isValid());
-    previousProfile = qgetenv("ALLUSERSPROFILE");
-    qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
-  }
-  void TearDown() override
-  {
-    program.reset();
-    qputenv("ALLUSERSPROFILE", previousProfile);
-  }
   TSondrelMainWindow &StartWithRealTest()
   {
     const QString gef = dir.filePath("deep.gef");
     EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef));
-    program = std::make_unique<TSondrelProgram>(QStringList{QStringLiteral("/opt/suite/Sondrel"), "-f", gef});
-    program->Window()->show();
-    QCoreApplication::processEvents();
-    return *program->Window();
+    return Start({"-f", gef});
   }
   // The canvas pixel of a page point (mm), rounded towards the page's inside.
   static QPoint CanvasPoint(const TPagePreview &preview, int page, double xMM, double yMM)
@@ -103,12 +80,6 @@ protected:
     const QRect box = preview.PageRect(page);
     return box.topLeft() + QPoint(int(std::ceil(xMM * factor)), int(std::ceil(yMM * factor)));
   }
-
-  QTemporaryDir dir;
-  QByteArray previousProfile;
-  ui::ScriptedInteraction answers;
-  ui::ScopedInteraction scoped{&answers};
-  std::unique_ptr<TSondrelProgram> program;
 };
 
 TEST_F(PreviewWindow, PressAtTheTopOfAChartOnPageTwoGivesThatPagesStartDepth)
@@ -214,7 +185,6 @@ TEST_F(PreviewWindow, MonitoringDrawsTheLineWherePressedAndEscEndsIt)
 
 TEST_F(PreviewWindow, ScaleModesByKeys)
 {
-  EnsureApp();
   TPagePreview preview;
   preview.resize(800, 600);
   preview.SetPages(NumberedPages(2), 2480, 3507, 300);
@@ -245,7 +215,6 @@ TEST_F(PreviewWindow, ScaleModesByKeys)
 
 TEST_F(PreviewWindow, FourPagesPrintFourSheetsInOrderAndNoPagesStartNoJob)
 {
-  EnsureApp();
   TPagePreview preview;
   const QString empty = dir.filePath("empty.pdf");
   {
@@ -286,7 +255,6 @@ TEST_F(PreviewWindow, FourPagesPrintFourSheetsInOrderAndNoPagesStartNoJob)
 
 TEST_F(PreviewWindow, SelectedPageToClipboardAndToSvgAndPdf)
 {
-  EnsureApp();
   TPagePreview preview;
   EXPECT_FALSE(CopySelectedPageToClipboard(preview));
   EXPECT_FALSE(ExportPage(preview, 0, dir.filePath("none.svg"), TPageExportFormat::Svg));
