@@ -9,6 +9,7 @@
 #include "CPT_CFG.h"
 #include "ClassifiedTest.h"
 #include "DaneSondowania.h"
+#include "DrawnHole.h"
 #include "GlobalObjects.h"
 #include "TestPages.h"
 #include "UserInteraction.h"
@@ -116,6 +117,47 @@ TEST_F(PreviewWindow, PressAtTheTopOfAChartOnPageTwoGivesThatPagesStartDepth)
   QTest::mousePress(preview.Canvas(), Qt::LeftButton, {}, QPoint(2, 2));
   EXPECT_EQ(window.Interaction().LastHit().PageNr, -1);
   EXPECT_EQ(window.Interaction().LastHit().ChartIndex, -1);
+}
+
+TEST_F(PreviewWindow, EveryPressNamesThePopupsLayerAnew)
+{
+  TSondrelMainWindow &window = StartWithRealTest();
+  TPagePreview &preview = *window.Preview();
+  preview.SetScale(50);
+  // Three layers of the first method over the whole test, shown on the pages.
+  TDaneSondowania &test = window.Shell().Test();
+  const double depth = test.Glebokosc()->Get(test.Count() - 1);
+  TSoilBar *bar = test.SoilBarList.GetByMethodID(1, true);
+  bar->MethodID = 1;
+  bar->ClearLayers();
+  for (int i = 0; i < 3; ++i) {
+    TClassificationLayer *layer = bar->AppendLayer(1);
+    layer->Top = depth * i / 3;
+    layer->SetBottom(depth * (i + 1) / 3);
+  }
+  test.SetMethodID(-1);
+  test.SetMethodID(1);
+  test.SlupekWidoczny = true;
+  window.RedrawTestGraphs();
+  const TTestPages &pages = *window.Pages();
+
+  const TLayerDrawPosition *first = nullptr;
+  for (const TLayerDrawPosition &p : pages.SoilBarHole.DrawPositions())
+    if (p.FPageIndex == 0 && !first)
+      first = &p;
+  ASSERT_NE(first, nullptr);
+  const TRectD at = first->FDrawRect;
+  QTest::mousePress(preview.Canvas(), Qt::RightButton, {},
+                    CanvasPoint(preview, 0, at.Left + 1, (at.Top + at.Bottom) / 2));
+  EXPECT_TRUE(window.Interaction().LastHit().ShowLayerHint);
+  EXPECT_EQ(window.ChartPopup()->ClickedLayer(), bar->Get(0));
+
+  // A press on a chart leaves no layer behind for the popup's commands.
+  const TRectD chart = pages.PageCharts[0]->GetPageRect(0);
+  QTest::mousePress(preview.Canvas(), Qt::RightButton, {},
+                    CanvasPoint(preview, 0, (chart.Left + chart.Right) / 2, (chart.Top + chart.Bottom) / 2));
+  EXPECT_EQ(window.Interaction().LastHit().ChartIndex, 0);
+  EXPECT_EQ(window.ChartPopup()->ClickedLayer(), nullptr);
 }
 
 TEST_F(PreviewWindow, DoubleClickOnAChartEditsItsGraphWindow)
