@@ -5,22 +5,13 @@
 #include "SondrelProgram.h"
 
 #include "UserInteraction.h"
+#include "WidgetTestApp.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
-
-inline QApplication &WidgetTestApp()
-{
-  static int argc = 1;
-  static char name[] = "Sondrel";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = qApp ? nullptr : new QApplication(argc, argv);
-  (void)app;
-  return *static_cast<QApplication *>(QCoreApplication::instance());
-}
 
 class SondrelWindowFixture : public ::testing::Test
 {

@@ -4,23 +4,20 @@
 #include "GlobalObjects.h"
 #include "ProgramLikeFixture.h"
 #include "UserInteraction.h"
+#include "WidgetTestApp.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Widgets on the offscreen platform, with the project's fonts.
 inline QApplication &WidgetsApp()
 {
-  static int argc = 1;
-  static char name[] = "Sondrel";
-  static char *argv[] = {name, nullptr};
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("FONTCONFIG_FILE", SUITE_TEST_DATA "/fonts/fonts.conf");
-  static QApplication *app = qApp ? nullptr : new QApplication(argc, argv);
-  (void)app;
-  return *static_cast<QApplication *>(QCoreApplication::instance());
+  return WidgetTestApp();
 }
 
 class ProgramObjects : public ::testing::Test
