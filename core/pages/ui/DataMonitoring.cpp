@@ -3,7 +3,6 @@
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "FontElement.h"
-#include "HeaderField.h"
 #include "PixelFont.h"
 
 #include <QCloseEvent>
@@ -19,7 +18,6 @@
 namespace
 {
 constexpr double kFoot = 0.3048;
-constexpr int kHeaderGroundElevation = 204;
 constexpr int kWindowWidth = 260;
 constexpr int kImageWidth = 36;
 constexpr int kImageHeight = 12;
@@ -220,17 +218,14 @@ void TSledzForm::showSpecialBox(QGroupBox *shown, QGroupBox *hidden)
   resize(width(), sizeHint().height());
 }
 
-void TSledzForm::UpdateNormalValues(const TDaneSondowania &test, double clickedDepth)
-{
-  writeValues(test, clickedDepth, false);
-}
-
 void TSledzForm::UpdateDutchValues(const TDaneSondowania &test, double clickedDepth)
 {
-  writeValues(test, clickedDepth, true);
+  // The press has already turned a level shown on the pages into a depth: turning it again would
+  // look the values up at the level.
+  UpdateNormalValues(test, clickedDepth);
 }
 
-void TSledzForm::writeValues(const TDaneSondowania &test, double clickedDepth, bool levelToDepth)
+void TSledzForm::UpdateNormalValues(const TDaneSondowania &test, double clickedDepth)
 {
   double depth = NAN;
   QString unit;
@@ -248,10 +243,6 @@ void TSledzForm::writeValues(const TDaneSondowania &test, double clickedDepth, b
       return;
     depth = test.Glebokosc()->Get(0);
     break;
-  }
-  if (levelToDepth && test.DepthAsLevel()) {
-    const THeaderField *elevation = test.GetHeaderField(kHeaderGroundElevation);
-    depth = (elevation ? elevation->FloatValue() : NAN) - depth;
   }
   for (int g = 1; g <= GraphBoxCount; ++g)
     for (int s = 1; s <= RowsPerBox; ++s) {

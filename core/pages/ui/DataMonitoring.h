@@ -31,9 +31,10 @@ public:
   void SetDissView();
   void SetDutchView();
 
-  // The values of the series at the clicked depth (display unit of depth) of the test.
+  // The values of the series at the clicked depth of the test: a depth (never a level) in the
+  // display unit of depth.
   void UpdateNormalValues(const TDaneSondowania &test, double clickedDepth);
-  // As the normal values, but a depth shown as a level is turned back into a depth first.
+  // The Dutch view writes the same labels and depth line.
   void UpdateDutchValues(const TDaneSondowania &test, double clickedDepth);
   // The dissipation box has nothing to show yet.
   void UpdateDissValues() {}
@@ -62,7 +63,6 @@ private:
   void createBoxes();
   void updateNormalView();
   void drawLineSample(QLabel *image, int channel) const;
-  void writeValues(const TDaneSondowania &test, double clickedDepth, bool levelToDepth);
   void showSpecialBox(QGroupBox *shown, QGroupBox *hidden);
   QWidget *row(int g, int s) const;
 

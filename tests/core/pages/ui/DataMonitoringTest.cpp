@@ -223,16 +223,18 @@ TEST_F(DataMonitoring, SpecialViewsShowTheirBoxOnly)
   monitoring->ShowClick(test, 1.0);
   EXPECT_EQ(diss.DepthLabel()->text(), before);
 
-  // Dutch view: a level is turned back into a depth before the lookup.
+  // Dutch view: the press gives a depth also while the pages show levels, and the values are
+  // looked up at that depth, not at the level it would be.
   TSledzForm &dutch = Start(TMonitoringView::Dutch);
   EXPECT_TRUE(dutch.DutchBox()->isVisible());
   EXPECT_FALSE(dutch.DissipationBox()->isVisible());
-  test.GetHeaderField(204)->SetNativeValue(10.0);
+  test.GetHeaderField(204)->SetNativeValue(2.0);
   test.SetDepthAsLevel(true);
   ASSERT_TRUE(test.DepthAsLevel());
-  monitoring->ShowClick(test, 8.0);
-  EXPECT_EQ(dutch.DepthLabel()->text(), QStringLiteral("Depth = 8.00 [m]"));
-  EXPECT_EQ(dutch.ValueLabel(1, 1)->text(), Caption(1).arg(ValueAt(test, 1, 2.0)));
+  monitoring->ShowClick(test, 0.0);
+  EXPECT_EQ(dutch.DepthLabel()->text(), QStringLiteral("Depth = 0.00 [m]"));
+  EXPECT_EQ(dutch.ValueLabel(1, 1)->text(), Caption(1).arg(ValueAt(test, 1, 0.0)));
+  EXPECT_NE(ValueAt(test, 1, 0.0), ValueAt(test, 1, 2.0));
 
   EXPECT_EQ(TDataMonitoring::ViewFor(true, *cfg), TMonitoringView::Dissipation);
   cfg->GraphViewStyle = trDutchStd;
