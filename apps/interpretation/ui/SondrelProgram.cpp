@@ -100,7 +100,7 @@ public:
 
 } // namespace
 
-std::unique_ptr<TMessageBoxInteraction> MakeMessageBoxInteraction()
+std::unique_ptr<ui::UserInteraction> MakeMessageBoxInteraction()
 {
   return std::make_unique<TMessageBoxInteraction>();
 }
@@ -126,7 +126,7 @@ int SondrelMain(int argc, char **argv)
   splash->show();
   splash->SetProgress(0);
   QApplication::setApplicationName(QStringLiteral("Pentara Interpretation module"));
-  const std::unique_ptr<TMessageBoxInteraction> interaction = MakeMessageBoxInteraction();
+  const std::unique_ptr<ui::UserInteraction> interaction = MakeMessageBoxInteraction();
   ui::ScopedInteraction scoped(interaction.get());
   TSondrelProgram program(QApplication::arguments());
   splash->move(program.Window()->geometry().center() - splash->rect().center());

@@ -1,6 +1,5 @@
 #include "PagePreview.h"
-#include "SondrelMainWindow.h"
-#include "SondrelProgram.h"
+#include "SondrelWindowFixture.h"
 
 #include "CPT_CFG.h"
 #include "ConfigFolder.h"
@@ -26,16 +25,6 @@
 namespace
 {
 
-QApplication &App()
-{
-  static int argc = 1;
-  static char name[] = "Sondrel";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = qApp ? nullptr : new QApplication(argc, argv);
-  (void)app;
-  return *static_cast<QApplication *>(QCoreApplication::instance());
-}
-
 int PdfPages(const QString &fileName)
 {
   QProcess process;
@@ -46,36 +35,7 @@ int PdfPages(const QString &fileName)
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-class SondrelWindow : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    App();
-    ASSERT_TRUE(dir.isValid());
-    previousProfile = qgetenv("ALLUSERSPROFILE");
-    qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
-  }
-  void TearDown() override
-  {
-    program.reset();
-    qputenv("ALLUSERSPROFILE", previousProfile);
-  }
-  TSondrelMainWindow &Start(const QStringList &parameters = {})
-  {
-    program =
-        std::make_unique<TSondrelProgram>(QStringList{QStringLiteral("/opt/suite/Sondrel")} + parameters);
-    program->Window()->show();
-    QCoreApplication::processEvents();
-    return *program->Window();
-  }
-
-  QTemporaryDir dir;
-  QByteArray previousProfile;
-  ui::ScriptedInteraction answers;
-  ui::ScopedInteraction scoped{&answers};
-  std::unique_ptr<TSondrelProgram> program;
-};
+using sondreltest::SondrelWindow;
 
 TEST_F(SondrelWindow, FreshStartWritesItsFilesAtCloseAndReadsThemNext)
 {
