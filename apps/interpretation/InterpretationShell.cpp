@@ -6,11 +6,11 @@
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
 #include "Eval.h"
-#include "SecondLevelEvaluations.h"
 #include "GlobalObjects.h"
 #include "HeaderTables.h"
 #include "ListaKlasyfikacji.h"
 #include "ProgramIni.h"
+#include "SecondLevelEvaluations.h"
 #include "SettingsFile.h"
 #include "TestFileFormats.h"
 #include "TestFileLoader.h"
@@ -114,13 +114,20 @@ bool TInterpretationShell::HandleParamStrings(const QStringList &parameters)
   return OpenTestFile(request.FileName, request.TestIndex);
 }
 
-bool TInterpretationShell::OpenTestFile(const QString &fileName, int testIndex)
+bool TInterpretationShell::OpenTestFile(const QString &fileName, int testIndex, TCPTFileFormat format)
 {
-  PendingTestFileName() = fileName;
   TDaneSondowaniaInOut::PendingTestIndex = testIndex;
   m_test->Macro4Ready = false;
   QString directory;
-  const bool opened = OpenPendingTestFile(*m_test, directory);
+  bool opened = false;
+  if (format == ffNone) {
+    PendingTestFileName() = fileName;
+    opened = OpenPendingTestFile(*m_test, directory);
+  } else {
+    opened = LoadTestFile(*m_test, format, fileName, true, directory);
+    if (!opened)
+      m_test->ZwolnijKanaly();
+  }
   TDaneSondowaniaInOut::PendingTestIndex = -1;
   if (!opened) {
     m_test->FileName.clear();

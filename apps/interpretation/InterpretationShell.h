@@ -3,6 +3,7 @@
 // the command line at the first show, opening, closing and saving the current test, the close query
 // and what is written when the program ends. The window plugs its own parts in through the hooks;
 // questions go through the user-interaction layer.
+#include "EnumTexts.h"
 #include "FileActions.h"
 
 #include <QString>
@@ -54,7 +55,8 @@ public:
   // The command line, once: opens the file of "-f"; true when a test was opened.
   bool HandleParamStrings(const QStringList &parameters);
   // Opens a file into the current test (the reader reports its own errors); false leaves no test.
-  bool OpenTestFile(const QString &fileName, int testIndex = -1);
+  // The file's format is detected unless the user named one (ffNone: detect).
+  bool OpenTestFile(const QString &fileName, int testIndex = -1, TCPTFileFormat format = ffNone);
   // Offers to save the open test and closes it; false when the user cancelled or the save failed
   // (the test then stays open).
   bool FileCloseAndSave();

@@ -22,10 +22,12 @@ struct ExportType {
   const char *filter;
   const char *extension;
 };
-constexpr ExportType kExportTypes[] = {
-    {"GEF files (*.GEF)", ".GEF"},      {"AGS files (*.AGS) (version 3.1)", ".AGS"},
-    {"AGS files (*.AGS) (version 4.0)", ".AGS"}, {"CSV files (*.CSV)", ".CSV"},
-    {"XLS files (*.XLS)", ".XLS"},      {"HTML files (*.HTML)", ".HTML"}};
+constexpr ExportType kExportTypes[] = {{"GEF files (*.GEF)", ".GEF"},
+                                       {"AGS files (*.AGS) (version 3.1)", ".AGS"},
+                                       {"AGS files (*.AGS) (version 4.0)", ".AGS"},
+                                       {"CSV files (*.CSV)", ".CSV"},
+                                       {"XLS files (*.XLS)", ".XLS"},
+                                       {"HTML files (*.HTML)", ".HTML"}};
 constexpr int kExportTypeCount = int(std::size(kExportTypes));
 
 constexpr int kHoleMethod = 99;
@@ -116,7 +118,8 @@ bool ConfirmBrevandReplace(TDaneSondowania &test)
 {
   if (!test.SoilBarList.GetByMethodID(kHoleMethod, false))
     return true;
-  return ui::ask(QStringLiteral("Your current Brevand profile will be replaced by new one. Do you want to continue?"),
+  return ui::ask(QStringLiteral(
+                     "Your current Brevand profile will be replaced by new one. Do you want to continue?"),
                  ui::Yes | ui::No, ui::MessageKind::Warning) == ui::Yes;
 }
 

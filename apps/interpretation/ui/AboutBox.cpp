@@ -28,7 +28,8 @@ QLabel *addLabel(QVBoxLayout *layout, const QString &text, const QString &name =
 // A label that opens its target through the desktop when clicked.
 QLabel *addLink(QVBoxLayout *layout, const QString &text, const QString &target, const QString &name)
 {
-  QLabel *label = addLabel(layout, QStringLiteral("<a href=\"%1\">%2</a>").arg(target, text.toHtmlEscaped()), name);
+  QLabel *label =
+      addLabel(layout, QStringLiteral("<a href=\"%1\">%2</a>").arg(target, text.toHtmlEscaped()), name);
   label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   label->setOpenExternalLinks(false);
   QObject::connect(label, &QLabel::linkActivated, label, [](const QString &link) {
@@ -72,10 +73,11 @@ TManualF::TManualF(QWidget *parent) : QDialog(parent, Qt::Tool)
   setObjectName(QStringLiteral("TManualF"));
   setWindowTitle(QStringLiteral("Manual"));
   auto *layout = new QVBoxLayout(this);
-  addLabel(layout,
-           QStringLiteral("Can't find manual file.\nPlease download it from our web page \nand copy to folder "
-                          "\"Manual\"."),
-           QStringLiteral("MessageLabel"));
+  addLabel(
+      layout,
+      QStringLiteral("Can't find manual file.\nPlease download it from our web page \nand copy to folder "
+                     "\"Manual\"."),
+      QStringLiteral("MessageLabel"));
   addLink(layout, kWebPage, kWebPage, QStringLiteral("WebLabel"));
   addOk(this, layout);
 }

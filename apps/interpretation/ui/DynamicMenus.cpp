@@ -31,7 +31,6 @@ namespace
 {
 
 constexpr int kHoleMethod = 99;
-const QString kLater = QStringLiteral("This command comes with a later version of the program.");
 
 struct PaperItem {
   const char *caption;
@@ -56,7 +55,7 @@ void TSondrelMainWindow::createDynamicMenus()
     if (item.paperID == 0) {
       // Other sizes are chosen in the page-size dialog.
       action->setEnabled(false);
-      action->setToolTip(kLater);
+      action->setToolTip(laterTip());
       continue;
     }
     const int paperID = item.paperID;
@@ -66,7 +65,8 @@ void TSondrelMainWindow::createDynamicMenus()
   m_mnPageSize->addSeparator();
   m_orientationGroup = new QActionGroup(this);
   for (int orientation : {0, 1}) {
-    QAction *action = m_mnPageSize->addAction(orientation == 0 ? QStringLiteral("Portrait") : QStringLiteral("Landscape"));
+    QAction *action =
+        m_mnPageSize->addAction(orientation == 0 ? QStringLiteral("Portrait") : QStringLiteral("Landscape"));
     action->setCheckable(true);
     action->setData(orientation);
     m_orientationGroup->addAction(action);
@@ -223,11 +223,12 @@ void TSondrelMainWindow::BuildLanguageMenu()
   QAction *standard = m_mnLanguage->addAction(QStringLiteral("Default"));
   standard->setObjectName(QStringLiteral("LanguageDefault"));
   standard->setCheckable(true);
-  connect(standard, &QAction::triggered, this, [standard, chooseLanguage] { chooseLanguage(standard, nullptr); });
+  connect(standard, &QAction::triggered, this,
+          [standard, chooseLanguage] { chooseLanguage(standard, nullptr); });
   QAction *edit = m_mnLanguage->addAction(QStringLiteral("Edit language"));
   edit->setObjectName(QStringLiteral("LanguageEdit"));
   edit->setEnabled(false);
-  edit->setToolTip(kLater);
+  edit->setToolTip(laterTip());
   m_mnLanguage->setToolTipsVisible(true);
 
   if (!GlobalCFG || !GlobalLanguageFiles)

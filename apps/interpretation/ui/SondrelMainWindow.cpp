@@ -234,10 +234,10 @@ void TSondrelMainWindow::OpenFile()
   if (choice.FileName.isEmpty())
     return;
   ProgramIni().LastFilterIndex = choice.FilterIndex + 1;
-  // The format chosen decides nothing yet beyond detection, which every reader here supports.
   if (m_shell.TestOpen())
     m_shell.CloseFile();
-  if (!m_shell.OpenTestFile(choice.FileName))
+  // "All supported file" detects the format; any other type names it.
+  if (!m_shell.OpenTestFile(choice.FileName, -1, FilterIndexToFileFormat(choice.FilterIndex)))
     m_preview->ClearPages();
 }
 

@@ -17,8 +17,6 @@
 namespace
 {
 
-const QString kLater = QStringLiteral("This command comes with a later version of the program.");
-
 using Item = std::pair<const char *, const char *>; // action name, caption
 
 } // namespace
@@ -38,12 +36,17 @@ QAction *TSondrelMainWindow::addAction(QMenu *menu, const QString &name, const Q
   return action;
 }
 
+QString TSondrelMainWindow::laterTip()
+{
+  return QStringLiteral("This command comes with a later version of the program.");
+}
+
 QAction *TSondrelMainWindow::addLaterAction(QMenu *menu, const QString &name, const QString &caption)
 {
   QAction *action = addAction(menu, name, caption);
   action->setEnabled(false);
-  action->setToolTip(kLater);
-  action->setStatusTip(kLater);
+  action->setToolTip(laterTip());
+  action->setStatusTip(laterTip());
   action->setProperty("later", true);
   return action;
 }
@@ -77,7 +80,8 @@ void TSondrelMainWindow::createMenus()
   addAction(file, QStringLiteral("fileOpen"), QStringLiteral("&Open..."), [this] {
     OpenFile();
   })->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-  addAction(file, QStringLiteral("fileOpenFromDB"), QStringLiteral("Open test from database"))->setEnabled(false);
+  addAction(file, QStringLiteral("fileOpenFromDB"), QStringLiteral("Open test from database"))
+      ->setEnabled(false);
   addAction(file, QStringLiteral("ImportFromBrevand"), QStringLiteral("Import from Brevand database"),
             [this] { ImportFromBrevand(); });
   addAction(file, QStringLiteral("fileSave"), QStringLiteral("Save"), [this] { SaveFile(); });
@@ -157,7 +161,8 @@ void TSondrelMainWindow::createMenus()
   laterItems(graph, {{"graphPentaraStandard", "Pentara standard"}});
   // Carries no behaviour of its own.
   addAction(graph, QStringLiteral("graphDutchStandard"), QStringLiteral("Dutch standard"));
-  laterItems(graph, {{"graphDualLog", "Dual Log"}, {"graphDissipation", "Dissipations"}, {"graphLegend", "Legend"}});
+  laterItems(graph,
+             {{"graphDualLog", "Dual Log"}, {"graphDissipation", "Dissipations"}, {"graphLegend", "Legend"}});
   graph->addSeparator();
   laterItems(graph, {{"graphScale", "Scale"}, {"editTable", "Table"}});
   graph->addSeparator();
@@ -169,13 +174,15 @@ void TSondrelMainWindow::createMenus()
   addAction(graph, QStringLiteral("mnRefresh"), QStringLiteral("Refresh"), [this] { RedrawTestGraphs(); });
 
   QMenu *view = newMenu(nullptr, QStringLiteral("View"), QStringLiteral("mnView"));
-  addAction(view, QStringLiteral("viewZoomOut"), QStringLiteral("Zoom out"), [this] { m_preview->ZoomOut(); });
+  addAction(view, QStringLiteral("viewZoomOut"), QStringLiteral("Zoom out"),
+            [this] { m_preview->ZoomOut(); });
   addAction(view, QStringLiteral("viewZoomIn"), QStringLiteral("Zoom in"), [this] { m_preview->ZoomIn(); });
   addAction(view, QStringLiteral("viewScale100"), QStringLiteral("Zoom 100%"),
             [this] { m_preview->SetScale(100); });
   laterItems(view, {{"viewFullPage", "Full page"}, {"viewWidthPage", "Width page"}, {"viewFlags", "Flags"}});
 
-  QMenu *interpretation = newMenu(nullptr, QStringLiteral("Interpretation"), QStringLiteral("mnInterpretation"));
+  QMenu *interpretation =
+      newMenu(nullptr, QStringLiteral("Interpretation"), QStringLiteral("mnInterpretation"));
   laterItems(interpretation, {{"interpSoils", "Soil attributes"},
                               {"interpUnitWeight", "Unit weight"},
                               {"interpClass", "Classification methods"},
@@ -184,13 +191,15 @@ void TSondrelMainWindow::createMenus()
   interpretation->addSeparator();
   laterItems(interpretation, {{"interpSoilEdit", "Soil bar edition"}});
   interpretation->addSeparator();
-  QMenu *symbols = newMenu(interpretation, QStringLiteral(" Layer symbols"), QStringLiteral("mnLayerSymbols"));
+  QMenu *symbols =
+      newMenu(interpretation, QStringLiteral(" Layer symbols"), QStringLiteral("mnLayerSymbols"));
   laterItems(symbols, {{"LayerSymbolsGeological", "Geological-engeenering"},
                        {"LayerSymbolsGeotechnical", "Geotechnical"}});
 
   QMenu *about = newMenu(nullptr, QStringLiteral("About"), QStringLiteral("mnAbout"));
   QMenu *manual = newMenu(about, QStringLiteral("Manual"), QStringLiteral("aboutManual"));
-  addAction(manual, QStringLiteral("aboutManualEnglish"), QStringLiteral("English"), [this] { OpenManual(false); });
+  addAction(manual, QStringLiteral("aboutManualEnglish"), QStringLiteral("English"),
+            [this] { OpenManual(false); });
   addAction(manual, QStringLiteral("aboutManualPolish"), QStringLiteral("Polish"), [this] {
     OpenManual(true);
   })->setData(1);
@@ -205,9 +214,9 @@ void TSondrelMainWindow::createMenus()
     const bool normal = !GlobalCFG || GlobalCFG->GraphViewStyle == trNormal;
     Action(QString::fromLatin1(normal ? "graphPentaraStandard" : "graphDutchStandard"))->trigger();
   });
-  for (const auto &[name, caption] : {Item{"traceDissipation", "Trace dissipation"}, Item{"formatChannels", "Channels"},
-                                      Item{"dataPolynomials", "Polynomials"}, Item{"graphRefresh", "Refresh"},
-                                      Item{"viewZoom", "Zoom"}})
+  for (const auto &[name, caption] :
+       {Item{"traceDissipation", "Trace dissipation"}, Item{"formatChannels", "Channels"},
+        Item{"dataPolynomials", "Polynomials"}, Item{"graphRefresh", "Refresh"}, Item{"viewZoom", "Zoom"}})
     addAction(nullptr, QString::fromLatin1(name), QString::fromLatin1(caption));
 
   createToolBar();

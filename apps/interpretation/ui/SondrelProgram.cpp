@@ -79,7 +79,9 @@ namespace
 class TOpenFo : public QDialog
 {
 public:
-  TOpenFo() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+  TOpenFo()
+      : QDialog(nullptr,
+                Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
   {
     setObjectName(QStringLiteral("TOpenFo"));
     setWindowTitle(QStringLiteral("Opening Pentara"));

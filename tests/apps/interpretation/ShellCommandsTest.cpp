@@ -49,8 +49,11 @@ TEST_F(Commands, ExportWritesEveryTypeWithItsExtension)
     const char *chosen;
     const char *written;
   };
-  const Case cases[] = {{2, "out2", "out2.AGS"},  {4, "out4", "out4.CSV"},  {5, "out5", "out5.XLS"},
-                        {6, "out6", "out6.HTML"}, {4, "named.txt", "named.txt"}};
+  const Case cases[] = {{2, "out2", "out2.AGS"},
+                        {4, "out4", "out4.CSV"},
+                        {5, "out5", "out5.XLS"},
+                        {6, "out6", "out6.HTML"},
+                        {4, "named.txt", "named.txt"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.chosen);
     answers.shown.clear();
@@ -86,7 +89,8 @@ TEST_F(Commands, RefusingToReplaceTheProfileLeavesTheTestUnchanged)
   ASSERT_TRUE(ConfirmBrevandReplace(test)); // no profile yet: nothing asked
   EXPECT_TRUE(answers.shown.empty());
   test.GetHeaderField(204)->SetNativeValue(12.0); // the hole's ground level
-  ASSERT_TRUE(ImportBrevandProfile(test, hole)) << (answers.shown.empty() ? "" : answers.shown.back().text.toStdString());
+  ASSERT_TRUE(ImportBrevandProfile(test, hole))
+      << (answers.shown.empty() ? "" : answers.shown.back().text.toStdString());
   TSoilBar *profile = test.SoilBarList.GetByMethodID(99, false);
   ASSERT_NE(profile, nullptr);
   const int layers = profile->Count();

@@ -75,7 +75,9 @@ protected:
       opened << path;
       return true;
     };
-    ProgramLauncher().Activate = [this](const QString &windowClass) { return activeWindows.contains(windowClass); };
+    ProgramLauncher().Activate = [this](const QString &windowClass) {
+      return activeWindows.contains(windowClass);
+    };
     ProgramLauncher().Quit = [this] { ++quits; };
   }
   void TearDown() override
@@ -121,7 +123,8 @@ protected:
   QString gef;
 };
 
-void CollectItems(const QList<QAction *> &actions, std::vector<QPointer<QAction>> &items, std::set<QAction *> &seen)
+void CollectItems(const QList<QAction *> &actions, std::vector<QPointer<QAction>> &items,
+                  std::set<QAction *> &seen)
 {
   for (QAction *action : actions) {
     if (action->isSeparator() || !seen.insert(action).second)
@@ -186,8 +189,9 @@ TEST_F(SondrelMenus, EveryMenuItemRunsOnALoadedTest)
        {window.ClassificationsMenu(), window.TemplateMenu(), window.TableListMenu(), window.PageSizeMenu()})
     for (int i = 0; i < popup->actions().size(); ++i)
       run(popup->actions().at(i));
-  for (const char *name : {"fileOpen", "fileSaveAs", "fileExport", "ImportFromBrevand", "editVaneAdd",
-                           "graphSaveTemplate", "RestartApplication", "acAbout", "aboutManualPolish", "fileExit"})
+  for (const char *name :
+       {"fileOpen", "fileSaveAs", "fileExport", "ImportFromBrevand", "editVaneAdd", "graphSaveTemplate",
+        "RestartApplication", "acAbout", "aboutManualPolish", "fileExit"})
     EXPECT_TRUE(ran.contains(name)) << name;
   EXPECT_TRUE(ran.contains(lastMethod));
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("export.CSV")));
@@ -200,6 +204,37 @@ TEST_F(SondrelMenus, EveryMenuItemRunsOnALoadedTest)
     ASSERT_TRUE(window.Shell().OpenTestFile(gef));
   }
   EXPECT_GT(window.Preview()->PageCount(), 0);
+}
+
+TEST_F(SondrelMenus, OpenReadsTheFileWithTheChosenType)
+{
+  TSondrelMainWindow &window = Start();
+  gef = CopyReal(QStringLiteral("gef/cpt.gef"), QStringLiteral("cpt.gef"));
+  const QStringList filters = TSondrelMainWindow::OpenFilters();
+  struct Case {
+    const char *type;
+    bool opens;
+  };
+  for (const Case &c :
+       {Case{"All supported file", true}, Case{"GEF (*.GEF)", true}, Case{"AGS (*.AGS)", false}}) {
+    SCOPED_TRACE(c.type);
+    int index = -1;
+    for (int i = 0; i < filters.size(); ++i)
+      if (filters.at(i).startsWith(QString::fromLatin1(c.type)))
+        index = i;
+    ASSERT_GE(index, 0);
+    window.FileChooser = [&](const TFileRequest &) { return TFileChoice{gef, index}; };
+    answers.shown.clear();
+    if (window.Shell().TestOpen())
+      answers.queueAnswer(ui::No); // the open test is not saved
+    window.Action("fileOpen")->trigger();
+    EXPECT_EQ(window.Shell().TestOpen(), c.opens);
+    EXPECT_EQ(window.Preview()->PageCount() > 0, c.opens);
+    if (!c.opens) { // the reader says why
+      ASSERT_FALSE(answers.shown.empty());
+      EXPECT_NE(answers.shown.back().text, "Save current file?");
+    }
+  }
 }
 
 TEST_F(SondrelMenus, ClassificationPopupAndTheReplaceQuestion)
@@ -346,7 +381,8 @@ TEST_F(SondrelMenus, ProgressWindowFollowsTheItemAndKeepsItsLabelCentred)
     EXPECT_EQ(window->Label1->text(), QStringLiteral("Batch printing \n\r Processing: ") + item);
     EXPECT_EQ(window->GroupBox1->width(), window->Label1->width() + 60);
     EXPECT_EQ(window->width(), window->GroupBox1->width() + 40);
-    EXPECT_LE(std::abs(window->Label1->x() + window->Label1->width() / 2 - window->GroupBox1->width() / 2), 1);
+    EXPECT_LE(std::abs(window->Label1->x() + window->Label1->width() / 2 - window->GroupBox1->width() / 2),
+              1);
     EXPECT_NE(window->width(), previousWidth) << item;
     previousWidth = window->width();
   }
@@ -373,7 +409,8 @@ TEST_F(SondrelMenus, RunTimeMenusFollowTheirLists)
     GlobalLanguageFiles->push_back(std::move(file));
   }
   window.BuildLanguageMenu();
-  EXPECT_EQ(Texts(window.LanguageMenu()), QStringList({"third", "second", "first", "Default", "Edit language"}));
+  EXPECT_EQ(Texts(window.LanguageMenu()),
+            QStringList({"third", "second", "first", "Default", "Edit language"}));
   // A file that cannot be read leaves the previous language, its item unchecked.
   QAction *second = Item(window.LanguageMenu(), "second");
   second->trigger();

@@ -54,7 +54,8 @@ protected:
   QString CopyReal(const QString &relative, const QString &name)
   {
     const QString target = dir.filePath(name);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/") + relative, target)) << name.toStdString();
+    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/") + relative, target))
+        << name.toStdString();
     return target;
   }
 
