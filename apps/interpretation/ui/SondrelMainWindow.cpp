@@ -1,6 +1,9 @@
 #include "SondrelMainWindow.h"
 
+#include "ChartPopup.h"
 #include "PagePreview.h"
+#include "PagePrinting.h"
+#include "PreviewInteraction.h"
 
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
@@ -26,6 +29,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -39,6 +43,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   setCentralWidget(m_preview);
   createStatusBar();
   createMenus();
+  createPreviewCommands();
 
   if (GlobalCFG) {
     if (GlobalPaperList)
@@ -55,7 +60,10 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
     if (panel >= 0 && panel < 5)
       m_panels[panel]->setText(text);
   };
-  m_shell.Hooks.ClearPages = [this] { m_preview->ClearPages(); };
+  m_shell.Hooks.ClearPages = [this] {
+    m_interaction->Reset();
+    m_preview->ClearPages();
+  };
   m_shell.Hooks.TestOpened = [this] { testOpened(); };
   m_shell.Create();
   createDynamicMenus();
@@ -76,6 +84,70 @@ void TSondrelMainWindow::createStatusBar()
     m_panels[i]->setMinimumWidth(widths[i]);
     statusBar()->addWidget(m_panels[i]);
   }
+}
+
+TTestPages *TSondrelMainWindow::Pages() const
+{
+  return m_shell.TestOpen() ? m_pages.get() : nullptr;
+}
+
+void TSondrelMainWindow::bindAction(const QString &name, const std::function<void()> &run)
+{
+  QAction *action = Action(name);
+  if (!action)
+    return;
+  action->setProperty("later", false);
+  action->setToolTip(action->text());
+  action->setStatusTip({});
+  action->setEnabled(true);
+  connect(action, &QAction::triggered, this, [run] { run(); });
+}
+
+void TSondrelMainWindow::createPreviewCommands()
+{
+  m_interaction = std::make_unique<TPreviewInteraction>(*m_preview, [this] { return Pages(); });
+  m_interaction->Redraw = [this] { RedrawTestGraphs(); };
+  bindAction(QStringLiteral("traceGraph"), [this] { m_interaction->ToggleMonitoring(); });
+  m_interaction->TraceGraphAction = Action(QStringLiteral("traceGraph"));
+  auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] { m_interaction->Escape(); });
+
+  m_chartPopup = new TChartPopup(this);
+  m_chartPopup->Cfg = GlobalCFG;
+  m_chartPopup->Redraw = [this] { RedrawTestGraphs(); };
+  m_interaction->Pressed = [this](const TPreviewHit &hit) { m_chartPopup->SetClickedLayer(hit.Layer); };
+  m_preview->OnContextMenu = [this](QPoint globalPos) {
+    m_chartPopup->Test = m_shell.TestOpen() ? &m_shell.Test() : nullptr;
+    m_chartPopup->SetUpPopupMenu();
+    m_chartPopup->PreparePopup();
+    m_chartPopup->popup(globalPos);
+  };
+
+  const auto menuNamed = [this](const QString &title) -> QMenu * {
+    for (QAction *top : menuBar()->actions())
+      if (top->menu() && top->text() == title)
+        return top->menu();
+    return nullptr;
+  };
+  QMenu *file = menuNamed(QStringLiteral("File"));
+  if (file && !Action(QStringLiteral("fileCopySelectedPageToClipboard")))
+    addAction(file, QStringLiteral("fileCopySelectedPageToClipboard"),
+              QStringLiteral("Copy selected page to clipboard"));
+  if (file && !Action(QStringLiteral("fileSaveAsMetafile")))
+    addAction(file, QStringLiteral("fileSaveAsMetafile"), QStringLiteral("Export page to WMF"));
+  bindAction(QStringLiteral("fileCopySelectedPageToClipboard"),
+             [this] { CopySelectedPageToClipboard(*m_preview); });
+  bindAction(QStringLiteral("fileSaveAsMetafile"),
+             [this] { ExportSelectedPageWithDialog(this, *m_preview, ProgramIni().DataDirectory); });
+  QMenu *view = menuNamed(QStringLiteral("View"));
+  if (view && !Action(QStringLiteral("viewFullPage")))
+    addAction(view, QStringLiteral("viewFullPage"), QStringLiteral("Full page"));
+  if (view && !Action(QStringLiteral("viewWidthPage")))
+    addAction(view, QStringLiteral("viewWidthPage"), QStringLiteral("Width page"));
+  bindAction(QStringLiteral("viewFullPage"),
+             [this] { m_preview->SetScaleMode(TPreviewScaleMode::FullPage); });
+  bindAction(QStringLiteral("viewWidthPage"),
+             [this] { m_preview->SetScaleMode(TPreviewScaleMode::PageWidth); });
 }
 
 QAction *TSondrelMainWindow::Action(const QString &name) const
@@ -124,26 +196,8 @@ void TSondrelMainWindow::RedrawTestGraphs()
 
 int TSondrelMainWindow::PrintPages(QPrinter &printer)
 {
-  const int count = m_preview->PageCount();
-  if (count == 0)
-    return 0;
-  printer.setDocName(QFileInfo(m_shell.Test().FileName).completeBaseName());
-  printer.setFullPage(true);
-  QPainter painter;
-  if (!painter.begin(&printer))
-    return 0;
-  // The whole sheet: the recorded pages are in device pixels of the preview.
-  const double factor = printer.resolution() / double(m_device.DpiX);
-  for (int i = 0; i < count; ++i) {
-    if (i > 0)
-      printer.newPage();
-    painter.save();
-    painter.scale(factor, factor);
-    painter.drawPicture(0, 0, m_preview->Page(i));
-    painter.restore();
-  }
-  painter.end();
-  return count;
+  return std::max(
+      0, PrintPreviewPages(printer, *m_preview, QFileInfo(m_shell.Test().FileName).completeBaseName()));
 }
 
 int TSondrelMainWindow::PrintToPdf(const QString &fileName)

@@ -16,8 +16,10 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class QToolBar;
+class TChartPopup;
 class TClassification;
 class TPagePreview;
+class TPreviewInteraction;
 class TTestPages;
 
 // A file the window asks the user for. Tests answer it in place of the file dialog.
@@ -44,6 +46,10 @@ public:
 
   TInterpretationShell &Shell() { return m_shell; }
   TPagePreview *Preview() const { return m_preview; }
+  TPreviewInteraction &Interaction() { return *m_interaction; }
+  TChartPopup *ChartPopup() const { return m_chartPopup; }
+  // The page engine of the pages shown; null while no test is open.
+  TTestPages *Pages() const;
   QAction *Action(const QString &name) const;
   QString StatusPanelText(int panel) const;
   // The open dialog's file types.
@@ -123,12 +129,16 @@ private:
   TFileChoice chooseFile(const TFileRequest &request);
   void printWithDialog();
   void printToPdfWithDialog();
+  void createPreviewCommands();
+  void bindAction(const QString &name, const std::function<void()> &run);
 
   TInterpretationShell m_shell;
   QStringList m_arguments;
   TPreviewDevice m_device;
   std::unique_ptr<TTestPages> m_pages;
   TPagePreview *m_preview = nullptr;
+  std::unique_ptr<TPreviewInteraction> m_interaction;
+  TChartPopup *m_chartPopup = nullptr;
   QComboBox *m_scaleBox = nullptr;
   QLabel *m_panels[5] = {};
   std::map<QString, QAction *> m_actions;

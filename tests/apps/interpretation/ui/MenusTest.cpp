@@ -1,4 +1,4 @@
-#include "SondrelWindowFixture.h"
+#include "WindowFixture.h"
 
 #include "AboutBox.h"
 #include "PagePreview.h"
@@ -60,12 +60,12 @@ private:
   std::function<void(QWidget *)> m_inspect;
 };
 
-class SondrelMenus : public sondreltest::SondrelWindow
+class SondrelMenus : public SondrelWindowFixture
 {
 protected:
   void SetUp() override
   {
-    SondrelWindow::SetUp();
+    SondrelWindowFixture::SetUp();
     savedLauncher = ProgramLauncher();
     ProgramLauncher().Start = [this](const QString &program, const QStringList &, const QString &) {
       started << program;
@@ -82,8 +82,16 @@ protected:
   }
   void TearDown() override
   {
-    SondrelWindow::TearDown();
+    SondrelWindowFixture::TearDown();
     ProgramLauncher() = savedLauncher;
+  }
+  // A copy of a real field file in the test's folder.
+  QString CopyReal(const QString &relative, const QString &name)
+  {
+    const QString target = dir.filePath(name);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/") + relative, target))
+        << name.toStdString();
+    return target;
   }
   TSondrelMainWindow &StartWithTest()
   {

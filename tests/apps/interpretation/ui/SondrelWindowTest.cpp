@@ -1,5 +1,7 @@
 #include "PagePreview.h"
-#include "SondrelWindowFixture.h"
+#include "SondrelMainWindow.h"
+#include "SondrelProgram.h"
+#include "WindowFixture.h"
 
 #include "CPT_CFG.h"
 #include "ConfigFolder.h"
@@ -35,7 +37,9 @@ int PdfPages(const QString &fileName)
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-using sondreltest::SondrelWindow;
+class SondrelWindow : public SondrelWindowFixture
+{
+};
 
 TEST_F(SondrelWindow, FreshStartWritesItsFilesAtCloseAndReadsThemNext)
 {

@@ -1,22 +1,18 @@
 #pragma once
-// The interpretation program's main window as the tests start it: a configuration folder of its
-// own, scripted answers for every question, and the window of the program's own start routine.
+// The interpretation program's window under test: one QApplication for the suite, a fresh
+// configuration folder per test, scripted answers, and the program started as main starts it.
 #include "SondrelMainWindow.h"
 #include "SondrelProgram.h"
 
 #include "UserInteraction.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-namespace sondreltest
-{
-
-inline QApplication &App()
+inline QApplication &WidgetTestApp()
 {
   static int argc = 1;
   static char name[] = "Sondrel";
@@ -26,12 +22,12 @@ inline QApplication &App()
   return *static_cast<QApplication *>(QCoreApplication::instance());
 }
 
-class SondrelWindow : public ::testing::Test
+class SondrelWindowFixture : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
-    App();
+    WidgetTestApp();
     ASSERT_TRUE(dir.isValid());
     previousProfile = qgetenv("ALLUSERSPROFILE");
     qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
@@ -50,20 +46,9 @@ protected:
     return *program->Window();
   }
 
-  // A copy of a real field file in the test's folder.
-  QString CopyReal(const QString &relative, const QString &name)
-  {
-    const QString target = dir.filePath(name);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/") + relative, target))
-        << name.toStdString();
-    return target;
-  }
-
   QTemporaryDir dir;
   QByteArray previousProfile;
   ui::ScriptedInteraction answers;
   ui::ScopedInteraction scoped{&answers};
   std::unique_ptr<TSondrelProgram> program;
 };
-
-} // namespace sondreltest
