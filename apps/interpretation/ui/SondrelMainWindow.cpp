@@ -1,6 +1,7 @@
 #include "SondrelMainWindow.h"
 
 #include "ChartPopup.h"
+#include "DataMonitoring.h"
 #include "PagePreview.h"
 #include "PagePrinting.h"
 #include "PreviewInteraction.h"
@@ -44,6 +45,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createStatusBar();
   createMenus();
   createPreviewCommands();
+  createPagesFormCommands();
 
   if (GlobalCFG) {
     if (GlobalPaperList)
@@ -268,16 +270,21 @@ void TSondrelMainWindow::testOpened()
   UstawKanalyWykresu();
 }
 
+bool TSondrelMainWindow::offerToSaveCurrentTest()
+{
+  if (!m_shell.TestOpen())
+    return true;
+  const ui::Button answer = ui::ask(QStringLiteral("Save current file?"), ui::Yes | ui::No | ui::Cancel);
+  if (answer == ui::Cancel)
+    return false;
+  return answer != ui::Yes || m_shell.SaveTest();
+}
+
 void TSondrelMainWindow::OpenFile()
 {
   m_shell.DissipationView = false;
-  if (m_shell.TestOpen()) {
-    const ui::Button answer = ui::ask(QStringLiteral("Save current file?"), ui::Yes | ui::No | ui::Cancel);
-    if (answer == ui::Cancel)
-      return;
-    if (answer == ui::Yes && !m_shell.SaveTest())
-      return;
-  }
+  if (!offerToSaveCurrentTest())
+    return;
   TFileRequest request;
   request.DialogName = QStringLiteral("dlgOpenFIle");
   request.Caption = QStringLiteral("Open");

@@ -18,6 +18,7 @@ class QPrinter;
 class QToolBar;
 class TChartPopup;
 class TClassification;
+class TDataMonitoring;
 class TPagePreview;
 class TPreviewInteraction;
 class TTestPages;
@@ -73,6 +74,13 @@ public:
 
   // The file dialogs of the window; a QFileDialog unless replaced.
   std::function<TFileChoice(const TFileRequest &)> FileChooser;
+  // The print dialog of batch printing; the platform's unless replaced. False: cancelled.
+  std::function<bool(QPrinter &)> PrintDialog;
+
+  // The data monitoring window's owner; null without settings.
+  TDataMonitoring *Monitoring() const;
+  // "Batch printing": offers to save the open test, then the batch dialog over the current test.
+  void BatchPrinting();
 
   // Commands the window carries out itself.
   void OpenWithBrowser();
@@ -130,6 +138,9 @@ private:
   void printWithDialog();
   void printToPdfWithDialog();
   void createPreviewCommands();
+  void createPagesFormCommands();
+  // "Save current file?" for an open test; false when cancelled or the save failed.
+  bool offerToSaveCurrentTest();
   void bindAction(const QString &name, const std::function<void()> &run);
 
   TInterpretationShell m_shell;
@@ -139,6 +150,7 @@ private:
   TPagePreview *m_preview = nullptr;
   std::unique_ptr<TPreviewInteraction> m_interaction;
   TChartPopup *m_chartPopup = nullptr;
+  std::unique_ptr<TDataMonitoring> m_monitoring;
   QComboBox *m_scaleBox = nullptr;
   QLabel *m_panels[5] = {};
   std::map<QString, QAction *> m_actions;

@@ -1,4 +1,5 @@
 #include "ChartPopup.h"
+#include "DataMonitoring.h"
 #include "PagePreview.h"
 #include "PagePrinting.h"
 #include "PreviewInteraction.h"
@@ -18,6 +19,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
@@ -223,6 +227,71 @@ TEST_F(PreviewWindow, MonitoringDrawsTheLineWherePressedAndEscEndsIt)
   EXPECT_FALSE(window.Action("traceGraph")->isChecked());
   EXPECT_EQ(preview.CursorLinePage(), -1);
   EXPECT_EQ(switched, 2);
+}
+
+TEST_F(PreviewWindow, TraceGraphOpensTheMonitoringWindowThatFollowsPressesUntilEsc)
+{
+  TSondrelMainWindow &window = StartWithRealTest();
+  TPagePreview &preview = *window.Preview();
+  preview.SetScale(50);
+  const TTestPages &pages = *window.Pages();
+  const TRectD chart = pages.PageCharts[0]->GetPageRect(0);
+  ASSERT_NE(window.Monitoring(), nullptr);
+  EXPECT_FALSE(window.Monitoring()->IsOpen());
+
+  window.Action("traceGraph")->trigger();
+  ASSERT_TRUE(window.Monitoring()->IsOpen());
+  EXPECT_TRUE(window.Shell().Monitoring);
+  QTest::mousePress(preview.Canvas(), Qt::LeftButton, {},
+                    CanvasPoint(preview, 0, (chart.Left + chart.Right) / 2, (chart.Top + chart.Bottom) / 2));
+  const double depth = window.Interaction().LastHit().Depth;
+  ASSERT_FALSE(std::isnan(depth));
+  auto *label = window.Monitoring()->Form()->findChild<QLabel *>(QStringLiteral("LabelGleb"));
+  ASSERT_NE(label, nullptr);
+  // The pressed depth, under the caption the test's depth kind gives ("Depth" or "Length").
+  EXPECT_TRUE(label->text().contains(QStringLiteral(" = %1 [m]").arg(depth, 0, 'f', 2))) << label->text().toStdString();
+
+  window.activateWindow();
+  QCoreApplication::processEvents();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_FALSE(window.Monitoring()->IsOpen());
+  EXPECT_FALSE(window.Shell().Monitoring);
+  EXPECT_FALSE(window.Action("traceGraph")->isChecked());
+}
+
+TEST_F(PreviewWindow, BatchPrintingOffersToSaveTheOpenTestFirst)
+{
+  TSondrelMainWindow &window = StartWithRealTest();
+  const QString fileName = window.Shell().Test().FileName;
+  ASSERT_TRUE(window.Action("fileBatchPrinting")->isEnabled());
+  QStringList dialogs;
+  const auto closeDialogSoon = [&] {
+    QTimer::singleShot(0, [&] {
+      if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        dialogs << dialog->windowTitle();
+        dialog->reject();
+      }
+    });
+  };
+
+  // Cancel: no batch, the test as it was.
+  answers.queueAnswer(ui::Cancel);
+  closeDialogSoon();
+  window.Action("fileBatchPrinting")->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(answers.shown.empty());
+  EXPECT_EQ(answers.shown.back().text, QStringLiteral("Save current file?"));
+  EXPECT_TRUE(dialogs.isEmpty());
+  EXPECT_EQ(window.Shell().Test().FileName, fileName);
+
+  // No: the batch dialog opens over the test, which is still the current one after it.
+  answers.queueAnswer(ui::No);
+  closeDialogSoon();
+  window.Action("fileBatchPrinting")->trigger();
+  EXPECT_EQ(dialogs, QStringList{QStringLiteral("Batch printing Dialog")});
+  EXPECT_TRUE(window.Shell().TestOpen());
+  EXPECT_EQ(window.Shell().Test().FileName, fileName);
+  EXPECT_GT(window.Preview()->PageCount(), 1);
 }
 
 TEST_F(PreviewWindow, ScaleModesByKeys)
