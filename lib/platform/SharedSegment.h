@@ -1,0 +1,26 @@
+#pragma once
+// Named shared memory that another program of the user creates and fills: copied once, read-only,
+// so every check and every read afterwards works on a copy that cannot change underneath.
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <sys/types.h>
+
+namespace shmem
+{
+
+enum class SegmentRead {
+  Copied,
+  Missing,   // no such segment (or it went while it was read)
+  OtherUser, // the segment belongs to another user: ignored
+  TooSmall,  // smaller than the layout needs
+};
+
+// Copies the whole segment named key into copy; copy is left empty unless Copied.
+SegmentRead copySegment(const QString &key, qsizetype minimumSize, QByteArray &copy);
+
+// The user that owns the segment named key; none when it does not exist.
+std::optional<uid_t> segmentOwner(const QString &key);
+
+} // namespace shmem
