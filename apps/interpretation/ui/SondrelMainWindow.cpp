@@ -1,5 +1,6 @@
 #include "SondrelMainWindow.h"
 
+#include "LinkBridge.h"
 #include "PagePreview.h"
 
 #include "CPT_CFG.h"
@@ -64,6 +65,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   m_shell.Hooks.TestOpened = [this] { RedrawTestGraphs(); };
   m_shell.Create();
   SetScaleComboIndex();
+  m_link = new TLinkBridge(*this, m_shell);
 }
 
 TSondrelMainWindow::~TSondrelMainWindow()

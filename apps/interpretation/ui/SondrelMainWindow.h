@@ -13,6 +13,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QPrinter;
+class TLinkBridge;
 class TPagePreview;
 class TTestPages;
 
@@ -68,4 +69,5 @@ private:
   QComboBox *m_scaleBox = nullptr;
   QLabel *m_panels[5] = {};
   std::map<QString, QAction *> m_actions;
+  TLinkBridge *m_link = nullptr; // owned by the window
 };
