@@ -32,12 +32,6 @@ namespace
 
 constexpr int kLookForPeerMs = 1000;
 
-double native(const TDaneSondowania &test, int id)
-{
-  const THeaderField *field = test.GetHeaderField(id);
-  return field ? field->NativeValue() : NAN;
-}
-
 void setNative(TDaneSondowania &test, int id, double value)
 {
   if (THeaderField *field = test.GetHeaderField(id))
@@ -280,6 +274,24 @@ bool TLiveLink::ReadLinkLiveData()
     return false;
   }
 
+  PrepareLiveTest();
+  if (haveBlock) {
+    TDaneSondowania &test = m_shell.Test();
+    test.SetCount(readings.Count);
+    for (int k = 0; k < linkshm::ChannelCount; ++k)
+      if (TKanal *channel = test.GetChannel(linkshm::ChannelTable[std::size_t(k)]))
+        for (int i = 0; i < readings.Count; ++i)
+          channel->SetValue(i, readings.Channels[std::size_t(k)][std::size_t(i)]);
+    TKanal *depth = test.Glebokosc();
+    for (int i = 0; i < readings.Count; ++i)
+      depth->SetValue(i, readings.Depth[std::size_t(i)]);
+  }
+  RecalculateLiveTest();
+  return true;
+}
+
+void TLiveLink::PrepareLiveTest()
+{
   TDaneSondowania &test = m_shell.Test();
   test.LancelmaZrobiona = false;
   test.ReCalculationNeed = true;
@@ -292,18 +304,11 @@ bool TLiveLink::ReadLinkLiveData()
     test.NewChannel(16);
   test.SoilBarList.Clear();
   test.SlupekWidoczny = false;
+}
 
-  if (haveBlock) {
-    test.SetCount(readings.Count);
-    for (int k = 0; k < linkshm::ChannelCount; ++k)
-      if (TKanal *channel = test.GetChannel(linkshm::ChannelTable[std::size_t(k)]))
-        for (int i = 0; i < readings.Count; ++i)
-          channel->SetValue(i, readings.Channels[std::size_t(k)][std::size_t(i)]);
-    TKanal *depth = test.Glebokosc();
-    for (int i = 0; i < readings.Count; ++i)
-      depth->SetValue(i, readings.Depth[std::size_t(i)]);
-  }
-
+void TLiveLink::RecalculateLiveTest()
+{
+  TDaneSondowania &test = m_shell.Test();
   const TOnlineSettings &options = OnlineSettings();
   if (!test.ParamExists(3)) {
     test.ReCalculationNeed = true;
@@ -327,13 +332,13 @@ bool TLiveLink::ReadLinkLiveData()
 
   // The first-layer density is the one the user confirmed for the live processing; until then the
   // field keeps what it holds.
-  if (native(test, 104) != 0 && OnlineSettingsConfirmed())
+  if (HeaderNumber(&test, 104) != 0 && OnlineSettingsConfirmed())
     setNative(test, 105, options.FirstLayerDensity);
 
   try {
-    if (!test.OffShore.IsTrue() && native(test, 106) < 0) {
+    if (!test.OffShore.IsTrue() && HeaderNumber(&test, 106) < 0) {
       test.OffShore = tbTrue;
-      setNative(test, 107, std::abs(native(test, 106)));
+      setNative(test, 107, std::abs(HeaderNumber(&test, 106)));
       setNative(test, 106, NAN);
     }
     ApplyOffshoreSeabedCorrection(&test);
@@ -380,7 +385,6 @@ bool TLiveLink::ReadLinkLiveData()
 
   test.FileName = LiveTestName;
   m_shell.ApplyActions(EnableFileActions(test));
-  return true;
 }
 
 // The acquisition program's window ---------------------------------------------------------------

@@ -61,6 +61,10 @@ public:
   bool ReadLinkChannels();
   bool ReadLinkHeader();
   bool ReadLinkLiveData();
+  // The two halves of command 4 around the new readings: the test made ready for them, and the
+  // derived channels, macros, classification and evaluations on the readings it holds.
+  void PrepareLiveTest();
+  void RecalculateLiveTest();
 
   // A modal dialog or message box closed: the commands held back while it was open run in order.
   void ModalClosed();

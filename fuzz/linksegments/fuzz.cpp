@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   switch (kind) {
   case 0: {
     std::array<bool, linkshm::ChannelCount> flags{};
-    check(linkshm::ParseChannelFlags(copy, flags) == (copy.size() >= linkshm::ChannelsSize), "flags size check");
+    check(linkshm::ParseChannelFlags(copy, flags) == (copy.size() >= linkshm::ChannelsSize),
+          "flags size check");
     break;
   }
   case 1: {

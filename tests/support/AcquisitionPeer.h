@@ -31,14 +31,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-// The program's events need an application object; one for the whole test process.
-inline void EnsureCoreApplication()
+// The program's events need an application object; one for the whole test process, of the kind
+// the first caller asks for (widgets need a QApplication).
+template <typename Application = QCoreApplication> void EnsureCoreApplication()
 {
   static int argc = 1;
   static char name[] = "suite-test";
   static char *argv[] = {name, nullptr};
   if (!QCoreApplication::instance())
-    new QCoreApplication(argc, argv);
+    new Application(argc, argv);
 }
 
 class TAcquisitionPeer

@@ -16,14 +16,7 @@ namespace
 class Bridge : public ProgramRun
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    static int argc = 1;
-    static char name[] = "Sondrel";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-      new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { EnsureCoreApplication<QApplication>(); }
   void SetUp() override
   {
     ProgramRun::SetUp();
