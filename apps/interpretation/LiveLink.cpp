@@ -254,7 +254,7 @@ bool TLiveLink::ReadLinkHeader()
 bool TLiveLink::ReadLinkLiveData()
 {
   // The block is copied and checked first: a block that cannot be used leaves the test as it was.
-  QByteArray copy;
+  QByteArray &copy = m_dataCopy;
   linkshm::LinkReadings readings;
   bool haveBlock = false;
   try {
@@ -281,10 +281,10 @@ bool TLiveLink::ReadLinkLiveData()
     for (int k = 0; k < linkshm::ChannelCount; ++k)
       if (TKanal *channel = test.GetChannel(linkshm::ChannelTable[std::size_t(k)]))
         for (int i = 0; i < readings.Count; ++i)
-          channel->SetValue(i, readings.Channels[std::size_t(k)][std::size_t(i)]);
+          channel->SetValue(i, readings.Channel(k, i));
     TKanal *depth = test.Glebokosc();
     for (int i = 0; i < readings.Count; ++i)
-      depth->SetValue(i, readings.Depth[std::size_t(i)]);
+      depth->SetValue(i, readings.Depth(i));
   }
   RecalculateLiveTest();
   return true;

@@ -94,6 +94,7 @@ private:
   bool m_linked = false;
   std::deque<TQueuedCommand> m_queued;
   bool m_draining = false;
+  QByteArray m_dataCopy; // kept, so a block of every reading does not allocate anew
 };
 
 // Every series of graph windows 1..5 whose channel (1..500) the test lacks is switched off (-1), so

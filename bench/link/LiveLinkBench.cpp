@@ -1,18 +1,23 @@
 // Command 4 of the acquisition program on a full block of 10,000 readings (copy of the segment,
 // checks, readings into the test, recalculation) against the same recalculation on a test that
-// already holds the readings: the difference is what the link itself costs.
+// already holds the readings: the difference is what the link itself costs. The block repeats the
+// readings of a real field test down to 10,000, so the classification finds real layers.
 #include "AcquisitionPeer.h"
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
 #include "InterpretationShell.h"
 #include "LiveLink.h"
 #include "OnlineSettings.h"
+#include "SoilBar.h"
+#include "TestFileLoader.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace
 {
+
+const QString kFieldTest = QStringLiteral(SUITE_SHARED_DATA "/real/gef/CPT000000063044_IMBRO_A.gef");
 
 struct Program {
   Program()
@@ -24,13 +29,8 @@ struct Program {
     shell->Create();
     link = std::make_unique<TLiveLink>(*shell);
     peer.CreateAllSegments();
-    peer.WriteFlags({1, 1, 1, 0, 0, 0, 1});
-    peer.WriteReadings(
-        linkshm::MaxReadings, [](int i) { return 0.02f * float(i + 1); },
-        [](int k, int i) {
-          const float wave = float((i * 37) % 101) / 100.0f;
-          return k == 0 ? 2.0f + 10.0f * wave : k == 1 ? 0.02f + 0.1f * wave : k == 2 ? 0.05f * wave : 2.0f;
-        });
+    peer.WriteFlags({1, 1, 1, 0, 0, 0, 0});
+    writeFieldReadings();
     link->ReadLinkChannels();
   }
   ~Program()
@@ -39,6 +39,25 @@ struct Program {
     shell.reset();
     StopCPTProgram(false);
   }
+
+  void writeFieldReadings()
+  {
+    TDaneSondowania field;
+    QString folder;
+    if (!LoadTestFile(field, ffNone, kFieldTest, false, folder) || field.Count() < 2)
+      return;
+    const int n = field.Count();
+    const double top = field.Glebokosc()->Get(0);
+    const double step = field.Glebokosc()->Get(1) - top;
+    const int channels[] = {1, 2, 3};
+    peer.WriteReadings(
+        linkshm::MaxReadings, [&](int i) { return float(top + step * i); },
+        [&](int k, int i) {
+          const TKanal *channel = k < 3 ? field.GetChannel(channels[k]) : nullptr;
+          return channel ? float(channel->Get(i % n)) : 0.0f;
+        });
+  }
+
   QTemporaryDir dir;
   TAcquisitionPeer peer;
   std::unique_ptr<TInterpretationShell> shell;
@@ -51,12 +70,19 @@ Program &TheProgram()
   return program;
 }
 
+void Report(benchmark::State &state, const Program &p)
+{
+  const TDaneSondowania &test = p.shell->Test();
+  state.counters["readings"] = test.Count();
+  state.counters["layers"] = test.SoilBar() ? test.SoilBar()->Count() : 0;
+}
+
 void LiveBlockThroughTheLink(benchmark::State &state)
 {
   Program &p = TheProgram();
   for (auto _ : state)
     benchmark::DoNotOptimize(p.link->ReadLinkLiveData());
-  state.counters["readings"] = double(p.shell->Test().Count());
+  Report(state, p);
 }
 
 void SameRecalculationOnHeldReadings(benchmark::State &state)
@@ -67,7 +93,7 @@ void SameRecalculationOnHeldReadings(benchmark::State &state)
     p.link->PrepareLiveTest();
     p.link->RecalculateLiveTest();
   }
-  state.counters["readings"] = double(p.shell->Test().Count());
+  Report(state, p);
 }
 
 } // namespace

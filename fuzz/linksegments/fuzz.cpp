@@ -1,7 +1,7 @@
 // Any bytes as a copy of one of the acquisition program's segments. The first byte chooses the
 // segment; the copy is sized around the least the layout needs, the input laid over its start
 // and, for the readings, over the reading count. Texts stay in their fields, a block is refused
-// or holds exactly its count of readings.
+// or each of its count of readings lies in the copy.
 #include "LinkSegments.h"
 
 #include <cstdint>
@@ -56,9 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (linkshm::ParseReadings(copy, readings)) {
       check(copy.size() >= linkshm::DataSize, "short block read");
       check(readings.Count >= 0 && readings.Count <= linkshm::MaxReadings, "count outside the layout");
-      check(readings.Depth.size() == size_t(readings.Count), "depth readings differ from the count");
-      for (const std::vector<float> &channel : readings.Channels)
-        check(channel.size() == size_t(readings.Count), "channel readings differ from the count");
+      // Every reading of the count lies inside the copy (the sanitizer sees any that does not).
+      double sum = 0;
+      for (int i = 0; i < readings.Count; ++i) {
+        sum += readings.Depth(i);
+        for (int k = 0; k < linkshm::ChannelCount; ++k)
+          sum += readings.Channel(k, i);
+      }
+      static volatile double sink;
+      sink = sum;
     }
     break;
   }

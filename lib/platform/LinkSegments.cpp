@@ -44,17 +44,14 @@ bool ParseReadings(const QByteArray &copy, LinkReadings &readings)
   const qint32 count = qFromLittleEndian<qint32>(in + CountOffset);
   if (count < 0 || count > MaxReadings)
     return false;
-  const auto block = [&](qsizetype offset) {
-    std::vector<float> values(static_cast<std::size_t>(count));
-    for (qint32 i = 0; i < count; ++i)
-      values[std::size_t(i)] = qFromLittleEndian<float>(in + offset + 4 * qsizetype(i));
-    return values;
-  };
   readings.Count = count;
-  for (int k = 0; k < ChannelCount; ++k)
-    readings.Channels[std::size_t(k)] = block(qsizetype(k) * MaxReadings * 4);
-  readings.Depth = block(DepthOffset);
+  readings.m_data = in;
   return true;
+}
+
+float LinkReadings::at(qsizetype floatIndex) const
+{
+  return qFromLittleEndian<float>(m_data + 4 * floatIndex);
 }
 
 } // namespace linkshm

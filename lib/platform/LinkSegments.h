@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <array>
-#include <vector>
 
 namespace linkshm
 {
@@ -37,10 +36,19 @@ struct LinkHeader {
   QString WaterTable; // the text as written
 };
 
-struct LinkReadings {
+// A view of the readings in a copy of the data segment, valid while the copy is.
+class LinkReadings
+{
+public:
   int Count = 0;
-  std::array<std::vector<float>, ChannelCount> Channels; // Count readings each
-  std::vector<float> Depth;
+  // Reading i of the channel at position k of the channel table, and its depth (i < Count).
+  float Channel(int k, int i) const { return at(qsizetype(k) * MaxReadings + i); }
+  float Depth(int i) const { return at(DepthOffset / 4 + i); }
+
+private:
+  friend bool ParseReadings(const QByteArray &copy, LinkReadings &readings);
+  float at(qsizetype floatIndex) const;
+  const uchar *m_data = nullptr;
 };
 
 // False when the copy is too small. flags[k]: the channel of position k is recorded.

@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -17,53 +20,74 @@ namespace
 // QSharedMemory keys a System V segment by ftok over a file named after the key, with this id.
 constexpr int kProjectId = 'Q';
 
-std::optional<uid_t> ownerOfNativeKey(const QString &nativeKey)
+// The file QSharedMemory derives from the key, looked up once per key.
+QByteArray keyFile(const QString &key)
 {
-  const QByteArray file = QFile::encodeName(nativeKey);
-  const key_t key = ::ftok(file.constData(), kProjectId);
-  if (key == key_t(-1))
+  static std::mutex mutex;
+  static std::map<QString, QByteArray> files;
+  const std::lock_guard lock(mutex);
+  auto it = files.find(key);
+  if (it == files.end())
+    it = files.emplace(key, QFile::encodeName(QSharedMemory(key).nativeKey())).first;
+  return it->second;
+}
+
+struct Segment {
+  int id = -1;
+  uid_t owner = uid_t(-1);
+  qsizetype size = 0;
+};
+
+// The segment of the key with its owner and size; none when it does not exist. A segment the
+// user may not even look at is another user's.
+std::optional<Segment> findSegment(const QString &key)
+{
+  const key_t systemKey = ::ftok(keyFile(key).constData(), kProjectId);
+  if (systemKey == key_t(-1))
     return std::nullopt;
-  const int id = ::shmget(key, 0, 0);
-  if (id < 0)
-    return errno == EACCES ? std::optional<uid_t>(uid_t(-1)) : std::nullopt;
+  Segment segment;
+  segment.id = ::shmget(systemKey, 0, 0);
+  if (segment.id < 0)
+    return errno == EACCES ? std::optional<Segment>(segment) : std::nullopt;
   struct shmid_ds info {
   };
-  if (::shmctl(id, IPC_STAT, &info) != 0)
-    return errno == EACCES ? std::optional<uid_t>(uid_t(-1)) : std::nullopt;
-  return info.shm_perm.uid;
+  if (::shmctl(segment.id, IPC_STAT, &info) != 0)
+    return errno == EACCES ? std::optional<Segment>(segment) : std::nullopt;
+  segment.owner = info.shm_perm.uid;
+  segment.size = qsizetype(info.shm_segsz);
+  return segment;
 }
 } // namespace
 
 std::optional<uid_t> segmentOwner(const QString &key)
 {
-  return ownerOfNativeKey(QSharedMemory(key).nativeKey());
+  const std::optional<Segment> segment = findSegment(key);
+  return segment ? std::optional<uid_t>(segment->owner) : std::nullopt;
 }
 
 SegmentRead copySegment(const QString &key, qsizetype minimumSize, QByteArray &copy)
 {
-  copy.clear();
-  QSharedMemory segment(key);
-  const std::optional<uid_t> owner = ownerOfNativeKey(segment.nativeKey());
-  if (!owner)
+  copy.resize(0); // keeps the storage for the copy
+  // The segment whose owner was checked is the one attached: by its id, read-only, and without
+  // the lock QSharedMemory would take, which the writer does not use.
+  const std::optional<Segment> segment = findSegment(key);
+  if (!segment)
     return SegmentRead::Missing;
-  if (*owner != ::geteuid())
+  if (segment->owner != ::geteuid())
     return SegmentRead::OtherUser;
-  if (!segment.attach(QSharedMemory::ReadOnly))
-    return SegmentRead::Missing;
-  // The owner again: the segment may have been replaced between the look and the attach.
-  const std::optional<uid_t> attachedOwner = ownerOfNativeKey(segment.nativeKey());
-  if (attachedOwner && *attachedOwner != ::geteuid()) {
-    segment.detach();
-    return SegmentRead::OtherUser;
-  }
-  const qsizetype size = segment.size();
-  if (size < minimumSize) {
-    segment.detach();
+  if (segment->size < minimumSize)
     return SegmentRead::TooSmall;
-  }
+  const void *data = ::shmat(segment->id, nullptr, SHM_RDONLY);
+  if (data == reinterpret_cast<void *>(-1))
+    return SegmentRead::Missing;
+#ifdef MADV_POPULATE_READ
+  // One call maps the pages in, instead of a fault for each while copying.
+  ::madvise(const_cast<void *>(data), std::size_t(segment->size), MADV_POPULATE_READ);
+#endif
   // The writer does not lock: one copy, and nothing reads the segment after it.
-  copy = QByteArray(static_cast<const char *>(segment.constData()), size);
-  segment.detach();
+  copy.resize(segment->size);
+  std::memcpy(copy.data(), data, std::size_t(segment->size));
+  ::shmdt(data);
   return SegmentRead::Copied;
 }
 

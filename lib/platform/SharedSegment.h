@@ -1,6 +1,7 @@
 #pragma once
-// Named shared memory that another program of the user creates and fills: copied once, read-only,
-// so every check and every read afterwards works on a copy that cannot change underneath.
+// Named shared memory that another program of the user creates and fills with QSharedMemory under
+// the same key: copied once, read-only, so every check and every read afterwards works on a copy
+// that cannot change underneath.
 #include <QByteArray>
 #include <QString>
 
@@ -17,7 +18,8 @@ enum class SegmentRead {
   TooSmall,  // smaller than the layout needs
 };
 
-// Copies the whole segment named key into copy; copy is left empty unless Copied.
+// Copies the whole segment named key into copy, reusing its storage; copy is left empty unless
+// Copied.
 SegmentRead copySegment(const QString &key, qsizetype minimumSize, QByteArray &copy);
 
 // The user that owns the segment named key; none when it does not exist.

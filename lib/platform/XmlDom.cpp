@@ -304,7 +304,8 @@ private:
   void countAttribute()
   {
     if (++m_attributeCount > Document::MaxAttributes)
-      fail(QStringLiteral("more than %1 attributes; the file is not one of this program").arg(Document::MaxAttributes),
+      fail(QStringLiteral("more than %1 attributes; the file is not one of this program")
+               .arg(Document::MaxAttributes),
            m_p);
   }
 
@@ -318,7 +319,8 @@ private:
       if (!p)
         return;
       if (++count > Document::MaxElements)
-        fail(QStringLiteral("more than %1 elements; the file is not one of this program").arg(Document::MaxElements),
+        fail(QStringLiteral("more than %1 elements; the file is not one of this program")
+                 .arg(Document::MaxElements),
              p);
     }
   }

@@ -47,10 +47,10 @@ TEST(LinkSegments, ReadingCountOutsideTheLayoutRefusesTheBlock)
   EXPECT_FALSE(linkshm::ParseReadings(withCount(5).left(linkshm::DataSize - 1), readings));
   ASSERT_TRUE(linkshm::ParseReadings(withCount(2), readings));
   EXPECT_EQ(readings.Count, 2);
-  EXPECT_EQ(readings.Channels[2][1], 2.5f);
-  EXPECT_EQ(readings.Depth[1], 0.04f);
+  EXPECT_EQ(readings.Channel(2, 1), 2.5f);
+  EXPECT_EQ(readings.Depth(1), 0.04f);
   ASSERT_TRUE(linkshm::ParseReadings(withCount(10000), readings));
-  EXPECT_EQ(readings.Depth.size(), 10000u);
+  EXPECT_EQ(readings.Count, 10000);
 }
 
 TEST(SharedSegment, CopiedOnceAndCheckedForSize)
