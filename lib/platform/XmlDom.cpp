@@ -304,8 +304,7 @@ private:
   void countAttribute()
   {
     if (++m_attributeCount > Document::MaxAttributes)
-      fail(QStringLiteral("more than %1 attributes; the file is not one of this program")
-               .arg(Document::MaxAttributes),
+      fail(QStringLiteral("more than %1 attributes; the file is not one of this program").arg(Document::MaxAttributes),
            m_p);
   }
 
@@ -319,8 +318,7 @@ private:
       if (!p)
         return;
       if (++count > Document::MaxElements)
-        fail(QStringLiteral("more than %1 elements; the file is not one of this program")
-                 .arg(Document::MaxElements),
+        fail(QStringLiteral("more than %1 elements; the file is not one of this program").arg(Document::MaxElements),
              p);
     }
   }
