@@ -25,6 +25,7 @@ public:
   ~TSondrelMainWindow() override;
 
   TInterpretationShell &Shell() { return m_shell; }
+  TLinkBridge *LinkBridge() const { return m_link; }
   TPagePreview *Preview() const { return m_preview; }
   QAction *Action(const QString &name) const;
   QString StatusPanelText(int panel) const;

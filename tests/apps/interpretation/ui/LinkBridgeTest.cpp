@@ -4,6 +4,7 @@
 #include "AcquisitionPeer.h"
 #include "InterpretationShell.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
@@ -76,6 +77,16 @@ TEST_F(Bridge, CommandsWaitForTheModalDialogToClose)
   EXPECT_EQ(repliesWhileOpen, 0u);
   EXPECT_TRUE(TAcquisitionPeer::PumpUntil([&] { return peer.Replies().size() >= 2; }));
   EXPECT_EQ(peer.Replies(), (std::vector<qint64>{100, 11}));
+}
+
+TEST_F(Bridge, CommandSixEnablesTheOnlineMacro)
+{
+  auto *macro = new QAction(QStringLiteral("M8 - interpretation online"), &window);
+  macro->setObjectName(QStringLiteral("macroM8"));
+  macro->setEnabled(false);
+  peer.Command(6);
+  ASSERT_TRUE(TAcquisitionPeer::PumpUntil([&] { return !peer.Replies().empty(); }));
+  EXPECT_TRUE(macro->isEnabled());
 }
 
 TEST_F(Bridge, PauseIsCtrlP)
