@@ -254,13 +254,21 @@ bool TLiveLink::ReadLinkHeader()
 bool TLiveLink::ReadLinkLiveData()
 {
   // The block is copied and checked first: a block that cannot be used leaves the test as it was.
+  // Only the readings of the channels the test has are copied.
+  std::array<bool, linkshm::ChannelCount> wanted{};
+  for (int k = 0; k < linkshm::ChannelCount; ++k)
+    wanted[std::size_t(k)] = m_shell.Test().ParamExists(linkshm::ChannelTable[std::size_t(k)]);
   QByteArray &copy = m_dataCopy;
+  bool copied = false;
+  const auto copyBlock = [&](const char *data, qsizetype size) {
+    copied = linkshm::CopyReadings(data, size, wanted, copy);
+  };
   linkshm::LinkReadings readings;
   bool haveBlock = false;
   try {
-    switch (shmem::copySegment(linkshm::DataSegment, linkshm::DataSize, copy)) {
+    switch (shmem::readSegment(linkshm::DataSegment, linkshm::DataSize, copyBlock)) {
     case shmem::SegmentRead::Copied:
-      if (!linkshm::ParseReadings(copy, readings))
+      if (!copied || !linkshm::ParseReadings(copy, readings))
         return false;
       haveBlock = true;
       break;

@@ -66,6 +66,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       static volatile double sink;
       sink = sum;
     }
+    // Copying the wanted parts gives the same readings of those parts, or refuses alike.
+    std::array<bool, linkshm::ChannelCount> wanted{};
+    for (int k = 0; k < linkshm::ChannelCount; ++k)
+      wanted[std::size_t(k)] = (data[1] >> (k % 8)) & 1;
+    QByteArray parts;
+    const bool copied = linkshm::CopyReadings(copy.constData(), copy.size(), wanted, parts);
+    linkshm::LinkReadings partReadings;
+    check(copied == linkshm::ParseReadings(copy, readings), "parts copied where the block is refused");
+    if (copied) {
+      check(linkshm::ParseReadings(parts, partReadings) && partReadings.Count == readings.Count,
+            "count differs");
+      for (int i = 0; i < readings.Count; ++i) {
+        const float a = partReadings.Depth(i), b = readings.Depth(i);
+        check(std::memcmp(&a, &b, 4) == 0, "depth differs");
+        for (int k = 0; k < linkshm::ChannelCount; ++k)
+          if (wanted[std::size_t(k)]) {
+            const float c = partReadings.Channel(k, i), d = readings.Channel(k, i);
+            check(std::memcmp(&c, &d, 4) == 0, "reading differs");
+          }
+      }
+    }
     break;
   }
   }

@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 
 namespace linkshm
 {
@@ -33,6 +34,28 @@ bool ParseHeader(const QByteArray &copy, LinkHeader &header)
     return false;
   header.Operator = text8::fromWindows1252(ShortString(copy, OperatorOffset));
   header.WaterTable = text8::fromWindows1252(ShortString(copy, WaterTableOffset));
+  return true;
+}
+
+bool CopyReadings(const char *segment, qsizetype size, const std::array<bool, ChannelCount> &wanted,
+                  QByteArray &copy)
+{
+  if (size < DataSize)
+    return false;
+  copy.resize(DataSize);
+  // The count is copied first and only the copy is used: the writer may change the segment
+  // meanwhile.
+  std::memcpy(copy.data() + CountOffset, segment + CountOffset, 4);
+  const qint32 count = qFromLittleEndian<qint32>(copy.constData() + CountOffset);
+  if (count < 0 || count > MaxReadings)
+    return false;
+  const std::size_t bytes = std::size_t(count) * 4;
+  for (int k = 0; k < ChannelCount; ++k)
+    if (wanted[std::size_t(k)]) {
+      const qsizetype offset = qsizetype(k) * MaxReadings * 4;
+      std::memcpy(copy.data() + offset, segment + offset, bytes);
+    }
+  std::memcpy(copy.data() + DepthOffset, segment + DepthOffset, bytes);
   return true;
 }
 

@@ -55,6 +55,11 @@ private:
 bool ParseChannelFlags(const QByteArray &copy, std::array<bool, ChannelCount> &flags);
 // False when the copy is too small; each text is clamped to its field and to the copy.
 bool ParseHeader(const QByteArray &copy, LinkHeader &header);
+// Out of the data segment's bytes into copy (laid out as the segment): the reading count and, for
+// that many readings, the depths and the blocks of the positions wanted; nothing else is copied.
+// False when the segment is too small or the count lies outside 0..MaxReadings.
+bool CopyReadings(const char *segment, qsizetype size, const std::array<bool, ChannelCount> &wanted,
+                  QByteArray &copy);
 // False when the copy is too small or the reading count lies outside 0..MaxReadings.
 bool ParseReadings(const QByteArray &copy, LinkReadings &readings);
 // The short string at offset: no more characters than its field and the copy hold.

@@ -8,7 +8,6 @@
 #include <map>
 #include <mutex>
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -65,9 +64,9 @@ std::optional<uid_t> segmentOwner(const QString &key)
   return segment ? std::optional<uid_t>(segment->owner) : std::nullopt;
 }
 
-SegmentRead copySegment(const QString &key, qsizetype minimumSize, QByteArray &copy)
+SegmentRead readSegment(const QString &key, qsizetype minimumSize,
+                        const std::function<void(const char *data, qsizetype size)> &reader)
 {
-  copy.resize(0); // keeps the storage for the copy
   // The segment whose owner was checked is the one attached: by its id, read-only, and without
   // the lock QSharedMemory would take, which the writer does not use.
   const std::optional<Segment> segment = findSegment(key);
@@ -80,15 +79,19 @@ SegmentRead copySegment(const QString &key, qsizetype minimumSize, QByteArray &c
   const void *data = ::shmat(segment->id, nullptr, SHM_RDONLY);
   if (data == reinterpret_cast<void *>(-1))
     return SegmentRead::Missing;
-#ifdef MADV_POPULATE_READ
-  // One call maps the pages in, instead of a fault for each while copying.
-  ::madvise(const_cast<void *>(data), std::size_t(segment->size), MADV_POPULATE_READ);
-#endif
-  // The writer does not lock: one copy, and nothing reads the segment after it.
-  copy.resize(segment->size);
-  std::memcpy(copy.data(), data, std::size_t(segment->size));
+  reader(static_cast<const char *>(data), segment->size);
   ::shmdt(data);
   return SegmentRead::Copied;
+}
+
+SegmentRead copySegment(const QString &key, qsizetype minimumSize, QByteArray &copy)
+{
+  copy.resize(0); // keeps the storage for the copy
+  return readSegment(key, minimumSize, [&copy](const char *data, qsizetype size) {
+    // The writer does not lock: one copy, and nothing reads the segment after it.
+    copy.resize(size);
+    std::memcpy(copy.data(), data, std::size_t(size));
+  });
 }
 
 } // namespace shmem

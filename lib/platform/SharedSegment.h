@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -17,6 +18,11 @@ enum class SegmentRead {
   OtherUser, // the segment belongs to another user: ignored
   TooSmall,  // smaller than the layout needs
 };
+
+// Lets reader copy out of the segment named key what it needs: the segment's bytes are read-only
+// and valid for the time of the call only. The result says whether reader was called.
+SegmentRead readSegment(const QString &key, qsizetype minimumSize,
+                        const std::function<void(const char *data, qsizetype size)> &reader);
 
 // Copies the whole segment named key into copy, reusing its storage; copy is left empty unless
 // Copied.

@@ -74,3 +74,27 @@ TEST(SharedSegment, CopiedOnceAndCheckedForSize)
   EXPECT_EQ(shmem::copySegment(linkshm::HeaderSegment, 1, copy), shmem::SegmentRead::Missing);
   EXPECT_FALSE(shmem::segmentOwner(linkshm::HeaderSegment));
 }
+
+TEST(LinkSegments, OnlyTheWantedReadingsAreCopied)
+{
+  QByteArray segment(linkshm::DataSize, 0);
+  for (int k = 0; k < linkshm::ChannelCount; ++k)
+    for (int i = 0; i < 3; ++i)
+      qToLittleEndian<float>(float(10 * k + i), segment.data() + 4 * (10000 * k + i));
+  qToLittleEndian<float>(1.5f, segment.data() + linkshm::DepthOffset + 8);
+  qToLittleEndian<qint32>(3, segment.data() + linkshm::CountOffset);
+  std::array<bool, linkshm::ChannelCount> wanted{true, false, true, false, false, false, true};
+  QByteArray copy;
+  ASSERT_TRUE(linkshm::CopyReadings(segment.constData(), segment.size(), wanted, copy));
+  linkshm::LinkReadings readings;
+  ASSERT_TRUE(linkshm::ParseReadings(copy, readings));
+  EXPECT_EQ(readings.Count, 3);
+  EXPECT_EQ(readings.Channel(2, 2), 22.0f);
+  EXPECT_EQ(readings.Channel(6, 1), 61.0f);
+  EXPECT_EQ(readings.Channel(1, 2), 0.0f) << "not wanted, not copied";
+  EXPECT_EQ(readings.Depth(2), 1.5f);
+
+  qToLittleEndian<qint32>(10001, segment.data() + linkshm::CountOffset);
+  EXPECT_FALSE(linkshm::CopyReadings(segment.constData(), segment.size(), wanted, copy));
+  EXPECT_FALSE(linkshm::CopyReadings(segment.constData(), linkshm::DataSize - 1, wanted, copy));
+}
