@@ -1,6 +1,7 @@
 #include "PagePreview.h"
 #include "SondrelMainWindow.h"
 #include "SondrelProgram.h"
+#include "WindowFixture.h"
 
 #include "CPT_CFG.h"
 #include "ConfigFolder.h"
@@ -26,16 +27,6 @@
 namespace
 {
 
-QApplication &App()
-{
-  static int argc = 1;
-  static char name[] = "Sondrel";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = qApp ? nullptr : new QApplication(argc, argv);
-  (void)app;
-  return *static_cast<QApplication *>(QCoreApplication::instance());
-}
-
 int PdfPages(const QString &fileName)
 {
   QProcess process;
@@ -46,35 +37,8 @@ int PdfPages(const QString &fileName)
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-class SondrelWindow : public ::testing::Test
+class SondrelWindow : public SondrelWindowFixture
 {
-protected:
-  void SetUp() override
-  {
-    App();
-    ASSERT_TRUE(dir.isValid());
-    previousProfile = qgetenv("ALLUSERSPROFILE");
-    qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
-  }
-  void TearDown() override
-  {
-    program.reset();
-    qputenv("ALLUSERSPROFILE", previousProfile);
-  }
-  TSondrelMainWindow &Start(const QStringList &parameters = {})
-  {
-    program =
-        std::make_unique<TSondrelProgram>(QStringList{QStringLiteral("/opt/suite/Sondrel")} + parameters);
-    program->Window()->show();
-    QCoreApplication::processEvents();
-    return *program->Window();
-  }
-
-  QTemporaryDir dir;
-  QByteArray previousProfile;
-  ui::ScriptedInteraction answers;
-  ui::ScopedInteraction scoped{&answers};
-  std::unique_ptr<TSondrelProgram> program;
 };
 
 TEST_F(SondrelWindow, FreshStartWritesItsFilesAtCloseAndReadsThemNext)
@@ -207,7 +171,7 @@ TEST_F(SondrelWindow, OpenDialogTypesAndLaterItems)
   const QStringList filters = TSondrelMainWindow::OpenFilters();
   EXPECT_EQ(filters.size(), 25);
   EXPECT_TRUE(filters.first().startsWith("All supported file"));
-  for (const char *name : {"fileExport", "editHeader", "macroM4", "interpClass", "acAbout"}) {
+  for (const char *name : {"fileReport", "editHeader", "macroM4", "interpClass", "formatOptions"}) {
     QAction *later = window.Action(name);
     ASSERT_NE(later, nullptr) << name;
     EXPECT_FALSE(later->isEnabled()) << name;
