@@ -17,6 +17,7 @@
 #include "TestHeader.h"
 #include "UserInteraction.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace
@@ -142,7 +143,16 @@ bool TInterpretationShell::OpenTestFile(const QString &fileName, int testIndex, 
 
 bool TInterpretationShell::SaveTest()
 {
-  if (SaveTestFile(*m_test, cpdXML))
+  // A test named without a folder (the live test) goes into the data folder, not into whatever
+  // folder the program was started from; it keeps its name.
+  const QString name = m_test->FileName;
+  const bool relative = !name.isEmpty() && QFileInfo(name).isRelative();
+  if (relative)
+    m_test->FileName = QDir(ProgramIni().DataDirectory).filePath(name);
+  const bool saved = SaveTestFile(*m_test, cpdXML);
+  if (relative)
+    m_test->FileName = name;
+  if (saved)
     return true;
   QString reason = TDaneSondowaniaInOut::LastError();
   ui::showError(QStringLiteral("The test could not be saved to \"%1\". It stays open.%2")

@@ -2,6 +2,7 @@
 
 #include "ChartPopup.h"
 #include "DataMonitoring.h"
+#include "LinkBridge.h"
 #include "PagePreview.h"
 #include "PagePrinting.h"
 #include "PreviewInteraction.h"
@@ -69,6 +70,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   m_shell.Hooks.TestOpened = [this] { testOpened(); };
   m_shell.Create();
   createDynamicMenus();
+  m_link = new TLinkBridge(*this, m_shell);
 }
 
 TSondrelMainWindow::~TSondrelMainWindow()

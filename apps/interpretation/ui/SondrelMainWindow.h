@@ -19,6 +19,7 @@ class QToolBar;
 class TChartPopup;
 class TClassification;
 class TDataMonitoring;
+class TLinkBridge;
 class TPagePreview;
 class TPreviewInteraction;
 class TTestPages;
@@ -46,6 +47,7 @@ public:
   ~TSondrelMainWindow() override;
 
   TInterpretationShell &Shell() { return m_shell; }
+  TLinkBridge *LinkBridge() const { return m_link; }
   TPagePreview *Preview() const { return m_preview; }
   TPreviewInteraction &Interaction() { return *m_interaction; }
   TChartPopup *ChartPopup() const { return m_chartPopup; }
@@ -163,4 +165,5 @@ private:
   QActionGroup *m_paperGroup = nullptr;
   QActionGroup *m_orientationGroup = nullptr;
   QToolBar *m_toolBar = nullptr;
+  TLinkBridge *m_link = nullptr; // owned by the window
 };

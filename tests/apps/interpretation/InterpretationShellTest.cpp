@@ -94,19 +94,8 @@ TEST_F(Shell, ContainerOpensTheTestOfTheIndexOnce)
 {
   // Three named copies of a real test in one container.
   ASSERT_TRUE(shell->OpenTestFile(gef));
-  xml::Document doc;
-  xml::Element *root = doc.createRoot("PENTARACPDFileList");
-  for (const char *name : {"T1", "T2", "T3"}) {
-    GlobalTest->Header->GetField(100)->SetValue(QString::fromLatin1(name));
-    ASSERT_TRUE(TDaneSondowaniaInOut::SaveToXML(root->addChild(TDaneSondowaniaInOut::RootName), GlobalTest));
-  }
-  QByteArray zip;
-  ASSERT_TRUE(testzip::makeArchive(TDaneSondowaniaInOut::MultiEntryName, doc.saveToData(), zip));
   const QString container = dir.filePath(QStringLiteral("three.xcpdx"));
-  QFile out(container);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(zip);
-  out.close();
+  ASSERT_TRUE(WriteThreeTestContainer(*GlobalTest, container));
   shell->CloseFile();
   opened = 0;
 

@@ -1,10 +1,16 @@
 #pragma once
 // A program run in a fresh configuration folder: the global objects are started as the program
 // starts them and stopped at the end, answers are scripted.
+#include "DaneSondowania.h"
+#include "DaneSondowaniaInOut.h"
 #include "GlobalObjects.h"
+#include "TestHeader.h"
 #include "UserInteraction.h"
+#include "XmlDom.h"
+#include "XmlTestFileZip.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,4 +39,22 @@ protected:
 inline QString RealGefFile()
 {
   return QStringLiteral(SUITE_SHARED_DATA "/real/gef/cpt.gef");
+}
+
+// A container of three named copies ("T1", "T2", "T3") of the test in memory; false when it could
+// not be written.
+inline bool WriteThreeTestContainer(TDaneSondowania &test, const QString &fileName)
+{
+  xml::Document doc;
+  xml::Element *root = doc.createRoot("PENTARACPDFileList");
+  for (const char *name : {"T1", "T2", "T3"}) {
+    test.Header->GetField(100)->SetValue(QString::fromLatin1(name));
+    if (!TDaneSondowaniaInOut::SaveToXML(root->addChild(TDaneSondowaniaInOut::RootName), &test))
+      return false;
+  }
+  QByteArray zip;
+  if (!testzip::makeArchive(TDaneSondowaniaInOut::MultiEntryName, doc.saveToData(), zip))
+    return false;
+  QFile out(fileName);
+  return out.open(QIODevice::WriteOnly) && out.write(zip) == zip.size();
 }

@@ -1,5 +1,6 @@
 #include "ImportExportSettings.h"
 #include "IniFile.h"
+#include "ProgramMessages.h"
 #include "SharedConfigFile.h"
 #include "UserInteraction.h"
 #include "XmlDom.h"
@@ -510,7 +511,7 @@ TEST(PostSettingsChanged, ReachesARunningBrowserOnly)
   EXPECT_TRUE(interaction.shown.empty());
 
   QLocalServer browser;
-  ASSERT_TRUE(browser.listen(windowClass));
+  ASSERT_TRUE(browser.listen(progmsg::socketPath(windowClass)));
   ASSERT_TRUE(PostSettingsChanged(windowClass, 1));
   ASSERT_TRUE(browser.waitForNewConnection(2000));
   QLocalSocket *connection = browser.nextPendingConnection();

@@ -38,7 +38,7 @@ TEST(ProgramMessages, RunningReceiverGetsTheMessage)
 {
   const QString windowClass = UniqueClassName();
   QLocalServer server;
-  ASSERT_TRUE(server.listen(windowClass)) << server.errorString().toStdString();
+  ASSERT_TRUE(server.listen(progmsg::socketPath(windowClass))) << server.errorString().toStdString();
   ASSERT_TRUE(progmsg::postMessage(windowClass, 1174, 0, 1));
 
   ASSERT_TRUE(server.waitForNewConnection(2000));

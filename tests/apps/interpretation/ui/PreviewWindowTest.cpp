@@ -1,5 +1,6 @@
 #include "ChartPopup.h"
 #include "DataMonitoring.h"
+#include "LinkBridge.h"
 #include "PagePreview.h"
 #include "PagePrinting.h"
 #include "PreviewInteraction.h"
@@ -251,12 +252,26 @@ TEST_F(PreviewWindow, TraceGraphOpensTheMonitoringWindowThatFollowsPressesUntilE
   // The pressed depth, under the caption the test's depth kind gives ("Depth" or "Length").
   EXPECT_TRUE(label->text().contains(QStringLiteral(" = %1 [m]").arg(depth, 0, 'f', 2))) << label->text().toStdString();
 
+  // While it is open another program's open request is refused and changes nothing.
+  const QString other = dir.filePath("other.gef");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/gef/cpt.gef"), other));
+  const QString opened = window.Shell().Test().FileName;
+  const auto request = progmsg::CopyData::fromText(0, other, quint32(other.size()));
+  EXPECT_EQ(window.LinkBridge()->Link().WMCopyData(request), 1);
+  EXPECT_EQ(window.Shell().Test().FileName, opened);
+
   window.activateWindow();
   QCoreApplication::processEvents();
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_FALSE(window.Monitoring()->IsOpen());
   EXPECT_FALSE(window.Shell().Monitoring);
   EXPECT_FALSE(window.Action("traceGraph")->isChecked());
+
+  // Closed and freed: the same request opens the file (after the save question).
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  answers.queueAnswer(ui::No);
+  EXPECT_EQ(window.LinkBridge()->Link().WMCopyData(request), 0);
+  EXPECT_EQ(window.Shell().Test().FileName, other);
 }
 
 TEST_F(PreviewWindow, BatchPrintingOffersToSaveTheOpenTestFirst)

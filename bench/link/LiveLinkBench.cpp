@@ -1,0 +1,102 @@
+// Command 4 of the acquisition program on a full block of 10,000 readings (copy of the segment,
+// checks, readings into the test, recalculation) against the same recalculation on a test that
+// already holds the readings: the difference is what the link itself costs. The block repeats the
+// readings of a real field test down to 10,000, so the classification finds real layers.
+#include "AcquisitionPeer.h"
+#include "DaneSondowania.h"
+#include "GlobalObjects.h"
+#include "InterpretationShell.h"
+#include "LiveLink.h"
+#include "OnlineSettings.h"
+#include "SoilBar.h"
+#include "TestFileLoader.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+const QString kFieldTest = QStringLiteral(SUITE_SHARED_DATA "/real/gef/CPT000000063044_IMBRO_A.gef");
+
+struct Program {
+  Program()
+  {
+    qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
+    StartCPTProgram(QStringLiteral("/opt/suite/Sondrel"));
+    OnlineSettings().U2Mode = 1;
+    shell = std::make_unique<TInterpretationShell>();
+    shell->Create();
+    link = std::make_unique<TLiveLink>(*shell);
+    peer.CreateAllSegments();
+    peer.WriteFlags({1, 1, 1, 0, 0, 0, 0});
+    writeFieldReadings();
+    link->ReadLinkChannels();
+  }
+  ~Program()
+  {
+    link.reset();
+    shell.reset();
+    StopCPTProgram(false);
+  }
+
+  void writeFieldReadings()
+  {
+    TDaneSondowania field;
+    QString folder;
+    if (!LoadTestFile(field, ffNone, kFieldTest, false, folder) || field.Count() < 2)
+      return;
+    const int n = field.Count();
+    const double top = field.Glebokosc()->Get(0);
+    const double step = field.Glebokosc()->Get(1) - top;
+    const int channels[] = {1, 2, 3};
+    peer.WriteReadings(
+        linkshm::MaxReadings, [&](int i) { return float(top + step * i); },
+        [&](int k, int i) {
+          const TKanal *channel = k < 3 ? field.GetChannel(channels[k]) : nullptr;
+          return channel ? float(channel->Get(i % n)) : 0.0f;
+        });
+  }
+
+  QTemporaryDir dir;
+  TAcquisitionPeer peer;
+  std::unique_ptr<TInterpretationShell> shell;
+  std::unique_ptr<TLiveLink> link;
+};
+
+Program &TheProgram()
+{
+  static Program program;
+  return program;
+}
+
+void Report(benchmark::State &state, const Program &p)
+{
+  const TDaneSondowania &test = p.shell->Test();
+  state.counters["readings"] = test.Count();
+  state.counters["layers"] = test.SoilBar() ? test.SoilBar()->Count() : 0;
+}
+
+void LiveBlockThroughTheLink(benchmark::State &state)
+{
+  Program &p = TheProgram();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(p.link->ReadLinkLiveData());
+  Report(state, p);
+}
+
+void SameRecalculationOnHeldReadings(benchmark::State &state)
+{
+  Program &p = TheProgram();
+  p.link->ReadLinkLiveData();
+  for (auto _ : state) {
+    p.link->PrepareLiveTest();
+    p.link->RecalculateLiveTest();
+  }
+  Report(state, p);
+}
+
+} // namespace
+
+BENCHMARK(LiveBlockThroughTheLink)->Unit(benchmark::kMillisecond);
+BENCHMARK(SameRecalculationOnHeldReadings)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,34 @@
+#pragma once
+// Named shared memory that another program of the user creates and fills with QSharedMemory under
+// the same key: copied once, read-only, so every check and every read afterwards works on a copy
+// that cannot change underneath.
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <sys/types.h>
+
+namespace shmem
+{
+
+enum class SegmentRead {
+  Copied,
+  Missing,   // no such segment (or it went while it was read)
+  OtherUser, // the segment belongs to another user: ignored
+  TooSmall,  // smaller than the layout needs
+};
+
+// Lets reader copy out of the segment named key what it needs: the segment's bytes are read-only
+// and valid for the time of the call only. The result says whether reader was called.
+SegmentRead readSegment(const QString &key, qsizetype minimumSize,
+                        const std::function<void(const char *data, qsizetype size)> &reader);
+
+// Copies the whole segment named key into copy, reusing its storage; copy is left empty unless
+// Copied.
+SegmentRead copySegment(const QString &key, qsizetype minimumSize, QByteArray &copy);
+
+// The user that owns the segment named key; none when it does not exist.
+std::optional<uid_t> segmentOwner(const QString &key);
+
+} // namespace shmem
