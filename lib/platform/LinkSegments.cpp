@@ -72,9 +72,4 @@ bool ParseReadings(const QByteArray &copy, LinkReadings &readings)
   return true;
 }
 
-float LinkReadings::at(qsizetype floatIndex) const
-{
-  return qFromLittleEndian<float>(m_data + 4 * floatIndex);
-}
-
 } // namespace linkshm

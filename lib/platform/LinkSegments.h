@@ -2,6 +2,7 @@
 // The three segments in which the acquisition program hands its readings to the interpretation
 // program: their names, their layouts and the checks a copy passes before anything of it is used.
 // Little-endian throughout.
+#include <QtEndian>
 #include <QByteArray>
 #include <QString>
 
@@ -47,7 +48,7 @@ public:
 
 private:
   friend bool ParseReadings(const QByteArray &copy, LinkReadings &readings);
-  float at(qsizetype floatIndex) const;
+  float at(qsizetype floatIndex) const { return qFromLittleEndian<float>(m_data + 4 * floatIndex); }
   const uchar *m_data = nullptr;
 };
 
