@@ -32,13 +32,12 @@ void TSondrelMainWindow::ExportFile()
     return;
   test.FileName = CleanExportFileName(test.FileName);
   const QFileInfo file(test.FileName);
-  TFileRequest request;
-  request.DialogName = QStringLiteral("SaveDialogExport");
-  request.Caption = QStringLiteral("Export");
-  request.Folder = file.absolutePath();
-  request.Proposed = file.completeBaseName();
-  request.Filters = ExportFilters();
-  request.Save = true;
+  const TFileRequest request{.DialogName = QStringLiteral("SaveDialogExport"),
+                             .Caption = QStringLiteral("Export"),
+                             .Folder = file.absolutePath(),
+                             .Proposed = file.completeBaseName(),
+                             .Filters = ExportFilters(),
+                             .Save = true};
   const TFileChoice choice = chooseFile(request);
   if (!choice.FileName.isEmpty())
     ExportTest(test, choice.FileName, choice.FilterIndex + 1);
@@ -49,11 +48,10 @@ void TSondrelMainWindow::ImportFromBrevand()
   TDaneSondowania &test = m_shell.Test();
   if (!ConfirmBrevandReplace(test))
     return;
-  TFileRequest request;
-  request.DialogName = QStringLiteral("dlgBrevandImport");
-  request.Caption = QStringLiteral("Import from Brevand database");
-  request.Folder = ProgramIni().DataDirectory;
-  request.Filters = QStringList{QStringLiteral("Brevand profile (*.bvd)")};
+  const TFileRequest request{.DialogName = QStringLiteral("dlgBrevandImport"),
+                             .Caption = QStringLiteral("Import from Brevand database"),
+                             .Folder = ProgramIni().DataDirectory,
+                             .Filters = QStringList{QStringLiteral("Brevand profile (*.bvd)")}};
   const TFileChoice choice = chooseFile(request);
   if (choice.FileName.isEmpty() || !ImportBrevandProfile(test, choice.FileName))
     return;
@@ -63,11 +61,10 @@ void TSondrelMainWindow::ImportFromBrevand()
 
 void TSondrelMainWindow::AddVaneTest()
 {
-  TFileRequest request;
-  request.DialogName = QStringLiteral("dlgOpenVane");
-  request.Caption = QStringLiteral("Add Vane test");
-  request.Folder = ProgramIni().DataDirectory;
-  request.Filters = QStringList{QStringLiteral("Skerrin files (*.vtf)")};
+  const TFileRequest request{.DialogName = QStringLiteral("dlgOpenVane"),
+                             .Caption = QStringLiteral("Add Vane test"),
+                             .Folder = ProgramIni().DataDirectory,
+                             .Filters = QStringList{QStringLiteral("Skerrin files (*.vtf)")}};
   const TFileChoice choice = chooseFile(request);
   if (choice.FileName.isEmpty())
     return;
@@ -98,13 +95,12 @@ void TSondrelMainWindow::SaveAsTemplate()
     ui::showMessage(refusal);
     return;
   }
-  TFileRequest request;
-  request.DialogName = QStringLiteral("SaveTemplateDlg");
-  request.Caption = QStringLiteral("Save as template");
-  request.Folder = TemplateFolderPath();
-  request.Proposed = description;
-  request.Filters = QStringList{QStringLiteral("Template (*.xtem)")};
-  request.Save = true;
+  const TFileRequest request{.DialogName = QStringLiteral("SaveTemplateDlg"),
+                             .Caption = QStringLiteral("Save as template"),
+                             .Folder = TemplateFolderPath(),
+                             .Proposed = description,
+                             .Filters = QStringList{QStringLiteral("Template (*.xtem)")},
+                             .Save = true};
   const QString fileName = TemplateFileName(chooseFile(request).FileName);
   if (fileName.isEmpty())
     return;

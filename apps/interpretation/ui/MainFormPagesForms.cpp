@@ -4,8 +4,8 @@
 
 #include "BatchPrinting.h"
 #include "DataMonitoring.h"
-#include "PagePreview.h"
 #include "PageLayout.h"
+#include "PagePreview.h"
 #include "PaperList.h"
 #include "PreviewHitTest.h"
 #include "PreviewInteraction.h"

@@ -232,13 +232,12 @@ void TSondrelMainWindow::printToPdfWithDialog()
   if (m_preview->PageCount() == 0)
     return;
   const QString proposed = QFileInfo(m_shell.Test().FileName).completeBaseName() + QStringLiteral(".pdf");
-  TFileRequest request;
-  request.DialogName = QStringLiteral("PrintToPdf");
-  request.Caption = QStringLiteral("Print to PDF");
-  request.Folder = ProgramIni().DataDirectory;
-  request.Proposed = proposed;
-  request.Filters = QStringList{QStringLiteral("PDF files (*.pdf)")};
-  request.Save = true;
+  const TFileRequest request{.DialogName = QStringLiteral("PrintToPdf"),
+                             .Caption = QStringLiteral("Print to PDF"),
+                             .Folder = ProgramIni().DataDirectory,
+                             .Proposed = proposed,
+                             .Filters = QStringList{QStringLiteral("PDF files (*.pdf)")},
+                             .Save = true};
   const QString fileName = chooseFile(request).FileName;
   if (fileName.isEmpty())
     return;
@@ -287,12 +286,11 @@ void TSondrelMainWindow::OpenFile()
   m_shell.DissipationView = false;
   if (!offerToSaveCurrentTest())
     return;
-  TFileRequest request;
-  request.DialogName = QStringLiteral("dlgOpenFIle");
-  request.Caption = QStringLiteral("Open");
-  request.Folder = ProgramIni().DataDirectory;
-  request.Filters = OpenFilters();
-  request.FilterIndex = ProgramIni().LastFilterIndex - 1;
+  const TFileRequest request{.DialogName = QStringLiteral("dlgOpenFIle"),
+                             .Caption = QStringLiteral("Open"),
+                             .Folder = ProgramIni().DataDirectory,
+                             .Filters = OpenFilters(),
+                             .FilterIndex = ProgramIni().LastFilterIndex - 1};
   const TFileChoice choice = chooseFile(request);
   if (choice.FileName.isEmpty())
     return;
@@ -314,13 +312,12 @@ void TSondrelMainWindow::SaveFileAs()
 {
   TDaneSondowania &test = m_shell.Test();
   const QString proposed = m_shell.SaveAsProposal();
-  TFileRequest request;
-  request.DialogName = QStringLiteral("SaveDialog1");
-  request.Caption = QStringLiteral("Save As");
-  request.Folder = ProgramIni().DataDirectory;
-  request.Proposed = proposed;
-  request.Filters = QStringList{QStringLiteral("CPTdata format (*.XCPD)")};
-  request.Save = true;
+  const TFileRequest request{.DialogName = QStringLiteral("SaveDialog1"),
+                             .Caption = QStringLiteral("Save As"),
+                             .Folder = ProgramIni().DataDirectory,
+                             .Proposed = proposed,
+                             .Filters = QStringList{QStringLiteral("CPTdata format (*.XCPD)")},
+                             .Save = true};
   const QString fileName = chooseFile(request).FileName;
   if (fileName.isEmpty())
     return;
