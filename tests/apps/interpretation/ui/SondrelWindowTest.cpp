@@ -8,6 +8,7 @@
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
 #include "PdfInfo.h"
+#include "ProgramIni.h"
 #include "TestPages.h"
 #include "UserInteraction.h"
 
@@ -15,7 +16,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QListView>
+#include <QTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -172,6 +176,37 @@ TEST_F(SondrelWindow, OpenDialogTypesAndLaterItems)
   ASSERT_TRUE(window.Shell().OpenTestFile(gef));
   EXPECT_FALSE(window.Action("editHeader")->isEnabled());
   EXPECT_TRUE(window.Action("fileSaveAs")->isEnabled());
+}
+
+TEST_F(SondrelWindow, OpenDialogShowsLowerCaseFilesUnderAnUpperCaseType)
+{
+  TSondrelMainWindow &window = Start();
+  const QString folder = dir.filePath("data");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/gef/cpt.gef"), folder + "/cpt.gef"));
+  ProgramIni().DataDirectory = folder;
+  QStringList listed;
+  bool sawDialog = false;
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    if (!dialog)
+      return;
+    sawDialog = true;
+    for (const QString &filter : dialog->nameFilters())
+      if (filter.startsWith("GEF"))
+        dialog->selectNameFilter(filter);
+    // The folder is read in the background: wait until the view lists it.
+    auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+    for (int i = 0; view && i < 200 && view->model()->rowCount(view->rootIndex()) == 0; ++i)
+      QTest::qWait(10);
+    for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
+      listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    dialog->reject();
+  });
+  window.Action("fileOpen")->trigger();
+  ASSERT_TRUE(sawDialog);
+  EXPECT_EQ(listed, QStringList{"cpt.gef"});
+  EXPECT_FALSE(window.Shell().TestOpen());
 }
 
 } // namespace
