@@ -39,7 +39,7 @@ QString tr(const char *text)
 int channelNumberOf(const xml::Element *channel)
 {
   const xml::Attribute *id = channel->findAttribute(u"ParameterID");
-  return id ? numtext::readInt(id->value) : -1;
+  return id ? numtext::readInt(id->value()) : -1;
 }
 
 bool isChannelElement(const xml::Element *e)
@@ -495,10 +495,10 @@ LoadPlan planChannels(const xml::Element *channels, const FileDefinitions &fileD
   LoadPlan plan;
   if (channels)
     for (const auto &c : channels->allChildren())
-      if (isChannelElement(c.get()) && c->hasAttribute(u"ParameterID")) {
-        const int n = channelNumberOf(c.get());
+      if (isChannelElement(c) && c->hasAttribute(u"ParameterID")) {
+        const int n = channelNumberOf(c);
         if (n >= 0 && n <= MaxChannelNumber)
-          plan.channels.push_back({c.get(), n, TKanal(n)});
+          plan.channels.push_back({c, n, TKanal(n)});
       }
 
   if (!readAllChannels(plan.channels, plan.separator, &plan.error))
@@ -550,19 +550,19 @@ void loadGeneral(const xml::Element *general, TDaneSondowania *aDane)
   if (!general)
     return;
   if (const xml::Attribute *a = general->findAttribute(u"UnitWeightMode")) {
-    const int mode = numtext::readInt(a->value);
+    const int mode = numtext::readInt(a->value());
     if (mode >= 0 && mode <= 3)
       aDane->UnitWeightMode = static_cast<unsigned char>(mode);
   }
   if (const xml::Attribute *a = general->findAttribute(u"MethodID"))
-    aDane->SetMethodID(numtext::readInt(a->value));
+    aDane->SetMethodID(numtext::readInt(a->value()));
   if (const xml::Attribute *a = general->findAttribute(u"OffShoreTest")) {
-    const int value = numtext::readInt(a->value);
+    const int value = numtext::readInt(a->value());
     if (value >= tbFalse && value <= tbUnknown)
       aDane->OffShore = TTriBoolValue(static_cast<TTriBoolEnum>(value));
   }
   if (const xml::Attribute *a = general->findAttribute(u"Macro4Ready"))
-    aDane->Macro4Ready = numtext::readBool(a->value, false);
+    aDane->Macro4Ready = numtext::readBool(a->value(), false);
   xmltest::transitionZoneSettings(aDane).LoadFromXML(general->findChild(u"TransitionZonesCalcSettings"));
   aDane->Pozioma.LoadFromXML(general->findChild(u"HeorizontalLine"));
   aDane->ZeroTests.LoadFromXML(general->findChild(u"ZeroValues"));
@@ -616,7 +616,7 @@ void loadClassifications(const xml::Element *classifications, TDaneSondowania *a
     const xml::Attribute *id = e->findAttribute(u"ClassID");
     if (!id)
       continue;
-    TSoilBar *bar = aDane->SoilBarList.GetByMethodID(numtext::readInt(id->value), true);
+    TSoilBar *bar = aDane->SoilBarList.GetByMethodID(numtext::readInt(id->value()), true);
     if (!bar)
       continue;
     bar->LoadFromXML(e);
@@ -638,7 +638,7 @@ bool TDaneSondowaniaInOut::SaveToXML(xml::Element *aItem, const TDaneSondowania 
     return false;
   aItem->setName(RootName);
   while (!aItem->attributes().empty())
-    aItem->removeAttributes(aItem->attributes().front().name);
+    aItem->removeAttributes(aItem->attributes().front().name());
   aItem->clearChildren();
   aItem->setText({});
   aItem->addAttribute(QStringLiteral("AppName"), AppName);
@@ -763,25 +763,25 @@ bool TDaneSondowaniaInOut::LoadXMLFileInfo(TDaneSondowaniaFileInfo *aDane, const
   if (!general)
     return false;
   if (const xml::Attribute *a = general->findAttribute(u"MethodID"))
-    aDane->CurrentMethod = numtext::readInt(a->value);
+    aDane->CurrentMethod = numtext::readInt(a->value());
   if (const xml::Element *header = aItem->findChild(u"DataHeader")) {
     for (const xml::Element *h : header->children(u"Header")) {
       const xml::Attribute *id = h->findAttribute(u"ID");
       const xml::Attribute *value = h->findAttribute(u"Value");
       if (!id || !value)
         continue;
-      switch (numtext::readInt(id->value)) {
+      switch (numtext::readInt(id->value())) {
       case 100:
-        aDane->TestName = value->value;
+        aDane->TestName = value->value();
         break;
       case 204:
-        aDane->Z = numtext::readFloat(value->value, 0.0);
+        aDane->Z = numtext::readFloat(value->value(), 0.0);
         break;
       case 208:
-        aDane->X = numtext::readFloat(value->value, 0.0);
+        aDane->X = numtext::readFloat(value->value(), 0.0);
         break;
       case 209:
-        aDane->Y = numtext::readFloat(value->value, 0.0);
+        aDane->Y = numtext::readFloat(value->value(), 0.0);
         break;
       default:
         break;
@@ -791,7 +791,7 @@ bool TDaneSondowaniaInOut::LoadXMLFileInfo(TDaneSondowaniaFileInfo *aDane, const
   if (const xml::Element *classifications = aItem->findChild(u"Classifications"))
     for (const xml::Element *c : classifications->children(u"Classification"))
       if (const xml::Attribute *id = c->findAttribute(u"ClassID"))
-        aDane->AvailableMethods.push_back(numtext::readInt(id->value));
+        aDane->AvailableMethods.push_back(numtext::readInt(id->value()));
   return true;
 }
 
@@ -803,7 +803,7 @@ xml::Element *GetChildElement(xml::Element *aItem, const QString &aName, bool aC
     return nullptr;
   for (const auto &c : aItem->allChildren())
     if (c->name() == aName)
-      return c.get();
+      return c;
   return aCreate ? aItem->addChild(aName) : nullptr;
 }
 
@@ -813,7 +813,7 @@ xml::Element *GetClassificationElement(xml::Element *aItem, int aClassID)
     return nullptr;
   for (xml::Element *c : aItem->children(u"Classification"))
     if (const xml::Attribute *id = c->findAttribute(u"ClassID");
-        id && numtext::readInt(id->value) == aClassID)
+        id && numtext::readInt(id->value()) == aClassID)
       return c;
   return aItem->addChild(QStringLiteral("Classification"));
 }

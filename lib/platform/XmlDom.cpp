@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <cstdlib>
+#include <new>
 
 // Reading works on a UTF-8 byte buffer with a hand-written scanner: test files hold millions of
 // readings as element text, so every name, value and text becomes a QString exactly once, from a
@@ -20,18 +23,117 @@
 namespace xml
 {
 
+// Memory of one document: elements, attribute lists, child lists, attribute values and the names,
+// each name stored once. Nothing is freed before the whole document is; an element that is
+// removed runs its destructor (its text is a string of its own) and leaves its bytes behind.
+class Arena
+{
+public:
+  Arena() = default;
+  Arena(const Arena &) = delete;
+  Arena &operator=(const Arena &) = delete;
+  ~Arena()
+  {
+    for (void *block : m_blocks)
+      std::free(block);
+  }
+
+  void *allocate(size_t bytes, size_t align)
+  {
+    std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(m_cur) + align - 1) & ~std::uintptr_t(align - 1);
+    if (!m_cur || at + bytes > reinterpret_cast<std::uintptr_t>(m_end)) {
+      if (bytes > kLargeBytes)
+        return newBlock(bytes, false);
+      newBlock(m_nextBlock, true);
+      m_nextBlock = std::min(m_nextBlock * 2, kMaxBlock);
+      at = (reinterpret_cast<std::uintptr_t>(m_cur) + align - 1) & ~std::uintptr_t(align - 1);
+    }
+    m_cur = reinterpret_cast<char *>(at + bytes);
+    return reinterpret_cast<void *>(at);
+  }
+
+  template <class T> T *allocateArray(size_t n) { return static_cast<T *>(allocate(n * sizeof(T), alignof(T))); }
+
+  // Gives back the end of the latest allocation, which turned out longer than needed.
+  void shrinkLast(void *end, void *latestEnd)
+  {
+    if (latestEnd == m_cur)
+      m_cur = static_cast<char *>(end);
+  }
+
+  const char16_t *copy(QStringView s)
+  {
+    if (s.isEmpty())
+      return nullptr;
+    char16_t *d = allocateArray<char16_t>(size_t(s.size()));
+    std::memcpy(d, s.utf16(), size_t(s.size()) * sizeof(char16_t));
+    return d;
+  }
+
+  const QString *intern(const QString &name) { return &*m_names.insert(name).first; }
+
+private:
+  static constexpr size_t kMaxBlock = size_t(1) << 20;
+  static constexpr size_t kLargeBytes = size_t(1) << 16;
+
+  void *newBlock(size_t bytes, bool current)
+  {
+    m_blocks.reserve(m_blocks.size() + 1);
+    void *block = std::malloc(bytes);
+    if (!block)
+      throw std::bad_alloc();
+    m_blocks.push_back(block);
+    if (current) {
+      m_cur = static_cast<char *>(block);
+      m_end = m_cur + bytes;
+    }
+    return block;
+  }
+
+  std::vector<void *> m_blocks;
+  char *m_cur = nullptr;
+  char *m_end = nullptr;
+  size_t m_nextBlock = size_t(1) << 13;
+  std::unordered_set<QString> m_names;
+};
+
 struct ElementAccess {
+  static Arena &arena(Element &e) { return *e.m_arena; }
+  static void setName(Element &e, const QString *name) { e.m_name = name; }
+  static Attribute attribute(const QString *name, const char16_t *value, qsizetype size)
+  {
+    Attribute a;
+    a.m_name = name;
+    a.m_value = value;
+    a.m_size = size;
+    return a;
+  }
   static void takeAttributes(Element &e, std::vector<Attribute> &scratch)
   {
-    e.m_attributes.reserve(scratch.size());
-    for (Attribute &a : scratch)
-      e.m_attributes.push_back(std::move(a));
+    if (scratch.empty())
+      return;
+    Attribute *list = e.m_arena->allocateArray<Attribute>(scratch.size());
+    std::memcpy(static_cast<void *>(list), scratch.data(), scratch.size() * sizeof(Attribute));
+    e.m_attributes = list;
+    e.m_attributeCount = e.m_attributeCapacity = std::uint32_t(scratch.size());
     scratch.clear();
   }
-  static Element *addChild(Element &parent)
+  // A child not yet in its parent's list: the parser hands over the list when the parent closes.
+  static Element *newChild(Element &parent)
   {
-    return parent.m_children.emplace_back(std::make_unique<Element>(QString(), &parent)).get();
+    void *at = parent.m_arena->allocate(sizeof(Element), alignof(Element));
+    return new (at) Element(parent.m_name, &parent, parent.m_arena);
   }
+  static void setChildren(Element &e, Element *const *children, size_t count)
+  {
+    if (count == 0)
+      return;
+    Element **list = e.m_arena->allocateArray<Element *>(count);
+    std::memcpy(list, children, count * sizeof(Element *));
+    e.m_children = list;
+    e.m_childCount = e.m_childCapacity = std::uint32_t(count);
+  }
+  static void destroy(Element *e) { e->~Element(); }
   // Bytes of the document's data, which the document keeps alive with its elements.
   static void setAsciiView(Element &e, const char *b, size_t n)
   {
@@ -98,6 +200,47 @@ QString fromUtf8(const char *b, size_t n)
   return QString::fromUtf8(b, qsizetype(n));
 }
 
+// Well-formed UTF-8 only (never more units than bytes); anything else is left to Qt's decoder,
+// which decides how malformed bytes and noncharacters read.
+bool widenUtf8(const unsigned char *s, size_t n, char16_t *d, size_t &units)
+{
+  size_t o = 0;
+  for (size_t i = 0; i < n;) {
+    const char32_t c = s[i];
+    if (c < 0x80) {
+      d[o++] = char16_t(c);
+      ++i;
+    } else if (c >= 0xC2 && c < 0xE0) {
+      if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80)
+        return false;
+      d[o++] = char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+      i += 2;
+    } else if (c >= 0xE0 && c < 0xF0) {
+      if (i + 2 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80)
+        return false;
+      const char32_t u = ((c & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+      if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFDD0)
+        return false;
+      d[o++] = char16_t(u);
+      i += 3;
+    } else if (c >= 0xF0 && c < 0xF5) {
+      if (i + 3 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80 || (s[i + 3] & 0xC0) != 0x80)
+        return false;
+      const char32_t u = ((c & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
+                         (char32_t(s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+      if (u < 0x10000 || u > 0x10FFFF || (u & 0xFFFE) == 0xFFFE)
+        return false;
+      d[o++] = char16_t(0xD800 + ((u - 0x10000) >> 10));
+      d[o++] = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  units = o;
+  return true;
+}
+
 // Every short value and text of a document is written into a few large blocks that the strings
 // share, instead of one heap allocation each: a file of many small elements otherwise spends most
 // of its loading and freeing time in the allocator. Each string holds one reference to its block,
@@ -125,7 +268,7 @@ public:
       d[i] = c;
     }
     size_t units = n;
-    if (high >= 0x80 && !widen(reinterpret_cast<const unsigned char *>(b), n, d, units))
+    if (high >= 0x80 && !widenUtf8(reinterpret_cast<const unsigned char *>(b), n, d, units))
       return fromUtf8(b, n);
     d[units] = 0; // Qt expects the terminator after the characters of an owned buffer
     m_cur = d + units + 1;
@@ -138,47 +281,6 @@ public:
 private:
   static constexpr size_t kMaxUnits = 256;
   static constexpr size_t kBlockUnits = 4096;
-
-  // Well-formed UTF-8 only (never more units than bytes); anything else is left to Qt's decoder,
-  // which decides how malformed bytes and noncharacters read.
-  static bool widen(const unsigned char *s, size_t n, char16_t *d, size_t &units)
-  {
-    size_t o = 0;
-    for (size_t i = 0; i < n;) {
-      const char32_t c = s[i];
-      if (c < 0x80) {
-        d[o++] = char16_t(c);
-        ++i;
-      } else if (c >= 0xC2 && c < 0xE0) {
-        if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80)
-          return false;
-        d[o++] = char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
-        i += 2;
-      } else if (c >= 0xE0 && c < 0xF0) {
-        if (i + 2 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80)
-          return false;
-        const char32_t u = ((c & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-        if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFDD0)
-          return false;
-        d[o++] = char16_t(u);
-        i += 3;
-      } else if (c >= 0xF0 && c < 0xF5) {
-        if (i + 3 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80 || (s[i + 3] & 0xC0) != 0x80)
-          return false;
-        const char32_t u = ((c & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
-                           (char32_t(s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-        if (u < 0x10000 || u > 0x10FFFF || (u & 0xFFFE) == 0xFFFE)
-          return false;
-        d[o++] = char16_t(0xD800 + ((u - 0x10000) >> 10));
-        d[o++] = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
-        i += 4;
-      } else {
-        return false;
-      }
-    }
-    units = o;
-    return true;
-  }
 
   void newBlock()
   {
@@ -220,10 +322,8 @@ public:
     append(&c, 1);
     return *this;
   }
-  QString toString(StringArena &arena) const
-  {
-    return m_useHeap ? arena.make(m_heap.data(), m_heap.size()) : arena.make(m_local, m_size);
-  }
+  const char *data() const { return m_useHeap ? m_heap.data() : m_local; }
+  size_t size() const { return m_useHeap ? m_heap.size() : m_size; }
 
 private:
   char m_local[256];
@@ -276,7 +376,16 @@ public:
     if (*m_p != '<')
       fail(QStringLiteral("text before the root element"), m_p);
     auto root = std::make_unique<Element>();
-    parseElements(root.get());
+    m_arena = &ElementAccess::arena(*root);
+    try {
+      parseElements(root.get());
+    } catch (...) {
+      // Elements whose parent never closed are in no child list yet.
+      for (Element *e : m_openChildren)
+        ElementAccess::destroy(e);
+      m_openChildren.clear();
+      throw;
+    }
     skipMisc();
     if (m_p < m_end)
       fail(QStringLiteral("content after the root element"), m_p);
@@ -296,6 +405,7 @@ private:
     const char *nameEnd = nullptr;
     const char *asciiBegin = nullptr; // a long first segment of plain ASCII, not yet a string
     const char *asciiEnd = nullptr;
+    size_t childStart = 0; // where its children begin in m_openChildren
     bool hasChild = false;
   };
 
@@ -393,7 +503,7 @@ private:
   }
 
   // Names repeat endlessly: a small direct-mapped cache in front of the table of all names read.
-  const QString &internName(const char *b, const char *e)
+  const QString *internName(const char *b, const char *e)
   {
     const size_t n = size_t(e - b);
     NameSlot &slot =
@@ -406,7 +516,7 @@ private:
     if (it == m_names.end()) {
       if (m_names.size() > 20000)
         m_names.clear(); // pathological input: keep memory bounded
-      it = m_names.emplace(key, fromUtf8(b, n)).first;
+      it = m_names.emplace(key, m_arena->intern(fromUtf8(b, n))).first;
     }
     slot.bytes = b;
     slot.size = n;
@@ -427,6 +537,12 @@ private:
     if (!hasSpecial)
       return m_strings.make(b, n);
     Utf8Buffer out(n);
+    decodeInto(b, e, out);
+    return m_strings.make(out.data(), out.size());
+  }
+
+  void decodeInto(const char *b, const char *e, Utf8Buffer &out)
+  {
     for (const char *s = b; s < e;) {
       const char c = *s;
       if (c == '\r') {
@@ -444,7 +560,43 @@ private:
         s = next;
       }
     }
-    return out.toString(m_strings);
+  }
+
+  struct Span {
+    const char16_t *data = nullptr;
+    qsizetype size = 0;
+  };
+
+  // An attribute value in the document's arena.
+  Span arenaText(const char *b, size_t n)
+  {
+    if (n == 0)
+      return {};
+    char16_t *d = m_arena->allocateArray<char16_t>(n); // never more units than bytes
+    unsigned char high = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(b[i]);
+      high |= c;
+      d[i] = c;
+    }
+    size_t units = n;
+    if (high >= 0x80 && ((n >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0) ||
+                         !widenUtf8(reinterpret_cast<const unsigned char *>(b), n, d, units))) {
+      const QString s = fromUtf8(b, n);
+      units = size_t(s.size());
+      if (units > n)
+        return {m_arena->copy(s), s.size()};
+      std::memcpy(d, s.utf16(), units * sizeof(char16_t));
+    }
+    m_arena->shrinkLast(d + units, d + n);
+    return {d, qsizetype(units)};
+  }
+
+  Span decodeValue(const char *b, const char *e)
+  {
+    Utf8Buffer out(size_t(e - b));
+    decodeInto(b, e, out);
+    return arenaText(out.data(), out.size());
   }
 
   // Text of a CDATA section: no references, line ends normalised.
@@ -575,6 +727,11 @@ private:
 
   void closeFrame(Frame &f)
   {
+    if (f.childStart < m_openChildren.size()) {
+      ElementAccess::setChildren(*f.element, m_openChildren.data() + f.childStart,
+                                 m_openChildren.size() - f.childStart);
+      m_openChildren.resize(f.childStart);
+    }
     if (f.asciiBegin && !f.hasChild) {
       ElementAccess::setAsciiView(*f.element, f.asciiBegin, size_t(f.asciiEnd - f.asciiBegin));
       return;
@@ -599,7 +756,7 @@ private:
       fail(QStringLiteral("element name expected"), m_p);
     if (m_p >= m_end)
       fail(QStringLiteral("unexpected end of file in a start tag"), m_end);
-    e->setName(internName(nb, m_p));
+    ElementAccess::setName(*e, internName(nb, m_p));
     m_nameBegin = nb;
     m_nameEnd = m_p;
     for (;;) {
@@ -650,8 +807,8 @@ private:
       if (ve >= m_end)
         fail(QStringLiteral("attribute value never closed"), vb - 1);
       countAttribute();
-      m_attributes.push_back(
-          {internName(ab, ae), special ? decode(vb, ve, true) : m_strings.make(vb, size_t(ve - vb))});
+      const Span value = special ? decodeValue(vb, ve) : arenaText(vb, size_t(ve - vb));
+      m_attributes.push_back(ElementAccess::attribute(internName(ab, ae), value.data, value.size));
       m_p = ve + 1;
     }
   }
@@ -707,7 +864,8 @@ private:
         flushAscii(parent);
         parent.hasChild = true;
         parent.wsBegin = parent.wsEnd = nullptr;
-        Element *child = ElementAccess::addChild(*parent.element);
+        Element *child = ElementAccess::newChild(*parent.element);
+        m_openChildren.push_back(child);
         if (!startTag(child))
           pushFrame(stack, child);
       }
@@ -718,6 +876,7 @@ private:
   {
     Frame &f = stack.emplace_back();
     f.element = e;
+    f.childStart = m_openChildren.size();
     f.nameBegin = m_nameBegin;
     f.nameEnd = m_nameEnd;
   }
@@ -758,12 +917,14 @@ private:
   struct NameSlot {
     const char *bytes = nullptr;
     size_t size = 0;
-    QString name;
+    const QString *name = nullptr;
   };
   static constexpr size_t kNameCacheSize = 64;
   NameSlot m_nameCache[kNameCacheSize];
-  std::unordered_map<std::string_view, QString> m_names;
-  StringArena m_strings;
+  std::unordered_map<std::string_view, const QString *> m_names;
+  StringArena m_strings; // for texts
+  Arena *m_arena = nullptr; // the document's
+  std::vector<Element *> m_openChildren; // children of the open elements, innermost last
 };
 
 void position(const char *begin, const char *at, int &line, int &column)
@@ -843,7 +1004,7 @@ void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute
   out.append(run, e - run);
 }
 
-void appendEscaped(QByteArray &out, const QString &s, bool attribute)
+void appendEscaped(QByteArray &out, QStringView s, bool attribute)
 {
   const QByteArray u = s.toUtf8();
   appendEscaped(out, u.constData(), u.constData() + u.size(), attribute);
@@ -871,12 +1032,12 @@ void writeElement(QByteArray &out, const Element &e, bool pretty, int depth)
   out.append(e.name().toUtf8());
   for (const Attribute &a : e.attributes()) {
     out.append(' ');
-    out.append(a.name.toUtf8());
+    out.append(a.name().toUtf8());
     out.append("=\"");
-    appendEscaped(out, a.value, true);
+    appendEscaped(out, a.valueView(), true);
     out.append('"');
   }
-  const auto &children = e.allChildren();
+  const std::span<Element *const> children = e.allChildren();
   if (const QByteArrayView ascii = e.asciiText(); !ascii.isEmpty() && children.empty()) {
     out.append('>');
     appendEscaped(out, ascii.data(), ascii.data() + ascii.size(), false);
@@ -913,7 +1074,28 @@ void writeElement(QByteArray &out, const Element &e, bool pretty, int depth)
 
 // --- Element ----------------------------------------------------------------------------------------
 
-Element::Element(QString name, Element *parent) : m_name(std::move(name)), m_parent(parent) {}
+Element::Element(const QString &name) : m_arena(new Arena), m_ownsArena(true)
+{
+  m_name = m_arena->intern(name);
+}
+
+Element::Element(const QString *name, Element *parent, Arena *arena) : m_name(name), m_parent(parent), m_arena(arena)
+{
+}
+
+Element::~Element()
+{
+  // Children live in the arena: only their destructors run here, the memory goes with the arena.
+  for (std::uint32_t i = 0; i < m_childCount; ++i)
+    m_children[i]->~Element();
+  if (m_ownsArena)
+    delete m_arena;
+}
+
+void Element::setName(const QString &name)
+{
+  m_name = m_arena->intern(name);
+}
 
 const QString &Element::text() const
 {
@@ -936,18 +1118,10 @@ void Element::setAsciiText(QByteArray ascii)
   m_ascii = ascii.isEmpty() ? QByteArray() : std::move(ascii);
 }
 
-Element::~Element()
-{
-  // Newest first: freeing in reverse order of allocation keeps the heap from fragmenting, which
-  // matters for documents of hundreds of thousands of elements.
-  while (!m_children.empty())
-    m_children.pop_back();
-}
-
 const Attribute *Element::findAttribute(QStringView name) const
 {
-  for (const Attribute &a : m_attributes)
-    if (sameName(a.name, name))
+  for (const Attribute &a : attributes())
+    if (sameName(a.name(), name))
       return &a;
   return nullptr;
 }
@@ -955,66 +1129,102 @@ const Attribute *Element::findAttribute(QStringView name) const
 QString Element::attribute(QStringView name, const QString &def) const
 {
   const Attribute *a = findAttribute(name);
-  return a ? a->value : def;
+  return a ? a->value() : def;
 }
 
 std::vector<QString> Element::attributeValues(QStringView name) const
 {
   std::vector<QString> out;
-  for (const Attribute &a : m_attributes)
-    if (sameName(a.name, name))
-      out.push_back(a.value);
+  for (const Attribute &a : attributes())
+    if (sameName(a.name(), name))
+      out.push_back(a.value());
   return out;
 }
 
 void Element::setAttribute(const QString &name, const QString &value)
 {
-  for (Attribute &a : m_attributes)
-    if (sameName(a.name, name)) {
-      a.value = value;
+  for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+    Attribute &a = m_attributes[i];
+    if (sameName(a.name(), name)) {
+      a.m_value = m_arena->copy(value);
+      a.m_size = value.size();
       return;
     }
-  m_attributes.push_back({name, value});
+  }
+  addAttribute(name, value);
+}
+
+Attribute *Element::growAttributes()
+{
+  if (m_attributeCount == m_attributeCapacity) {
+    const std::uint32_t capacity = std::max<std::uint32_t>(4, m_attributeCapacity * 2);
+    Attribute *list = m_arena->allocateArray<Attribute>(capacity);
+    if (m_attributeCount)
+      std::memcpy(static_cast<void *>(list), m_attributes, m_attributeCount * sizeof(Attribute));
+    m_attributes = list;
+    m_attributeCapacity = capacity;
+  }
+  return new (&m_attributes[m_attributeCount++]) Attribute;
 }
 
 void Element::addAttribute(const QString &name, const QString &value)
 {
-  m_attributes.push_back({name, value});
+  const QString *interned = m_arena->intern(name);
+  const char16_t *copy = m_arena->copy(value);
+  Attribute *a = growAttributes();
+  a->m_name = interned;
+  a->m_value = copy;
+  a->m_size = value.size();
 }
 
 void Element::removeAttributes(QStringView name)
 {
-  std::erase_if(m_attributes, [&](const Attribute &a) { return sameName(a.name, name); });
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+    if (!sameName(m_attributes[i].name(), name))
+      m_attributes[kept++] = m_attributes[i];
+  m_attributeCount = kept;
 }
 
 Element *Element::child(int index) const
 {
-  if (index < 0 || index >= int(m_children.size()))
+  if (index < 0 || std::uint32_t(index) >= m_childCount)
     return nullptr;
-  return m_children[size_t(index)].get();
+  return m_children[index];
 }
 
 Element *Element::findChild(QStringView name) const
 {
-  for (const auto &c : m_children)
-    if (sameName(c->m_name, name))
-      return c.get();
+  for (Element *c : allChildren())
+    if (sameName(c->name(), name))
+      return c;
   return nullptr;
 }
 
 std::vector<Element *> Element::children(QStringView name) const
 {
   std::vector<Element *> out;
-  for (const auto &c : m_children)
-    if (sameName(c->m_name, name))
-      out.push_back(c.get());
+  for (Element *c : allChildren())
+    if (sameName(c->name(), name))
+      out.push_back(c);
   return out;
 }
 
 Element *Element::addChild(const QString &name)
 {
-  m_children.push_back(std::make_unique<Element>(name, this));
-  return m_children.back().get();
+  const QString *interned = m_arena->intern(name);
+  if (m_childCount == m_childCapacity) {
+    const std::uint32_t capacity = std::max<std::uint32_t>(4, m_childCapacity * 2);
+    Element **list = m_arena->allocateArray<Element *>(capacity);
+    if (m_childCount)
+      std::memcpy(list, m_children, m_childCount * sizeof(Element *));
+    m_children = list;
+    m_childCapacity = capacity;
+  }
+  void *at = m_arena->allocate(sizeof(Element), alignof(Element));
+  Element *child = new (at) Element(interned, this, m_arena);
+  m_children[m_childCount++] = child;
+  return child;
 }
 
 Element *Element::findOrAddChild(const QString &name)
@@ -1026,9 +1236,11 @@ Element *Element::findOrAddChild(const QString &name)
 
 bool Element::removeChild(Element *child)
 {
-  for (auto it = m_children.begin(); it != m_children.end(); ++it)
-    if (it->get() == child) {
-      m_children.erase(it);
+  for (std::uint32_t i = 0; i < m_childCount; ++i)
+    if (m_children[i] == child) {
+      child->~Element();
+      std::memmove(m_children + i, m_children + i + 1, (m_childCount - i - 1) * sizeof(Element *));
+      --m_childCount;
       return true;
     }
   return false;
@@ -1036,7 +1248,9 @@ bool Element::removeChild(Element *child)
 
 void Element::clearChildren()
 {
-  m_children.clear();
+  for (std::uint32_t i = 0; i < m_childCount; ++i)
+    m_children[i]->~Element();
+  m_childCount = 0;
 }
 
 // --- ParseError, Document -------------------------------------------------------------------------
@@ -1127,8 +1341,8 @@ QByteArray Document::saveToData(bool pretty) const
     const Element *e = pending.back();
     pending.pop_back();
     longTexts += e->asciiText().size();
-    for (const auto &c : e->allChildren())
-      pending.push_back(c.get());
+    for (const Element *c : e->allChildren())
+      pending.push_back(c);
   }
   out.reserve(longTexts + 4096);
   out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");

@@ -271,9 +271,9 @@ TEST_F(XmlTestFile, DocumentFrameFollowsTheFileLayout)
   const xml::Element *root = doc.root();
   ASSERT_EQ(root->name(), "CPDDataFile");
   ASSERT_EQ(root->attributes().size(), 3u);
-  EXPECT_EQ(root->attributes()[0].name, "AppName");
-  EXPECT_EQ(root->attributes()[1].value, "6200");
-  EXPECT_EQ(root->attributes()[2].value, "XCPD 1.00");
+  EXPECT_EQ(root->attributes()[0].name(), "AppName");
+  EXPECT_EQ(root->attributes()[1].value(), "6200");
+  EXPECT_EQ(root->attributes()[2].value(), "XCPD 1.00");
   QStringList names;
   for (const auto &c : root->allChildren())
     names << c->name();

@@ -29,8 +29,8 @@ void expectSameTree(const xml::Element &a, const xml::Element &b)
   EXPECT_EQ(a.text(), b.text()) << a.name().toStdString();
   ASSERT_EQ(a.attributes().size(), b.attributes().size());
   for (size_t i = 0; i < a.attributes().size(); ++i) {
-    EXPECT_EQ(a.attributes()[i].name, b.attributes()[i].name);
-    EXPECT_EQ(a.attributes()[i].value, b.attributes()[i].value);
+    EXPECT_EQ(a.attributes()[i].name(), b.attributes()[i].name());
+    EXPECT_EQ(a.attributes()[i].value(), b.attributes()[i].value());
   }
   ASSERT_EQ(a.childCount(), b.childCount());
   for (int i = 0; i < a.childCount(); ++i)
@@ -52,8 +52,8 @@ TEST(XmlDom, LenientNamesAndRepeatedAttributesSurviveARoundTrip)
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->text(), "one");
   ASSERT_EQ(one->attributes().size(), 2u);
-  EXPECT_EQ(one->attributes()[0].name, "A");
-  EXPECT_EQ(one->attributes()[1].name, "a");
+  EXPECT_EQ(one->attributes()[0].name(), "A");
+  EXPECT_EQ(one->attributes()[1].name(), "a");
   EXPECT_EQ(one->attribute(u"a"), "x"); // first of the name, whatever its case
   EXPECT_EQ(one->attributeValues(u"A"), (std::vector<QString>{"x", "y"}));
   EXPECT_EQ(root->findChild(u"-2")->attributeValues(u"name"), (std::vector<QString>{"p", "q", "r"}));
@@ -221,7 +221,7 @@ TEST(XmlDom, EditingAndFileRoundTrip)
   a->setAttribute("key", "2"); // replaces, keeps the stored name
   a->addAttribute("KEY", "3");
   EXPECT_EQ(a->attributeValues(u"key"), (std::vector<QString>{"2", "3"}));
-  EXPECT_EQ(a->attributes()[0].name, "Key");
+  EXPECT_EQ(a->attributes()[0].name(), "Key");
   xml::Element *b = root->addChild("Other");
   EXPECT_EQ(b->parent(), root);
   EXPECT_EQ(root->children(u"other").size(), 1u);
