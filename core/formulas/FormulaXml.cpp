@@ -30,12 +30,12 @@ QString boundText(double value)
 
 double readNumber(const xml::Attribute *a)
 {
-  return numtext::readFloat(a->value(), 0.0);
+  return numtext::readFloat(a->valueView(), 0.0);
 }
 
 int readInteger(const xml::Attribute *a)
 {
-  return numtext::readInt(a->value());
+  return numtext::readInt(a->valueView());
 }
 
 TColor readColour(const xml::Attribute *a)
@@ -212,7 +212,7 @@ bool TConditionalFormula::LoadFromXML(const xml::Element *Item, const QString &v
     return false;
   Name = name->value();
   if (const xml::Attribute *a = attr(Item, "StopOnCritical"))
-    StopOnCritical = numtext::readBool(a->value());
+    StopOnCritical = numtext::readBool(a->valueView());
   if (const xml::Attribute *a = attr(Item, "CriticalErrorValue"))
     CriticalErrorValue = a->value().isEmpty() ? std::numeric_limits<double>::quiet_NaN() : readNumber(a);
   const xml::Attribute *parameter = attr(Item, "Parameter");
@@ -222,7 +222,7 @@ bool TConditionalFormula::LoadFromXML(const xml::Element *Item, const QString &v
   const xml::Attribute *ignore = attr(Item, "ClassIgnore");
   if (!ignore)
     return false;
-  IgnoreClass = numtext::readBool(ignore->value());
+  IgnoreClass = numtext::readBool(ignore->valueView());
   if (const xml::Attribute *a = attr(Item, "OutputUnitGroup"))
     SetOutputUnitGroup(readInteger(a));
   if (const xml::Attribute *a = attr(Item, "OutputUnit"))

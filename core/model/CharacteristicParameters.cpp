@@ -27,7 +27,7 @@ bool TCharacteristicValue::LoadFromXML(const xml::Element *element)
   if (!element)
     return false;
   if (const xml::Attribute *a = element->findAttribute(u"Method"))
-    Method = TMeanCalculationMethod(numtext::readInt(a->value()));
+    Method = TMeanCalculationMethod(numtext::readInt(a->valueView()));
   Value = readRealOrNaN(element->attribute(u"Value"));
   return true;
 }
@@ -124,9 +124,9 @@ bool TCharacteristicParameter::LoadFromXML(const xml::Element *element)
   if (!element)
     return false;
   if (const xml::Attribute *a = element->findAttribute(u"ParameterID"))
-    ParameterID = numtext::readInt(a->value());
+    ParameterID = numtext::readInt(a->valueView());
   if (const xml::Attribute *a = element->findAttribute(u"Method"))
-    Method = TMeanCalculationMethod(numtext::readInt(a->value()));
+    Method = TMeanCalculationMethod(numtext::readInt(a->valueView()));
   Values.LoadFromXML(element->findChild(u"Values"));
   return true;
 }
@@ -177,7 +177,7 @@ void TCharacteristicParameters::LoadFromXML(const xml::Element *element)
     return;
   m_items.clear();
   if (const xml::Attribute *a = element->findAttribute(u"Source"))
-    Source = TParameterCharacteristicSource(numtext::readInt(a->value(), 0));
+    Source = TParameterCharacteristicSource(numtext::readInt(a->valueView(), 0));
   for (const auto &child : element->allChildren())
     if (child->name().compare(QLatin1String("Parameter"), Qt::CaseInsensitive) == 0)
       AppendNew(-1)->LoadFromXML(child);

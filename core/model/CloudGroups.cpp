@@ -29,11 +29,11 @@ bool TCloudRange::LoadFromXML(const xml::Element *element)
   const xml::Attribute *top = element->findAttribute(u"Top");
   if (!top)
     return false;
-  Top = numtext::readFloat(top->value());
+  Top = numtext::readFloat(top->valueView());
   const xml::Attribute *bottom = element->findAttribute(u"Bottom");
   if (!bottom)
     return false;
-  Bottom = numtext::readFloat(bottom->value());
+  Bottom = numtext::readFloat(bottom->valueView());
   return true;
 }
 

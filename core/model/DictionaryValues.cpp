@@ -317,7 +317,7 @@ bool TSoilParameter::LoadFromXML(const xml::Element *element)
   if (!element)
     return false;
   if (const xml::Attribute *a = element->findAttribute(u"Value"))
-    m_value = numtext::readFloat(a->value());
+    m_value = numtext::readFloat(a->valueView());
   return true;
 }
 
@@ -399,7 +399,7 @@ bool TSoilParameters::LoadFromXML(const xml::Element *element)
     const xml::Attribute *id = child->findAttribute(u"ParameterID");
     if (!id)
       continue;
-    if (TSoilParameter *p = GetByID(numtext::readInt(id->value()), false))
+    if (TSoilParameter *p = GetByID(numtext::readInt(id->valueView()), false))
       p->LoadFromXML(child);
   }
   return true;

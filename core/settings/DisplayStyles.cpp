@@ -88,7 +88,7 @@ bool LoadDisplayStyles(const QString &fileName, TDELayerTypes *layerTypes, const
   const xml::Element *root = document.root();
   const xml::Attribute *version = root->findAttribute(u"Version");
   if (root->name().compare(QStringLiteral("Pentara_display_styles"), Qt::CaseInsensitive) != 0 || !version ||
-      numtext::readInt(version->value()) != kDisplayStylesVersion)
+      numtext::readInt(version->valueView()) != kDisplayStylesVersion)
     return false;
 
   QImage empty(kEmptyBitmapWidth, kEmptyBitmapHeight, QImage::Format_RGB32);
@@ -103,8 +103,8 @@ bool LoadDisplayStyles(const QString &fileName, TDELayerTypes *layerTypes, const
     const xml::Attribute *description = e->findAttribute(u"Description");
     if (!color || !id || !bmpName || !description)
       continue;
-    const int colorValue = numtext::readInt(color->value());
-    const int idValue = numtext::readInt(id->value());
+    const int colorValue = numtext::readInt(color->valueView());
+    const int idValue = numtext::readInt(id->valueView());
     if (colorValue == -1 || idValue == -1)
       continue;
 

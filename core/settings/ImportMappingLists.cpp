@@ -34,9 +34,9 @@ void TGEFToCPD::LoadFromXML(const xml::Element *element)
   if (const xml::Attribute *name = element->findAttribute(u"GEF_ColumnInfo_Name"))
     GEF_ColumnInfo_Name = name->value();
   if (const xml::Attribute *channel = element->findAttribute(u"CPD_ChannelNr"))
-    CPD_ChannelNr = numtext::readInt(channel->value());
+    CPD_ChannelNr = numtext::readInt(channel->valueView());
   if (const xml::Attribute *readOnly = element->findAttribute(u"ReadOnly"))
-    ReadOnly = numtext::readBool(readOnly->value());
+    ReadOnly = numtext::readBool(readOnly->valueView());
 }
 
 void TGEFToCPD::SaveToXML(xml::Element *element) const
@@ -94,7 +94,7 @@ void TGEFToCPDList::LoadFromXML(const xml::Element *element)
     const xml::Attribute *id = child->findAttribute(u"GEF_ColumnInfo_ID");
     if (!id)
       continue;
-    TGEFToCPD *item = Append(numtext::readInt(id->value()), -1, QString(), false);
+    TGEFToCPD *item = Append(numtext::readInt(id->valueView()), -1, QString(), false);
     item->LoadFromXML(child);
   }
 }
@@ -275,7 +275,7 @@ bool TAGS_To_CPT_Header::LoadFromXML(const xml::Element *element)
   const xml::Attribute *headerID = element->findAttribute(u"CPTHeaderID");
   if (!headerID)
     return false;
-  CPTHeaderID = numtext::readInt(headerID->value());
+  CPTHeaderID = numtext::readInt(headerID->valueView());
   return true;
 }
 

@@ -994,7 +994,7 @@ void LoadFavoritiesHeader(TCPT_CFG &cfg, const xml::Element *section)
     const xml::Attribute *fieldID = child->findAttribute(u"FieldID");
     if (!fieldID)
       continue;
-    const int id = numtext::readInt(fieldID->value());
+    const int id = numtext::readInt(fieldID->valueView());
     if (child->name().compare(QStringLiteral("CPTHeaderField"), Qt::CaseInsensitive) == 0) {
       if (favorites)
         favorites->Add(id);

@@ -44,7 +44,7 @@ public:
     if (!m_cur || at + bytes > reinterpret_cast<std::uintptr_t>(m_end)) {
       if (bytes > kLargeBytes)
         return newBlock(bytes, false);
-      newBlock(m_nextBlock, true);
+      newBlock(std::max(m_nextBlock, bytes + align), true);
       m_nextBlock = std::min(m_nextBlock * 2, kMaxBlock);
       at = (reinterpret_cast<std::uintptr_t>(m_cur) + align - 1) & ~std::uintptr_t(align - 1);
     }

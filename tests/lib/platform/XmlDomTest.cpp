@@ -241,6 +241,55 @@ TEST(XmlDom, EditingAndFileRoundTrip)
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.xml"});
 }
 
+// Elements, attribute lists and values share the storage of their document: lists that grow, values
+// of every size (short, larger than a piece of that storage, larger than any), values replaced and
+// children removed and added again all read back as set, before and after a round trip.
+TEST(XmlDom, EditedDocumentsHoldWhatWasSet)
+{
+  const int sizes[] = {0, 1, 7, 4000, 20000, 40000, 100000};
+  xml::Element standalone("Root");
+  xml::Document doc;
+  for (xml::Element *root : {&standalone, doc.createRoot("Root")}) {
+    xml::Element *wide = root->addChild("Wide");
+    for (int i = 0; i < 40; ++i)
+      wide->addAttribute("a" + QString::number(i), QString(sizes[i % 7], QChar(u'a' + i % 26)));
+    wide->setAttribute("A3", "short now");
+    wide->setAttribute("a4", QString(30000, u'z'));
+    xml::Element *many = root->addChild("Many");
+    for (int i = 0; i < 1000; ++i)
+      many->addChild("c")->setAttribute("n", QString::number(i));
+    for (int i = 0; i < 1000; i += 2)
+      ASSERT_TRUE(many->removeChild(many->child(i / 2)));
+    xml::Element *cleared = root->addChild("Cleared");
+    cleared->addChild("gone")->setText("x");
+    cleared->clearChildren();
+    cleared->addChild("back")->setAttribute("v", "1");
+
+    {
+      const xml::Element *r = root;
+      ASSERT_EQ(r->childCount(), 3);
+      const xml::Element *m = r->child(1);
+      ASSERT_EQ(m->childCount(), 500);
+      for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(m->child(i)->attribute(u"n"), QString::number(2 * i + 1));
+      const xml::Element *w = r->child(0);
+      ASSERT_EQ(w->attributes().size(), 40u);
+      for (int i = 0; i < 40; ++i) {
+        const QString expected = i == 3   ? QStringLiteral("short now")
+                                 : i == 4 ? QString(30000, u'z')
+                                          : QString(sizes[i % 7], QChar(u'a' + i % 26));
+        EXPECT_EQ(w->attributes()[size_t(i)].value(), expected) << i;
+        EXPECT_EQ(w->attributes()[size_t(i)].valueView(), expected) << i;
+      }
+      ASSERT_EQ(r->child(2)->childCount(), 1);
+      EXPECT_EQ(r->child(2)->child(0)->name(), "back");
+    }
+  }
+  xml::Document back = parsed(doc.saveToData());
+  expectSameTree(standalone, *back.root());
+  expectSameTree(*doc.root(), *back.root());
+}
+
 TEST(XmlDom, ReadStringsOutliveTheDocumentAndChangeIndependently)
 {
   // Enough elements that the values cannot all come from one piece of storage.
