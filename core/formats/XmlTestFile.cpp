@@ -23,6 +23,7 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -60,7 +61,7 @@ constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 
 // The digits at the start of eight bytes of text, read all at once (the readings are the bulk of a
 // file): returns how many there are (8 when all are) and sets value to the number they make.
-int leadingDigits(const char *p, std::uint64_t &value)
+[[gnu::always_inline]] inline int leadingDigits(const char *p, std::uint64_t &value)
 {
   std::uint64_t w;
   std::memcpy(&w, p, 8);
@@ -90,12 +91,26 @@ constexpr std::uint64_t IntegerPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000,
 // exponents, long digit strings, words), which the channel's general reader then takes, so both
 // ways give the same readings. [p, last) holds the items between the brackets, or a run of them
 // cut at a separator; it always holds at least one item. Char is char for text still held as the
-// file's bytes, char16_t for a string.
+// file's bytes, char16_t for a string. The divisions by the powers of ten wait for the whole run:
+// apart from the branches of the digits they follow one another without a stall.
 template <typename Char> bool parsePlainItems(const Char *p, const Char *last, Char sep, double *out)
 {
+  thread_local std::vector<std::uint8_t> powers;
+  powers.clear();
+  double *const first = out;
+  auto put = [&](double signedMantissa, int decimals) {
+    *out++ = signedMantissa;
+    powers.push_back(std::uint8_t(decimals));
+  };
+  auto divide = [&] {
+    const std::uint8_t *power = powers.data();
+    for (double *v = first; v != out; ++v, ++power)
+      *v /= PowersOfTen[*power];
+    return true;
+  };
   for (;;) {
     if (p == last || *p == sep) {
-      *out++ = std::numeric_limits<double>::quiet_NaN();
+      put(std::numeric_limits<double>::quiet_NaN(), 0);
     } else {
       const bool negative = *p == Char('-');
       p += negative;
@@ -119,10 +134,9 @@ template <typename Char> bool parsePlainItems(const Char *p, const Char *last, C
           if (decimals < 8 && *q != '.') {
             if (q < last && *q != sep)
               return false;
-            const double value = double(mantissa) / PowersOfTen[decimals];
-            *out++ = negative ? -value : value;
+            put(negative ? -double(mantissa) : double(mantissa), decimals);
             if (q == last)
-              return true;
+              return divide();
             p = q + 1;
             continue;
           }
@@ -146,11 +160,10 @@ template <typename Char> bool parsePlainItems(const Char *p, const Char *last, C
       if (digits == 0 || digits > 19 || mantissa > (std::uint64_t(1) << 53) || decimals > 22 ||
           (p < last && *p != sep))
         return false;
-      const double value = double(mantissa) / PowersOfTen[decimals];
-      *out++ = negative ? -value : value;
+      put(negative ? -double(mantissa) : double(mantissa), decimals);
     }
     if (p == last)
-      return true;
+      return divide();
     ++p; // the separator
   }
 }

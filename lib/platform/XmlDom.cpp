@@ -3,6 +3,7 @@
 #include "Text8Bit.h"
 
 #include <QFile>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,6 +12,9 @@
 #include <unordered_set>
 #include <cstdlib>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Reading works on a UTF-8 byte buffer with a hand-written scanner: test files hold millions of
 // readings as element text, so every name, value and text becomes a QString exactly once, from a
@@ -149,26 +153,34 @@ constexpr int kMaxDepth = 256;
 // Texts at least this long that are plain ASCII stay bytes of the data until asked for.
 constexpr size_t kAsciiViewBytes = 1024;
 
-// Whether [b, e) is ASCII without '&' or CR, so that it reads as its bytes. Channel texts run to
-// megabytes, so eight bytes are tested at a time.
-bool isPlainAscii(const char *b, const char *e)
+// The next '<' from p (end when there is none), and whether the bytes before it are ASCII without
+// '&' or CR, so that they read as themselves. Channel texts run to megabytes: both are found in one
+// pass, sixteen bytes at a time.
+const char *findTextEnd(const char *p, const char *end, bool &plain)
 {
-  constexpr std::uint64_t ones = 0x0101010101010101ull;
-  constexpr std::uint64_t highs = 0x8080808080808080ull;
-  auto hasByte = [](std::uint64_t w, unsigned char c) {
-    const std::uint64_t x = w ^ (ones * c);
-    return ((x - ones) & ~x & highs) != 0;
-  };
-  for (; e - b >= 8; b += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, b, 8);
-    if ((w & highs) || hasByte(w, '&') || hasByte(w, '\r'))
-      return false;
+  bool odd = false;
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const unsigned stop = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)));
+    // The high bit of a byte beyond ASCII, or of a match.
+    const unsigned special =
+        unsigned(_mm_movemask_epi8(_mm_or_si128(v, _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, cr)))));
+    if (stop) {
+      const unsigned before = (stop & (0u - stop)) - 1; // the bytes ahead of the first '<'
+      plain = !odd && (special & before) == 0;
+      return p + std::countr_zero(stop);
+    }
+    odd = odd || special;
   }
-  for (; b < e; ++b)
-    if ((static_cast<unsigned char>(*b) & 0x80) || *b == '&' || *b == '\r')
-      return false;
-  return true;
+#endif
+  for (; p < end && *p != '<'; ++p)
+    odd = odd || (static_cast<unsigned char>(*p) & 0x80) || *p == '&' || *p == '\r';
+  plain = !odd;
+  return p;
 }
 
 bool sameName(QStringView a, QStringView b)
@@ -668,11 +680,12 @@ private:
     return semi + 1;
   }
 
-  void addText(Frame &f, const char *b, const char *e, bool cdata)
+  // plain: [b, e) is ASCII without '&' or CR.
+  void addText(Frame &f, const char *b, const char *e, bool cdata, bool plain)
   {
     flushAscii(f);
     if (!cdata && !f.hasChild && !f.wsBegin && f.all.isEmpty() && size_t(e - b) >= kAsciiViewBytes &&
-        !isBlank(*b) && isPlainAscii(b, e)) {
+        !isBlank(*b) && plain) {
       f.asciiBegin = b;
       f.asciiEnd = e;
       return;
@@ -828,12 +841,12 @@ private:
         fail(QStringLiteral("unexpected end of file: <%1> is not closed").arg(stack.back().element->name()),
              m_end);
       if (*m_p != '<') {
-        const void *lt = std::memchr(m_p, '<', size_t(m_end - m_p));
-        const char *te = lt ? static_cast<const char *>(lt) : m_end;
-        if (!lt)
+        bool plain = false;
+        const char *te = findTextEnd(m_p, m_end, plain);
+        if (te == m_end)
           fail(QStringLiteral("unexpected end of file: <%1> is not closed").arg(stack.back().element->name()),
                m_end);
-        addText(stack.back(), m_p, te, false);
+        addText(stack.back(), m_p, te, false, plain);
         m_p = te;
         continue;
       }
@@ -850,7 +863,7 @@ private:
           m_p += 9;
           const char *cb = m_p;
           skipPast("]]>", "CDATA section");
-          addText(stack.back(), cb, m_p - 3, true);
+          addText(stack.back(), cb, m_p - 3, true, false);
         } else {
           fail(QStringLiteral("unexpected markup declaration"), m_p);
         }

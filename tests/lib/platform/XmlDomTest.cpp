@@ -393,6 +393,10 @@ TEST(XmlDom, LongTextsReadAsAnyText)
       {L + "\r\n" + M, L + "\n" + M, false, 0},
       {"\xC3\xA9" + L, QString::fromUtf8("\xC3\xA9" + L).toUtf8(), false, 0},
       {L + "<b/>  \n", L, false, 1},
+      {L + "&amp;" + L, L + "&" + L, false, 0},
+      {L + "\r" + L, L + "\n" + L, false, 0},
+      {L + "\xC3\xA9" + L, QString::fromUtf8(L + "\xC3\xA9" + L).toUtf8(), false, 0},
+      {L + "\xC3\xA9", QString::fromUtf8(L + "\xC3\xA9").toUtf8(), false, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.body.left(40).toStdString());
