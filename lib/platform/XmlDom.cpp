@@ -11,9 +11,16 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
 #endif
 
 // Reading works on a UTF-8 byte buffer with a hand-written scanner: test files hold millions of
@@ -27,6 +34,60 @@
 namespace xml
 {
 
+// Blocks of the arenas of documents that are gone, kept for the next documents up to a bound:
+// without them every document of many small elements would take all its memory fresh from the
+// system, page by page, once the allocator has handed the last one's back.
+class BlockPool
+{
+public:
+  static constexpr size_t kBlockBytes = size_t(1) << 16;
+
+  static BlockPool &instance()
+  {
+    static BlockPool *pool = new BlockPool; // never destroyed: documents may outlive static objects
+    return *pool;
+  }
+
+  void *take()
+  {
+    {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      if (!m_free.empty()) {
+        void *block = m_free.back();
+        m_free.pop_back();
+        ASAN_UNPOISON_MEMORY_REGION(block, kBlockBytes);
+        return block;
+      }
+    }
+    void *block = std::malloc(kBlockBytes);
+    if (!block)
+      throw std::bad_alloc();
+    return block;
+  }
+
+  void give(const std::vector<void *> &blocks)
+  {
+    size_t kept = 0;
+    {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      kept = std::min(blocks.size(), kMaxKept - std::min(kMaxKept, m_free.size()));
+      for (size_t i = 0; i < kept; ++i)
+        ASAN_POISON_MEMORY_REGION(blocks[i], kBlockBytes); // a stale pointer into a freed document still shows
+      m_free.insert(m_free.end(), blocks.begin(), blocks.begin() + qsizetype(kept));
+    }
+    for (size_t i = kept; i < blocks.size(); ++i)
+      std::free(blocks[i]);
+  }
+
+private:
+  static constexpr size_t kMaxKept = 1024; // 64 MiB
+
+  BlockPool() { m_free.reserve(kMaxKept); }
+
+  std::mutex m_lock;
+  std::vector<void *> m_free;
+};
+
 // Memory of one document: elements, attribute lists, child lists, attribute values and the names,
 // each name stored once. Nothing is freed before the whole document is; an element that is
 // removed runs its destructor (its text is a string of its own) and leaves its bytes behind.
@@ -38,7 +99,8 @@ public:
   Arena &operator=(const Arena &) = delete;
   ~Arena()
   {
-    for (void *block : m_blocks)
+    BlockPool::instance().give(m_blocks);
+    for (void *block : m_large)
       std::free(block);
   }
 
@@ -47,9 +109,11 @@ public:
     std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(m_cur) + align - 1) & ~std::uintptr_t(align - 1);
     if (!m_cur || at + bytes > reinterpret_cast<std::uintptr_t>(m_end)) {
       if (bytes > kLargeBytes)
-        return newBlock(bytes, false);
-      newBlock(std::max(m_nextBlock, bytes + align), true);
-      m_nextBlock = std::min(m_nextBlock * 2, kMaxBlock);
+        return newLargeBlock(bytes);
+      m_blocks.reserve(m_blocks.size() + 1);
+      m_cur = static_cast<char *>(BlockPool::instance().take());
+      m_blocks.push_back(m_cur);
+      m_end = m_cur + BlockPool::kBlockBytes;
       at = (reinterpret_cast<std::uintptr_t>(m_cur) + align - 1) & ~std::uintptr_t(align - 1);
     }
     m_cur = reinterpret_cast<char *>(at + bytes);
@@ -77,27 +141,23 @@ public:
   const QString *intern(const QString &name) { return &*m_names.insert(name).first; }
 
 private:
-  static constexpr size_t kMaxBlock = size_t(1) << 20;
-  static constexpr size_t kLargeBytes = size_t(1) << 16;
+  // Larger requests take a block of their own; the rest of a pooled block stays in use.
+  static constexpr size_t kLargeBytes = BlockPool::kBlockBytes / 4;
 
-  void *newBlock(size_t bytes, bool current)
+  void *newLargeBlock(size_t bytes)
   {
-    m_blocks.reserve(m_blocks.size() + 1);
+    m_large.reserve(m_large.size() + 1);
     void *block = std::malloc(bytes);
     if (!block)
       throw std::bad_alloc();
-    m_blocks.push_back(block);
-    if (current) {
-      m_cur = static_cast<char *>(block);
-      m_end = m_cur + bytes;
-    }
+    m_large.push_back(block);
     return block;
   }
 
-  std::vector<void *> m_blocks;
+  std::vector<void *> m_blocks; // from the pool
+  std::vector<void *> m_large;
   char *m_cur = nullptr;
   char *m_end = nullptr;
-  size_t m_nextBlock = size_t(1) << 13;
   std::unordered_set<QString> m_names;
 };
 
