@@ -5,10 +5,12 @@
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
+#include "Eval.h"
 #include "GlobalObjects.h"
 #include "HeaderTables.h"
 #include "ListaKlasyfikacji.h"
 #include "ProgramIni.h"
+#include "SecondLevelEvaluations.h"
 #include "SettingsFile.h"
 #include "TestFileFormats.h"
 #include "TestFileLoader.h"
@@ -29,6 +31,8 @@ TInterpretationShell::TInterpretationShell(TDaneSondowania *test) : m_test(test 
 
 TInterpretationShell::~TInterpretationShell()
 {
+  if (ListaOcen == m_evaluations.get())
+    ListaOcen = nullptr;
   TTestFileLoadSteps &steps = TestFileLoadSteps();
   steps.ShowStatusText = nullptr;
   steps.EnableFileActions = nullptr;
@@ -79,8 +83,24 @@ void TInterpretationShell::Create()
       ListaKlasyfikacji->IndeksWybranejMetody = 0;
     method = ListaKlasyfikacji->NazwaWybranejMetody();
   }
+  createEvaluations();
   SetStatusText(2, QStringLiteral("Classification by ") + method);
   SetStatusText(0, kNoFile);
+  LoadLancelmaSettings(method);
+}
+
+void TInterpretationShell::createEvaluations()
+{
+  if (!ListaKlasyfikacji)
+    return;
+  if (ListaOcen && ListaOcen != m_evaluations.get())
+    return; // another owner made the list already
+  m_evaluations = std::make_unique<TListaOcen>();
+  ListaOcen = m_evaluations.get();
+  m_evaluations->ConfigFile = GetConfigDirectory() + QStringLiteral("CPTEvaluations.cfg");
+  m_evaluations->SetEvalList();
+  if (const TClassification *selected = ListaKlasyfikacji->WybranaMetoda())
+    m_evaluations->LoadFromXML(selected);
 }
 
 bool TInterpretationShell::HandleParamStrings(const QStringList &parameters)
@@ -94,13 +114,20 @@ bool TInterpretationShell::HandleParamStrings(const QStringList &parameters)
   return OpenTestFile(request.FileName, request.TestIndex);
 }
 
-bool TInterpretationShell::OpenTestFile(const QString &fileName, int testIndex)
+bool TInterpretationShell::OpenTestFile(const QString &fileName, int testIndex, TCPTFileFormat format)
 {
-  PendingTestFileName() = fileName;
   TDaneSondowaniaInOut::PendingTestIndex = testIndex;
   m_test->Macro4Ready = false;
   QString directory;
-  const bool opened = OpenPendingTestFile(*m_test, directory);
+  bool opened = false;
+  if (format == ffNone) {
+    PendingTestFileName() = fileName;
+    opened = OpenPendingTestFile(*m_test, directory);
+  } else {
+    opened = LoadTestFile(*m_test, format, fileName, true, directory);
+    if (!opened)
+      m_test->ZwolnijKanaly();
+  }
   TDaneSondowaniaInOut::PendingTestIndex = -1;
   if (!opened) {
     m_test->FileName.clear();
@@ -154,10 +181,8 @@ void TInterpretationShell::CloseFile()
 
 bool TInterpretationShell::CloseQuery()
 {
-  if (LinkTestRunning) {
-    ui::showMessage(QStringLiteral("Complete the test with Strakon to close Pentara."));
+  if (refuseWhileLinkTestRuns())
     return false;
-  }
   if (!TestOpen() || m_test->Source == cptMultiFile)
     return true;
   const ui::Button answer = ui::ask(QStringLiteral("Save current file?"), ui::Yes | ui::No | ui::Cancel);
@@ -165,6 +190,19 @@ bool TInterpretationShell::CloseQuery()
     return false;
   if (answer == ui::Yes)
     return SaveTest();
+  return true;
+}
+
+bool TInterpretationShell::PrepareRestart()
+{
+  return !refuseWhileLinkTestRuns() && FileCloseAndSave();
+}
+
+bool TInterpretationShell::refuseWhileLinkTestRuns() const
+{
+  if (!LinkTestRunning)
+    return false;
+  ui::showMessage(QStringLiteral("Complete the test with Strakon to close Pentara."));
   return true;
 }
 

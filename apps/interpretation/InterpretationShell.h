@@ -3,6 +3,7 @@
 // the command line at the first show, opening, closing and saving the current test, the close query
 // and what is written when the program ends. The window plugs its own parts in through the hooks;
 // questions go through the user-interaction layer.
+#include "EnumTexts.h"
 #include "FileActions.h"
 
 #include <QString>
@@ -10,8 +11,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class TDaneSondowania;
+class TListaOcen;
 
 struct TShellHooks {
   std::function<void(const TFileActionStates &)> ApplyActions;
@@ -46,12 +49,14 @@ public:
 
   // Creation of the main form, the steps without widgets: file actions off, the depth unit on the
   // test header, the program INI file, the header table of the settings (looked up after the user's
-  // layouts were read), the status texts. The classification restored at start-up is kept.
+  // layouts were read), the evaluations of the selected classification, the status texts and the
+  // second-level evaluation settings. The classification restored at start-up is kept.
   void Create();
   // The command line, once: opens the file of "-f"; true when a test was opened.
   bool HandleParamStrings(const QStringList &parameters);
   // Opens a file into the current test (the reader reports its own errors); false leaves no test.
-  bool OpenTestFile(const QString &fileName, int testIndex = -1);
+  // The file's format is detected unless the user named one (ffNone: detect).
+  bool OpenTestFile(const QString &fileName, int testIndex = -1, TCPTFileFormat format = ffNone);
   // Offers to save the open test and closes it; false when the user cancelled or the save failed
   // (the test then stays open).
   bool FileCloseAndSave();
@@ -59,6 +64,10 @@ public:
   void CloseFile();
   // Whether the program may end now; asks the save question when a test is open.
   bool CloseQuery();
+  // Before the program starts itself anew: a running link test refuses, and the open test is
+  // offered for saving first; false when the restart must not go on. The restart writes none of
+  // the files of the end, so hand edits in the configuration folder survive it.
+  bool PrepareRestart();
   // What the end of the program writes: the settings, the program INI file and the table layouts.
   // The reasons of files that could not be written, empty when all were.
   QStringList WriteAtClose();
@@ -74,8 +83,11 @@ public:
 
 private:
   void hookLoader();
+  void createEvaluations();
+  bool refuseWhileLinkTestRuns() const;
 
   TDaneSondowania *m_test;
+  std::unique_ptr<TListaOcen> m_evaluations; // the program-wide list while the shell lives
   std::array<QString, 5> m_status;
   TFileActionStates m_actions;
 };

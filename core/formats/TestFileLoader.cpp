@@ -246,6 +246,9 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
     showSoilColumn(false);
     return false;
   }
+  // Readers that reset the test for themselves also empty its name: the test is still this file's.
+  if (aDane.FileName.isEmpty())
+    aDane.FileName = aFileName;
   TTestFileLoadSteps &steps = TestFileLoadSteps();
 
   if (!browser)

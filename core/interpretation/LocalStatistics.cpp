@@ -5,14 +5,56 @@
 #include "DisplaySettings.h"
 #include "Statistics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <utility>
 
 bool TransitionZonesEnabled = false;
 
 namespace
 {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Readings index - range .. index + range of a list of count, as a half-open span cut at the ends.
+// Worked out in the width of a pointer so that a window as wide as an int allows cannot overflow.
+std::pair<std::ptrdiff_t, std::ptrdiff_t> windowBounds(size_t count, std::ptrdiff_t index, int range)
+{
+  const std::ptrdiff_t end = std::ptrdiff_t(count);
+  const std::ptrdiff_t first = std::clamp<std::ptrdiff_t>(index - range, 0, end);
+  const std::ptrdiff_t last = std::clamp<std::ptrdiff_t>(index + range + 1, first, end);
+  return {first, last};
+}
+
+struct WindowFigures {
+  double mean = kNaN, stdDev = kNaN, variation = kNaN;
+};
+
+// Missing values are skipped in place instead of being gathered first; the sums still run in
+// reading order, so every figure keeps the same rounding. The moving window runs this once per
+// reading and pass, which is why it must not allocate.
+WindowFigures windowFigures(const double *begin, const double *end)
+{
+  double sum = 0;
+  std::ptrdiff_t count = 0;
+  for (const double *v = begin; v != end; ++v)
+    if (!std::isnan(*v)) {
+      sum += *v;
+      ++count;
+    }
+  WindowFigures figures;
+  if (count == 0)
+    return figures;
+  figures.mean = sum / double(count);
+  double squares = 0;
+  for (const double *v = begin; v != end; ++v)
+    if (!std::isnan(*v))
+      squares += (*v - figures.mean) * (*v - figures.mean);
+  figures.stdDev = count > 1 ? std::sqrt(squares / double(count - 1)) : 0.0;
+  figures.variation = figures.mean == 0 ? kNaN : figures.stdDev / figures.mean;
+  return figures;
+}
 } // namespace
 
 bool CalculateStatistics(const std::vector<double> &values, const TStatisticKinds &kinds,
@@ -35,27 +77,17 @@ bool CalculateStatistics(const std::vector<double> &values, const TStatisticKind
 double CalculateWindowStatistics(const std::vector<double> &values, int index, int range, double &variation,
                                  double &stdDev, std::vector<double> *window)
 {
-  std::vector<double> own;
-  std::vector<double> &items = window ? *window : own;
-  items.clear();
-  const int first = std::max(0, index - range);
-  const int last = std::min(int(values.size()) - 1, index + range);
-  for (int k = first; k <= last; ++k)
-    if (!std::isnan(values[size_t(k)]))
-      items.push_back(values[size_t(k)]);
-  variation = stdDev = kNaN;
-  if (items.empty())
-    return kNaN;
-  double sum = 0;
-  for (double v : items)
-    sum += v;
-  const double mean = sum / double(items.size());
-  double squares = 0;
-  for (double v : items)
-    squares += (v - mean) * (v - mean);
-  stdDev = items.size() > 1 ? std::sqrt(squares / double(items.size() - 1)) : 0.0;
-  variation = mean == 0 ? kNaN : stdDev / mean;
-  return mean;
+  const auto [first, last] = windowBounds(values.size(), index, range);
+  if (window) {
+    window->clear();
+    for (std::ptrdiff_t k = first; k < last; ++k)
+      if (!std::isnan(values[size_t(k)]))
+        window->push_back(values[size_t(k)]);
+  }
+  const WindowFigures figures = windowFigures(values.data() + first, values.data() + last);
+  variation = figures.variation;
+  stdDev = figures.stdDev;
+  return figures.mean;
 }
 
 bool CalculateLocalStatistics(const TDaneSondowania *test, int range, int channel, std::vector<double> *means,
@@ -69,21 +101,22 @@ bool CalculateLocalStatistics(const TDaneSondowania *test, int range, int channe
   deviations = deviations ? deviations : &ownDeviations;
   variations = variations ? variations : &ownVariations;
   std::vector<double> working = source->Values();
+  const size_t count = working.size();
   bool anyMean = false;
   for (int pass = 0; pass < passCount; ++pass) {
-    means->clear();
-    deviations->clear();
-    variations->clear();
-    std::vector<double> window;
-    for (int i = 0; i < int(working.size()); ++i) {
-      double variation = kNaN, deviation = kNaN;
-      const double mean = CalculateWindowStatistics(working, i, range, variation, deviation, &window);
-      anyMean = anyMean || !std::isnan(mean);
-      means->push_back(mean);
-      deviations->push_back(deviation);
-      variations->push_back(variation);
+    if (pass > 0)
+      working.swap(*means); // the next pass smooths this pass's means
+    means->resize(count);
+    deviations->resize(count);
+    variations->resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      const auto [first, last] = windowBounds(count, std::ptrdiff_t(i), range);
+      const WindowFigures figures = windowFigures(working.data() + first, working.data() + last);
+      anyMean = anyMean || !std::isnan(figures.mean);
+      (*means)[i] = figures.mean;
+      (*deviations)[i] = figures.stdDev;
+      (*variations)[i] = figures.variation;
     }
-    working = *means;
   }
   return anyMean;
 }

@@ -58,6 +58,19 @@ Button ask(const QString &text, Buttons buttons, MessageKind kind)
   return current().message(kind, text, buttons);
 }
 
+void ShowProgressMessage(const QString &baseText)
+{
+  current().showProgress(baseText);
+}
+void UpdateProgressMessage(const QString &text)
+{
+  current().updateProgress(text);
+}
+void CloseProgressMessage()
+{
+  current().closeProgress();
+}
+
 Button ScriptedInteraction::message(MessageKind kind, const QString &text, Buttons buttons)
 {
   shown.push_back({kind, text, buttons});

@@ -38,6 +38,13 @@ public:
   virtual bool inputText(const QString &caption, const QString &prompt, QString &value) = 0;
   // Lets the user pick one of items (index returned), -1 when cancelled.
   virtual int chooseItem(const QString &caption, const QStringList &items, int current) = 0;
+
+  // A window beside long-running work that names the item being processed. The work runs on the
+  // main thread without returning to the event loop, so each call shows its text at once. Nothing
+  // is shown by default (batch runs).
+  virtual void showProgress(const QString &baseText) { (void)baseText; }
+  virtual void updateProgress(const QString &text) { (void)text; }
+  virtual void closeProgress() {}
 };
 
 // The interaction in force for the program (scripted, with no answers queued, until a program sets
@@ -51,6 +58,9 @@ void showWarning(const QString &text); // warning, Ok
 void showError(const QString &text);   // error, Ok
 bool confirm(const QString &text);     // Yes/No, true for Yes
 Button ask(const QString &text, Buttons buttons, MessageKind kind = MessageKind::Confirmation);
+void ShowProgressMessage(const QString &baseText);
+void UpdateProgressMessage(const QString &text);
+void CloseProgressMessage();
 
 // Answers from a queue and records everything shown: for tests and batch runs. With an empty
 // queue a message gets its default answer (Ok, else Yes, else the first button offered), an input
@@ -67,6 +77,9 @@ public:
   Button message(MessageKind kind, const QString &text, Buttons buttons) override;
   bool inputText(const QString &caption, const QString &prompt, QString &value) override;
   int chooseItem(const QString &caption, const QStringList &items, int current) override;
+  void showProgress(const QString &baseText) override { progress << baseText; }
+  void updateProgress(const QString &text) override { progress << text; }
+  void closeProgress() override { progress << QString(); }
 
   void queueAnswer(Button answer) { answers.push_back(answer); }
   void queueText(const QString &text) { texts.push_back(text); }
@@ -74,6 +87,7 @@ public:
 
   std::vector<Shown> shown; // every message, in order
   QStringList prompts;      // every input and choice caption, in order
+  QStringList progress;     // every progress text, in order; an empty entry for each close
   std::deque<Button> answers;
   std::deque<QString> texts;
   std::deque<int> choices;

@@ -2,12 +2,22 @@
 // What a program sets up before it reads or changes a test: a settings object that is the global
 // one, a test record context over its channel table, and scripted answers for every question.
 #include "CPT_CFG.h"
+#include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
 #include "GlobalObjects.h"
 #include "UserInteraction.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
+
+// Every text shown through the scripted answers, in order.
+inline QStringList ShownTexts(const ui::ScriptedInteraction &user)
+{
+  QStringList texts;
+  for (const auto &s : user.shown)
+    texts.append(s.text);
+  return texts;
+}
 
 class ProgramLikeFixture : public ::testing::Test
 {
@@ -28,13 +38,7 @@ protected:
     SetGlobalTestRecordContext(previousContext);
   }
 
-  QStringList shownTexts() const
-  {
-    QStringList texts;
-    for (const auto &s : user.shown)
-      texts.append(s.text);
-    return texts;
-  }
+  QStringList shownTexts() const { return ShownTexts(user); }
 
   TCPT_CFG cfg;
   TTestRecordContext context;

@@ -1,6 +1,10 @@
 #include "PagePreview.h"
 
+#include "PreviewHitTest.h"
+
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -15,7 +19,7 @@ constexpr int kGap = 12; // pixels between and around pages
 class TPageCanvas : public QWidget
 {
 public:
-  explicit TPageCanvas(QWidget *parent) : QWidget(parent)
+  TPageCanvas(TPagePreview *preview, QWidget *parent) : QWidget(parent), m_preview(preview)
   {
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -35,6 +39,11 @@ public:
   {
     return QSize(int(std::lround(PageWidth * Factor())), int(std::lround(PageHeight * Factor())));
   }
+  QRect PageBox(int index) const
+  {
+    const QSize page = PageSize();
+    return QRect(kGap + index * (page.width() + kGap), kGap, page.width(), page.height());
+  }
   void Relayout()
   {
     const QSize page = PageSize();
@@ -47,10 +56,9 @@ protected:
   void paintEvent(QPaintEvent *event) override
   {
     QPainter painter(this);
-    const QSize page = PageSize();
     const double factor = Factor();
     for (std::size_t i = 0; i < Pages.size(); ++i) {
-      const QRect box(kGap + int(i) * (page.width() + kGap), kGap, page.width(), page.height());
+      const QRect box = PageBox(int(i));
       if (!box.intersects(event->rect()))
         continue;
       painter.fillRect(box, Qt::white);
@@ -61,10 +69,55 @@ protected:
       painter.drawPicture(0, 0, Pages[i]);
       painter.restore();
     }
+    drawCursorLine(painter);
   }
+  void mousePressEvent(QMouseEvent *event) override
+  {
+    QPointF mm;
+    const int page = m_preview->PageAt(event->position().toPoint(), &mm);
+    if (page >= 0)
+      m_preview->m_selected = page;
+    if (m_preview->OnPress)
+      m_preview->OnPress(page, mm, event->button());
+    event->accept();
+  }
+  void mouseReleaseEvent(QMouseEvent *event) override
+  {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        m_preview->OnClick)
+      m_preview->OnClick(event->globalPosition().toPoint());
+    event->accept();
+  }
+  void mouseDoubleClickEvent(QMouseEvent *event) override
+  {
+    // The press of a double click is a press like any other: it updates what lies under the mouse.
+    mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && m_preview->OnDoubleClick)
+      m_preview->OnDoubleClick();
+  }
+  void contextMenuEvent(QContextMenuEvent *event) override
+  {
+    if (m_preview->OnContextMenu)
+      m_preview->OnContextMenu(event->globalPos());
+    event->accept();
+  }
+
+private:
+  void drawCursorLine(QPainter &painter) const
+  {
+    const int page = m_preview->m_cursorPage;
+    if (page < 0 || page >= int(Pages.size()))
+      return;
+    const QRect box = PageBox(page);
+    const int y = int(std::lround(Scale / 100.0 * logicalDpiY() * m_preview->m_cursorMM / 25.4));
+    painter.setPen(QPen(Qt::red, 1, Qt::SolidLine));
+    painter.drawLine(box.left(), box.top() + y, box.right(), box.top() + y);
+  }
+
+  TPagePreview *m_preview;
 };
 
-TPagePreview::TPagePreview(QWidget *parent) : QScrollArea(parent), m_canvas(new TPageCanvas(this))
+TPagePreview::TPagePreview(QWidget *parent) : QScrollArea(parent), m_canvas(new TPageCanvas(this, this))
 {
   setObjectName(QStringLiteral("pCPT"));
   setWidget(m_canvas);
@@ -80,12 +133,20 @@ void TPagePreview::SetPages(std::vector<QPicture> pages, int pageWidth, int page
   m_canvas->PageWidth = pageWidth;
   m_canvas->PageHeight = pageHeight;
   m_canvas->Dpi = dpi > 0 ? dpi : 300;
+  if (m_selected >= PageCount())
+    m_selected = -1;
+  if (m_cursorPage >= PageCount())
+    m_cursorPage = -1;
+  if (m_mode != TPreviewScaleMode::Fixed)
+    applyScale(fittedScale());
   m_canvas->Relayout();
 }
 
 void TPagePreview::ClearPages()
 {
   m_canvas->Pages.clear();
+  m_selected = -1;
+  m_cursorPage = -1;
   m_canvas->Relayout();
 }
 
@@ -99,11 +160,53 @@ const QPicture &TPagePreview::Page(int index) const
   return m_canvas->Pages.at(std::size_t(index));
 }
 
-void TPagePreview::SetScale(int percent)
+int TPagePreview::PageWidth() const
+{
+  return m_canvas->PageWidth;
+}
+
+int TPagePreview::PageHeight() const
+{
+  return m_canvas->PageHeight;
+}
+
+int TPagePreview::PageDpi() const
+{
+  return m_canvas->Dpi;
+}
+
+void TPagePreview::applyScale(int percent)
 {
   m_scale = std::clamp(percent, 1, 1000);
   m_canvas->Scale = m_scale;
   m_canvas->Relayout();
+}
+
+void TPagePreview::SetScale(int percent)
+{
+  m_mode = TPreviewScaleMode::Fixed;
+  applyScale(percent);
+}
+
+int TPagePreview::fittedScale() const
+{
+  const double dpi = m_canvas->Dpi;
+  const double width100 = m_canvas->PageWidth / dpi * m_canvas->logicalDpiX();
+  const double height100 = m_canvas->PageHeight / dpi * m_canvas->logicalDpiY();
+  const QSize room = viewport()->size() - QSize(2 * kGap, 2 * kGap);
+  if (width100 <= 0 || height100 <= 0)
+    return m_scale;
+  double fit = room.width() / width100;
+  if (m_mode == TPreviewScaleMode::FullPage)
+    fit = std::min(fit, room.height() / height100);
+  return std::max(1, int(std::floor(fit * 100)));
+}
+
+void TPagePreview::SetScaleMode(TPreviewScaleMode mode)
+{
+  m_mode = mode;
+  if (mode != TPreviewScaleMode::Fixed)
+    applyScale(fittedScale());
 }
 
 int TPagePreview::ZoomStep(int scale)
@@ -119,6 +222,44 @@ void TPagePreview::ZoomIn()
 void TPagePreview::ZoomOut()
 {
   SetScale(m_scale - ZoomStep(m_scale));
+}
+
+int TPagePreview::SelectedPage() const
+{
+  if (PageCount() == 0)
+    return -1;
+  return m_selected >= 0 ? m_selected : 0;
+}
+
+QRect TPagePreview::PageRect(int index) const
+{
+  return m_canvas->PageBox(index);
+}
+
+QWidget *TPagePreview::Canvas() const
+{
+  return m_canvas;
+}
+
+int TPagePreview::PageAt(QPoint canvasPoint, QPointF *pointMM) const
+{
+  for (int i = 0; i < PageCount(); ++i) {
+    const QRect box = m_canvas->PageBox(i);
+    if (!box.contains(canvasPoint))
+      continue;
+    if (pointMM)
+      *pointMM = QPointF(PagePointToPageMM(canvasPoint.x() - box.left(), m_scale, m_canvas->logicalDpiX()),
+                         PagePointToPageMM(canvasPoint.y() - box.top(), m_scale, m_canvas->logicalDpiY()));
+    return i;
+  }
+  return -1;
+}
+
+void TPagePreview::SetCursorLine(int page, double yMM)
+{
+  m_cursorPage = page;
+  m_cursorMM = yMM;
+  m_canvas->update();
 }
 
 void TPagePreview::wheelEvent(QWheelEvent *event)
@@ -148,4 +289,32 @@ void TPagePreview::keyPressEvent(QKeyEvent *event)
     }
   }
   QScrollArea::keyPressEvent(event);
+}
+
+void TPagePreview::keyReleaseEvent(QKeyEvent *event)
+{
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  if (mods & Qt::ControlModifier) {
+    const bool shift = mods & Qt::ShiftModifier;
+    if (shift && event->key() == Qt::Key_W) {
+      SetScaleMode(TPreviewScaleMode::PageWidth);
+      return;
+    }
+    if (shift && event->key() == Qt::Key_P) {
+      SetScaleMode(TPreviewScaleMode::FullPage);
+      return;
+    }
+    if (event->key() == Qt::Key_0) {
+      SetScale(100);
+      return;
+    }
+  }
+  QScrollArea::keyReleaseEvent(event);
+}
+
+void TPagePreview::resizeEvent(QResizeEvent *event)
+{
+  QScrollArea::resizeEvent(event);
+  if (m_mode != TPreviewScaleMode::Fixed)
+    applyScale(fittedScale());
 }

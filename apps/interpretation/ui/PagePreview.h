@@ -1,13 +1,18 @@
 #pragma once
 // The page preview of the interpretation program: the page engine's recorded pages side by side in
 // one row, zoomed by a scale in percent of their real size. Repainting replays the recorded
-// pictures; pages are never rebuilt to repaint.
+// pictures; pages are never rebuilt to repaint. A press is handed on as a page and a point in page
+// millimetres, so that the caller can tell what lies under it.
 #include <QPicture>
+#include <QPointF>
 #include <QScrollArea>
 
+#include <functional>
 #include <vector>
 
 class TPageCanvas;
+
+enum class TPreviewScaleMode { Fixed, FullPage, PageWidth };
 
 class TPagePreview : public QScrollArea
 {
@@ -19,19 +24,52 @@ public:
   void ClearPages();
   int PageCount() const;
   const QPicture &Page(int index) const;
+  int PageWidth() const;  // device pixels
+  int PageHeight() const; // device pixels
+  int PageDpi() const;
 
-  int Scale() const { return m_scale; } // percent
-  void SetScale(int percent);
+  int Scale() const { return m_scale; } // percent, also in the full-page and page-width modes
+  TPreviewScaleMode ScaleMode() const { return m_mode; }
+  void SetScale(int percent); // a fixed scale
+  void SetScaleMode(TPreviewScaleMode mode);
   void ZoomIn();
   void ZoomOut();
   // The zoom step from a scale: a tenth, rounded half to even, at least 1.
   static int ZoomStep(int scale);
 
+  // The page last pressed, else the first; -1 without pages.
+  int SelectedPage() const;
+  // Where page index lies on the canvas (the widget that scrolls), in its pixels.
+  QRect PageRect(int index) const;
+  QWidget *Canvas() const;
+  // The page under a canvas point (-1 none) and the point in that page's millimetres.
+  int PageAt(QPoint canvasPoint, QPointF *pointMM = nullptr) const;
+
+  // The monitoring line: a red line across page at y millimetres from its top; page -1 hides it.
+  void SetCursorLine(int page, double yMM);
+  int CursorLinePage() const { return m_cursorPage; }
+
+  // Presses with any button, before a click, double click or popup that follows.
+  std::function<void(int page, QPointF pointMM, Qt::MouseButton button)> OnPress;
+  std::function<void(QPoint globalPos)> OnClick;
+  std::function<void()> OnDoubleClick;
+  std::function<void(QPoint globalPos)> OnContextMenu;
+
 protected:
   void wheelEvent(QWheelEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
+  friend class TPageCanvas;
+  void applyScale(int percent);
+  int fittedScale() const;
+
   TPageCanvas *m_canvas;
   int m_scale = 25;
+  TPreviewScaleMode m_mode = TPreviewScaleMode::Fixed;
+  int m_selected = -1;
+  int m_cursorPage = -1;
+  double m_cursorMM = 0;
 };

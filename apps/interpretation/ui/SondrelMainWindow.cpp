@@ -1,6 +1,9 @@
 #include "SondrelMainWindow.h"
 
+#include "ChartPopup.h"
 #include "PagePreview.h"
+#include "PagePrinting.h"
+#include "PreviewInteraction.h"
 
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
@@ -26,13 +29,9 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
-
-namespace
-{
-const QString kLater = QStringLiteral("This command comes with a later version of the program.");
-} // namespace
 
 TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent), m_arguments(arguments)
@@ -44,6 +43,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   setCentralWidget(m_preview);
   createStatusBar();
   createMenus();
+  createPreviewCommands();
 
   if (GlobalCFG) {
     if (GlobalPaperList)
@@ -60,10 +60,13 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
     if (panel >= 0 && panel < 5)
       m_panels[panel]->setText(text);
   };
-  m_shell.Hooks.ClearPages = [this] { m_preview->ClearPages(); };
-  m_shell.Hooks.TestOpened = [this] { RedrawTestGraphs(); };
+  m_shell.Hooks.ClearPages = [this] {
+    m_interaction->Reset();
+    m_preview->ClearPages();
+  };
+  m_shell.Hooks.TestOpened = [this] { testOpened(); };
   m_shell.Create();
-  SetScaleComboIndex();
+  createDynamicMenus();
 }
 
 TSondrelMainWindow::~TSondrelMainWindow()
@@ -83,140 +86,68 @@ void TSondrelMainWindow::createStatusBar()
   }
 }
 
-QAction *TSondrelMainWindow::addAction(QMenu *menu, const QString &name, const QString &caption,
-                                       const std::function<void()> &run)
+TTestPages *TSondrelMainWindow::Pages() const
 {
-  auto *action = new QAction(caption, this);
-  action->setObjectName(name);
-  if (run)
-    connect(action, &QAction::triggered, this, [run] { run(); });
-  menu->addAction(action);
-  m_actions[name] = action;
-  return action;
+  return m_shell.TestOpen() ? m_pages.get() : nullptr;
 }
 
-QAction *TSondrelMainWindow::addLaterAction(QMenu *menu, const QString &name, const QString &caption)
+void TSondrelMainWindow::bindAction(const QString &name, const std::function<void()> &run)
 {
-  QAction *action = addAction(menu, name, caption);
-  action->setEnabled(false);
-  action->setToolTip(kLater);
-  action->setStatusTip(kLater);
-  action->setProperty("later", true);
-  return action;
+  QAction *action = Action(name);
+  if (!action)
+    return;
+  action->setProperty("later", false);
+  action->setToolTip(action->text());
+  action->setStatusTip({});
+  action->setEnabled(true);
+  connect(action, &QAction::triggered, this, [run] { run(); });
 }
 
-void TSondrelMainWindow::createMenus()
+void TSondrelMainWindow::createPreviewCommands()
 {
-  QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
-  file->setToolTipsVisible(true);
-  addAction(file, QStringLiteral("fileOpen"), QStringLiteral("&Open..."), [this] {
-    OpenFile();
-  })->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-  addLaterAction(file, QStringLiteral("fileOpenFromDB"), QStringLiteral("Open test from database"));
-  addAction(file, QStringLiteral("fileSave"), QStringLiteral("Save"), [this] { SaveFile(); });
-  addAction(file, QStringLiteral("fileSaveAs"), QStringLiteral("Save &As..."), [this] { SaveFileAs(); });
-  addAction(file, QStringLiteral("fileClose"), QStringLiteral("Close file"),
-            [this] { m_shell.FileCloseAndSave(); });
-  file->addSeparator();
-  addLaterAction(file, QStringLiteral("fileExport"), QStringLiteral("Export"));
-  addLaterAction(file, QStringLiteral("fileReport"), QStringLiteral("Report"));
-  file->addSeparator();
-  addLaterAction(file, QStringLiteral("filePageSetup"), QStringLiteral("Page Set&up..."));
-  addAction(file, QStringLiteral("filePrint"), QStringLiteral("Print"), [this] { printWithDialog(); });
-  addAction(file, QStringLiteral("filePrintToPdf"), QStringLiteral("Print to PDF..."),
-            [this] { printToPdfWithDialog(); });
-  addLaterAction(file, QStringLiteral("fileBatchPrinting"), QStringLiteral("Batch printing"));
-  file->addSeparator();
-  addAction(file, QStringLiteral("fileExit"), QStringLiteral("E&xit"), [this] { Exit(); });
+  m_interaction = std::make_unique<TPreviewInteraction>(*m_preview, [this] { return Pages(); });
+  m_interaction->Redraw = [this] { RedrawTestGraphs(); };
+  bindAction(QStringLiteral("traceGraph"), [this] { m_interaction->ToggleMonitoring(); });
+  m_interaction->TraceGraphAction = Action(QStringLiteral("traceGraph"));
+  auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] { m_interaction->Escape(); });
 
-  // The commands whose dialogs come later stand in their menus, disabled, with a tooltip saying so.
-  const auto laterMenu = [this](const QString &title,
-                                std::initializer_list<std::pair<const char *, const char *>> items) {
-    QMenu *menu = menuBar()->addMenu(title);
-    menu->setToolTipsVisible(true);
-    for (const auto &[name, caption] : items)
-      addLaterAction(menu, QString::fromLatin1(name), QString::fromLatin1(caption));
+  m_chartPopup = new TChartPopup(this);
+  m_chartPopup->Cfg = GlobalCFG;
+  m_chartPopup->Redraw = [this] { RedrawTestGraphs(); };
+  m_interaction->Pressed = [this](const TPreviewHit &hit) { m_chartPopup->SetClickedLayer(hit.Layer); };
+  m_preview->OnContextMenu = [this](QPoint globalPos) {
+    m_chartPopup->Test = m_shell.TestOpen() ? &m_shell.Test() : nullptr;
+    m_chartPopup->SetUpPopupMenu();
+    m_chartPopup->PreparePopup();
+    m_chartPopup->popup(globalPos);
   };
-  laterMenu(QStringLiteral("Edit"), {{"editHeader", "Header"},
-                                     {"editDissipationTests", "In situ pore pressure Uo"},
-                                     {"editWaterLevels", "Additional water levels"},
-                                     {"dataPiezometers", "Piezometers"},
-                                     {"dataDMT", "DMT test"},
-                                     {"editVaneAdd", "Add Vane test"},
-                                     {"editVaneRemove", "Remove Vane test"},
-                                     {"editVaneSettings", "Vane test display settings"}});
-  laterMenu(QStringLiteral("Data"), {{"dataCopy", "Copy channels"},
-                                     {"dataShift", "Depth correction"},
-                                     {"dataZeroSpikesReduction", "Zero spikes reduction"},
-                                     {"dataReduction", "Reduction of irrelevant measurements"},
-                                     {"dataMeanInIntervals", "Mean values in intervals"},
-                                     {"dataSmoothing", "Basic statistical functions"},
-                                     {"dataIntegration", "Integration"},
-                                     {"dataDerivativeCalculation", "Differentiation"},
-                                     {"dataTansitionZones", "Transition zones"},
-                                     {"dataStatistics", "File set statistics"},
-                                     {"dataCharacteristicParameters", "Calculate characteristic values"}});
-  laterMenu(QStringLiteral("Macros"), {{"macroM1", "M1 - copy channels 1,2,3"},
-                                       {"macroM2", "M2 - smoothing out channels 1,2"},
-                                       {"macroM3", "M3 - elimination of thin layers"},
-                                       {"macroM4", "M4 - depth correction"},
-                                       {"macroM5", "M5 - batch processing"},
-                                       {"macroM6", "M6 - predrilling"},
-                                       {"macroM7", "M7 - batch header values change"},
-                                       {"macroM8", "M8 - interpretation online"}});
-  laterMenu(QStringLiteral("Format"), {{"formatLines", "CPT prarameter line settings"},
-                                       {"formatParametersAndUnits", "CPT parameters and units"},
-                                       {"formatRanges", "CPT parameter attributes"},
-                                       {"formatPointParameters", "Point parameter attributes"},
-                                       {"formatOptions", "General options"}});
-  laterMenu(QStringLiteral("Graph"), {{"graphPentaraStandard", "Pentara standard"},
-                                      {"graphDutchStandard", "Dutch standard"},
-                                      {"graphDualLog", "Dual Log"},
-                                      {"graphDissipation", "Dissipations"},
-                                      {"graphLegend", "Legend"},
-                                      {"graphScale", "Scale"},
-                                      {"editTable", "Table"},
-                                      {"graphLoadTemplate", "Load template"},
-                                      {"graphSaveTemplate", "Save as template"},
-                                      {"traceGraph", "Trace graph"},
-                                      {"traceClass", "Trace classification"},
-                                      {"graphClassCloud", "Classification cloud"}});
-  laterMenu(QStringLiteral("Interpretation"), {{"interpSoils", "Soil attributes"},
-                                               {"interpUnitWeight", "Unit weight"},
-                                               {"interpClass", "Classification methods"},
-                                               {"interpEval", "Evaluations"},
-                                               {"interpFormulas", "Conditional formulas"},
-                                               {"interpSoilEdit", "Soil bar edition"}});
-  laterMenu(QStringLiteral("About"), {{"aboutManual", "Manual"}, {"acAbout", "About"}});
 
-  QToolBar *tools = addToolBar(QStringLiteral("ToolBar1"));
-  m_scaleBox = new QComboBox(this);
-  m_scaleBox->setObjectName(QStringLiteral("cbScale"));
-  tools->addWidget(m_scaleBox);
-  connect(m_scaleBox, &QComboBox::activated, this, [this](int index) {
-    const int scale = m_scaleBox->itemData(index).toInt();
-    if (!GlobalCFG || scale <= 0 || scale == GlobalCFG->DepthAxisScale)
-      return;
-    GlobalCFG->DepthAxisScale = scale;
-    RedrawTestGraphs();
-  });
-
-  QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
-  addAction(view, QStringLiteral("viewZoomOut"), QStringLiteral("Zoom out"),
-            [this] { m_preview->ZoomOut(); });
-  addAction(view, QStringLiteral("viewZoomIn"), QStringLiteral("Zoom in"), [this] { m_preview->ZoomIn(); });
-  addAction(view, QStringLiteral("viewScale100"), QStringLiteral("Zoom 100%"),
-            [this] { m_preview->SetScale(100); });
-}
-
-void TSondrelMainWindow::SetScaleComboIndex()
-{
-  std::vector<TScaleItem> items = StandardScaleItems();
-  const int selected = GlobalCFG ? AddScale(items, GlobalCFG->DepthAxisScale) : -1;
-  m_scaleBox->clear();
-  for (const TScaleItem &item : items)
-    m_scaleBox->addItem(item.Text, item.Scale);
-  m_scaleBox->setCurrentIndex(selected);
+  const auto menuNamed = [this](const QString &title) -> QMenu * {
+    for (QAction *top : menuBar()->actions())
+      if (top->menu() && top->text() == title)
+        return top->menu();
+    return nullptr;
+  };
+  QMenu *file = menuNamed(QStringLiteral("File"));
+  if (file && !Action(QStringLiteral("fileCopySelectedPageToClipboard")))
+    addAction(file, QStringLiteral("fileCopySelectedPageToClipboard"),
+              QStringLiteral("Copy selected page to clipboard"));
+  if (file && !Action(QStringLiteral("fileSaveAsMetafile")))
+    addAction(file, QStringLiteral("fileSaveAsMetafile"), QStringLiteral("Export page to WMF"));
+  bindAction(QStringLiteral("fileCopySelectedPageToClipboard"),
+             [this] { CopySelectedPageToClipboard(*m_preview); });
+  bindAction(QStringLiteral("fileSaveAsMetafile"),
+             [this] { ExportSelectedPageWithDialog(this, *m_preview, ProgramIni().DataDirectory); });
+  QMenu *view = menuNamed(QStringLiteral("View"));
+  if (view && !Action(QStringLiteral("viewFullPage")))
+    addAction(view, QStringLiteral("viewFullPage"), QStringLiteral("Full page"));
+  if (view && !Action(QStringLiteral("viewWidthPage")))
+    addAction(view, QStringLiteral("viewWidthPage"), QStringLiteral("Width page"));
+  bindAction(QStringLiteral("viewFullPage"),
+             [this] { m_preview->SetScaleMode(TPreviewScaleMode::FullPage); });
+  bindAction(QStringLiteral("viewWidthPage"),
+             [this] { m_preview->SetScaleMode(TPreviewScaleMode::PageWidth); });
 }
 
 QAction *TSondrelMainWindow::Action(const QString &name) const
@@ -265,26 +196,8 @@ void TSondrelMainWindow::RedrawTestGraphs()
 
 int TSondrelMainWindow::PrintPages(QPrinter &printer)
 {
-  const int count = m_preview->PageCount();
-  if (count == 0)
-    return 0;
-  printer.setDocName(QFileInfo(m_shell.Test().FileName).completeBaseName());
-  printer.setFullPage(true);
-  QPainter painter;
-  if (!painter.begin(&printer))
-    return 0;
-  // The whole sheet: the recorded pages are in device pixels of the preview.
-  const double factor = printer.resolution() / double(m_device.DpiX);
-  for (int i = 0; i < count; ++i) {
-    if (i > 0)
-      printer.newPage();
-    painter.save();
-    painter.scale(factor, factor);
-    painter.drawPicture(0, 0, m_preview->Page(i));
-    painter.restore();
-  }
-  painter.end();
-  return count;
+  return std::max(
+      0, PrintPreviewPages(printer, *m_preview, QFileInfo(m_shell.Test().FileName).completeBaseName()));
 }
 
 int TSondrelMainWindow::PrintToPdf(const QString &fileName)
@@ -315,13 +228,44 @@ void TSondrelMainWindow::printToPdfWithDialog()
   if (m_preview->PageCount() == 0)
     return;
   const QString proposed = QFileInfo(m_shell.Test().FileName).completeBaseName() + QStringLiteral(".pdf");
-  const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Print to PDF"),
-                                                        ProgramIni().DataDirectory + proposed,
-                                                        QStringLiteral("PDF files (*.pdf)"));
+  TFileRequest request;
+  request.DialogName = QStringLiteral("PrintToPdf");
+  request.Caption = QStringLiteral("Print to PDF");
+  request.Folder = ProgramIni().DataDirectory;
+  request.Proposed = proposed;
+  request.Filters = QStringList{QStringLiteral("PDF files (*.pdf)")};
+  request.Save = true;
+  const QString fileName = chooseFile(request).FileName;
   if (fileName.isEmpty())
     return;
   if (PrintToPdf(fileName) == 0)
     ui::showError(QStringLiteral("Cannot write file %1.").arg(fileName));
+}
+
+TFileChoice TSondrelMainWindow::chooseFile(const TFileRequest &request)
+{
+  if (FileChooser)
+    return FileChooser(request);
+  QFileDialog dialog(this, request.Caption, request.Folder);
+  dialog.setObjectName(request.DialogName);
+  dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters(request.Filters);
+  if (request.FilterIndex >= 0 && request.FilterIndex < request.Filters.size())
+    dialog.selectNameFilter(request.Filters.at(request.FilterIndex));
+  if (!request.Proposed.isEmpty())
+    dialog.selectFile(request.Proposed);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return {};
+  return {dialog.selectedFiles().first(), int(request.Filters.indexOf(dialog.selectedNameFilter()))};
+}
+
+void TSondrelMainWindow::testOpened()
+{
+  BuildClassificationMenu();
+  if (QAction *m4 = Action(QStringLiteral("macroM4")); m4 && !m4->property("later").toBool())
+    m4->setEnabled(!m_shell.Test().Macro4Ready);
+  UstawKanalyWykresu();
 }
 
 void TSondrelMainWindow::OpenFile()
@@ -334,22 +278,20 @@ void TSondrelMainWindow::OpenFile()
     if (answer == ui::Yes && !m_shell.SaveTest())
       return;
   }
-  QFileDialog dialog(this, QStringLiteral("Open"), ProgramIni().DataDirectory);
-  dialog.setObjectName(QStringLiteral("dlgOpenFIle"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  const QStringList filters = OpenFilters();
-  dialog.setNameFilters(filters);
-  const int last = ProgramIni().LastFilterIndex;
-  if (last >= 1 && last <= filters.size())
-    dialog.selectNameFilter(filters.at(last - 1));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  TFileRequest request;
+  request.DialogName = QStringLiteral("dlgOpenFIle");
+  request.Caption = QStringLiteral("Open");
+  request.Folder = ProgramIni().DataDirectory;
+  request.Filters = OpenFilters();
+  request.FilterIndex = ProgramIni().LastFilterIndex - 1;
+  const TFileChoice choice = chooseFile(request);
+  if (choice.FileName.isEmpty())
     return;
-  const int chosen = int(filters.indexOf(dialog.selectedNameFilter()));
-  ProgramIni().LastFilterIndex = chosen + 1;
-  // The format chosen decides nothing yet beyond detection, which every reader here supports.
+  ProgramIni().LastFilterIndex = choice.FilterIndex + 1;
   if (m_shell.TestOpen())
     m_shell.CloseFile();
-  if (!m_shell.OpenTestFile(dialog.selectedFiles().first()))
+  // "All supported file" detects the format; any other type names it.
+  if (!m_shell.OpenTestFile(choice.FileName, -1, FilterIndexToFileFormat(choice.FilterIndex)))
     m_preview->ClearPages();
 }
 
@@ -363,9 +305,14 @@ void TSondrelMainWindow::SaveFileAs()
 {
   TDaneSondowania &test = m_shell.Test();
   const QString proposed = m_shell.SaveAsProposal();
-  const QString fileName =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), ProgramIni().DataDirectory + proposed,
-                                   QStringLiteral("CPTdata format (*.XCPD)"));
+  TFileRequest request;
+  request.DialogName = QStringLiteral("SaveDialog1");
+  request.Caption = QStringLiteral("Save As");
+  request.Folder = ProgramIni().DataDirectory;
+  request.Proposed = proposed;
+  request.Filters = QStringList{QStringLiteral("CPTdata format (*.XCPD)")};
+  request.Save = true;
+  const QString fileName = chooseFile(request).FileName;
   if (fileName.isEmpty())
     return;
   const QString previous = test.FileName;

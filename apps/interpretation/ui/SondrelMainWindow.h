@@ -10,11 +10,32 @@
 #include <memory>
 
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPrinter;
+class QToolBar;
+class TChartPopup;
+class TClassification;
 class TPagePreview;
+class TPreviewInteraction;
 class TTestPages;
+
+// A file the window asks the user for. Tests answer it in place of the file dialog.
+struct TFileRequest {
+  QString DialogName; // the dialog's object name ("dlgOpenFIle", "SaveDialogExport" ...)
+  QString Caption;
+  QString Folder;
+  QString Proposed; // file name proposed, without folder
+  QStringList Filters;
+  int FilterIndex = 0; // preselected, from 0
+  bool Save = false;
+};
+struct TFileChoice {
+  QString FileName; // empty: cancelled
+  int FilterIndex = -1;
+};
 
 class TSondrelMainWindow : public QMainWindow
 {
@@ -25,6 +46,10 @@ public:
 
   TInterpretationShell &Shell() { return m_shell; }
   TPagePreview *Preview() const { return m_preview; }
+  TPreviewInteraction &Interaction() { return *m_interaction; }
+  TChartPopup *ChartPopup() const { return m_chartPopup; }
+  // The page engine of the pages shown; null while no test is open.
+  TTestPages *Pages() const;
   QAction *Action(const QString &name) const;
   QString StatusPanelText(int panel) const;
   // The open dialog's file types.
@@ -46,6 +71,43 @@ public:
   void SaveFileAs();
   void Exit();
 
+  // The file dialogs of the window; a QFileDialog unless replaced.
+  std::function<TFileChoice(const TFileRequest &)> FileChooser;
+
+  // Commands the window carries out itself.
+  void OpenWithBrowser();
+  void ExportFile();
+  void ImportFromBrevand();
+  void AddVaneTest();
+  void RemoveVaneTest();
+  void SaveAsTemplate();
+  void OpenManual(bool polish);
+  void RestartApplication();
+  void OpenConfigDirectory();
+
+  // The menus built at run time.
+  QMenu *ClassificationsMenu() const { return m_mnClassifications; }
+  QMenu *TemplateMenu() const { return m_mnTemplate; }
+  QMenu *TableListMenu() const { return m_mnTableList; }
+  QMenu *PageSizeMenu() const { return m_mnPageSize; }
+  QMenu *LanguageMenu() const { return m_mnLanguage; }
+  QMenu *RunModuleMenu() const { return m_mnRunModule; }
+  void BuildClassificationMenu();
+  void DoClassification(TClassification *method);
+  void LoadClassification(TClassification *method);
+  void CreateTemplateMenu();
+  void LoadTemplate(const QString &fileName);
+  void BuildTableListMenu();
+  void SelectTable(int tableID);
+  void BuildLanguageMenu();
+  void SetPaperSize(int paperID);
+  void SetPaperOrientation(int orientation);
+  void SelectPaperMenu();
+  void SetRunApplication();
+  void RunCPTModule(int number);
+  // After a test was read: the view, the scale box and the pages.
+  void UstawKanalyWykresu();
+
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
@@ -53,19 +115,40 @@ protected:
 private:
   void createStatusBar();
   void createMenus();
+  void createToolBar();
+  void createDynamicMenus();
   QAction *addAction(QMenu *menu, const QString &name, const QString &caption,
                      const std::function<void()> &run = {});
   QAction *addLaterAction(QMenu *menu, const QString &name, const QString &caption);
+  // The tooltip of a command whose dialog comes with a later version.
+  static QString laterTip();
+  void addToolButton(QToolBar *bar, const QString &actionName, QMenu *dropDown = nullptr);
   void applyActions(const TFileActionStates &states);
+  void testOpened();
+  void showClassificationStatus(const TClassification *method);
+  TFileChoice chooseFile(const TFileRequest &request);
   void printWithDialog();
   void printToPdfWithDialog();
+  void createPreviewCommands();
+  void bindAction(const QString &name, const std::function<void()> &run);
 
   TInterpretationShell m_shell;
   QStringList m_arguments;
   TPreviewDevice m_device;
   std::unique_ptr<TTestPages> m_pages;
   TPagePreview *m_preview = nullptr;
+  std::unique_ptr<TPreviewInteraction> m_interaction;
+  TChartPopup *m_chartPopup = nullptr;
   QComboBox *m_scaleBox = nullptr;
   QLabel *m_panels[5] = {};
   std::map<QString, QAction *> m_actions;
+  QMenu *m_mnClassifications = nullptr;
+  QMenu *m_mnTemplate = nullptr;
+  QMenu *m_mnTableList = nullptr;
+  QMenu *m_mnPageSize = nullptr;
+  QMenu *m_mnLanguage = nullptr;
+  QMenu *m_mnRunModule = nullptr;
+  QActionGroup *m_paperGroup = nullptr;
+  QActionGroup *m_orientationGroup = nullptr;
+  QToolBar *m_toolBar = nullptr;
 };

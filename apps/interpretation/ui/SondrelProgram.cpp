@@ -1,5 +1,6 @@
 #include "SondrelProgram.h"
 
+#include "ProgressWindow.h"
 #include "SondrelMainWindow.h"
 
 #include "GlobalObjects.h"
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QVBoxLayout>
 
 class TMessageBoxInteraction : public ui::UserInteraction
 {
@@ -64,9 +67,42 @@ public:
                                                current < 0 ? 0 : current, false, &ok);
     return ok ? int(items.indexOf(item)) : -1;
   }
+  void showProgress(const QString &baseText) override { ShowProgressWindow(baseText); }
+  void updateProgress(const QString &text) override { UpdateProgressWindow(text); }
+  void closeProgress() override { CloseProgressWindow(); }
 };
 
-std::unique_ptr<TMessageBoxInteraction> MakeMessageBoxInteraction()
+namespace
+{
+
+// The window shown while the program starts.
+class TOpenFo : public QDialog
+{
+public:
+  TOpenFo()
+      : QDialog(nullptr,
+                Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+  {
+    setObjectName(QStringLiteral("TOpenFo"));
+    setWindowTitle(QStringLiteral("Opening Pentara"));
+    auto *layout = new QVBoxLayout(this);
+    Progr = new QProgressBar(this);
+    Progr->setObjectName(QStringLiteral("Progr"));
+    Progr->setRange(0, 100);
+    layout->addWidget(Progr);
+    resize(360, 60);
+  }
+  void SetProgress(int value)
+  {
+    Progr->setValue(value);
+    Progr->repaint();
+  }
+  QProgressBar *Progr;
+};
+
+} // namespace
+
+std::unique_ptr<ui::UserInteraction> MakeMessageBoxInteraction()
 {
   return std::make_unique<TMessageBoxInteraction>();
 }
@@ -79,6 +115,7 @@ TSondrelProgram::TSondrelProgram(const QStringList &arguments)
 
 TSondrelProgram::~TSondrelProgram()
 {
+  CloseProgressWindow();
   m_window.reset();
   StopCPTProgram(false);
 }
@@ -86,10 +123,19 @@ TSondrelProgram::~TSondrelProgram()
 int SondrelMain(int argc, char **argv)
 {
   QApplication application(argc, argv);
+  auto splash = std::make_unique<TOpenFo>();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  splash->show();
+  splash->SetProgress(0);
   QApplication::setApplicationName(QStringLiteral("Pentara Interpretation module"));
-  const std::unique_ptr<TMessageBoxInteraction> interaction = MakeMessageBoxInteraction();
+  const std::unique_ptr<ui::UserInteraction> interaction = MakeMessageBoxInteraction();
   ui::ScopedInteraction scoped(interaction.get());
   TSondrelProgram program(QApplication::arguments());
+  splash->move(program.Window()->geometry().center() - splash->rect().center());
+  for (int value : {1, 2, 3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18})
+    splash->SetProgress(value);
+  splash.reset();
+  QApplication::restoreOverrideCursor();
   program.Window()->showMaximized();
   return application.exec();
 }

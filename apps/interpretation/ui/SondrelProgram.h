@@ -6,7 +6,10 @@
 #include <memory>
 
 class TSondrelMainWindow;
-class TMessageBoxInteraction;
+namespace ui
+{
+class UserInteraction;
+}
 
 class TSondrelProgram
 {
@@ -24,7 +27,7 @@ private:
 };
 
 // Questions of core code as message boxes and input dialogs; installed by SondrelMain.
-std::unique_ptr<TMessageBoxInteraction> MakeMessageBoxInteraction();
+std::unique_ptr<ui::UserInteraction> MakeMessageBoxInteraction();
 
 // The whole program: application, start, message loop, end.
 int SondrelMain(int argc, char **argv);

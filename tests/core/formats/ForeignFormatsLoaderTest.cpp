@@ -28,6 +28,7 @@ TEST_F(ForeignFormatsLoader, AGSFilesOpenThroughTheLoadRoutine)
 {
   ASSERT_TRUE(load(realFile("ags/C6048_ags3.ags"))) << shownTexts().join('|').toStdString();
   EXPECT_EQ(test.FileFormat, ffAgs);
+  EXPECT_EQ(test.FileName, realFile("ags/C6048_ags3.ags"));
   EXPECT_GT(test.Count(), 2);
   EXPECT_TRUE(test.ParamExists(1));
   EXPECT_TRUE(test.ParamExists(2));

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace
@@ -23,6 +28,69 @@ std::unique_ptr<TDaneSondowania> testWithChannel(int channel, const std::vector<
     ch->SetValue(i, values[size_t(i)]);
   }
   return test;
+}
+
+struct LocalFigures {
+  std::vector<double> means, deviations, variations;
+  bool anyMean = false;
+};
+
+// The figures straight from their definition: each window gathered into a list of its values in
+// reading order, then the mean, the sample deviation and their ratio of that list.
+LocalFigures referenceLocalStatistics(const std::vector<double> &values, long long range, int passes)
+{
+  LocalFigures out;
+  std::vector<double> working = values;
+  const long long n = (long long)values.size();
+  for (int pass = 0; pass < passes; ++pass) {
+    out.means.clear();
+    out.deviations.clear();
+    out.variations.clear();
+    for (long long i = 0; i < n; ++i) {
+      std::vector<double> window;
+      for (long long j = std::max(0LL, i - range); j <= std::min(n - 1, i + range); ++j)
+        if (!std::isnan(working[size_t(j)]))
+          window.push_back(working[size_t(j)]);
+      double mean = kNaN, deviation = kNaN, variation = kNaN;
+      if (!window.empty()) {
+        double sum = 0;
+        for (double v : window)
+          sum += v;
+        mean = sum / double(window.size());
+        double squares = 0;
+        for (double v : window)
+          squares += (v - mean) * (v - mean);
+        deviation = window.size() > 1 ? std::sqrt(squares / double(window.size() - 1)) : 0.0;
+        variation = mean != 0 ? deviation / mean : kNaN;
+      }
+      out.anyMean = out.anyMean || !std::isnan(mean);
+      out.means.push_back(mean);
+      out.deviations.push_back(deviation);
+      out.variations.push_back(variation);
+    }
+    working = out.means;
+  }
+  return out;
+}
+
+// Missing matches missing; a number matches only the same bits (so 0 and -0 differ).
+void ExpectSameBits(const std::vector<double> &actual, const std::vector<double> &expected, const char *list)
+{
+  ASSERT_EQ(actual.size(), expected.size()) << list;
+  for (size_t i = 0; i < actual.size(); ++i) {
+    if (std::isnan(actual[i]) && std::isnan(expected[i]))
+      continue;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(actual[i]), std::bit_cast<std::uint64_t>(expected[i]))
+        << list << " [" << i << "]: " << actual[i] << " vs " << expected[i];
+  }
+}
+
+std::vector<double> generate(int count, const std::function<double(int)> &value)
+{
+  std::vector<double> values(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    values[size_t(i)] = value(i);
+  return values;
 }
 } // namespace
 
@@ -81,6 +149,47 @@ TEST(LocalStatistics, EachPassSmoothsTheMeansOfTheOneBefore)
   EXPECT_FALSE(CalculateLocalStatistics(test.get(), 1, 2, &means, &deviations, &variations, 1));
   auto missing = testWithChannel(1, {kNaN, kNaN});
   EXPECT_FALSE(CalculateLocalStatistics(missing.get(), 1, 1, nullptr, nullptr, nullptr, 1));
+}
+
+TEST(LocalStatistics, FiguresMatchTheirDefinitionBitForBit)
+{
+  struct Case {
+    const char *name;
+    std::vector<double> values;
+    int range, passes;
+  };
+  const Case cases[] = {
+      {"signal with spikes",
+       generate(3000, [](int i) { return 5 + std::sin(i * 0.01) + (i % 97 ? 0 : -4.5); }), 5, 3},
+      {"gaps and missing ends",
+       generate(1500,
+                [](int i) {
+                  const bool gap = i < 7 || i % 13 == 0 || (i >= 500 && i < 530) || i >= 1497;
+                  return gap ? kNaN : 2 + std::cos(i * 0.37) * 1.5;
+                }),
+       5, 3},
+      // Summing the same values in another order rounds differently here.
+      {"large offset, small ripple",
+       generate(800, [](int i) { return 1e9 + (i % 7) * 1e-3 + (i % 3) * 0.1; }), 7, 2},
+      {"zero-mean windows", generate(40, [](int i) { return i % 2 ? 1.0 : -1.0; }), 1, 2},
+      {"window wider than the test", {3, 1, 4, 1, 5}, 50, 2},
+      {"one reading", {3.5}, 1, 4},
+      {"every reading missing", generate(10, [](int) { return kNaN; }), 2, 1},
+      {"widest window", {2, 7, 1, 8, 2, 8}, INT_MAX, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto test = testWithChannel(1, c.values);
+    // Lists that already hold something are replaced, not appended to.
+    std::vector<double> means{42}, deviations{42, 42}, variations;
+    const bool anyMean =
+        CalculateLocalStatistics(test.get(), c.range, 1, &means, &deviations, &variations, c.passes);
+    const LocalFigures expected = referenceLocalStatistics(c.values, c.range, c.passes);
+    EXPECT_EQ(anyMean, expected.anyMean);
+    ExpectSameBits(means, expected.means, "means");
+    ExpectSameBits(deviations, expected.deviations, "deviations");
+    ExpectSameBits(variations, expected.variations, "variations");
+  }
 }
 
 TEST(LocalStatistics, TransitionZoneChannelFollowsTheSwitchAndMarksTheZones)

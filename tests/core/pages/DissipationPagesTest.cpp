@@ -3,6 +3,7 @@
 #include "HeaderTables.h"
 #include "PageFonts.h"
 #include "PageOutput.h"
+#include "PageTestSettings.h"
 #include "PaperList.h"
 #include "RecordingDevice.h"
 #include "TestPages.h"
@@ -21,13 +22,7 @@ protected:
   void SetUp() override
   {
     PageTestApp();
-    papers.AddDef(9, 0, QStringLiteral("A4"), 297, 210);
-    SetPreviewPaperSize(device, papers, cfg, 9);
-    cfg.ShowTable = false;
-    cfg.AutoCalculateScale = false;
-    cfg.DepthAxisScale = 100;
-    cfg.AutoMeterPerPage = false;
-    cfg.SelectedMetersPerPage = 10;
+    UsualPageSettings(cfg, papers, device);
     TCPTChannelSettings *u2 = cfg.ChannelsSettings.GetByNumber(3);
     u2->SetDisplayUnit(0);
     u2->Minimum = 0;
@@ -128,7 +123,8 @@ TEST_F(DissipationPages, SevenPrintedAtThreeAPageAllCountedAndDrawn)
               height + cfg.DissGraphDistance, 1e-9);
   EXPECT_NEAR(pages.PageCharts[0]->ChartRect.Top,
               pages.Layout.GraphAreaTop + cfg.DissGraphDistance + cfg.DissTopOffset, 1e-9);
-  EXPECT_NEAR(pages.PageCharts[0]->ChartRect.Height(), height - cfg.DissTopOffset - cfg.DissBottomOffset, 1e-9);
+  EXPECT_NEAR(pages.PageCharts[0]->ChartRect.Height(), height - cfg.DissTopOffset - cfg.DissBottomOffset,
+              1e-9);
   // Reading 0 is not drawn; the series carries the dissipation's index.
   EXPECT_EQ(pages.PageCharts[2]->Series(0)->Count(), 3);
   EXPECT_EQ(pages.PageCharts[2]->Series(0)->Tag, 2);

@@ -4,6 +4,7 @@
 #include "HeaderTables.h"
 #include "PageFonts.h"
 #include "PageOutput.h"
+#include "PageTestSettings.h"
 #include "PaperList.h"
 #include "RecordingDevice.h"
 #include "UserInteraction.h"
@@ -26,16 +27,8 @@ protected:
   void SetUp() override
   {
     PageTestApp();
-    papers.AddDef(9, 0, QStringLiteral("A4"), 297, 210);
-    SetPreviewPaperSize(device, papers, cfg, 9);
-    for (int w = 1; w <= 5; ++w)
-      for (int s = 1; s <= 3; ++s)
-        cfg.Graphs.Get(w)->GetSeries(s)->ParameterID = -1;
-    cfg.ShowTable = false;
-    cfg.AutoCalculateScale = false;
-    cfg.DepthAxisScale = 100;
-    cfg.AutoMeterPerPage = false;
-    cfg.SelectedMetersPerPage = 10;
+    UsualPageSettings(cfg, papers, device);
+    NoGraphSeries(cfg);
     for (int channel : {1, 2, 3}) {
       TCPTChannelSettings *settings = cfg.ChannelsSettings.GetByNumber(channel);
       settings->SetDisplayUnit(0);

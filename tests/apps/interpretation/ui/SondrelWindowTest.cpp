@@ -1,11 +1,13 @@
 #include "PagePreview.h"
 #include "SondrelMainWindow.h"
 #include "SondrelProgram.h"
+#include "WindowFixture.h"
 
 #include "CPT_CFG.h"
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
+#include "PdfInfo.h"
 #include "TestPages.h"
 #include "UserInteraction.h"
 
@@ -16,8 +18,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -26,55 +26,8 @@
 namespace
 {
 
-QApplication &App()
+class SondrelWindow : public SondrelWindowFixture
 {
-  static int argc = 1;
-  static char name[] = "Sondrel";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = qApp ? nullptr : new QApplication(argc, argv);
-  (void)app;
-  return *static_cast<QApplication *>(QCoreApplication::instance());
-}
-
-int PdfPages(const QString &fileName)
-{
-  QProcess process;
-  process.start(QStringLiteral("pdfinfo"), {fileName});
-  process.waitForFinished(60000);
-  const QString info = QString::fromUtf8(process.readAllStandardOutput());
-  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-  return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-class SondrelWindow : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    App();
-    ASSERT_TRUE(dir.isValid());
-    previousProfile = qgetenv("ALLUSERSPROFILE");
-    qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
-  }
-  void TearDown() override
-  {
-    program.reset();
-    qputenv("ALLUSERSPROFILE", previousProfile);
-  }
-  TSondrelMainWindow &Start(const QStringList &parameters = {})
-  {
-    program =
-        std::make_unique<TSondrelProgram>(QStringList{QStringLiteral("/opt/suite/Sondrel")} + parameters);
-    program->Window()->show();
-    QCoreApplication::processEvents();
-    return *program->Window();
-  }
-
-  QTemporaryDir dir;
-  QByteArray previousProfile;
-  ui::ScriptedInteraction answers;
-  ui::ScopedInteraction scoped{&answers};
-  std::unique_ptr<TSondrelProgram> program;
 };
 
 TEST_F(SondrelWindow, FreshStartWritesItsFilesAtCloseAndReadsThemNext)
@@ -207,7 +160,7 @@ TEST_F(SondrelWindow, OpenDialogTypesAndLaterItems)
   const QStringList filters = TSondrelMainWindow::OpenFilters();
   EXPECT_EQ(filters.size(), 25);
   EXPECT_TRUE(filters.first().startsWith("All supported file"));
-  for (const char *name : {"fileExport", "editHeader", "macroM4", "interpClass", "acAbout"}) {
+  for (const char *name : {"fileReport", "editHeader", "macroM4", "interpClass", "formatOptions"}) {
     QAction *later = window.Action(name);
     ASSERT_NE(later, nullptr) << name;
     EXPECT_FALSE(later->isEnabled()) << name;

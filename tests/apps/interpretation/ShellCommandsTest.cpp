@@ -1,0 +1,160 @@
+#include "ShellCommands.h"
+
+#include "InterpretationShell.h"
+#include "ShellFixture.h"
+
+#include "DaneSondowania.h"
+#include "HeaderField.h"
+#include "SoilBar.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+class Commands : public ProgramRun
+{
+protected:
+  void SetUp() override
+  {
+    ProgramRun::SetUp();
+    gef = dir.filePath(QStringLiteral("cpt.gef"));
+    ASSERT_TRUE(QFile::copy(RealGefFile(), gef));
+    shell = std::make_unique<TInterpretationShell>();
+    shell->Create();
+    ASSERT_TRUE(shell->OpenTestFile(gef));
+  }
+  void TearDown() override
+  {
+    shell.reset();
+    ProgramRun::TearDown();
+  }
+  bool asked(const QString &part) const
+  {
+    for (const auto &m : answers.shown)
+      if (m.text.contains(part))
+        return true;
+    return false;
+  }
+
+  QString gef;
+  std::unique_ptr<TInterpretationShell> shell;
+};
+
+TEST_F(Commands, ExportWritesEveryTypeWithItsExtension)
+{
+  struct Case {
+    int position;
+    const char *chosen;
+    const char *written;
+  };
+  const Case cases[] = {{2, "out2", "out2.AGS"},
+                        {4, "out4", "out4.CSV"},
+                        {5, "out5", "out5.XLS"},
+                        {6, "out6", "out6.HTML"},
+                        {4, "named.txt", "named.txt"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.chosen);
+    answers.shown.clear();
+    EXPECT_TRUE(ExportTest(shell->Test(), dir.filePath(c.chosen), c.position));
+    EXPECT_GT(QFileInfo(dir.filePath(c.written)).size(), 0);
+    EXPECT_TRUE(answers.shown.empty()) << answers.shown.front().text.toStdString();
+  }
+}
+
+TEST_F(Commands, GefWithoutItsOptionsDialogNamesTheFirstMissingOptionAndWritesNothing)
+{
+  shell->Test().GetHeaderField(2)->SetValue(QStringLiteral("P1"));
+  EXPECT_FALSE(ExportTest(shell->Test(), dir.filePath("out1"), 1));
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_EQ(answers.shown[0].text, "Company ID number must be filled.");
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("out1.GEF")));
+}
+
+TEST_F(Commands, Ags4WithAnIncompleteHeaderNamesTheFieldAndWritesNothing)
+{
+  shell->Test().GetHeaderField(2)->SetValue(QString());
+  EXPECT_FALSE(ExportTest(shell->Test(), dir.filePath("four"), 3));
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_TRUE(answers.shown[0].text.startsWith("Required header not completed. Field: \""));
+  EXPECT_TRUE(answers.shown[0].text.endsWith("\""));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("four.AGS")));
+}
+
+TEST_F(Commands, RefusingToReplaceTheProfileLeavesTheTestUnchanged)
+{
+  TDaneSondowania &test = shell->Test();
+  const QString hole = QStringLiteral(SUITE_TEST_DATA "/bvd/hole-utf8.bvd");
+  ASSERT_TRUE(ConfirmBrevandReplace(test)); // no profile yet: nothing asked
+  EXPECT_TRUE(answers.shown.empty());
+  test.GetHeaderField(204)->SetNativeValue(12.0); // the hole's ground level
+  ASSERT_TRUE(ImportBrevandProfile(test, hole))
+      << (answers.shown.empty() ? "" : answers.shown.back().text.toStdString());
+  TSoilBar *profile = test.SoilBarList.GetByMethodID(99, false);
+  ASSERT_NE(profile, nullptr);
+  const int layers = profile->Count();
+  const int bars = test.SoilBarList.Count();
+
+  answers.queueAnswer(ui::No);
+  EXPECT_FALSE(ConfirmBrevandReplace(test));
+  EXPECT_TRUE(asked("Your current Brevand profile will be replaced by new one. Do you want to continue?"));
+  EXPECT_EQ(test.SoilBarList.Count(), bars);
+  EXPECT_EQ(test.SoilBarList.GetByMethodID(99, false)->Count(), layers);
+}
+
+TEST_F(Commands, RestartClosesTheTestFirstAndStopsOnCancelOrARunningLinkTest)
+{
+  struct Case {
+    const char *name;
+    bool linkRunning;
+    ui::Button answer;
+    bool restarts;
+    const char *shown;
+  };
+  const Case cases[] = {
+      {"cancel", false, ui::Cancel, false, "Save to file?"},
+      {"link test", true, ui::No, false, "Complete the test with Strakon to close Pentara."},
+      {"no", false, ui::No, true, "Save to file?"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!shell->TestOpen())
+      ASSERT_TRUE(shell->OpenTestFile(gef));
+    answers.shown.clear();
+    answers.answers.clear();
+    answers.queueAnswer(c.answer);
+    shell->LinkTestRunning = c.linkRunning;
+    EXPECT_EQ(shell->PrepareRestart(), c.restarts);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].text, c.shown);
+    EXPECT_EQ(shell->TestOpen(), !c.restarts);
+    shell->LinkTestRunning = false;
+  }
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("cpt.xcpd")));
+}
+
+TEST(ShellTexts, NamesAndTextsOfTheCommands)
+{
+  const std::pair<QString, QString> cases[] = {
+      {CleanExportFileName("/data/tests//a.gef"), "/data/tests/a.gef"},
+      {CleanExportFileName("C:\\tests\\\\a.gef"), "C:\\tests\\a.gef"},
+      {CleanExportFileName("/data/tests/a.gef"), "/data/tests/a.gef"},
+      {ExportFileName("/x/out", 3), "/x/out.AGS"},
+      {ExportFileName("/x/out.dat", 1), "/x/out.dat"},
+      {TemplateFileName("/t/My layout"), "/t/My layout.xtem"},
+      {TemplateFileName("/t/a.tpl"), "/t/a.tpl"},
+      {TemplateDescriptionRefusal(false, "x"), "To save template description must be provided."},
+      {TemplateDescriptionRefusal(true, "   "), "Template description cannot be empty."},
+      {TemplateDescriptionRefusal(true, " A "), ""},
+      {AboutVersionText(6200), "Ver. 6.20"},
+      {AboutVersionText(6050), "Ver. 6.05"},
+      {ManualFilePath("/opt/suite/", true), "/opt/suite/Manual/PENTARA_MANUAL_PL.PDF"},
+      {ManualFilePath("/opt/suite/", false), "/opt/suite/Manual/PENTARA_MANUAL_EN.PDF"},
+      {ProgressLabelText("Printing", "a.gef"), "Printing \n\r Processing: a.gef"},
+  };
+  for (const auto &[got, expected] : cases)
+    EXPECT_EQ(got, expected);
+}
+
+} // namespace

@@ -1,0 +1,354 @@
+#include "ChartPopup.h"
+#include "PagePreview.h"
+#include "PagePrinting.h"
+#include "PreviewInteraction.h"
+#include "SondrelMainWindow.h"
+#include "SondrelProgram.h"
+#include "WindowFixture.h"
+
+#include "CPT_CFG.h"
+#include "ClassifiedTest.h"
+#include "DaneSondowania.h"
+#include "DrawnHole.h"
+#include "GlobalObjects.h"
+#include "TestPages.h"
+#include "UserInteraction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+QString RunTool(const QString &program, const QStringList &arguments)
+{
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString PdfPageText(const QString &file, int page)
+{
+  return RunTool(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                  file, QStringLiteral("-")});
+}
+
+const QColor kPageColours[] = {Qt::red, Qt::green, Qt::blue, Qt::magenta};
+
+// Four A4 pages at 300 dpi, each with its number in words and a square of its own colour at the
+// bottom right corner, so that a sheet shows which page it is and how far it reaches.
+std::vector<QPicture> NumberedPages(int count)
+{
+  std::vector<QPicture> pages(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    QPainter painter(&pages[std::size_t(i)]);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(120);
+    painter.setFont(font);
+    painter.drawText(QPoint(300, 600), QStringLiteral("Sheet number %1").arg(i + 1));
+    painter.fillRect(QRect(2480 - 200, 3507 - 200, 200, 200), kPageColours[i % 4]);
+  }
+  return pages;
+}
+
+class PreviewWindow : public SondrelWindowFixture
+{
+protected:
+  TSondrelMainWindow &StartWithRealTest()
+  {
+    const QString gef = dir.filePath("deep.gef");
+    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef));
+    return Start({"-f", gef});
+  }
+  // The canvas pixel of a page point (mm), rounded towards the page's inside.
+  static QPoint CanvasPoint(const TPagePreview &preview, int page, double xMM, double yMM)
+  {
+    const double factor = preview.Scale() / 100.0 * preview.Canvas()->logicalDpiX() / 25.4;
+    const QRect box = preview.PageRect(page);
+    return box.topLeft() + QPoint(int(std::ceil(xMM * factor)), int(std::ceil(yMM * factor)));
+  }
+};
+
+TEST_F(PreviewWindow, PressAtTheTopOfAChartOnPageTwoGivesThatPagesStartDepth)
+{
+  TSondrelMainWindow &window = StartWithRealTest();
+  TPagePreview &preview = *window.Preview();
+  ASSERT_GE(preview.PageCount(), 2);
+  preview.SetScale(100);
+  const TTestPages &pages = *window.Pages();
+  const TRectD chart = pages.PageCharts[0]->GetPageRect(1);
+  QTest::mousePress(preview.Canvas(), Qt::LeftButton, {},
+                    CanvasPoint(preview, 1, (chart.Left + chart.Right) / 2, chart.Top));
+  const TPreviewHit &hit = window.Interaction().LastHit();
+  EXPECT_EQ(hit.PageNr, 1);
+  EXPECT_EQ(hit.ChartIndex, 0);
+  const double start = pages.Layout.StartDepth + pages.Layout.MetresPerPage;
+  // Within the depth of one screen pixel.
+  const double pixelMM = 25.4 / preview.Canvas()->logicalDpiY();
+  EXPECT_NEAR(hit.Depth, start, pixelMM / (chart.Bottom - chart.Top) * pages.Layout.MetresPerPage);
+  EXPECT_EQ(preview.SelectedPage(), 1);
+
+  // The right button opens the chart popup for what was pressed: a chart, no layer.
+  const QPoint onChart = CanvasPoint(preview, 1, (chart.Left + chart.Right) / 2, chart.Top + 5);
+  QTest::mousePress(preview.Canvas(), Qt::RightButton, {}, onChart);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onChart, preview.Canvas()->mapToGlobal(onChart));
+  QApplication::sendEvent(preview.Canvas(), &menuEvent);
+  ASSERT_NE(window.ChartPopup(), nullptr);
+  EXPECT_TRUE(window.ChartPopup()->isVisible());
+  EXPECT_FALSE(window.ChartPopup()->Item("mnLayer")->isEnabled());
+  EXPECT_TRUE(window.ChartPopup()->Item("meter1")->isChecked());
+  window.ChartPopup()->close();
+
+  // Between the pages nothing is hit.
+  QTest::mousePress(preview.Canvas(), Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(window.Interaction().LastHit().PageNr, -1);
+  EXPECT_EQ(window.Interaction().LastHit().ChartIndex, -1);
+}
+
+TEST_F(PreviewWindow, EveryPressNamesThePopupsLayerAnew)
+{
+  TSondrelMainWindow &window = StartWithRealTest();
+  TPagePreview &preview = *window.Preview();
+  preview.SetScale(50);
+  // Three layers of the first method over the whole test, shown on the pages.
+  TDaneSondowania &test = window.Shell().Test();
+  const double depth = test.Glebokosc()->Get(test.Count() - 1);
+  TSoilBar *bar = test.SoilBarList.GetByMethodID(1, true);
+  bar->MethodID = 1;
+  bar->ClearLayers();
+  for (int i = 0; i < 3; ++i) {
+    TClassificationLayer *layer = bar->AppendLayer(1);
+    layer->Top = depth * i / 3;
+    layer->SetBottom(depth * (i + 1) / 3);
+  }
+  test.SetMethodID(-1);
+  test.SetMethodID(1);
+  test.SlupekWidoczny = true;
+  window.RedrawTestGraphs();
+  const TTestPages &pages = *window.Pages();
+
+  const TLayerDrawPosition *first = nullptr;
+  for (const TLayerDrawPosition &p : pages.SoilBarHole.DrawPositions())
+    if (p.FPageIndex == 0 && !first)
+      first = &p;
+  ASSERT_NE(first, nullptr);
+  const TRectD at = first->FDrawRect;
+  QTest::mousePress(preview.Canvas(), Qt::RightButton, {},
+                    CanvasPoint(preview, 0, at.Left + 1, (at.Top + at.Bottom) / 2));
+  EXPECT_TRUE(window.Interaction().LastHit().ShowLayerHint);
+  EXPECT_EQ(window.ChartPopup()->ClickedLayer(), bar->Get(0));
+
+  // A press on a chart leaves no layer behind for the popup's commands.
+  const TRectD chart = pages.PageCharts[0]->GetPageRect(0);
+  QTest::mousePress(preview.Canvas(), Qt::RightButton, {},
+                    CanvasPoint(preview, 0, (chart.Left + chart.Right) / 2, (chart.Top + chart.Bottom) / 2));
+  EXPECT_EQ(window.Interaction().LastHit().ChartIndex, 0);
+  EXPECT_EQ(window.ChartPopup()->ClickedLayer(), nullptr);
+}
+
+TEST_F(PreviewWindow, DoubleClickOnAChartEditsItsGraphWindow)
+{
+  TSondrelMainWindow &window = StartWithRealTest();
+  TPagePreview &preview = *window.Preview();
+  preview.SetScale(50);
+  const TTestPages &pages = *window.Pages();
+  ASSERT_GE(pages.PageCharts.size(), 2u);
+  const TRectD second = pages.PageCharts[1]->GetPageRect(0);
+  const QPoint onSecond =
+      CanvasPoint(preview, 0, (second.Left + second.Right) / 2, (second.Top + second.Bottom) / 2);
+
+  // Without the dialog: a clear message, nothing else.
+  QTest::mouseDClick(preview.Canvas(), Qt::LeftButton, {}, onSecond);
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_TRUE(answers.shown.back().text.contains("later"));
+
+  std::vector<int> edited;
+  window.Interaction().EditGraphWindow = [&](int graphWindow) {
+    edited.push_back(graphWindow);
+    return true;
+  };
+  QTest::mouseDClick(preview.Canvas(), Qt::LeftButton, {}, onSecond);
+  EXPECT_EQ(edited, std::vector<int>{pages.PageCharts[1]->Tag});
+  EXPECT_EQ(window.Interaction().LastHit().ChartIndex, 1);
+  // Redrawn after the change: the pages are there again.
+  EXPECT_GT(preview.PageCount(), 1);
+}
+
+TEST_F(PreviewWindow, MonitoringDrawsTheLineWherePressedAndEscEndsIt)
+{
+  TSondrelMainWindow &window = StartWithRealTest();
+  TPagePreview &preview = *window.Preview();
+  preview.SetScale(50);
+  const TTestPages &pages = *window.Pages();
+  const TRectD chart = pages.PageCharts[0]->GetPageRect(0);
+  const QPoint press =
+      CanvasPoint(preview, 0, (chart.Left + chart.Right) / 2, (chart.Top + chart.Bottom) / 2);
+
+  // Off: a press draws no line.
+  QTest::mousePress(preview.Canvas(), Qt::LeftButton, {}, press);
+  EXPECT_EQ(preview.CursorLinePage(), -1);
+
+  int switched = 0;
+  window.Interaction().MonitoringSwitched = [&](bool) { ++switched; };
+  window.Action("traceGraph")->trigger();
+  EXPECT_TRUE(window.Interaction().Monitoring());
+  EXPECT_TRUE(window.Action("traceGraph")->isChecked());
+  QTest::mousePress(preview.Canvas(), Qt::LeftButton, {}, press);
+  EXPECT_EQ(preview.CursorLinePage(), 0);
+  const QImage shown = preview.Canvas()->grab().toImage();
+  int red = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int x = preview.PageRect(0).left(); x <= preview.PageRect(0).right(); ++x)
+      red += shown.pixelColor(x, press.y() + dy) == QColor(Qt::red) ? 1 : 0;
+  EXPECT_GT(red, preview.PageRect(0).width() * 9 / 10) << "no red line across the page at the press";
+
+  window.activateWindow();
+  QCoreApplication::processEvents();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_FALSE(window.Interaction().Monitoring());
+  EXPECT_FALSE(window.Action("traceGraph")->isChecked());
+  EXPECT_EQ(preview.CursorLinePage(), -1);
+  EXPECT_EQ(switched, 2);
+}
+
+TEST_F(PreviewWindow, ScaleModesByKeys)
+{
+  TPagePreview preview;
+  preview.resize(800, 600);
+  preview.SetPages(NumberedPages(2), 2480, 3507, 300);
+  preview.show();
+  QCoreApplication::processEvents();
+  const QSize room = preview.viewport()->size();
+
+  QTest::keyClick(&preview, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(preview.ScaleMode(), TPreviewScaleMode::FullPage);
+  EXPECT_LE(preview.PageRect(0).bottom(), room.height());
+  EXPECT_GT(preview.PageRect(0).height(), room.height() * 8 / 10);
+
+  QTest::keyClick(&preview, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(preview.ScaleMode(), TPreviewScaleMode::PageWidth);
+  EXPECT_LE(preview.PageRect(0).right(), room.width());
+  EXPECT_GT(preview.PageRect(0).width(), room.width() * 8 / 10);
+
+  // Zooming leaves the fitted mode for a fixed scale, one step from the fitted one.
+  const int fitted = preview.Scale();
+  preview.ZoomIn();
+  EXPECT_EQ(preview.ScaleMode(), TPreviewScaleMode::Fixed);
+  EXPECT_EQ(preview.Scale(), fitted + TPagePreview::ZoomStep(fitted));
+
+  QTest::keyClick(&preview, Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(preview.Scale(), 100);
+  EXPECT_EQ(preview.ScaleMode(), TPreviewScaleMode::Fixed);
+}
+
+TEST_F(PreviewWindow, FourPagesPrintFourSheetsInOrderAndNoPagesStartNoJob)
+{
+  TPagePreview preview;
+  const QString empty = dir.filePath("empty.pdf");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(empty);
+    EXPECT_EQ(PrintPreviewPages(printer, preview, QStringLiteral("none")), 0);
+  }
+  EXPECT_FALSE(QFile::exists(empty));
+
+  preview.SetPages(NumberedPages(4), 2480, 3507, 300);
+  const QString file = dir.filePath("four.pdf");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    EXPECT_EQ(PrintPreviewPages(printer, preview, QStringLiteral("four")), 4);
+  }
+  const QString info = RunTool(QStringLiteral("pdfinfo"), {file});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+four")))) << info.toStdString();
+  for (int page = 1; page <= 4; ++page)
+    EXPECT_TRUE(PdfPageText(file, page).contains(QStringLiteral("Sheet number %1").arg(page))) << page;
+
+  // The page covers the whole sheet, margins or not: its corner square reaches the sheet's corner.
+  const QString png = dir.filePath("sheet");
+  RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-f"),
+                                       QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"),
+                                       QStringLiteral("-png"), QStringLiteral("-singlefile"), file, png});
+  const QImage sheet(png + QStringLiteral(".png"));
+  ASSERT_FALSE(sheet.isNull());
+  const QColor corner = sheet.pixelColor(sheet.width() - 2, sheet.height() - 2);
+  EXPECT_GT(corner.green(), 200);
+  EXPECT_LT(corner.red(), 60);
+}
+
+TEST_F(PreviewWindow, SelectedPageToClipboardAndToSvgAndPdf)
+{
+  TPagePreview preview;
+  EXPECT_FALSE(CopySelectedPageToClipboard(preview));
+  EXPECT_FALSE(ExportPage(preview, 0, dir.filePath("none.svg"), TPageExportFormat::Svg));
+
+  preview.SetPages(NumberedPages(3), 2480, 3507, 300);
+  preview.SetScale(10);
+  preview.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(preview.SelectedPage(), 0); // none pressed: the first
+  const QRect second = preview.PageRect(1);
+  QTest::mousePress(preview.Canvas(), Qt::LeftButton, {}, second.center());
+  ASSERT_EQ(preview.SelectedPage(), 1);
+
+  ASSERT_TRUE(CopySelectedPageToClipboard(preview));
+  const QImage copied = QGuiApplication::clipboard()->image();
+  EXPECT_EQ(copied.size(), QSize(2480, 3507));
+  EXPECT_EQ(copied.pixelColor(2480 - 50, 3507 - 50), QColor(Qt::green));
+  EXPECT_EQ(copied.pixelColor(10, 10), QColor(Qt::white));
+
+  // The extension follows the chosen type, whatever was typed.
+  const struct {
+    const char *typed;
+    TPageExportFormat format;
+    const char *written;
+  } names[] = {
+      {"page.wmf", TPageExportFormat::Svg, "page.svg"},
+      {"page.svg", TPageExportFormat::Pdf, "page.pdf"},
+      {"dot.ted/page", TPageExportFormat::Svg, "dot.ted/page.svg"},
+  };
+  for (const auto &n : names)
+    EXPECT_EQ(PageExportFileName(QString::fromLatin1(n.typed), n.format), n.written) << n.typed;
+
+  const QString svg = PageExportFileName(dir.filePath("page.wmf"), TPageExportFormat::Svg);
+  ASSERT_TRUE(ExportPage(preview, preview.SelectedPage(), svg, TPageExportFormat::Svg));
+  QFile svgFile(svg);
+  ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+  const QByteArray svgText = svgFile.readAll();
+  EXPECT_TRUE(svgText.contains("<svg"));
+  EXPECT_TRUE(svgText.contains("Sheet number 2"));
+  EXPECT_TRUE(svgText.contains("viewBox=\"0 0 2480 3507\""));
+
+  const QString pdf = PageExportFileName(dir.filePath("page.svg"), TPageExportFormat::Pdf);
+  ASSERT_TRUE(ExportPage(preview, 1, pdf, TPageExportFormat::Pdf));
+  const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+  EXPECT_TRUE(PdfPageText(pdf, 1).contains(QStringLiteral("Sheet number 2")));
+
+  // A folder that does not exist: an error, no file.
+  QString error;
+  EXPECT_FALSE(ExportPage(preview, 1, dir.filePath("missing/page.svg"), TPageExportFormat::Svg, &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// The interpretation program's window under test: one QApplication for the suite, a fresh
+// configuration folder per test, scripted answers, and the program started as main starts it.
+#include "SondrelMainWindow.h"
+#include "SondrelProgram.h"
+
+#include "UserInteraction.h"
+#include "WidgetTestApp.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class SondrelWindowFixture : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    WidgetTestApp();
+    ASSERT_TRUE(dir.isValid());
+    previousProfile = qgetenv("ALLUSERSPROFILE");
+    qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
+  }
+  void TearDown() override
+  {
+    program.reset();
+    qputenv("ALLUSERSPROFILE", previousProfile);
+  }
+  TSondrelMainWindow &Start(const QStringList &parameters = {})
+  {
+    program =
+        std::make_unique<TSondrelProgram>(QStringList{QStringLiteral("/opt/suite/Sondrel")} + parameters);
+    program->Window()->show();
+    QCoreApplication::processEvents();
+    return *program->Window();
+  }
+
+  QTemporaryDir dir;
+  QByteArray previousProfile;
+  ui::ScriptedInteraction answers;
+  ui::ScopedInteraction scoped{&answers};
+  std::unique_ptr<TSondrelProgram> program;
+};

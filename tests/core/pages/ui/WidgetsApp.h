@@ -1,0 +1,48 @@
+#pragma once
+// The widget tests of the page forms: one application for the suite on the offscreen platform with
+// the project's fonts, and the program's global objects started in a fresh configuration folder.
+#include "GlobalObjects.h"
+#include "ProgramLikeFixture.h"
+#include "UserInteraction.h"
+#include "WidgetTestApp.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Widgets on the offscreen platform, with the project's fonts.
+inline QApplication &WidgetsApp()
+{
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("FONTCONFIG_FILE", SUITE_TEST_DATA "/fonts/fonts.conf");
+  return WidgetTestApp();
+}
+
+class ProgramObjects : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    WidgetsApp();
+    ASSERT_TRUE(dir.isValid());
+    previousProfile = qgetenv("ALLUSERSPROFILE");
+    qputenv("ALLUSERSPROFILE", dir.filePath(QStringLiteral("config")).toUtf8());
+    ASSERT_TRUE(StartCPTProgram(QStringLiteral("/opt/suite/Sondrel")));
+    ASSERT_NE(GlobalCFG, nullptr);
+    ASSERT_NE(GlobalTest, nullptr);
+  }
+  void TearDown() override
+  {
+    StopCPTProgram(false);
+    qputenv("ALLUSERSPROFILE", previousProfile);
+  }
+
+  QStringList shownTexts() const { return ShownTexts(answers); }
+
+  QTemporaryDir dir;
+  QByteArray previousProfile;
+  ui::ScriptedInteraction answers;
+  ui::ScopedInteraction scoped{&answers};
+};
