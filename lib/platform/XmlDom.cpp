@@ -107,13 +107,10 @@ public:
   void *allocate(size_t bytes, size_t align)
   {
     std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(m_cur) + align - 1) & ~std::uintptr_t(align - 1);
-    if (!m_cur || at + bytes > reinterpret_cast<std::uintptr_t>(m_end)) {
+    if (!m_cur || at + bytes > reinterpret_cast<std::uintptr_t>(m_end)) [[unlikely]] {
       if (bytes > kLargeBytes)
         return newLargeBlock(bytes);
-      m_blocks.reserve(m_blocks.size() + 1);
-      m_cur = static_cast<char *>(BlockPool::instance().take());
-      m_blocks.push_back(m_cur);
-      m_end = m_cur + BlockPool::kBlockBytes;
+      nextBlock();
       at = (reinterpret_cast<std::uintptr_t>(m_cur) + align - 1) & ~std::uintptr_t(align - 1);
     }
     m_cur = reinterpret_cast<char *>(at + bytes);
@@ -140,11 +137,23 @@ public:
 
   const QString *intern(const QString &name) { return &*m_names.insert(name).first; }
 
+  // Elements that hold a text or bytes of their own (null entries for those removed since): when
+  // the whole tree goes, only they need anything done, so the rest is never walked.
+  std::vector<Element *> textHolders;
+
 private:
   // Larger requests take a block of their own; the rest of a pooled block stays in use.
   static constexpr size_t kLargeBytes = BlockPool::kBlockBytes / 4;
 
-  void *newLargeBlock(size_t bytes)
+  [[gnu::noinline]] void nextBlock()
+  {
+    m_blocks.reserve(m_blocks.size() + 1);
+    m_cur = static_cast<char *>(BlockPool::instance().take());
+    m_blocks.push_back(m_cur);
+    m_end = m_cur + BlockPool::kBlockBytes;
+  }
+
+  [[gnu::noinline]] void *newLargeBlock(size_t bytes)
   {
     m_large.reserve(m_large.size() + 1);
     void *block = std::malloc(bytes);
@@ -203,6 +212,7 @@ struct ElementAccess {
   {
     e.m_text = QString();
     e.m_ascii = QByteArray::fromRawData(b, qsizetype(n));
+    e.noteText();
   }
 };
 
@@ -495,7 +505,20 @@ private:
   void countMarkup()
   {
     qsizetype count = 0;
-    for (const char *p = m_begin; p < m_end; ++p) {
+    const char *p = m_begin;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time until the block that would pass the bound, which the loop below
+    // walks to say where.
+    const __m128i lt = _mm_set1_epi8('<');
+    for (; m_end - p >= 16; p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+      const int found = std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt))));
+      if (count + found > Document::MaxElements)
+        break;
+      count += found;
+    }
+#endif
+    for (; p < m_end; ++p) {
       p = static_cast<const char *>(std::memchr(p, '<', size_t(m_end - p)));
       if (!p)
         return;
@@ -574,6 +597,15 @@ private:
     }
   }
 
+  // Names are short: a loop of our own beats a call.
+  static bool sameBytes(const char *a, const char *b, size_t n)
+  {
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i])
+        return false;
+    return true;
+  }
+
   // Names repeat endlessly: a small direct-mapped cache in front of the table of all names read.
   const QString *internName(const char *b, const char *e)
   {
@@ -581,7 +613,7 @@ private:
     NameSlot &slot =
         m_nameCache[(n * 31 + static_cast<unsigned char>(b[0]) * 7 + static_cast<unsigned char>(b[n - 1])) &
                     (kNameCacheSize - 1)];
-    if (slot.size == n && std::memcmp(slot.bytes, b, n) == 0)
+    if (slot.size == n && sameBytes(slot.bytes, b, n))
       return slot.name;
     const std::string_view key(b, n);
     auto it = m_names.find(key);
@@ -1158,11 +1190,31 @@ Element::Element(const QString *name, Element *parent, Arena *arena) : m_name(na
 
 Element::~Element()
 {
-  // Children live in the arena: only their destructors run here, the memory goes with the arena.
+  if (m_ownsArena) {
+    // The whole tree goes with the arena: what is left to do is releasing the strings the
+    // elements hold, and only the listed ones hold any. The others have nothing to undo.
+    for (Element *e : m_arena->textHolders)
+      if (e && e != this) {
+        e->m_text = QString();
+        e->m_ascii = QByteArray();
+      }
+    delete m_arena;
+    return;
+  }
+  // One element removed from its tree: it and its children are destroyed in place; their
+  // memory goes with the arena.
   for (std::uint32_t i = 0; i < m_childCount; ++i)
     m_children[i]->~Element();
-  if (m_ownsArena)
-    delete m_arena;
+  if (m_textSlot != ~std::uint32_t(0))
+    m_arena->textHolders[m_textSlot] = nullptr;
+}
+
+void Element::noteText()
+{
+  if (m_textSlot != ~std::uint32_t(0) || m_ownsArena)
+    return;
+  m_textSlot = std::uint32_t(m_arena->textHolders.size());
+  m_arena->textHolders.push_back(this);
 }
 
 void Element::setName(const QString &name)
@@ -1181,12 +1233,16 @@ const QString &Element::text() const
 
 void Element::setText(const QString &text)
 {
+  if (!text.isNull())
+    noteText();
   m_ascii = QByteArray();
   m_text = text;
 }
 
 void Element::setAsciiText(QByteArray ascii)
 {
+  if (!ascii.isEmpty())
+    noteText();
   m_text = QString();
   m_ascii = ascii.isEmpty() ? QByteArray() : std::move(ascii);
 }

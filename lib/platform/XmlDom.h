@@ -99,11 +99,13 @@ private:
   friend struct ElementAccess;
   Element(const QString *name, Element *parent, Arena *arena);
   Attribute *growAttributes();
+  void noteText(); // lists the element among those whose strings the arena's owner releases
 
   const QString *m_name;
   Element *m_parent = nullptr;
   Arena *m_arena;
   bool m_ownsArena = false;
+  std::uint32_t m_textSlot = ~std::uint32_t(0); // in the arena's list of elements holding strings
   std::uint32_t m_attributeCount = 0;
   std::uint32_t m_attributeCapacity = 0;
   std::uint32_t m_childCount = 0;
