@@ -512,7 +512,7 @@ private:
     const __m128i lt = _mm_set1_epi8('<');
     for (; m_end - p >= 16; p += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-      const int found = std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt))));
+      const int found = bitsOf16(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt))));
       if (count + found > Document::MaxElements)
         break;
       count += found;
@@ -526,6 +526,15 @@ private:
         fail(QStringLiteral("more than %1 elements; the file is not one of this program").arg(Document::MaxElements),
              p);
     }
+  }
+
+  // The set bits of a 16-bit mask; std::popcount becomes a library call on the base instruction set.
+  static int bitsOf16(unsigned x)
+  {
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return int((x + (x >> 8)) & 0x1Fu);
   }
 
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
