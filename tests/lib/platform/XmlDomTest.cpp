@@ -356,7 +356,8 @@ TEST(XmlDom, NonAsciiBytesReadAsQtDecodesThem)
                           "end\xE2\x82",
                           "end\xF0\x9F\x98",
                           "end\xC3",
-                          "mid\xEF\xBB\xBFdle",
+                          "mid\xEF\xBB\xBF"
+                          "dle",
                           "\xEF\xBB\xBF"
                           "lead"};
   for (const char *v : values) {
