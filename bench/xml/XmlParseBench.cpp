@@ -7,10 +7,21 @@
 
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
 #include <random>
 
 namespace
 {
+
+// Both parsers allocate and free tens of megabytes in every iteration. Left to itself, glibc hands
+// the freed top of the heap back to the system, and whichever parser runs on a freshly trimmed heap
+// pays a page fault for every 4 KiB: that measures the kernel and the order of the runs, not the
+// parsers. Both run on a heap that is kept.
+const bool g_heapKept = [] {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  return true;
+}();
 
 // Channels of 100,000 readings each as element text, and small elements with attributes such as
 // headers and layer tables hold.

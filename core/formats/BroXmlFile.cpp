@@ -37,7 +37,7 @@ QString namespaceOf(const xml::Element *element)
   const QString attribute = prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix;
   for (const xml::Element *e = element; e; e = e->parent())
     if (const xml::Attribute *a = e->findAttribute(attribute))
-      return a->value;
+      return a->value();
   return {};
 }
 
@@ -75,7 +75,7 @@ const xml::Element *childByLocalName(const xml::Element *parent, QStringView nam
     return nullptr;
   for (const auto &child : parent->allChildren())
     if (localName(child->name()) == name)
-      return child.get();
+      return child;
   return nullptr;
 }
 
@@ -89,7 +89,7 @@ const xml::Element *findSurvey(const xml::Element *root)
   if (!document)
     return nullptr;
   for (const auto &object : document->allChildren())
-    if (const xml::Element *survey = childByLocalName(object.get(), u"conePenetrometerSurvey"))
+    if (const xml::Element *survey = childByLocalName(object, u"conePenetrometerSurvey"))
       return survey;
   return nullptr;
 }
@@ -290,7 +290,7 @@ bool ReadBroXMLFile(const QString &FileName, TDaneSondowania &Test, QString *mes
   TXMLCPTData data;
   int index = 0;
   for (const auto &child : parameters->allChildren()) {
-    if (!inCptNamespace(child.get())) {
+    if (!inCptNamespace(child)) {
       if (message)
         *message = QStringLiteral("Error parsing \"parameters\" section. Unknown namespace \"%1\"")
                        .arg(prefixOf(child->name()));

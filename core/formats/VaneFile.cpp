@@ -39,7 +39,7 @@ const xml::Element *exactChild(const xml::Element *parent, QStringView name)
     return nullptr;
   for (const auto &child : parent->allChildren())
     if (child->name() == name)
-      return child.get();
+      return child;
   return nullptr;
 }
 

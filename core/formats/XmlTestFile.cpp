@@ -11,6 +11,7 @@
 #include "XmlDom.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -21,6 +22,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -39,7 +42,7 @@ QString tr(const char *text)
 int channelNumberOf(const xml::Element *channel)
 {
   const xml::Attribute *id = channel->findAttribute(u"ParameterID");
-  return id ? numtext::readInt(id->value) : -1;
+  return id ? numtext::readInt(id->valueView()) : -1;
 }
 
 bool isChannelElement(const xml::Element *e)
@@ -56,21 +59,89 @@ QChar otherSeparator(QChar separator)
 constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The digits at the start of eight bytes of text, read all at once (the readings are the bulk of a
+// file): returns how many there are (8 when all are) and sets value to the number they make.
+[[gnu::always_inline]] inline int leadingDigits(const char *p, std::uint64_t &value)
+{
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  const std::uint64_t d = w - 0x3030303030303030ull;
+  // A byte below '0' wraps to 0xD0 or more, one above '9' reaches 0x80 once 0x76 is added; a
+  // borrow or carry only runs towards later bytes, past the first one that is not a digit.
+  const std::uint64_t nondigit = (d | (d + 0x7676767676767676ull)) & 0x8080808080808080ull;
+  const int k = nondigit ? std::countr_zero(nondigit) >> 3 : 8;
+  if (k == 0) {
+    value = 0;
+    return 0;
+  }
+  std::uint64_t v = d << (8 * (8 - k)); // the digits as the last k of eight, zeros before them
+  v = v * 10 + (v >> 8);
+  v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+       (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+      32;
+  value = v;
+  return k;
+}
+
+constexpr std::uint64_t IntegerPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
 // Channel text as the writer makes it ("[1.5;;-0.25]": plain decimals of up to 15 significant
 // digits, empty items for missing readings) read in one tight pass. Readings are the bulk of a
 // test file, so this decides how fast a file opens. Gives false for anything else (blanks, signs,
 // exponents, long digit strings, words), which the channel's general reader then takes, so both
 // ways give the same readings. [p, last) holds the items between the brackets, or a run of them
 // cut at a separator; it always holds at least one item. Char is char for text still held as the
-// file's bytes, char16_t for a string.
+// file's bytes, char16_t for a string. The divisions by the powers of ten wait for the whole run:
+// apart from the branches of the digits they follow one another without a stall.
 template <typename Char> bool parsePlainItems(const Char *p, const Char *last, Char sep, double *out)
 {
+  thread_local std::vector<std::uint8_t> powers;
+  powers.clear();
+  double *const first = out;
+  auto put = [&](double signedMantissa, int decimals) {
+    *out++ = signedMantissa;
+    powers.push_back(std::uint8_t(decimals));
+  };
+  auto divide = [&] {
+    const std::uint8_t *power = powers.data();
+    for (double *v = first; v != out; ++v, ++power)
+      *v /= PowersOfTen[*power];
+    return true;
+  };
   for (;;) {
     if (p == last || *p == sep) {
-      *out++ = std::numeric_limits<double>::quiet_NaN();
+      put(std::numeric_limits<double>::quiet_NaN(), 0);
     } else {
       const bool negative = *p == Char('-');
       p += negative;
+      // Bytes of a file with fewer than eight digits before and after the point, as nearly all
+      // readings are: the digits are taken eight bytes at a time. The integer and the quotient
+      // are those of the loop below.
+      if constexpr (std::is_same_v<Char, char> && std::endian::native == std::endian::little) {
+        std::uint64_t whole = 0;
+        const int k1 = last - p >= 8 ? leadingDigits(p, whole) : 0;
+        if (k1 > 0 && k1 < 8) {
+          const Char *q = p + k1;
+          std::uint64_t mantissa = whole;
+          int decimals = 0;
+          if (*q == '.' && last - q > 8) {
+            std::uint64_t fraction = 0;
+            decimals = leadingDigits(q + 1, fraction);
+            mantissa = whole * IntegerPowersOfTen[decimals & 7] + fraction;
+            q += 1 + decimals;
+          }
+          // A point left unread (too near the end) or a second one: the loop below decides.
+          if (decimals < 8 && *q != '.') {
+            if (q < last && *q != sep)
+              return false;
+            put(negative ? -double(mantissa) : double(mantissa), decimals);
+            if (q == last)
+              return divide();
+            p = q + 1;
+            continue;
+          }
+        }
+      }
       // Digits are gathered into one integer; the quotient by a power of ten is exact (correctly
       // rounded) while the integer fits the 53 bits of a double and the power is at most 1e22.
       std::uint64_t mantissa = 0;
@@ -89,11 +160,10 @@ template <typename Char> bool parsePlainItems(const Char *p, const Char *last, C
       if (digits == 0 || digits > 19 || mantissa > (std::uint64_t(1) << 53) || decimals > 22 ||
           (p < last && *p != sep))
         return false;
-      const double value = double(mantissa) / PowersOfTen[decimals];
-      *out++ = negative ? -value : value;
+      put(negative ? -double(mantissa) : double(mantissa), decimals);
     }
     if (p == last)
-      return true;
+      return divide();
     ++p; // the separator
   }
 }
@@ -495,10 +565,10 @@ LoadPlan planChannels(const xml::Element *channels, const FileDefinitions &fileD
   LoadPlan plan;
   if (channels)
     for (const auto &c : channels->allChildren())
-      if (isChannelElement(c.get()) && c->hasAttribute(u"ParameterID")) {
-        const int n = channelNumberOf(c.get());
+      if (isChannelElement(c) && c->hasAttribute(u"ParameterID")) {
+        const int n = channelNumberOf(c);
         if (n >= 0 && n <= MaxChannelNumber)
-          plan.channels.push_back({c.get(), n, TKanal(n)});
+          plan.channels.push_back({c, n, TKanal(n)});
       }
 
   if (!readAllChannels(plan.channels, plan.separator, &plan.error))
@@ -550,19 +620,19 @@ void loadGeneral(const xml::Element *general, TDaneSondowania *aDane)
   if (!general)
     return;
   if (const xml::Attribute *a = general->findAttribute(u"UnitWeightMode")) {
-    const int mode = numtext::readInt(a->value);
+    const int mode = numtext::readInt(a->valueView());
     if (mode >= 0 && mode <= 3)
       aDane->UnitWeightMode = static_cast<unsigned char>(mode);
   }
   if (const xml::Attribute *a = general->findAttribute(u"MethodID"))
-    aDane->SetMethodID(numtext::readInt(a->value));
+    aDane->SetMethodID(numtext::readInt(a->valueView()));
   if (const xml::Attribute *a = general->findAttribute(u"OffShoreTest")) {
-    const int value = numtext::readInt(a->value);
+    const int value = numtext::readInt(a->valueView());
     if (value >= tbFalse && value <= tbUnknown)
       aDane->OffShore = TTriBoolValue(static_cast<TTriBoolEnum>(value));
   }
   if (const xml::Attribute *a = general->findAttribute(u"Macro4Ready"))
-    aDane->Macro4Ready = numtext::readBool(a->value, false);
+    aDane->Macro4Ready = numtext::readBool(a->valueView(), false);
   xmltest::transitionZoneSettings(aDane).LoadFromXML(general->findChild(u"TransitionZonesCalcSettings"));
   aDane->Pozioma.LoadFromXML(general->findChild(u"HeorizontalLine"));
   aDane->ZeroTests.LoadFromXML(general->findChild(u"ZeroValues"));
@@ -616,7 +686,7 @@ void loadClassifications(const xml::Element *classifications, TDaneSondowania *a
     const xml::Attribute *id = e->findAttribute(u"ClassID");
     if (!id)
       continue;
-    TSoilBar *bar = aDane->SoilBarList.GetByMethodID(numtext::readInt(id->value), true);
+    TSoilBar *bar = aDane->SoilBarList.GetByMethodID(numtext::readInt(id->valueView()), true);
     if (!bar)
       continue;
     bar->LoadFromXML(e);
@@ -638,7 +708,7 @@ bool TDaneSondowaniaInOut::SaveToXML(xml::Element *aItem, const TDaneSondowania 
     return false;
   aItem->setName(RootName);
   while (!aItem->attributes().empty())
-    aItem->removeAttributes(aItem->attributes().front().name);
+    aItem->removeAttributes(aItem->attributes().front().name());
   aItem->clearChildren();
   aItem->setText({});
   aItem->addAttribute(QStringLiteral("AppName"), AppName);
@@ -763,25 +833,25 @@ bool TDaneSondowaniaInOut::LoadXMLFileInfo(TDaneSondowaniaFileInfo *aDane, const
   if (!general)
     return false;
   if (const xml::Attribute *a = general->findAttribute(u"MethodID"))
-    aDane->CurrentMethod = numtext::readInt(a->value);
+    aDane->CurrentMethod = numtext::readInt(a->valueView());
   if (const xml::Element *header = aItem->findChild(u"DataHeader")) {
     for (const xml::Element *h : header->children(u"Header")) {
       const xml::Attribute *id = h->findAttribute(u"ID");
       const xml::Attribute *value = h->findAttribute(u"Value");
       if (!id || !value)
         continue;
-      switch (numtext::readInt(id->value)) {
+      switch (numtext::readInt(id->valueView())) {
       case 100:
-        aDane->TestName = value->value;
+        aDane->TestName = value->value();
         break;
       case 204:
-        aDane->Z = numtext::readFloat(value->value, 0.0);
+        aDane->Z = numtext::readFloat(value->valueView(), 0.0);
         break;
       case 208:
-        aDane->X = numtext::readFloat(value->value, 0.0);
+        aDane->X = numtext::readFloat(value->valueView(), 0.0);
         break;
       case 209:
-        aDane->Y = numtext::readFloat(value->value, 0.0);
+        aDane->Y = numtext::readFloat(value->valueView(), 0.0);
         break;
       default:
         break;
@@ -791,7 +861,7 @@ bool TDaneSondowaniaInOut::LoadXMLFileInfo(TDaneSondowaniaFileInfo *aDane, const
   if (const xml::Element *classifications = aItem->findChild(u"Classifications"))
     for (const xml::Element *c : classifications->children(u"Classification"))
       if (const xml::Attribute *id = c->findAttribute(u"ClassID"))
-        aDane->AvailableMethods.push_back(numtext::readInt(id->value));
+        aDane->AvailableMethods.push_back(numtext::readInt(id->valueView()));
   return true;
 }
 
@@ -803,7 +873,7 @@ xml::Element *GetChildElement(xml::Element *aItem, const QString &aName, bool aC
     return nullptr;
   for (const auto &c : aItem->allChildren())
     if (c->name() == aName)
-      return c.get();
+      return c;
   return aCreate ? aItem->addChild(aName) : nullptr;
 }
 
@@ -813,7 +883,7 @@ xml::Element *GetClassificationElement(xml::Element *aItem, int aClassID)
     return nullptr;
   for (xml::Element *c : aItem->children(u"Classification"))
     if (const xml::Attribute *id = c->findAttribute(u"ClassID");
-        id && numtext::readInt(id->value) == aClassID)
+        id && numtext::readInt(id->valueView()) == aClassID)
       return c;
   return aItem->addChild(QStringLiteral("Classification"));
 }

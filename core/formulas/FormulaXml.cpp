@@ -30,18 +30,18 @@ QString boundText(double value)
 
 double readNumber(const xml::Attribute *a)
 {
-  return numtext::readFloat(a->value, 0.0);
+  return numtext::readFloat(a->valueView(), 0.0);
 }
 
 int readInteger(const xml::Attribute *a)
 {
-  return numtext::readInt(a->value);
+  return numtext::readInt(a->valueView());
 }
 
 TColor readColour(const xml::Attribute *a)
 {
   TColor colour = 0;
-  if (!StringToColor(a->value.trimmed(), colour))
+  if (!StringToColor(a->value().trimmed(), colour))
     throw TFormulaFileError("unreadable colour in a destination");
   return colour;
 }
@@ -67,10 +67,10 @@ void readOlderDestination(const xml::Element *e, TCPTChannelSettings &d)
   d.Defined = true;
   if (!next("Name"))
     return;
-  d.Name = a->value;
+  d.Name = a->value();
   if (!next("Shortcut"))
     return;
-  d.Shortcut = a->value;
+  d.Shortcut = a->value();
   if (!next("Unit_group"))
     return;
   d.SetUnitGroup(readInteger(a));
@@ -111,10 +111,10 @@ int highestSoilIndex(const xml::Element *group)
 {
   int highest = -1;
   for (const xml::Attribute &a : group->attributes()) {
-    if (!a.name.startsWith(u"Soil_", Qt::CaseInsensitive))
+    if (!a.name().startsWith(u"Soil_", Qt::CaseInsensitive))
       continue;
     bool ok = false;
-    const int index = a.name.mid(5).toInt(&ok);
+    const int index = a.name().mid(5).toInt(&ok);
     if (ok && index > highest)
       highest = index;
   }
@@ -134,7 +134,7 @@ bool TFormulaRange::LoadFromXML(const xml::Element *item)
     return false;
   FValueFrom = readNumber(from);
   FValueTo = readNumber(to);
-  Formula = formula->value;
+  Formula = formula->value();
   return true;
 }
 
@@ -210,11 +210,11 @@ bool TConditionalFormula::LoadFromXML(const xml::Element *Item, const QString &v
   const xml::Attribute *name = attr(Item, "Name");
   if (!name)
     return false;
-  Name = name->value;
+  Name = name->value();
   if (const xml::Attribute *a = attr(Item, "StopOnCritical"))
-    StopOnCritical = numtext::readBool(a->value);
+    StopOnCritical = numtext::readBool(a->valueView());
   if (const xml::Attribute *a = attr(Item, "CriticalErrorValue"))
-    CriticalErrorValue = a->value.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : readNumber(a);
+    CriticalErrorValue = a->value().isEmpty() ? std::numeric_limits<double>::quiet_NaN() : readNumber(a);
   const xml::Attribute *parameter = attr(Item, "Parameter");
   if (!parameter)
     return false;
@@ -222,7 +222,7 @@ bool TConditionalFormula::LoadFromXML(const xml::Element *Item, const QString &v
   const xml::Attribute *ignore = attr(Item, "ClassIgnore");
   if (!ignore)
     return false;
-  IgnoreClass = numtext::readBool(ignore->value);
+  IgnoreClass = numtext::readBool(ignore->valueView());
   if (const xml::Attribute *a = attr(Item, "OutputUnitGroup"))
     SetOutputUnitGroup(readInteger(a));
   if (const xml::Attribute *a = attr(Item, "OutputUnit"))
@@ -230,15 +230,15 @@ bool TConditionalFormula::LoadFromXML(const xml::Element *Item, const QString &v
 
   for (const auto &child : Item->allChildren()) {
     if (child->name().compare(u"Classification", Qt::CaseInsensitive) == 0) {
-      const xml::Attribute *id = attr(child.get(), "ClassID");
+      const xml::Attribute *id = attr(child, "ClassID");
       TClassificationSettings *entry = id ? GetClassSettings(readInteger(id)) : nullptr;
-      if (entry && !entry->LoadFromXML(child.get()))
+      if (entry && !entry->LoadFromXML(child))
         return false;
     } else if (child->name().compare(u"Destination", Qt::CaseInsensitive) == 0) {
       if (version == CurrentVersion)
-        Destination.LoadFromXML(child.get());
+        Destination.LoadFromXML(child);
       else
-        readOlderDestination(child.get(), Destination);
+        readOlderDestination(child, Destination);
     }
   }
   return true;

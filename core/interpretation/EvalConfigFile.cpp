@@ -142,10 +142,10 @@ bool TListaOcen::LoadFromXML(const TClassification *aClass)
     return true;
   for (const auto &child : classElement->allChildren()) {
     int number = 0;
-    if (!isEvalElement(child.get()) || !readInt(child->attribute(u"Number"), number))
+    if (!isEvalElement(child) || !readInt(child->attribute(u"Number"), number))
       continue;
     if (TEval *eval = GetByEvalNumber(number))
-      eval->GetClassificationSettings(aClass)->LoadFromXML(child.get());
+      eval->GetClassificationSettings(aClass)->LoadFromXML(child);
   }
   return true;
 }
@@ -196,8 +196,8 @@ bool TListaOcen::SaveToXML(const TClassification *aClass)
   // the same classification element.
   std::vector<xml::Element *> stale;
   for (const auto &child : classElement->allChildren())
-    if (isEvalElement(child.get()) || isOldFormElement(child.get()))
-      stale.push_back(child.get());
+    if (isEvalElement(child) || isOldFormElement(child))
+      stale.push_back(child);
   for (xml::Element *child : stale)
     classElement->removeChild(child);
   for (const auto &eval : m_items)

@@ -27,7 +27,7 @@ void setAttr(xml::Element *e, const char *name, const QString &value)
 
 void readPenStyle(const xml::Attribute *a, TLineSettings &line)
 {
-  const int style = numtext::readInt(a->value);
+  const int style = numtext::readInt(a->valueView());
   if (style >= psSolid && style <= psAlternate)
     line.SetStyle(TPenStyle(style));
 }
@@ -194,56 +194,56 @@ bool TCPTChannelSettings::LoadFromXML(const xml::Element *element)
   if (!element)
     return false;
   const xml::Attribute *defined = attr(element, "Defined");
-  if (defined && !numtext::readBool(defined->value))
+  if (defined && !numtext::readBool(defined->valueView()))
     return true;
 
   Line.SetWidth(0.2);
   AltLine.SetWidth(0.2);
   if (const xml::Attribute *a = attr(element, "Name"))
-    Name = a->value;
+    Name = a->value();
   if (const xml::Attribute *a = attr(element, "Number"))
-    Number = numtext::readInt(a->value);
+    Number = numtext::readInt(a->valueView());
   if (const xml::Attribute *a = attr(element, "Shortcut"))
-    Shortcut = a->value;
+    Shortcut = a->value();
   if (const xml::Attribute *a = attr(element, "Saved"))
-    Save = numtext::readBool(a->value, Save);
+    Save = numtext::readBool(a->valueView(), Save);
   if (const xml::Attribute *a = attr(element, "LineWidth"))
-    Line.SetWidth(numtext::readFloat(a->value));
+    Line.SetWidth(numtext::readFloat(a->valueView()));
   if (const xml::Attribute *a = attr(element, "AltLineWidth"))
-    AltLine.SetWidth(numtext::readFloat(a->value));
+    AltLine.SetWidth(numtext::readFloat(a->valueView()));
   if (const xml::Attribute *a = attr(element, "LineColor"))
-    Line.SetColor(numtext::readInt(a->value));
+    Line.SetColor(numtext::readInt(a->valueView()));
   if (const xml::Attribute *a = attr(element, "AltLineColor"))
-    AltLine.SetColor(numtext::readInt(a->value));
+    AltLine.SetColor(numtext::readInt(a->valueView()));
   if (const xml::Attribute *a = attr(element, "LineStyle"))
     readPenStyle(a, Line);
   if (const xml::Attribute *a = attr(element, "AltLineStyle"))
     readPenStyle(a, AltLine);
   if (const xml::Attribute *a = attr(element, "Minimum"))
-    Minimum = numtext::readFloat(a->value);
+    Minimum = numtext::readFloat(a->valueView());
   if (const xml::Attribute *a = attr(element, "Maximum"))
-    Maximum = numtext::readFloat(a->value);
+    Maximum = numtext::readFloat(a->valueView());
   // An empty step is written for an automatic one (NaN).
   if (const xml::Attribute *a = attr(element, "GridStep"))
-    Step = a->value.trimmed().isEmpty() ? NaN : numtext::readFloat(a->value);
+    Step = a->value().trimmed().isEmpty() ? NaN : numtext::readFloat(a->valueView());
   if (const xml::Attribute *a = attr(element, "ShowExceeds"))
-    ShowExceeds = numtext::readBool(a->value, ShowExceeds);
+    ShowExceeds = numtext::readBool(a->valueView(), ShowExceeds);
   const xml::Attribute *group = attr(element, "UnitGroup");
-  SetUnitGroup(group ? numtext::readInt(group->value) : 1);
+  SetUnitGroup(group ? numtext::readInt(group->valueView()) : 1);
   if (const xml::Attribute *a = attr(element, "Unit1"))
-    SetDisplayUnit(numtext::readInt(a->value));
+    SetDisplayUnit(numtext::readInt(a->valueView()));
   if (const xml::Attribute *a = attr(element, "DisplayUnit"))
-    SetDisplayUnit(numtext::readInt(a->value));
+    SetDisplayUnit(numtext::readInt(a->valueView()));
   if (const xml::Attribute *a = attr(element, "Precision1"))
-    Precision = numtext::readInt(a->value);
+    Precision = numtext::readInt(a->valueView());
   if (const xml::Attribute *a = attr(element, "Precision"))
-    Precision = numtext::readInt(a->value);
+    Precision = numtext::readInt(a->valueView());
   if (defined)
-    Defined = numtext::readBool(defined->value, Defined);
+    Defined = numtext::readBool(defined->valueView(), Defined);
   if (const xml::Attribute *a = attr(element, "MeanDestination"))
-    MeanDestination = numtext::readInt(a->value);
+    MeanDestination = numtext::readInt(a->valueView());
   if (const xml::Attribute *a = attr(element, "Variable"))
-    Variable = a->value;
+    Variable = a->value();
   if (const xml::Element *lines = element->findChild(u"Vertical_lines"))
     VericalLines.LoadFromXML(lines);
   // Depth is always in use, whatever an older file says.

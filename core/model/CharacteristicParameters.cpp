@@ -27,7 +27,7 @@ bool TCharacteristicValue::LoadFromXML(const xml::Element *element)
   if (!element)
     return false;
   if (const xml::Attribute *a = element->findAttribute(u"Method"))
-    Method = TMeanCalculationMethod(numtext::readInt(a->value));
+    Method = TMeanCalculationMethod(numtext::readInt(a->valueView()));
   Value = readRealOrNaN(element->attribute(u"Value"));
   return true;
 }
@@ -82,7 +82,7 @@ void TCharacteristicValues::LoadFromXML(const xml::Element *element)
     if (child->name().compare(QLatin1String("ValueItem"), Qt::CaseInsensitive) != 0)
       continue;
     m_items.push_back(std::make_unique<TCharacteristicValue>());
-    m_items.back()->LoadFromXML(child.get());
+    m_items.back()->LoadFromXML(child);
   }
 }
 
@@ -124,9 +124,9 @@ bool TCharacteristicParameter::LoadFromXML(const xml::Element *element)
   if (!element)
     return false;
   if (const xml::Attribute *a = element->findAttribute(u"ParameterID"))
-    ParameterID = numtext::readInt(a->value);
+    ParameterID = numtext::readInt(a->valueView());
   if (const xml::Attribute *a = element->findAttribute(u"Method"))
-    Method = TMeanCalculationMethod(numtext::readInt(a->value));
+    Method = TMeanCalculationMethod(numtext::readInt(a->valueView()));
   Values.LoadFromXML(element->findChild(u"Values"));
   return true;
 }
@@ -177,10 +177,10 @@ void TCharacteristicParameters::LoadFromXML(const xml::Element *element)
     return;
   m_items.clear();
   if (const xml::Attribute *a = element->findAttribute(u"Source"))
-    Source = TParameterCharacteristicSource(numtext::readInt(a->value, 0));
+    Source = TParameterCharacteristicSource(numtext::readInt(a->valueView(), 0));
   for (const auto &child : element->allChildren())
     if (child->name().compare(QLatin1String("Parameter"), Qt::CaseInsensitive) == 0)
-      AppendNew(-1)->LoadFromXML(child.get());
+      AppendNew(-1)->LoadFromXML(child);
 }
 
 bool TCharacteristicParameters::SaveToXML(xml::Element *element) const

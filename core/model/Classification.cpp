@@ -148,17 +148,17 @@ bool TClassification::ReadFromXML(const xml::Element *element)
     if (numtext::tryParseFloat(item->attribute(u"UnitWeight"), weight))
       soil->SetUnitWeight(weight);
     if (const xml::Attribute *a = item->findAttribute(u"SoilType"))
-      soil->SoilType = TSoilTypeValue(numtext::readInt(a->value));
+      soil->SoilType = TSoilTypeValue(numtext::readInt(a->valueView()));
     if (GlobalLayerTypes) {
       if (!GlobalLayerTypes->IsID(soil->ID))
         GlobalLayerTypes->AddExt(soil->ID, clWhite, nullptr, QString(), soil->Name, -1);
       TDELayerType *style = GlobalLayerTypes->GetItemID(soil->ID);
       if (const xml::Attribute *a = item->findAttribute(u"HatchID"))
-        style->HatchID = numtext::readInt(a->value);
+        style->HatchID = numtext::readInt(a->valueView());
       if (const xml::Attribute *a = item->findAttribute(u"Scale"))
-        style->Scale = numtext::readFloat(a->value);
+        style->Scale = numtext::readFloat(a->valueView());
       const xml::Attribute *colour = item->findAttribute(u"DisplayColor");
-      style->Color = colour ? TColor(numtext::readInt(colour->value)) : clWhite;
+      style->Color = colour ? TColor(numtext::readInt(colour->valueView())) : clWhite;
       style->BitmapPath = item->attribute(u"DisplayBMP");
       // An old picture name whose file is gone takes its current form when that file exists.
       const QString folder = sharedpaths::ImagesFolder();
@@ -175,7 +175,7 @@ bool TClassification::ReadFromXML(const xml::Element *element)
     const xml::Attribute *countAttr = item->findAttribute(u"ParameterCount");
     if (!countAttr)
       continue;
-    const int last = std::min(numtext::readInt(countAttr->value), 4);
+    const int last = std::min(numtext::readInt(countAttr->valueView()), 4);
     for (int p = 0; p <= last; ++p) {
       const xml::Element *param = item->findChild(QStringLiteral("Parameter%1").arg(p));
       double value = 0;

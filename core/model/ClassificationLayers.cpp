@@ -170,29 +170,29 @@ bool TClassificationLayer::LoadFromXML(const xml::Element *element)
   if (!element)
     return false;
   if (const xml::Attribute *a = element->findAttribute(u"Top"))
-    Top = readDepth(a->value);
+    Top = readDepth(a->value());
   if (const xml::Attribute *a = element->findAttribute(u"Thickness"))
-    Thickness = readDepth(a->value);
+    Thickness = readDepth(a->value());
   if (const xml::Attribute *a = element->findAttribute(u"SoilID"))
-    NrKlasy = numtext::readInt(a->value);
+    NrKlasy = numtext::readInt(a->valueView());
   if (const xml::Attribute *a = element->findAttribute(u"SoilCode"))
-    KodGruntu = numtext::readInt(a->value);
+    KodGruntu = numtext::readInt(a->valueView());
   if (const xml::Attribute *a = element->findAttribute(u"Description"))
-    Opis = a->value;
+    Opis = a->value();
   if (const xml::Attribute *a = element->findAttribute(u"Level2Code"))
-    Level2ClassCode = numtext::readInt(a->value);
+    Level2ClassCode = numtext::readInt(a->valueView());
   if (const xml::Attribute *a = element->findAttribute(u"GeoEngLayer"))
-    GeoEngineerLayer = a->value;
+    GeoEngineerLayer = a->value();
   if (const xml::Attribute *a = element->findAttribute(u"GeoTechLayer"))
-    GeoTechnicalLayer = a->value;
+    GeoTechnicalLayer = a->value();
   if (const xml::Attribute *a = element->findAttribute(u"ShowDescriptionMode"))
-    ShowDescription = TLayerDescriptionMode(numtext::readInt(a->value));
+    ShowDescription = TLayerDescriptionMode(numtext::readInt(a->valueView()));
   if (const xml::Attribute *a = element->findAttribute(u"SoilTypeValue")) {
-    m_soilType = TSoilTypeValue(numtext::readInt(a->value));
+    m_soilType = TSoilTypeValue(numtext::readInt(a->valueView()));
     UseDefaultSoilType = false;
   }
   if (const xml::Attribute *a = element->findAttribute(u"BrevandLayerID"))
-    m_brevandLayerID = numtext::readInt(a->value);
+    m_brevandLayerID = numtext::readInt(a->valueView());
 
   if (const xml::Element *params = element->findChild(u"SoilParameters")) {
     for (const auto &child : params->allChildren()) {
@@ -201,13 +201,13 @@ bool TClassificationLayer::LoadFromXML(const xml::Element *element)
       const xml::Attribute *id = child->findAttribute(u"ParameterID");
       if (!id)
         continue;
-      TSoilParameter *p = m_soilParameters->GetByID(numtext::readInt(id->value), false);
+      TSoilParameter *p = m_soilParameters->GetByID(numtext::readInt(id->valueView()), false);
       const xml::Attribute *value = child->findAttribute(u"Value");
       if (!p || !value)
         continue;
       p->OverrideDefault = true;
       double v = 0;
-      p->SetValue(numtext::tryParseFloat(value->value, v) ? v : std::nan(""));
+      p->SetValue(numtext::tryParseFloat(value->value(), v) ? v : std::nan(""));
     }
   }
   m_characteristicParameters.LoadFromXML(element->findChild(u"CharacterisitcParameters"));
@@ -388,9 +388,9 @@ void TLayerTopBottom::LoadFromXML(const xml::Element *element)
   if (!element)
     return;
   if (const xml::Attribute *a = element->findAttribute(u"Top"))
-    Top = numtext::readFloat(a->value);
+    Top = numtext::readFloat(a->valueView());
   if (const xml::Attribute *a = element->findAttribute(u"Bottom"))
-    Bottom = numtext::readFloat(a->value);
+    Bottom = numtext::readFloat(a->valueView());
 }
 
 bool TLayerTopBottom::SaveToXML(xml::Element *element) const
@@ -420,7 +420,7 @@ void TLayerTopBottomList::LoadFromXML(const xml::Element *element)
   m_items.clear();
   for (const auto &child : element->allChildren())
     if (child->name().compare(QLatin1String("LayerTopBottom"), Qt::CaseInsensitive) == 0)
-      Append(std::nan(""), std::nan(""))->LoadFromXML(child.get());
+      Append(std::nan(""), std::nan(""))->LoadFromXML(child);
 }
 
 bool TLayerTopBottomList::SaveToXML(xml::Element *element) const
@@ -438,9 +438,9 @@ void TSymbolLayer::LoadFromXML(const xml::Element *element)
   if (!element)
     return;
   if (const xml::Attribute *a = element->findAttribute(u"LayersType"))
-    LayerType = TLayersType(numtext::readInt(a->value));
+    LayerType = TLayersType(numtext::readInt(a->valueView()));
   if (const xml::Attribute *a = element->findAttribute(u"Symbol"))
-    Symbol = a->value;
+    Symbol = a->value();
   CharacteristicParameters.LoadFromXML(element->findChild(u"CharacterisicParameters"));
   TopBottomList.LoadFromXML(element->findChild(u"TopBottomList"));
 }
@@ -481,12 +481,12 @@ void TSymbolLayers::LoadFromXML(const xml::Element *element)
   if (!element)
     return;
   if (const xml::Attribute *a = element->findAttribute(u"LayersType"))
-    LayersType = TLayersType(numtext::readInt(a->value));
+    LayersType = TLayersType(numtext::readInt(a->valueView()));
   for (const auto &child : element->allChildren()) {
     if (child->name().compare(QLatin1String("Layer"), Qt::CaseInsensitive) != 0)
       continue;
     m_items.push_back(std::make_unique<TSymbolLayer>(LayersType, QString()));
-    m_items.back()->LoadFromXML(child.get());
+    m_items.back()->LoadFromXML(child);
   }
 }
 

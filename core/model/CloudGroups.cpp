@@ -29,11 +29,11 @@ bool TCloudRange::LoadFromXML(const xml::Element *element)
   const xml::Attribute *top = element->findAttribute(u"Top");
   if (!top)
     return false;
-  Top = numtext::readFloat(top->value);
+  Top = numtext::readFloat(top->valueView());
   const xml::Attribute *bottom = element->findAttribute(u"Bottom");
   if (!bottom)
     return false;
-  Bottom = numtext::readFloat(bottom->value);
+  Bottom = numtext::readFloat(bottom->valueView());
   return true;
 }
 
@@ -82,7 +82,7 @@ bool TCloudTest::LoadFromXML(const xml::Element *element)
   const xml::Attribute *fileName = element->findAttribute(u"TestFileName");
   if (!fileName)
     return false;
-  FileName = fileName->value;
+  FileName = fileName->value();
   for (const xml::Element *child : element->children(u"Range")) {
     auto range = std::make_unique<TCloudRange>();
     if (range->LoadFromXML(child))
@@ -148,7 +148,7 @@ bool TCloudTests::LoadFromXML(const xml::Element *element)
   const xml::Attribute *name = element->findAttribute(u"GroupName");
   if (!name)
     return false;
-  TestsGroupName = name->value;
+  TestsGroupName = name->value();
   for (const xml::Element *child : element->children(u"Test")) {
     auto test = std::make_unique<TCloudTest>();
     if (test->LoadFromXML(child))

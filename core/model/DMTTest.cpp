@@ -250,7 +250,7 @@ void TDMTTest::LoadFromXML(const xml::Element *element)
   if (!element)
     return;
   if (const xml::Attribute *a = element->findAttribute(u"TestType"))
-    DMTestType = numtext::readInt(a->value) == int(dmtUni) ? dmtUni : dmtDat;
+    DMTestType = numtext::readInt(a->valueView()) == int(dmtUni) ? dmtUni : dmtDat;
   if (const xml::Element *header = element->findChild(u"Header"))
     m_header->LoadFromXML(header);
   if (const xml::Element *data = element->findChild(u"Data")) {
@@ -258,7 +258,7 @@ void TDMTTest::LoadFromXML(const xml::Element *element)
       const xml::Attribute *id = item->findAttribute(u"ParameterID");
       if (!id)
         continue;
-      if (TKanal *c = GetByParameterID(numtext::readInt(id->value)))
+      if (TKanal *c = GetByParameterID(numtext::readInt(id->valueView())))
         c->LoadFromXML(item);
     }
   }

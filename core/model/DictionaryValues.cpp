@@ -317,7 +317,7 @@ bool TSoilParameter::LoadFromXML(const xml::Element *element)
   if (!element)
     return false;
   if (const xml::Attribute *a = element->findAttribute(u"Value"))
-    m_value = numtext::readFloat(a->value);
+    m_value = numtext::readFloat(a->valueView());
   return true;
 }
 
@@ -399,8 +399,8 @@ bool TSoilParameters::LoadFromXML(const xml::Element *element)
     const xml::Attribute *id = child->findAttribute(u"ParameterID");
     if (!id)
       continue;
-    if (TSoilParameter *p = GetByID(numtext::readInt(id->value), false))
-      p->LoadFromXML(child.get());
+    if (TSoilParameter *p = GetByID(numtext::readInt(id->valueView()), false))
+      p->LoadFromXML(child);
   }
   return true;
 }
@@ -422,9 +422,9 @@ void TLayerSymbol::LoadFromXML(const xml::Element *element)
   if (!element)
     return;
   if (const xml::Attribute *a = element->findAttribute(u"Symbol"))
-    Symbol = a->value;
+    Symbol = a->value();
   if (const xml::Attribute *a = element->findAttribute(u"Description"))
-    Description = a->value;
+    Description = a->value();
 }
 
 TLayerSymbol *TLayerSymbols::Get(int index) const
@@ -511,7 +511,7 @@ void TLayerSymbols::LoadFromXML(const xml::Element *element)
     if (child->name() != QLatin1String("LayerSymbol"))
       continue;
     auto item = std::make_unique<TLayerSymbol>();
-    item->LoadFromXML(child.get());
+    item->LoadFromXML(child);
     m_items.push_back(std::move(item));
   }
 }

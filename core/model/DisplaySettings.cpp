@@ -193,11 +193,11 @@ void TTableConfig::LoadFromXML(const xml::Element *element)
   if (!element)
     return;
   if (auto *a = element->findAttribute(u"TableInPenWidth"))
-    TableInPenWidth = numtext::readFloat(a->value);
+    TableInPenWidth = numtext::readFloat(a->valueView());
   if (auto *a = element->findAttribute(u"InTableTextOffset"))
-    InTableTextOffset = numtext::readFloat(a->value);
+    InTableTextOffset = numtext::readFloat(a->valueView());
   if (auto *a = element->findAttribute(u"TableDescriptionsIncludeUnits"))
-    TableDescriptionsIncludeUnits = numtext::readBool(a->value);
+    TableDescriptionsIncludeUnits = numtext::readBool(a->valueView());
   LoadFontFromXML(element->findChild(u"TableDescriptionFont"), &TableDescriptionFont);
   LoadFontFromXML(element->findChild(u"TableFont"), &TableFont);
 }
@@ -237,7 +237,7 @@ bool TZeroSpikesReduction::LoadFromXML(const xml::Element *element)
   const xml::Attribute *value = element->findAttribute(u"Value");
   if (!value)
     return false;
-  Value = numtext::readFloat(value->value);
+  Value = numtext::readFloat(value->valueView());
   return true;
 }
 
@@ -276,7 +276,7 @@ void TZeroSpikesReductionList::LoadFromXML(const xml::Element *element)
     if (!channel)
       continue;
     auto record = std::make_unique<TZeroSpikesReduction>();
-    record->Channel = numtext::readInt(channel->value);
+    record->Channel = numtext::readInt(channel->valueView());
     if (record->LoadFromXML(child))
       m_items.push_back(std::move(record));
   }

@@ -42,16 +42,16 @@ void LoadFontFromXML(const xml::Element *element, TFont *font)
   if (!element || !font)
     return;
   if (const auto *a = element->findAttribute(u"Name"))
-    font->Name = a->value;
+    font->Name = a->value();
   if (const auto *a = element->findAttribute(u"Size"))
-    font->Size = numtext::readInt(a->value);
+    font->Size = numtext::readInt(a->valueView());
   if (const auto *a = element->findAttribute(u"Color"))
-    font->Color = numtext::readInt(a->value);
+    font->Color = numtext::readInt(a->valueView());
   // A style attribute that is present sets the style either way: taking only "true" would turn a
   // style the user switched off back on at every start.
   const auto readStyle = [element](QStringView name, bool &style) {
     if (const auto *a = element->findAttribute(name))
-      style = numtext::readBool(a->value);
+      style = numtext::readBool(a->valueView());
   };
   readStyle(u"Bold", font->Bold);
   readStyle(u"Italic", font->Italic);

@@ -19,19 +19,19 @@ void setBool(xml::Element *e, const char *name, bool value)
 template <typename Enum> void readEnum(const xml::Element *e, const char *name, Enum &value)
 {
   if (const xml::Attribute *a = e->findAttribute(QString::fromLatin1(name)))
-    value = Enum(numtext::readInt(a->value));
+    value = Enum(numtext::readInt(a->valueView()));
 }
 
 void readInt(const xml::Element *e, const char *name, int &value)
 {
   if (const xml::Attribute *a = e->findAttribute(QString::fromLatin1(name)))
-    value = numtext::readInt(a->value);
+    value = numtext::readInt(a->valueView());
 }
 
 void readBool(const xml::Element *e, const char *name, bool &value)
 {
   if (const xml::Attribute *a = e->findAttribute(QString::fromLatin1(name)))
-    value = numtext::readBool(a->value, value);
+    value = numtext::readBool(a->valueView(), value);
 }
 
 } // namespace

@@ -420,7 +420,7 @@ void THeaderField::LoadFromXML(const xml::Element *element)
   const xml::Attribute *attribute = element->findAttribute(u"Value");
   if (!attribute)
     return; // an absent attribute leaves the current value
-  const QString text = attribute->value;
+  const QString text = attribute->value();
   switch (ValueType) {
   case vaString:
     FValue = text;

@@ -61,17 +61,17 @@ QFont DeviceFont(const TFont &font, const TTableDisplayDevice *device)
 void ReadReal(const xml::Element *e, QStringView name, double &value)
 {
   if (const xml::Attribute *a = e->findAttribute(name))
-    value = numtext::readFloat(a->value);
+    value = numtext::readFloat(a->valueView());
 }
 void ReadBool(const xml::Element *e, QStringView name, bool &value)
 {
   if (const xml::Attribute *a = e->findAttribute(name))
-    value = numtext::readBool(a->value);
+    value = numtext::readBool(a->valueView());
 }
 void ReadInt(const xml::Element *e, QStringView name, int &value)
 {
   if (const xml::Attribute *a = e->findAttribute(name))
-    value = numtext::readInt(a->value);
+    value = numtext::readInt(a->valueView());
 }
 
 } // namespace
@@ -466,7 +466,7 @@ bool TTable::LoadFromXML(const xml::Element *element)
   const xml::Attribute *columnCount = element->findAttribute(u"ColumnCount");
   if (!columnCount)
     return false;
-  const int columns = std::clamp(numtext::readInt(columnCount->value), 0, 1000);
+  const int columns = std::clamp(numtext::readInt(columnCount->valueView()), 0, 1000);
   const xml::Element *columnsElement = element->findChild(u"Columns");
   bool result = false;
   for (int i = 0; i < columns; ++i) {
@@ -485,7 +485,7 @@ bool TTable::LoadFromXML(const xml::Element *element)
   const xml::Attribute *rowCount = element->findAttribute(u"RowCount");
   if (!rowCount)
     return result;
-  const int rows = std::clamp(numtext::readInt(rowCount->value), 0, 1000);
+  const int rows = std::clamp(numtext::readInt(rowCount->valueView()), 0, 1000);
   const xml::Element *rowsElement = element->findChild(u"Rows");
   bool anyRow = false;
   for (int i = 0; i < rows; ++i) {
@@ -514,7 +514,7 @@ bool TTable::LoadFromXML(const xml::Element *element)
     ReadInt(e, u"Header1ID", field->Header1ID);
     ReadInt(e, u"Header2ID", field->Header2ID);
     if (const xml::Attribute *separator = e->findAttribute(u"Separator"))
-      field->Separator = separator->value;
+      field->Separator = separator->value();
     ReadBool(e, u"ShowTableDescription", field->ShowTableDescription);
   }
   return Count() > 0;
@@ -596,7 +596,7 @@ bool TTableList::LoadFromXML(const QString &fileName)
   const xml::Element *root = document.root();
   const xml::Attribute *version = root->findAttribute(u"Version");
   if (root->name().compare(TableDefinitionsRoot, Qt::CaseInsensitive) != 0 || !version ||
-      numtext::readInt(version->value) != TableDefinitionsVersion) {
+      numtext::readInt(version->valueView()) != TableDefinitionsVersion) {
     m_lastStatus = TTableFileStatus::Refused;
     return false;
   }
@@ -604,7 +604,7 @@ bool TTableList::LoadFromXML(const QString &fileName)
     const xml::Attribute *id = e->findAttribute(u"TableID");
     if (!id)
       continue;
-    const int tableID = numtext::readInt(id->value);
+    const int tableID = numtext::readInt(id->valueView());
     auto read = std::make_unique<TTable>(DefaultDisplayDevice, DefaultData, 0, 0, DefaultTableConfig);
     read->TableID = tableID;
     if (!read->LoadFromXML(e))
@@ -613,7 +613,7 @@ bool TTableList::LoadFromXML(const QString &fileName)
       existing->TakeLayout(*read);
     } else {
       if (const xml::Attribute *name = e->findAttribute(u"TableName"))
-        read->TableName = name->value;
+        read->TableName = name->value();
       Add(std::move(read));
     }
   }

@@ -85,13 +85,13 @@ bool TLineSettings::LoadFromXML(const xml::Element *element)
   if (!element)
     return false;
   if (const xml::Attribute *a = attr(element, "LineVisible"))
-    m_visible = numtext::readBool(a->value, m_visible);
+    m_visible = numtext::readBool(a->valueView(), m_visible);
   if (const xml::Attribute *a = attr(element, "LineColor"))
-    m_color = numtext::readInt(a->value);
+    m_color = numtext::readInt(a->valueView());
   if (const xml::Attribute *a = attr(element, "LineWidth"))
-    m_width = numtext::readFloat(a->value);
+    m_width = numtext::readFloat(a->valueView());
   if (const xml::Attribute *a = attr(element, "LineStyle")) {
-    const int style = numtext::readInt(a->value);
+    const int style = numtext::readInt(a->valueView());
     if (style >= psSolid && style <= psAlternate)
       m_style = TPenStyle(style);
   }
@@ -126,9 +126,9 @@ bool TLiniaPozioma::LoadFromXML(const xml::Element *element)
   if (const xml::Element *line = element->findChild(u"Line"))
     Line.LoadFromXML(line);
   if (const xml::Attribute *a = attr(element, "Value"))
-    Value = numtext::readFloat(a->value);
+    Value = numtext::readFloat(a->valueView());
   if (const xml::Attribute *a = attr(element, "Added"))
-    Added = numtext::readBool(a->value, Added);
+    Added = numtext::readBool(a->valueView(), Added);
   return true;
 }
 
@@ -214,7 +214,7 @@ bool TLiniePionowe::LoadFromXML(const xml::Element *element)
   Line.LoadFromXML(element);
   int count = 0;
   if (const xml::Attribute *a = attr(element, "ValuesCount"))
-    count = numtext::readInt(a->value, 0);
+    count = numtext::readInt(a->valueView(), 0);
   if (count < 0)
     count = 0;
   // A damaged count must not make us reserve memory for billions of lines: beyond any plausible
@@ -224,6 +224,6 @@ bool TLiniePionowe::LoadFromXML(const xml::Element *element)
   Values.assign(size_t(count), 0.0);
   for (int i = 0; i < count; ++i)
     if (const xml::Attribute *a = element->findAttribute(QStringLiteral("VericalLineValue%1").arg(i)))
-      Values[size_t(i)] = numtext::readFloat(a->value);
+      Values[size_t(i)] = numtext::readFloat(a->valueView());
   return true;
 }

@@ -64,12 +64,12 @@ void TPointSettings::LoadFromXML(const xml::Element *element)
   if (!element)
     return;
   if (auto *a = element->findAttribute(u"Symbol")) {
-    const int symbol = numtext::readInt(a->value);
+    const int symbol = numtext::readInt(a->valueView());
     if (symbol >= psRectangle && symbol <= psArrow)
       Symbol = TPointStyle(symbol);
   }
   if (auto *a = element->findAttribute(u"Color"))
-    SetColor(numtext::readInt(a->value));
+    SetColor(numtext::readInt(a->valueView()));
   xmlv::readFloat(element, u"Size", Size);
   xmlv::readBool(element, u"Join", Join);
   if (auto *line = element->findChild(u"Line"))
@@ -202,7 +202,7 @@ void TPointParameterSettings::LoadFromXML(const xml::Element *element)
   xmlv::readFloat(element, u"Maximum", Maximum);
   // An empty step is how an automatic one (NaN) is written; reading it as 0 would fix the grid.
   if (const xml::Attribute *a = element->findAttribute(u"Step"))
-    Step = a->value.trimmed().isEmpty() ? NaN : numtext::readFloat(a->value);
+    Step = a->value().trimmed().isEmpty() ? NaN : numtext::readFloat(a->valueView());
   xmlv::readInt(element, u"UnitGroup", m_unitGroup);
   xmlv::readInt(element, u"DisplayUnit", m_displayUnit);
   xmlv::readInt(element, u"Precision", Precision);
@@ -304,8 +304,8 @@ void TPointParameterGroup::LoadFromXML(const xml::Element *element)
     const xml::Attribute *id = child->findAttribute(u"ID");
     if (!id)
       continue;
-    if (TPointParameterSettings *parameter = GetByID(numtext::readInt(id->value)))
-      parameter->LoadFromXML(child.get());
+    if (TPointParameterSettings *parameter = GetByID(numtext::readInt(id->valueView())))
+      parameter->LoadFromXML(child);
   }
 }
 
@@ -360,7 +360,7 @@ void TPointParameters::LoadFromXML(const xml::Element *element)
     const xml::Attribute *id = child->findAttribute(u"ID");
     if (!id)
       continue;
-    if (TPointParameterGroup *group = GetByID(numtext::readInt(id->value)))
+    if (TPointParameterGroup *group = GetByID(numtext::readInt(id->valueView())))
       group->LoadFromXML(child);
   }
 }

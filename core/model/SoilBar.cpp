@@ -255,27 +255,27 @@ bool TSoilBar::LoadFromXML(const xml::Element *element)
   if (!element)
     return false;
   if (const xml::Attribute *a = element->findAttribute(u"ClassID"))
-    MethodID = numtext::readInt(a->value);
+    MethodID = numtext::readInt(a->valueView());
   TClassification *method = classificationByNumber(MethodID);
 
   if (const xml::Attribute *a = element->findAttribute(u"Edited"))
-    Edited = numtext::readBool(a->value);
+    Edited = numtext::readBool(a->valueView());
   if (const xml::Attribute *a = element->findAttribute(u"Level2ClassID"))
-    Level2ClassID = numtext::readInt(a->value);
+    Level2ClassID = numtext::readInt(a->valueView());
   if (const xml::Attribute *a = element->findAttribute(u"BrevandHoleID"))
-    m_brevandHoleID = numtext::readInt(a->value);
+    m_brevandHoleID = numtext::readInt(a->valueView());
   if (const xml::Attribute *a = element->findAttribute(u"BrevandDBID"))
-    m_brevandDatabaseID = QUuid::fromString(a->value);
+    m_brevandDatabaseID = QUuid::fromString(a->value());
   if (MethodID == kDatabaseHoleMethod)
     if (const xml::Attribute *a = element->findAttribute(u"DisplayName"))
-      m_displayName = a->value;
+      m_displayName = a->value();
 
   if (const xml::Element *layers = element->findChild(u"Layers")) {
     for (const auto &child : layers->allChildren()) {
       if (child->name().compare(QLatin1String("Layer"), Qt::CaseInsensitive) != 0)
         continue;
       TClassificationLayer *layer = AppendLayer(-1);
-      layer->LoadFromXML(child.get());
+      layer->LoadFromXML(child);
       if (method)
         if (TClassificationSoil *soil = method->Soils().GetSoilByNumber(layer->NrKlasy))
           layer->SetDefaultParameters(&soil->Parameters());
@@ -306,24 +306,24 @@ void TSoilBar::loadSoilDefinitions(const xml::Element *element)
     const xml::Attribute *id = child->findAttribute(u"SoilID");
     if (!id)
       continue;
-    TClassificationSoil *soil = method->Soils().AppendNew(numtext::readInt(id->value));
+    TClassificationSoil *soil = method->Soils().AppendNew(numtext::readInt(id->valueView()));
     if (const xml::Attribute *name = child->findAttribute(u"SoilName")) {
-      soil->DefaultName = name->value;
-      soil->Name = name->value;
+      soil->DefaultName = name->value();
+      soil->Name = name->value();
     }
     const xml::Attribute *style = child->findAttribute(u"DisplayStyleID");
     if (!style)
       continue;
-    const int styleID = numtext::readInt(style->value);
+    const int styleID = numtext::readInt(style->valueView());
     if (GlobalLayerTypes) {
       if (!GlobalLayerTypes->IsID(styleID))
         GlobalLayerTypes->AddExt(styleID, clNone, nullptr, QString(), QString(), -1);
       TDELayerType *type = GlobalLayerTypes->GetItemID(styleID);
       if (const xml::Attribute *color = child->findAttribute(u"Color"))
-        type->Color = TColor(numtext::readInt(color->value));
+        type->Color = TColor(numtext::readInt(color->valueView()));
       // The hatch bitmap itself comes from the hatch list once the program has one.
       if (const xml::Attribute *hatch = child->findAttribute(u"HatchID"))
-        type->HatchID = numtext::readInt(hatch->value);
+        type->HatchID = numtext::readInt(hatch->valueView());
     }
     soil->ID = styleID;
   }
@@ -380,10 +380,10 @@ void TSoilBarList::LoadFromXML(const xml::Element *element)
     const xml::Attribute *id = child->findAttribute(u"ClassID");
     if (!id)
       continue;
-    TSoilBar *bar = GetByMethodID(numtext::readInt(id->value), false);
+    TSoilBar *bar = GetByMethodID(numtext::readInt(id->valueView()), false);
     if (!bar)
       bar = Add(std::make_unique<TSoilBar>());
-    bar->LoadFromXML(child.get());
+    bar->LoadFromXML(child);
   }
 }
 

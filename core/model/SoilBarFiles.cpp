@@ -259,14 +259,14 @@ namespace
 bool intAttribute(const xml::Element *e, QStringView name, long long &value)
 {
   const xml::Attribute *a = e->findAttribute(name);
-  return a && numtext::tryParseInt(a->value.trimmed(), value) && value > INT_MIN + BrevandIDShift &&
+  return a && numtext::tryParseInt(a->value().trimmed(), value) && value > INT_MIN + BrevandIDShift &&
          value < INT_MAX - BrevandIDShift;
 }
 
 bool realAttribute(const xml::Element *e, QStringView name, double &value)
 {
   const xml::Attribute *a = e->findAttribute(name);
-  return a && numtext::tryParseFloat(a->value, value);
+  return a && numtext::tryParseFloat(a->value(), value);
 }
 
 bool hatchExists(long long hatchID)

@@ -180,10 +180,10 @@ void TTestHeader::LoadFromXML(const xml::Element *element)
       continue;
     const xml::Attribute *id = child->findAttribute(u"ID");
     long long fieldID = 0;
-    if (!id || !numtext::tryParseInt(id->value, fieldID) || fieldID < INT_MIN || fieldID > INT_MAX)
+    if (!id || !numtext::tryParseInt(id->value(), fieldID) || fieldID < INT_MIN || fieldID > INT_MAX)
       continue;
     if (THeaderField *field = GetField(int(fieldID)))
-      field->LoadFromXML(child.get());
+      field->LoadFromXML(child);
   }
 }
 

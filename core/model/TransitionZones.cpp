@@ -29,13 +29,13 @@ void TTransitionZonesSettings::LoadFromXML(const xml::Element *element)
   if (!element)
     return;
   if (auto *a = element->findAttribute(u"CalculationRange"))
-    CalculationRange = numtext::readInt(a->value);
+    CalculationRange = numtext::readInt(a->valueView());
   if (auto *a = element->findAttribute(u"Channel"))
-    Channel = numtext::readInt(a->value);
+    Channel = numtext::readInt(a->valueView());
   if (auto *a = element->findAttribute(u"PassCount"))
-    PassCount = numtext::readInt(a->value);
+    PassCount = numtext::readInt(a->valueView());
   if (auto *a = element->findAttribute(u"CriticalLevel"))
-    CriticalLevel = numtext::readFloat(a->value);
+    CriticalLevel = numtext::readFloat(a->valueView());
 }
 
 void TTransitionZonesGraphSettings::SaveToXML(xml::Element *element) const
@@ -56,15 +56,15 @@ void TTransitionZonesGraphSettings::LoadFromXML(const xml::Element *element)
   if (auto *line = element->findChild(u"Line"))
     Line.LoadFromXML(line);
   if (auto *a = element->findAttribute(u"FillColor"))
-    StringToColor(a->value, FillColor);
+    StringToColor(a->value(), FillColor);
   if (auto *a = element->findAttribute(u"LineAlignment")) {
-    const int value = numtext::readInt(a->value);
+    const int value = numtext::readInt(a->valueView());
     // An alignment outside the three would be drawn nowhere; keep the current one.
     if (value >= taLeftJustify && value <= taCenter)
       LinePosition = TTransitionZoneLinePosition(value);
   }
   if (auto *a = element->findAttribute(u"DisplayOnGraph"))
-    DisplayOnGraph = numtext::readBool(a->value);
+    DisplayOnGraph = numtext::readBool(a->valueView());
   if (auto *a = element->findAttribute(u"DisplayOnSoilBar"))
-    DisplayOnSoilBar = numtext::readBool(a->value);
+    DisplayOnSoilBar = numtext::readBool(a->valueView());
 }

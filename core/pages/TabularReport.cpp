@@ -42,7 +42,7 @@ bool readBool(const xml::Element *e, QStringView name, bool &value)
   if (!a)
     return false;
   bool ok = false;
-  const int n = a->value.trimmed().toInt(&ok);
+  const int n = a->value().trimmed().toInt(&ok);
   if (ok)
     value = n != 0;
   return ok;
@@ -53,12 +53,12 @@ void readDouble(const xml::Element *e, QStringView name, double &value)
   const xml::Attribute *a = e->findAttribute(name);
   if (!a)
     return;
-  if (a->value.trimmed().isEmpty()) {
+  if (a->value().trimmed().isEmpty()) {
     value = std::nan("");
     return;
   }
   bool ok = false;
-  const double v = a->value.trimmed().toDouble(&ok);
+  const double v = a->value().trimmed().toDouble(&ok);
   if (ok && std::isfinite(v))
     value = v;
 }
@@ -67,7 +67,7 @@ void readInt(const xml::Element *e, QStringView name, int &value)
 {
   const xml::Attribute *a = e->findAttribute(name);
   bool ok = false;
-  const int v = a ? a->value.trimmed().toInt(&ok) : 0;
+  const int v = a ? a->value().trimmed().toInt(&ok) : 0;
   if (ok)
     value = v;
 }
@@ -176,7 +176,7 @@ void TReportSettings::LoadFromXML(const QString &fileName)
     return;
   const xml::Attribute *version = root->findAttribute(u"Version");
   bool ok = false;
-  if (!version || version->value.trimmed().toDouble(&ok) != 1.01 || !ok)
+  if (!version || version->value().trimmed().toDouble(&ok) != 1.01 || !ok)
     return;
   readDouble(root, u"TitleRowHeight", TitleRowHeight);
   readDouble(root, u"DescriptionRowHeight", DescriptionRowHeight);
@@ -198,7 +198,7 @@ void TReportSettings::LoadFromXML(const QString &fileName)
   for (const xml::Element *e : root->children(u"CPTReportColumn")) {
     const xml::Attribute *number = e->findAttribute(u"ChannelNumber");
     bool isNumber = false;
-    const int channel = number ? number->value.trimmed().toInt(&isNumber) : 0;
+    const int channel = number ? number->value().trimmed().toInt(&isNumber) : 0;
     if (!isNumber)
       continue;
     TReportColumnSettings *column = AppendColumn(channel);

@@ -87,7 +87,7 @@ void TCPT_Lang_Field::ReadFromXML(const xml::Element *AItem)
   if (!node->text().isEmpty())
     FTranslated = node->text();
   if (const xml::Attribute *description = node->findAttribute(kTableDescription))
-    FTableDescription = description->value;
+    FTableDescription = description->value();
   else
     FTableDescription = FTranslated;
 }

@@ -88,13 +88,13 @@ bool LoadDisplayStyles(const QString &fileName, TDELayerTypes *layerTypes, const
   const xml::Element *root = document.root();
   const xml::Attribute *version = root->findAttribute(u"Version");
   if (root->name().compare(QStringLiteral("Pentara_display_styles"), Qt::CaseInsensitive) != 0 || !version ||
-      numtext::readInt(version->value) != kDisplayStylesVersion)
+      numtext::readInt(version->valueView()) != kDisplayStylesVersion)
     return false;
 
   QImage empty(kEmptyBitmapWidth, kEmptyBitmapHeight, QImage::Format_RGB32);
   empty.fill(Qt::white);
   for (const auto &child : root->allChildren()) {
-    const xml::Element *e = child.get();
+    const xml::Element *e = child;
     if (e->name() != QStringLiteral("Display_style"))
       continue;
     const xml::Attribute *color = e->findAttribute(u"Color");
@@ -103,22 +103,22 @@ bool LoadDisplayStyles(const QString &fileName, TDELayerTypes *layerTypes, const
     const xml::Attribute *description = e->findAttribute(u"Description");
     if (!color || !id || !bmpName || !description)
       continue;
-    const int colorValue = numtext::readInt(color->value);
-    const int idValue = numtext::readInt(id->value);
+    const int colorValue = numtext::readInt(color->valueView());
+    const int idValue = numtext::readInt(id->valueView());
     if (colorValue == -1 || idValue == -1)
       continue;
 
     QString path;
     QImage bitmap;
-    if (!bmpName->value.isEmpty()) {
-      const QFileInfo name(bmpName->value);
+    if (!bmpName->value().isEmpty()) {
+      const QFileInfo name(bmpName->value());
       path = imagesFolder + name.completeBaseName() + QStringLiteral(".bmp");
       if (QFileInfo::exists(path))
         bitmap.load(path);
     }
     if (bitmap.isNull())
       bitmap = empty;
-    layerTypes->AddExt(idValue, TColor(colorValue), &bitmap, QFileInfo(path).fileName(), description->value,
+    layerTypes->AddExt(idValue, TColor(colorValue), &bitmap, QFileInfo(path).fileName(), description->value(),
                        -1);
   }
   return true;

@@ -69,11 +69,11 @@ bool LoadFromTemplate(TCPT_CFG &cfg, const QString &fileName)
   const xml::Attribute *version = root->findAttribute(u"ConfigVersion");
   if (root->name().compare(TemplateRootName, Qt::CaseInsensitive) != 0 || !version)
     return false;
-  cfg.ConfigVersion = version->value;
+  cfg.ConfigVersion = version->value();
   if (!AcceptedVersion(cfg.ConfigVersion))
     return false;
   if (const xml::Attribute *description = root->findAttribute(u"Description"))
-    cfg.TemplateDescription = description->value;
+    cfg.TemplateDescription = description->value();
 
   int number = 0;
   for (const TSettingsSection &section : TemplateSections()) {
@@ -94,7 +94,7 @@ bool ValidateTemplate(const QString &fileName, QString &description)
   const xml::Element *root = document.root();
   const xml::Attribute *version = root->findAttribute(u"ConfigVersion");
   if (root->name().compare(TemplateRootName, Qt::CaseInsensitive) == 0 && version &&
-      AcceptedVersion(version->value))
+      AcceptedVersion(version->value()))
     description = root->attribute(u"Description");
   return !description.isEmpty();
 }

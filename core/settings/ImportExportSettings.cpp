@@ -39,13 +39,13 @@ constexpr int kMaxCSVColumns = 10000;
 void ReadShort(const xml::Element *element, QStringView name, short &value)
 {
   if (const xml::Attribute *attribute = element->findAttribute(name))
-    value = short(numtext::readInt(attribute->value));
+    value = short(numtext::readInt(attribute->valueView()));
 }
 
 template <typename Byte> void ReadByte(const xml::Element *element, QStringView name, Byte &value)
 {
   if (const xml::Attribute *attribute = element->findAttribute(name))
-    value = Byte(numtext::readInt(attribute->value));
+    value = Byte(numtext::readInt(attribute->valueView()));
 }
 
 void WriteInt(xml::Element *element, const QString &name, long long value)
@@ -66,7 +66,7 @@ void WriteFloat(xml::Element *element, const QString &name, double value)
 void RemoveAllAttributes(xml::Element *element)
 {
   while (!element->attributes().empty())
-    element->removeAttributes(element->attributes().front().name);
+    element->removeAttributes(element->attributes().front().name());
 }
 
 // The element of the loaded file, nullptr when the file or the element is missing.
@@ -342,8 +342,8 @@ void LoadGEFSettings(const QString &fileName)
       const QString name = mapping->attribute(u"GEFName");
       if (!channel || !gef || name.isEmpty())
         continue;
-      const int channelNr = numtext::readInt(channel->value);
-      const int gefID = numtext::readInt(gef->value);
+      const int channelNr = numtext::readInt(channel->valueView());
+      const int gefID = numtext::readInt(gef->valueView());
       if (channelNr == -1 || gefID == -1)
         continue;
       if (TGEFToCPD *existing = GEFToCPDList->GetByColumnID(gefID)) {
@@ -430,13 +430,13 @@ void LoadAGS31Settings(const QString &fileName, const std::vector<TAGSClassifica
             const xml::Attribute *exported = channel->findAttribute(u"ExportChannel");
             if (!name || !id || !exported)
               continue;
-            const int channelNr = numtext::readInt(id->value);
+            const int channelNr = numtext::readInt(id->valueView());
             if (channelNr < 0 || channelNr >= AGSChannelCount)
               continue;
             TAGSConversionColumn &column = AGS31Columns[size_t(channelNr)];
             if (!column.BuiltIn)
-              column.ColumnName = name->value;
-            column.ExportChannel = numtext::readBool(exported->value);
+              column.ColumnName = name->value();
+            column.ExportChannel = numtext::readBool(exported->valueView());
           }
         }
         if (const xml::Element *classificationList = element->findChild(u"Classifications")) {
@@ -444,13 +444,13 @@ void LoadAGS31Settings(const QString &fileName, const std::vector<TAGSClassifica
             const xml::Attribute *classID = classification->findAttribute(u"ClassificationID");
             if (!classID)
               continue;
-            const int number = numtext::readInt(classID->value);
+            const int number = numtext::readInt(classID->valueView());
             for (const xml::Element *soil : classification->children(u"SoilCodes")) {
               const xml::Attribute *soilID = soil->findAttribute(u"SoilID");
               const xml::Attribute *geol = soil->findAttribute(u"GEOLCode");
               const xml::Attribute *leg = soil->findAttribute(u"LEGCode");
               if (soilID && geol && leg)
-                SetAGSSoilCode(number, numtext::readInt(soilID->value), geol->value, leg->value);
+                SetAGSSoilCode(number, numtext::readInt(soilID->valueView()), geol->value(), leg->value());
             }
           }
         }

@@ -32,11 +32,11 @@ void TGEFToCPD::LoadFromXML(const xml::Element *element)
   if (!element)
     return;
   if (const xml::Attribute *name = element->findAttribute(u"GEF_ColumnInfo_Name"))
-    GEF_ColumnInfo_Name = name->value;
+    GEF_ColumnInfo_Name = name->value();
   if (const xml::Attribute *channel = element->findAttribute(u"CPD_ChannelNr"))
-    CPD_ChannelNr = numtext::readInt(channel->value);
+    CPD_ChannelNr = numtext::readInt(channel->valueView());
   if (const xml::Attribute *readOnly = element->findAttribute(u"ReadOnly"))
-    ReadOnly = numtext::readBool(readOnly->value);
+    ReadOnly = numtext::readBool(readOnly->valueView());
 }
 
 void TGEFToCPD::SaveToXML(xml::Element *element) const
@@ -94,7 +94,7 @@ void TGEFToCPDList::LoadFromXML(const xml::Element *element)
     const xml::Attribute *id = child->findAttribute(u"GEF_ColumnInfo_ID");
     if (!id)
       continue;
-    TGEFToCPD *item = Append(numtext::readInt(id->value), -1, QString(), false);
+    TGEFToCPD *item = Append(numtext::readInt(id->valueView()), -1, QString(), false);
     item->LoadFromXML(child);
   }
 }
@@ -267,15 +267,15 @@ bool TAGS_To_CPT_Header::LoadFromXML(const xml::Element *element)
   const xml::Attribute *group = element->findAttribute(u"AGSGroup");
   if (!group)
     return false;
-  AGSGroup = group->value;
+  AGSGroup = group->value();
   const xml::Attribute *field = element->findAttribute(u"AGSField");
   if (!field)
     return false;
-  AGSField = field->value;
+  AGSField = field->value();
   const xml::Attribute *headerID = element->findAttribute(u"CPTHeaderID");
   if (!headerID)
     return false;
-  CPTHeaderID = numtext::readInt(headerID->value);
+  CPTHeaderID = numtext::readInt(headerID->valueView());
   return true;
 }
 
@@ -346,8 +346,8 @@ void TAGSImportSettings_40::SaveToXML(xml::Element *element) const
   if (!element)
     return;
   element->clearChildren();
-  for (const xml::Attribute &attribute : std::vector<xml::Attribute>(element->attributes()))
-    element->removeAttributes(attribute.name);
+  while (!element->attributes().empty())
+    element->removeAttributes(element->attributes().front().name());
   element->addAttribute(QStringLiteral("AGSVersion"), QStringLiteral("4.0"));
   Header->SaveToXML(element->addChild(QStringLiteral("AGS_Header_Conversion")));
 }

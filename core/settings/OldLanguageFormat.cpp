@@ -139,7 +139,7 @@ bool TCPTLanguage::ReadFromXML()
   const xml::Attribute *language = root->findAttribute(QStringLiteral("Language"));
   if (!language)
     return false;
-  LanguageName = language->value;
+  LanguageName = language->value();
   if (LanguageName.isEmpty()) {
     ui::showMessage(QStringLiteral("Language name is missing. File %1").arg(FileName));
     return false;

@@ -132,7 +132,7 @@ bool CheckCFG(const xml::Element *root)
   if (!root || root->name().compare(SettingsRootName, Qt::CaseInsensitive) != 0)
     return false;
   const xml::Attribute *version = root->findAttribute(u"ConfigVersion");
-  return version && version->value == SettingsConfigVersion;
+  return version && version->value() == SettingsConfigVersion;
 }
 
 bool SaveToXML(TCPT_CFG &cfg, const QString &fileName, QString *error)
@@ -167,8 +167,8 @@ TSettingsReadResult ParseSettingsFile(const QString &fileName, xml::Document &do
   if (root->name().compare(SettingsRootName, Qt::CaseInsensitive) != 0 || !attribute)
     return TSettingsReadResult::Foreign;
   if (version)
-    *version = attribute->value;
-  return AcceptedVersion(attribute->value) ? TSettingsReadResult::Read : TSettingsReadResult::Foreign;
+    *version = attribute->value();
+  return AcceptedVersion(attribute->value()) ? TSettingsReadResult::Read : TSettingsReadResult::Foreign;
 }
 
 } // namespace
@@ -327,7 +327,7 @@ void LoadChannelsFromXMLItem(TCPT_CFG &cfg, const xml::Element *section)
     if (!number)
       continue;
     long long value = 0;
-    if (!numtext::tryParseInt(number->value, value)) {
+    if (!numtext::tryParseInt(number->value(), value)) {
       CountBadValue();
       continue;
     }
@@ -874,7 +874,7 @@ void LoadOtherSettings(TCPT_CFG &cfg, const xml::Element *section)
   GetAttrBool(section, "ShowLeftAxis", cfg.ShowLeftAxis);
   GetAttrBool(section, "ShowRightAxis", cfg.ShowRightAxis);
   if (const xml::Attribute *logo = section->findAttribute(u"LogoFileName"))
-    cfg.LogoFileName = logo->value;
+    cfg.LogoFileName = logo->value();
 }
 
 void SaveLegendSettings(const TCPT_CFG &cfg, xml::Element *section)
@@ -928,11 +928,11 @@ void LoadCustomPaperSizes(TPaperList *paperList, const xml::Element *section)
     int listPosition = -1;
     double width = -1;
     double height = -1;
-    GetText(child.get(), "Name", name);
-    GetInt(child.get(), "ID", id);
-    GetInt(child.get(), "ListPosition", listPosition);
-    GetFloat(child.get(), "Width", width);
-    GetFloat(child.get(), "Height", height);
+    GetText(child, "Name", name);
+    GetInt(child, "ID", id);
+    GetInt(child, "ListPosition", listPosition);
+    GetFloat(child, "Width", width);
+    GetFloat(child, "Height", height);
     if (name.isEmpty() || id == -1 || listPosition == -1 || !(width > 0) || !(height > 0))
       continue;
     auto paper = std::make_unique<TPrinterPaper>(id, name, listPosition, height, width);
@@ -994,7 +994,7 @@ void LoadFavoritiesHeader(TCPT_CFG &cfg, const xml::Element *section)
     const xml::Attribute *fieldID = child->findAttribute(u"FieldID");
     if (!fieldID)
       continue;
-    const int id = numtext::readInt(fieldID->value);
+    const int id = numtext::readInt(fieldID->valueView());
     if (child->name().compare(QStringLiteral("CPTHeaderField"), Qt::CaseInsensitive) == 0) {
       if (favorites)
         favorites->Add(id);

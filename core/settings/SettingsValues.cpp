@@ -4,6 +4,7 @@
 #include "XmlDom.h"
 
 #include <cmath>
+#include <optional>
 
 namespace cfgvalues
 {
@@ -18,12 +19,12 @@ const xml::Element *Child(const xml::Element *parent, const QString &name)
   return parent ? parent->findChild(name) : nullptr;
 }
 
-const QString *AttrText(const xml::Element *element, const QString &name)
+std::optional<QString> AttrText(const xml::Element *element, const QString &name)
 {
-  if (!element)
-    return nullptr;
-  const xml::Attribute *a = element->findAttribute(name);
-  return a ? &a->value : nullptr;
+  const xml::Attribute *a = element ? element->findAttribute(name) : nullptr;
+  if (!a)
+    return std::nullopt;
+  return a->value();
 }
 
 bool ReadBoolText(const QString &text)
@@ -207,7 +208,7 @@ void PutAttrFloat(xml::Element *element, const QString &name, double value)
 
 bool GetAttrBool(const xml::Element *element, const QString &name, bool &value)
 {
-  const QString *text = AttrText(element, name);
+  const std::optional<QString> text = AttrText(element, name);
   if (!text)
     return false;
   value = ReadBoolText(*text);
@@ -216,7 +217,7 @@ bool GetAttrBool(const xml::Element *element, const QString &name, bool &value)
 
 bool GetAttrInt(const xml::Element *element, const QString &name, int &value)
 {
-  const QString *text = AttrText(element, name);
+  const std::optional<QString> text = AttrText(element, name);
   if (!text)
     return false;
   value = ReadIntText(*text);
@@ -225,7 +226,7 @@ bool GetAttrInt(const xml::Element *element, const QString &name, int &value)
 
 bool GetAttrFloat(const xml::Element *element, const QString &name, double &value)
 {
-  const QString *text = AttrText(element, name);
+  const std::optional<QString> text = AttrText(element, name);
   if (!text)
     return false;
   value = ReadFloatText(*text);
@@ -234,7 +235,7 @@ bool GetAttrFloat(const xml::Element *element, const QString &name, double &valu
 
 bool GetAttrEnumOrdinal(const xml::Element *element, const QString &name, int &ordinal, int count)
 {
-  const QString *text = AttrText(element, name);
+  const std::optional<QString> text = AttrText(element, name);
   return text && ReadOrdinal(*text, ordinal, count);
 }
 

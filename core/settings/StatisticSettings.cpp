@@ -113,7 +113,7 @@ void TFavoritesParams::LoadFromXML(const xml::Element *item)
     const xml::Attribute *name = child->findAttribute(u"SetName");
     if (!name)
       continue;
-    AppendNew(name->value)->LoadFromXML(child.get());
+    AppendNew(name->value())->LoadFromXML(child);
   }
 }
 

@@ -3,11 +3,25 @@
 #include "Text8Bit.h"
 
 #include <QFile>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 
 // Reading works on a UTF-8 byte buffer with a hand-written scanner: test files hold millions of
 // readings as element text, so every name, value and text becomes a QString exactly once, from a
@@ -20,23 +34,185 @@
 namespace xml
 {
 
+// Blocks of the arenas of documents that are gone, kept for the next documents up to a bound:
+// without them every document of many small elements would take all its memory fresh from the
+// system, page by page, once the allocator has handed the last one's back.
+class BlockPool
+{
+public:
+  static constexpr size_t kBlockBytes = size_t(1) << 16;
+
+  static BlockPool &instance()
+  {
+    static BlockPool *pool = new BlockPool; // never destroyed: documents may outlive static objects
+    return *pool;
+  }
+
+  void *take()
+  {
+    {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      if (!m_free.empty()) {
+        void *block = m_free.back();
+        m_free.pop_back();
+        ASAN_UNPOISON_MEMORY_REGION(block, kBlockBytes);
+        return block;
+      }
+    }
+    void *block = std::malloc(kBlockBytes);
+    if (!block)
+      throw std::bad_alloc();
+    return block;
+  }
+
+  void give(const std::vector<void *> &blocks)
+  {
+    size_t kept = 0;
+    {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      kept = std::min(blocks.size(), kMaxKept - std::min(kMaxKept, m_free.size()));
+      for (size_t i = 0; i < kept; ++i)
+        ASAN_POISON_MEMORY_REGION(blocks[i], kBlockBytes); // a stale pointer into a freed document still shows
+      m_free.insert(m_free.end(), blocks.begin(), blocks.begin() + qsizetype(kept));
+    }
+    for (size_t i = kept; i < blocks.size(); ++i)
+      std::free(blocks[i]);
+  }
+
+private:
+  static constexpr size_t kMaxKept = 1024; // 64 MiB
+
+  BlockPool() { m_free.reserve(kMaxKept); }
+
+  std::mutex m_lock;
+  std::vector<void *> m_free;
+};
+
+// Memory of one document: elements, attribute lists, child lists, attribute values and the names,
+// each name stored once. Nothing is freed before the whole document is; an element that is
+// removed runs its destructor (its text is a string of its own) and leaves its bytes behind.
+class Arena
+{
+public:
+  Arena() = default;
+  Arena(const Arena &) = delete;
+  Arena &operator=(const Arena &) = delete;
+  ~Arena()
+  {
+    BlockPool::instance().give(m_blocks);
+    for (void *block : m_large)
+      std::free(block);
+  }
+
+  void *allocate(size_t bytes, size_t align)
+  {
+    std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(m_cur) + align - 1) & ~std::uintptr_t(align - 1);
+    if (!m_cur || at + bytes > reinterpret_cast<std::uintptr_t>(m_end)) [[unlikely]] {
+      if (bytes > kLargeBytes)
+        return newLargeBlock(bytes);
+      nextBlock();
+      at = (reinterpret_cast<std::uintptr_t>(m_cur) + align - 1) & ~std::uintptr_t(align - 1);
+    }
+    m_cur = reinterpret_cast<char *>(at + bytes);
+    return reinterpret_cast<void *>(at);
+  }
+
+  template <class T> T *allocateArray(size_t n) { return static_cast<T *>(allocate(n * sizeof(T), alignof(T))); }
+
+  // Gives back the end of the latest allocation, which turned out longer than needed.
+  void shrinkLast(void *end, void *latestEnd)
+  {
+    if (latestEnd == m_cur)
+      m_cur = static_cast<char *>(end);
+  }
+
+  const char16_t *copy(QStringView s)
+  {
+    if (s.isEmpty())
+      return nullptr;
+    char16_t *d = allocateArray<char16_t>(size_t(s.size()));
+    std::memcpy(d, s.utf16(), size_t(s.size()) * sizeof(char16_t));
+    return d;
+  }
+
+  const QString *intern(const QString &name) { return &*m_names.insert(name).first; }
+
+  // Elements that hold a text or bytes of their own (null entries for those removed since): when
+  // the whole tree goes, only they need anything done, so the rest is never walked.
+  std::vector<Element *> textHolders;
+
+private:
+  // Larger requests take a block of their own; the rest of a pooled block stays in use.
+  static constexpr size_t kLargeBytes = BlockPool::kBlockBytes / 4;
+
+  [[gnu::noinline]] void nextBlock()
+  {
+    m_blocks.reserve(m_blocks.size() + 1);
+    m_cur = static_cast<char *>(BlockPool::instance().take());
+    m_blocks.push_back(m_cur);
+    m_end = m_cur + BlockPool::kBlockBytes;
+  }
+
+  [[gnu::noinline]] void *newLargeBlock(size_t bytes)
+  {
+    m_large.reserve(m_large.size() + 1);
+    void *block = std::malloc(bytes);
+    if (!block)
+      throw std::bad_alloc();
+    m_large.push_back(block);
+    return block;
+  }
+
+  std::vector<void *> m_blocks; // from the pool
+  std::vector<void *> m_large;
+  char *m_cur = nullptr;
+  char *m_end = nullptr;
+  std::unordered_set<QString> m_names;
+};
+
 struct ElementAccess {
+  static Arena &arena(Element &e) { return *e.m_arena; }
+  static void setName(Element &e, const QString *name) { e.m_name = name; }
+  static Attribute attribute(const QString *name, const char16_t *value, qsizetype size)
+  {
+    Attribute a;
+    a.m_name = name;
+    a.m_value = value;
+    a.m_size = size;
+    return a;
+  }
   static void takeAttributes(Element &e, std::vector<Attribute> &scratch)
   {
-    e.m_attributes.reserve(scratch.size());
-    for (Attribute &a : scratch)
-      e.m_attributes.push_back(std::move(a));
+    if (scratch.empty())
+      return;
+    Attribute *list = e.m_arena->allocateArray<Attribute>(scratch.size());
+    std::memcpy(static_cast<void *>(list), scratch.data(), scratch.size() * sizeof(Attribute));
+    e.m_attributes = list;
+    e.m_attributeCount = e.m_attributeCapacity = std::uint32_t(scratch.size());
     scratch.clear();
   }
-  static Element *addChild(Element &parent)
+  // A child not yet in its parent's list: the parser hands over the list when the parent closes.
+  static Element *newChild(Element &parent)
   {
-    return parent.m_children.emplace_back(std::make_unique<Element>(QString(), &parent)).get();
+    void *at = parent.m_arena->allocate(sizeof(Element), alignof(Element));
+    return new (at) Element(parent.m_name, &parent, parent.m_arena);
   }
+  static void setChildren(Element &e, Element *const *children, size_t count)
+  {
+    if (count == 0)
+      return;
+    Element **list = e.m_arena->allocateArray<Element *>(count);
+    std::memcpy(list, children, count * sizeof(Element *));
+    e.m_children = list;
+    e.m_childCount = e.m_childCapacity = std::uint32_t(count);
+  }
+  static void destroy(Element *e) { e->~Element(); }
   // Bytes of the document's data, which the document keeps alive with its elements.
   static void setAsciiView(Element &e, const char *b, size_t n)
   {
     e.m_text = QString();
     e.m_ascii = QByteArray::fromRawData(b, qsizetype(n));
+    e.noteText();
   }
 };
 
@@ -47,26 +223,34 @@ constexpr int kMaxDepth = 256;
 // Texts at least this long that are plain ASCII stay bytes of the data until asked for.
 constexpr size_t kAsciiViewBytes = 1024;
 
-// Whether [b, e) is ASCII without '&' or CR, so that it reads as its bytes. Channel texts run to
-// megabytes, so eight bytes are tested at a time.
-bool isPlainAscii(const char *b, const char *e)
+// The next '<' from p (end when there is none), and whether the bytes before it are ASCII without
+// '&' or CR, so that they read as themselves. Channel texts run to megabytes: both are found in one
+// pass, sixteen bytes at a time.
+const char *findTextEnd(const char *p, const char *end, bool &plain)
 {
-  constexpr std::uint64_t ones = 0x0101010101010101ull;
-  constexpr std::uint64_t highs = 0x8080808080808080ull;
-  auto hasByte = [](std::uint64_t w, unsigned char c) {
-    const std::uint64_t x = w ^ (ones * c);
-    return ((x - ones) & ~x & highs) != 0;
-  };
-  for (; e - b >= 8; b += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, b, 8);
-    if ((w & highs) || hasByte(w, '&') || hasByte(w, '\r'))
-      return false;
+  bool odd = false;
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const unsigned stop = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)));
+    // The high bit of a byte beyond ASCII, or of a match.
+    const unsigned special =
+        unsigned(_mm_movemask_epi8(_mm_or_si128(v, _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, cr)))));
+    if (stop) {
+      const unsigned before = (stop & (0u - stop)) - 1; // the bytes ahead of the first '<'
+      plain = !odd && (special & before) == 0;
+      return p + std::countr_zero(stop);
+    }
+    odd = odd || special;
   }
-  for (; b < e; ++b)
-    if ((static_cast<unsigned char>(*b) & 0x80) || *b == '&' || *b == '\r')
-      return false;
-  return true;
+#endif
+  for (; p < end && *p != '<'; ++p)
+    odd = odd || (static_cast<unsigned char>(*p) & 0x80) || *p == '&' || *p == '\r';
+  plain = !odd;
+  return p;
 }
 
 bool sameName(QStringView a, QStringView b)
@@ -98,6 +282,47 @@ QString fromUtf8(const char *b, size_t n)
   return QString::fromUtf8(b, qsizetype(n));
 }
 
+// Well-formed UTF-8 only (never more units than bytes); anything else is left to Qt's decoder,
+// which decides how malformed bytes and noncharacters read.
+bool widenUtf8(const unsigned char *s, size_t n, char16_t *d, size_t &units)
+{
+  size_t o = 0;
+  for (size_t i = 0; i < n;) {
+    const char32_t c = s[i];
+    if (c < 0x80) {
+      d[o++] = char16_t(c);
+      ++i;
+    } else if (c >= 0xC2 && c < 0xE0) {
+      if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80)
+        return false;
+      d[o++] = char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+      i += 2;
+    } else if (c >= 0xE0 && c < 0xF0) {
+      if (i + 2 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80)
+        return false;
+      const char32_t u = ((c & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+      if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFDD0)
+        return false;
+      d[o++] = char16_t(u);
+      i += 3;
+    } else if (c >= 0xF0 && c < 0xF5) {
+      if (i + 3 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80 || (s[i + 3] & 0xC0) != 0x80)
+        return false;
+      const char32_t u = ((c & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
+                         (char32_t(s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+      if (u < 0x10000 || u > 0x10FFFF || (u & 0xFFFE) == 0xFFFE)
+        return false;
+      d[o++] = char16_t(0xD800 + ((u - 0x10000) >> 10));
+      d[o++] = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  units = o;
+  return true;
+}
+
 // Every short value and text of a document is written into a few large blocks that the strings
 // share, instead of one heap allocation each: a file of many small elements otherwise spends most
 // of its loading and freeing time in the allocator. Each string holds one reference to its block,
@@ -125,7 +350,7 @@ public:
       d[i] = c;
     }
     size_t units = n;
-    if (high >= 0x80 && !widen(reinterpret_cast<const unsigned char *>(b), n, d, units))
+    if (high >= 0x80 && !widenUtf8(reinterpret_cast<const unsigned char *>(b), n, d, units))
       return fromUtf8(b, n);
     d[units] = 0; // Qt expects the terminator after the characters of an owned buffer
     m_cur = d + units + 1;
@@ -138,47 +363,6 @@ public:
 private:
   static constexpr size_t kMaxUnits = 256;
   static constexpr size_t kBlockUnits = 4096;
-
-  // Well-formed UTF-8 only (never more units than bytes); anything else is left to Qt's decoder,
-  // which decides how malformed bytes and noncharacters read.
-  static bool widen(const unsigned char *s, size_t n, char16_t *d, size_t &units)
-  {
-    size_t o = 0;
-    for (size_t i = 0; i < n;) {
-      const char32_t c = s[i];
-      if (c < 0x80) {
-        d[o++] = char16_t(c);
-        ++i;
-      } else if (c >= 0xC2 && c < 0xE0) {
-        if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80)
-          return false;
-        d[o++] = char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
-        i += 2;
-      } else if (c >= 0xE0 && c < 0xF0) {
-        if (i + 2 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80)
-          return false;
-        const char32_t u = ((c & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-        if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFDD0)
-          return false;
-        d[o++] = char16_t(u);
-        i += 3;
-      } else if (c >= 0xF0 && c < 0xF5) {
-        if (i + 3 >= n || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80 || (s[i + 3] & 0xC0) != 0x80)
-          return false;
-        const char32_t u = ((c & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
-                           (char32_t(s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-        if (u < 0x10000 || u > 0x10FFFF || (u & 0xFFFE) == 0xFFFE)
-          return false;
-        d[o++] = char16_t(0xD800 + ((u - 0x10000) >> 10));
-        d[o++] = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
-        i += 4;
-      } else {
-        return false;
-      }
-    }
-    units = o;
-    return true;
-  }
 
   void newBlock()
   {
@@ -220,10 +404,8 @@ public:
     append(&c, 1);
     return *this;
   }
-  QString toString(StringArena &arena) const
-  {
-    return m_useHeap ? arena.make(m_heap.data(), m_heap.size()) : arena.make(m_local, m_size);
-  }
+  const char *data() const { return m_useHeap ? m_heap.data() : m_local; }
+  size_t size() const { return m_useHeap ? m_heap.size() : m_size; }
 
 private:
   char m_local[256];
@@ -276,7 +458,16 @@ public:
     if (*m_p != '<')
       fail(QStringLiteral("text before the root element"), m_p);
     auto root = std::make_unique<Element>();
-    parseElements(root.get());
+    m_arena = &ElementAccess::arena(*root);
+    try {
+      parseElements(root.get());
+    } catch (...) {
+      // Elements whose parent never closed are in no child list yet.
+      for (Element *e : m_openChildren)
+        ElementAccess::destroy(e);
+      m_openChildren.clear();
+      throw;
+    }
     skipMisc();
     if (m_p < m_end)
       fail(QStringLiteral("content after the root element"), m_p);
@@ -296,6 +487,7 @@ private:
     const char *nameEnd = nullptr;
     const char *asciiBegin = nullptr; // a long first segment of plain ASCII, not yet a string
     const char *asciiEnd = nullptr;
+    size_t childStart = 0; // where its children begin in m_openChildren
     bool hasChild = false;
   };
 
@@ -313,7 +505,20 @@ private:
   void countMarkup()
   {
     qsizetype count = 0;
-    for (const char *p = m_begin; p < m_end; ++p) {
+    const char *p = m_begin;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time until the block that would pass the bound, which the loop below
+    // walks to say where.
+    const __m128i lt = _mm_set1_epi8('<');
+    for (; m_end - p >= 16; p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+      const int found = bitsOf16(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt))));
+      if (count + found > Document::MaxElements)
+        break;
+      count += found;
+    }
+#endif
+    for (; p < m_end; ++p) {
       p = static_cast<const char *>(std::memchr(p, '<', size_t(m_end - p)));
       if (!p)
         return;
@@ -321,6 +526,15 @@ private:
         fail(QStringLiteral("more than %1 elements; the file is not one of this program").arg(Document::MaxElements),
              p);
     }
+  }
+
+  // The set bits of a 16-bit mask; std::popcount becomes a library call on the base instruction set.
+  static int bitsOf16(unsigned x)
+  {
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return int((x + (x >> 8)) & 0x1Fu);
   }
 
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -392,21 +606,30 @@ private:
     }
   }
 
+  // Names are short: a loop of our own beats a call.
+  static bool sameBytes(const char *a, const char *b, size_t n)
+  {
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i])
+        return false;
+    return true;
+  }
+
   // Names repeat endlessly: a small direct-mapped cache in front of the table of all names read.
-  const QString &internName(const char *b, const char *e)
+  const QString *internName(const char *b, const char *e)
   {
     const size_t n = size_t(e - b);
     NameSlot &slot =
         m_nameCache[(n * 31 + static_cast<unsigned char>(b[0]) * 7 + static_cast<unsigned char>(b[n - 1])) &
                     (kNameCacheSize - 1)];
-    if (slot.size == n && std::memcmp(slot.bytes, b, n) == 0)
+    if (slot.size == n && sameBytes(slot.bytes, b, n))
       return slot.name;
     const std::string_view key(b, n);
     auto it = m_names.find(key);
     if (it == m_names.end()) {
       if (m_names.size() > 20000)
         m_names.clear(); // pathological input: keep memory bounded
-      it = m_names.emplace(key, fromUtf8(b, n)).first;
+      it = m_names.emplace(key, m_arena->intern(fromUtf8(b, n))).first;
     }
     slot.bytes = b;
     slot.size = n;
@@ -427,6 +650,12 @@ private:
     if (!hasSpecial)
       return m_strings.make(b, n);
     Utf8Buffer out(n);
+    decodeInto(b, e, out);
+    return m_strings.make(out.data(), out.size());
+  }
+
+  void decodeInto(const char *b, const char *e, Utf8Buffer &out)
+  {
     for (const char *s = b; s < e;) {
       const char c = *s;
       if (c == '\r') {
@@ -444,7 +673,43 @@ private:
         s = next;
       }
     }
-    return out.toString(m_strings);
+  }
+
+  struct Span {
+    const char16_t *data = nullptr;
+    qsizetype size = 0;
+  };
+
+  // An attribute value in the document's arena.
+  Span arenaText(const char *b, size_t n)
+  {
+    if (n == 0)
+      return {};
+    char16_t *d = m_arena->allocateArray<char16_t>(n); // never more units than bytes
+    unsigned char high = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(b[i]);
+      high |= c;
+      d[i] = c;
+    }
+    size_t units = n;
+    if (high >= 0x80 && ((n >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0) ||
+                         !widenUtf8(reinterpret_cast<const unsigned char *>(b), n, d, units))) {
+      const QString s = fromUtf8(b, n);
+      units = size_t(s.size());
+      if (units > n)
+        return {m_arena->copy(s), s.size()};
+      std::memcpy(d, s.utf16(), units * sizeof(char16_t));
+    }
+    m_arena->shrinkLast(d + units, d + n);
+    return {d, qsizetype(units)};
+  }
+
+  Span decodeValue(const char *b, const char *e)
+  {
+    Utf8Buffer out(size_t(e - b));
+    decodeInto(b, e, out);
+    return arenaText(out.data(), out.size());
   }
 
   // Text of a CDATA section: no references, line ends normalised.
@@ -516,11 +781,12 @@ private:
     return semi + 1;
   }
 
-  void addText(Frame &f, const char *b, const char *e, bool cdata)
+  // plain: [b, e) is ASCII without '&' or CR.
+  void addText(Frame &f, const char *b, const char *e, bool cdata, bool plain)
   {
     flushAscii(f);
     if (!cdata && !f.hasChild && !f.wsBegin && f.all.isEmpty() && size_t(e - b) >= kAsciiViewBytes &&
-        !isBlank(*b) && isPlainAscii(b, e)) {
+        !isBlank(*b) && plain) {
       f.asciiBegin = b;
       f.asciiEnd = e;
       return;
@@ -575,6 +841,11 @@ private:
 
   void closeFrame(Frame &f)
   {
+    if (f.childStart < m_openChildren.size()) {
+      ElementAccess::setChildren(*f.element, m_openChildren.data() + f.childStart,
+                                 m_openChildren.size() - f.childStart);
+      m_openChildren.resize(f.childStart);
+    }
     if (f.asciiBegin && !f.hasChild) {
       ElementAccess::setAsciiView(*f.element, f.asciiBegin, size_t(f.asciiEnd - f.asciiBegin));
       return;
@@ -599,7 +870,7 @@ private:
       fail(QStringLiteral("element name expected"), m_p);
     if (m_p >= m_end)
       fail(QStringLiteral("unexpected end of file in a start tag"), m_end);
-    e->setName(internName(nb, m_p));
+    ElementAccess::setName(*e, internName(nb, m_p));
     m_nameBegin = nb;
     m_nameEnd = m_p;
     for (;;) {
@@ -650,8 +921,8 @@ private:
       if (ve >= m_end)
         fail(QStringLiteral("attribute value never closed"), vb - 1);
       countAttribute();
-      m_attributes.push_back(
-          {internName(ab, ae), special ? decode(vb, ve, true) : m_strings.make(vb, size_t(ve - vb))});
+      const Span value = special ? decodeValue(vb, ve) : arenaText(vb, size_t(ve - vb));
+      m_attributes.push_back(ElementAccess::attribute(internName(ab, ae), value.data, value.size));
       m_p = ve + 1;
     }
   }
@@ -671,12 +942,12 @@ private:
         fail(QStringLiteral("unexpected end of file: <%1> is not closed").arg(stack.back().element->name()),
              m_end);
       if (*m_p != '<') {
-        const void *lt = std::memchr(m_p, '<', size_t(m_end - m_p));
-        const char *te = lt ? static_cast<const char *>(lt) : m_end;
-        if (!lt)
+        bool plain = false;
+        const char *te = findTextEnd(m_p, m_end, plain);
+        if (te == m_end)
           fail(QStringLiteral("unexpected end of file: <%1> is not closed").arg(stack.back().element->name()),
                m_end);
-        addText(stack.back(), m_p, te, false);
+        addText(stack.back(), m_p, te, false, plain);
         m_p = te;
         continue;
       }
@@ -693,7 +964,7 @@ private:
           m_p += 9;
           const char *cb = m_p;
           skipPast("]]>", "CDATA section");
-          addText(stack.back(), cb, m_p - 3, true);
+          addText(stack.back(), cb, m_p - 3, true, false);
         } else {
           fail(QStringLiteral("unexpected markup declaration"), m_p);
         }
@@ -707,7 +978,8 @@ private:
         flushAscii(parent);
         parent.hasChild = true;
         parent.wsBegin = parent.wsEnd = nullptr;
-        Element *child = ElementAccess::addChild(*parent.element);
+        Element *child = ElementAccess::newChild(*parent.element);
+        m_openChildren.push_back(child);
         if (!startTag(child))
           pushFrame(stack, child);
       }
@@ -718,6 +990,7 @@ private:
   {
     Frame &f = stack.emplace_back();
     f.element = e;
+    f.childStart = m_openChildren.size();
     f.nameBegin = m_nameBegin;
     f.nameEnd = m_nameEnd;
   }
@@ -758,12 +1031,14 @@ private:
   struct NameSlot {
     const char *bytes = nullptr;
     size_t size = 0;
-    QString name;
+    const QString *name = nullptr;
   };
   static constexpr size_t kNameCacheSize = 64;
   NameSlot m_nameCache[kNameCacheSize];
-  std::unordered_map<std::string_view, QString> m_names;
-  StringArena m_strings;
+  std::unordered_map<std::string_view, const QString *> m_names;
+  StringArena m_strings; // for texts
+  Arena *m_arena = nullptr; // the document's
+  std::vector<Element *> m_openChildren; // children of the open elements, innermost last
 };
 
 void position(const char *begin, const char *at, int &line, int &column)
@@ -843,7 +1118,7 @@ void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute
   out.append(run, e - run);
 }
 
-void appendEscaped(QByteArray &out, const QString &s, bool attribute)
+void appendEscaped(QByteArray &out, QStringView s, bool attribute)
 {
   const QByteArray u = s.toUtf8();
   appendEscaped(out, u.constData(), u.constData() + u.size(), attribute);
@@ -871,12 +1146,12 @@ void writeElement(QByteArray &out, const Element &e, bool pretty, int depth)
   out.append(e.name().toUtf8());
   for (const Attribute &a : e.attributes()) {
     out.append(' ');
-    out.append(a.name.toUtf8());
+    out.append(a.name().toUtf8());
     out.append("=\"");
-    appendEscaped(out, a.value, true);
+    appendEscaped(out, a.valueView(), true);
     out.append('"');
   }
-  const auto &children = e.allChildren();
+  const std::span<Element *const> children = e.allChildren();
   if (const QByteArrayView ascii = e.asciiText(); !ascii.isEmpty() && children.empty()) {
     out.append('>');
     appendEscaped(out, ascii.data(), ascii.data() + ascii.size(), false);
@@ -913,7 +1188,48 @@ void writeElement(QByteArray &out, const Element &e, bool pretty, int depth)
 
 // --- Element ----------------------------------------------------------------------------------------
 
-Element::Element(QString name, Element *parent) : m_name(std::move(name)), m_parent(parent) {}
+Element::Element(const QString &name) : m_arena(new Arena), m_ownsArena(true)
+{
+  m_name = m_arena->intern(name);
+}
+
+Element::Element(const QString *name, Element *parent, Arena *arena) : m_name(name), m_parent(parent), m_arena(arena)
+{
+}
+
+Element::~Element()
+{
+  if (m_ownsArena) {
+    // The whole tree goes with the arena: what is left to do is releasing the strings the
+    // elements hold, and only the listed ones hold any. The others have nothing to undo.
+    for (Element *e : m_arena->textHolders)
+      if (e && e != this) {
+        e->m_text = QString();
+        e->m_ascii = QByteArray();
+      }
+    delete m_arena;
+    return;
+  }
+  // One element removed from its tree: it and its children are destroyed in place; their
+  // memory goes with the arena.
+  for (std::uint32_t i = 0; i < m_childCount; ++i)
+    m_children[i]->~Element();
+  if (m_textSlot != ~std::uint32_t(0))
+    m_arena->textHolders[m_textSlot] = nullptr;
+}
+
+void Element::noteText()
+{
+  if (m_textSlot != ~std::uint32_t(0) || m_ownsArena)
+    return;
+  m_textSlot = std::uint32_t(m_arena->textHolders.size());
+  m_arena->textHolders.push_back(this);
+}
+
+void Element::setName(const QString &name)
+{
+  m_name = m_arena->intern(name);
+}
 
 const QString &Element::text() const
 {
@@ -926,28 +1242,24 @@ const QString &Element::text() const
 
 void Element::setText(const QString &text)
 {
+  if (!text.isNull())
+    noteText();
   m_ascii = QByteArray();
   m_text = text;
 }
 
 void Element::setAsciiText(QByteArray ascii)
 {
+  if (!ascii.isEmpty())
+    noteText();
   m_text = QString();
   m_ascii = ascii.isEmpty() ? QByteArray() : std::move(ascii);
 }
 
-Element::~Element()
-{
-  // Newest first: freeing in reverse order of allocation keeps the heap from fragmenting, which
-  // matters for documents of hundreds of thousands of elements.
-  while (!m_children.empty())
-    m_children.pop_back();
-}
-
 const Attribute *Element::findAttribute(QStringView name) const
 {
-  for (const Attribute &a : m_attributes)
-    if (sameName(a.name, name))
+  for (const Attribute &a : attributes())
+    if (sameName(a.name(), name))
       return &a;
   return nullptr;
 }
@@ -955,66 +1267,102 @@ const Attribute *Element::findAttribute(QStringView name) const
 QString Element::attribute(QStringView name, const QString &def) const
 {
   const Attribute *a = findAttribute(name);
-  return a ? a->value : def;
+  return a ? a->value() : def;
 }
 
 std::vector<QString> Element::attributeValues(QStringView name) const
 {
   std::vector<QString> out;
-  for (const Attribute &a : m_attributes)
-    if (sameName(a.name, name))
-      out.push_back(a.value);
+  for (const Attribute &a : attributes())
+    if (sameName(a.name(), name))
+      out.push_back(a.value());
   return out;
 }
 
 void Element::setAttribute(const QString &name, const QString &value)
 {
-  for (Attribute &a : m_attributes)
-    if (sameName(a.name, name)) {
-      a.value = value;
+  for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+    Attribute &a = m_attributes[i];
+    if (sameName(a.name(), name)) {
+      a.m_value = m_arena->copy(value);
+      a.m_size = value.size();
       return;
     }
-  m_attributes.push_back({name, value});
+  }
+  addAttribute(name, value);
+}
+
+Attribute *Element::growAttributes()
+{
+  if (m_attributeCount == m_attributeCapacity) {
+    const std::uint32_t capacity = std::max<std::uint32_t>(4, m_attributeCapacity * 2);
+    Attribute *list = m_arena->allocateArray<Attribute>(capacity);
+    if (m_attributeCount)
+      std::memcpy(static_cast<void *>(list), m_attributes, m_attributeCount * sizeof(Attribute));
+    m_attributes = list;
+    m_attributeCapacity = capacity;
+  }
+  return new (&m_attributes[m_attributeCount++]) Attribute;
 }
 
 void Element::addAttribute(const QString &name, const QString &value)
 {
-  m_attributes.push_back({name, value});
+  const QString *interned = m_arena->intern(name);
+  const char16_t *copy = m_arena->copy(value);
+  Attribute *a = growAttributes();
+  a->m_name = interned;
+  a->m_value = copy;
+  a->m_size = value.size();
 }
 
 void Element::removeAttributes(QStringView name)
 {
-  std::erase_if(m_attributes, [&](const Attribute &a) { return sameName(a.name, name); });
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+    if (!sameName(m_attributes[i].name(), name))
+      m_attributes[kept++] = m_attributes[i];
+  m_attributeCount = kept;
 }
 
 Element *Element::child(int index) const
 {
-  if (index < 0 || index >= int(m_children.size()))
+  if (index < 0 || std::uint32_t(index) >= m_childCount)
     return nullptr;
-  return m_children[size_t(index)].get();
+  return m_children[index];
 }
 
 Element *Element::findChild(QStringView name) const
 {
-  for (const auto &c : m_children)
-    if (sameName(c->m_name, name))
-      return c.get();
+  for (Element *c : allChildren())
+    if (sameName(c->name(), name))
+      return c;
   return nullptr;
 }
 
 std::vector<Element *> Element::children(QStringView name) const
 {
   std::vector<Element *> out;
-  for (const auto &c : m_children)
-    if (sameName(c->m_name, name))
-      out.push_back(c.get());
+  for (Element *c : allChildren())
+    if (sameName(c->name(), name))
+      out.push_back(c);
   return out;
 }
 
 Element *Element::addChild(const QString &name)
 {
-  m_children.push_back(std::make_unique<Element>(name, this));
-  return m_children.back().get();
+  const QString *interned = m_arena->intern(name);
+  if (m_childCount == m_childCapacity) {
+    const std::uint32_t capacity = std::max<std::uint32_t>(4, m_childCapacity * 2);
+    Element **list = m_arena->allocateArray<Element *>(capacity);
+    if (m_childCount)
+      std::memcpy(list, m_children, m_childCount * sizeof(Element *));
+    m_children = list;
+    m_childCapacity = capacity;
+  }
+  void *at = m_arena->allocate(sizeof(Element), alignof(Element));
+  Element *child = new (at) Element(interned, this, m_arena);
+  m_children[m_childCount++] = child;
+  return child;
 }
 
 Element *Element::findOrAddChild(const QString &name)
@@ -1026,9 +1374,11 @@ Element *Element::findOrAddChild(const QString &name)
 
 bool Element::removeChild(Element *child)
 {
-  for (auto it = m_children.begin(); it != m_children.end(); ++it)
-    if (it->get() == child) {
-      m_children.erase(it);
+  for (std::uint32_t i = 0; i < m_childCount; ++i)
+    if (m_children[i] == child) {
+      child->~Element();
+      std::memmove(m_children + i, m_children + i + 1, (m_childCount - i - 1) * sizeof(Element *));
+      --m_childCount;
       return true;
     }
   return false;
@@ -1036,7 +1386,9 @@ bool Element::removeChild(Element *child)
 
 void Element::clearChildren()
 {
-  m_children.clear();
+  for (std::uint32_t i = 0; i < m_childCount; ++i)
+    m_children[i]->~Element();
+  m_childCount = 0;
 }
 
 // --- ParseError, Document -------------------------------------------------------------------------
@@ -1127,8 +1479,8 @@ QByteArray Document::saveToData(bool pretty) const
     const Element *e = pending.back();
     pending.pop_back();
     longTexts += e->asciiText().size();
-    for (const auto &c : e->allChildren())
-      pending.push_back(c.get());
+    for (const Element *c : e->allChildren())
+      pending.push_back(c);
   }
   out.reserve(longTexts + 4096);
   out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");

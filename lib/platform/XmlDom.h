@@ -4,33 +4,55 @@
 // without regard to case; repeated attributes keep their order.
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace xml
 {
 
-struct Attribute {
-  QString name;
-  QString value;
-};
-
+class Arena;
 struct ElementAccess; // the parser's way to fill an element without extra copies
 
+// One attribute of an element. Its name and value live in the element's document, so an
+// Attribute is valid as long as its element keeps it (until the element's attributes change).
+class Attribute
+{
+public:
+  const QString &name() const { return *m_name; }
+  // A string of its own, which outlives the document.
+  QString value() const { return m_size ? QString(reinterpret_cast<const QChar *>(m_value), m_size) : QString(); }
+  // The value in place, valid while the attribute is.
+  QStringView valueView() const { return QStringView(m_value, m_size); }
+
+private:
+  friend class Element;
+  friend struct ElementAccess;
+  const QString *m_name = nullptr; // interned in the document
+  const char16_t *m_value = nullptr;
+  qsizetype m_size = 0;
+};
+
+// Elements, their attribute lists and their names live in one arena per document (a root made on
+// its own has an arena of its own): a file of hundreds of thousands of small elements is read and
+// freed without an allocation or a reference count for each.
 class Element
 {
 public:
-  explicit Element(QString name = {}, Element *parent = nullptr);
+  // A root of its own; children are made with addChild.
+  explicit Element(const QString &name = {});
   ~Element();
   Element(const Element &) = delete;
   Element &operator=(const Element &) = delete;
 
-  const QString &name() const { return m_name; }
-  void setName(const QString &name) { m_name = name; }
+  const QString &name() const { return *m_name; }
+  void setName(const QString &name);
   Element *parent() const { return m_parent; }
 
   // Attributes -------------------------------------------------------------
-  const std::vector<Attribute> &attributes() const { return m_attributes; }
+  // In document order; valid until the attributes of this element change.
+  std::span<const Attribute> attributes() const { return {m_attributes, m_attributeCount}; }
   // First attribute of that name (case-insensitive), nullptr when absent.
   const Attribute *findAttribute(QStringView name) const;
   bool hasAttribute(QStringView name) const { return findAttribute(name) != nullptr; }
@@ -58,13 +80,14 @@ public:
   QByteArrayView asciiText() const { return m_ascii.isNull() ? QByteArrayView() : QByteArrayView(m_ascii); }
 
   // Children ----------------------------------------------------------------
-  int childCount() const { return int(m_children.size()); }
+  int childCount() const { return int(m_childCount); }
   Element *child(int index) const;
   // First child of that name (case-insensitive), nullptr when absent.
   Element *findChild(QStringView name) const;
   // Every child of that name, in document order.
   std::vector<Element *> children(QStringView name) const;
-  const std::vector<std::unique_ptr<Element>> &allChildren() const { return m_children; }
+  // In document order; valid until the children of this element change.
+  std::span<Element *const> allChildren() const { return {m_children, m_childCount}; }
   Element *addChild(const QString &name);
   // First child of that name, created when absent.
   Element *findOrAddChild(const QString &name);
@@ -74,12 +97,23 @@ public:
 
 private:
   friend struct ElementAccess;
-  QString m_name;
+  Element(const QString *name, Element *parent, Arena *arena);
+  Attribute *growAttributes();
+  void noteText(); // lists the element among those whose strings the arena's owner releases
+
+  const QString *m_name;
+  Element *m_parent = nullptr;
+  Arena *m_arena;
+  bool m_ownsArena = false;
+  std::uint32_t m_textSlot = ~std::uint32_t(0); // in the arena's list of elements holding strings
+  std::uint32_t m_attributeCount = 0;
+  std::uint32_t m_attributeCapacity = 0;
+  std::uint32_t m_childCount = 0;
+  std::uint32_t m_childCapacity = 0;
+  Attribute *m_attributes = nullptr;
+  Element **m_children = nullptr;
   mutable QString m_text;
   mutable QByteArray m_ascii; // the text while it is held as ASCII bytes; null otherwise
-  Element *m_parent;
-  std::vector<Attribute> m_attributes;
-  std::vector<std::unique_ptr<Element>> m_children;
 };
 
 struct ParseError {

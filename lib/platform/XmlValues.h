@@ -14,7 +14,7 @@ inline bool readInt(const xml::Element *e, QStringView name, int &target)
 {
   const xml::Attribute *a = e ? e->findAttribute(name) : nullptr;
   if (a)
-    target = numtext::readInt(a->value);
+    target = numtext::readInt(a->valueView());
   return a != nullptr;
 }
 
@@ -23,7 +23,7 @@ inline bool readFloat(const xml::Element *e, QStringView name, double &target, d
 {
   const xml::Attribute *a = e ? e->findAttribute(name) : nullptr;
   if (a)
-    target = numtext::readFloat(a->value, fallback);
+    target = numtext::readFloat(a->valueView(), fallback);
   return a != nullptr;
 }
 
@@ -37,7 +37,7 @@ inline bool readBool(const xml::Element *e, QStringView name, bool &target)
 {
   const xml::Attribute *a = e ? e->findAttribute(name) : nullptr;
   if (a)
-    target = numtext::readBool(a->value);
+    target = numtext::readBool(a->valueView());
   return a != nullptr;
 }
 
@@ -45,7 +45,7 @@ inline bool readText(const xml::Element *e, QStringView name, QString &target)
 {
   const xml::Attribute *a = e ? e->findAttribute(name) : nullptr;
   if (a)
-    target = a->value;
+    target = a->value();
   return a != nullptr;
 }
 

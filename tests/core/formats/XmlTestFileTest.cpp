@@ -271,9 +271,9 @@ TEST_F(XmlTestFile, DocumentFrameFollowsTheFileLayout)
   const xml::Element *root = doc.root();
   ASSERT_EQ(root->name(), "CPDDataFile");
   ASSERT_EQ(root->attributes().size(), 3u);
-  EXPECT_EQ(root->attributes()[0].name, "AppName");
-  EXPECT_EQ(root->attributes()[1].value, "6200");
-  EXPECT_EQ(root->attributes()[2].value, "XCPD 1.00");
+  EXPECT_EQ(root->attributes()[0].name(), "AppName");
+  EXPECT_EQ(root->attributes()[1].value(), "6200");
+  EXPECT_EQ(root->attributes()[2].value(), "XCPD 1.00");
   QStringList names;
   for (const auto &c : root->allChildren())
     names << c->name();
@@ -781,6 +781,45 @@ TEST_F(XmlTestFile, LongChannelsReadInRunsMatchTheChannelsOwnReader)
   ASSERT_EQ(expected.Count(), 60001);
   expectSameChannel(&expected, t.GetChannel(1), 1);
   expectSameChannel(&expectedUnusual, t.GetChannel(2), 2);
+}
+
+TEST_F(XmlTestFile, LongChannelItemsOfEveryShapeReadAsTheChannelReadsThem)
+{
+  // Long texts stay the file's bytes and are read several digits at a time: every length of the
+  // whole and the decimal part around that width, at every distance from the end of the text, and
+  // items the plain reading must leave to the general reader wherever they stand.
+  const char *shapes[] = {"0",       "7",          "12",         "123.4",       "-1.25",           "1234567.1234567",
+                          "-0.0001", "5.",         "99999999",   "12345678.5",  "1.12345678",      "123456789012345",
+                          "",        "-0",         "00000001.50", "9999999.9999999", "-7654321.7654321", ".5"};
+  const char *others[] = {nullptr, "1.2.3", "1e3", "+3", ".", "-", "1.5x", "12345678.1.2", "1.2345678.9",
+                          "0.30000000000000004", "- 1"};
+  for (const char *other : others) {
+    for (int tail = 0; tail < 12; ++tail) {
+      QString text = "[";
+      for (int i = 0; i < 400 + tail; ++i) {
+        text += QLatin1StringView(shapes[(i * 7 + tail) % std::size(shapes)]);
+        text += u';';
+        if (other && i == 200 + tail * 17)
+          text += QLatin1StringView(other) + u';';
+      }
+      text += QLatin1StringView(shapes[tail % std::size(shapes)]);
+      text += u']';
+      SCOPED_TRACE((QString::number(tail) + ' ' + QLatin1StringView(other ? other : "")).toStdString());
+      const QString file = writeFile("shapes.xcpd", testDocument(QString("<Channel ParameterID=\"0\">%1</Channel>"
+                                                                         "<Channel ParameterID=\"1\">%1</Channel>")
+                                                                     .arg(text)));
+      TDaneSondowania t;
+      ASSERT_TRUE(TDaneSondowaniaInOut::LoadFromFile(file, &t, cpdXML));
+      TKanal expected;
+      expected.FromString(text);
+      ASSERT_EQ(t.GetChannel(1)->Count(), expected.Count());
+      for (int i = 0; i < expected.Count(); ++i) {
+        const double got = t.GetChannel(1)->Get(i);
+        ASSERT_TRUE(std::isnan(expected.Get(i)) ? std::isnan(got) : got == expected.Get(i)) << i;
+        ASSERT_EQ(std::signbit(expected.Get(i)), std::signbit(got)) << i;
+      }
+    }
+  }
 }
 
 TEST_F(XmlTestFile, ChannelsTheFileDoesNotCarryGoAtALoad)

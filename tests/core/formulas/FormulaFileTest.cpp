@@ -81,7 +81,7 @@ TEST_F(FormulaFile, SavedFormulasReadBackAsTheyWere)
   const xml::Element *first = doc.root()->child(0);
   QStringList order;
   for (const auto &a : first->attributes())
-    order << a.name;
+    order << a.name();
   EXPECT_EQ(order.join(u','),
             QStringLiteral("Name,Parameter,ClassIgnore,OutputUnitGroup,OutputUnit,StopOnCritical,"
                            "CriticalErrorValue"));

@@ -269,8 +269,8 @@ TEST(EvalConfigFile, Version110WrittenAndReadBack)
   EXPECT_EQ(classElement->child(0)->name(), "Eval16");
   const std::vector<xml::Element *> evals = classElement->children(u"Eval");
   ASSERT_EQ(evals.size(), 43u);
-  EXPECT_EQ(evals[0]->attributes()[0].name, "Number");
-  EXPECT_EQ(evals[0]->attributes()[1].name, "CalculationMode");
+  EXPECT_EQ(evals[0]->attributes()[0].name(), "Number");
+  EXPECT_EQ(evals[0]->attributes()[1].name(), "CalculationMode");
   EXPECT_EQ(evals[0]->findChild(u"ValidSoils")->attribute(u"SoilList"), "[7,8,9,10,12]");
   EXPECT_EQ(evals[6]->attribute(u"Number"), "7");
   EXPECT_EQ(evals[6]->attribute(u"CalculationMode"), "2");

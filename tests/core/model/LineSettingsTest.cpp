@@ -38,9 +38,9 @@ TEST(LineSettings, XmlFormRoundTripsAndRejectsUnknownPenStyles)
   xml::Element *e = doc.createRoot(QStringLiteral("Line"));
   ASSERT_TRUE(line.SaveToXML(e));
   ASSERT_EQ(e->attributes().size(), 4u);
-  EXPECT_EQ(e->attributes()[0].name, QStringLiteral("LineVisible"));
-  EXPECT_EQ(e->attributes()[0].value, QStringLiteral("0"));
-  EXPECT_EQ(e->attributes()[3].name, QStringLiteral("LineStyle"));
+  EXPECT_EQ(e->attributes()[0].name(), QStringLiteral("LineVisible"));
+  EXPECT_EQ(e->attributes()[0].value(), QStringLiteral("0"));
+  EXPECT_EQ(e->attributes()[3].name(), QStringLiteral("LineStyle"));
 
   xml::Document reread;
   ASSERT_TRUE(reread.loadFromData(doc.saveToData()));

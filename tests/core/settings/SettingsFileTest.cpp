@@ -56,9 +56,9 @@ TEST_F(SettingsFile, WritesRootAndSectionsInOrder)
   const xml::Element *root = document.root();
   EXPECT_EQ(root->name(), QStringLiteral("Pentara"));
   ASSERT_EQ(root->attributes().size(), 3u);
-  EXPECT_EQ(root->attributes()[0].name, QStringLiteral("AppName"));
-  EXPECT_EQ(root->attributes()[1].value, QStringLiteral("6200"));
-  EXPECT_EQ(root->attributes()[2].value, QStringLiteral("CPT-006"));
+  EXPECT_EQ(root->attributes()[0].name(), QStringLiteral("AppName"));
+  EXPECT_EQ(root->attributes()[1].value(), QStringLiteral("6200"));
+  EXPECT_EQ(root->attributes()[2].value(), QStringLiteral("CPT-006"));
   ASSERT_EQ(root->childCount(), 27);
   EXPECT_EQ(root->child(0)->name(), QStringLiteral("Channels"));
   EXPECT_EQ(root->child(9)->name(), QStringLiteral("SoilBar_settings"));

@@ -29,8 +29,8 @@ void expectSameTree(const xml::Element &a, const xml::Element &b)
   EXPECT_EQ(a.text(), b.text()) << a.name().toStdString();
   ASSERT_EQ(a.attributes().size(), b.attributes().size());
   for (size_t i = 0; i < a.attributes().size(); ++i) {
-    EXPECT_EQ(a.attributes()[i].name, b.attributes()[i].name);
-    EXPECT_EQ(a.attributes()[i].value, b.attributes()[i].value);
+    EXPECT_EQ(a.attributes()[i].name(), b.attributes()[i].name());
+    EXPECT_EQ(a.attributes()[i].value(), b.attributes()[i].value());
   }
   ASSERT_EQ(a.childCount(), b.childCount());
   for (int i = 0; i < a.childCount(); ++i)
@@ -52,8 +52,8 @@ TEST(XmlDom, LenientNamesAndRepeatedAttributesSurviveARoundTrip)
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->text(), "one");
   ASSERT_EQ(one->attributes().size(), 2u);
-  EXPECT_EQ(one->attributes()[0].name, "A");
-  EXPECT_EQ(one->attributes()[1].name, "a");
+  EXPECT_EQ(one->attributes()[0].name(), "A");
+  EXPECT_EQ(one->attributes()[1].name(), "a");
   EXPECT_EQ(one->attribute(u"a"), "x"); // first of the name, whatever its case
   EXPECT_EQ(one->attributeValues(u"A"), (std::vector<QString>{"x", "y"}));
   EXPECT_EQ(root->findChild(u"-2")->attributeValues(u"name"), (std::vector<QString>{"p", "q", "r"}));
@@ -221,7 +221,7 @@ TEST(XmlDom, EditingAndFileRoundTrip)
   a->setAttribute("key", "2"); // replaces, keeps the stored name
   a->addAttribute("KEY", "3");
   EXPECT_EQ(a->attributeValues(u"key"), (std::vector<QString>{"2", "3"}));
-  EXPECT_EQ(a->attributes()[0].name, "Key");
+  EXPECT_EQ(a->attributes()[0].name(), "Key");
   xml::Element *b = root->addChild("Other");
   EXPECT_EQ(b->parent(), root);
   EXPECT_EQ(root->children(u"other").size(), 1u);
@@ -239,6 +239,55 @@ TEST(XmlDom, EditingAndFileRoundTrip)
   EXPECT_FALSE(back.error().message.isEmpty());
   EXPECT_FALSE(doc.saveToFile(dir.filePath("no/such/dir/out.xml")));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.xml"});
+}
+
+// Elements, attribute lists and values share the storage of their document: lists that grow, values
+// of every size (short, larger than a piece of that storage, larger than any), values replaced and
+// children removed and added again all read back as set, before and after a round trip.
+TEST(XmlDom, EditedDocumentsHoldWhatWasSet)
+{
+  const int sizes[] = {0, 1, 7, 4000, 20000, 40000, 100000};
+  xml::Element standalone("Root");
+  xml::Document doc;
+  for (xml::Element *root : {&standalone, doc.createRoot("Root")}) {
+    xml::Element *wide = root->addChild("Wide");
+    for (int i = 0; i < 40; ++i)
+      wide->addAttribute("a" + QString::number(i), QString(sizes[i % 7], QChar(u'a' + i % 26)));
+    wide->setAttribute("A3", "short now");
+    wide->setAttribute("a4", QString(30000, u'z'));
+    xml::Element *many = root->addChild("Many");
+    for (int i = 0; i < 1000; ++i)
+      many->addChild("c")->setAttribute("n", QString::number(i));
+    for (int i = 0; i < 1000; i += 2)
+      ASSERT_TRUE(many->removeChild(many->child(i / 2)));
+    xml::Element *cleared = root->addChild("Cleared");
+    cleared->addChild("gone")->setText("x");
+    cleared->clearChildren();
+    cleared->addChild("back")->setAttribute("v", "1");
+
+    {
+      const xml::Element *r = root;
+      ASSERT_EQ(r->childCount(), 3);
+      const xml::Element *m = r->child(1);
+      ASSERT_EQ(m->childCount(), 500);
+      for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(m->child(i)->attribute(u"n"), QString::number(2 * i + 1));
+      const xml::Element *w = r->child(0);
+      ASSERT_EQ(w->attributes().size(), 40u);
+      for (int i = 0; i < 40; ++i) {
+        const QString expected = i == 3   ? QStringLiteral("short now")
+                                 : i == 4 ? QString(30000, u'z')
+                                          : QString(sizes[i % 7], QChar(u'a' + i % 26));
+        EXPECT_EQ(w->attributes()[size_t(i)].value(), expected) << i;
+        EXPECT_EQ(w->attributes()[size_t(i)].valueView(), expected) << i;
+      }
+      ASSERT_EQ(r->child(2)->childCount(), 1);
+      EXPECT_EQ(r->child(2)->child(0)->name(), "back");
+    }
+  }
+  xml::Document back = parsed(doc.saveToData());
+  expectSameTree(standalone, *back.root());
+  expectSameTree(*doc.root(), *back.root());
 }
 
 TEST(XmlDom, ReadStringsOutliveTheDocumentAndChangeIndependently)
@@ -307,7 +356,8 @@ TEST(XmlDom, NonAsciiBytesReadAsQtDecodesThem)
                           "end\xE2\x82",
                           "end\xF0\x9F\x98",
                           "end\xC3",
-                          "mid\xEF\xBB\xBFdle",
+                          "mid\xEF\xBB\xBF"
+                          "dle",
                           "\xEF\xBB\xBF"
                           "lead"};
   for (const char *v : values) {
@@ -344,6 +394,10 @@ TEST(XmlDom, LongTextsReadAsAnyText)
       {L + "\r\n" + M, L + "\n" + M, false, 0},
       {"\xC3\xA9" + L, QString::fromUtf8("\xC3\xA9" + L).toUtf8(), false, 0},
       {L + "<b/>  \n", L, false, 1},
+      {L + "&amp;" + L, L + "&" + L, false, 0},
+      {L + "\r" + L, L + "\n" + L, false, 0},
+      {L + "\xC3\xA9" + L, QString::fromUtf8(L + "\xC3\xA9" + L).toUtf8(), false, 0},
+      {L + "\xC3\xA9", QString::fromUtf8(L + "\xC3\xA9").toUtf8(), false, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.body.left(40).toStdString());
