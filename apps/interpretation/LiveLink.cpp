@@ -53,7 +53,10 @@ TLiveLink::TLiveLink(TInterpretationShell &shell) : m_shell(shell)
   };
 }
 
-TLiveLink::~TLiveLink() = default;
+TLiveLink::~TLiveLink()
+{
+  shmem::holdAttachments(false);
+}
 
 bool TLiveLink::Listen(const QString &windowClass, QString *error)
 {
@@ -131,10 +134,14 @@ void TLiveLink::runCommand(int command, const std::shared_ptr<progmsg::Connectio
     break;
   case 2:
     m_shell.LinkTestRunning = true;
+    // The acquisition program keeps its segments while it records: blocks are read without
+    // attaching anew each time.
+    shmem::holdAttachments(true);
     acknowledge(from);
     break;
   case 3:
     m_shell.LinkTestRunning = false;
+    shmem::holdAttachments(false);
     acknowledge(from);
     break;
   case 4: {
@@ -266,7 +273,7 @@ bool TLiveLink::ReadLinkLiveData()
   linkshm::LinkReadings readings;
   bool haveBlock = false;
   try {
-    switch (shmem::readSegment(linkshm::DataSegment, linkshm::DataSize, copyBlock)) {
+    switch (shmem::readSegment(linkshm::DataSegment, linkshm::DataSize, copyBlock, true)) {
     case shmem::SegmentRead::Copied:
       if (!copied || !linkshm::ParseReadings(copy, readings))
         return false;

@@ -8,6 +8,7 @@
 #include "InterpretationShell.h"
 #include "LiveLink.h"
 #include "OnlineSettings.h"
+#include "SharedSegment.h"
 #include "SoilBar.h"
 #include "TestFileLoader.h"
 
@@ -32,6 +33,9 @@ struct Program {
     peer.WriteFlags({1, 1, 1, 0, 0, 0, 0});
     writeFieldReadings();
     link->ReadLinkChannels();
+    // Blocks come while the acquisition program records a test (between its commands 2 and 3).
+    shell->LinkTestRunning = true;
+    shmem::holdAttachments(true);
   }
   ~Program()
   {

@@ -35,6 +35,7 @@ struct Segment {
   int id = -1;
   uid_t owner = uid_t(-1);
   qsizetype size = 0;
+  shmatt_t attached = 0; // attachments of every program
 };
 
 // The segment of the key with its owner and size; none when it does not exist. A segment the
@@ -54,9 +55,46 @@ std::optional<Segment> findSegment(const QString &key)
     return errno == EACCES ? std::optional<Segment>(segment) : std::nullopt;
   segment.owner = info.shm_perm.uid;
   segment.size = qsizetype(info.shm_segsz);
+  segment.attached = info.shm_nattch;
   return segment;
 }
+
+struct Attachment {
+  int id = -1;
+  qsizetype size = 0;
+  const void *data = nullptr;
+};
+
+std::mutex g_heldLock;
+bool g_holding = false;
+std::map<QString, Attachment> g_held;
+
+// Detaches; a segment nobody holds any more is removed with its key file, as QSharedMemory's last
+// detach does.
+void letGo(const QString &key, Attachment &held)
+{
+  if (!held.data)
+    return;
+  ::shmdt(held.data);
+  struct shmid_ds info {
+  };
+  if (::shmctl(held.id, IPC_STAT, &info) == 0 && info.shm_nattch == 0 && info.shm_perm.uid == ::geteuid() &&
+      ::shmctl(held.id, IPC_RMID, nullptr) == 0)
+    QFile::remove(QFile::decodeName(keyFile(key)));
+  held = {};
+}
 } // namespace
+
+void holdAttachments(bool hold)
+{
+  const std::lock_guard lock(g_heldLock);
+  g_holding = hold;
+  if (!hold) {
+    for (auto &[key, held] : g_held)
+      letGo(key, held);
+    g_held.clear();
+  }
+}
 
 std::optional<uid_t> segmentOwner(const QString &key)
 {
@@ -65,22 +103,41 @@ std::optional<uid_t> segmentOwner(const QString &key)
 }
 
 SegmentRead readSegment(const QString &key, qsizetype minimumSize,
-                        const std::function<void(const char *data, qsizetype size)> &reader)
+                        const std::function<void(const char *data, qsizetype size)> &reader, bool mayHold)
 {
   // The segment whose owner was checked is the one attached: by its id, read-only, and without
   // the lock QSharedMemory would take, which the writer does not use.
   const std::optional<Segment> segment = findSegment(key);
+  const std::lock_guard lock(g_heldLock);
+  if (const auto it = g_held.find(key); it != g_held.end() && (!segment || segment->id != it->second.id))
+    letGo(key, it->second); // the key names another segment now, or none
   if (!segment)
     return SegmentRead::Missing;
   if (segment->owner != ::geteuid())
     return SegmentRead::OtherUser;
   if (segment->size < minimumSize)
     return SegmentRead::TooSmall;
-  const void *data = ::shmat(segment->id, nullptr, SHM_RDONLY);
-  if (data == reinterpret_cast<void *>(-1))
+  if (!g_holding || !mayHold) {
+    const void *data = ::shmat(segment->id, nullptr, SHM_RDONLY);
+    if (data == reinterpret_cast<void *>(-1))
+      return SegmentRead::Missing;
+    reader(static_cast<const char *>(data), segment->size);
+    ::shmdt(data);
+    return SegmentRead::Copied;
+  }
+  Attachment &held = g_held[key];
+  if (held.data && segment->attached <= 1) {
+    // Only this program still holds it: its creator let it go.
+    letGo(key, held);
     return SegmentRead::Missing;
-  reader(static_cast<const char *>(data), segment->size);
-  ::shmdt(data);
+  }
+  if (!held.data) {
+    const void *data = ::shmat(segment->id, nullptr, SHM_RDONLY);
+    if (data == reinterpret_cast<void *>(-1))
+      return SegmentRead::Missing;
+    held = {segment->id, segment->size, data};
+  }
+  reader(static_cast<const char *>(held.data), held.size);
   return SegmentRead::Copied;
 }
 

@@ -20,13 +20,22 @@ enum class SegmentRead {
 };
 
 // Lets reader copy out of the segment named key what it needs: the segment's bytes are read-only
-// and valid for the time of the call only. The result says whether reader was called.
+// and valid for the time of the call only. The result says whether reader was called. A segment
+// read again and again (a live test's blocks) may stay attached while attachments are held.
 SegmentRead readSegment(const QString &key, qsizetype minimumSize,
-                        const std::function<void(const char *data, qsizetype size)> &reader);
+                        const std::function<void(const char *data, qsizetype size)> &reader,
+                        bool mayHold = false);
 
 // Copies the whole segment named key into copy, reusing its storage; copy is left empty unless
 // Copied.
 SegmentRead copySegment(const QString &key, qsizetype minimumSize, QByteArray &copy);
+
+// While held, a segment read with mayHold stays attached until the next read of the same key: attaching anew
+// for every block faults every page in again, which costs a live test more than the copy itself.
+// A held segment is let go when hold ends, when the key names another segment, or when nobody but
+// this program holds it any more (its creator let it go): the last to let a segment go removes it,
+// as QSharedMemory does, so a segment never outlives both programs.
+void holdAttachments(bool hold);
 
 // The user that owns the segment named key; none when it does not exist.
 std::optional<uid_t> segmentOwner(const QString &key);

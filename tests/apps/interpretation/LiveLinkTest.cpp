@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSharedMemory>
 #include <QUuid>
 
 #include <cmath>
@@ -246,6 +247,42 @@ TEST_F(Link, MissingSegmentsGiveNoReplyToChannelsAndHeader)
   peer.Command(9);
   Barrier();
   EXPECT_TRUE(peer.Replies().empty());
+}
+
+TEST_F(Link, SegmentsOfARunningTestStayAttachedButNeverOutliveTheirCreator)
+{
+  Announce();
+  ASSERT_TRUE(peer.CommandAndWait(2));
+  ASSERT_TRUE(LiveBlock(10));
+  // The next block is read through the attachment kept: it shows what the creator wrote since.
+  WriteBlock(20);
+  peer.ClearReceived();
+  peer.Command(4);
+  ASSERT_TRUE(WaitForReplies(2));
+  EXPECT_EQ(GlobalTest->Count(), 20);
+  EXPECT_FLOAT_EQ(float(GlobalTest->GetChannel(1)->Get(19)), 1.0f + 19.0f / 10);
+
+  // The creator lets its data go while the test runs: the next block goes on with the readings
+  // held, and the segment is gone for good, so its creator can make it anew.
+  peer.DropSegment(linkshm::DataSegment);
+  peer.ClearReceived();
+  peer.Command(4);
+  ASSERT_TRUE(WaitForReplies(2));
+  EXPECT_EQ(peer.Replies(), (std::vector<qint64>{100, 11}));
+  EXPECT_EQ(GlobalTest->Count(), 20);
+  EXPECT_FALSE(shmem::segmentOwner(linkshm::DataSegment).has_value());
+  QSharedMemory again(linkshm::DataSegment);
+  ASSERT_TRUE(again.create(linkshm::DataSize)) << again.errorString().toStdString();
+  again.detach();
+
+  // The test ends: nothing is held, so the creator's last detach removes each segment.
+  ASSERT_TRUE(peer.CreateAllSegments());
+  ASSERT_TRUE(LiveBlock(5));
+  ASSERT_TRUE(peer.CommandAndWait(3));
+  for (const QString &name : {linkshm::ChannelsSegment, linkshm::HeaderSegment, linkshm::DataSegment}) {
+    peer.DropSegment(name);
+    EXPECT_FALSE(shmem::segmentOwner(name).has_value()) << name.toStdString();
+  }
 }
 
 TEST_F(Link, BlocksThatCannotBeUsedLeaveTheTestAlone)
