@@ -258,6 +258,19 @@ bool sameName(QStringView a, QStringView b)
   return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Copies n bytes into d as one unit each; the bits of every byte or-ed together, so that a result
+// of 0x80 or more says some byte was not ASCII.
+inline unsigned char widenBytes(const char *b, size_t n, char16_t *d)
+{
+  unsigned char high = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(b[i]);
+    high |= c;
+    d[i] = c;
+  }
+  return high;
+}
+
 // QString::fromUtf8 for the many short slices: plain ASCII is widened in place, saving the
 // general converter's set-up for each attribute value.
 QString fromUtf8(const char *b, size_t n)
@@ -270,12 +283,7 @@ QString fromUtf8(const char *b, size_t n)
   if (n <= 64) {
     QString out(qsizetype(n), Qt::Uninitialized);
     char16_t *d = reinterpret_cast<char16_t *>(out.data());
-    unsigned char high = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const unsigned char c = static_cast<unsigned char>(b[i]);
-      high |= c;
-      d[i] = c;
-    }
+    const unsigned char high = widenBytes(b, n, d);
     if (high < 0x80)
       return out;
   }
@@ -343,12 +351,7 @@ public:
     if (size_t(m_end - m_cur) < n + 1)
       newBlock();
     char16_t *d = m_cur;
-    unsigned char high = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const unsigned char c = static_cast<unsigned char>(b[i]);
-      high |= c;
-      d[i] = c;
-    }
+    const unsigned char high = widenBytes(b, n, d);
     size_t units = n;
     if (high >= 0x80 && !widenUtf8(reinterpret_cast<const unsigned char *>(b), n, d, units))
       return fromUtf8(b, n);
@@ -686,12 +689,7 @@ private:
     if (n == 0)
       return {};
     char16_t *d = m_arena->allocateArray<char16_t>(n); // never more units than bytes
-    unsigned char high = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const unsigned char c = static_cast<unsigned char>(b[i]);
-      high |= c;
-      d[i] = c;
-    }
+    const unsigned char high = widenBytes(b, n, d);
     size_t units = n;
     if (high >= 0x80 && ((n >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0) ||
                          !widenUtf8(reinterpret_cast<const unsigned char *>(b), n, d, units))) {
