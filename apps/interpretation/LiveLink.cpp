@@ -29,14 +29,7 @@
 
 namespace
 {
-
 constexpr int kLookForPeerMs = 1000;
-
-void setNative(TDaneSondowania &test, int id, double value)
-{
-  if (THeaderField *field = test.GetHeaderField(id))
-    field->SetNativeValue(value);
-}
 
 // Commands that replace data a dialog may hold: held back while one is open.
 bool heldWhileModal(int command)
@@ -253,7 +246,7 @@ bool TLiveLink::ReadLinkHeader()
   double waterTable = NAN;
   if (!numtext::tryParseFloat(header.WaterTable.trimmed(), waterTable))
     waterTable = NAN;
-  setNative(test, 106, waterTable);
+  test.SetHeaderNative(106, waterTable);
   test.Flagi.Clear();
   return true;
 }
@@ -314,7 +307,7 @@ void TLiveLink::PrepareLiveTest()
   test.ClearDissipations();
   test.Naglowek.clear();
   test.SetMethodID(-1);
-  setNative(test, 115, NAN);
+  test.SetHeaderNative(115, NAN);
   if (!test.ParamExists(16))
     test.NewChannel(16);
   test.SoilBarList.Clear();
@@ -348,13 +341,13 @@ void TLiveLink::RecalculateLiveTest()
   // The first-layer density is the one the user confirmed for the live processing; until then the
   // field keeps what it holds.
   if (HeaderNumber(&test, 104) != 0 && OnlineSettingsConfirmed())
-    setNative(test, 105, options.FirstLayerDensity);
+    test.SetHeaderNative(105, options.FirstLayerDensity);
 
   try {
     if (!test.OffShore.IsTrue() && HeaderNumber(&test, 106) < 0) {
       test.OffShore = tbTrue;
-      setNative(test, 107, std::abs(HeaderNumber(&test, 106)));
-      setNative(test, 106, NAN);
+      test.SetHeaderNative(107, std::abs(HeaderNumber(&test, 106)));
+      test.SetHeaderNative(106, NAN);
     }
     ApplyOffshoreSeabedCorrection(&test);
   } catch (...) {
@@ -362,14 +355,14 @@ void TLiveLink::RecalculateLiveTest()
 
   const int count = test.Count();
   TKanal *depth = test.Glebokosc();
-  setNative(test, 359, count > 1 ? depth->Get(1) - depth->Get(0) : 0);
+  test.SetHeaderNative(359, count > 1 ? depth->Get(1) - depth->Get(0) : 0);
 
   CalculateCorrectedChannels(&test);
   CalculateFrictionRatioQcChannel(&test);
   CalculateFrictionRatioNENChannel(&test);
   CalculateHydrostaticPressureChannel(&test);
 
-  setNative(test, 108, count > 0 ? depth->Get(count - 1) : 0);
+  test.SetHeaderNative(108, count > 0 ? depth->Get(count - 1) : 0);
 
   TClassification *method = ListaKlasyfikacji ? ListaKlasyfikacji->WybranaMetoda() : nullptr;
   if (ListaOcen && method)

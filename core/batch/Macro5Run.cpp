@@ -33,18 +33,6 @@
 
 namespace
 {
-double native(const TDaneSondowania &test, int id)
-{
-  const THeaderField *f = test.GetHeaderField(id);
-  return f ? f->NativeValue() : NAN;
-}
-
-void setNative(TDaneSondowania &test, int id, double value)
-{
-  if (THeaderField *f = test.GetHeaderField(id))
-    f->SetNativeValue(value);
-}
-
 // Channel 0 takes the values of another channel, reading by reading.
 void takeDepthFrom(TDaneSondowania &test, int channel, TDepthStyle style)
 {
@@ -224,8 +212,8 @@ bool TMacro5Run::process(const QString &fileName, QStringList &log)
   RemoveDissipations(&m_test, m_settings.RemoveDissConditions);
 
   const TMacro5Overwrite &water = m_settings.WaterTableOverride;
-  if (water.Mode == omAlwaysOverwrite || (water.Mode == omWhenNotExists && std::isnan(native(m_test, 106))))
-    setNative(m_test, 106, water.FloatValue);
+  if (water.Mode == omAlwaysOverwrite || (water.Mode == omWhenNotExists && std::isnan(m_test.HeaderNative(106))))
+    m_test.SetHeaderNative(106, water.FloatValue);
 
   setVerticalAxis(fileName);
   if (m_settings.ZeroSpikesReduction) {
@@ -238,9 +226,9 @@ bool TMacro5Run::process(const QString &fileName, QStringList &log)
 
   for (int id : {319, 320}) {
     const double value = id == 319 ? m_form.AreaA : m_form.AreaB;
-    if (!std::isnan(native(m_test, id)) || std::isnan(value))
+    if (!std::isnan(m_test.HeaderNative(id)) || std::isnan(value))
       continue;
-    setNative(m_test, id, value);
+    m_test.SetHeaderNative(id, value);
     log << (id == 319 ? QStringLiteral("Area factor a value not exists. Using area factor a value: ")
                       : QStringLiteral("Area factor b value not exists. Using area factor b value: ")) +
                m_test.GetHeaderField(id)->AsString();
@@ -339,7 +327,7 @@ void TMacro5Run::setVerticalAxis(const QString &fileName)
 
 void TMacro5Run::predrilling(QStringList &log)
 {
-  if (native(m_test, 104) == 0)
+  if (m_test.HeaderNative(104) == 0)
     return;
   if (m_ini.FirstLayerAsk) {
     double value = m_ini.FirstLayerValue;
@@ -357,10 +345,10 @@ void TMacro5Run::predrilling(QStringList &log)
     }
     if (ok) {
       m_ini.FirstLayerValue = value;
-      setNative(m_test, 105, value);
+      m_test.SetHeaderNative(105, value);
     }
   } else {
-    setNative(m_test, 105, m_ini.FirstLayerValue);
+    m_test.SetHeaderNative(105, m_ini.FirstLayerValue);
   }
   const THeaderField *f = m_test.GetHeaderField(105);
   log << QStringLiteral("Using first layer density: %1")

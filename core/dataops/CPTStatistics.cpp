@@ -19,14 +19,7 @@ namespace dataops
 
 namespace
 {
-
 const QString kTestName = QStringLiteral("Test name");
-
-QString fieldText(const TDaneSondowania &test, int id)
-{
-  const THeaderField *f = test.GetHeaderField(id);
-  return f ? f->AsString() : QString();
-}
 
 QString fieldName(const TDaneSondowania &test, int id)
 {
@@ -105,7 +98,7 @@ std::vector<TSoilSummary> SummariseSoils(const std::vector<TDaneSondowania *> &t
   TSoilSummary total{QStringLiteral("TOTAL"), std::vector<double>(size_t(soils), 0.0),
                      std::vector<double>(size_t(soils), 0.0)};
   for (TDaneSondowania *test : tests) {
-    TSoilSummary row{fieldText(*test, 100), std::vector<double>(size_t(soils), 0.0),
+    TSoilSummary row{test->HeaderText(100), std::vector<double>(size_t(soils), 0.0),
                      std::vector<double>(size_t(soils), 0.0)};
     double sum = 0;
     if (const TSoilBar *bar = test->SoilBar()) {
@@ -258,10 +251,10 @@ void TCPTStatistic::FillHeader(SheetWriter &w)
     w.text(0, 2 + int(i), fieldName(*first, ids[i]), heading);
   int row = 1;
   for (const auto &test : m_tests) {
-    w.text(row, 0, fieldText(*test, 100));
-    w.text(row, 1, fieldText(*test, 108));
+    w.text(row, 0, test->HeaderText(100));
+    w.text(row, 1, test->HeaderText(108));
     for (size_t i = 0; i < ids.size(); ++i)
-      w.text(row, 2 + int(i), fieldText(*test, ids[i]));
+      w.text(row, 2 + int(i), test->HeaderText(ids[i]));
     ++row;
   }
   w.sizeColumns(4);
@@ -303,7 +296,7 @@ void TCPTStatistic::FillVane(SheetWriter &w)
   int row = 2;
   for (const auto &test : m_tests) {
     const TVaneStatus status = PrepareVaneData(test.get(), &m_classes);
-    const QString name = fieldText(*test, 100);
+    const QString name = test->HeaderText(100);
     if (status != vsReady) {
       if (hide)
         continue;

@@ -15,7 +15,6 @@
 
 namespace
 {
-
 const TCPTChannelSettings *channelDefinition(int channel)
 {
   const TTestRecordContext *context = GlobalTestRecordContext();
@@ -39,12 +38,6 @@ QString fieldValue(const TDaneSondowania &test, int id)
 {
   const THeaderField *field = test.GetHeaderField(id);
   return field ? field->Value() : QString();
-}
-
-QString fieldText(const TDaneSondowania &test, int id)
-{
-  const THeaderField *field = test.GetHeaderField(id);
-  return field ? field->AsString() : QString();
 }
 
 QString fixed(double value, int decimals)
@@ -285,16 +278,16 @@ void BuildAGS31File(const TDaneSondowania &Test, TAGSFile &File)
   single(proj, QStringLiteral("PROJ_LOC"), fieldValue(Test, 200));
   single(proj, QStringLiteral("PROJ_CLNT"), fieldValue(Test, 15));
   single(proj, QStringLiteral("PROJ_MEMO"), Test.Comments);
-  single(proj, QStringLiteral("PROJ_DATE"), fieldText(Test, 115));
+  single(proj, QStringLiteral("PROJ_DATE"), Test.HeaderText(115));
   single(proj, QStringLiteral("PROJ_AGS"), QStringLiteral("3.1"));
 
   AddAGSUnit(&unit, UnitGroup(2)->GetUnitDefinition(0));
 
   const QString id = fieldValue(Test, 100);
   single(hole, QStringLiteral("HOLE_ID"), id, QStringLiteral("<UNITS>"));
-  single(hole, QStringLiteral("HOLE_LOCZ"), fieldText(Test, 204), QStringLiteral("m"));
-  single(hole, QStringLiteral("HOLE_LOCX"), fieldText(Test, 208), QStringLiteral("m"));
-  single(hole, QStringLiteral("HOLE_LOCY"), fieldText(Test, 209), QStringLiteral("m"));
+  single(hole, QStringLiteral("HOLE_LOCZ"), Test.HeaderText(204), QStringLiteral("m"));
+  single(hole, QStringLiteral("HOLE_LOCX"), Test.HeaderText(208), QStringLiteral("m"));
+  single(hole, QStringLiteral("HOLE_LOCY"), Test.HeaderText(209), QStringLiteral("m"));
   single(hole, QStringLiteral("HOLE_CREW"), fieldValue(Test, 314));
 
   const int rows = Test.Count();
@@ -443,10 +436,10 @@ void BuildAGS404File(const TDaneSondowania &Test, TAGSFile &File)
                 {"LOCA_GL", 107, -1},
                 {"LOCA_FDEP", 108, 1}};
   for (const auto &place : places)
-    if (!fieldText(Test, place.field).isEmpty())
+    if (!Test.HeaderText(place.field).isEmpty())
       single(loca, QLatin1String(place.heading), fixed(place.sign * native(place.field), 2), m,
              QStringLiteral("2DP"));
-  if (!fieldText(Test, 115).isEmpty()) {
+  if (!Test.HeaderText(115).isEmpty()) {
     const QString date = DateTimeNumberToDate(native(115)).toString(QStringLiteral("yyyy-MM-dd"));
     single(loca, QStringLiteral("LOCA_STAR"), date, QStringLiteral("yyyy-mm-dd"), QStringLiteral("DT"));
     single(loca, QStringLiteral("LOCA_ENDD"), date, QStringLiteral("yyyy-mm-dd"), QStringLiteral("DT"));
@@ -455,10 +448,10 @@ void BuildAGS404File(const TDaneSondowania &Test, TAGSFile &File)
   single(scpg, QStringLiteral("LOCA_ID"), id, {}, ID);
   single(scpg, QStringLiteral("SCPG_TESN"), id, {}, X);
   single(scpg, QStringLiteral("SCPG_REF"), fieldValue(Test, 300), {}, X);
-  single(scpg, QStringLiteral("SCPG_CSA"), fieldText(Test, 318), {}, QStringLiteral("1DP"));
-  single(scpg, QStringLiteral("SCPG_WAT"), fieldText(Test, 106), m, QStringLiteral("2DP"));
-  single(scpg, QStringLiteral("SCPG_CAR"), fieldText(Test, 319), {}, QStringLiteral("3DP"));
-  single(scpg, QStringLiteral("SCPG_SLAR"), fieldText(Test, 320), {}, QStringLiteral("3DP"));
+  single(scpg, QStringLiteral("SCPG_CSA"), Test.HeaderText(318), {}, QStringLiteral("1DP"));
+  single(scpg, QStringLiteral("SCPG_WAT"), Test.HeaderText(106), m, QStringLiteral("2DP"));
+  single(scpg, QStringLiteral("SCPG_CAR"), Test.HeaderText(319), {}, QStringLiteral("3DP"));
+  single(scpg, QStringLiteral("SCPG_SLAR"), Test.HeaderText(320), {}, QStringLiteral("3DP"));
 
   const int rows = Test.Count();
   scpt.SetValuesCount(rows);

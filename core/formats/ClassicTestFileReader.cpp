@@ -29,7 +29,6 @@
 
 namespace
 {
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const QString kTest = QStringLiteral("TEST");
 const QString kProbe = QStringLiteral("PROBE");
@@ -240,43 +239,25 @@ void readDMTDataSection(TDMTTest &dmt, const QStringList &lines)
 
 // Header sections ------------------------------------------------------------------------------------
 
-void setText(TDaneSondowania &test, int fieldID, const QString &text)
-{
-  if (THeaderField *f = test.GetHeaderField(fieldID))
-    f->SetValue(text);
-}
-
-void setNative(TDaneSondowania &test, int fieldID, double value)
-{
-  if (THeaderField *f = test.GetHeaderField(fieldID))
-    f->SetNativeValue(value);
-}
-
-void setDisplay(TDaneSondowania &test, int fieldID, double value)
-{
-  if (THeaderField *f = test.GetHeaderField(fieldID))
-    f->SetFloatValue(value);
-}
-
 void readTestSection(TDaneSondowania &test, const IniFile &ini)
 {
-  setDisplay(test, 208, toNumber(ini.readString(kTest, u"X")));
-  setDisplay(test, 209, toNumber(ini.readString(kTest, u"Y")));
-  setDisplay(test, 204, toNumber(ini.readString(kTest, u"Z")));
-  setText(test, 115, ini.readString(kTest, u"Date"));
-  setText(test, 100, ini.readString(kTest, u"TestNo"));
-  setText(test, 18, ini.readString(kTest, u"ClientField"));
-  setNative(test, 104, ini.readFloat(kTest, u"Predriling", 0));
-  setNative(test, 105, ini.readFloat(kTest, u"FirstLayerDens", 0));
-  setNative(test, 106, ini.readFloat(kTest, u"WaterTable", kNaN));
-  setText(test, 2, ini.readString(kTest, u"JobNo"));
-  setText(test, 314, ini.readString(kTest, u"Operator"));
+  test.SetHeaderDisplay(208, toNumber(ini.readString(kTest, u"X")));
+  test.SetHeaderDisplay(209, toNumber(ini.readString(kTest, u"Y")));
+  test.SetHeaderDisplay(204, toNumber(ini.readString(kTest, u"Z")));
+  test.SetHeaderText(115, ini.readString(kTest, u"Date"));
+  test.SetHeaderText(100, ini.readString(kTest, u"TestNo"));
+  test.SetHeaderText(18, ini.readString(kTest, u"ClientField"));
+  test.SetHeaderNative(104, ini.readFloat(kTest, u"Predriling", 0));
+  test.SetHeaderNative(105, ini.readFloat(kTest, u"FirstLayerDens", 0));
+  test.SetHeaderNative(106, ini.readFloat(kTest, u"WaterTable", kNaN));
+  test.SetHeaderText(2, ini.readString(kTest, u"JobNo"));
+  test.SetHeaderText(314, ini.readString(kTest, u"Operator"));
   test.TopLevel = ini.readFloat(kTest, u"TopLevel", 0);
-  setText(test, 15, ini.readString(kTest, u"Client"));
-  setText(test, 110, ini.readString(kTest, u"Company"));
-  setText(test, 1, ini.readString(kTest, u"ProjectNo"));
+  test.SetHeaderText(15, ini.readString(kTest, u"Client"));
+  test.SetHeaderText(110, ini.readString(kTest, u"Company"));
+  test.SetHeaderText(1, ini.readString(kTest, u"ProjectNo"));
   test.Comments = ini.readString(kTest, u"Comments");
-  setText(test, 200, ini.readString(kTest, u"Location"));
+  test.SetHeaderText(200, ini.readString(kTest, u"Location"));
   if (ini.hasKey(kTest, u"OffShore"))
     test.OffShore = TTriBoolValue(ini.readBool(kTest, u"OffShore", false));
   test.Macro4Ready = ini.readBool(kTest, u"Macro4Ready", false);
@@ -302,19 +283,19 @@ void readProbeSection(TDaneSondowania &test, const IniFile &ini)
   double a = ini.readFloat(kProbe, u"A", 0.8);
   if (a == -9999 || std::isnan(a))
     a = 0.8;
-  setNative(test, 319, a);
+  test.SetHeaderNative(319, a);
   double b = ini.readFloat(kProbe, u"B", 0);
   if (b == -9999 || std::isnan(b))
     b = 0;
-  setNative(test, 320, b);
+  test.SetHeaderNative(320, b);
   auto area = [&](QStringView key, const QString &def, double fallback) {
     double v;
     return numtext::tryParseFloat(ini.readString(kProbe, key, def), v) && !std::isnan(v) ? v : fallback;
   };
-  setDisplay(test, 317, area(u"AT", QStringLiteral("10"), 10));
-  setDisplay(test, 318, area(u"AS", QStringLiteral("150"), 150));
-  setText(test, 300, ini.readString(kProbe, u"No"));
-  setText(test, 301, ini.readString(kProbe, u"Type"));
+  test.SetHeaderDisplay(317, area(u"AT", QStringLiteral("10"), 10));
+  test.SetHeaderDisplay(318, area(u"AS", QStringLiteral("150"), 150));
+  test.SetHeaderText(300, ini.readString(kProbe, u"No"));
+  test.SetHeaderText(301, ini.readString(kProbe, u"Type"));
 }
 
 // Text fields take a non-empty value, tri-states their text, numbers and dates a value that is a

@@ -17,7 +17,6 @@
 
 namespace
 {
-
 constexpr int LengthChannel = 59;
 
 const TCPTChannelSettings *channelDefinition(int channel)
@@ -195,18 +194,6 @@ double number(const QString &text)
   return numtext::tryParseFloat(text.trimmed(), v) ? v : 0.0;
 }
 
-QString headerText(const TDaneSondowania &test, int id)
-{
-  const THeaderField *field = test.GetHeaderField(id);
-  return field ? field->AsString() : QString();
-}
-
-void setHeader(TDaneSondowania &test, int id, const QString &value)
-{
-  if (THeaderField *field = test.GetHeaderField(id))
-    field->SetValue(value);
-}
-
 } // namespace
 
 const QStringList &GefSeparatorItems()
@@ -228,21 +215,21 @@ void FillGefExportOptions(const TDaneSondowania &Test, TGefExportOptions &o)
   const THeaderField *date = Test.GetHeaderField(115);
   const QDate investigated = date ? DateTimeNumberToDate(date->NativeValue()) : QDate();
   o.FileDate = investigated.isValid() ? investigated : QDate::currentDate();
-  o.ProjectID = headerText(Test, 2);
-  o.Z = headerText(Test, 204);
-  o.X = headerText(Test, 208);
-  o.Y = headerText(Test, 209);
-  o.CTA = headerText(Test, 317);
-  o.AFA = headerText(Test, 319);
-  o.ConeNumber = headerText(Test, 300);
+  o.ProjectID = Test.HeaderText(2);
+  o.Z = Test.HeaderText(204);
+  o.X = Test.HeaderText(208);
+  o.Y = Test.HeaderText(209);
+  o.CTA = Test.HeaderText(317);
+  o.AFA = Test.HeaderText(319);
+  o.ConeNumber = Test.HeaderText(300);
   o.SeparatorItem = std::clamp(GefOptions.SeparatorIndex, 0, int(GefSeparatorItems().size()) - 1);
   const auto either = [&](int id, const QString &stored) {
-    const QString text = headerText(Test, id);
+    const QString text = Test.HeaderText(id);
     return text.isEmpty() ? stored : text;
   };
   o.CompanyName = either(110, GefOptions.Company.CompanyN);
   o.CompanyNr = either(111, GefOptions.Company.CompanyNr);
-  const QString country = headerText(Test, 132);
+  const QString country = Test.HeaderText(132);
   o.CountryCode = country.isEmpty() ? GefOptions.Company.CountryC : country.toInt();
   o.ZSys = either(202, GefOptions.HeightSystem);
   o.ZSysDesc = either(213, GefOptions.HeightSystemDescription);
@@ -254,7 +241,7 @@ void FillGefExportOptions(const TDaneSondowania &Test, TGefExportOptions &o)
   // The mask shows five digits; an empty code reads as zeros.
   for (QString *code : {&o.ZSys, &o.CoordSys})
     *code = (code->left(5) + QStringLiteral("00000")).left(5).replace(u' ', u'0');
-  const QString delta[3] = {headerText(Test, 203), headerText(Test, 206), headerText(Test, 207)};
+  const QString delta[3] = {Test.HeaderText(203), Test.HeaderText(206), Test.HeaderText(207)};
   o.DeltaZ = delta[0].isEmpty() ? QStringLiteral("0") : delta[0];
   o.DeltaX = delta[1].isEmpty() ? QStringLiteral("0") : delta[1];
   o.DeltaY = delta[2].isEmpty() ? QStringLiteral("0") : delta[2];
@@ -262,8 +249,8 @@ void FillGefExportOptions(const TDaneSondowania &Test, TGefExportOptions &o)
       GefOptions.PenetrationType >= 0 && GefOptions.PenetrationType < int(GefPenetrationTypes().size())
           ? GefOptions.PenetrationType
           : -1;
-  o.FileOwner = headerText(Test, 114);
-  o.TestID = headerText(Test, 100);
+  o.FileOwner = Test.HeaderText(114);
+  o.TestID = Test.HeaderText(100);
 }
 
 bool SaveGefExportOptions(TDaneSondowania &Test, const TGefExportOptions &o, QString &m)
@@ -372,19 +359,19 @@ bool SaveGefExportOptions(TDaneSondowania &Test, const TGefExportOptions &o, QSt
       return false;
     }
   }
-  setHeader(Test, 202, s.HeightSystem);
-  setHeader(Test, 213, s.HeightSystemDescription);
-  setHeader(Test, 214, s.FixedReferenceLevel);
-  setHeader(Test, 205, s.CoordinateSystem);
-  setHeader(Test, 212, s.CoordinateSystemDescription);
-  setHeader(Test, 103,
+  Test.SetHeaderText(202, s.HeightSystem);
+  Test.SetHeaderText(213, s.HeightSystemDescription);
+  Test.SetHeaderText(214, s.FixedReferenceLevel);
+  Test.SetHeaderText(205, s.CoordinateSystem);
+  Test.SetHeaderText(212, s.CoordinateSystemDescription);
+  Test.SetHeaderText(103,
             s.PenetrationType >= 0 && s.PenetrationType < int(GefPenetrationTypes().size())
                 ? GefPenetrationTypes()[s.PenetrationType]
                 : QString());
-  setHeader(Test, 2, s.ProjID);
-  setHeader(Test, 100, s.TestID);
-  setHeader(Test, 312, s.Standard);
-  setHeader(Test, 114, s.FileOwner);
+  Test.SetHeaderText(2, s.ProjID);
+  Test.SetHeaderText(100, s.TestID);
+  Test.SetHeaderText(312, s.Standard);
+  Test.SetHeaderText(114, s.FileOwner);
   if (o.SeparatorItem < 0 || o.SeparatorItem >= int(GefSeparatorItems().size())) {
     m = QStringLiteral("Please select column separator.");
     return false;

@@ -15,7 +15,6 @@
 
 namespace
 {
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double FootInMetres = 0.3048;
 constexpr double TsfInMPa = 0.09576;
@@ -25,18 +24,6 @@ constexpr double StopMark = 10000;
 constexpr int MaxColumns = 10;
 
 std::atomic<bool> depthInFeet{true};
-
-void setText(TDaneSondowania &t, int field, const QString &value)
-{
-  if (THeaderField *f = t.GetHeaderField(field))
-    f->SetValue(value);
-}
-
-QString fieldText(const TDaneSondowania &t, int field)
-{
-  const THeaderField *f = t.GetHeaderField(field);
-  return f ? f->AsString() : QString();
-}
 
 QStringList blankItems(const QString &text)
 {
@@ -143,17 +130,17 @@ bool readOlderLayout(TDaneSondowania &t, const QStringList &lines, bool interact
   QStringList listing{QStringLiteral("File: ") + name};
   QString first = lines[0].mid(6), item;
   CutFirstItem(first, u' ', item);
-  setText(t, 115, item);
+  t.SetHeaderText(115, item);
   listing.append(QStringLiteral("Date: ") + item);
   CutFirstItem(first, u' ', item);
-  setText(t, 314, first.left(16).trimmed());
-  listing.append(QStringLiteral("Operator: ") + fieldText(t, 314));
+  t.SetHeaderText(314, first.left(16).trimmed());
+  listing.append(QStringLiteral("Operator: ") + t.HeaderText(314));
   const QString second = lines.value(1);
-  setText(t, 1, second.mid(0, 16).trimmed());
+  t.SetHeaderText(1, second.mid(0, 16).trimmed());
   listing.append(QStringLiteral("Location [Project]: ") + second.mid(0, 16).trimmed());
-  setText(t, 300, second.mid(16, 16).trimmed());
+  t.SetHeaderText(300, second.mid(16, 16).trimmed());
   listing.append(QStringLiteral("Cone no.: ") + second.mid(16, 16).trimmed());
-  setText(t, 2, second.mid(32, 16).trimmed());
+  t.SetHeaderText(2, second.mid(32, 16).trimmed());
   listing.append(QStringLiteral("Job no. [Project no.]: ") + second.mid(32, 16).trimmed());
 
   OlderRead read;
@@ -221,8 +208,8 @@ bool ReadHogentoglerSoundingFile(TDaneSondowania &t, const QStringList &lines, Q
     return false;
   const int fields[] = {-1, 110, 314, 300, 200, 2, 100};
   for (int i = 1; i <= 6; ++i)
-    setText(t, fields[i], lines[i]);
-  setText(t, 115, blankItems(lines[7]).value(0));
+    t.SetHeaderText(fields[i], lines[i]);
+  t.SetHeaderText(115, blankItems(lines[7]).value(0));
   double level = kNaN;
   if (!textfiles::toNumber(lines[12], level))
     level = kNaN;

@@ -10,7 +10,6 @@
 
 namespace
 {
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Item {
@@ -32,24 +31,6 @@ std::vector<Item> items(const QString &line, QStringList *raw = nullptr)
                             : Item{part.left(eq).trimmed(), part.mid(eq + 1).trimmed()});
   }
   return result;
-}
-
-void setText(TDaneSondowania &t, int field, const QString &value)
-{
-  if (THeaderField *f = t.GetHeaderField(field))
-    f->SetValue(value);
-}
-
-void setFloat(TDaneSondowania &t, int field, double value)
-{
-  if (THeaderField *f = t.GetHeaderField(field))
-    f->SetFloatValue(value);
-}
-
-void setNative(TDaneSondowania &t, int field, double value)
-{
-  if (THeaderField *f = t.GetHeaderField(field))
-    f->SetNativeValue(value);
 }
 
 double floatOf(const TDaneSondowania &t, int field)
@@ -120,36 +101,36 @@ void ReadMechanicalHeaderLine(TDaneSondowania &t, const QString &aLine, TMechani
       if (item.value != u"1")
         read.Messages.append(QStringLiteral("Header number has incorrect \"1\" value!"));
     } else if (key == u"HD")
-      setText(t, 115, item.value);
+      t.SetHeaderText(115, item.value);
     else if (key == u"HG") {
       if (isNumber)
-        setNative(t, number < 0 ? 107 : 106, number);
+        t.SetHeaderNative(number < 0 ? 107 : 106, number);
     } else if (key == u"HJ")
-      setText(t, 1, item.value);
+      t.SetHeaderText(1, item.value);
     else if (key == u"HK" || key == u"ME")
-      setText(t, 100, item.value);
+      t.SetHeaderText(100, item.value);
     else if (key == u"HO")
-      setNative(t, 104, number);
+      t.SetHeaderNative(104, number);
     else if (key == u"HQ")
-      setText(t, 314, item.value);
+      t.SetHeaderText(314, item.value);
     else if (key == u"HF")
-      setText(t, 15, item.value);
+      t.SetHeaderText(15, item.value);
     else if (key == u"HN")
-      setText(t, 300, item.value);
+      t.SetHeaderText(300, item.value);
     else if (key == u"HX")
-      setFloat(t, 208, number);
+      t.SetHeaderDisplay(208, number);
     else if (key == u"HY")
-      setFloat(t, 209, number);
+      t.SetHeaderDisplay(209, number);
     else if (key == u"HZ")
-      setFloat(t, 204, number);
+      t.SetHeaderDisplay(204, number);
     else if (key == u"MA")
-      setFloat(t, 319, number);
+      t.SetHeaderDisplay(319, number);
     else if (key == u"MB")
-      setFloat(t, 320, number);
+      t.SetHeaderDisplay(320, number);
     else if (key == u"MC")
-      setFloat(t, 317, number);
+      t.SetHeaderDisplay(317, number);
     else if (key == u"MD")
-      setFloat(t, 318, number);
+      t.SetHeaderDisplay(318, number);
     else if (key == u"MF") {
       THeaderField *f = t.GetHeaderField(105);
       if (f) {
@@ -261,7 +242,7 @@ bool ReadMechanicalCPTFile(TDaneSondowania &t, const QString &aFileName, bool aS
   if (read.Readings.size() > 4) {
     // The step is a depth difference: it is kept and compared in metres.
     read.Step = read.Readings[3].Depth - read.Readings[2].Depth;
-    setNative(t, 359, read.Step);
+    t.SetHeaderNative(359, read.Step);
     if (read.Step > 10)
       return fail(QStringLiteral("Measurement distance is to high to interprete."));
   }

@@ -14,21 +14,8 @@
 
 namespace
 {
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int MaxHeaderLines = 20;
-
-void setText(TDaneSondowania &t, int field, const QString &value)
-{
-  if (THeaderField *f = t.GetHeaderField(field))
-    f->SetValue(value);
-}
-
-QString fieldText(const TDaneSondowania &t, int field)
-{
-  const THeaderField *f = t.GetHeaderField(field);
-  return f ? f->AsString() : QString();
-}
 
 // The header form's OK: its coordinate group is hidden, so X, Y and Z become missing.
 bool headerAccepted(TDaneSondowania &t, const QStringList &listing, bool interactive)
@@ -95,11 +82,11 @@ HeaderResult readBerg1Header(TDaneSondowania &t, const QStringList &file, qsizet
     QString key, value;
     if (textfiles::splitKeyValue(line, u':', key, value)) {
       if (key == u"Date")
-        setText(t, 115, value);
+        t.SetHeaderText(115, value);
       else if (key == u"Test Nr.")
-        setText(t, 100, value);
+        t.SetHeaderText(100, value);
       else if (key == u"Sond. Nr.")
-        setText(t, 300, value);
+        t.SetHeaderText(300, value);
     }
     if (h.lines.size() > MaxHeaderLines)
       return dataError();
@@ -280,8 +267,8 @@ bool ReadVanDenBerg2File(TDaneSondowania &t, bool aInteractive, QStringList &aMe
   const auto text = [&](const char *key, int field, const char *caption) {
     if (!ini.hasKey(u"TEST", QString::fromLatin1(key)))
       return;
-    setText(t, field, ini.readString(u"TEST", QString::fromLatin1(key)));
-    listing.append(QString::fromLatin1(caption) + fieldText(t, field));
+    t.SetHeaderText(field, ini.readString(u"TEST", QString::fromLatin1(key)));
+    listing.append(QString::fromLatin1(caption) + t.HeaderText(field));
   };
   text("Date", 115, "Date = ");
   text("test name", 100, "Test name = ");

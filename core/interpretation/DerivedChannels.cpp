@@ -16,7 +16,6 @@ int BqChannel = 24;
 
 namespace
 {
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool isNum(double v)
@@ -87,8 +86,7 @@ void applyPredrillingUnitWeight(TDaneSondowania *test, TKanal *weights)
 
 double HeaderNumber(const TDaneSondowania *test, int fieldID)
 {
-  const THeaderField *field = test ? test->GetHeaderField(fieldID) : nullptr;
-  return field ? field->NativeValue() : kNaN;
+  return test ? test->HeaderNative(fieldID) : kNaN;
 }
 
 // --- corrected channels -----------------------------------------------------------------------

@@ -83,17 +83,13 @@ TDaneSondowania::TDaneSondowania(TTestRecordContext *aCFG)
 {
   m_table[0] = std::make_unique<TKanal>(0);
 
-  auto setText = [this](int id, const QString &text) {
-    if (THeaderField *f = GetHeaderField(id))
-      f->SetValue(text);
-  };
-  setText(300, QStringLiteral("0"));
+  SetHeaderText(300, QStringLiteral("0"));
   SetHeaderNative(319, kNaN);
   SetHeaderNative(320, kNaN);
   // Stored before the units are attached, so these are the raw numbers; the first reset clears them.
   SetHeaderNative(317, 10);
   SetHeaderNative(318, 150);
-  setText(301, QString());
+  SetHeaderText(301, QString());
 
   for (int i = 0; i < 5; ++i)
     EvalParameterDepth[size_t(i)].ParameterName = QString::fromLatin1(kEvalDepthParameterNames[i]);
@@ -273,6 +269,24 @@ void TDaneSondowania::SetHeaderNative(int fieldID, double value)
 {
   if (THeaderField *f = GetHeaderField(fieldID))
     f->SetNativeValue(value);
+}
+
+QString TDaneSondowania::HeaderText(int fieldID) const
+{
+  const THeaderField *f = GetHeaderField(fieldID);
+  return f ? f->AsString() : QString();
+}
+
+void TDaneSondowania::SetHeaderText(int fieldID, const QString &text)
+{
+  if (THeaderField *f = GetHeaderField(fieldID))
+    f->SetValue(text);
+}
+
+void TDaneSondowania::SetHeaderDisplay(int fieldID, double value)
+{
+  if (THeaderField *f = GetHeaderField(fieldID))
+    f->SetFloatValue(value);
 }
 
 void TDaneSondowania::SetHeaderUnits(THeaderField *AHeaderField, int AUnitGroup, int ADisplayUnit)

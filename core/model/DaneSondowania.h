@@ -103,6 +103,14 @@ public:
   // Header ----------------------------------------------------------------------------------------
 
   THeaderField *GetHeaderField(int fieldID) const { return Header->GetField(fieldID); }
+  // A header field by number: its text or its value in the base unit (empty or NaN when the header
+  // has no such field); setting a field the header does not have does nothing.
+  QString HeaderText(int fieldID) const;
+  double HeaderNative(int fieldID) const;
+  void SetHeaderText(int fieldID, const QString &text);
+  void SetHeaderNative(int fieldID, double value);
+  // The value in the field's display unit.
+  void SetHeaderDisplay(int fieldID, double value);
   void SetHeaderUnits(THeaderField *AHeaderField, int AUnitGroup, int ADisplayUnit);
   // Tri-states 322..326: whether channels 2, 4, 3, 5 and 6 exist.
   void SetHeaderDataInfo();
@@ -446,8 +454,6 @@ private:
   void SetDefaultHeaderUnits();
   void MarkReadOnlyFields();
   void ChangeFloatValue(int AFieldID, double &AValue);
-  double HeaderNative(int fieldID) const;
-  void SetHeaderNative(int fieldID, double value);
   void ClearEvalDepthParameters();
   const TTestRecordContext *GlobalContext() const;
   TCPTChannelSettings *GlobalDefinition(int aChannel) const;

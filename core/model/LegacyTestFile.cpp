@@ -14,7 +14,6 @@
 
 namespace
 {
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Missing numbers are written as "NAN" in every number form of the file.
@@ -40,14 +39,7 @@ QString oneLine(QString text)
 
 QString fieldText(const TDaneSondowania &test, int fieldID)
 {
-  const THeaderField *f = test.GetHeaderField(fieldID);
-  return f ? oneLine(f->AsString()) : QString();
-}
-
-double fieldNative(const TDaneSondowania &test, int fieldID)
-{
-  const THeaderField *f = test.GetHeaderField(fieldID);
-  return f ? f->NativeValue() : kNaN;
+  return oneLine(test.HeaderText(fieldID));
 }
 
 double fieldDisplay(const TDaneSondowania &test, int fieldID)
@@ -58,7 +50,7 @@ double fieldDisplay(const TDaneSondowania &test, int fieldID)
 
 QString coordinate(const TDaneSondowania &test, int fieldID)
 {
-  const double v = fieldNative(test, fieldID);
+  const double v = test.HeaderNative(fieldID);
   return std::isnan(v) ? QString() : numtext::formatFloat(v);
 }
 
@@ -96,9 +88,9 @@ void addTestSection(TDaneSondowania &test, QStringList &out)
       << QStringLiteral("MethodID=%1").arg(test.MethodID()) << QStringLiteral("X=") + coordinate(test, 208)
       << QStringLiteral("Y=") + coordinate(test, 209) << QStringLiteral("Z=") + coordinate(test, 204)
       << QStringLiteral("Date=") + fieldText(test, 115) << QStringLiteral("TestNo=") + fieldText(test, 100)
-      << QStringLiteral("Depth=") + fixed(fieldNative(test, 108), 3)
-      << QStringLiteral("Predriling=") + fixed(fieldNative(test, 104), 3)
-      << QStringLiteral("FirstLayerDens=") + general(fieldNative(test, 105))
+      << QStringLiteral("Depth=") + fixed(test.HeaderNative(108), 3)
+      << QStringLiteral("Predriling=") + fixed(test.HeaderNative(104), 3)
+      << QStringLiteral("FirstLayerDens=") + general(test.HeaderNative(105))
       << QStringLiteral("WaterTable=") + fieldText(test, 106) << QStringLiteral("JobNo=") + fieldText(test, 2)
       << QStringLiteral("Location=") + fieldText(test, 200)
       << QStringLiteral("Operator=") + fieldText(test, 314)
@@ -128,8 +120,8 @@ void addTestSection(TDaneSondowania &test, QStringList &out)
 void addProbeSection(const TDaneSondowania &test, QStringList &out)
 {
   out << QStringLiteral("[PROBE]") << QStringLiteral("No=") + fieldText(test, 300)
-      << QStringLiteral("A=") + fixed(fieldNative(test, 319), 4)
-      << QStringLiteral("B=") + fixed(fieldNative(test, 320), 4)
+      << QStringLiteral("A=") + fixed(test.HeaderNative(319), 4)
+      << QStringLiteral("B=") + fixed(test.HeaderNative(320), 4)
       << QStringLiteral("AT=") + fixed(fieldDisplay(test, 317), 4)
       << QStringLiteral("AS=") + fixed(fieldDisplay(test, 318), 4)
       << QStringLiteral("Type=") + fieldText(test, 301) << QString();
