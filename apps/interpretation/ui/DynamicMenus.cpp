@@ -159,10 +159,7 @@ void TSondrelMainWindow::LoadTemplate(const QString &fileName)
 {
   if (!GlobalCFG || !ApplyTemplate(*GlobalCFG, m_shell.Test(), fileName, true))
     return;
-  if (GlobalPaperList)
-    SetPreviewPaperSize(m_device, *GlobalPaperList, *GlobalCFG, GlobalCFG->PageSettings.PaperID);
-  SelectPaperMenu();
-  RedrawTestGraphs();
+  paperChanged();
 }
 
 // Header-table layouts ----------------------------------------------------------------------------
@@ -241,15 +238,25 @@ void TSondrelMainWindow::BuildLanguageMenu()
 
 // Paper -------------------------------------------------------------------------------------------
 
+void TSondrelMainWindow::applyPaper(int paperID)
+{
+  if (GlobalPaperList && GlobalCFG)
+    SetPreviewPaperSize(m_device, *GlobalPaperList, *GlobalCFG, paperID);
+}
+
+void TSondrelMainWindow::paperChanged()
+{
+  applyPaper(GlobalCFG->PageSettings.PaperID);
+  SelectPaperMenu();
+  RedrawTestGraphs();
+}
+
 void TSondrelMainWindow::SetPaperSize(int paperID)
 {
   if (!GlobalCFG)
     return;
   GlobalCFG->PageSettings.PaperID = paperID;
-  if (GlobalPaperList)
-    SetPreviewPaperSize(m_device, *GlobalPaperList, *GlobalCFG, paperID);
-  SelectPaperMenu();
-  RedrawTestGraphs();
+  paperChanged();
 }
 
 void TSondrelMainWindow::SetPaperOrientation(int orientation)
@@ -257,10 +264,7 @@ void TSondrelMainWindow::SetPaperOrientation(int orientation)
   if (!GlobalCFG)
     return;
   GlobalCFG->PageSettings.Orientation = orientation == 1 ? poLandscape : poPortrait;
-  if (GlobalPaperList)
-    SetPreviewPaperSize(m_device, *GlobalPaperList, *GlobalCFG, GlobalCFG->PageSettings.PaperID);
-  SelectPaperMenu();
-  RedrawTestGraphs();
+  paperChanged();
 }
 
 void TSondrelMainWindow::SelectPaperMenu()

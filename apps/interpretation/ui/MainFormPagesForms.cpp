@@ -57,10 +57,7 @@ void TSondrelMainWindow::BatchPrinting()
   context.FileListDirectory = &ProgramIni().FileListDirectory;
   context.DataDirectory = &ProgramIni().DataDirectory;
   context.ProgramDirectory = QCoreApplication::applicationDirPath();
-  context.SetPreviewPaperSize = [this](int paperID) {
-    if (GlobalPaperList && GlobalCFG)
-      SetPreviewPaperSize(m_device, *GlobalPaperList, *GlobalCFG, paperID);
-  };
+  context.SetPreviewPaperSize = [this](int paperID) { applyPaper(paperID); };
   context.RedrawTestGraphs = [this] { RedrawTestGraphs(); };
   context.PrintFile = [this](QPrinter &printer) { return PrintPages(printer); };
   context.ExecPrintDialog = PrintDialog;

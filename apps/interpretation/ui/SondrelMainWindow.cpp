@@ -49,8 +49,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createPagesFormCommands();
 
   if (GlobalCFG) {
-    if (GlobalPaperList)
-      SetPreviewPaperSize(m_device, *GlobalPaperList, *GlobalCFG, GlobalCFG->PageSettings.PaperID);
+    applyPaper(GlobalCFG->PageSettings.PaperID);
     m_pages = std::make_unique<TTestPages>(*GlobalCFG, m_device);
     m_pages->Test = &m_shell.Test();
     m_pages->PageLayerTypes = GlobalLayerTypes;

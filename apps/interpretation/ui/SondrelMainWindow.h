@@ -134,6 +134,10 @@ private:
   static QString laterTip();
   void addToolButton(QToolBar *bar, const QString &actionName, QMenu *dropDown = nullptr);
   void applyActions(const TFileActionStates &states);
+  // The preview's device takes the paper of that ID.
+  void applyPaper(int paperID);
+  // After the settings' paper or orientation changed: the device, the paper menu and the pages.
+  void paperChanged();
   void testOpened();
   void showClassificationStatus(const TClassification *method);
   TFileChoice chooseFile(const TFileRequest &request);
