@@ -101,8 +101,9 @@ void BM_PreparedExpression(benchmark::State &state)
 }
 BENCHMARK(BM_PreparedExpression)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Both loops in one run; the counter "ratio" is interpreter time over plain time.
-void BM_InterpreterOverPlain(benchmark::State &state)
+// The plain loop and the interpreter in one run; the counter "ratio" is interpreter time over plain
+// time.
+template <typename Interpret> void againstPlain(benchmark::State &state, Interpret interpret)
 {
   const Channels &c = channels();
   PreparedFormula formula;
@@ -111,31 +112,25 @@ void BM_InterpreterOverPlain(benchmark::State &state)
     auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(plainLoop(c));
     auto t1 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(formula.run(c));
+    benchmark::DoNotOptimize(interpret(formula, c));
     auto t2 = std::chrono::steady_clock::now();
     plain += std::chrono::duration<double>(t1 - t0).count();
     interpreted += std::chrono::duration<double>(t2 - t1).count();
   }
   state.counters["ratio"] = interpreted / plain;
 }
+
+// Reading by reading.
+void BM_InterpreterOverPlain(benchmark::State &state)
+{
+  againstPlain(state, [](PreparedFormula &f, const Channels &c) { return f.run(c); });
+}
 BENCHMARK(BM_InterpreterOverPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Whole columns per call against the plain loop, both in one run; "ratio" as above.
+// Whole columns per call.
 void BM_ColumnsOverPlain(benchmark::State &state)
 {
-  const Channels &c = channels();
-  PreparedFormula formula;
-  double plain = 0, interpreted = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(plainLoop(c));
-    auto t1 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(formula.runColumns(c));
-    auto t2 = std::chrono::steady_clock::now();
-    plain += std::chrono::duration<double>(t1 - t0).count();
-    interpreted += std::chrono::duration<double>(t2 - t1).count();
-  }
-  state.counters["ratio"] = interpreted / plain;
+  againstPlain(state, [](PreparedFormula &f, const Channels &c) { return f.runColumns(c); });
 }
 BENCHMARK(BM_ColumnsOverPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
