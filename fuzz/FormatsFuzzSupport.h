@@ -1,6 +1,8 @@
 #pragma once
 // What the reader fuzz targets share: a settings object, a folder for the input file, and a check
 // that a test the reader filled is consistent (every channel as long as the depth channel).
+#include "FuzzCheck.h"
+
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
@@ -16,13 +18,7 @@
 namespace fuzzsupport
 {
 
-inline void check(bool ok, const char *what)
-{
-  if (!ok) {
-    std::fprintf(stderr, "fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzcheck::check;
 
 struct Environment {
   Environment()

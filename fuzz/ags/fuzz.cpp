@@ -1,6 +1,7 @@
 // Any bytes read as an AGS file (with and without dialogs) and as a log data file: every reader
 // returns without crashing, and a test that was read is written as AGS 3.1 and AGS 4.0.4 and read
 // again.
+#include "../FuzzCheck.h"
 #include "AGSFile.h"
 #include "AGSReader.h"
 #include "AGSWriter.h"
@@ -17,13 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-static void check(bool ok, const char *what)
-{
-  if (!ok) {
-    std::fprintf(stderr, "fuzz_ags: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzcheck::check;
 
 namespace
 {

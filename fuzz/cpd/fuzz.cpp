@@ -1,6 +1,7 @@
 // Any bytes read as a legacy test file, as a soil-bar file and as a dissipation file: every reader
 // returns without crashing, a refused test file leaves an empty test, and a test that was read
 // saves and reads back to the same number of readings.
+#include "../FuzzCheck.h"
 #include "CPT_CFG.h"
 #include "ClassicTestFileReader.h"
 #include "DaneSondowania.h"
@@ -19,13 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-static void check(bool ok, const char *what)
-{
-  if (!ok) {
-    std::fprintf(stderr, "fuzz_cpd: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzcheck::check;
 
 namespace
 {

@@ -1,6 +1,7 @@
 // Any bytes read as "CPTEvaluations.cfg": reading never crashes, and a file that reads saves for
 // every classification and reads back to the same configurations; evaluation 16 reads its
 // coefficients from the same bytes.
+#include "../FuzzCheck.h"
 #include "Evaluations.h"
 #include "ListaKlasyfikacji.h"
 
@@ -11,13 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-static void check(bool ok, const char *what)
-{
-  if (!ok) {
-    std::fprintf(stderr, "fuzz_evalconfig: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzcheck::check;
 
 namespace
 {

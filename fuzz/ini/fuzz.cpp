@@ -1,5 +1,6 @@
 // Any bytes read as an INI file; the text it writes reads back into the same sections and entries,
 // in UTF-16 as well.
+#include "../FuzzCheck.h"
 #include "IniFile.h"
 #include "Text8Bit.h"
 
@@ -7,13 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-static void check(bool ok, const char *what)
-{
-  if (!ok) {
-    std::fprintf(stderr, "fuzz_ini: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzcheck::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,6 +2,7 @@
 // segment; the copy is sized around the least the layout needs, the input laid over its start
 // and, for the readings, over the reading count. Texts stay in their fields, a block is refused
 // or each of its count of readings lies in the copy.
+#include "../FuzzCheck.h"
 #include "LinkSegments.h"
 
 #include <cstdint>
@@ -9,13 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-static void check(bool ok, const char *what)
-{
-  if (!ok) {
-    std::fprintf(stderr, "fuzz_linksegments: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzcheck::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

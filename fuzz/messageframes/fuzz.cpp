@@ -1,18 +1,13 @@
 // Any bytes read as the stream of a program-message connection: every frame read encodes back to
 // the same bytes, never reaches past the stream, and its block's text stays inside the block.
+#include "../FuzzCheck.h"
 #include "ProgramMessages.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-static void check(bool ok, const char *what)
-{
-  if (!ok) {
-    std::fprintf(stderr, "fuzz_messageframes: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzcheck::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,5 +1,6 @@
 // Any bytes read as the printer setup file: loading never crashes, a refused file changes nothing,
 // and a file that loads saves back and loads again to the same setup.
+#include "../FuzzCheck.h"
 #include "PrinterMetrics.h"
 
 #include <QFile>
@@ -9,13 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-static void check(bool ok, const char *what)
-{
-  if (!ok) {
-    std::fprintf(stderr, "fuzz_printsetup: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzcheck::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -1,5 +1,6 @@
 // Any bytes read as "raport.f" and as the program INI file: reading never crashes and every value
 // read stays within what the report can lay out.
+#include "../FuzzCheck.h"
 #include "ChannelReport.h"
 
 #include <QFile>
@@ -9,13 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-static void check(bool ok, const char *what)
-{
-  if (!ok) {
-    std::fprintf(stderr, "fuzz_raportf: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzcheck::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,5 +1,6 @@
 // Any bytes read as "report.cfg": reading never crashes, and what was read saves and reads back to
 // the same columns and header elements.
+#include "../FuzzCheck.h"
 #include "TabularReport.h"
 
 #include <QFile>
@@ -9,13 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-static void check(bool ok, const char *what)
-{
-  if (!ok) {
-    std::fprintf(stderr, "fuzz_reportcfg: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzcheck::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

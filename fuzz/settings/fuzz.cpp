@@ -1,6 +1,7 @@
 // Any bytes read as the settings file "Pentara7.cfg" and as the shared "InOutConfig.cfg": every
 // reader returns without crashing; a settings file that is read saves and reads back as a
 // settings file again; the import settings always save into a file that reads as theirs.
+#include "../FuzzCheck.h"
 #include "CPT_CFG.h"
 #include "ImportExportSettings.h"
 #include "SettingsFile.h"
@@ -15,13 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-static void check(bool ok, const char *what)
-{
-  if (!ok) {
-    std::fprintf(stderr, "fuzz_settings: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzcheck::check;
 
 namespace
 {

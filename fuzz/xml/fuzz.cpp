@@ -1,18 +1,13 @@
 // Any bytes either parse or give an error with a position; a parsed document saves to a text that
 // parses again into the same document.
+#include "../FuzzCheck.h"
 #include "XmlDom.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-static void check(bool ok, const char *what)
-{
-  if (!ok) {
-    std::fprintf(stderr, "fuzz_xml: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzcheck::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
