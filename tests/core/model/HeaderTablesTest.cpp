@@ -4,6 +4,7 @@
 #include "DisplaySettings.h"
 #include "TestHeader.h"
 #include "XmlDom.h"
+#include "PageFonts.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -16,20 +17,6 @@
 
 namespace
 {
-
-// Fonts need an application object; the offscreen platform needs no display.
-QGuiApplication &App()
-{
-  static int argc = 1;
-  static char name[] = "test";
-  static char *argv[] = {name, nullptr};
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                                    ? qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                                    : new QGuiApplication(argc, argv);
-  return *app;
-}
 
 class HeaderTables : public ::testing::Test
 {
@@ -128,7 +115,7 @@ TEST_F(HeaderTables, TwoFieldsShareOneCell)
 
 TEST_F(HeaderTables, DrawingPlacesCellsForHitTests)
 {
-  App();
+  PageTestApp();
   auto table = MakeTable();
   table->AddField(-1, 0, 1, 0, 2, -3, 0);
   table->AddField(1, 1, 2, 1, 1, 100, 0);
@@ -156,7 +143,7 @@ TEST_F(HeaderTables, DrawingPlacesCellsForHitTests)
 
 TEST_F(HeaderTables, SpanPastTheIntRangeCoversTheRestOfTheTable)
 {
-  App();
+  PageTestApp();
   auto table = MakeTable();
   // Spans as a damaged definitions file may carry them.
   table->AddField(1, 1, INT_MAX, 1, INT_MAX, 100, 0);
