@@ -11,6 +11,11 @@
 #include <QHash>
 #include <QLockFile>
 #include <QMutex>
+#include <QScopeGuard>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
 
 namespace cfgfile
 {
@@ -46,6 +51,17 @@ void rememberLock(const QString &lockName, bool busy)
     g_busySince.insert(lockName, QDateTime::currentMSecsSinceEpoch());
   else
     g_busySince.remove(lockName);
+}
+
+// One lock per lock file for the threads of this program; never freed, as lock files are few.
+std::recursive_timed_mutex &processLock(const QString &lockName)
+{
+  const QMutexLocker locker(&g_busyMutex);
+  static QHash<QString, std::shared_ptr<std::recursive_timed_mutex>> locks;
+  std::shared_ptr<std::recursive_timed_mutex> &lock = locks[lockName];
+  if (!lock)
+    lock = std::make_shared<std::recursive_timed_mutex>();
+  return *lock;
 }
 
 thread_local QString t_lastError;
@@ -93,6 +109,14 @@ TSharedReadStatus ReadDocument(const QString &fileName, xml::Document &document,
 bool WithFileLock(const QString &fileName, const std::function<void()> &work)
 {
   const QString lockName = fileName + QStringLiteral(".lock");
+  // Savers of this program queue on a lock of the process first: polling the lock file against
+  // each other, one of them could go without it for the whole wait under load and run unlocked.
+  std::recursive_timed_mutex &local = processLock(lockName);
+  const bool localHeld = local.try_lock_for(std::chrono::milliseconds(kLockWaitMs));
+  const auto unlockLocal = qScopeGuard([&] {
+    if (localHeld)
+      local.unlock();
+  });
   QLockFile lock(lockName);
   lock.setStaleLockTime(kStaleLockMs);
   const bool held = lock.tryLock(lockWait(lockName));
