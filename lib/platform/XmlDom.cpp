@@ -3,6 +3,7 @@
 #include "Text8Bit.h"
 
 #include <QFile>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -220,6 +221,17 @@ namespace
 {
 
 constexpr int kMaxDepth = 256;
+
+// What a byte may do in markup: one table look-up instead of a row of comparisons per byte.
+enum : unsigned char { kBlank = 1, kEndsName = 2 };
+constexpr auto kCharClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (unsigned char c : {' ', '\t', '\n', '\r'})
+    t[c] = kBlank | kEndsName;
+  for (unsigned char c : {'/', '>', '<', '=', '"', '\''})
+    t[c] = kEndsName;
+  return t;
+}();
 // Texts at least this long that are plain ASCII stay bytes of the data until asked for.
 constexpr size_t kAsciiViewBytes = 1024;
 
@@ -449,10 +461,7 @@ public:
   // Returns the root; throws Failure.
   std::unique_ptr<Element> parse()
   {
-    if (const void *nul = std::memchr(m_begin, 0, size_t(m_end - m_begin)))
-      fail(QStringLiteral("invalid character (NUL byte); not a text document"),
-           static_cast<const char *>(nul));
-    countMarkup();
+    checkInput();
     if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
       m_p += 3;
     skipMisc();
@@ -503,48 +512,53 @@ private:
            m_p);
   }
 
-  // Every element starts with '<', and text holds none unescaped, so counting them bounds the
-  // elements before memory is spent on any.
-  void countMarkup()
+  // A NUL byte anywhere is refused first. Every element starts with '<', and text holds none
+  // unescaped, so counting them bounds the elements before memory is spent on any. Both are found
+  // in one pass: sixteen bytes at a time in stretches, and a stretch that holds a NUL or passes the
+  // bound is walked again byte by byte to say where.
+  void checkInput()
   {
     qsizetype count = 0;
     const char *p = m_begin;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time until the block that would pass the bound, which the loop below
-    // walks to say where.
     const __m128i lt = _mm_set1_epi8('<');
-    for (; m_end - p >= 16; p += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-      const int found = bitsOf16(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt))));
-      if (count + found > Document::MaxElements)
+    const __m128i zero = _mm_setzero_si128();
+    constexpr ptrdiff_t kStretch = 16 * 255; // a byte counter per lane takes 255 blocks
+    while (m_end - p >= kStretch) {
+      __m128i counts = zero;
+      __m128i nul = zero;
+      for (const char *b = p; b < p + kStretch; b += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+        counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, lt));
+        nul = _mm_or_si128(nul, _mm_cmpeq_epi8(v, zero));
+      }
+      const __m128i sums = _mm_sad_epu8(counts, zero);
+      const qsizetype found = _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+      if (_mm_movemask_epi8(nul) || count + found > Document::MaxElements)
         break;
       count += found;
+      p += kStretch;
     }
 #endif
     for (; p < m_end; ++p) {
-      p = static_cast<const char *>(std::memchr(p, '<', size_t(m_end - p)));
-      if (!p)
-        return;
-      if (++count > Document::MaxElements)
+      if (*p == 0)
+        failNul(p);
+      if (*p == '<' && ++count > Document::MaxElements) {
+        if (const void *nul = std::memchr(p, 0, size_t(m_end - p)))
+          failNul(static_cast<const char *>(nul));
         fail(QStringLiteral("more than %1 elements; the file is not one of this program").arg(Document::MaxElements),
              p);
+      }
     }
   }
 
-  // The set bits of a 16-bit mask; std::popcount becomes a library call on the base instruction set.
-  static int bitsOf16(unsigned x)
+  [[noreturn]] void failNul(const char *at)
   {
-    x = x - ((x >> 1) & 0x5555u);
-    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
-    x = (x + (x >> 4)) & 0x0F0Fu;
-    return int((x + (x >> 8)) & 0x1Fu);
+    fail(QStringLiteral("invalid character (NUL byte); not a text document"), at);
   }
 
-  static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-  static bool endsName(char c)
-  {
-    return isBlank(c) || c == '/' || c == '>' || c == '<' || c == '=' || c == '"' || c == '\'';
-  }
+  static bool isBlank(char c) { return kCharClass[static_cast<unsigned char>(c)] & kBlank; }
+  static bool endsName(char c) { return kCharClass[static_cast<unsigned char>(c)] & kEndsName; }
 
   bool startsWith(const char *lit, size_t n) const
   {
@@ -616,6 +630,19 @@ private:
       if (a[i] != b[i])
         return false;
     return true;
+  }
+
+  // A name read before, kept with the bytes it was read from.
+  struct KnownName {
+    const char *bytes = nullptr;
+    size_t size = 0;
+    const QString *name = nullptr;
+  };
+
+  // Whether the name at m_p is that one: its bytes, then a byte that ends a name.
+  bool atName(const KnownName &k) const
+  {
+    return k.name && size_t(m_end - m_p) > k.size && sameBytes(m_p, k.bytes, k.size) && endsName(m_p[k.size]);
   }
 
   // Names repeat endlessly: a small direct-mapped cache in front of the table of all names read.
@@ -703,6 +730,99 @@ private:
     return {d, qsizetype(units)};
   }
 
+  // The closing quote of a value that starts at p, or the '<' before it, or the end of the data;
+  // whether the bytes before it hold '&' or CR (special), and whether they are all ASCII.
+  const char *findValueEnd(const char *p, char quote, bool &special, bool &ascii) const
+  {
+#if defined(__SSE2__)
+    const __m128i q = _mm_set1_epi8(quote);
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i cr = _mm_set1_epi8('\r');
+    unsigned highs = 0; // bytes beyond ASCII in the blocks passed
+    for (; m_end - p >= 16; p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+      const unsigned stop = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, lt))));
+      const __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, cr));
+      const unsigned high = unsigned(_mm_movemask_epi8(v));
+      const unsigned marked = unsigned(_mm_movemask_epi8(odd));
+      if (stop) {
+        const unsigned before = (stop & (0u - stop)) - 1;
+        special = special || (marked & before);
+        ascii = ascii && !highs && !(high & before);
+        return p + std::countr_zero(stop);
+      }
+      highs |= high;
+      special = special || marked;
+    }
+    ascii = ascii && !highs;
+#endif
+    for (; p < m_end && *p != quote && *p != '<'; ++p) {
+      const char c = *p;
+      special = special || c == '&' || c == '\r';
+      ascii = ascii && !(static_cast<unsigned char>(c) & 0x80);
+    }
+    return p;
+  }
+
+  // A value of plain ASCII bytes of the data, widened into the document's arena.
+  Span asciiValue(const char *b, size_t n)
+  {
+    if (n == 0)
+      return {};
+#if defined(__SSE2__)
+    // Whole blocks of sixteen, the last one reaching past the value where the data allow (the
+    // space rounded up and given back).
+    const size_t room = (n + 15) & ~size_t(15);
+    char16_t *d = m_arena->allocateArray<char16_t>(room);
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= n || (i < n && size_t(m_end - b) >= i + 16); i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+    for (; i < n; ++i)
+      d[i] = static_cast<unsigned char>(b[i]);
+    m_arena->shrinkLast(d + n, d + room);
+    return {d, qsizetype(n)};
+#else
+    return arenaText(b, n);
+#endif
+  }
+
+  // A value of ASCII bytes with references or CR decoded straight into the arena, as long as every
+  // reference stands for an ASCII character (false otherwise: then the general way reads it).
+  bool decodeAsciiValue(const char *b, const char *e, Span &value)
+  {
+    const size_t n = size_t(e - b); // never fewer bytes than units
+    char16_t *const first = m_arena->allocateArray<char16_t>(n);
+    char16_t *d = first;
+    for (const char *s = b; s < e;) {
+      const char c = *s;
+      if (c == '&') {
+        char32_t r;
+        s = reference(s, e, r);
+        if (r >= 0x80) {
+          m_arena->shrinkLast(first, first + n);
+          return false;
+        }
+        *d++ = char16_t(r);
+      } else if (c == '\r') {
+        *d++ = u'\n';
+        ++s;
+        if (s < e && *s == '\n')
+          ++s;
+      } else {
+        *d++ = char16_t(c);
+        ++s;
+      }
+    }
+    m_arena->shrinkLast(d, first + n);
+    value = {first, qsizetype(d - first)};
+    return true;
+  }
+
   Span decodeValue(const char *b, const char *e)
   {
     Utf8Buffer out(size_t(e - b));
@@ -732,20 +852,32 @@ private:
 
   const char *reference(const char *s, const char *e, Utf8Buffer &out)
   {
-    const char *semi = static_cast<const char *>(std::memchr(s, ';', size_t(std::min<ptrdiff_t>(e - s, 12))));
-    if (!semi)
+    char32_t c;
+    const char *next = reference(s, e, c);
+    appendUtf8(out, c);
+    return next;
+  }
+
+  // The character a reference at s ('&') stands for; returns what follows it.
+  const char *reference(const char *s, const char *e, char32_t &out)
+  {
+    const char *semi = s + 1;
+    const char *const limit = s + std::min<ptrdiff_t>(e - s, 12);
+    while (semi < limit && *semi != ';')
+      ++semi;
+    if (semi >= limit)
       fail(QStringLiteral("malformed entity reference"), s);
     const std::string_view name(s + 1, size_t(semi - s - 1));
     if (name == "lt")
-      out += '<';
+      out = '<';
     else if (name == "gt")
-      out += '>';
+      out = '>';
     else if (name == "amp")
-      out += '&';
+      out = '&';
     else if (name == "quot")
-      out += '"';
+      out = '"';
     else if (name == "apos")
-      out += '\'';
+      out = '\'';
     else if (name.size() >= 2 && name[0] == '#') {
       const bool hex = name[1] == 'x';
       const std::string_view digits = name.substr(hex ? 2 : 1);
@@ -771,7 +903,7 @@ private:
       }
       if (!ok || value == 0 || (value >= 0xD800 && value <= 0xDFFF))
         fail(QStringLiteral("invalid character reference"), s);
-      appendUtf8(out, value);
+      out = value;
     } else {
       fail(QStringLiteral("unknown entity &%1;").arg(QString::fromUtf8(name.data(), qsizetype(name.size()))),
            s);
@@ -862,16 +994,29 @@ private:
   {
     ++m_p;
     const char *nb = m_p;
-    while (m_p < m_end && !endsName(*m_p))
-      ++m_p;
-    if (m_p == nb)
-      fail(QStringLiteral("element name expected"), m_p);
-    if (m_p >= m_end)
-      fail(QStringLiteral("unexpected end of file in a start tag"), m_end);
-    ElementAccess::setName(*e, internName(nb, m_p));
+    const QString *name;
+    if (atName(m_lastElement)) {
+      m_p += m_lastElement.size;
+      name = m_lastElement.name;
+    } else {
+      while (m_p < m_end && !endsName(*m_p))
+        ++m_p;
+      if (m_p == nb)
+        fail(QStringLiteral("element name expected"), m_p);
+      if (m_p >= m_end)
+        fail(QStringLiteral("unexpected end of file in a start tag"), m_end);
+      name = internName(nb, m_p);
+      m_lastElement = {nb, size_t(m_p - nb), name};
+    }
+    ElementAccess::setName(*e, name);
     m_nameBegin = nb;
     m_nameEnd = m_p;
-    for (;;) {
+    Layout &layout = m_layouts[(reinterpret_cast<std::uintptr_t>(name) >> 4) % kLayouts];
+    if (layout.element != name) {
+      layout.element = name;
+      layout.known = 0;
+    }
+    for (std::uint32_t index = 0;; ++index) {
       skipBlanks();
       if (m_p >= m_end)
         fail(QStringLiteral("unexpected end of file in the start tag of <%1>").arg(e->name()), m_end);
@@ -889,10 +1034,16 @@ private:
         fail(QStringLiteral("'>' expected after '/'"), m_p + 1);
       }
       const char *ab = m_p;
-      while (m_p < m_end && !endsName(*m_p))
-        ++m_p;
-      if (m_p == ab)
-        fail(QStringLiteral("attribute name expected in <%1>").arg(e->name()), m_p);
+      const QString *attributeName = nullptr;
+      if (index < layout.known && atName(layout.attributes[index])) {
+        m_p += layout.attributes[index].size;
+        attributeName = layout.attributes[index].name;
+      } else {
+        while (m_p < m_end && !endsName(*m_p))
+          ++m_p;
+        if (m_p == ab)
+          fail(QStringLiteral("attribute name expected in <%1>").arg(e->name()), m_p);
+      }
       const char *ae = m_p;
       skipBlanks();
       if (m_p >= m_end || *m_p != '=')
@@ -905,22 +1056,27 @@ private:
              m_p < m_end ? m_p : m_end);
       const char quote = *m_p++;
       const char *vb = m_p;
-      // Values are short: one pass finds the end and whatever needs decoding.
       bool special = false;
-      const char *ve = vb;
-      while (ve < m_end && *ve != quote) {
-        const char c = *ve;
-        if (c == '&' || c == '\r')
-          special = true;
-        else if (c == '<')
-          fail(QStringLiteral("'<' in an attribute value"), ve);
-        ++ve;
-      }
+      bool ascii = true;
+      const char *ve = findValueEnd(vb, quote, special, ascii);
       if (ve >= m_end)
         fail(QStringLiteral("attribute value never closed"), vb - 1);
+      if (*ve == '<')
+        fail(QStringLiteral("'<' in an attribute value"), ve);
       countAttribute();
-      const Span value = special ? decodeValue(vb, ve) : arenaText(vb, size_t(ve - vb));
-      m_attributes.push_back(ElementAccess::attribute(internName(ab, ae), value.data, value.size));
+      Span value;
+      if (!special)
+        value = ascii ? asciiValue(vb, size_t(ve - vb)) : arenaText(vb, size_t(ve - vb));
+      else if (!ascii || !decodeAsciiValue(vb, ve, value))
+        value = decodeValue(vb, ve);
+      if (!attributeName) {
+        attributeName = internName(ab, ae);
+        if (index < kLayoutAttributes) {
+          layout.attributes[index] = {ab, size_t(ae - ab), attributeName};
+          layout.known = std::max(layout.known, index + 1);
+        }
+      }
+      m_attributes.push_back(ElementAccess::attribute(attributeName, value.data, value.size));
       m_p = ve + 1;
     }
   }
@@ -1032,6 +1188,17 @@ private:
     const QString *name = nullptr;
   };
   static constexpr size_t kNameCacheSize = 64;
+  // Elements of one name mostly repeat their attribute names in the same order: each is first
+  // tried at its place in the latest element of that name, skipping the scan and the look-up.
+  static constexpr std::uint32_t kLayoutAttributes = 12;
+  static constexpr size_t kLayouts = 16;
+  struct Layout {
+    const QString *element = nullptr;
+    std::uint32_t known = 0;
+    KnownName attributes[kLayoutAttributes];
+  };
+  Layout m_layouts[kLayouts];
+  KnownName m_lastElement; // siblings mostly share their name
   NameSlot m_nameCache[kNameCacheSize];
   std::unordered_map<std::string_view, const QString *> m_names;
   StringArena m_strings; // for texts
