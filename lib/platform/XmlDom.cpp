@@ -187,7 +187,8 @@ struct ElementAccess {
     if (scratch.empty())
       return;
     Attribute *list = e.m_arena->allocateArray<Attribute>(scratch.size());
-    std::memcpy(static_cast<void *>(list), scratch.data(), scratch.size() * sizeof(Attribute));
+    for (size_t i = 0; i < scratch.size(); ++i) // a few: a loop beats the call
+      new (&list[i]) Attribute(scratch[i]);
     e.m_attributes = list;
     e.m_attributeCount = e.m_attributeCapacity = std::uint32_t(scratch.size());
     scratch.clear();
@@ -642,7 +643,18 @@ private:
   // Whether the name at m_p is that one: its bytes, then a byte that ends a name.
   bool atName(const KnownName &k) const
   {
-    return k.name && size_t(m_end - m_p) > k.size && sameBytes(m_p, k.bytes, k.size) && endsName(m_p[k.size]);
+    if (!k.name || size_t(m_end - m_p) <= k.size || !endsName(m_p[k.size]))
+      return false;
+#if defined(__SSE2__)
+    // Names are short: one comparison of sixteen bytes where the data hold that many at both.
+    if (k.size < 16 && m_end - m_p >= 16 && m_end - k.bytes >= 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_p));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(k.bytes));
+      const unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+      return (differ & ((1u << k.size) - 1)) == 0;
+    }
+#endif
+    return sameBytes(m_p, k.bytes, k.size);
   }
 
   // Names repeat endlessly: a small direct-mapped cache in front of the table of all names read.
