@@ -212,9 +212,9 @@ struct ElementAccess {
   // Bytes of the document's data, which the document keeps alive with its elements.
   static void setAsciiView(Element &e, const char *b, size_t n)
   {
-    e.m_text = QString();
-    e.m_ascii = QByteArray::fromRawData(b, qsizetype(n));
-    e.noteText();
+    Element::Strings &strings = e.strings();
+    strings.text = QString();
+    strings.ascii = QByteArray::fromRawData(b, qsizetype(n));
   }
 };
 
@@ -1380,10 +1380,10 @@ Element::~Element()
     // The whole tree goes with the arena: what is left to do is releasing the strings the
     // elements hold, and only the listed ones hold any. The others have nothing to undo.
     for (Element *e : m_arena->textHolders)
-      if (e && e != this) {
-        e->m_text = QString();
-        e->m_ascii = QByteArray();
-      }
+      if (e)
+        e->m_strings->~Strings();
+    if (m_strings)
+      m_strings->~Strings();
     delete m_arena;
     return;
   }
@@ -1391,16 +1391,23 @@ Element::~Element()
   // memory goes with the arena.
   for (std::uint32_t i = 0; i < m_childCount; ++i)
     m_children[i]->~Element();
-  if (m_textSlot != ~std::uint32_t(0))
+  if (m_strings) {
+    m_strings->~Strings();
     m_arena->textHolders[m_textSlot] = nullptr;
+  }
 }
 
-void Element::noteText()
+Element::Strings &Element::strings()
 {
-  if (m_textSlot != ~std::uint32_t(0) || m_ownsArena)
-    return;
-  m_textSlot = std::uint32_t(m_arena->textHolders.size());
-  m_arena->textHolders.push_back(this);
+  if (!m_strings) {
+    void *at = m_arena->allocate(sizeof(Strings), alignof(Strings));
+    if (!m_ownsArena) { // a root releases its own
+      m_textSlot = std::uint32_t(m_arena->textHolders.size());
+      m_arena->textHolders.push_back(this);
+    }
+    m_strings = new (at) Strings;
+  }
+  return *m_strings;
 }
 
 void Element::setName(const QString &name)
@@ -1410,27 +1417,33 @@ void Element::setName(const QString &name)
 
 const QString &Element::text() const
 {
-  if (!m_ascii.isNull()) {
-    m_text = QString::fromLatin1(m_ascii);
-    m_ascii = QByteArray();
+  if (!m_strings) {
+    static const QString none;
+    return none;
   }
-  return m_text;
+  if (!m_strings->ascii.isNull()) {
+    m_strings->text = QString::fromLatin1(m_strings->ascii);
+    m_strings->ascii = QByteArray();
+  }
+  return m_strings->text;
 }
 
 void Element::setText(const QString &text)
 {
-  if (!text.isNull())
-    noteText();
-  m_ascii = QByteArray();
-  m_text = text;
+  if (text.isNull() && !m_strings)
+    return;
+  Strings &s = strings();
+  s.ascii = QByteArray();
+  s.text = text;
 }
 
 void Element::setAsciiText(QByteArray ascii)
 {
-  if (!ascii.isEmpty())
-    noteText();
-  m_text = QString();
-  m_ascii = ascii.isEmpty() ? QByteArray() : std::move(ascii);
+  if (ascii.isEmpty() && !m_strings)
+    return;
+  Strings &s = strings();
+  s.text = QString();
+  s.ascii = ascii.isEmpty() ? QByteArray() : std::move(ascii);
 }
 
 const Attribute *Element::findAttribute(QStringView name) const

@@ -77,7 +77,10 @@ public:
   // 0x80 only and reads back as QString::fromLatin1 of them.
   void setAsciiText(QByteArray ascii);
   // The text as those bytes while it is held so; a null view otherwise (then read text()).
-  QByteArrayView asciiText() const { return m_ascii.isNull() ? QByteArrayView() : QByteArrayView(m_ascii); }
+  QByteArrayView asciiText() const
+  {
+    return !m_strings || m_strings->ascii.isNull() ? QByteArrayView() : QByteArrayView(m_strings->ascii);
+  }
 
   // Children ----------------------------------------------------------------
   int childCount() const { return int(m_childCount); }
@@ -97,9 +100,15 @@ public:
 
 private:
   friend struct ElementAccess;
+  // The text, for the elements that have one (most have none): kept in the arena beside them.
+  struct Strings {
+    QString text;
+    QByteArray ascii; // the text while it is held as ASCII bytes; null otherwise
+  };
+
   Element(const QString *name, Element *parent, Arena *arena);
   Attribute *growAttributes();
-  void noteText(); // lists the element among those whose strings the arena's owner releases
+  Strings &strings(); // made on first use, and listed among those the arena's owner releases
 
   const QString *m_name;
   Element *m_parent = nullptr;
@@ -112,8 +121,7 @@ private:
   std::uint32_t m_childCapacity = 0;
   Attribute *m_attributes = nullptr;
   Element **m_children = nullptr;
-  mutable QString m_text;
-  mutable QByteArray m_ascii; // the text while it is held as ASCII bytes; null otherwise
+  Strings *m_strings = nullptr;
 };
 
 struct ParseError {
