@@ -4,8 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -104,6 +108,142 @@ TEST(XmlDom, MalformedDocumentsGiveAnErrorWithPosition)
   xml::Document doc;
   EXPECT_FALSE(doc.loadFromData(QByteArray("<a>\0\x01\x02</a>", 11)));
   EXPECT_TRUE(doc.error().toString().contains("line 1, column 4")) << doc.error().toString().toStdString();
+}
+
+// Values are read in blocks of sixteen bytes: whatever needs a second look ('&', CR, '<', bytes
+// beyond ASCII, the quote) reads the same at every place in a block and near the end of the data.
+TEST(XmlDom, AttributeValuesReadAlikeWhereverTheirSpecialBytesFall)
+{
+  const struct {
+    QByteArray raw;   // as written in the value
+    QString read;     // as read back; empty for an error
+    const char *error;
+  } specials[] = {
+      {"", "", nullptr},
+      {"&amp;", "&", nullptr},
+      {"&#233;", QStringLiteral("é"), nullptr}, // a reference beyond ASCII
+      {"\r", "\n", nullptr},
+      {"\r\n", "\n", nullptr},
+      {"\xC3\xA9", QStringLiteral("é"), nullptr},
+      {"'", "'", nullptr},
+      {"<", "", "'<' in an attribute value"},
+  };
+  const QByteArray tails[] = {"", QByteArray(40, ' ')};
+  for (const auto &sp : specials)
+    for (int before = 0; before <= 40; ++before)
+      for (int after : {0, 1, 15, 16, 17}) {
+        for (const QByteArray &tail : tails) {
+          const QByteArray value = QByteArray(before, 'a') + sp.raw + QByteArray(after, 'b');
+          const QByteArray data = "<r x=\"" + value + "\"/>" + tail;
+          SCOPED_TRACE(data.toStdString());
+          xml::Document doc;
+          if (sp.error) {
+            EXPECT_FALSE(doc.loadFromData(data));
+            EXPECT_EQ(doc.error().message, sp.error);
+            EXPECT_EQ(doc.error().column, 7 + before);
+            continue;
+          }
+          ASSERT_TRUE(doc.loadFromData(data)) << doc.error().toString().toStdString();
+          EXPECT_EQ(doc.root()->attributes()[0].valueView(),
+                    QString(before, 'a') + sp.read + QString(after, 'b'));
+        }
+        // Cut off inside the value.
+        const QByteArray cut = "<r x=\"" + QByteArray(before, 'a') + (sp.error ? "" : sp.raw) + QByteArray(after, 'b');
+        xml::Document doc;
+        EXPECT_FALSE(doc.loadFromData(cut));
+        EXPECT_EQ(doc.error().message, "attribute value never closed") << cut.toStdString();
+        EXPECT_EQ(doc.error().column, 6);
+      }
+}
+
+// Elements of one name mostly repeat their attribute names: names that only begin alike, differ
+// in case or come in another order still read as written.
+TEST(XmlDom, RepeatedElementsReadTheirOwnNames)
+{
+  const QByteArray data = "<r>\n"
+                          "<F ID=\"1\" G=\"2\"/><F ID=\"1\" G=\"2\"/>\n"
+                          "<F IDX=\"1\" G=\"2\"/><F I=\"1\" G=\"2\"/><F id=\"1\" g=\"2\"/>\n"
+                          "<F G=\"1\" ID=\"2\"/><F ID=\"1\" G=\"2\" H=\"3\"/><F/><F ID=\"1\"G=\"2\"/>\n"
+                          "<FF ID=\"1\"/><f ID=\"1\"/><F ID = \"1\" G= '2'/>\n"
+                          "<Abcdefghijk Abcdefghijk=\"1\"/><Abcdefghijl Abcdefghijk=\"1\"/><Abcdefghijl Abcdefghijl=\"1\"/>\n"
+                          "<Abcdefghijklmnopq Abcdefghijklmnopq=\"1\"/><Abcdefghijklmnopq Abcdefghijklmnop=\"1\"/>\n"
+                          "<F ID=\"1\" G=\"2\"></F><F ID=\"1\" G=\"2\"/></r>";
+  const std::vector<std::pair<QString, QStringList>> expected = {
+      {"F", {"ID", "G"}},
+      {"F", {"ID", "G"}},
+      {"F", {"IDX", "G"}},
+      {"F", {"I", "G"}},
+      {"F", {"id", "g"}},
+      {"F", {"G", "ID"}},
+      {"F", {"ID", "G", "H"}},
+      {"F", {}},
+      {"F", {"ID", "G"}},
+      {"FF", {"ID"}},
+      {"f", {"ID"}},
+      {"F", {"ID", "G"}},
+      {"Abcdefghijk", {"Abcdefghijk"}},
+      {"Abcdefghijl", {"Abcdefghijk"}},
+      {"Abcdefghijl", {"Abcdefghijl"}},
+      {"Abcdefghijklmnopq", {"Abcdefghijklmnopq"}},
+      {"Abcdefghijklmnopq", {"Abcdefghijklmnop"}},
+      {"F", {"ID", "G"}},
+      {"F", {"ID", "G"}},
+  };
+  xml::Document doc = parsed(data);
+  ASSERT_EQ(doc.root()->childCount(), int(expected.size()));
+  for (int i = 0; i < doc.root()->childCount(); ++i) {
+    const xml::Element *e = doc.root()->child(i);
+    EXPECT_EQ(e->name(), expected[size_t(i)].first) << i;
+    QStringList names;
+    for (const xml::Attribute &a : e->attributes())
+      names << a.name();
+    EXPECT_EQ(names, expected[size_t(i)].second) << i;
+  }
+  // A known name cut off by the end of the data is an error as any other.
+  const struct {
+    const char *data;
+    const char *message;
+    int column;
+  } cut[] = {
+      {"<r><a/><a", "unexpected end of file in a start tag", 10},
+      {"<r><a x=\"1\"/><a x", "'=' expected after attribute x", 18},
+  };
+  for (const auto &c : cut) {
+    xml::Document bad;
+    EXPECT_FALSE(bad.loadFromData(c.data));
+    EXPECT_EQ(bad.error().message, c.message) << c.data;
+    EXPECT_EQ(bad.error().column, c.column) << c.data;
+  }
+}
+
+// The input is checked in stretches before anything is built: a NUL byte is reported where it
+// stands, before any other fault, and the element bound at the '<' that passes it.
+TEST(XmlDom, NulBytesAndTheElementBoundAreFoundWhereverTheyStand)
+{
+  const QByteArray text(12000, 'x');
+  for (int at : {0, 1, 2, 15, 16, 17, 40, 4078, 4079, 4080, 4081, 8159, 8160, 8161, 11999}) {
+    QByteArray data = "<r>" + text + "</r>";
+    data[at] = '\0';
+    xml::Document doc;
+    EXPECT_FALSE(doc.loadFromData(data));
+    EXPECT_TRUE(doc.error().message.contains("NUL")) << at;
+    EXPECT_EQ(doc.error().line, 1);
+    EXPECT_EQ(doc.error().column, at + 1) << at;
+  }
+  const qsizetype max = xml::Document::MaxElements;
+  for (int shift : {0, 1, 15, 16, 4078, 4079, 4080}) {
+    SCOPED_TRACE(shift);
+    const QByteArray lead = "x" + QByteArray(shift, 'y');
+    xml::Document doc;
+    EXPECT_FALSE(doc.loadFromData(lead + QByteArray(max, '<')));
+    EXPECT_EQ(doc.error().message, "text before the root element"); // counted, not refused
+    EXPECT_FALSE(doc.loadFromData(lead + QByteArray(max + 1, '<')));
+    EXPECT_TRUE(doc.error().message.startsWith("more than")) << doc.error().message.toStdString();
+    EXPECT_EQ(doc.error().column, lead.size() + max + 1);
+    EXPECT_FALSE(doc.loadFromData(lead + QByteArray(max + 1, '<') + "z" + '\0'));
+    EXPECT_TRUE(doc.error().message.contains("NUL"));
+    EXPECT_EQ(doc.error().column, lead.size() + max + 3);
+  }
 }
 
 TEST(XmlDom, DeepNestingIsRefusedCleanly)
