@@ -24,6 +24,9 @@
 #include <thread>
 #include <type_traits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -59,6 +62,16 @@ QChar otherSeparator(QChar separator)
 constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The number the low `count` bytes of d make (1 to 8 of them: digits, each already less '0').
+[[gnu::always_inline]] inline std::uint64_t digitsValue(std::uint64_t d, int count)
+{
+  std::uint64_t v = d << (8 * (8 - count)); // the digits as the last ones of eight, zeros before them
+  v = v * 10 + (v >> 8);
+  return (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+          (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+         32;
+}
+
 // The digits at the start of eight bytes of text, read all at once (the readings are the bulk of a
 // file): returns how many there are (8 when all are) and sets value to the number they make.
 [[gnu::always_inline]] inline int leadingDigits(const char *p, std::uint64_t &value)
@@ -70,102 +83,133 @@ constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
   // borrow or carry only runs towards later bytes, past the first one that is not a digit.
   const std::uint64_t nondigit = (d | (d + 0x7676767676767676ull)) & 0x8080808080808080ull;
   const int k = nondigit ? std::countr_zero(nondigit) >> 3 : 8;
-  if (k == 0) {
-    value = 0;
-    return 0;
-  }
-  std::uint64_t v = d << (8 * (8 - k)); // the digits as the last k of eight, zeros before them
-  v = v * 10 + (v >> 8);
-  v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-       (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
-      32;
-  value = v;
+  value = k ? digitsValue(d, k) : 0;
   return k;
 }
 
 constexpr std::uint64_t IntegerPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
-// Channel text as the writer makes it ("[1.5;;-0.25]": plain decimals of up to 15 significant
-// digits, empty items for missing readings) read in one tight pass. Readings are the bulk of a
-// test file, so this decides how fast a file opens. Gives false for anything else (blanks, signs,
-// exponents, long digit strings, words), which the channel's general reader then takes, so both
-// ways give the same readings. [p, last) holds the items between the brackets, or a run of them
-// cut at a separator; it always holds at least one item. Char is char for text still held as the
-// file's bytes, char16_t for a string. The divisions by the powers of ten wait for the whole run:
-// apart from the branches of the digits they follow one another without a stall.
+// One item [p, e) of channel text as the writer makes it: a plain decimal of up to 15 significant
+// digits, or nothing for a missing reading. False for anything else (blanks, signs, exponents,
+// long digit strings, words), which the channel's general reader then takes, so both ways give the
+// same readings. The digits are gathered into one integer; its quotient by a power of ten is exact
+// (correctly rounded) while the integer fits the 53 bits of a double and the power is at most 1e22.
+template <typename Char> bool readPlainItem(const Char *p, const Char *e, double &value)
+{
+  if (p == e) {
+    value = std::numeric_limits<double>::quiet_NaN();
+    return true;
+  }
+  const bool negative = *p == Char('-');
+  p += negative;
+  std::uint64_t mantissa = 0;
+  const Char *start = p;
+  while (p < e && unsigned(*p - Char('0')) < 10u)
+    mantissa = mantissa * 10 + unsigned(*p++ - Char('0'));
+  int digits = int(p - start);
+  int decimals = 0;
+  if (p < e && *p == Char('.')) {
+    const Char *fraction = ++p;
+    while (p < e && unsigned(*p - Char('0')) < 10u)
+      mantissa = mantissa * 10 + unsigned(*p++ - Char('0'));
+    decimals = int(p - fraction);
+    digits += decimals;
+  }
+  if (digits == 0 || digits > 19 || mantissa > (std::uint64_t(1) << 53) || decimals > 22 || p != e)
+    return false;
+  value = (negative ? -double(mantissa) : double(mantissa)) / PowersOfTen[decimals];
+  return true;
+}
+
+// Channel text ("[1.5;;-0.25]") read in one tight pass: [p, last) holds the items between the
+// brackets, or a run of them cut at a separator; it always holds at least one item. Readings are
+// the bulk of a test file, so this decides how fast a file opens.
 template <typename Char> bool parsePlainItems(const Char *p, const Char *last, Char sep, double *out)
 {
-  thread_local std::vector<std::uint8_t> powers;
-  powers.clear();
-  double *const first = out;
-  auto put = [&](double signedMantissa, int decimals) {
-    *out++ = signedMantissa;
-    powers.push_back(std::uint8_t(decimals));
-  };
-  auto divide = [&] {
-    const std::uint8_t *power = powers.data();
-    for (double *v = first; v != out; ++v, ++power)
-      *v /= PowersOfTen[*power];
-    return true;
-  };
   for (;;) {
-    if (p == last || *p == sep) {
-      put(std::numeric_limits<double>::quiet_NaN(), 0);
-    } else {
-      const bool negative = *p == Char('-');
-      p += negative;
-      // Bytes of a file with fewer than eight digits before and after the point, as nearly all
-      // readings are: the digits are taken eight bytes at a time. The integer and the quotient
-      // are those of the loop below.
-      if constexpr (std::is_same_v<Char, char> && std::endian::native == std::endian::little) {
-        std::uint64_t whole = 0;
-        const int k1 = last - p >= 8 ? leadingDigits(p, whole) : 0;
-        if (k1 > 0 && k1 < 8) {
-          const Char *q = p + k1;
-          std::uint64_t mantissa = whole;
-          int decimals = 0;
-          if (*q == '.' && last - q > 8) {
-            std::uint64_t fraction = 0;
-            decimals = leadingDigits(q + 1, fraction);
-            mantissa = whole * IntegerPowersOfTen[decimals & 7] + fraction;
-            q += 1 + decimals;
-          }
-          // A point left unread (too near the end) or a second one: the loop below decides.
-          if (decimals < 8 && *q != '.') {
-            if (q < last && *q != sep)
-              return false;
-            put(negative ? -double(mantissa) : double(mantissa), decimals);
-            if (q == last)
-              return divide();
-            p = q + 1;
-            continue;
-          }
-        }
-      }
-      // Digits are gathered into one integer; the quotient by a power of ten is exact (correctly
-      // rounded) while the integer fits the 53 bits of a double and the power is at most 1e22.
-      std::uint64_t mantissa = 0;
-      const Char *start = p;
-      while (p < last && unsigned(*p - Char('0')) < 10u)
-        mantissa = mantissa * 10 + unsigned(*p++ - Char('0'));
-      int digits = int(p - start);
-      int decimals = 0;
-      if (p < last && *p == Char('.')) {
-        const Char *fraction = ++p;
-        while (p < last && unsigned(*p - Char('0')) < 10u)
-          mantissa = mantissa * 10 + unsigned(*p++ - Char('0'));
-        decimals = int(p - fraction);
-        digits += decimals;
-      }
-      if (digits == 0 || digits > 19 || mantissa > (std::uint64_t(1) << 53) || decimals > 22 ||
-          (p < last && *p != sep))
-        return false;
-      put(negative ? -double(mantissa) : double(mantissa), decimals);
-    }
-    if (p == last)
-      return divide();
-    ++p; // the separator
+    const Char *e = std::find(p, last, sep);
+    if (!readPlainItem(p, e, *out++))
+      return false;
+    if (e == last)
+      return true;
+    p = e + 1;
   }
+}
+
+// An item of a file's bytes with at least 17 bytes of the run from its start. Nearly all readings
+// have at most eight characters after the sign: they are read as one word, the point taken out;
+// longer ones with fewer than eight digits before and after the point are taken eight bytes at a
+// time. Same integer and quotient as readPlainItem.
+[[gnu::always_inline]] inline bool readByteItem(const char *b, const char *e, double &value)
+{
+  const bool negative = *b == '-';
+  const char *q = b + negative;
+  const ptrdiff_t n = e - q;
+  if (n >= 1 && n <= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, q, 8);
+    const std::uint64_t item = ~std::uint64_t(0) >> (64 - 8 * n); // the item's bytes
+    const std::uint64_t x = w ^ 0x2E2E2E2E2E2E2E2Eull;            // zero bytes where a point stands
+    const std::uint64_t points = ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x | 0x7F7F7F7F7F7F7F7Full) & item;
+    if ((points & (points - 1)) == 0) {
+      int count = int(n);
+      int decimals = 0;
+      std::uint64_t digits = w;
+      if (points) {
+        const int at = std::countr_zero(points) >> 3;
+        const std::uint64_t before = (std::uint64_t(1) << (8 * at)) - 1;
+        digits = (w & before) | ((w >> 8) & ~before);
+        count = int(n) - 1;
+        decimals = count - at;
+      }
+      const std::uint64_t d = digits - 0x3030303030303030ull; // as in leadingDigits
+      const std::uint64_t nondigit = (d | (d + 0x7676767676767676ull)) & 0x8080808080808080ull;
+      if (count > 0 && (nondigit & (~std::uint64_t(0) >> (64 - 8 * count))) == 0) {
+        const std::uint64_t mantissa = digitsValue(d, count);
+        value = (negative ? -double(mantissa) : double(mantissa)) / PowersOfTen[decimals];
+        return true;
+      }
+    }
+  } else if (n > 8) {
+    std::uint64_t whole = 0;
+    const int k1 = leadingDigits(q, whole);
+    const char *r = q + k1;
+    if (k1 > 0 && k1 < 8 && *r == '.') {
+      std::uint64_t fraction = 0;
+      const int k2 = leadingDigits(r + 1, fraction);
+      if (k2 < 8 && r + 1 + k2 == e) {
+        const std::uint64_t mantissa = whole * IntegerPowersOfTen[k2] + fraction;
+        value = (negative ? -double(mantissa) : double(mantissa)) / PowersOfTen[k2];
+        return true;
+      }
+    }
+  }
+  return readPlainItem(b, e, value);
+}
+
+// The file's bytes: the separators of 64 bytes are found at once, so each item's end is known
+// before it is read and consecutive items are read side by side, not one after the other.
+bool parsePlainItems(const char *p, const char *last, char sep, double *out)
+{
+#if defined(__SSE2__)
+  const __m128i s = _mm_set1_epi8(sep);
+  auto bits = [s](const char *at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    return std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, s))));
+  };
+  // Items that start 17 bytes or more before the end are read by readByteItem.
+  for (const char *block = p; last - block >= 64 + 17; block += 64) {
+    std::uint64_t found = bits(block) | bits(block + 16) << 16 | bits(block + 32) << 32 | bits(block + 48) << 48;
+    while (found) {
+      const char *e = block + std::countr_zero(found);
+      found &= found - 1;
+      if (!readByteItem(p, e, *out++))
+        return false;
+      p = e + 1;
+    }
+  }
+#endif
+  return parsePlainItems<char>(p, last, sep, out);
 }
 
 // One channel element to read and the column that receives its readings.
@@ -204,19 +248,22 @@ template <typename Char> size_t countItems(const Char *b, const Char *e, Char se
   return size_t(std::count(b, e, sep)) + 1;
 }
 
-// The bytes of a file: eight at a time, which the compiler does not do by itself here.
+// The bytes of a file: sixteen at a time, which the compiler does not do by itself here.
 size_t countItems(const char *b, const char *e, char sep)
 {
-  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(sep);
   size_t n = 1;
-  for (; e - b >= 8; b += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, b, 8);
-    const std::uint64_t x = w ^ pattern; // zero bytes where the separator stands
-    const std::uint64_t found = ~(((x & low7) + low7) | x | low7); // the high bit of each such byte
-    n += size_t(((found >> 7) * 0x0101010101010101ull) >> 56);
+#if defined(__SSE2__)
+  const __m128i s = _mm_set1_epi8(sep);
+  while (e - b >= 16) {
+    // Each byte of the sum counts one lane: added up before it can wrap.
+    const size_t blocks = std::min<size_t>(size_t(e - b) / 16, 255);
+    __m128i sum = _mm_setzero_si128();
+    for (size_t i = 0; i < blocks; ++i, b += 16)
+      sum = _mm_sub_epi8(sum, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b)), s));
+    const __m128i halves = _mm_sad_epu8(sum, _mm_setzero_si128());
+    n += size_t(_mm_cvtsi128_si64(halves)) + size_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
   }
+#endif
   return n + size_t(std::count(b, e, sep));
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace
 {
@@ -788,11 +789,27 @@ TEST_F(XmlTestFile, LongChannelItemsOfEveryShapeReadAsTheChannelReadsThem)
   // Long texts stay the file's bytes and are read several digits at a time: every length of the
   // whole and the decimal part around that width, at every distance from the end of the text, and
   // items the plain reading must leave to the general reader wherever they stand.
-  const char *shapes[] = {"0",       "7",          "12",         "123.4",       "-1.25",           "1234567.1234567",
-                          "-0.0001", "5.",         "99999999",   "12345678.5",  "1.12345678",      "123456789012345",
-                          "",        "-0",         "00000001.50", "9999999.9999999", "-7654321.7654321", ".5"};
+  auto check = [&](const QString &text) {
+    const QString file = writeFile("shapes.xcpd", testDocument(QString("<Channel ParameterID=\"0\">%1</Channel>"
+                                                                       "<Channel ParameterID=\"1\">%1</Channel>")
+                                                                   .arg(text)));
+    TDaneSondowania t;
+    ASSERT_TRUE(TDaneSondowaniaInOut::LoadFromFile(file, &t, cpdXML));
+    TKanal expected;
+    expected.FromString(text);
+    ASSERT_EQ(t.GetChannel(1)->Count(), expected.Count());
+    for (int i = 0; i < expected.Count(); ++i) {
+      const double got = t.GetChannel(1)->Get(i);
+      ASSERT_TRUE(std::isnan(expected.Get(i)) ? std::isnan(got) : got == expected.Get(i)) << i;
+      ASSERT_EQ(std::signbit(expected.Get(i)), std::signbit(got)) << i;
+    }
+  };
+  const char *shapes[] = {"0",        "7",          "12",         "123.4",       "-1.25",           "1234567.1234567",
+                          "-0.0001",  "5.",         "99999999",   "12345678.5",  "1.12345678",      "123456789012345",
+                          "",         "-0",         "00000001.50", "9999999.9999999", "-7654321.7654321", ".5",
+                          ".1234567", "1234567.",   "12.34567",   "-9999999.",   "-.5",             "12345678"};
   const char *others[] = {nullptr, "1.2.3", "1e3", "+3", ".", "-", "1.5x", "12345678.1.2", "1.2345678.9",
-                          "0.30000000000000004", "- 1"};
+                          "0.30000000000000004", "- 1", "1..2", "..", "-1-", "1.-2"};
   for (const char *other : others) {
     for (int tail = 0; tail < 12; ++tail) {
       QString text = "[";
@@ -805,20 +822,33 @@ TEST_F(XmlTestFile, LongChannelItemsOfEveryShapeReadAsTheChannelReadsThem)
       text += QLatin1StringView(shapes[tail % std::size(shapes)]);
       text += u']';
       SCOPED_TRACE((QString::number(tail) + ' ' + QLatin1StringView(other ? other : "")).toStdString());
-      const QString file = writeFile("shapes.xcpd", testDocument(QString("<Channel ParameterID=\"0\">%1</Channel>"
-                                                                         "<Channel ParameterID=\"1\">%1</Channel>")
-                                                                     .arg(text)));
-      TDaneSondowania t;
-      ASSERT_TRUE(TDaneSondowaniaInOut::LoadFromFile(file, &t, cpdXML));
-      TKanal expected;
-      expected.FromString(text);
-      ASSERT_EQ(t.GetChannel(1)->Count(), expected.Count());
-      for (int i = 0; i < expected.Count(); ++i) {
-        const double got = t.GetChannel(1)->Get(i);
-        ASSERT_TRUE(std::isnan(expected.Get(i)) ? std::isnan(got) : got == expected.Get(i)) << i;
-        ASSERT_EQ(std::signbit(expected.Get(i)), std::signbit(got)) << i;
-      }
+      check(text);
     }
+  }
+  // Items of random digits on either side of the point (at most 15 in all, so that every one is
+  // read the fast way), each followed by the digits of the next, so that a reading that strays
+  // past its end finds digits there.
+  std::mt19937 rng(11);
+  for (int run = 0; run < 4; ++run) {
+    QString text = "[";
+    for (int i = 0; i < 5000; ++i) {
+      if (i)
+        text += u';';
+      if (rng() % 50 == 0)
+        continue; // a missing reading
+      if (rng() % 8 == 0)
+        text += u'-';
+      const unsigned whole = rng() % 9, decimals = rng() % 8;
+      for (unsigned k = 0; k < whole; ++k)
+        text += QChar(char16_t(u'0' + rng() % 10));
+      if (decimals || whole == 0)
+        text += u'.';
+      for (unsigned k = 0; k < decimals || (whole == 0 && k == 0); ++k)
+        text += QChar(char16_t(u'0' + rng() % 10));
+    }
+    text += u']';
+    SCOPED_TRACE(run);
+    check(text);
   }
 }
 
