@@ -233,6 +233,7 @@ constexpr auto kCharClass = [] {
     t[c] = kEndsName;
   return t;
 }();
+
 // Texts at least this long that are plain ASCII stay bytes of the data until asked for.
 constexpr size_t kAsciiViewBytes = 1024;
 
