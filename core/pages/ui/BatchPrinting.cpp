@@ -58,10 +58,6 @@ public:
 class TLoadMessages : public ui::UserInteraction
 {
 public:
-  TLoadMessages() : m_user(ui::current()) { ui::setCurrent(this); }
-  ~TLoadMessages() override { ui::setCurrent(&m_user); }
-  TLoadMessages(const TLoadMessages &) = delete;
-  TLoadMessages &operator=(const TLoadMessages &) = delete;
 
   ui::Button message(ui::MessageKind kind, const QString &text, ui::Buttons buttons) override
   {
@@ -94,8 +90,9 @@ public:
   }
 
 private:
-  ui::UserInteraction &m_user;
+  ui::UserInteraction &m_user = ui::current();
   std::vector<std::pair<ui::MessageKind, QString>> m_held;
+  ui::ScopedInteraction m_scope{this};
 };
 
 bool loadFile(TDaneSondowania &test, TCPTFileFormat format, const QString &fileName, QString &directory,
