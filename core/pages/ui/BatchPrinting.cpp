@@ -58,7 +58,6 @@ public:
 class TLoadMessages : public ui::UserInteraction
 {
 public:
-
   ui::Button message(ui::MessageKind kind, const QString &text, ui::Buttons buttons) override
   {
     if (buttons != ui::Ok)
@@ -178,10 +177,8 @@ TPrintFilesDlg::TPrintFilesDlg(const TBatchPrintContext &context, QWidget *paren
   m_pages->addTab(createListPage(m_filePair, QStringLiteral("Available files"),
                                  QStringLiteral("Selected files:"), folderPanel, QStringLiteral("File")),
                   QStringLiteral("File list"));
-  m_srcFiles = m_filePair.Source;
-  m_dstFiles = m_filePair.Destination;
-  m_srcFiles->setObjectName(QStringLiteral("SrcListFile"));
-  m_dstFiles->setObjectName(QStringLiteral("DstListFile"));
+  m_filePair.Source->setObjectName(QStringLiteral("SrcListFile"));
+  m_filePair.Destination->setObjectName(QStringLiteral("DstListFile"));
 
   // Templates.
   auto *templatePage = new QWidget(this);
@@ -193,10 +190,8 @@ TPrintFilesDlg::TPrintFilesDlg(const TBatchPrintContext &context, QWidget *paren
       createListPage(m_templatePair, QStringLiteral("Available templates"),
                      QStringLiteral("Selected templates:"), nullptr, QStringLiteral("Template"));
   templateLayout->addWidget(m_templateWidgets);
-  m_srcTemplates = m_templatePair.Source;
-  m_dstTemplates = m_templatePair.Destination;
-  m_srcTemplates->setObjectName(QStringLiteral("SrcList"));
-  m_dstTemplates->setObjectName(QStringLiteral("DstList"));
+  m_templatePair.Source->setObjectName(QStringLiteral("SrcList"));
+  m_templatePair.Destination->setObjectName(QStringLiteral("DstList"));
   m_pages->addTab(templatePage, QStringLiteral("Templates"));
 
   // Copies, header and the buttons.
@@ -298,29 +293,29 @@ void TPrintFilesDlg::fillFileList()
 {
   if (m_context.FileListDirectory)
     *m_context.FileListDirectory = m_directory;
-  m_srcFiles->clear();
-  m_dstFiles->clear();
+  m_filePair.Source->clear();
+  m_filePair.Destination->clear();
   // Both kinds list what the kind's caption names; name matching ignores case, as on the
   // systems the files come from.
   const QString pattern =
       m_fileType->currentIndex() == fkAgs ? QStringLiteral("*.ags") : QStringLiteral("*.xcpd");
   const QDir dir(m_directory);
   for (const QString &name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
-    m_srcFiles->addItem(new TNameItem(name));
+    m_filePair.Source->addItem(new TNameItem(name));
   updateButtons(m_filePair);
 }
 
 void TPrintFilesDlg::fillTemplateList()
 {
-  m_srcTemplates->clear();
-  m_dstTemplates->clear();
+  m_templatePair.Source->clear();
+  m_templatePair.Destination->clear();
   if (m_context.Cfg) {
     std::vector<std::pair<QString, TPentaraTemplate *>> templates;
     m_context.Cfg->TemplateList.FillList(&templates, 1);
     for (const auto &[description, entry] : templates) {
       auto *item = new TNameItem(description);
       item->setData(kTemplateFileRole, entry->FileName);
-      m_srcTemplates->addItem(item);
+      m_templatePair.Source->addItem(item);
     }
   }
   updateButtons(m_templatePair);
@@ -386,7 +381,7 @@ void TPrintFilesDlg::showTemplateLists(bool show)
 
 void TPrintFilesDlg::OKBtnClick()
 {
-  if (m_dstTemplates->count() == 0 && !m_currentTemplate->isChecked()) {
+  if (m_templatePair.Destination->count() == 0 && !m_currentTemplate->isChecked()) {
     QApplication::beep();
     ui::showMessage(QStringLiteral("Select template"));
     return;
@@ -421,8 +416,8 @@ int TPrintFilesDlg::PrintFileList(QPrinter &printer)
   int jobs = 0;
   QStringList failed;
   bool lastFailed = false;
-  for (int i = 0; i < m_dstFiles->count(); ++i) {
-    const QString name = m_dstFiles->item(i)->text();
+  for (int i = 0; i < m_filePair.Destination->count(); ++i) {
+    const QString name = m_filePair.Destination->item(i)->text();
     QString directory;
     QStringList reasons;
     lastFailed = !loadFile(*m_context.Test, ownFiles ? ffCPD : ffAgs, m_directory + name, directory, reasons);
@@ -462,8 +457,9 @@ int TPrintFilesDlg::printLoadedFile(QPrinter &printer, bool ownFile)
     return 1;
   }
   int jobs = 0;
-  for (int t = 0; t < m_dstTemplates->count(); ++t) {
-    if (!cfgfile::LoadFromTemplate(cfg, m_dstTemplates->item(t)->data(kTemplateFileRole).toString()))
+  for (int t = 0; t < m_templatePair.Destination->count(); ++t) {
+    if (!cfgfile::LoadFromTemplate(cfg,
+                                   m_templatePair.Destination->item(t)->data(kTemplateFileRole).toString()))
       continue;
     if (m_context.SetPreviewPaperSize)
       m_context.SetPreviewPaperSize(cfg.PageSettings.PaperID);
