@@ -36,11 +36,6 @@ QString withSeparator(const QString &directory)
   return directory.endsWith(u'/') ? directory : directory + u'/';
 }
 
-QLabel *captionLabel(const QString &text, QWidget *parent)
-{
-  return new QLabel(text, parent);
-}
-
 // The available lists sort as the systems the files come from do: letter case aside.
 class TNameItem : public QListWidgetItem
 {
@@ -163,7 +158,7 @@ TPrintFilesDlg::TPrintFilesDlg(const TBatchPrintContext &context, QWidget *paren
   auto *folderPanel = new QWidget(this);
   auto *folderLayout = new QVBoxLayout(folderPanel);
   folderLayout->setContentsMargins(0, 0, 0, 0);
-  folderLayout->addWidget(captionLabel(QStringLiteral("Selected directory"), folderPanel));
+  folderLayout->addWidget(new QLabel(QStringLiteral("Selected directory"), folderPanel));
   m_folderLabel = new QLabel(folderPanel);
   m_folderLabel->setObjectName(QStringLiteral("DirectoryLabel"));
   folderLayout->addWidget(m_folderLabel);
@@ -196,7 +191,7 @@ TPrintFilesDlg::TPrintFilesDlg(const TBatchPrintContext &context, QWidget *paren
 
   // Copies, header and the buttons.
   auto *bottom = new QHBoxLayout;
-  bottom->addWidget(captionLabel(QStringLiteral("Copies:"), this));
+  bottom->addWidget(new QLabel(QStringLiteral("Copies:"), this));
   m_pagesCount = new QSpinBox(this);
   m_pagesCount->setObjectName(QStringLiteral("sePagesCount"));
   m_pagesCount->setRange(0, 100);
@@ -217,7 +212,8 @@ TPrintFilesDlg::TPrintFilesDlg(const TBatchPrintContext &context, QWidget *paren
 
   connect(print, &QPushButton::clicked, this, [this] { OKBtnClick(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(m_currentTemplate, &QCheckBox::toggled, this, [this](bool ticked) { showTemplateLists(!ticked); });
+  connect(m_currentTemplate, &QCheckBox::toggled, this,
+          [this](bool ticked) { m_templateWidgets->setVisible(!ticked); });
   connect(m_fileType, &QComboBox::currentIndexChanged, this, [this] { fillFileList(); });
   connect(m_folderList, &QListWidget::itemActivated, this,
           [this](QListWidgetItem *item) { SetDirectory(QDir(m_directory).absoluteFilePath(item->text())); });
@@ -240,7 +236,7 @@ QWidget *TPrintFilesDlg::createListPage(TListPair &pair, const QString &sourceCa
     layout->addWidget(extra);
   const auto listColumn = [&](const QString &caption, QListWidget *&list) {
     auto *column = new QVBoxLayout;
-    column->addWidget(captionLabel(caption, page));
+    column->addWidget(new QLabel(caption, page));
     list = new QListWidget(page);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     column->addWidget(list);
@@ -372,11 +368,6 @@ void TPrintFilesDlg::afterMove(QListWidget *source, const TListPair &pair, int s
     source->item(row)->setSelected(true);
   }
   updateButtons(pair);
-}
-
-void TPrintFilesDlg::showTemplateLists(bool show)
-{
-  m_templateWidgets->setVisible(show);
 }
 
 void TPrintFilesDlg::OKBtnClick()

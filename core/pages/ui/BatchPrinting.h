@@ -92,7 +92,6 @@ private:
   void fillTemplateList();
   void updateButtons(const TListPair &pair);
   void afterMove(QListWidget *source, const TListPair &pair, int selectIndex);
-  void showTemplateLists(bool show);
   QString jobOutputFile();
   // The loaded file with the current settings or with every selected template; the jobs run.
   int printLoadedFile(QPrinter &printer, bool ownFile);
