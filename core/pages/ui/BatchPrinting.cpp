@@ -36,11 +36,6 @@ QString withSeparator(const QString &directory)
   return directory.endsWith(u'/') ? directory : directory + u'/';
 }
 
-QLabel *captionLabel(const QString &text, QWidget *parent)
-{
-  return new QLabel(text, parent);
-}
-
 // The available lists sort as the systems the files come from do: letter case aside.
 class TNameItem : public QListWidgetItem
 {
@@ -58,11 +53,6 @@ public:
 class TLoadMessages : public ui::UserInteraction
 {
 public:
-  TLoadMessages() : m_user(ui::current()) { ui::setCurrent(this); }
-  ~TLoadMessages() override { ui::setCurrent(&m_user); }
-  TLoadMessages(const TLoadMessages &) = delete;
-  TLoadMessages &operator=(const TLoadMessages &) = delete;
-
   ui::Button message(ui::MessageKind kind, const QString &text, ui::Buttons buttons) override
   {
     if (buttons != ui::Ok)
@@ -94,8 +84,9 @@ public:
   }
 
 private:
-  ui::UserInteraction &m_user;
+  ui::UserInteraction &m_user = ui::current();
   std::vector<std::pair<ui::MessageKind, QString>> m_held;
+  ui::ScopedInteraction m_scope{this};
 };
 
 bool loadFile(TDaneSondowania &test, TCPTFileFormat format, const QString &fileName, QString &directory,
@@ -167,7 +158,7 @@ TPrintFilesDlg::TPrintFilesDlg(const TBatchPrintContext &context, QWidget *paren
   auto *folderPanel = new QWidget(this);
   auto *folderLayout = new QVBoxLayout(folderPanel);
   folderLayout->setContentsMargins(0, 0, 0, 0);
-  folderLayout->addWidget(captionLabel(QStringLiteral("Selected directory"), folderPanel));
+  folderLayout->addWidget(new QLabel(QStringLiteral("Selected directory"), folderPanel));
   m_folderLabel = new QLabel(folderPanel);
   m_folderLabel->setObjectName(QStringLiteral("DirectoryLabel"));
   folderLayout->addWidget(m_folderLabel);
@@ -181,10 +172,8 @@ TPrintFilesDlg::TPrintFilesDlg(const TBatchPrintContext &context, QWidget *paren
   m_pages->addTab(createListPage(m_filePair, QStringLiteral("Available files"),
                                  QStringLiteral("Selected files:"), folderPanel, QStringLiteral("File")),
                   QStringLiteral("File list"));
-  m_srcFiles = m_filePair.Source;
-  m_dstFiles = m_filePair.Destination;
-  m_srcFiles->setObjectName(QStringLiteral("SrcListFile"));
-  m_dstFiles->setObjectName(QStringLiteral("DstListFile"));
+  m_filePair.Source->setObjectName(QStringLiteral("SrcListFile"));
+  m_filePair.Destination->setObjectName(QStringLiteral("DstListFile"));
 
   // Templates.
   auto *templatePage = new QWidget(this);
@@ -196,15 +185,13 @@ TPrintFilesDlg::TPrintFilesDlg(const TBatchPrintContext &context, QWidget *paren
       createListPage(m_templatePair, QStringLiteral("Available templates"),
                      QStringLiteral("Selected templates:"), nullptr, QStringLiteral("Template"));
   templateLayout->addWidget(m_templateWidgets);
-  m_srcTemplates = m_templatePair.Source;
-  m_dstTemplates = m_templatePair.Destination;
-  m_srcTemplates->setObjectName(QStringLiteral("SrcList"));
-  m_dstTemplates->setObjectName(QStringLiteral("DstList"));
+  m_templatePair.Source->setObjectName(QStringLiteral("SrcList"));
+  m_templatePair.Destination->setObjectName(QStringLiteral("DstList"));
   m_pages->addTab(templatePage, QStringLiteral("Templates"));
 
   // Copies, header and the buttons.
   auto *bottom = new QHBoxLayout;
-  bottom->addWidget(captionLabel(QStringLiteral("Copies:"), this));
+  bottom->addWidget(new QLabel(QStringLiteral("Copies:"), this));
   m_pagesCount = new QSpinBox(this);
   m_pagesCount->setObjectName(QStringLiteral("sePagesCount"));
   m_pagesCount->setRange(0, 100);
@@ -225,7 +212,8 @@ TPrintFilesDlg::TPrintFilesDlg(const TBatchPrintContext &context, QWidget *paren
 
   connect(print, &QPushButton::clicked, this, [this] { OKBtnClick(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(m_currentTemplate, &QCheckBox::toggled, this, [this](bool ticked) { showTemplateLists(!ticked); });
+  connect(m_currentTemplate, &QCheckBox::toggled, this,
+          [this](bool ticked) { m_templateWidgets->setVisible(!ticked); });
   connect(m_fileType, &QComboBox::currentIndexChanged, this, [this] { fillFileList(); });
   connect(m_folderList, &QListWidget::itemActivated, this,
           [this](QListWidgetItem *item) { SetDirectory(QDir(m_directory).absoluteFilePath(item->text())); });
@@ -248,7 +236,7 @@ QWidget *TPrintFilesDlg::createListPage(TListPair &pair, const QString &sourceCa
     layout->addWidget(extra);
   const auto listColumn = [&](const QString &caption, QListWidget *&list) {
     auto *column = new QVBoxLayout;
-    column->addWidget(captionLabel(caption, page));
+    column->addWidget(new QLabel(caption, page));
     list = new QListWidget(page);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     column->addWidget(list);
@@ -301,29 +289,29 @@ void TPrintFilesDlg::fillFileList()
 {
   if (m_context.FileListDirectory)
     *m_context.FileListDirectory = m_directory;
-  m_srcFiles->clear();
-  m_dstFiles->clear();
+  m_filePair.Source->clear();
+  m_filePair.Destination->clear();
   // Both kinds list what the kind's caption names; name matching ignores case, as on the
   // systems the files come from.
   const QString pattern =
       m_fileType->currentIndex() == fkAgs ? QStringLiteral("*.ags") : QStringLiteral("*.xcpd");
   const QDir dir(m_directory);
   for (const QString &name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
-    m_srcFiles->addItem(new TNameItem(name));
+    m_filePair.Source->addItem(new TNameItem(name));
   updateButtons(m_filePair);
 }
 
 void TPrintFilesDlg::fillTemplateList()
 {
-  m_srcTemplates->clear();
-  m_dstTemplates->clear();
+  m_templatePair.Source->clear();
+  m_templatePair.Destination->clear();
   if (m_context.Cfg) {
     std::vector<std::pair<QString, TPentaraTemplate *>> templates;
     m_context.Cfg->TemplateList.FillList(&templates, 1);
     for (const auto &[description, entry] : templates) {
       auto *item = new TNameItem(description);
       item->setData(kTemplateFileRole, entry->FileName);
-      m_srcTemplates->addItem(item);
+      m_templatePair.Source->addItem(item);
     }
   }
   updateButtons(m_templatePair);
@@ -382,14 +370,9 @@ void TPrintFilesDlg::afterMove(QListWidget *source, const TListPair &pair, int s
   updateButtons(pair);
 }
 
-void TPrintFilesDlg::showTemplateLists(bool show)
-{
-  m_templateWidgets->setVisible(show);
-}
-
 void TPrintFilesDlg::OKBtnClick()
 {
-  if (m_dstTemplates->count() == 0 && !m_currentTemplate->isChecked()) {
+  if (m_templatePair.Destination->count() == 0 && !m_currentTemplate->isChecked()) {
     QApplication::beep();
     ui::showMessage(QStringLiteral("Select template"));
     return;
@@ -424,8 +407,8 @@ int TPrintFilesDlg::PrintFileList(QPrinter &printer)
   int jobs = 0;
   QStringList failed;
   bool lastFailed = false;
-  for (int i = 0; i < m_dstFiles->count(); ++i) {
-    const QString name = m_dstFiles->item(i)->text();
+  for (int i = 0; i < m_filePair.Destination->count(); ++i) {
+    const QString name = m_filePair.Destination->item(i)->text();
     QString directory;
     QStringList reasons;
     lastFailed = !loadFile(*m_context.Test, ownFiles ? ffCPD : ffAgs, m_directory + name, directory, reasons);
@@ -465,8 +448,9 @@ int TPrintFilesDlg::printLoadedFile(QPrinter &printer, bool ownFile)
     return 1;
   }
   int jobs = 0;
-  for (int t = 0; t < m_dstTemplates->count(); ++t) {
-    if (!cfgfile::LoadFromTemplate(cfg, m_dstTemplates->item(t)->data(kTemplateFileRole).toString()))
+  for (int t = 0; t < m_templatePair.Destination->count(); ++t) {
+    if (!cfgfile::LoadFromTemplate(cfg,
+                                   m_templatePair.Destination->item(t)->data(kTemplateFileRole).toString()))
       continue;
     if (m_context.SetPreviewPaperSize)
       m_context.SetPreviewPaperSize(cfg.PageSettings.PaperID);

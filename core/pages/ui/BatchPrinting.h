@@ -71,10 +71,10 @@ public:
 
   QComboBox *FileType() const { return m_fileType; }
   QListWidget *DirectoryList() const { return m_folderList; }
-  QListWidget *SrcListFile() const { return m_srcFiles; }
-  QListWidget *DstListFile() const { return m_dstFiles; }
-  QListWidget *SrcList() const { return m_srcTemplates; }
-  QListWidget *DstList() const { return m_dstTemplates; }
+  QListWidget *SrcListFile() const { return m_filePair.Source; }
+  QListWidget *DstListFile() const { return m_filePair.Destination; }
+  QListWidget *SrcList() const { return m_templatePair.Source; }
+  QListWidget *DstList() const { return m_templatePair.Destination; }
   QCheckBox *CurrentTemplate() const { return m_currentTemplate; }
   QSpinBox *PagesCount() const { return m_pagesCount; }
   QCheckBox *PrintHeader() const { return m_printHeader; }
@@ -92,7 +92,6 @@ private:
   void fillTemplateList();
   void updateButtons(const TListPair &pair);
   void afterMove(QListWidget *source, const TListPair &pair, int selectIndex);
-  void showTemplateLists(bool show);
   QString jobOutputFile();
   // The loaded file with the current settings or with every selected template; the jobs run.
   int printLoadedFile(QPrinter &printer, bool ownFile);
@@ -103,10 +102,6 @@ private:
   QLabel *m_folderLabel = nullptr;
   QListWidget *m_folderList = nullptr;
   QComboBox *m_fileType = nullptr;
-  QListWidget *m_srcFiles = nullptr;
-  QListWidget *m_dstFiles = nullptr;
-  QListWidget *m_srcTemplates = nullptr;
-  QListWidget *m_dstTemplates = nullptr;
   QCheckBox *m_currentTemplate = nullptr;
   QSpinBox *m_pagesCount = nullptr;
   QCheckBox *m_printHeader = nullptr;

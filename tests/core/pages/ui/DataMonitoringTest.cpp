@@ -5,6 +5,7 @@
 #include "ClassifiedTest.h"
 #include "DaneSondowania.h"
 #include "HeaderField.h"
+#include "PageTestSettings.h"
 #include "TestFileLoader.h"
 
 #include <QGroupBox>
@@ -28,9 +29,7 @@ protected:
     if (HasFatalFailure())
       return;
     cfg = GlobalCFG;
-    for (int w = 1; w <= 5; ++w)
-      for (int s = 1; s <= 3; ++s)
-        cfg->Graphs.Get(w)->GetSeries(s)->ParameterID = -1;
+    NoGraphSeries(*cfg);
     mainForm = std::make_unique<QMainWindow>();
     preview = new QWidget(mainForm.get());
     mainForm->setCentralWidget(preview);
