@@ -4,14 +4,20 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+// Set before the application is made.
+inline void UsePageTestPlatform()
+{
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("FONTCONFIG_FILE", SUITE_TEST_DATA "/fonts/fonts.conf");
+}
+
 inline QGuiApplication &PageTestApp()
 {
   static int argc = 1;
   static char name[] = "test";
   static char *argv[] = {name, nullptr};
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("FONTCONFIG_FILE", SUITE_TEST_DATA "/fonts/fonts.conf");
+  UsePageTestPlatform();
   static QGuiApplication *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
                                     ? qobject_cast<QGuiApplication *>(QCoreApplication::instance())
                                     : new QGuiApplication(argc, argv);

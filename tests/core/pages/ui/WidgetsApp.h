@@ -2,6 +2,7 @@
 // The widget tests of the page forms: one application for the suite on the offscreen platform with
 // the project's fonts, and the program's global objects started in a fresh configuration folder.
 #include "GlobalObjects.h"
+#include "PageFonts.h"
 #include "ProgramLikeFixture.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
@@ -14,9 +15,7 @@
 // Widgets on the offscreen platform, with the project's fonts.
 inline QApplication &WidgetsApp()
 {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("FONTCONFIG_FILE", SUITE_TEST_DATA "/fonts/fonts.conf");
+  UsePageTestPlatform();
   return WidgetTestApp();
 }
 
