@@ -5,19 +5,13 @@
 #include "HeaderTables.h"
 #include "TestPages.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 namespace
 {
-constexpr double kFoot = 0.3048;
-
-// The ground elevation in the depth unit of the pages: levels and depths on a chart share it.
+// The ground elevation in the depth unit of the pages (the level they show for depth 0): levels
+// and depths on a chart share it. Only for pages that show levels.
 double GroundInDisplayUnit(const TTestPages &pages)
 {
-  const THeaderField *z = pages.Test ? pages.Test->rZ() : nullptr;
-  const double ground = z ? z->FloatValue() : std::nan("");
-  return pages.InFeet() ? ground / kFoot : ground;
+  return pages.DisplayDepth(0);
 }
 
 // The chart's rectangle and depth range on that page; false when it was not drawn there.

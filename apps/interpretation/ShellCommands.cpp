@@ -194,7 +194,6 @@ bool SetLanguage(const TCPTLanguageFile *file, TDaneSondowania &test)
       return false;
     }
   } else {
-    GlobalCFG->SelectedLanguageFile.clear();
     GlobalLanguage->ClearValues();
   }
   GlobalCFG->SelectedLanguageFile = GlobalLanguage->FileName;

@@ -7,34 +7,22 @@
 #include "DaneSondowaniaInOut.h"
 #include "ListaKlasyfikacji.h"
 #include "TestHeader.h"
-#include "XmlDom.h"
-#include "XmlTestFileZip.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace
 {
 
-class Shell : public ProgramRun
+class Shell : public ShellRun
 {
 protected:
   void SetUp() override
   {
-    ProgramRun::SetUp();
-    // The test file is copied, so saving it writes beside the copy.
-    gef = dir.filePath(QStringLiteral("cpt.gef"));
-    ASSERT_TRUE(QFile::copy(RealGefFile(), gef));
-    shell = std::make_unique<TInterpretationShell>();
+    ShellRun::SetUp();
     shell->Hooks.ClearPages = [this] { ++pagesCleared; };
     shell->Hooks.TestOpened = [this] { ++opened; };
     shell->Create();
-  }
-  void TearDown() override
-  {
-    shell.reset();
-    ProgramRun::TearDown();
   }
   QString saved() const { return QFileInfo(gef).path() + QStringLiteral("/cpt.xcpd"); }
   std::size_t questions() const
@@ -45,8 +33,6 @@ protected:
     return n;
   }
 
-  QString gef;
-  std::unique_ptr<TInterpretationShell> shell;
   int pagesCleared = 0;
   int opened = 0;
 };

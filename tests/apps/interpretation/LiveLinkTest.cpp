@@ -35,16 +35,15 @@ double Field(int id)
   return GlobalTest->GetHeaderField(id)->NativeValue();
 }
 
-class Link : public ProgramRun
+class Link : public ShellRun
 {
 protected:
   void SetUp() override
   {
-    ProgramRun::SetUp();
+    ShellRun::SetUp();
     OnlineSettings() = {};
     OnlineSettingsConfirmed() = false;
     ProgramIni().U2isUh = false;
-    shell = std::make_unique<TInterpretationShell>();
     shell->Create();
     link = std::make_unique<TLiveLink>(*shell);
     link->Hooks.ModalOpen = [this] { return modal; };
@@ -59,8 +58,7 @@ protected:
   {
     peer.Disconnect();
     link.reset();
-    shell.reset();
-    ProgramRun::TearDown();
+    ShellRun::TearDown();
   }
 
   // Every message before it has been handled once its result is back (command 0 does nothing).
@@ -94,7 +92,6 @@ protected:
     return WaitForReplies(before + 4);
   }
 
-  std::unique_ptr<TInterpretationShell> shell;
   std::unique_ptr<TLiveLink> link;
   TAcquisitionPeer peer;
   QString windowClass;
@@ -511,8 +508,6 @@ TEST_F(Link, MainHandleForAnySender)
 
 TEST_F(Link, CopyDataOpensTheTestUnlessAnotherFormExists)
 {
-  const QString gef = dir.filePath(QStringLiteral("cpt.gef"));
-  ASSERT_TRUE(QFile::copy(RealGefFile(), gef));
   ASSERT_TRUE(shell->OpenTestFile(gef));
   const QString container = dir.filePath(QStringLiteral("three.xcpdx"));
   ASSERT_TRUE(WriteThreeTestContainer(*GlobalTest, container));

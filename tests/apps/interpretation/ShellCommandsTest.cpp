@@ -7,28 +7,19 @@
 #include "HeaderField.h"
 #include "SoilBar.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace
 {
 
-class Commands : public ProgramRun
+class Commands : public ShellRun
 {
 protected:
   void SetUp() override
   {
-    ProgramRun::SetUp();
-    gef = dir.filePath(QStringLiteral("cpt.gef"));
-    ASSERT_TRUE(QFile::copy(RealGefFile(), gef));
-    shell = std::make_unique<TInterpretationShell>();
+    ShellRun::SetUp();
     shell->Create();
     ASSERT_TRUE(shell->OpenTestFile(gef));
-  }
-  void TearDown() override
-  {
-    shell.reset();
-    ProgramRun::TearDown();
   }
   bool asked(const QString &part) const
   {
@@ -37,9 +28,6 @@ protected:
         return true;
     return false;
   }
-
-  QString gef;
-  std::unique_ptr<TInterpretationShell> shell;
 };
 
 TEST_F(Commands, ExportWritesEveryTypeWithItsExtension)

@@ -4,6 +4,7 @@
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
 #include "GlobalObjects.h"
+#include "InterpretationShell.h"
 #include "TestHeader.h"
 #include "UserInteraction.h"
 #include "XmlDom.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 class ProgramRun : public ::testing::Test
 {
@@ -40,6 +43,28 @@ inline QString RealGefFile()
 {
   return QStringLiteral(SUITE_SHARED_DATA "/real/gef/cpt.gef");
 }
+
+// A program run with the interpretation shell made (not yet created: a fixture plugs in its hooks
+// first) and a copy of a real GEF test in the run's folder, so that saving writes beside the copy.
+class ShellRun : public ProgramRun
+{
+protected:
+  void SetUp() override
+  {
+    ProgramRun::SetUp();
+    shell = std::make_unique<TInterpretationShell>();
+    gef = dir.filePath(QStringLiteral("cpt.gef"));
+    ASSERT_TRUE(QFile::copy(RealGefFile(), gef));
+  }
+  void TearDown() override
+  {
+    shell.reset();
+    ProgramRun::TearDown();
+  }
+
+  QString gef;
+  std::unique_ptr<TInterpretationShell> shell;
+};
 
 // A container of three named copies ("T1", "T2", "T3") of the test in memory; false when it could
 // not be written.
