@@ -1,6 +1,7 @@
 #include "ChartPopup.h"
 
 #include "ChartMenuStates.h"
+#include "LaterCommand.h"
 
 #include "CPT_CFG.h"
 #include "Classification.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-const QString kLater = QStringLiteral("This command comes with a later version of the program.");
-
 struct TAxisChoice {
   const char *name;
   const char *caption;
@@ -168,7 +167,7 @@ void TChartPopup::build()
     if (!m_layer)
       return;
     if (!EditLayer) {
-      ui::showMessage(kLater);
+      ui::showMessage(LaterCommandText());
       return;
     }
     if (EditLayer(m_layer))
@@ -185,7 +184,7 @@ void TChartPopup::build()
     if (!m_layer)
       return;
     if (!SplitLayer) {
-      ui::showMessage(kLater);
+      ui::showMessage(LaterCommandText());
       return;
     }
     if (SplitLayer(m_layer)) {
@@ -199,7 +198,7 @@ void TChartPopup::build()
   addSubmenu(layer, QStringLiteral("mnGeoTechLayer"), QStringLiteral("Geotechnical layer"));
   addItem(this, QStringLiteral("mnMergeLayers"), QStringLiteral("Merge layers"), false, [this] {
     if (!MergeLayers) {
-      ui::showMessage(kLater);
+      ui::showMessage(LaterCommandText());
       return;
     }
     if (MergeLayers())
@@ -380,6 +379,6 @@ void TChartPopup::createLayerSymbolMenu(QMenu *menu, TLayerSymbols &list, TLayer
     if (ConfigureSymbolList)
       ConfigureSymbolList(list);
     else
-      ui::showMessage(kLater);
+      ui::showMessage(LaterCommandText());
   });
 }

@@ -2,6 +2,7 @@
 // classifications, templates, header-table layouts, languages, papers and the suite's programs.
 #include "SondrelMainWindow.h"
 
+#include "LaterCommand.h"
 #include "PagePreview.h"
 
 #include "CPT_CFG.h"
@@ -55,7 +56,7 @@ void TSondrelMainWindow::createDynamicMenus()
     if (item.paperID == 0) {
       // Other sizes are chosen in the page-size dialog.
       action->setEnabled(false);
-      action->setToolTip(laterTip());
+      action->setToolTip(LaterCommandText());
       continue;
     }
     const int paperID = item.paperID;
@@ -225,7 +226,7 @@ void TSondrelMainWindow::BuildLanguageMenu()
   QAction *edit = m_mnLanguage->addAction(QStringLiteral("Edit language"));
   edit->setObjectName(QStringLiteral("LanguageEdit"));
   edit->setEnabled(false);
-  edit->setToolTip(laterTip());
+  edit->setToolTip(LaterCommandText());
   m_mnLanguage->setToolTipsVisible(true);
 
   if (!GlobalCFG || !GlobalLanguageFiles)

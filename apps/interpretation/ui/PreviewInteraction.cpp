@@ -1,5 +1,6 @@
 #include "PreviewInteraction.h"
 
+#include "LaterCommand.h"
 #include "PagePreview.h"
 
 #include "DrawnHole.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-const QString kLater = QStringLiteral("This command comes with a later version of the program.");
 constexpr int kHintMilliseconds = 5000;
 } // namespace
 
@@ -51,7 +51,7 @@ void TPreviewInteraction::Click(QPoint globalPos)
 void TPreviewInteraction::runEditor(const std::function<bool()> &editor, bool present)
 {
   if (!present) {
-    ui::showMessage(kLater);
+    ui::showMessage(LaterCommandText());
     return;
   }
   if (editor() && Redraw)
