@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -197,6 +199,8 @@ void TSondrelMainWindow::SelectTable(int tableID)
 void TSondrelMainWindow::BuildLanguageMenu()
 {
   m_mnLanguage->clear();
+  const std::vector<const TCPTLanguageFile *> order =
+      GlobalLanguageFiles ? LanguageMenuOrder(*GlobalLanguageFiles) : std::vector<const TCPTLanguageFile *>{};
   std::vector<QAction *> languageItems;
   const auto chooseLanguage = [this](QAction *item, const TCPTLanguageFile *file) {
     if (!::SetLanguage(file, m_shell.Test())) {
@@ -208,15 +212,13 @@ void TSondrelMainWindow::BuildLanguageMenu()
     RedrawTestGraphs();
     return true;
   };
-  if (GlobalLanguageFiles) {
-    for (const TCPTLanguageFile *file : LanguageMenuOrder(*GlobalLanguageFiles)) {
-      QAction *item = m_mnLanguage->addAction(file->LangName.isEmpty() ? QFileInfo(file->FName).baseName()
-                                                                       : file->LangName);
-      item->setCheckable(true);
-      item->setData(file->FName);
-      connect(item, &QAction::triggered, this, [item, file, chooseLanguage] { chooseLanguage(item, file); });
-      languageItems.push_back(item);
-    }
+  for (const TCPTLanguageFile *file : order) {
+    QAction *item = m_mnLanguage->addAction(file->LangName.isEmpty() ? QFileInfo(file->FName).baseName()
+                                                                     : file->LangName);
+    item->setCheckable(true);
+    item->setData(file->FName);
+    connect(item, &QAction::triggered, this, [item, file, chooseLanguage] { chooseLanguage(item, file); });
+    languageItems.push_back(item);
   }
   QAction *standard = m_mnLanguage->addAction(QStringLiteral("Default"));
   standard->setObjectName(QStringLiteral("LanguageDefault"));
@@ -231,7 +233,6 @@ void TSondrelMainWindow::BuildLanguageMenu()
 
   if (!GlobalCFG || !GlobalLanguageFiles)
     return;
-  const std::vector<const TCPTLanguageFile *> order = LanguageMenuOrder(*GlobalLanguageFiles);
   const int selected = CheckedLanguageItem(order, GlobalCFG->SelectedLanguageFile);
   if (selected >= 0)
     chooseLanguage(languageItems[std::size_t(selected)], order[std::size_t(selected)]);
@@ -272,12 +273,12 @@ void TSondrelMainWindow::SelectPaperMenu()
 {
   if (!GlobalCFG)
     return;
+  // A paper without an item of its own checks "Other".
   const int paperID = GlobalCFG->PageSettings.PaperID;
-  for (QAction *item : m_paperGroup->actions()) {
-    const int id = item->data().toInt();
-    const bool listed = paperID == 1 || paperID == 3 || paperID == 8 || paperID == 9;
-    item->setChecked(listed ? id == paperID : id == 0);
-  }
+  const bool listed = std::ranges::any_of(
+      kPaperItems, [paperID](const PaperItem &item) { return item.paperID != 0 && item.paperID == paperID; });
+  for (QAction *item : m_paperGroup->actions())
+    item->setChecked(item->data().toInt() == (listed ? paperID : 0));
   const int orientation = GlobalCFG->PageSettings.Orientation == poLandscape ? 1 : 0;
   for (QAction *item : m_orientationGroup->actions())
     item->setChecked(item->data().toInt() == orientation);
