@@ -80,13 +80,13 @@ void TPreviewInteraction::DoubleClick()
     runEditor([&] { return EditDissipation(dissipation); }, bool(EditDissipation));
     return;
   }
-  if (m_hit.DrawnLayerIndex >= 0 || m_hit.ChartIndex < 0) {
-    if (m_hit.DrawnLayerIndex < 0)
-      return;
+  if (m_hit.DrawnLayerIndex >= 0) {
     const int layer = m_hit.DrawnLayerIndex;
     runEditor([&] { return EditLayer(layer); }, bool(EditLayer));
     return;
   }
+  if (m_hit.ChartIndex < 0)
+    return;
   const int window = pages->PageCharts[std::size_t(m_hit.ChartIndex)]->Tag;
   runEditor([&] { return EditGraphWindow(window); }, bool(EditGraphWindow));
 }
