@@ -6,7 +6,7 @@
 #include "GlobalObjects.h"
 #include "HeaderField.h"
 #include "UserInteraction.h"
-#include "WindowFixture.h"
+#include "WidgetTestApp.h"
 
 #include <QAction>
 #include <QApplication>
