@@ -146,20 +146,10 @@ void TChartPopup::build()
   addItem(this, QStringLiteral("Soilbarlayerdepthinformationfont1"),
           QStringLiteral("Soil layer bottom description font"), false, [this] { chooseFont(true); });
   QMenu *bars = addSubmenu(this, QStringLiteral("mnLayerBars"), QStringLiteral("Layer bars"));
-  addItem(bars, QStringLiteral("mnShowGeoEngLayers"), QStringLiteral("Show geological-engeenering layers"),
-          true, [this] {
-            if (!Cfg)
-              return;
-            Cfg->GeoEngBarVisible = Item(QStringLiteral("mnShowGeoEngLayers"))->isChecked();
-            redraw();
-          });
-  addItem(bars, QStringLiteral("mnShowGeoTechnicalLayers"), QStringLiteral("Show geotechnical layers"), true,
-          [this] {
-            if (!Cfg)
-              return;
-            Cfg->GeoTechnicalBarVisible = Item(QStringLiteral("mnShowGeoTechnicalLayers"))->isChecked();
-            redraw();
-          });
+  addSwitch(bars, QStringLiteral("mnShowGeoEngLayers"), QStringLiteral("Show geological-engeenering layers"),
+            &TCPT_CFG::GeoEngBarVisible);
+  addSwitch(bars, QStringLiteral("mnShowGeoTechnicalLayers"), QStringLiteral("Show geotechnical layers"),
+            &TCPT_CFG::GeoTechnicalBarVisible);
   addSeparator();
 
   QMenu *layer = addSubmenu(this, QStringLiteral("mnLayer"), QStringLiteral("Layer"));
