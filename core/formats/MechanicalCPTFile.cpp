@@ -33,12 +33,6 @@ std::vector<Item> items(const QString &line, QStringList *raw = nullptr)
   return result;
 }
 
-double floatOf(const TDaneSondowania &t, int field)
-{
-  const THeaderField *f = t.GetHeaderField(field);
-  return f ? f->FloatValue() : kNaN;
-}
-
 // A data line; false when a value other than T's is not a number.
 bool readDataLine(const QString &line, TMechanicalRead &read)
 {
@@ -246,8 +240,8 @@ bool ReadMechanicalCPTFile(TDaneSondowania &t, const QString &aFileName, bool aS
     if (read.Step > 10)
       return fail(QStringLiteral("Measurement distance is to high to interprete."));
   }
-  read.TipArea = floatOf(t, 317);
-  read.SleeveArea = floatOf(t, 318);
+  read.TipArea = t.HeaderDisplay(317);
+  read.SleeveArea = t.HeaderDisplay(318);
   // Until the dialog exists the interactive read checks the defaults as its OK would.
   if (read.TipStroke < read.Step || read.Step > read.TipSleeveStroke)
     return fail(QStringLiteral("Cone parameters are incorrect."));

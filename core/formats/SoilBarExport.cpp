@@ -15,12 +15,6 @@
 
 namespace
 {
-double headerNumber(const TDaneSondowania &test, int id)
-{
-  const THeaderField *f = test.GetHeaderField(id);
-  return f ? f->NativeValue() : NAN;
-}
-
 QDateTime investigationDate(const TDaneSondowania &test)
 {
   const THeaderField *f = test.GetHeaderField(115);
@@ -60,13 +54,13 @@ void SetSoilBarExportSettings(TSoilBarExportForm &form, const TDaneSondowania &t
 {
   form.StartDate = investigationDate(test);
   auto coordinate = [&](int id) {
-    const double v = headerNumber(test, id);
+    const double v = test.HeaderNative(id);
     return numtext::formatFixed(std::isnan(v) ? 0.0 : v, 2);
   };
   form.X = coordinate(208);
   form.Y = coordinate(209);
   form.Z = coordinate(204);
-  form.Water = numtext::formatFixed(headerNumber(test, 106), 2);
+  form.Water = numtext::formatFixed(test.HeaderNative(106), 2);
   form.DensityItems = {QStringLiteral("Don't export")};
   form.DensityChannels = {DontExportChannel};
   for (int channel : {31, 36, 47}) {

@@ -22,7 +22,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <type_traits>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -72,6 +71,14 @@ constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
          32;
 }
 
+// The high bit of each byte of d (eight bytes of text less '0' each) that is not a digit, exact up
+// to and including the first such byte. A byte below '0' wraps to 0xD0 or more, one above '9'
+// reaches 0x80 once 0x76 is added; a borrow or carry only runs towards later bytes.
+[[gnu::always_inline]] inline std::uint64_t nonDigits(std::uint64_t d)
+{
+  return (d | (d + 0x7676767676767676ull)) & 0x8080808080808080ull;
+}
+
 // The digits at the start of eight bytes of text, read all at once (the readings are the bulk of a
 // file): returns how many there are (8 when all are) and sets value to the number they make.
 [[gnu::always_inline]] inline int leadingDigits(const char *p, std::uint64_t &value)
@@ -79,9 +86,7 @@ constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
   std::uint64_t w;
   std::memcpy(&w, p, 8);
   const std::uint64_t d = w - 0x3030303030303030ull;
-  // A byte below '0' wraps to 0xD0 or more, one above '9' reaches 0x80 once 0x76 is added; a
-  // borrow or carry only runs towards later bytes, past the first one that is not a digit.
-  const std::uint64_t nondigit = (d | (d + 0x7676767676767676ull)) & 0x8080808080808080ull;
+  const std::uint64_t nondigit = nonDigits(d);
   const int k = nondigit ? std::countr_zero(nondigit) >> 3 : 8;
   value = k ? digitsValue(d, k) : 0;
   return k;
@@ -162,9 +167,8 @@ template <typename Char> bool parsePlainItems(const Char *p, const Char *last, C
         count = int(n) - 1;
         decimals = count - at;
       }
-      const std::uint64_t d = digits - 0x3030303030303030ull; // as in leadingDigits
-      const std::uint64_t nondigit = (d | (d + 0x7676767676767676ull)) & 0x8080808080808080ull;
-      if (count > 0 && (nondigit & (~std::uint64_t(0) >> (64 - 8 * count))) == 0) {
+      const std::uint64_t d = digits - 0x3030303030303030ull;
+      if (count > 0 && (nonDigits(d) & (~std::uint64_t(0) >> (64 - 8 * count))) == 0) {
         const std::uint64_t mantissa = digitsValue(d, count);
         value = (negative ? -double(mantissa) : double(mantissa)) / PowersOfTen[decimals];
         return true;

@@ -283,6 +283,12 @@ void TDaneSondowania::SetHeaderText(int fieldID, const QString &text)
     f->SetValue(text);
 }
 
+double TDaneSondowania::HeaderDisplay(int fieldID) const
+{
+  const THeaderField *f = GetHeaderField(fieldID);
+  return f ? f->FloatValue() : kNaN;
+}
+
 void TDaneSondowania::SetHeaderDisplay(int fieldID, double value)
 {
   if (THeaderField *f = GetHeaderField(fieldID))

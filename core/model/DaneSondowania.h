@@ -109,7 +109,8 @@ public:
   double HeaderNative(int fieldID) const;
   void SetHeaderText(int fieldID, const QString &text);
   void SetHeaderNative(int fieldID, double value);
-  // The value in the field's display unit.
+  // The value in the field's display unit (NaN when the header has no such field).
+  double HeaderDisplay(int fieldID) const;
   void SetHeaderDisplay(int fieldID, double value);
   void SetHeaderUnits(THeaderField *AHeaderField, int AUnitGroup, int ADisplayUnit);
   // Tri-states 322..326: whether channels 2, 4, 3, 5 and 6 exist.

@@ -42,12 +42,6 @@ QString fieldText(const TDaneSondowania &test, int fieldID)
   return oneLine(test.HeaderText(fieldID));
 }
 
-double fieldDisplay(const TDaneSondowania &test, int fieldID)
-{
-  const THeaderField *f = test.GetHeaderField(fieldID);
-  return f ? f->FloatValue() : kNaN;
-}
-
 QString coordinate(const TDaneSondowania &test, int fieldID)
 {
   const double v = test.HeaderNative(fieldID);
@@ -122,8 +116,8 @@ void addProbeSection(const TDaneSondowania &test, QStringList &out)
   out << QStringLiteral("[PROBE]") << QStringLiteral("No=") + fieldText(test, 300)
       << QStringLiteral("A=") + fixed(test.HeaderNative(319), 4)
       << QStringLiteral("B=") + fixed(test.HeaderNative(320), 4)
-      << QStringLiteral("AT=") + fixed(fieldDisplay(test, 317), 4)
-      << QStringLiteral("AS=") + fixed(fieldDisplay(test, 318), 4)
+      << QStringLiteral("AT=") + fixed(test.HeaderDisplay(317), 4)
+      << QStringLiteral("AS=") + fixed(test.HeaderDisplay(318), 4)
       << QStringLiteral("Type=") + fieldText(test, 301) << QString();
 }
 

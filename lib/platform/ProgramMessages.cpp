@@ -41,7 +41,7 @@ QByteArray encode(const PostedMessage &message)
   return data;
 }
 
-bool decode(const QByteArray &data, PostedMessage &message)
+bool decode(QByteArrayView data, PostedMessage &message)
 {
   if (data.size() < RecordSize)
     return false;
@@ -149,15 +149,14 @@ QByteArray encodeFrame(const Frame &frame)
 FrameStatus decodeFrame(QByteArrayView buffer, Frame &frame, qsizetype &consumed)
 {
   consumed = 0;
-  if (buffer.size() < RecordSize)
+  Frame read;
+  if (!decode(buffer, read.message))
     return FrameStatus::Incomplete;
-  const uchar *in = reinterpret_cast<const uchar *>(buffer.data());
-  const quint32 raw = qFromLittleEndian<quint32>(in);
+  const quint32 raw = read.message.message;
   const quint32 number = raw & ~kFlagMask;
   if (number > 0xFFFFu)
     return FrameStatus::Invalid;
-  Frame read;
-  read.message = {number, qFromLittleEndian<qint64>(in + 4), qFromLittleEndian<qint64>(in + 12)};
+  read.message.message = number;
   read.waits = raw & FrameWaitsForResult;
   read.isResult = raw & FrameIsResult;
   read.hasCopyData = raw & FrameHasCopyData;
@@ -169,6 +168,7 @@ FrameStatus decodeFrame(QByteArrayView buffer, Frame &frame, qsizetype &consumed
   if (read.hasCopyData) {
     if (buffer.size() < RecordSize + 4)
       return FrameStatus::Incomplete;
+    const uchar *in = reinterpret_cast<const uchar *>(buffer.data());
     const quint32 payload = qFromLittleEndian<quint32>(in + RecordSize);
     if (payload < quint32(CopyDataHeadSize) || payload > quint32(MaxPayloadSize))
       return FrameStatus::Invalid;

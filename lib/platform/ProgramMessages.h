@@ -27,7 +27,7 @@ struct PostedMessage {
 // The record on the wire: 20 bytes, little-endian (message, wParam, lParam).
 QByteArray encode(const PostedMessage &message);
 // False when the data do not hold a whole record.
-bool decode(const QByteArray &data, PostedMessage &message);
+bool decode(QByteArrayView data, PostedMessage &message);
 
 // The folder of the sockets: created for the user alone (0700); empty when it cannot be made or
 // is not the user's own and closed to others.

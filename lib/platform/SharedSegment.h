@@ -1,7 +1,7 @@
 #pragma once
 // Named shared memory that another program of the user creates and fills with QSharedMemory under
-// the same key: copied once, read-only, so every check and every read afterwards works on a copy
-// that cannot change underneath.
+// the same key, attached read-only: a reader copies out what it needs, so every check afterwards
+// works on a copy that cannot change underneath.
 #include <QByteArray>
 #include <QString>
 

@@ -208,7 +208,6 @@ struct ElementAccess {
     e.m_children = list;
     e.m_childCount = e.m_childCapacity = std::uint32_t(count);
   }
-  static void destroy(Element *e) { e->~Element(); }
   // Bytes of the document's data, which the document keeps alive with its elements.
   static void setAsciiView(Element &e, const char *b, size_t n)
   {
@@ -473,15 +472,9 @@ public:
       fail(QStringLiteral("text before the root element"), m_p);
     auto root = std::make_unique<Element>();
     m_arena = &ElementAccess::arena(*root);
-    try {
-      parseElements(root.get());
-    } catch (...) {
-      // Elements whose parent never closed are in no child list yet.
-      for (Element *e : m_openChildren)
-        ElementAccess::destroy(e);
-      m_openChildren.clear();
-      throw;
-    }
+    // On a failure the root takes everything read with it, children of elements never closed
+    // among them: their strings are listed in the arena like any other.
+    parseElements(root.get());
     skipMisc();
     if (m_p < m_end)
       fail(QStringLiteral("content after the root element"), m_p);
@@ -662,7 +655,7 @@ private:
   const QString *internName(const char *b, const char *e)
   {
     const size_t n = size_t(e - b);
-    NameSlot &slot =
+    KnownName &slot =
         m_nameCache[(n * 31 + static_cast<unsigned char>(b[0]) * 7 + static_cast<unsigned char>(b[n - 1])) &
                     (kNameCacheSize - 1)];
     if (slot.size == n && sameBytes(slot.bytes, b, n))
@@ -684,13 +677,7 @@ private:
   QString decode(const char *b, const char *e)
   {
     const size_t n = size_t(e - b);
-    return decode(b, e, std::memchr(b, '&', n) || std::memchr(b, '\r', n));
-  }
-
-  QString decode(const char *b, const char *e, bool hasSpecial)
-  {
-    const size_t n = size_t(e - b);
-    if (!hasSpecial)
+    if (!std::memchr(b, '&', n) && !std::memchr(b, '\r', n))
       return m_strings.make(b, n);
     Utf8Buffer out(n);
     decodeInto(b, e, out);
@@ -1195,11 +1182,6 @@ private:
   const char *m_nameEnd = nullptr;
   qsizetype m_attributeCount = 0;
   std::vector<Attribute> m_attributes; // of the start tag being read
-  struct NameSlot {
-    const char *bytes = nullptr;
-    size_t size = 0;
-    const QString *name = nullptr;
-  };
   static constexpr size_t kNameCacheSize = 64;
   // Elements of one name mostly repeat their attribute names in the same order: each is first
   // tried at its place in the latest element of that name, skipping the scan and the look-up.
@@ -1212,7 +1194,7 @@ private:
   };
   Layout m_layouts[kLayouts];
   KnownName m_lastElement; // siblings mostly share their name
-  NameSlot m_nameCache[kNameCacheSize];
+  KnownName m_nameCache[kNameCacheSize];
   std::unordered_map<std::string_view, const QString *> m_names;
   StringArena m_strings; // for texts
   Arena *m_arena = nullptr; // the document's

@@ -84,7 +84,8 @@ TEST(LinkSegments, OnlyTheWantedReadingsAreCopied)
   qToLittleEndian<float>(1.5f, segment.data() + linkshm::DepthOffset + 8);
   qToLittleEndian<qint32>(3, segment.data() + linkshm::CountOffset);
   std::array<bool, linkshm::ChannelCount> wanted{true, false, true, false, false, false, true};
-  QByteArray copy;
+  // Zeros where nothing is copied: a copy that grows leaves its new bytes as they happen to be.
+  QByteArray copy(linkshm::DataSize, 0);
   ASSERT_TRUE(linkshm::CopyReadings(segment.constData(), segment.size(), wanted, copy));
   linkshm::LinkReadings readings;
   ASSERT_TRUE(linkshm::ParseReadings(copy, readings));
