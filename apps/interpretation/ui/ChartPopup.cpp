@@ -1,6 +1,7 @@
 #include "ChartPopup.h"
 
 #include "ChartMenuStates.h"
+#include "LaterCommand.h"
 
 #include "CPT_CFG.h"
 #include "Classification.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-const QString kLater = QStringLiteral("This command comes with a later version of the program.");
-
 struct TAxisChoice {
   const char *name;
   const char *caption;
@@ -147,20 +146,10 @@ void TChartPopup::build()
   addItem(this, QStringLiteral("Soilbarlayerdepthinformationfont1"),
           QStringLiteral("Soil layer bottom description font"), false, [this] { chooseFont(true); });
   QMenu *bars = addSubmenu(this, QStringLiteral("mnLayerBars"), QStringLiteral("Layer bars"));
-  addItem(bars, QStringLiteral("mnShowGeoEngLayers"), QStringLiteral("Show geological-engeenering layers"),
-          true, [this] {
-            if (!Cfg)
-              return;
-            Cfg->GeoEngBarVisible = Item(QStringLiteral("mnShowGeoEngLayers"))->isChecked();
-            redraw();
-          });
-  addItem(bars, QStringLiteral("mnShowGeoTechnicalLayers"), QStringLiteral("Show geotechnical layers"), true,
-          [this] {
-            if (!Cfg)
-              return;
-            Cfg->GeoTechnicalBarVisible = Item(QStringLiteral("mnShowGeoTechnicalLayers"))->isChecked();
-            redraw();
-          });
+  addSwitch(bars, QStringLiteral("mnShowGeoEngLayers"), QStringLiteral("Show geological-engeenering layers"),
+            &TCPT_CFG::GeoEngBarVisible);
+  addSwitch(bars, QStringLiteral("mnShowGeoTechnicalLayers"), QStringLiteral("Show geotechnical layers"),
+            &TCPT_CFG::GeoTechnicalBarVisible);
   addSeparator();
 
   QMenu *layer = addSubmenu(this, QStringLiteral("mnLayer"), QStringLiteral("Layer"));
@@ -168,7 +157,7 @@ void TChartPopup::build()
     if (!m_layer)
       return;
     if (!EditLayer) {
-      ui::showMessage(kLater);
+      ui::showMessage(LaterCommandText());
       return;
     }
     if (EditLayer(m_layer))
@@ -185,7 +174,7 @@ void TChartPopup::build()
     if (!m_layer)
       return;
     if (!SplitLayer) {
-      ui::showMessage(kLater);
+      ui::showMessage(LaterCommandText());
       return;
     }
     if (SplitLayer(m_layer)) {
@@ -199,7 +188,7 @@ void TChartPopup::build()
   addSubmenu(layer, QStringLiteral("mnGeoTechLayer"), QStringLiteral("Geotechnical layer"));
   addItem(this, QStringLiteral("mnMergeLayers"), QStringLiteral("Merge layers"), false, [this] {
     if (!MergeLayers) {
-      ui::showMessage(kLater);
+      ui::showMessage(LaterCommandText());
       return;
     }
     if (MergeLayers())
@@ -380,6 +369,6 @@ void TChartPopup::createLayerSymbolMenu(QMenu *menu, TLayerSymbols &list, TLayer
     if (ConfigureSymbolList)
       ConfigureSymbolList(list);
     else
-      ui::showMessage(kLater);
+      ui::showMessage(LaterCommandText());
   });
 }

@@ -2,6 +2,7 @@
 // classifications, templates, header-table layouts, languages, papers and the suite's programs.
 #include "SondrelMainWindow.h"
 
+#include "LaterCommand.h"
 #include "PagePreview.h"
 
 #include "CPT_CFG.h"
@@ -26,6 +27,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace
 {
@@ -55,7 +58,7 @@ void TSondrelMainWindow::createDynamicMenus()
     if (item.paperID == 0) {
       // Other sizes are chosen in the page-size dialog.
       action->setEnabled(false);
-      action->setToolTip(laterTip());
+      action->setToolTip(LaterCommandText());
       continue;
     }
     const int paperID = item.paperID;
@@ -196,6 +199,8 @@ void TSondrelMainWindow::SelectTable(int tableID)
 void TSondrelMainWindow::BuildLanguageMenu()
 {
   m_mnLanguage->clear();
+  const std::vector<const TCPTLanguageFile *> order =
+      GlobalLanguageFiles ? LanguageMenuOrder(*GlobalLanguageFiles) : std::vector<const TCPTLanguageFile *>{};
   std::vector<QAction *> languageItems;
   const auto chooseLanguage = [this](QAction *item, const TCPTLanguageFile *file) {
     if (!::SetLanguage(file, m_shell.Test())) {
@@ -207,15 +212,13 @@ void TSondrelMainWindow::BuildLanguageMenu()
     RedrawTestGraphs();
     return true;
   };
-  if (GlobalLanguageFiles) {
-    for (const TCPTLanguageFile *file : LanguageMenuOrder(*GlobalLanguageFiles)) {
-      QAction *item = m_mnLanguage->addAction(file->LangName.isEmpty() ? QFileInfo(file->FName).baseName()
-                                                                       : file->LangName);
-      item->setCheckable(true);
-      item->setData(file->FName);
-      connect(item, &QAction::triggered, this, [item, file, chooseLanguage] { chooseLanguage(item, file); });
-      languageItems.push_back(item);
-    }
+  for (const TCPTLanguageFile *file : order) {
+    QAction *item = m_mnLanguage->addAction(file->LangName.isEmpty() ? QFileInfo(file->FName).baseName()
+                                                                     : file->LangName);
+    item->setCheckable(true);
+    item->setData(file->FName);
+    connect(item, &QAction::triggered, this, [item, file, chooseLanguage] { chooseLanguage(item, file); });
+    languageItems.push_back(item);
   }
   QAction *standard = m_mnLanguage->addAction(QStringLiteral("Default"));
   standard->setObjectName(QStringLiteral("LanguageDefault"));
@@ -225,12 +228,11 @@ void TSondrelMainWindow::BuildLanguageMenu()
   QAction *edit = m_mnLanguage->addAction(QStringLiteral("Edit language"));
   edit->setObjectName(QStringLiteral("LanguageEdit"));
   edit->setEnabled(false);
-  edit->setToolTip(laterTip());
+  edit->setToolTip(LaterCommandText());
   m_mnLanguage->setToolTipsVisible(true);
 
   if (!GlobalCFG || !GlobalLanguageFiles)
     return;
-  const std::vector<const TCPTLanguageFile *> order = LanguageMenuOrder(*GlobalLanguageFiles);
   const int selected = CheckedLanguageItem(order, GlobalCFG->SelectedLanguageFile);
   if (selected >= 0)
     chooseLanguage(languageItems[std::size_t(selected)], order[std::size_t(selected)]);
@@ -271,12 +273,12 @@ void TSondrelMainWindow::SelectPaperMenu()
 {
   if (!GlobalCFG)
     return;
+  // A paper without an item of its own checks "Other".
   const int paperID = GlobalCFG->PageSettings.PaperID;
-  for (QAction *item : m_paperGroup->actions()) {
-    const int id = item->data().toInt();
-    const bool listed = paperID == 1 || paperID == 3 || paperID == 8 || paperID == 9;
-    item->setChecked(listed ? id == paperID : id == 0);
-  }
+  const bool listed = std::ranges::any_of(
+      kPaperItems, [paperID](const PaperItem &item) { return item.paperID != 0 && item.paperID == paperID; });
+  for (QAction *item : m_paperGroup->actions())
+    item->setChecked(item->data().toInt() == (listed ? paperID : 0));
   const int orientation = GlobalCFG->PageSettings.Orientation == poLandscape ? 1 : 0;
   for (QAction *item : m_orientationGroup->actions())
     item->setChecked(item->data().toInt() == orientation);

@@ -1,5 +1,6 @@
 #include "PreviewInteraction.h"
 
+#include "LaterCommand.h"
 #include "PagePreview.h"
 
 #include "DrawnHole.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-const QString kLater = QStringLiteral("This command comes with a later version of the program.");
 constexpr int kHintMilliseconds = 5000;
 } // namespace
 
@@ -51,7 +51,7 @@ void TPreviewInteraction::Click(QPoint globalPos)
 void TPreviewInteraction::runEditor(const std::function<bool()> &editor, bool present)
 {
   if (!present) {
-    ui::showMessage(kLater);
+    ui::showMessage(LaterCommandText());
     return;
   }
   if (editor() && Redraw)
@@ -80,13 +80,13 @@ void TPreviewInteraction::DoubleClick()
     runEditor([&] { return EditDissipation(dissipation); }, bool(EditDissipation));
     return;
   }
-  if (m_hit.DrawnLayerIndex >= 0 || m_hit.ChartIndex < 0) {
-    if (m_hit.DrawnLayerIndex < 0)
-      return;
+  if (m_hit.DrawnLayerIndex >= 0) {
     const int layer = m_hit.DrawnLayerIndex;
     runEditor([&] { return EditLayer(layer); }, bool(EditLayer));
     return;
   }
+  if (m_hit.ChartIndex < 0)
+    return;
   const int window = pages->PageCharts[std::size_t(m_hit.ChartIndex)]->Tag;
   runEditor([&] { return EditGraphWindow(window); }, bool(EditGraphWindow));
 }

@@ -27,7 +27,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -126,27 +125,10 @@ void TSondrelMainWindow::createPreviewCommands()
     m_chartPopup->popup(globalPos);
   };
 
-  const auto menuNamed = [this](const QString &title) -> QMenu * {
-    for (QAction *top : menuBar()->actions())
-      if (top->menu() && top->text() == title)
-        return top->menu();
-    return nullptr;
-  };
-  QMenu *file = menuNamed(QStringLiteral("File"));
-  if (file && !Action(QStringLiteral("fileCopySelectedPageToClipboard")))
-    addAction(file, QStringLiteral("fileCopySelectedPageToClipboard"),
-              QStringLiteral("Copy selected page to clipboard"));
-  if (file && !Action(QStringLiteral("fileSaveAsMetafile")))
-    addAction(file, QStringLiteral("fileSaveAsMetafile"), QStringLiteral("Export page to WMF"));
   bindAction(QStringLiteral("fileCopySelectedPageToClipboard"),
              [this] { CopySelectedPageToClipboard(*m_preview); });
   bindAction(QStringLiteral("fileSaveAsMetafile"),
              [this] { ExportSelectedPageWithDialog(this, *m_preview, ProgramIni().DataDirectory); });
-  QMenu *view = menuNamed(QStringLiteral("View"));
-  if (view && !Action(QStringLiteral("viewFullPage")))
-    addAction(view, QStringLiteral("viewFullPage"), QStringLiteral("Full page"));
-  if (view && !Action(QStringLiteral("viewWidthPage")))
-    addAction(view, QStringLiteral("viewWidthPage"), QStringLiteral("Width page"));
   bindAction(QStringLiteral("viewFullPage"),
              [this] { m_preview->SetScaleMode(TPreviewScaleMode::FullPage); });
   bindAction(QStringLiteral("viewWidthPage"),

@@ -130,8 +130,6 @@ private:
   QAction *addAction(QMenu *menu, const QString &name, const QString &caption,
                      const std::function<void()> &run = {});
   QAction *addLaterAction(QMenu *menu, const QString &name, const QString &caption);
-  // The tooltip of a command whose dialog comes with a later version.
-  static QString laterTip();
   void addToolButton(QToolBar *bar, const QString &actionName, QMenu *dropDown = nullptr);
   void applyActions(const TFileActionStates &states);
   // The preview's device takes the paper of that ID.

@@ -2,6 +2,7 @@
 #include "SondrelMainWindow.h"
 
 #include "AboutBox.h"
+#include "LaterCommand.h"
 #include "PagePreview.h"
 
 #include "CPT_CFG.h"
@@ -36,17 +37,12 @@ QAction *TSondrelMainWindow::addAction(QMenu *menu, const QString &name, const Q
   return action;
 }
 
-QString TSondrelMainWindow::laterTip()
-{
-  return QStringLiteral("This command comes with a later version of the program.");
-}
-
 QAction *TSondrelMainWindow::addLaterAction(QMenu *menu, const QString &name, const QString &caption)
 {
   QAction *action = addAction(menu, name, caption);
   action->setEnabled(false);
-  action->setToolTip(laterTip());
-  action->setStatusTip(laterTip());
+  action->setToolTip(LaterCommandText());
+  action->setStatusTip(LaterCommandText());
   action->setProperty("later", true);
   return action;
 }

@@ -6,7 +6,7 @@
 #include "GlobalObjects.h"
 #include "HeaderField.h"
 #include "UserInteraction.h"
-#include "WindowFixture.h"
+#include "WidgetTestApp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -199,6 +199,24 @@ TEST_F(ChartPopupTest, SettingsSwitchesAndWhatTheTestAllows)
   popup.Item("mnMergeLayers")->trigger();
   ASSERT_FALSE(answers.shown.empty());
   EXPECT_TRUE(answers.shown.back().text.contains("later"));
+
+  // On a classified test every switch turns its setting over and redraws, the layer bars' too.
+  const struct {
+    const char *item;
+    bool TCPT_CFG::*setting;
+  } switches[] = {{"rimchart1", &TCPT_CFG::ClipCharts},
+                  {"Showleftaxis1", &TCPT_CFG::ShowLeftAxis},
+                  {"Showsoilbarlayerdepthinformation1", &TCPT_CFG::ShowSoilBarDepthDescription},
+                  {"mnShowGeoEngLayers", &TCPT_CFG::GeoEngBarVisible},
+                  {"mnShowGeoTechnicalLayers", &TCPT_CFG::GeoTechnicalBarVisible}};
+  for (const auto &s : switches) {
+    popup.SetUpPopupMenu();
+    const bool before = cfg.*s.setting;
+    const int redrawn = redraws;
+    popup.Item(QString::fromLatin1(s.item))->trigger();
+    EXPECT_NE(cfg.*s.setting, before) << s.item;
+    EXPECT_EQ(redraws, redrawn + 1) << s.item;
+  }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "GlobalObjects.h"
 #include "ListaKlasyfikacji.h"
 #include "PaperList.h"
+#include "ProgramLikeFixture.h"
 #include "SoilBar.h"
 
 #include <QAction>
@@ -85,14 +86,6 @@ protected:
     SondrelWindowFixture::TearDown();
     ProgramLauncher() = savedLauncher;
   }
-  // A copy of a real field file in the test's folder.
-  QString CopyReal(const QString &relative, const QString &name)
-  {
-    const QString target = dir.filePath(name);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/") + relative, target))
-        << name.toStdString();
-    return target;
-  }
   TSondrelMainWindow &StartWithTest()
   {
     gef = CopyReal(QStringLiteral("gef/cpt.gef"), QStringLiteral("cpt.gef"));
@@ -115,13 +108,7 @@ protected:
         return action;
     return nullptr;
   }
-  bool Shown(const QString &text) const
-  {
-    for (const auto &m : answers.shown)
-      if (m.text == text)
-        return true;
-    return false;
-  }
+  bool Shown(const QString &text) const { return ShownTexts(answers).contains(text); }
 
   TProgramLauncher savedLauncher;
   QStringList started;

@@ -21,15 +21,15 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
-#include <QLabel>
-#include <QTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,9 +75,8 @@ class PreviewWindow : public SondrelWindowFixture
 protected:
   TSondrelMainWindow &StartWithRealTest()
   {
-    const QString gef = dir.filePath("deep.gef");
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef));
-    return Start({"-f", gef});
+    return Start(
+        {"-f", CopyReal(QStringLiteral("gef/CPT000000063044_IMBRO_A.gef"), QStringLiteral("deep.gef"))});
   }
   // The canvas pixel of a page point (mm), rounded towards the page's inside.
   static QPoint CanvasPoint(const TPagePreview &preview, int page, double xMM, double yMM)
@@ -250,7 +249,8 @@ TEST_F(PreviewWindow, TraceGraphOpensTheMonitoringWindowThatFollowsPressesUntilE
   auto *label = window.Monitoring()->Form()->findChild<QLabel *>(QStringLiteral("LabelGleb"));
   ASSERT_NE(label, nullptr);
   // The pressed depth, under the caption the test's depth kind gives ("Depth" or "Length").
-  EXPECT_TRUE(label->text().contains(QStringLiteral(" = %1 [m]").arg(depth, 0, 'f', 2))) << label->text().toStdString();
+  EXPECT_TRUE(label->text().contains(QStringLiteral(" = %1 [m]").arg(depth, 0, 'f', 2)))
+      << label->text().toStdString();
 
   // While it is open another program's open request is refused and changes nothing.
   const QString other = dir.filePath("other.gef");

@@ -8,6 +8,7 @@
 #include "WidgetTestApp.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,14 @@ protected:
     program->Window()->show();
     QCoreApplication::processEvents();
     return *program->Window();
+  }
+  // A copy of a real field file in the test's folder.
+  QString CopyReal(const QString &relative, const QString &name)
+  {
+    const QString target = dir.filePath(name);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/") + relative, target))
+        << name.toStdString();
+    return target;
   }
 
   QTemporaryDir dir;
