@@ -286,7 +286,7 @@ void TSondrelMainWindow::OpenFile()
 void TSondrelMainWindow::SaveFile()
 {
   if (m_shell.TestOpen() && m_shell.SaveTest())
-    m_panels[0]->setText(QStringLiteral("File:  ") + QFileInfo(m_shell.Test().FileName).fileName());
+    m_shell.SetStatusText(0, QStringLiteral("File:  ") + QFileInfo(m_shell.Test().FileName).fileName());
 }
 
 void TSondrelMainWindow::SaveFileAs()

@@ -210,3 +210,15 @@ TEST_F(SondrelWindow, OpenDialogShowsLowerCaseFilesUnderAnUpperCaseType)
 }
 
 } // namespace
+
+TEST_F(SondrelWindow, SaveNamesTheSavedFileInTheStatusTheShellKeeps)
+{
+  const QString gef = dir.filePath("saved.gef");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef));
+  TSondrelMainWindow &window = Start({"-f", gef});
+  ASSERT_TRUE(window.Shell().TestOpen());
+  window.SaveFile();
+  const QString saved = QFileInfo(window.Shell().Test().FileName).fileName();
+  EXPECT_EQ(window.StatusPanelText(0), "File:  " + saved);
+  EXPECT_EQ(window.Shell().StatusText(0), window.StatusPanelText(0));
+}
