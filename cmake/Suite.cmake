@@ -32,8 +32,7 @@ function(suite_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE
-    SUITE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    SUITE_SHARED_DATA="${PROJECT_SOURCE_DIR}/../shared/data")
+    SUITE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -18,7 +18,7 @@
 namespace
 {
 
-const QString kFieldTest = QStringLiteral(SUITE_SHARED_DATA "/real/gef/CPT000000063044_IMBRO_A.gef");
+const QString kFieldTest = QStringLiteral(SUITE_TEST_DATA "/real/gef/CPT000000063044_IMBRO_A.gef");
 
 struct Program {
   Program()

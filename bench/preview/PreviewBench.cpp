@@ -33,7 +33,7 @@ struct Fixture {
     ui::setCurrent(&answers);
     qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
     const QString gef = dir.filePath("deep.gef");
-    QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef);
+    QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef);
     program = std::make_unique<TSondrelProgram>(QStringList{QStringLiteral("/opt/suite/Sondrel"), "-f", gef});
     program->Window()->resize(1400, 1000);
     program->Window()->show();

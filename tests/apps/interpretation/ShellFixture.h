@@ -41,7 +41,7 @@ protected:
 
 inline QString RealGefFile()
 {
-  return QStringLiteral(SUITE_SHARED_DATA "/real/gef/cpt.gef");
+  return QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef");
 }
 
 // A program run with the interpretation shell made (not yet created: a fixture plugs in its hooks

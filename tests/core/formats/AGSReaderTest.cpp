@@ -18,7 +18,7 @@ namespace
 
 QString realFile(const char *name)
 {
-  return QStringLiteral(SUITE_SHARED_DATA "/real/ags/") + QLatin1String(name);
+  return QStringLiteral(SUITE_TEST_DATA "/real/ags/") + QLatin1String(name);
 }
 
 QString fixture(const char *name)

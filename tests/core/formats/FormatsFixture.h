@@ -31,7 +31,7 @@ protected:
   }
   static QString realFile(const char *relative)
   {
-    return QStringLiteral(SUITE_SHARED_DATA "/real/") + QLatin1String(relative);
+    return QStringLiteral(SUITE_TEST_DATA "/real/") + QLatin1String(relative);
   }
   QTemporaryDir dir;
 };

@@ -66,7 +66,7 @@ TEST_F(SondrelWindow, FreshStartWritesItsFilesAtCloseAndReadsThemNext)
 TEST_F(SondrelWindow, CommandLineFileShowsItsPagesAndPrintsThemToPdf)
 {
   const QString gef = dir.filePath("deep.gef");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef));
   TSondrelMainWindow &window = Start({"-f", gef});
   ASSERT_TRUE(window.Shell().TestOpen());
   EXPECT_TRUE(window.StatusPanelText(0).contains("deep.gef"));
@@ -172,7 +172,7 @@ TEST_F(SondrelWindow, OpenDialogTypesAndLaterItems)
   }
   // A loaded test leaves them off: their dialogs are not there to run.
   const QString gef = dir.filePath("cpt.gef");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/gef/cpt.gef"), gef));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), gef));
   ASSERT_TRUE(window.Shell().OpenTestFile(gef));
   EXPECT_FALSE(window.Action("editHeader")->isEnabled());
   EXPECT_TRUE(window.Action("fileSaveAs")->isEnabled());
@@ -183,7 +183,7 @@ TEST_F(SondrelWindow, OpenDialogShowsLowerCaseFilesUnderAnUpperCaseType)
   TSondrelMainWindow &window = Start();
   const QString folder = dir.filePath("data");
   ASSERT_TRUE(QDir().mkpath(folder));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/gef/cpt.gef"), folder + "/cpt.gef"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), folder + "/cpt.gef"));
   ProgramIni().DataDirectory = folder;
   QStringList listed;
   bool sawDialog = false;
@@ -214,7 +214,7 @@ TEST_F(SondrelWindow, OpenDialogShowsLowerCaseFilesUnderAnUpperCaseType)
 TEST_F(SondrelWindow, SaveNamesTheSavedFileInTheStatusTheShellKeeps)
 {
   const QString gef = dir.filePath("saved.gef");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef));
   TSondrelMainWindow &window = Start({"-f", gef});
   ASSERT_TRUE(window.Shell().TestOpen());
   window.SaveFile();

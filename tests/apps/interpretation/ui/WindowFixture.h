@@ -41,7 +41,7 @@ protected:
   QString CopyReal(const QString &relative, const QString &name)
   {
     const QString target = dir.filePath(name);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/") + relative, target))
+    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/") + relative, target))
         << name.toStdString();
     return target;
   }

@@ -99,7 +99,7 @@ protected:
     TDaneSondowania test;
     QString folder;
     ASSERT_TRUE(
-        LoadTestFile(test, ffNone, QStringLiteral(SUITE_SHARED_DATA "/real/gef/") + realFile, false, folder));
+        LoadTestFile(test, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/") + realFile, false, folder));
     test.FileName = files + name + QStringLiteral(".gef");
     ASSERT_TRUE(SaveTestFile(test, cpdXML));
     ASSERT_TRUE(QFileInfo::exists(files + name + QStringLiteral(".xcpd")));
@@ -346,7 +346,7 @@ TEST_F(BatchPrinting, PrintAsksForATemplateFirst)
 
 TEST_F(BatchPrinting, AgsFilesAreReadAsAgs)
 {
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SHARED_DATA "/real/ags/C6048_ags3.ags"), files + "site.ags"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/ags/C6048_ags3.ags"), files + "site.ags"));
   // An own test file under the AGS extension is no AGS file.
   OwnFile(QStringLiteral("own"), QStringLiteral("cpt.gef"));
   ASSERT_TRUE(QFile::rename(files + "own.xcpd", files + "own.ags"));
