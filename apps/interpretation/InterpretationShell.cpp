@@ -12,6 +12,7 @@
 #include "ProgramIni.h"
 #include "SecondLevelEvaluations.h"
 #include "SettingsFile.h"
+#include "SoilBar.h"
 #include "TestFileFormats.h"
 #include "TestFileLoader.h"
 #include "TestHeader.h"
@@ -37,6 +38,9 @@ TInterpretationShell::~TInterpretationShell()
   TTestFileLoadSteps &steps = TestFileLoadSteps();
   steps.ShowStatusText = nullptr;
   steps.EnableFileActions = nullptr;
+  steps.SelectClassification = nullptr;
+  steps.ShowSoilColumn = nullptr;
+  steps.SetUpGraphs = nullptr;
 }
 
 bool TInterpretationShell::TestOpen() const
@@ -65,6 +69,31 @@ void TInterpretationShell::hookLoader()
   TTestFileLoadSteps &steps = TestFileLoadSteps();
   steps.ShowStatusText = [this](int panel, const QString &text) { SetStatusText(panel, text); };
   steps.EnableFileActions = [this] { ApplyActions(EnableFileActions(*m_test)); };
+  steps.SelectClassification = [](TDaneSondowania &test) { return SelectTestClassification(test); };
+  steps.ShowSoilColumn = [this](bool visible) { m_test->SlupekWidoczny = visible; };
+  steps.SetUpGraphs = [this](TDaneSondowania &) {
+    if (Hooks.SetUpGraphs)
+      Hooks.SetUpGraphs();
+  };
+}
+
+QString SelectTestClassification(TDaneSondowania &test)
+{
+  if (!ListaKlasyfikacji)
+    return {};
+  TListaKlasyfikacji &list = *ListaKlasyfikacji;
+  if (const TClassification *method = list.GetClassificationByNumber(test.MethodID())) {
+    list.SetWybranaMetoda(method);
+  } else {
+    const TSoilBar *bar = test.SoilBar();
+    const int index = bar && !bar->Metoda().isEmpty() ? list.IndeksNazwy(bar->Metoda(), true) : -1;
+    list.IndeksWybranejMetody = index;
+  }
+  // The evaluations follow the classification the test was saved with.
+  const TClassification *selected = list.WybranaMetoda();
+  if (selected && ListaOcen)
+    ListaOcen->LoadFromXML(selected);
+  return list.NazwaWybranejMetody();
 }
 
 void TInterpretationShell::Create()

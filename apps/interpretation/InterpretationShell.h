@@ -22,6 +22,7 @@ struct TShellHooks {
   std::function<void()> ClearPages;     // remove every page from the preview
   std::function<void()> StopMonitoring; // data monitoring off
   std::function<void()> TestOpened;     // after a successful open: pages, popups
+  std::function<void()> SetUpGraphs;    // the last step of an interactive load: view, scale, pages
 };
 
 class TInterpretationShell
@@ -91,3 +92,8 @@ private:
   std::array<QString, 5> m_status;
   TFileActionStates m_actions;
 };
+
+// Selects the classification a loaded test was saved with: by its method number, else by the name
+// its soil column carries, else none. Loads that classification's evaluation settings and returns
+// its name (empty: none).
+QString SelectTestClassification(TDaneSondowania &test);

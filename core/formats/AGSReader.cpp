@@ -267,6 +267,15 @@ void fillChannels(const TAGSSection &group, const TAGSConversionTable &table, TD
     const int channelNr = FindAGSChannel(table, column->ColumnName);
     if (channelNr < 0 || (skipDepth && channelNr == 0))
       continue;
+    // A heading with no number in any row is a column the rig did not record: as a channel it
+    // would stand in the way of the u2 choice and leave every derived channel missing.
+    bool recorded = false;
+    for (int row = 0; row < group.ValuesCount() && !recorded; ++row) {
+      double v = kNaN;
+      recorded = readNumber(column->GetValue(row), v);
+    }
+    if (!recorded)
+      continue;
     TKanal *channel = test.NewChannel(channelNr);
     if (!channel)
       continue;

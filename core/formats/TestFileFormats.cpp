@@ -327,14 +327,33 @@ QString GetFileFormatMask(int aFormat)
   return driver ? driver->Mask : QString();
 }
 
+namespace
+{
+// The masks keep the stored ";" form; the toolkit's file dialog splits a filter's patterns on
+// blanks only, so a ";" or ", " list would match nothing but its last pattern.
+QStringList maskPatterns(const QString &mask)
+{
+  return mask.split(u';', Qt::SkipEmptyParts);
+}
+
+QString dialogFilter(const QString &entry, const QStringList &patterns)
+{
+  const qsizetype open = entry.lastIndexOf(u'(');
+  const QString label = open < 0 ? entry + u' ' : entry.left(open);
+  return label + u'(' + patterns.join(u' ') + u')';
+}
+} // namespace
+
 QStringList OpenDialogFilters()
 {
-  QStringList masks, filters;
+  QStringList all, filters;
   for (const TTestFileDriver &driver : TestFileDrivers())
-    masks.append(driver.Mask);
-  filters.append(QStringLiteral("All supported file (%1)").arg(masks.join(u';')));
+    for (const QString &pattern : maskPatterns(driver.Mask))
+      if (!all.contains(pattern, Qt::CaseInsensitive))
+        all.append(pattern);
+  filters.append(dialogFilter(QStringLiteral("All supported file"), all));
   for (const TTestFileDriver &driver : TestFileDrivers())
-    filters.append(driver.DialogEntry);
+    filters.append(dialogFilter(driver.DialogEntry, maskPatterns(driver.Mask)));
   return filters;
 }
 

@@ -4,6 +4,7 @@
 #include "ChannelSettings.h"
 #include "DaneSondowania.h"
 #include "ListaKlasyfikacji.h"
+#include "PorePressures.h"
 
 #include "UserInteraction.h"
 
@@ -157,6 +158,15 @@ void CalculateFrictionRatioNENChannel(TDaneSondowania *test)
     const double mean = count ? std::clamp(sum / count, 0.0001, 1000.0) : kNaN;
     out->SetValue(i, clampNum(fs[i] / mean * 100, 0, 10000));
   }
+}
+
+void RecalculateDerivedChannels(TDaneSondowania *test)
+{
+  CalculateCorrectedChannels(test);
+  CalculateFrictionRatioQcChannel(test);
+  CalculateFrictionRatioNENChannel(test);
+  CalculateHydrostaticPressureChannel(test);
+  CalculateNormalizedParameters(test);
 }
 
 // --- stresses ---------------------------------------------------------------------------------

@@ -14,6 +14,10 @@ extern int BqChannel;
 // Atmospheric pressure, MPa.
 constexpr double AtmosphericPressure = 0.1;
 
+// What a redraw recomputes after the test's data changed: corrected cone channels (qt, ft, Rf),
+// friction ratio on qc, friction ratio per NEN, hydrostatic pressure, normalised parameters.
+void RecalculateDerivedChannels(TDaneSondowania *test);
+
 // Corrected channels
 bool HasConeAndFrictionChannels(const TDaneSondowania *test);
 bool CalculateCorrectedChannels(TDaneSondowania *test);

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 const QString PageLayoutImpossibleMessage = QStringLiteral(
     "The pages cannot be laid out: the depth scale, the depth range per page, the graph height "
@@ -16,7 +17,26 @@ const QString PageLayoutImpossibleMessage = QStringLiteral(
 namespace
 {
 constexpr int kNotReported = INT_MIN;
+
+// The pages end at the deepest depth that is a number: a missing last reading (a cut file, a
+// hand edit) must neither end the log early nor reach a cast as NaN. NaN when there is none.
+double deepestDepth(const TDaneSondowania &test)
+{
+  double deepest = std::numeric_limits<double>::quiet_NaN();
+  const TKanal *depth = test.Glebokosc();
+  for (int i = 0; depth && i < test.Count(); ++i) {
+    const double value = depth->Get(i);
+    if (std::isfinite(value) && !(value <= deepest))
+      deepest = value;
+  }
+  if (test.DMTTest) {
+    const double dmt = test.DMTTest->MaxDepth();
+    if (std::isfinite(dmt) && !(dmt <= deepest))
+      deepest = dmt;
+  }
+  return deepest;
 }
+} // namespace
 
 void SetPreviewPaperSize(TPreviewDevice &device, TPaperList &papers, const TCPT_CFG &cfg, int paperID)
 {
@@ -171,7 +191,9 @@ bool TPageLayoutCalculator::Calculate(TPageLayout &layout, TCPT_CFG &cfg, const 
     layout.GraphHeight -= bottomRows * cfg.SeriesDescHeight;
 
   layout.StartDepth = test && test->OverwriteTopLevel ? test->TopLevel : 0.0;
-  layout.EndDepth = test ? test->MaxDepth() : 0.0;
+  layout.EndDepth = test ? deepestDepth(*test) : 0.0;
+  if (std::isnan(layout.EndDepth))
+    layout.EndDepth = layout.StartDepth;
 
   // A scale, depth range or height of 0 or less would be divided by below: no pages instead.
   if (layout.GraphHeight <= 0 || (cfg.AutoCalculateScale && !(cfg.SelectedMetersPerPage > 0)) ||
@@ -199,9 +221,10 @@ bool TPageLayoutCalculator::Calculate(TPageLayout &layout, TCPT_CFG &cfg, const 
       cfg.AutoMeterPerPage ? layout.GraphHeight * layout.Scale / 1000 : cfg.SelectedMetersPerPage;
   layout.PageGraphHeight = layout.MetresPerPage * 1000 / layout.Scale;
 
+  // A test without a single depth that is a number has nothing to lay out.
   const double span = std::fabs(layout.EndDepth - layout.StartDepth);
   const double pages = std::trunc(span / layout.MetresPerPage);
   double count = pages + (span > pages * layout.MetresPerPage ? 1 : 0);
-  layout.PageCount = int(std::min<double>(count, MaxPageCount));
+  layout.PageCount = std::isfinite(count) ? int(std::min<double>(count, MaxPageCount)) : 0;
   return true;
 }

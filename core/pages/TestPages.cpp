@@ -3,6 +3,7 @@
 #include "CPT_CFG.h"
 #include "CPT_Language.h"
 #include "DaneSondowania.h"
+#include "DerivedChannels.h"
 #include "GlobalObjects.h"
 #include "HeaderTables.h"
 #include "PixelFont.h"
@@ -31,6 +32,7 @@ QString LanguageText(int id)
 
 TTestPages::TTestPages(TCPT_CFG &cfg, TPreviewDevice &device) : Cfg(cfg), Device(device)
 {
+  RecalculateDerivedChannels = [](TDaneSondowania &test) { ::RecalculateDerivedChannels(&test); };
   SoilBarHole.OnHoleDrawLayer = [this](TDEHole &hole, QPainter &painter, int index, QRect &rect) {
     OnHoleDrawLayer(hole, painter, index, rect);
   };

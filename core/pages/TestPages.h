@@ -57,7 +57,8 @@ public:
   TDaneSondowania *Test = nullptr; // not owned
   TTable *PageTable = nullptr;     // not owned
   bool DissipationView = false;
-  // Runs the derived-channel routines when the test asks for a recalculation (set at start-up).
+  // Runs the derived-channel routines when the test asks for a recalculation; a program may
+  // replace them.
   std::function<void(TDaneSondowania &)> RecalculateDerivedChannels;
 
   TPageLayout Layout;

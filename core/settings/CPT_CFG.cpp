@@ -95,7 +95,10 @@ void TCPT_CFG::SetDrawingDefaults()
     TGraphSeriesSettings *series = graph->GetSeries(1);
     series->TestType = ttCPT;
     series->ParameterID = window;
+    // The top axis follows the window's channel, as the graph layout's OK sets it: without it the
+    // axis keeps 0..1 and the first log of a fresh installation cannot be read.
     graph->TopAxis().TestType = ttCPT;
+    graph->TopAxis().ParameterID = window;
   }
 
   PiezometerDisplay.WaterFillColor = RGBColor(128, 255, 255);

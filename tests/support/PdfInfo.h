@@ -14,3 +14,12 @@ inline int PdfPages(const QString &fileName)
   const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
+
+// The text of a PDF file as pdftotext (poppler-utils) reads it; empty when it cannot.
+inline QString PdfText(const QString &fileName)
+{
+  QProcess process;
+  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fileName, QStringLiteral("-")});
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}

@@ -66,6 +66,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
     m_preview->ClearPages();
   };
   m_shell.Hooks.TestOpened = [this] { testOpened(); };
+  m_shell.Hooks.SetUpGraphs = [this] { UstawKanalyWykresu(); };
   m_shell.Create();
   createDynamicMenus();
   m_link = new TLinkBridge(*this, m_shell);
@@ -249,7 +250,6 @@ void TSondrelMainWindow::testOpened()
   BuildClassificationMenu();
   if (QAction *m4 = Action(QStringLiteral("macroM4")); m4 && !m4->property("later").toBool())
     m4->setEnabled(!m_shell.Test().Macro4Ready);
-  UstawKanalyWykresu();
 }
 
 bool TSondrelMainWindow::offerToSaveCurrentTest()

@@ -72,8 +72,16 @@ TEST_F(FormatDetection, TableGivesNamesMasksAndDialogEntries)
   EXPECT_EQ(GetFileFormatMask(0), "");
   const QStringList filters = OpenDialogFilters();
   ASSERT_EQ(filters.size(), 25);
-  EXPECT_TRUE(filters[0].startsWith("All supported file (*.CPD;*.XCPD;*.XCPDX;*.GEF;"));
+  // Patterns are separated by blanks, as the file dialog splits them, each listed once.
+  EXPECT_TRUE(filters[0].startsWith("All supported file (*.CPD *.XCPD *.XCPDX *.GEF *.AGS *.CPT "));
+  EXPECT_EQ(filters[0].count("*.CPD"), 1);
+  EXPECT_EQ(filters[0].count("*.xml", Qt::CaseInsensitive), 1);
+  EXPECT_FALSE(filters[0].contains(';'));
+  EXPECT_EQ(filters[1], "Pentara files (*.CPD *.XCPD *.XCPDX)");
   EXPECT_EQ(filters[2], "GEF (*.GEF)");
+  EXPECT_EQ(filters[7], "v.d. Berg 2 (*.0?\? *.G?\?)");
+  for (const QString &filter : filters)
+    EXPECT_FALSE(filter.contains(',')) << filter.toStdString();
   EXPECT_EQ(FilterIndexToFileFormat(0), ffNone);
   EXPECT_EQ(FilterIndexToFileFormat(2), ffGEF1_0_0);
   EXPECT_EQ(FilterIndexToFileFormat(24), ffGouda);

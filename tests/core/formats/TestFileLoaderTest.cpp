@@ -409,3 +409,37 @@ TEST_F(TestFileLoader, RealFilesClassifyOnEveryChart)
   }
   ListaKlasyfikacji = previous;
 }
+
+// The real AGS 3 file carries a pore-pressure heading with no value in any row: it must not stand
+// for a recorded u2, or the u2 option never applies and no chart classifies anything.
+TEST_F(TestFileLoader, AGSColumnEmptyInEveryRowCountsAsAbsentSoTheU2OptionApplies)
+{
+  TListaKlasyfikacji methods;
+  methods.InitMethods();
+  TListaKlasyfikacji *previous = ListaKlasyfikacji;
+  ListaKlasyfikacji = &methods;
+  const TU2Options savedU2 = U2Options;
+  U2Options = {true, 0, false}; // add u2, filled with 0, without asking
+  SetDefaultAGS31Columns(AGS31Columns);
+
+  ASSERT_TRUE(load(realFile("ags/C6048_ags3.ags")));
+  const TKanal *u2 = test.GetChannel(3);
+  ASSERT_NE(u2, nullptr);
+  ASSERT_GT(test.Count(), 100);
+  for (int row = 0; row < test.Count(); ++row)
+    ASSERT_EQ(u2->Get(row), 0.0) << row;
+  const TKanal *qt = test.GetChannel(17);
+  ASSERT_NE(qt, nullptr);
+  EXPECT_FALSE(std::isnan(qt->Get(test.Count() / 2)));
+
+  const TClassification *method = methods.GetClassificationByID(21);
+  ASSERT_NE(method, nullptr);
+  ClassifyTest(&test, method);
+  int classified = 0;
+  for (int row = 0; row < test.Count(); ++row)
+    classified += test.GetChannel(30)->Get(row) > 0;
+  EXPECT_GT(classified, test.Count() / 2) << method->ClassificationName().toStdString();
+
+  U2Options = savedU2;
+  ListaKlasyfikacji = previous;
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 
@@ -92,11 +94,15 @@ TEST_F(PageLayoutTest, PageCountFollowsDepthAndMetresPerPage)
     std::vector<double> depths;
     int pages;
   };
-  const Case cases[] = {{{}, 0}, {{0.0, 10.0, 20.0}, 2}, {{0.0, 20.01}, 3}, {{0.5}, 1}, {{0.0, 10.0}, 1}};
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  // A missing last depth (a cut or hand-edited file) lays out to the deepest depth that is a number.
+  const Case cases[] = {{{}, 0},           {{0.0, 10.0, 20.0}, 2}, {{0.0, 20.01}, 3},        {{0.5}, 1},
+                        {{0.0, 10.0}, 1},  {{0.0, 25.0, nan}, 3},  {{0.0, nan, 15.0, nan}, 2}, {{nan}, 0},
+                        {{nan, nan}, 0}};
   for (const Case &c : cases) {
     Readings(c.depths);
     ASSERT_TRUE(Calculate());
-    EXPECT_EQ(layout.PageCount, c.pages) << (c.depths.empty() ? -1.0 : c.depths.back());
+    EXPECT_EQ(layout.PageCount, c.pages) << c.depths.size() << " " << (c.depths.empty() ? -1.0 : c.depths.back());
   }
   // A kept scale of 1:100 draws 10 m in 100 mm.
   EXPECT_DOUBLE_EQ(layout.Scale, 100);

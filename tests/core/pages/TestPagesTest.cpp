@@ -757,3 +757,40 @@ TEST(PageFonts, TheProjectFontsStandInForThePageFonts)
         << family;
   EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Times New Roman"))).family(), QStringLiteral("Liberation Serif"));
 }
+
+// A change of the readings that marks the test is followed by the derived channels at the next
+// redraw, without any program setting a routine first.
+TEST_F(TestPagesTest, RedrawAfterAMarkedChangeRecomputesTheDerivedChannels)
+{
+  Readings(0.0, 0.5, 20);
+  test.NewChannel(2);
+  test.NewChannel(3);
+  for (int i = 0; i < test.Count(); ++i) {
+    test.GetChannel(2)->SetValue(i, 0.05);
+    test.GetChannel(3)->SetValue(i, 0.1);
+  }
+  test.ReCalculationNeed = true;
+  ASSERT_TRUE(pages.RedrawTestGraphs());
+  EXPECT_FALSE(test.ReCalculationNeed);
+  ASSERT_NE(test.GetChannel(17), nullptr);
+  ASSERT_NE(test.GetChannel(15), nullptr);
+  const double qtBefore = test.GetChannel(17)->Get(10);
+  const double rfBefore = test.GetChannel(15)->Get(10);
+  ASSERT_FALSE(std::isnan(qtBefore));
+  ASSERT_FALSE(std::isnan(rfBefore));
+
+  for (int i = 0; i < test.Count(); ++i)
+    test.GetChannel(1)->SetValue(i, 10.0);
+  test.ReCalculationNeed = true;
+  ASSERT_TRUE(pages.RedrawTestGraphs());
+  const double qt = test.GetChannel(17)->Get(10);
+  const double rf = test.GetChannel(15)->Get(10);
+  EXPECT_NEAR(qt - qtBefore, 5.0, 1e-9) << "qt follows qc";
+  EXPECT_NEAR(rf, rfBefore * qtBefore / qt, 1e-6) << "Rf = ft/qt follows the new qt";
+
+  // Unmarked, a change stays as it is until the next marked redraw.
+  for (int i = 0; i < test.Count(); ++i)
+    test.GetChannel(1)->SetValue(i, 20.0);
+  ASSERT_TRUE(pages.RedrawTestGraphs());
+  EXPECT_DOUBLE_EQ(test.GetChannel(17)->Get(10), qt);
+}

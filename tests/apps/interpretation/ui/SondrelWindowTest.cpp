@@ -9,6 +9,9 @@
 #include "GlobalObjects.h"
 #include "PdfInfo.h"
 #include "ProgramIni.h"
+#include "Classification.h"
+#include "ListaKlasyfikacji.h"
+#include "TestFileLoader.h"
 #include "TestPages.h"
 #include "UserInteraction.h"
 
@@ -19,6 +22,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListView>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QImage>
 #include <QPainter>
@@ -178,12 +183,10 @@ TEST_F(SondrelWindow, OpenDialogTypesAndLaterItems)
   EXPECT_TRUE(window.Action("fileSaveAs")->isEnabled());
 }
 
-TEST_F(SondrelWindow, OpenDialogShowsLowerCaseFilesUnderAnUpperCaseType)
+// What the Open dialog the window really shows lists in a folder under the filter that starts with
+// the given text; the dialog is then cancelled.
+QStringList ListedInOpenDialog(TSondrelMainWindow &window, const QString &folder, const QString &filterStart)
 {
-  TSondrelMainWindow &window = Start();
-  const QString folder = dir.filePath("data");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), folder + "/cpt.gef"));
   ProgramIni().DataDirectory = folder;
   QStringList listed;
   bool sawDialog = false;
@@ -193,20 +196,58 @@ TEST_F(SondrelWindow, OpenDialogShowsLowerCaseFilesUnderAnUpperCaseType)
       return;
     sawDialog = true;
     for (const QString &filter : dialog->nameFilters())
-      if (filter.startsWith("GEF"))
+      if (filter.startsWith(filterStart))
         dialog->selectNameFilter(filter);
     // The folder is read in the background: wait until the view lists it.
     auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
     for (int i = 0; view && i < 200 && view->model()->rowCount(view->rootIndex()) == 0; ++i)
       QTest::qWait(10);
+    QTest::qWait(50);
     for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
       listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
     dialog->reject();
   });
   window.Action("fileOpen")->trigger();
-  ASSERT_TRUE(sawDialog);
-  EXPECT_EQ(listed, QStringList{"cpt.gef"});
+  EXPECT_TRUE(sawDialog);
+  listed.sort();
+  return listed;
+}
+
+TEST_F(SondrelWindow, OpenDialogShowsLowerCaseFilesUnderAnUpperCaseType)
+{
+  TSondrelMainWindow &window = Start();
+  const QString folder = dir.filePath("data");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), folder + "/cpt.gef"));
+  EXPECT_EQ(ListedInOpenDialog(window, folder, "GEF"), QStringList{"cpt.gef"});
   EXPECT_FALSE(window.Shell().TestOpen());
+}
+
+TEST_F(SondrelWindow, OpenDialogListsEveryKindItNames)
+{
+  const QString folder = dir.filePath("site");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString real = QStringLiteral(SUITE_TEST_DATA "/real/");
+  ASSERT_TRUE(QFile::copy(real + "gef/cpt.gef", folder + "/cpt.gef"));
+  ASSERT_TRUE(QFile::copy(real + "gef/cpt_voids.gef", folder + "/UPPER.GEF"));
+  ASSERT_TRUE(QFile::copy(real + "bro/example.xml", folder + "/bro.xml"));
+  ASSERT_TRUE(QFile::copy(real + "ags/C6048_ags3.ags", folder + "/site.ags"));
+  ASSERT_TRUE(QFile::copy(real + "gef/CPT000000063044_IMBRO_A.gef", folder + "/saved.gef"));
+  QFile other(folder + "/notes.doc");
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.close();
+
+  TSondrelMainWindow &window = Start();
+  {
+    TDaneSondowania test;
+    QString directory;
+    ASSERT_TRUE(LoadTestFile(test, ffNone, folder + "/saved.gef", false, directory));
+    ASSERT_TRUE(SaveTestFile(test, cpdXML));
+  }
+  ASSERT_TRUE(QFile::remove(folder + "/saved.gef"));
+  EXPECT_EQ(ListedInOpenDialog(window, folder, "All supported file"),
+            QStringList({"UPPER.GEF", "bro.xml", "cpt.gef", "saved.xcpd", "site.ags"}));
+  EXPECT_EQ(ListedInOpenDialog(window, folder, "Pentara files"), QStringList{"saved.xcpd"});
 }
 
 } // namespace
@@ -222,3 +263,89 @@ TEST_F(SondrelWindow, SaveNamesTheSavedFileInTheStatusTheShellKeeps)
   EXPECT_EQ(window.StatusPanelText(0), "File:  " + saved);
   EXPECT_EQ(window.Shell().StatusText(0), window.StatusPanelText(0));
 }
+
+namespace
+{
+
+QAction *MenuItem(QMenu *menu, const QString &text)
+{
+  for (QAction *action : menu->actions())
+    if (action->text() == text)
+      return action;
+  return nullptr;
+}
+
+// The names of the method's soils that the text holds, blanks and line breaks taken as one blank.
+QStringList SoilNamesIn(const QString &text, const TClassification &method)
+{
+  const QString flat = QString(text).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+  QStringList names;
+  for (int i = 0; i < method.SoilCount(); ++i)
+    if (const TClassificationSoil *soil = method.Soils().Get(i); soil && flat.contains(soil->Name))
+      names << soil->Name;
+  return names;
+}
+
+class FirstHour : public SondrelWindowFixture
+{
+};
+
+// A new user's first log: a real file opened, classified from the menu, printed to PDF; the soil
+// column names real soils, which needs the chart library beside the program.
+TEST_F(FirstHour, ClassifiedFromTheMenuTheLogNamesClaysAndSands)
+{
+  TSondrelMainWindow &window = Start();
+  const QString gef = CopyReal("gef/cpt.gef", "cpt.gef");
+  ASSERT_TRUE(window.Shell().OpenTestFile(gef));
+  QAction *robertson = MenuItem(window.ClassificationsMenu(), "Robertson 1990");
+  ASSERT_NE(robertson, nullptr);
+  robertson->trigger();
+  EXPECT_EQ(window.StatusPanelText(2), "Classification by Robertson 1990");
+
+  const QString pdf = dir.filePath("log.pdf");
+  ASSERT_GT(window.PrintToPdf(pdf), 0);
+  const QString text = PdfText(pdf);
+  const TClassification *method = ListaKlasyfikacji->GetClassificationByNumber(2);
+  ASSERT_NE(method, nullptr);
+  const QStringList names = SoilNamesIn(text, *method);
+  EXPECT_TRUE(names.filter("lay").size() > 0 && names.filter("and").size() > 0)
+      << "soils named: " << names.join(" | ").toStdString();
+  EXPECT_FALSE(text.contains("Unknown"));
+
+  // Saved and opened again, the test comes back with its method and its soil column.
+  window.SaveFile();
+  const QString saved = window.Shell().Test().FileName;
+  ASSERT_TRUE(saved.endsWith(".xcpd")) << saved.toStdString();
+  program.reset();
+  TSondrelMainWindow &again = Start({"-f", saved});
+  ASSERT_TRUE(again.Shell().TestOpen());
+  EXPECT_EQ(again.StatusPanelText(2), "Classification by Robertson 1990");
+  EXPECT_TRUE(again.Shell().Test().SlupekWidoczny);
+  const QString reopened = dir.filePath("reopened.pdf");
+  ASSERT_GT(again.PrintToPdf(reopened), 0);
+  // The program's classification list is a new one.
+  const TClassification *reloaded = ListaKlasyfikacji->GetClassificationByNumber(2);
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(SoilNamesIn(PdfText(reopened), *reloaded), names);
+}
+
+// On fresh settings the three preset graphs are scaled by their channels' ranges, not 0..1.
+TEST_F(FirstHour, FirstPageAxesTakeTheChannelRanges)
+{
+  TSondrelMainWindow &window = Start({"-f", CopyReal("gef/cpt.gef", "cpt.gef")});
+  ASSERT_TRUE(window.Shell().TestOpen());
+  const QString pdf = dir.filePath("first.pdf");
+  ASSERT_GT(window.PrintToPdf(pdf), 0);
+  QProcess first;
+  first.start("pdftotext", {"-f", "1", "-l", "1", "-layout", pdf, "-"});
+  first.waitForFinished(60000);
+  const QString text = QString::fromUtf8(first.readAllStandardOutput());
+  // The inner labels of each axis: only its channel's range gives these steps.
+  for (const char *labels : {"0\\.0\\s+10\\.0\\s+20\\.0\\s+30\\.0\\s+40\\.0\\s", "0\\.1\\s+0\\.2\\s+0\\.3\\s+0\\.4\\s",
+                             "0\\.00\\s+0\\.50\\s+1\\.00\\s+1\\.50\\s+2\\.00"})
+    EXPECT_TRUE(text.contains(QRegularExpression(QLatin1String(labels)))) << labels << "\n" << text.toStdString();
+  for (const char *caption : {"qc [MPa]", "fs [MPa]", "u2 [MPa]"})
+    EXPECT_TRUE(text.contains(QLatin1String(caption))) << caption;
+}
+
+} // namespace
