@@ -7,6 +7,7 @@
 #include "DaneSondowania.h"
 #include "IniFile.h"
 #include "InterpretationRun.h"
+#include "Macro5IniSettings.h"
 
 #include <QFile>
 
@@ -16,6 +17,11 @@ namespace
 class ProgramIniFile : public ProgramRun
 {
 protected:
+  void TearDown() override
+  {
+    Macro5IniSettings() = saved;
+    ProgramRun::TearDown();
+  }
   void Write(const QByteArray &text)
   {
     QFile out(ProgramIniFilePath());
@@ -27,6 +33,8 @@ protected:
     EXPECT_TRUE(WriteProgramIni());
     return IniFile(ProgramIniFilePath());
   }
+
+  const TMacro5IniSettings saved = Macro5IniSettings();
 };
 
 TEST_F(ProgramIniFile, MissingFileGivesTheDefaults)
@@ -40,10 +48,11 @@ TEST_F(ProgramIniFile, MissingFileGivesTheDefaults)
   EXPECT_DOUBLE_EQ(ChannelOperationSwitches().ShiftKan2, 0.02);
   EXPECT_DOUBLE_EQ(ChannelOperationSwitches().ShiftKan3, 0.02);
   EXPECT_EQ(v.SaveClassification, 1);
-  EXPECT_TRUE(v.FirstLayerAsk);
-  EXPECT_TRUE(v.Macro5Seqence);
+  EXPECT_TRUE(Macro5IniSettings().FirstLayerAsk);
+  EXPECT_TRUE(Macro5IniSettings().Macro5Seqence);
   EXPECT_EQ(v.CSVSeparator, u',');
-  EXPECT_EQ(v.FileListDirectory, v.DataDirectory);
+  EXPECT_EQ(Macro5IniSettings().CPTFileListDir, TestDataFolderPath());
+  EXPECT_EQ(Macro5IniSettings().DestinationDir, TestDataFolderPath());
   EXPECT_EQ(GlobalTest->EvalParameterType, epSoil);
 }
 
@@ -118,14 +127,66 @@ TEST_F(ProgramIniFile, InterpretationSwitchesAreFilledAndWritten)
         "[InternalEvals]\r\nSelectedInternalMethod=20\r\n");
   ReadProgramIni();
   TInterpretationSwitches &run = InterpretationSwitches();
-  EXPECT_DOUBLE_EQ(run.MinimumLayer, 0.3);
+  EXPECT_DOUBLE_EQ(Macro5IniSettings().MinimumLayer, 0.3);
   EXPECT_DOUBLE_EQ(run.MinimumLayerBS, 0.1);
-  EXPECT_EQ(run.MinimumLayerUnit, 1);
+  EXPECT_EQ(Macro5IniSettings().MinimumLayerUnit, 1);
   EXPECT_EQ(run.SelectedInternalMethod, 20);
   run.SelectedInternalMethod = 11;
-  run.MinimumLayer = 0.1524;
+  Macro5IniSettings().MinimumLayer = 0.1524;
   const IniFile ini = Written();
   EXPECT_EQ(ini.readInteger(u"InternalEvals", u"SelectedInternalMethod", 0), 11);
   EXPECT_DOUBLE_EQ(ini.readFloat(u"General", u"MinimumLayer", 0), 0.1524);
   run = {};
+}
+
+// The batch keys have one holder: what the batch macro, the classification dialog or the live link
+// change there is what the program writes when it closes, each key once, and what the next start
+// reads.
+TEST_F(ProgramIniFile, BatchKeysAreWrittenOnceAtCloseAndReadBack)
+{
+  Write("[General]\r\nMinimumLayer=0.3\r\nFileOverwrite=1\r\n");
+  TInterpretationShell shell;
+  shell.Create();
+  EXPECT_DOUBLE_EQ(Macro5IniSettings().MinimumLayer, 0.3);
+  EXPECT_EQ(Macro5IniSettings().FileOverwrite, 1);
+
+  TMacro5IniSettings changed;
+  changed.CPTFileListDir = dir.filePath(QStringLiteral("in/"));
+  changed.DestinationDir = dir.filePath(QStringLiteral("out/"));
+  changed.DestinationDirLock = true;
+  changed.FileOverwrite = 2;
+  changed.Macro5Output = 5;
+  changed.Macro5U2 = 1;
+  changed.Macro5Seqence = false;
+  changed.MinimumLayer = 0.6096;
+  changed.MinimumLayerUnit = 1;
+  changed.U2isUh = true;
+  changed.FirstLayerAsk = false;
+  changed.FirstLayerValue = 18.5;
+  Macro5IniSettings() = changed;
+  ASSERT_TRUE(shell.WriteAtClose().isEmpty());
+
+  QFile written(ProgramIniFilePath());
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(written.readAll());
+  for (const char *key : {"CPTFileListDir=", "DestinationDir=", "DestinationDirLock=", "FileOverwrite=",
+                          "Macro5Output=", "Macro5U2=", "Macro5Seqence=", "MinimumLayer=",
+                          "Minimum layer thickness unit=", "U2isUh=", "FirstLayerAsk=", "FirstLayerValue="})
+    EXPECT_EQ(text.count(u'\n' + QLatin1String(key)), 1) << key;
+
+  Macro5IniSettings() = {};
+  ReadProgramIni();
+  const TMacro5IniSettings &back = Macro5IniSettings();
+  EXPECT_EQ(back.CPTFileListDir, changed.CPTFileListDir);
+  EXPECT_EQ(back.DestinationDir, changed.DestinationDir);
+  EXPECT_TRUE(back.DestinationDirLock);
+  EXPECT_EQ(back.FileOverwrite, 2);
+  EXPECT_EQ(back.Macro5Output, 5);
+  EXPECT_EQ(back.Macro5U2, 1);
+  EXPECT_FALSE(back.Macro5Seqence);
+  EXPECT_DOUBLE_EQ(back.MinimumLayer, 0.6096);
+  EXPECT_EQ(back.MinimumLayerUnit, 1);
+  EXPECT_TRUE(back.U2isUh);
+  EXPECT_FALSE(back.FirstLayerAsk);
+  EXPECT_DOUBLE_EQ(back.FirstLayerValue, 18.5);
 }
