@@ -139,54 +139,51 @@ TEST_F(ProgramIniFile, InterpretationSwitchesAreFilledAndWritten)
   run = {};
 }
 
-// The batch keys have one holder: what the batch macro, the classification dialog or the live link
-// change there is what the program writes when it closes, each key once, and what the next start
-// reads.
+// The batch keys have one holder: what the start read into it, changed where the program changes it
+// (the classification dialog, the live link), is what the close writes, each key once.
 TEST_F(ProgramIniFile, BatchKeysAreWrittenOnceAtCloseAndReadBack)
 {
-  Write("[General]\r\nMinimumLayer=0.3\r\nFileOverwrite=1\r\n");
+  struct Key {
+    const char *section, *name, *before, *after;
+  };
+  const Key keys[] = {{"Path", "CPTFileListDir", "/in/", "/in/"},
+                      {"General", "DestinationDir", "/out/", "/out/"},
+                      {"General", "DestinationDirLock", "1", "1"},
+                      {"General", "FileOverwrite", "2", "2"},
+                      {"General", "Macro5Output", "5", "5"},
+                      {"General", "Macro5U2", "1", "1"},
+                      {"General", "Macro5Seqence", "0", "0"},
+                      {"General", "MinimumLayer", "0.3", "0.1524"},
+                      {"General", "Minimum layer thickness unit", "1", "1"},
+                      {"General", "U2isUh", "0", "1"},
+                      {"Macro5", "FirstLayerAsk", "0", "0"},
+                      {"Macro5", "FirstLayerValue", "18.5", "18.5"}};
+  IniFile start;
+  for (const Key &k : keys)
+    start.writeString(QLatin1String(k.section), QLatin1String(k.name), QLatin1String(k.before));
+  ASSERT_TRUE(start.save(ProgramIniFilePath()));
+
   TInterpretationShell shell;
   shell.Create();
+  EXPECT_EQ(Macro5IniSettings().CPTFileListDir, QStringLiteral("/in/"));
   EXPECT_DOUBLE_EQ(Macro5IniSettings().MinimumLayer, 0.3);
-  EXPECT_EQ(Macro5IniSettings().FileOverwrite, 1);
-
-  TMacro5IniSettings changed;
-  changed.CPTFileListDir = dir.filePath(QStringLiteral("in/"));
-  changed.DestinationDir = dir.filePath(QStringLiteral("out/"));
-  changed.DestinationDirLock = true;
-  changed.FileOverwrite = 2;
-  changed.Macro5Output = 5;
-  changed.Macro5U2 = 1;
-  changed.Macro5Seqence = false;
-  changed.MinimumLayer = 0.6096;
-  changed.MinimumLayerUnit = 1;
-  changed.U2isUh = true;
-  changed.FirstLayerAsk = false;
-  changed.FirstLayerValue = 18.5;
-  Macro5IniSettings() = changed;
+  EXPECT_DOUBLE_EQ(Macro5IniSettings().MinimumLayerFactor(), 0.3048);
+  Macro5IniSettings().MinimumLayer = 0.1524; // half a foot in the classification dialog
+  Macro5IniSettings().U2isUh = true;         // u2 filled from the hydrostatic pressure
   ASSERT_TRUE(shell.WriteAtClose().isEmpty());
 
-  QFile written(ProgramIniFilePath());
-  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-  const QString text = QString::fromUtf8(written.readAll());
-  for (const char *key : {"CPTFileListDir=", "DestinationDir=", "DestinationDirLock=", "FileOverwrite=",
-                          "Macro5Output=", "Macro5U2=", "Macro5Seqence=", "MinimumLayer=",
-                          "Minimum layer thickness unit=", "U2isUh=", "FirstLayerAsk=", "FirstLayerValue="})
-    EXPECT_EQ(text.count(u'\n' + QLatin1String(key)), 1) << key;
-
+  QFile file(ProgramIniFilePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  const IniFile written(ProgramIniFilePath());
+  for (const Key &k : keys) {
+    EXPECT_EQ(text.count(u'\n' + QLatin1String(k.name) + u'='), 1) << k.name;
+    EXPECT_EQ(written.readString(QString::fromLatin1(k.section), QString::fromLatin1(k.name)),
+              QLatin1String(k.after))
+        << k.name;
+  }
   Macro5IniSettings() = {};
   ReadProgramIni();
-  const TMacro5IniSettings &back = Macro5IniSettings();
-  EXPECT_EQ(back.CPTFileListDir, changed.CPTFileListDir);
-  EXPECT_EQ(back.DestinationDir, changed.DestinationDir);
-  EXPECT_TRUE(back.DestinationDirLock);
-  EXPECT_EQ(back.FileOverwrite, 2);
-  EXPECT_EQ(back.Macro5Output, 5);
-  EXPECT_EQ(back.Macro5U2, 1);
-  EXPECT_FALSE(back.Macro5Seqence);
-  EXPECT_DOUBLE_EQ(back.MinimumLayer, 0.6096);
-  EXPECT_EQ(back.MinimumLayerUnit, 1);
-  EXPECT_TRUE(back.U2isUh);
-  EXPECT_FALSE(back.FirstLayerAsk);
-  EXPECT_DOUBLE_EQ(back.FirstLayerValue, 18.5);
+  EXPECT_DOUBLE_EQ(Macro5IniSettings().MinimumLayer, 0.1524);
+  EXPECT_TRUE(Macro5IniSettings().U2isUh);
 }
