@@ -56,10 +56,12 @@ function(suite_fuzz_target name)
   endif()
 endfunction()
 
-# suite_benchmark(<name> DEPS <libs...>): every .cpp of the current bench folder, Google Benchmark main.
+# suite_benchmark(<name> DEPS <libs...>): every .cpp of the current bench folder, Google Benchmark main;
+# the helpers shared by benchmarks are in bench/support.
 function(suite_benchmark name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(bench_${name} ${srcs})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/support)
 endfunction()

@@ -15,10 +15,10 @@
 #include "LinkSegments.h"
 #include "ListaKlasyfikacji.h"
 #include "LocalValues.h"
+#include "Macro5IniSettings.h"
 #include "NumberText.h"
 #include "OnlineSettings.h"
 #include "PorePressures.h"
-#include "ProgramIni.h"
 #include "SharedSegment.h"
 #include "UserInteraction.h"
 
@@ -325,7 +325,7 @@ void TLiveLink::RecalculateLiveTest()
     } else if (options.U2Mode == 2) {
       if (test.ParamExists(26)) {
         CopyChannel(&test, 26, 3, true);
-        ProgramIni().U2isUh = true;
+        Macro5IniSettings().U2isUh = true;
       } else {
         test.NewChannel(3);
       }

@@ -8,6 +8,7 @@
 #include "ImportExportSettings.h"
 #include "IniFile.h"
 #include "InterpretationRun.h"
+#include "Macro5IniSettings.h"
 #include "TestFileLoader.h"
 
 #include <QFileInfo>
@@ -21,7 +22,6 @@ const QString kPath = QStringLiteral("Path");
 const QString kFile = QStringLiteral("File");
 const QString kMacro4 = QStringLiteral("Macro4");
 const QString kGeneral = QStringLiteral("General");
-const QString kMacro5 = QStringLiteral("Macro5");
 const QString kSondrel = QStringLiteral("Sondrel");
 const QString kInternal = QStringLiteral("InternalEvals");
 const QString kClassification = QStringLiteral("Classification");
@@ -45,8 +45,6 @@ TProgramIniValues &ProgramIni()
   static TProgramIniValues values = [] {
     TProgramIniValues v;
     v.DataDirectory = TestDataFolderPath();
-    v.FileListDirectory = FileListFolderPath();
-    v.DestinationDir = TestDataFolderPath();
     return v;
   }();
   return values;
@@ -57,7 +55,6 @@ void ReadProgramIni(const QString &fileName, TCPT_CFG *cfg, TDaneSondowania *tes
   const IniFile ini(fileName);
   TProgramIniValues &v = ProgramIni();
   v.DataDirectory = ini.readString(kPath, u"CPTDataDir", v.DataDirectory);
-  v.FileListDirectory = ini.readString(kPath, u"CPTFileListDir", v.DataDirectory);
   v.SaveClassification = ini.readInteger(kFile, u"SaveClassification", 1);
   TChannelOperationSwitches &operations = ChannelOperationSwitches();
   TInterpretationSwitches &run = InterpretationSwitches();
@@ -68,30 +65,20 @@ void ReadProgramIni(const QString &fileName, TCPT_CFG *cfg, TDaneSondowania *tes
   if (cfg && logo > QStringLiteral(" ") && QFileInfo(logo).isFile())
     cfg->LogoFileName = logo;
   v.LastFilterIndex = ini.readInteger(kGeneral, u"LastFilterIndex", 0);
-  v.U2isUh = ini.readBool(kGeneral, u"U2isUh", false);
   v.Iterations = ini.readInteger(kGeneral, u"Iterations", 3);
-  v.DestinationDir = ini.readString(kGeneral, u"DestinationDir", TestDataFolderPath());
-  v.DestinationDirLock = ini.readBool(kGeneral, u"DestinationDirLock", false);
-  v.FileOverwrite = ini.readInteger(kGeneral, u"FileOverwrite", 0);
-  v.Macro5Output = ini.readInteger(kGeneral, u"Macro5Output", 0);
-  v.Macro5U2 = ini.readInteger(kGeneral, u"Macro5U2", 0);
-  v.Macro5Seqence = ini.readBool(kGeneral, u"Macro5Seqence", true);
   v.CSVSeparator = separatorFromText(ini.readString(kGeneral, u"CSVSeparator", QStringLiteral(",")));
-  run.MinimumLayer = ini.readFloat(kGeneral, u"MinimumLayer", 0);
   run.MinimumLayerBS = ini.readFloat(kGeneral, u"MinimumLayerBS", 0);
   v.MinimumFirstLayer = ini.readFloat(kGeneral, u"MinimumFirstLayer", 0.04);
-  v.FirstLayerAsk = ini.readBool(kMacro5, u"FirstLayerAsk", true);
-  v.FirstLayerValue = ini.readFloat(kMacro5, u"FirstLayerValue", 0);
   operations.CutUncompleted = ini.readBool(kGeneral, u"CutUncompleted", false);
   const bool showSoilBar = ini.readBool(kGeneral, u"ShowSoilBar", false);
   bool numeric = false;
   v.EnviHeaderUnits = ini.readString(kGeneral, u"EnviHeaderUnits").trimmed().toInt(&numeric);
   if (!numeric)
     v.EnviHeaderUnits = 0;
-  run.MinimumLayerUnit = ini.readInteger(kGeneral, u"Minimum layer thickness unit", 0);
   const int evalType = ini.readInteger(kGeneral, u"EvalParameterType", 1);
   run.SelectedInternalMethod = ini.readInteger(kInternal, u"SelectedInternalMethod", 0);
   v.VerifyRange = ini.readBool(kClassification, u"VerifyRange", false);
+  Macro5IniSettings().Load(ini, ProgramFolder());
 
   SaveClassificationSwitch() = static_cast<unsigned char>(v.SaveClassification);
   if (test) {
@@ -107,33 +94,22 @@ bool WriteProgramIni(const QString &fileName, const TDaneSondowania *test)
   const TInterpretationSwitches &run = InterpretationSwitches();
   return UpdateIniFile(fileName, [&](IniFile &ini) {
     ini.writeString(kPath, QStringLiteral("CPTDataDir"), v.DataDirectory);
-    ini.writeString(kPath, QStringLiteral("CPTFileListDir"), v.FileListDirectory);
     ini.writeInteger(kFile, QStringLiteral("SaveClassification"), v.SaveClassification);
     ini.writeInteger(kMacro4, QStringLiteral("ShiftKan2"), ShiftToMillimetres(operations.ShiftKan2));
     ini.writeInteger(kMacro4, QStringLiteral("ShiftKan3"), ShiftToMillimetres(operations.ShiftKan3));
     ini.writeInteger(kGeneral, QStringLiteral("LastFilterIndex"), v.LastFilterIndex);
-    ini.writeBool(kGeneral, QStringLiteral("U2isUh"), v.U2isUh);
     ini.writeInteger(kGeneral, QStringLiteral("Iterations"), v.Iterations);
-    ini.writeString(kGeneral, QStringLiteral("DestinationDir"), v.DestinationDir);
-    ini.writeBool(kGeneral, QStringLiteral("DestinationDirLock"), v.DestinationDirLock);
-    ini.writeInteger(kGeneral, QStringLiteral("FileOverwrite"), v.FileOverwrite);
-    ini.writeInteger(kGeneral, QStringLiteral("Macro5Output"), v.Macro5Output);
-    ini.writeInteger(kGeneral, QStringLiteral("Macro5U2"), v.Macro5U2);
-    ini.writeBool(kGeneral, QStringLiteral("Macro5Seqence"), v.Macro5Seqence);
     ini.writeString(kGeneral, QStringLiteral("CSVSeparator"), separatorText(v.CSVSeparator));
-    ini.writeFloat(kGeneral, QStringLiteral("MinimumLayer"), run.MinimumLayer);
     ini.writeFloat(kGeneral, QStringLiteral("MinimumLayerBS"), run.MinimumLayerBS);
     ini.writeFloat(kGeneral, QStringLiteral("MinimumFirstLayer"), v.MinimumFirstLayer);
-    ini.writeBool(kMacro5, QStringLiteral("FirstLayerAsk"), v.FirstLayerAsk);
-    ini.writeFloat(kMacro5, QStringLiteral("FirstLayerValue"), v.FirstLayerValue);
     ini.writeBool(kGeneral, QStringLiteral("CutUncompleted"), operations.CutUncompleted);
-    ini.writeInteger(kGeneral, QStringLiteral("Minimum layer thickness unit"), run.MinimumLayerUnit);
     ini.writeInteger(kGeneral, QStringLiteral("EnviHeaderUnits"), v.EnviHeaderUnits);
     const bool depthMode = test && test->EvalParameterType == epDepth;
     ini.writeInteger(kGeneral, QStringLiteral("EvalParameterType"), depthMode ? 2 : 1);
     ini.writeBool(kGeneral, QStringLiteral("ShowSoilBar"), test && test->SlupekWidoczny);
     ini.writeInteger(kInternal, QStringLiteral("SelectedInternalMethod"), run.SelectedInternalMethod);
     ini.writeBool(kClassification, QStringLiteral("VerifyRange"), v.VerifyRange);
+    Macro5IniSettings().Save(ini);
   });
 }
 

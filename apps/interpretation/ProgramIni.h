@@ -9,26 +9,17 @@ class TCPT_CFG;
 class TDaneSondowania;
 
 // The M4 shifts and the cut of incomplete readings are held by the channel operations
-// (ChannelOperationSwitches), and the minimum layer thicknesses, their unit and the internal
-// evaluation choice by the interpretation run (InterpretationSwitches), which read and change them
-// while the program runs; this file fills and writes them.
+// (ChannelOperationSwitches), the batch keys with the minimum layer thickness and its unit by
+// Macro5IniSettings, and the second-level thickness and the internal evaluation choice by the
+// interpretation run (InterpretationSwitches); they read and change them while the program runs,
+// and this file fills and writes them.
 struct TProgramIniValues {
-  QString DataDirectory;     // [Path] CPTDataDir: start folder of the open dialog
-  QString FileListDirectory; // [Path] CPTFileListDir: folder of the batch dialogs
+  QString DataDirectory; // [Path] CPTDataDir: start folder of the open dialog
   int SaveClassification = 1;
   int LastFilterIndex = 0;
-  bool U2isUh = false;
   int Iterations = 3;
-  QString DestinationDir;
-  bool DestinationDirLock = false;
-  int FileOverwrite = 0;
-  int Macro5Output = 0;
-  int Macro5U2 = 0;
-  bool Macro5Seqence = true;
   QChar CSVSeparator = u',';
   double MinimumFirstLayer = 0.04;
-  bool FirstLayerAsk = true;
-  double FirstLayerValue = 0;
   int EnviHeaderUnits = 0;
   bool VerifyRange = false;
 };

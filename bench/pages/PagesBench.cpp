@@ -3,6 +3,7 @@
 // 15 series in five windows, 10 m a page, A4 at 300 dpi.
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
+#include "OffscreenApplication.h"
 #include "PageOutput.h"
 #include "PaperList.h"
 #include "TestPages.h"
@@ -27,12 +28,7 @@ constexpr int kSeries = 15;
 struct Fixture {
   Fixture()
   {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance())
-      new QGuiApplication(argc, argv);
+    StartOffscreenApplication<QGuiApplication>();
     ui::setCurrent(&answers);
     papers.AddDef(9, 0, QStringLiteral("A4"), 297, 210);
     SetPreviewPaperSize(device, papers, cfg, 9);

@@ -3,6 +3,7 @@
 // computed beforehand; and the CSV save against a bare write of the same texts.
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
+#include "OffscreenApplication.h"
 #include "PageDevice.h"
 #include "RecordingDevice.h"
 #include "TabularReport.h"
@@ -25,12 +26,7 @@ constexpr int kReadings = 100000;
 struct ReportFixture {
   ReportFixture()
   {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance())
-      new QGuiApplication(argc, argv);
+    StartOffscreenApplication<QGuiApplication>();
     ui::setCurrent(&answers);
     context.ChannelsSettings = &cfg.ChannelsSettings;
     SetGlobalTestRecordContext(&context);

@@ -5,6 +5,7 @@
 #include "SondrelMainWindow.h"
 #include "SondrelProgram.h"
 
+#include "OffscreenApplication.h"
 #include "UserInteraction.h"
 
 #include <QApplication>
@@ -24,12 +25,7 @@ constexpr int kGap = 12; // the preview's margin around and between pages
 struct Fixture {
   Fixture()
   {
-    static int argc = 1;
-    static char name[] = "Sondrel";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance())
-      new QApplication(argc, argv);
+    StartOffscreenApplication<QApplication>("Sondrel");
     ui::setCurrent(&answers);
     qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
     const QString gef = dir.filePath("deep.gef");

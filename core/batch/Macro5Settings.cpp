@@ -2,7 +2,6 @@
 
 #include "Eval.h"
 #include "Evaluations.h"
-#include "IniFile.h"
 #include "NumberText.h"
 #include "UserInteraction.h"
 
@@ -10,10 +9,6 @@
 
 namespace
 {
-const QString General = QStringLiteral("General");
-const QString Path = QStringLiteral("Path");
-const QString Macro5 = QStringLiteral("Macro5");
-
 bool readNumber(const QString &text, double &value)
 {
   return numtext::tryParseFloat(text, value) || numtext::tryParseFloat(text, value, u',');
@@ -32,52 +27,6 @@ TMacro5Settings &Macro5Settings()
 {
   static TMacro5Settings settings;
   return settings;
-}
-
-void TMacro5IniSettings::Load(const IniFile &ini, const QString &programFolder)
-{
-  CPTFileListDir = ini.readString(Path, QStringLiteral("CPTFileListDir"),
-                                  ini.readString(Path, QStringLiteral("CPTDataDir")));
-  DestinationDir =
-      ini.readString(General, QStringLiteral("DestinationDir"), programFolder + QStringLiteral("Demodata/"));
-  DestinationDirLock = ini.readBool(General, QStringLiteral("DestinationDirLock"), false);
-  FileOverwrite = ini.readInteger(General, QStringLiteral("FileOverwrite"), 0);
-  Macro5Output = ini.readInteger(General, QStringLiteral("Macro5Output"), 0);
-  Macro5U2 = ini.readInteger(General, QStringLiteral("Macro5U2"), 0);
-  Macro5Seqence = ini.readBool(General, QStringLiteral("Macro5Seqence"), true);
-  MinimumLayer = ini.readFloat(General, QStringLiteral("MinimumLayer"), 0);
-  MinimumLayerUnit = ini.readInteger(General, QStringLiteral("Minimum layer thickness unit"), 0);
-  U2isUh = ini.readBool(General, QStringLiteral("U2isUh"), false);
-  FirstLayerAsk = ini.readBool(Macro5, QStringLiteral("FirstLayerAsk"), true);
-  FirstLayerValue = ini.readFloat(Macro5, QStringLiteral("FirstLayerValue"), 0);
-}
-
-void TMacro5IniSettings::Save(IniFile &ini) const
-{
-  ini.writeString(Path, QStringLiteral("CPTFileListDir"), CPTFileListDir);
-  ini.writeString(General, QStringLiteral("DestinationDir"), DestinationDir);
-  ini.writeBool(General, QStringLiteral("DestinationDirLock"), DestinationDirLock);
-  ini.writeInteger(General, QStringLiteral("FileOverwrite"), FileOverwrite);
-  ini.writeInteger(General, QStringLiteral("Macro5Output"), Macro5Output);
-  ini.writeInteger(General, QStringLiteral("Macro5U2"), Macro5U2);
-  ini.writeBool(General, QStringLiteral("Macro5Seqence"), Macro5Seqence);
-  ini.writeFloat(General, QStringLiteral("MinimumLayer"), MinimumLayer);
-  ini.writeInteger(General, QStringLiteral("Minimum layer thickness unit"), MinimumLayerUnit);
-  ini.writeBool(General, QStringLiteral("U2isUh"), U2isUh);
-  ini.writeBool(Macro5, QStringLiteral("FirstLayerAsk"), FirstLayerAsk);
-  ini.writeFloat(Macro5, QStringLiteral("FirstLayerValue"), FirstLayerValue);
-}
-
-double TMacro5IniSettings::MinimumLayerFactor() const
-{
-  return MinimumLayerUnit == 1 ? 0.3048 : MinimumLayerUnit == 2 ? 0.0254 : 1.0;
-}
-
-QString TMacro5IniSettings::MinimumLayerUnitLabel() const
-{
-  return MinimumLayerUnit == 1   ? QStringLiteral("[ft]")
-         : MinimumLayerUnit == 2 ? QStringLiteral("[in]")
-                                 : QStringLiteral("[m]");
 }
 
 const std::vector<TMacro5FileType> &Macro5FileTypes()

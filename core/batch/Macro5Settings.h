@@ -1,7 +1,9 @@
 #pragma once
-// The batch macro's choices: the settings record that lives for the run of the program, the keys
-// kept in the program INI file, the dialog's values, and the checks done when the user confirms.
+// The batch macro's choices: the settings record that lives for the run of the program, the dialog's
+// values, and the checks done when the user confirms. The keys kept in the program INI file are the
+// program's own (Macro5IniSettings.h), shared with the interpretation run.
 #include "EnumTexts.h"
+#include "Macro5IniSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,6 @@
 #include <functional>
 #include <vector>
 
-class IniFile;
 class TConditionalFormula;
 
 enum TOverwriteMode { omSkipFile, omUseExisting, omAlwaysOverwrite, omWhenNotExists, omAlwaysAsk };
@@ -44,28 +45,6 @@ TMacro5Settings &Macro5Settings();
 enum TMacro5Output { moOwnFile, moAGS, moCSV, moXLS, moHTML, moGEF };
 enum TMacro5Saving { msOverwrite, msSkip, msDifferentName };
 enum TMacro5U2 { mu2Skip, mu2Zero, mu2Uh };
-
-// The choices kept in the program INI file.
-struct TMacro5IniSettings {
-  QString CPTFileListDir;
-  QString DestinationDir;
-  bool DestinationDirLock = false;
-  int FileOverwrite = 0;
-  int Macro5Output = 0;
-  int Macro5U2 = 0;
-  bool Macro5Seqence = true;
-  double MinimumLayer = 0;  // metres
-  int MinimumLayerUnit = 0; // 0 [m], 1 [ft], 2 [in]
-  bool U2isUh = false;
-  bool FirstLayerAsk = true;
-  double FirstLayerValue = 0; // kN/m³
-
-  // programFolder ends with "/"; defaults as the keys' table gives them.
-  void Load(const IniFile &ini, const QString &programFolder);
-  void Save(IniFile &ini) const;
-  double MinimumLayerFactor() const;
-  QString MinimumLayerUnitLabel() const;
-};
 
 // The ten file types of the file list: format, name and masks.
 struct TMacro5FileType {

@@ -6,6 +6,7 @@
 #include "Eval.h"
 #include "Evaluations.h"
 #include "ListaKlasyfikacji.h"
+#include "Macro5IniSettings.h"
 #include "PorePressures.h"
 #include "SecondLevelEvaluations.h"
 #include "SharedTypes.h"
@@ -407,8 +408,8 @@ TClassificationChoice OpenClassificationMethods(const TListaKlasyfikacji &list, 
   } else {
     choice.UnitWeightMode = 3;
   }
-  const TInterpretationSwitches &s = InterpretationSwitches();
-  choice.MinimumLayerShown = s.MinimumLayer / MinimumLayerUnitMetres(s.MinimumLayerUnit);
+  const TMacro5IniSettings &s = Macro5IniSettings();
+  choice.MinimumLayerShown = s.MinimumLayer / s.MinimumLayerFactor();
   choice.Method = list.WybranaMetoda() ? list.WybranaMetoda() : list.Get(0);
   return choice;
 }
@@ -474,8 +475,8 @@ void CloseClassificationMethods(TListaKlasyfikacji &list, const TClassificationC
   unitWeightMode = choice.UnitWeightMode;
   if (result != crOK && result != crYes)
     return;
-  TInterpretationSwitches &s = InterpretationSwitches();
-  s.MinimumLayer = choice.MinimumLayerShown * MinimumLayerUnitMetres(s.MinimumLayerUnit);
+  TMacro5IniSettings &s = Macro5IniSettings();
+  s.MinimumLayer = choice.MinimumLayerShown * s.MinimumLayerFactor();
   if (list.WybranaMetoda())
     LoadLancelmaSettings(list.WybranaMetoda()->ClassificationName());
   if (test)
@@ -526,7 +527,7 @@ bool DoClassification(TDaneSondowania *test, TClassification *method)
       return false;
   }
   ClassifyTest(test, method);
-  EliminateThinLayers(test, InterpretationSwitches().MinimumLayer);
+  EliminateThinLayers(test, Macro5IniSettings().MinimumLayer);
   if (ListaKlasyfikacji)
     ListaKlasyfikacji->SetWybranaMetoda(method);
   return true;
@@ -565,7 +566,7 @@ bool UstawMetodeKlass(TDaneSondowania *test, int result, bool recalculate, int u
   if (result == crYes && method) {
     CalculateEquilibriumPorePressureChannel(test);
     ClassifyTest(test, method);
-    EliminateThinLayers(test, InterpretationSwitches().MinimumLayer);
+    EliminateThinLayers(test, Macro5IniSettings().MinimumLayer);
   } else if (result == crOK && test->TestID == -1 && method) {
     if (hasSoilBarOf(test, method->Number())) {
       test->SetMethodID(method->Number());

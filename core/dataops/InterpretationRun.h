@@ -12,11 +12,10 @@ class TListaKlasyfikacji;
 class TListaOcen;
 
 // Program switches of the interpretation run; the program shell fills them from the program INI
-// file and writes them back.
+// file and writes them back. The thin-layer limit and its unit are batch keys of the same file,
+// held by Macro5IniSettings().
 struct TInterpretationSwitches {
-  double MinimumLayer = 0;        // [General] MinimumLayer, metres
   double MinimumLayerBS = 0;      // [General] MinimumLayerBS, metres
-  int MinimumLayerUnit = 0;       // [General] "Minimum layer thickness unit", see MinimumLayerUnitMetres
   int SelectedInternalMethod = 0; // [InternalEvals]: 0 none, 10 BS 5930, 11 NZ, 20 Robertson 2016
 };
 TInterpretationSwitches &InterpretationSwitches();

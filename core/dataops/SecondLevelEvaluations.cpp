@@ -10,6 +10,7 @@
 #include "InterpretationRun.h"
 #include "ListaKlasyfikacji.h"
 #include "LocalStatistics.h"
+#include "Macro5IniSettings.h"
 #include "SharedTypes.h"
 #include "UserInteraction.h"
 
@@ -254,8 +255,7 @@ void storeCommon(const TSecondLevelSettingsEdit &e)
     GlobalCFG->BarDescWidthLancelmaLong = std::clamp(e.WidthLong, 10.0, 1000.0);
     GlobalCFG->BarDescWidthLancelmaShort = std::clamp(e.WidthShort, 10.0, 1000.0);
   }
-  TInterpretationSwitches &switches = InterpretationSwitches();
-  switches.MinimumLayerBS = e.MinimumLayerShown * MinimumLayerUnitMetres(switches.MinimumLayerUnit);
+  InterpretationSwitches().MinimumLayerBS = e.MinimumLayerShown * Macro5IniSettings().MinimumLayerFactor();
 }
 
 } // namespace

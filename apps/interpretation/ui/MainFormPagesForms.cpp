@@ -12,6 +12,7 @@
 
 #include "CPT_CFG.h"
 #include "GlobalObjects.h"
+#include "Macro5IniSettings.h"
 #include "ProgramIni.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ void TSondrelMainWindow::BatchPrinting()
   TBatchPrintContext context;
   context.Cfg = GlobalCFG;
   context.Test = &m_shell.Test();
-  context.FileListDirectory = &ProgramIni().FileListDirectory;
+  context.FileListDirectory = &Macro5IniSettings().CPTFileListDir;
   context.DataDirectory = &ProgramIni().DataDirectory;
   context.ProgramDirectory = QCoreApplication::applicationDirPath();
   context.SetPreviewPaperSize = [this](int paperID) { applyPaper(paperID); };

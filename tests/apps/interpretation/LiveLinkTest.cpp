@@ -6,6 +6,7 @@
 #include "DaneSondowania.h"
 #include "GraphWindows.h"
 #include "InterpretationShell.h"
+#include "Macro5IniSettings.h"
 #include "OnlineSettings.h"
 #include "ProgramIni.h"
 #include "SharedSegment.h"
@@ -43,7 +44,7 @@ protected:
     ShellRun::SetUp();
     OnlineSettings() = {};
     OnlineSettingsConfirmed() = false;
-    ProgramIni().U2isUh = false;
+    Macro5IniSettings().U2isUh = false;
     shell->Create();
     link = std::make_unique<TLiveLink>(*shell);
     link->Hooks.ModalOpen = [this] { return modal; };
@@ -372,7 +373,7 @@ TEST_F(Link, MissingU2ByTheOnlineOption)
   const Case cases[] = {
       {0, false, false, false}, {1, false, true, false}, {2, false, true, false}, {2, true, true, true}};
   for (const Case &c : cases) {
-    ProgramIni().U2isUh = false;
+    Macro5IniSettings().U2isUh = false;
     OnlineSettings().U2Mode = c.mode;
     peer.WriteFlags({1, 1, 0, 0, 0, 0, 0});
     peer.WriteReadings(
@@ -385,7 +386,7 @@ TEST_F(Link, MissingU2ByTheOnlineOption)
     peer.Command(4);
     ASSERT_TRUE(WaitForReplies(4));
     EXPECT_EQ(GlobalTest->ParamExists(3), c.u2Exists) << c.mode << c.withUh;
-    EXPECT_EQ(ProgramIni().U2isUh, c.u2isUh) << c.mode << c.withUh;
+    EXPECT_EQ(Macro5IniSettings().U2isUh, c.u2isUh) << c.mode << c.withUh;
   }
 }
 

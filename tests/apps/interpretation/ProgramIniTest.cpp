@@ -7,6 +7,7 @@
 #include "DaneSondowania.h"
 #include "IniFile.h"
 #include "InterpretationRun.h"
+#include "Macro5IniSettings.h"
 
 #include <QFile>
 
@@ -16,6 +17,11 @@ namespace
 class ProgramIniFile : public ProgramRun
 {
 protected:
+  void TearDown() override
+  {
+    Macro5IniSettings() = saved;
+    ProgramRun::TearDown();
+  }
   void Write(const QByteArray &text)
   {
     QFile out(ProgramIniFilePath());
@@ -27,6 +33,8 @@ protected:
     EXPECT_TRUE(WriteProgramIni());
     return IniFile(ProgramIniFilePath());
   }
+
+  const TMacro5IniSettings saved = Macro5IniSettings();
 };
 
 TEST_F(ProgramIniFile, MissingFileGivesTheDefaults)
@@ -40,10 +48,11 @@ TEST_F(ProgramIniFile, MissingFileGivesTheDefaults)
   EXPECT_DOUBLE_EQ(ChannelOperationSwitches().ShiftKan2, 0.02);
   EXPECT_DOUBLE_EQ(ChannelOperationSwitches().ShiftKan3, 0.02);
   EXPECT_EQ(v.SaveClassification, 1);
-  EXPECT_TRUE(v.FirstLayerAsk);
-  EXPECT_TRUE(v.Macro5Seqence);
+  EXPECT_TRUE(Macro5IniSettings().FirstLayerAsk);
+  EXPECT_TRUE(Macro5IniSettings().Macro5Seqence);
   EXPECT_EQ(v.CSVSeparator, u',');
-  EXPECT_EQ(v.FileListDirectory, v.DataDirectory);
+  EXPECT_EQ(Macro5IniSettings().CPTFileListDir, TestDataFolderPath());
+  EXPECT_EQ(Macro5IniSettings().DestinationDir, TestDataFolderPath());
   EXPECT_EQ(GlobalTest->EvalParameterType, epSoil);
 }
 
@@ -118,14 +127,63 @@ TEST_F(ProgramIniFile, InterpretationSwitchesAreFilledAndWritten)
         "[InternalEvals]\r\nSelectedInternalMethod=20\r\n");
   ReadProgramIni();
   TInterpretationSwitches &run = InterpretationSwitches();
-  EXPECT_DOUBLE_EQ(run.MinimumLayer, 0.3);
+  EXPECT_DOUBLE_EQ(Macro5IniSettings().MinimumLayer, 0.3);
   EXPECT_DOUBLE_EQ(run.MinimumLayerBS, 0.1);
-  EXPECT_EQ(run.MinimumLayerUnit, 1);
+  EXPECT_EQ(Macro5IniSettings().MinimumLayerUnit, 1);
   EXPECT_EQ(run.SelectedInternalMethod, 20);
   run.SelectedInternalMethod = 11;
-  run.MinimumLayer = 0.1524;
+  Macro5IniSettings().MinimumLayer = 0.1524;
   const IniFile ini = Written();
   EXPECT_EQ(ini.readInteger(u"InternalEvals", u"SelectedInternalMethod", 0), 11);
   EXPECT_DOUBLE_EQ(ini.readFloat(u"General", u"MinimumLayer", 0), 0.1524);
   run = {};
+}
+
+// The batch keys have one holder: what the start read into it, changed where the program changes it
+// (the classification dialog, the live link), is what the close writes, each key once.
+TEST_F(ProgramIniFile, BatchKeysAreWrittenOnceAtCloseAndReadBack)
+{
+  struct Key {
+    const char *section, *name, *before, *after;
+  };
+  const Key keys[] = {{"Path", "CPTFileListDir", "/in/", "/in/"},
+                      {"General", "DestinationDir", "/out/", "/out/"},
+                      {"General", "DestinationDirLock", "1", "1"},
+                      {"General", "FileOverwrite", "2", "2"},
+                      {"General", "Macro5Output", "5", "5"},
+                      {"General", "Macro5U2", "1", "1"},
+                      {"General", "Macro5Seqence", "0", "0"},
+                      {"General", "MinimumLayer", "0.3", "0.1524"},
+                      {"General", "Minimum layer thickness unit", "1", "1"},
+                      {"General", "U2isUh", "0", "1"},
+                      {"Macro5", "FirstLayerAsk", "0", "0"},
+                      {"Macro5", "FirstLayerValue", "18.5", "18.5"}};
+  IniFile start;
+  for (const Key &k : keys)
+    start.writeString(QLatin1String(k.section), QLatin1String(k.name), QLatin1String(k.before));
+  ASSERT_TRUE(start.save(ProgramIniFilePath()));
+
+  TInterpretationShell shell;
+  shell.Create();
+  EXPECT_EQ(Macro5IniSettings().CPTFileListDir, QStringLiteral("/in/"));
+  EXPECT_DOUBLE_EQ(Macro5IniSettings().MinimumLayer, 0.3);
+  EXPECT_DOUBLE_EQ(Macro5IniSettings().MinimumLayerFactor(), 0.3048);
+  Macro5IniSettings().MinimumLayer = 0.1524; // half a foot in the classification dialog
+  Macro5IniSettings().U2isUh = true;         // u2 filled from the hydrostatic pressure
+  ASSERT_TRUE(shell.WriteAtClose().isEmpty());
+
+  QFile file(ProgramIniFilePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  const IniFile written(ProgramIniFilePath());
+  for (const Key &k : keys) {
+    EXPECT_EQ(text.count(u'\n' + QLatin1String(k.name) + u'='), 1) << k.name;
+    EXPECT_EQ(written.readString(QString::fromLatin1(k.section), QString::fromLatin1(k.name)),
+              QLatin1String(k.after))
+        << k.name;
+  }
+  Macro5IniSettings() = {};
+  ReadProgramIni();
+  EXPECT_DOUBLE_EQ(Macro5IniSettings().MinimumLayer, 0.1524);
+  EXPECT_TRUE(Macro5IniSettings().U2isUh);
 }

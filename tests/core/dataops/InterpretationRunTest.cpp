@@ -6,6 +6,7 @@
 #include "Evaluations.h"
 #include "IniFile.h"
 #include "InterpretationRun.h"
+#include "Macro5IniSettings.h"
 #include "SecondLevelEvaluations.h"
 #include "SharedTypes.h"
 
@@ -57,6 +58,7 @@ struct RunFixture : ::testing::Test {
   TStoredEvalSettings settings;
   std::unique_ptr<TDaneSondowania> test = makeTest(1.0, 3.0, 0.5);
   TInterpretationSwitches savedSwitches = InterpretationSwitches();
+  TMacro5IniSettings savedIni = Macro5IniSettings();
 
   RunFixture()
   {
@@ -68,6 +70,7 @@ struct RunFixture : ::testing::Test {
   {
     SetCurrentEvalSettings(nullptr);
     InterpretationSwitches() = savedSwitches;
+    Macro5IniSettings() = savedIni;
     Robertson2016Settings() = {};
   }
   TEval *add(std::unique_ptr<TEval> e) { return list.Add(std::move(e)); }
@@ -217,14 +220,14 @@ TEST_F(RunFixture, OkTicksRequiredChainsAndPartners)
 
 TEST_F(RunFixture, MinimumLayerIsStoredInMetresFromItsUnit)
 {
-  InterpretationSwitches().MinimumLayerUnit = 1;
-  InterpretationSwitches().MinimumLayer = 0;
+  Macro5IniSettings().MinimumLayerUnit = 1;
+  Macro5IniSettings().MinimumLayer = 0;
   TClassificationChoice choice = OpenClassificationMethods(methods(), test.get());
   choice.MinimumLayerShown = 0.5;
   bool recalculate = false;
   int mode = -1;
   CloseClassificationMethods(methods(), choice, crYes, test.get(), recalculate, mode);
-  EXPECT_NEAR(InterpretationSwitches().MinimumLayer, 0.1524, 1e-12);
+  EXPECT_NEAR(Macro5IniSettings().MinimumLayer, 0.1524, 1e-12);
   EXPECT_NEAR(OpenClassificationMethods(methods(), test.get()).MinimumLayerShown, 0.5, 1e-12);
 }
 

@@ -5,6 +5,7 @@
 #include "DisplayStyles.h"
 #include "IniFile.h"
 #include "InterpretationRun.h"
+#include "Macro5IniSettings.h"
 #include "SecondLevelEvaluations.h"
 #include "SharedTypes.h"
 
@@ -304,7 +305,7 @@ TEST_F(SecondLevel, LancelmaSettingsSaveChecks)
   e.Destination = 240;
   e.Names = {"G0"};
   e.MinimumLayerShown = 0.5;
-  InterpretationSwitches().MinimumLayerUnit = 0;
+  Macro5IniSettings().MinimumLayerUnit = 0;
   ASSERT_EQ(SaveLancelmaSettingsEdit(e), "");
   EXPECT_EQ(LancelmaEvalSettings.UseChannel, 240);
   EXPECT_DOUBLE_EQ(InterpretationSwitches().MinimumLayerBS, 0.5);
