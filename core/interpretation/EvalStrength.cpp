@@ -7,6 +7,8 @@
 #include "PorePressures.h"
 #include "UserInteraction.h"
 
+#include <algorithm>
+
 using namespace evalmath;
 
 void TEval2::DoCalculate(TDaneSondowania *AData, TClassification *AClassification)
@@ -118,6 +120,20 @@ bool TEval3::ApplyTable(const std::vector<std::pair<QString, QString>> &rows, TK
     points.push_back({depth, float(ocr)});
     pointRows.push_back(r + 1);
   }
+  // Rows typed out of depth order would be skipped by the fill below: take them by depth.
+  std::vector<size_t> order(points.size());
+  for (size_t k = 0; k < order.size(); ++k)
+    order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return points[a].Depth < points[b].Depth; });
+  std::vector<TOCRPoint> sortedPoints;
+  std::vector<int> sortedRows;
+  for (size_t k : order) {
+    sortedPoints.push_back(points[k]);
+    sortedRows.push_back(pointRows[k]);
+  }
+  points = std::move(sortedPoints);
+  pointRows = std::move(sortedRows);
 
   // The profile is built in full before anything is written, so a table that fails leaves the
   // channel as it was.

@@ -93,6 +93,8 @@ public:
   // Shows "Data error in line " with the row number and gives false when a cell is no number or
   // a reading lies outside the table's range, after which nothing more is written.
   bool ApplyTable(const std::vector<std::pair<QString, QString>> &rows, TKanal *channel);
+  // The same into the evaluation's own output channel, as the table's OK does.
+  bool ApplyTable(const std::vector<std::pair<QString, QString>> &rows) { return ApplyTable(rows, OutputChannel()); }
   // Points 1..n of the last table applied (point 0, the surface at OCR 0, is implicit).
   const std::vector<TOCRPoint> &Points() const { return FPoints; }
 

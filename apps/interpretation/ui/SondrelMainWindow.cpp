@@ -2,6 +2,7 @@
 
 #include "ChartPopup.h"
 #include "DataMonitoring.h"
+#include "EvaluationDialogs.h"
 #include "LinkBridge.h"
 #include "PagePreview.h"
 #include "PagePrinting.h"
@@ -46,6 +47,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createMenus();
   createPreviewCommands();
   createPagesFormCommands();
+  createInterpretationForms();
 
   if (GlobalCFG) {
     applyPaper(GlobalCFG->PageSettings.PaperID);
@@ -74,6 +76,8 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
 
 TSondrelMainWindow::~TSondrelMainWindow()
 {
+  if (&CurrentEvalSettings() == m_evalSettings.get())
+    SetCurrentEvalSettings(nullptr);
   if (GlobalTableList && GlobalTableList->DefaultDisplayDevice == &m_device)
     GlobalTableList->DefaultDisplayDevice = nullptr;
 }

@@ -18,6 +18,7 @@ class QPrinter;
 class QToolBar;
 class TChartPopup;
 class TClassification;
+class TDialogEvalSettings;
 class TDataMonitoring;
 class TLinkBridge;
 class TPagePreview;
@@ -143,6 +144,8 @@ private:
   void printToPdfWithDialog();
   void createPreviewCommands();
   void createPagesFormCommands();
+  // The evaluation inputs asked through their forms, and the thin-layer elimination.
+  void createInterpretationForms();
   // "Save current file?" for an open test; false when cancelled or the save failed.
   bool offerToSaveCurrentTest();
   void bindAction(const QString &name, const std::function<void()> &run);
@@ -168,4 +171,5 @@ private:
   QActionGroup *m_orientationGroup = nullptr;
   QToolBar *m_toolBar = nullptr;
   TLinkBridge *m_link = nullptr; // owned by the window
+  std::unique_ptr<TDialogEvalSettings> m_evalSettings;
 };
