@@ -6,6 +6,7 @@
 #include "GlobalObjects.h"
 #include "HeaderField.h"
 #include "InterpretationRun.h"
+#include "Macro5IniSettings.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -40,7 +41,7 @@ TMacro3Dlg::TMacro3Dlg(TDaneSondowania &test, QWidget *parent) : QDialog(parent)
   m_layer->setObjectName(QStringLiteral("fedLayer"));
   m_layer->setDecimals(2);
   m_layer->setRange(0, 1e6);
-  m_layer->setValue(InterpretationSwitches().MinimumLayer / MinimumLayerUnitMetres(m_depthUnit));
+  m_layer->setValue(Macro5IniSettings().MinimumLayer / MinimumLayerUnitMetres(m_depthUnit));
   m_unit = new QLabel(MinimumLayerUnitCaption(m_depthUnit), box);
   m_unit->setObjectName(QStringLiteral("StaticText1"));
   row->addWidget(m_layer);
@@ -77,7 +78,7 @@ void TMacro3Dlg::btnOkClick()
   } else {
     thickness = m_layer->value() * MinimumLayerUnitMetres(m_depthUnit);
   }
-  InterpretationSwitches().MinimumLayer = thickness;
+  Macro5IniSettings().MinimumLayer = thickness;
   EliminateThinLayers(&m_test, thickness);
   accept();
 }

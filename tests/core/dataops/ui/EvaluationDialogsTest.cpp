@@ -7,6 +7,7 @@
 #include "GlobalObjects.h"
 #include "HeaderField.h"
 #include "InterpretationRun.h"
+#include "Macro5IniSettings.h"
 #include "SoilBar.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
@@ -340,10 +341,10 @@ protected:
       layers.emplace_back(test.SoilBar()->Get(i)->Top, test.SoilBar()->Get(i)->Bottom());
     return layers;
   }
-  double savedMinimum = InterpretationSwitches().MinimumLayer;
+  double savedMinimum = Macro5IniSettings().MinimumLayer;
   void TearDown() override
   {
-    InterpretationSwitches().MinimumLayer = savedMinimum;
+    Macro5IniSettings().MinimumLayer = savedMinimum;
     EvaluationDialogs::TearDown();
   }
 };
@@ -360,7 +361,7 @@ TEST_F(ThinLayers, DoubleDistanceJoinsOneReadingAndSplitsTwo)
     dialog.btnOkClick();
   });
   ASSERT_TRUE(ShowThinLayerElimination(*test));
-  EXPECT_NEAR(InterpretationSwitches().MinimumLayer, 0.04001, 1e-12);
+  EXPECT_NEAR(Macro5IniSettings().MinimumLayer, 0.04001, 1e-12);
   const auto layers = column(*test);
   ASSERT_EQ(layers.size(), 4u);
   EXPECT_NEAR(layers[1].second, 1.02, 1e-9) << "the upper layer took the one-reading layer";
@@ -381,17 +382,17 @@ TEST_F(ThinLayers, UserDefinedInFeetAndTheRoundedSplit)
     dialog.btnOkClick();
   });
   ASSERT_TRUE(ShowThinLayerElimination(*test));
-  EXPECT_NEAR(InterpretationSwitches().MinimumLayer, 0.17 * 0.3048, 1e-12);
+  EXPECT_NEAR(Macro5IniSettings().MinimumLayer, 0.17 * 0.3048, 1e-12);
   const auto layers = column(*test);
   ASSERT_EQ(layers.size(), 3u);
   EXPECT_NEAR(layers[1].second, 1.225, 1e-12);
   EXPECT_NEAR(layers[2].first, 1.225, 1e-12);
 
   // Cancel changes nothing.
-  const double kept = InterpretationSwitches().MinimumLayer;
+  const double kept = Macro5IniSettings().MinimumLayer;
   whenShown<TMacro3Dlg>([](TMacro3Dlg &dialog) { dialog.reject(); });
   EXPECT_FALSE(ShowThinLayerElimination(*test));
-  EXPECT_EQ(InterpretationSwitches().MinimumLayer, kept);
+  EXPECT_EQ(Macro5IniSettings().MinimumLayer, kept);
   EXPECT_EQ(column(*test), layers);
 }
 
