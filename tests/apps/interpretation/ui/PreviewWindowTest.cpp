@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -436,3 +437,62 @@ TEST_F(PreviewWindow, SelectedPageToClipboardAndToSvgAndPdf)
 }
 
 } // namespace
+
+TEST_F(PreviewWindow, TraceClickShowsTheSeriesValuesAtTheClickedDepthInsideTheirBoxes)
+{
+  TSondrelMainWindow &window = Start({"-f", CopyReal(QStringLiteral("gef/cpt.gef"), QStringLiteral("cpt.gef"))});
+  ASSERT_TRUE(window.Shell().TestOpen());
+  TPagePreview &preview = *window.Preview();
+  preview.SetScale(400); // a pixel is less than a centimetre of depth
+  const TTestPages &pages = *window.Pages();
+  ASSERT_LT(5.0, pages.Layout.StartDepth + pages.Layout.MetresPerPage);
+  const TRectD chart = pages.PageCharts[0]->GetPageRect(0);
+  window.Action("traceGraph")->trigger();
+  ASSERT_TRUE(window.Monitoring()->IsOpen());
+  TSledzForm &form = *window.Monitoring()->Form();
+
+  // The press nearest to 5 m that the depth line shows as 5.00: two presses give the scale.
+  const QPoint top = CanvasPoint(preview, 0, (chart.Left + chart.Right) / 2, chart.Top + 5);
+  const auto depthAt = [&](QPoint point) {
+    QTest::mousePress(preview.Canvas(), Qt::LeftButton, {}, point);
+    return window.Interaction().LastHit().Depth;
+  };
+  const double d0 = depthAt(top), d1 = depthAt(top + QPoint(0, 200));
+  ASSERT_GT(d1, d0);
+  const QPoint near = top + QPoint(0, int(std::lround((5.0 - d0) / (d1 - d0) * 200)));
+  double depth = NAN;
+  for (int dy : {0, -1, 1, -2, 2, -3, 3}) {
+    QTest::mousePress(preview.Canvas(), Qt::LeftButton, {}, near + QPoint(0, dy));
+    depth = window.Interaction().LastHit().Depth;
+    if (form.DepthLabel()->text().contains(" = 5.00 [m]"))
+      break;
+  }
+  ASSERT_TRUE(form.DepthLabel()->text().contains(" = 5.00 [m]")) << form.DepthLabel()->text().toStdString();
+
+  const TDaneSondowania &test = window.Shell().Test();
+  std::map<int, QLabel *> shown; // channel → its value label
+  for (int g = 1; g <= TSledzForm::GraphBoxCount; ++g)
+    for (int s = 1; s <= TSledzForm::RowsPerBox; ++s)
+      if (const TGraphWindow *graph = GlobalCFG->Graphs.Get(g))
+        if (const TGraphSeriesSettings *series = graph->GetSeries(s); series && series->ParameterID > 0)
+          shown[series->ParameterID] = form.ValueLabel(g, s);
+  for (const auto &[channel, caption] : {std::pair{1, "qc"}, {2, "fs"}, {3, "u2"}}) {
+    SCOPED_TRACE(caption);
+    ASSERT_TRUE(shown.count(channel));
+    QLabel *label = shown[channel];
+    double at = depth;
+    QString value;
+    test.GetValueAsString(channel, value, test.FindValueForDepth(channel, at, true));
+    ASSERT_FALSE(value.isEmpty());
+    EXPECT_TRUE(label->text().startsWith(caption)) << label->text().toStdString();
+    EXPECT_TRUE(label->text().contains(" = " + value + " [")) << label->text().toStdString();
+    // The text is seen: its label lies inside its box, and the text inside its label.
+    QWidget *box = label->parentWidget()->parentWidget();
+    ASSERT_TRUE(label->isVisibleTo(&form) && box->isVisibleTo(&form));
+    const QRect inBox(label->mapTo(box, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(box->rect().contains(inBox)) << inBox.y() << "+" << inBox.height() << " in " << box->height();
+    const QFontMetrics metrics(label->font());
+    EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+    EXPECT_LE(metrics.height(), label->height());
+  }
+}
