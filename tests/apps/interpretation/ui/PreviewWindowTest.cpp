@@ -1,3 +1,4 @@
+#include "BatchPrinting.h"
 #include "ChartPopup.h"
 #include "DataMonitoring.h"
 #include "LinkBridge.h"
@@ -13,19 +14,23 @@
 #include "DaneSondowania.h"
 #include "DrawnHole.h"
 #include "GlobalObjects.h"
+#include "PdfInfo.h"
 #include "TestPages.h"
 #include "UserInteraction.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +56,14 @@ QString PdfPageText(const QString &file, int page)
   return RunTool(QStringLiteral("pdftotext"),
                  {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
                   file, QStringLiteral("-")});
+}
+
+QStringList Entries(const QListWidget *list)
+{
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i)
+    texts << list->item(i)->text();
+  return texts;
 }
 
 const QColor kPageColours[] = {Qt::red, Qt::green, Qt::blue, Qt::magenta};
@@ -495,4 +508,52 @@ TEST_F(PreviewWindow, TraceClickShowsTheSeriesValuesAtTheClickedDepthInsideTheir
     EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
     EXPECT_LE(metrics.height(), label->height());
   }
+}
+
+TEST_F(PreviewWindow, BatchPrintingOnFreshSettingsOpensTheSampleTestsBesideTheProgram)
+{
+  // The build lays the samples out beside the program, and beside this test that runs it.
+  const QStringList samples{"CPT000000063044_IMBRO_A.xcpd", "cpt.xcpd", "cpt_voids.xcpd"};
+  const QDir installed(QStringLiteral(SUITE_PROGRAM_DIR "/Demodata"));
+  EXPECT_EQ(installed.entryList({"*.xcpd"}, QDir::Files, QDir::Name), samples);
+  EXPECT_TRUE(installed.exists("README.md"));
+  EXPECT_TRUE(installed.exists("C6048_ags3.ags"));
+
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Action("fileBatchPrinting")->isEnabled());
+  const QString pdf = dir.filePath("batch.pdf");
+  window.PrintDialog = [&](QPrinter &printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  };
+  QString folder;
+  QStringList listed, folders, wayUp;
+  QTimer::singleShot(0, [&] {
+    auto *dialog = dynamic_cast<TPrintFilesDlg *>(QApplication::activeModalWidget());
+    if (!dialog)
+      return;
+    folder = dialog->Directory();
+    listed = Entries(dialog->SrcListFile());
+    folders = Entries(dialog->DirectoryList());
+    // A folder that does not exist still offers a way up.
+    dialog->SetDirectory(dir.filePath("gone/deeper"));
+    wayUp = Entries(dialog->DirectoryList());
+    dialog->SetDirectory(folder);
+    for (QListWidgetItem *item : dialog->SrcListFile()->findItems("cpt.xcpd", Qt::MatchExactly))
+      item->setSelected(true);
+    dialog->findChild<QPushButton *>("IncludeFileBtn")->click();
+    dialog->CurrentTemplate()->setChecked(true);
+    dialog->findChild<QPushButton *>("OKBtn")->click();
+  });
+  window.Action("fileBatchPrinting")->trigger();
+
+  EXPECT_EQ(folder, QCoreApplication::applicationDirPath() + "/Demodata/");
+  listed.sort();
+  EXPECT_EQ(listed, samples);
+  EXPECT_TRUE(folders.contains(".."));
+  EXPECT_EQ(wayUp, QStringList{QDir::toNativeSeparators(dir.path())});
+  EXPECT_GT(PdfPages(dir.filePath("batch_1.pdf")), 0);
+  EXPECT_EQ(QFileInfo(window.Shell().Test().FileName).fileName(), "cpt.xcpd");
+  EXPECT_GT(window.Preview()->PageCount(), 0);
 }
