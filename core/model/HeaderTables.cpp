@@ -50,6 +50,16 @@ QString CaptionOf(const THeaderField *field, const TTableConfig *config)
   return caption;
 }
 
+// The pen of a table frame. A line of one pixel is drawn as a cosmetic one: a pen of that width
+// that is scaled on its way to an image (a page replayed at another resolution) covers no pixel
+// centre and leaves no trace, while a cosmetic line is one pixel on every device.
+QPen FramePen(int widthPx)
+{
+  QPen pen(Qt::black, std::max(0, widthPx));
+  pen.setCosmetic(widthPx <= 1);
+  return pen;
+}
+
 // Text of a device-independent size: font points at the device's resolution.
 QFont DeviceFont(const TFont &font, const TTableDisplayDevice *device)
 {
@@ -352,7 +362,7 @@ void TTableField::Draw(QPainter &painter, int pageNumber, int pageCount, int dep
                           device->MMToYPx(tableRect.Top + m_rectangle.Bottom) - 1));
   const TTableConfig *config = Parent->TableConfig;
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(Qt::black, config ? device->MMToXPx(config->TableInPenWidth) : 0));
+  painter.setPen(FramePen(config ? device->MMToXPx(config->TableInPenWidth) : 0));
   painter.drawRect(cell);
   const int offsetX = config ? device->MMToXPx(config->InTableTextOffset) : 0;
   const int offsetY = config ? device->MMToYPx(config->InTableTextOffset) : 0;
@@ -512,9 +522,8 @@ void TTable::Draw(QPainter &painter, int pageNumber, int pageCount, int depthSca
                     QPoint(DisplayDevice->MMToXPx(Rect.Right) - 1, DisplayDevice->MMToYPx(Rect.Bottom) - 1));
   painter.save();
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(Qt::black,
-                      TableConfig ? std::max(1, DisplayDevice->MMToXPx(TableConfig->TableOuterLineWidth)) : 1,
-                      Qt::SolidLine));
+  painter.setPen(
+      FramePen(TableConfig ? std::max(1, DisplayDevice->MMToXPx(TableConfig->TableOuterLineWidth)) : 1));
   painter.drawRect(outer);
   ArrangeColumns();
   for (const auto &field : m_fields) {

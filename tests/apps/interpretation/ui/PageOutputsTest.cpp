@@ -133,4 +133,69 @@ TEST_F(PageOutputs, FirstPageKeepsEveryTextInItsPlace)
   ExpectTopAxisLabelsApart(pages, touching);
 }
 
+// Pixels that differ between two renderings of an area: ink (grey below 192) in one with no ink
+// within a pixel of the same place in the other, either way round, so that antialiased edges
+// half a pixel apart do not count while a missing line or a spilled text does.
+double DifferingShare(const QImage &a, const QImage &b, const QRect &area)
+{
+  const auto ink = [](const QImage &image, int x, int y) {
+    return image.valid(x, y) && qGray(image.pixel(x, y)) < 192;
+  };
+  const auto inkNear = [&](const QImage &image, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (ink(image, x + dx, y + dy))
+          return true;
+    return false;
+  };
+  qint64 differing = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if ((ink(a, x, y) && !inkNear(b, x, y)) || (ink(b, x, y) && !inkNear(a, x, y)))
+        ++differing;
+  return double(differing) / (double(area.width()) * area.height());
+}
+
+TEST_F(PageOutputs, PdfSvgAndClipboardDrawTheSameHeaderTable)
+{
+  TSondrelMainWindow &window = StartWithCpt();
+  const TPagePreview &preview = *window.Preview();
+  const TTestPages &pages = *window.Pages();
+  const TTable &table = *pages.PageTable;
+  const TPreviewDevice &device = pages.Device;
+  const QRect area(QPoint(device.MMToXPx(table.Rect.Left) - 2, device.MMToYPx(table.Rect.Top) - 2),
+                   QPoint(device.MMToXPx(table.Rect.Right) + 2, device.MMToYPx(table.Rect.Bottom) + 2));
+
+  const QString pdf = dir.filePath("page.pdf");
+  ASSERT_TRUE(ExportPage(preview, 0, pdf, TPageExportFormat::Pdf));
+  QProcess raster;
+  raster.start(QStringLiteral("pdftoppm"),
+               {"-r", QString::number(preview.PageDpi()), "-png", "-singlefile", pdf, dir.filePath("pdf")});
+  ASSERT_TRUE(raster.waitForFinished(60000));
+  const QImage fromPdf = QImage(dir.filePath("pdf.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(fromPdf.isNull());
+
+  const QString svg = dir.filePath("page.svg");
+  ASSERT_TRUE(ExportPage(preview, 0, svg, TPageExportFormat::Svg));
+  QSvgRenderer renderer(svg);
+  ASSERT_TRUE(renderer.isValid());
+  QImage fromSvg(preview.PageWidth(), preview.PageHeight(), QImage::Format_RGB32);
+  fromSvg.fill(Qt::white);
+  {
+    QPainter painter(&fromSvg);
+    renderer.render(&painter, QRectF(fromSvg.rect()));
+  }
+
+  QAction *copy = window.Action("fileCopySelectedPageToClipboard");
+  ASSERT_TRUE(copy->isEnabled());
+  QGuiApplication::clipboard()->clear();
+  copy->trigger();
+  const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(copied.size(), fromSvg.size());
+
+  EXPECT_LT(DifferingShare(fromPdf, fromSvg, area), 0.01);
+  EXPECT_LT(DifferingShare(fromPdf, copied, area), 0.01);
+  EXPECT_LT(DifferingShare(fromSvg, copied, area), 0.01);
+}
+
 } // namespace
