@@ -453,7 +453,8 @@ TEST_F(PreviewWindow, SelectedPageToClipboardAndToSvgAndPdf)
 
 TEST_F(PreviewWindow, TraceClickShowsTheSeriesValuesAtTheClickedDepthInsideTheirBoxes)
 {
-  TSondrelMainWindow &window = Start({"-f", CopyReal(QStringLiteral("gef/cpt.gef"), QStringLiteral("cpt.gef"))});
+  TSondrelMainWindow &window =
+      Start({"-f", CopyReal(QStringLiteral("gef/cpt.gef"), QStringLiteral("cpt.gef"))});
   ASSERT_TRUE(window.Shell().TestOpen());
   TPagePreview &preview = *window.Preview();
   preview.SetScale(400); // a pixel is less than a centimetre of depth
@@ -556,4 +557,44 @@ TEST_F(PreviewWindow, BatchPrintingOnFreshSettingsOpensTheSampleTestsBesideThePr
   EXPECT_GT(PdfPages(dir.filePath("batch_1.pdf")), 0);
   EXPECT_EQ(QFileInfo(window.Shell().Test().FileName).fileName(), "cpt.xcpd");
   EXPECT_GT(window.Preview()->PageCount(), 0);
+}
+
+TEST_F(PreviewWindow, PreviewFillsTheWindowAtPageWidthAndKeepsTheChosenZoom)
+{
+  TSondrelMainWindow &window =
+      Start({"-f", CopyReal(QStringLiteral("gef/cpt.gef"), QStringLiteral("cpt.gef"))});
+  TPagePreview &preview = *window.Preview();
+  ASSERT_GT(preview.PageCount(), 0);
+  EXPECT_EQ(preview.ScaleMode(), TPreviewScaleMode::PageWidth);
+  // The page spans the preview's width (less the gaps around it) at every window size.
+  const auto expectPageWidth = [&] {
+    const int room = preview.viewport()->width() - 2 * 12;
+    const int page = preview.PageRect(0).width();
+    EXPECT_LE(page, room);
+    EXPECT_GE(page, room - room / 50 - 2) << "page " << page << " in " << room;
+  };
+  for (const QSize size : {QSize(1200, 800), QSize(1800, 1100)}) {
+    SCOPED_TRACE(size.width());
+    window.resize(size);
+    QCoreApplication::processEvents();
+    // The preview is the window's client area: everything between the bars.
+    EXPECT_EQ(window.centralWidget(), &preview);
+    EXPECT_EQ(preview.geometry(), window.centralWidget()->geometry());
+    EXPECT_GT(preview.width(), size.width() - 20);
+    EXPECT_GT(preview.height(), size.height() / 2);
+    expectPageWidth();
+  }
+
+  // The zoom the View menu chose stays for the next file and the next window size.
+  window.Action("viewFullPage")->trigger();
+  EXPECT_EQ(preview.ScaleMode(), TPreviewScaleMode::FullPage);
+  ASSERT_TRUE(window.Shell().OpenTestFile(
+      CopyReal(QStringLiteral("gef/cpt_voids.gef"), QStringLiteral("voids.gef"))));
+  EXPECT_EQ(preview.ScaleMode(), TPreviewScaleMode::FullPage);
+  window.Action("viewScale100")->trigger();
+  ASSERT_TRUE(window.Shell().OpenTestFile(dir.filePath("cpt.gef")));
+  window.resize(1300, 900);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(preview.ScaleMode(), TPreviewScaleMode::Fixed);
+  EXPECT_EQ(preview.Scale(), 100);
 }

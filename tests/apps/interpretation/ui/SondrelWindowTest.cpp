@@ -19,12 +19,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QListView>
-#include <QTimer>
 #include <QImage>
+#include <QListView>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
