@@ -27,7 +27,7 @@ struct TRepSet {
   std::vector<std::vector<double>> Val;
   std::array<QString, ChannelReportSlots> Tytuly;
   std::array<QString, ChannelReportSlots> Jednostki;
-  std::vector<QPoint> WybrKan;                  // X channel (0 depth), Y slot
+  std::vector<QPoint> WybrKan; // X channel (0 depth), Y slot
   std::vector<std::vector<QStringList>> Teksty; // pages of rows of cells
   double Skok = 0.2;
   bool Ramka = false;
@@ -54,8 +54,8 @@ int ChannelOfItem(const QString &itemText);
 void ReadChannelReportSettings(TRepSet &set, TChannelReportOptions &options, const QString &formFile,
                                const QString &iniFile);
 // Writes "raport.f" atomically and changes the [Raport] keys of the INI file under its lock.
-bool SaveChannelReportSettings(const TRepSet &set, const TChannelReportOptions &options,
-                               const QString &formFile, const QString &iniFile);
+bool SaveChannelReportSettings(const TRepSet &set, const TChannelReportOptions &options, const QString &formFile,
+                               const QString &iniFile);
 
 // The table: depth and the ticked channels, the first reading's row, one row per step and the last.
 void BuildChannelReportTable(TRepSet &set, const TDaneSondowania &test, const QStringList &tickedItems,
@@ -68,5 +68,4 @@ bool DrawChannelReportPage(QPainter &painter, int pageIndex, const TRepSet &set,
                            const TChannelReportOptions &options);
 // The two header rows once, then every table row; cells joined by the separator, CR LF,
 // Windows-1252 or UTF-8 with its byte-order mark when a character does not fit.
-bool SaveChannelReportText(const QString &fileName, const TRepSet &set, QChar separator,
-                           QString *error = nullptr);
+bool SaveChannelReportText(const QString &fileName, const TRepSet &set, QChar separator, QString *error = nullptr);

@@ -131,8 +131,8 @@ QString ReportUnitText(const TDaneSondowania &test, int channel, bool feet);
 class TReportPages
 {
 public:
-  TReportPages(const TCPTRaportS &report, const TDaneSondowania &test, const TPreviewDevice &device,
-               bool feet, QDate date = QDate::currentDate());
+  TReportPages(const TCPTRaportS &report, const TDaneSondowania &test, const TPreviewDevice &device, bool feet,
+               QDate date = QDate::currentDate());
   // A page producer: page 0 restarts the report; true while more pages are needed.
   bool DrawPage(QPainter &painter, int pageIndex);
 
@@ -158,8 +158,7 @@ private:
 };
 
 // The CSV lines of the report (title, header elements, captions, units, rows, summary).
-QStringList ReportCsvLines(const TCPTRaportS &report, const TDaneSondowania &test, bool feet,
-                           QChar separator);
+QStringList ReportCsvLines(const TCPTRaportS &report, const TDaneSondowania &test, bool feet, QChar separator);
 // Written with CR LF line ends, Windows-1252 or UTF-8 with its byte-order mark when a character
 // does not fit; atomically.
 bool SaveReportCsv(const QString &fileName, const TCPTRaportS &report, const TDaneSondowania &test, bool feet,
