@@ -31,6 +31,17 @@ namespace
 {
 constexpr int kTemplateFileRole = Qt::UserRole;
 
+// The closest folder above path that exists; empty when none does.
+QString nearestExistingFolder(QString path)
+{
+  for (QString up = QFileInfo(path).path(); up != path; up = QFileInfo(path).path()) {
+    path = up;
+    if (QFileInfo(path).isDir())
+      return path;
+  }
+  return {};
+}
+
 QString withSeparator(const QString &directory)
 {
   return directory.endsWith(u'/') ? directory : directory + u'/';
@@ -266,19 +277,6 @@ QWidget *TPrintFilesDlg::createListPage(TListPair &pair, const QString &sourceCa
   connect(pair.Buttons[3], &QPushButton::clicked, this, [this, templates] { MoveAll(templates, false); });
   return page;
 }
-
-namespace
-{
-QString nearestExistingFolder(QString path)
-{
-  for (QString up = QFileInfo(path).path(); up != path; up = QFileInfo(path).path()) {
-    path = up;
-    if (QFileInfo(path).isDir())
-      return path;
-  }
-  return {};
-}
-} // namespace
 
 void TPrintFilesDlg::SetDirectory(const QString &directory)
 {
