@@ -178,6 +178,10 @@ bool TInterpretationShell::SaveTest()
   const bool relative = !name.isEmpty() && QFileInfo(name).isRelative();
   if (relative)
     m_test->FileName = QDir(ProgramIni().DataDirectory).filePath(name);
+  if (!mayReplaceSaveTarget()) {
+    m_test->FileName = name;
+    return false;
+  }
   const bool saved = SaveTestFile(*m_test, cpdXML);
   if (relative)
     m_test->FileName = name;
@@ -187,6 +191,21 @@ bool TInterpretationShell::SaveTest()
   ui::showError(QStringLiteral("The test could not be saved to \"%1\". It stays open.%2")
                     .arg(m_test->FileName, reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
   return false;
+}
+
+bool TInterpretationShell::mayReplaceSaveTarget() const
+{
+  // Save writes beside the file the test came from under the own extension; a file already there
+  // that is not the test's own (an earlier Save As of a GEF file, say) holds work of its own.
+  const QFileInfo source(m_test->FileName);
+  const QFileInfo target(source.dir().filePath(source.completeBaseName() + QStringLiteral(".xcpd")));
+  if (!target.exists() || target.absoluteFilePath() == source.absoluteFilePath())
+    return true;
+  if (source.exists() && target.canonicalFilePath() == source.canonicalFilePath())
+    return true;
+  return ui::ask(QStringLiteral("File \"%1\" already exists.\nDo you want to replace it?")
+                     .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
+                 ui::Yes | ui::No, ui::MessageKind::Warning) == ui::Yes;
 }
 
 bool TInterpretationShell::FileCloseAndSave()

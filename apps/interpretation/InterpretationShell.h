@@ -72,7 +72,8 @@ public:
   // What the end of the program writes: the settings, the program INI file and the table layouts.
   // The reasons of files that could not be written, empty when all were.
   QStringList WriteAtClose();
-  // Saves the test in the program's own format; false (with a message) when that failed.
+  // Saves the test in the program's own format; false (with a message) when that failed, and
+  // false without one when the user would not replace another file of that name.
   bool SaveTest();
 
   // The name Save As proposes: the file's base name, with "_" and the test name for a test of a
@@ -86,6 +87,7 @@ private:
   void hookLoader();
   void createEvaluations();
   bool refuseWhileLinkTestRuns() const;
+  bool mayReplaceSaveTarget() const;
 
   TDaneSondowania *m_test;
   std::unique_ptr<TListaOcen> m_evaluations; // the program-wide list while the shell lives

@@ -10,9 +10,11 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 TTableHeader *GlobalTableHeader = nullptr;
 const QString TableDefinitionsRoot = QStringLiteral("PentaraTableDefinitions");
@@ -48,6 +50,16 @@ QString CaptionOf(const THeaderField *field, const TTableConfig *config)
   return caption;
 }
 
+// The pen of a table frame. A line of one pixel is drawn as a cosmetic one: a pen of that width
+// that is scaled on its way to an image (a page replayed at another resolution) covers no pixel
+// centre and leaves no trace, while a cosmetic line is one pixel on every device.
+QPen FramePen(int widthPx)
+{
+  QPen pen(Qt::black, std::max(0, widthPx));
+  pen.setCosmetic(widthPx <= 1);
+  return pen;
+}
+
 // Text of a device-independent size: font points at the device's resolution.
 QFont DeviceFont(const TFont &font, const TTableDisplayDevice *device)
 {
@@ -55,6 +67,83 @@ QFont DeviceFont(const TFont &font, const TTableDisplayDevice *device)
   const double pixelsPerPoint = device->MMToYPx(kMMPerInch * 100.0) / 7200.0;
   result.setPixelSize(std::max(1, int(std::lround(std::max(1, font.Size) * pixelsPerPoint))));
   return result;
+}
+
+struct TWrappedLine {
+  int start;
+  int length;
+  double width; // without trailing blanks
+};
+
+std::vector<TWrappedLine> WrapLines(const QString &text, const QFont &font, QPaintDevice *device, int width)
+{
+  QTextLayout layout(text, font, device);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  std::vector<TWrappedLine> lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    lines.push_back({line.textStart(), line.textLength(), line.naturalTextWidth()});
+  }
+  layout.endLayout();
+  return lines;
+}
+
+// A value too wide for one line (step 7 of the cell drawing): word-wrapped and centred line by
+// line from the cell's top, the first line after the blanks that clear the caption, the next ones
+// below the caption; as many lines as the cell holds, the last one ending in an ellipsis when text
+// is left over. A line wider than the cell (a word longer than the cell is wide) starts at the
+// cell's left edge and is cut at its right edge, so nothing is drawn outside the cell on any
+// device, whether it clips or not.
+void DrawWrappedInCell(QPainter &painter, const QRect &cell, const QString &text, int belowCaption)
+{
+  const QFontMetrics metrics(painter.font(), painter.device());
+  const int lineHeight =
+      std::max(1, int(std::ceil(QFontMetricsF(painter.font(), painter.device()).height())));
+  if (cell.width() < 1)
+    return;
+  int indent = 0;
+  while (indent < text.size() && text[indent] == u' ')
+    ++indent;
+  // Blanks and a first word that do not fit on the caption's line: the word moves to the next
+  // line, as wrapping does at any other blank.
+  QString body = text;
+  std::vector<TWrappedLine> lines = WrapLines(body, painter.font(), painter.device(), cell.width());
+  int firstRow = 0;
+  if (indent > 0 && indent < text.size() && !lines.empty() && lines.front().width > cell.width()) {
+    body = text.mid(indent);
+    lines = WrapLines(body, painter.font(), painter.device(), cell.width());
+    firstRow = 1;
+  }
+  const auto rowTop = [&](int row) {
+    return row == 0 ? cell.top()
+                    : std::max(cell.top() + row * lineHeight, belowCaption + (row - 1) * lineHeight);
+  };
+  int rows = 0;
+  while (rows < int(lines.size()) && rowTop(firstRow + rows) + lineHeight <= cell.bottom() + 1)
+    ++rows;
+  for (int i = 0; i < rows; ++i) {
+    const TWrappedLine &line = lines[std::size_t(i)];
+    const bool cut = i == rows - 1 && rows < int(lines.size());
+    QString part = body.mid(line.start, cut ? -1 : line.length);
+    while (!part.isEmpty() && part.back().isSpace())
+      part.chop(1);
+    double x = cell.left();
+    if (cut || line.width > cell.width())
+      part = metrics.elidedText(part, Qt::ElideRight, cell.width());
+    else
+      x += (cell.width() - line.width) / 2;
+    // Leading blanks are room, not text: the text starts where its first letter stands.
+    int blanks = 0;
+    while (blanks < part.size() && part[blanks] == u' ')
+      ++blanks;
+    if (blanks == part.size())
+      continue;
+    x += metrics.horizontalAdvance(part.left(blanks));
+    painter.drawText(QPointF(x, rowTop(firstRow + i) + metrics.ascent()), part.mid(blanks));
+  }
 }
 
 // Attribute helpers of the file: "." reals, -1/0 booleans, absent attributes keep the value.
@@ -273,7 +362,7 @@ void TTableField::Draw(QPainter &painter, int pageNumber, int pageCount, int dep
                           device->MMToYPx(tableRect.Top + m_rectangle.Bottom) - 1));
   const TTableConfig *config = Parent->TableConfig;
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(Qt::black, config ? device->MMToXPx(config->TableInPenWidth) : 0));
+  painter.setPen(FramePen(config ? device->MMToXPx(config->TableInPenWidth) : 0));
   painter.drawRect(cell);
   const int offsetX = config ? device->MMToXPx(config->InTableTextOffset) : 0;
   const int offsetY = config ? device->MMToYPx(config->InTableTextOffset) : 0;
@@ -283,8 +372,12 @@ void TTableField::Draw(QPainter &painter, int pageNumber, int pageCount, int dep
 
   int captionWidth = 0;
   int valueTop = cell.top() + kValueGapPx;
-  const QString caption = ShowTableDescription ? CaptionText() : QString();
-  if (ShowTableDescription) {
+  int belowCaption = cell.top(); // where wrapped value lines may stand below the caption's letters
+  // The logo cell holds the picture alone: its caption would stand over it, or alone in an empty
+  // frame when there is no logo file.
+  const bool captioned = ShowTableDescription && Header1ID != kLogoField;
+  const QString caption = captioned ? CaptionText() : QString();
+  if (captioned) {
     const TFont captionFont = config ? config->TableDescriptionFont : TFont();
     painter.setFont(DeviceFont(captionFont, device));
     painter.setPen(captionFont.ToQColor());
@@ -296,6 +389,7 @@ void TTableField::Draw(QPainter &painter, int pageNumber, int pageCount, int dep
     if (!caption.isEmpty()) {
       captionWidth = metrics.horizontalAdvance(shown) + kCaptionGapPx;
       valueTop = line.bottom();
+      belowCaption = line.top() + int(std::ceil(QFontMetricsF(painter.font()).height()));
     }
   }
 
@@ -329,10 +423,7 @@ void TTableField::Draw(QPainter &painter, int pageNumber, int pageCount, int dep
       const int blank = std::max(1, metrics.horizontalAdvance(u' '));
       text = QString(captionWidth / blank + kCaptionBlankPadding, u' ') + text;
     }
-    painter.save();
-    painter.setClipRect(cell);
-    painter.drawText(cell, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
-    painter.restore();
+    DrawWrappedInCell(painter, cell, text, belowCaption);
   } else {
     const QRect valueArea(QPoint(cell.left(), valueTop), QPoint(cell.right(), cell.bottom() + kValueGapPx));
     painter.drawText(valueArea, Qt::AlignCenter | Qt::TextSingleLine, text);
@@ -431,9 +522,8 @@ void TTable::Draw(QPainter &painter, int pageNumber, int pageCount, int depthSca
                     QPoint(DisplayDevice->MMToXPx(Rect.Right) - 1, DisplayDevice->MMToYPx(Rect.Bottom) - 1));
   painter.save();
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(Qt::black,
-                      TableConfig ? std::max(1, DisplayDevice->MMToXPx(TableConfig->TableOuterLineWidth)) : 1,
-                      Qt::SolidLine));
+  painter.setPen(
+      FramePen(TableConfig ? std::max(1, DisplayDevice->MMToXPx(TableConfig->TableOuterLineWidth)) : 1));
   painter.drawRect(outer);
   ArrangeColumns();
   for (const auto &field : m_fields) {

@@ -642,4 +642,40 @@ void TTestPages::getAxisLabel(TChart &chart, TChartAxis &axis, double value, QSt
   else if (m_dutch && &axis == &chart.TopAxis && !axis.Inverted &&
            FormatAxisValue(axis.ValueFormat, value) == FormatAxisValue(axis.ValueFormat, axis.Maximum))
     text.clear();
+  else if (axis.Horizontal() && crossesNextChartsLabel(chart, axis, value, text))
+    text.clear();
+}
+
+bool TTestPages::crossesNextChartsLabel(const TChart &chart, const TChartAxis &axis, double value,
+                                        const QString &text) const
+{
+  // Charts stand side by side, so the label at the right end of one axis meets the label at the
+  // left end of the next chart's axis ("1.00.0"); the next chart keeps its own.
+  const auto at = std::find_if(PageCharts.begin(), PageCharts.end(),
+                               [&](const std::unique_ptr<TDEChart> &c) { return c.get() == &chart; });
+  if (at == PageCharts.end() || std::next(at) == PageCharts.end() || text.trimmed().isEmpty())
+    return false;
+  const TDEChart &current = **at;
+  const TDEChart &next = **std::next(at);
+  const TChartAxis &neighbour = axis.Side == TChartAxisSide::Top ? next.TopAxis : next.BottomAxis;
+  if (!neighbour.Visible || !neighbour.LabelsVisible)
+    return false;
+  // The neighbour's label at its left end: the tick at its minimum, or its maximum when inverted.
+  const double nearEnd = neighbour.Inverted ? neighbour.Maximum : neighbour.Minimum;
+  const double span = std::fabs(neighbour.Maximum - neighbour.Minimum);
+  const std::vector<double> ticks = neighbour.TickValues();
+  const bool labelled = std::any_of(ticks.begin(), ticks.end(), [&](double tick) {
+    return std::fabs(tick - nearEnd) <= 1e-9 * std::max(1.0, span);
+  });
+  if (!labelled)
+    return false;
+  const double gapMM = m_dutch ? Cfg.DutchGraphsOffset : Cfg.DistanceBetweenCharts;
+  const double neighbourLeft = std::lround((current.ChartRect.Right + gapMM) * Device.DpiX / 25.4);
+  const QFontMetricsF mine(chart.AxisFont(axis));
+  const QFontMetricsF theirs(next.AxisFont(neighbour));
+  const double right = axis.CalcPos(value) + mine.horizontalAdvance(text) / 2;
+  const double left =
+      neighbourLeft - theirs.horizontalAdvance(FormatAxisValue(neighbour.ValueFormat, nearEnd)) / 2;
+  // A blank between the two keeps them apart as two numbers.
+  return right + mine.horizontalAdvance(u' ') > left;
 }

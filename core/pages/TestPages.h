@@ -130,6 +130,8 @@ private:
   void onAfterDrawGraph(TChart &chart, QPainter &painter);
   void onBeforeDrawAxes(TChart &chart, QPainter &painter);
   void getAxisLabel(TChart &chart, TChartAxis &axis, double value, QString &text);
+  bool crossesNextChartsLabel(const TChart &chart, const TChartAxis &axis, double value,
+                              const QString &text) const;
   void drawVerticalLines(TChart &chart, QPainter &painter);
   void drawZeroReadings(TChart &chart, QPainter &painter);
   bool drawWaterLevel(TChart &chart, QPainter &painter, QPointF &mark, bool filled, bool additional,

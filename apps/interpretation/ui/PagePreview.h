@@ -68,7 +68,7 @@ private:
 
   TPageCanvas *m_canvas;
   int m_scale = 25;
-  TPreviewScaleMode m_mode = TPreviewScaleMode::Fixed;
+  TPreviewScaleMode m_mode = TPreviewScaleMode::PageWidth; // the program starts at page width
   int m_selected = -1;
   int m_cursorPage = -1;
   double m_cursorMM = 0;

@@ -31,6 +31,17 @@ namespace
 {
 constexpr int kTemplateFileRole = Qt::UserRole;
 
+// The closest folder above path that exists; empty when none does.
+QString nearestExistingFolder(QString path)
+{
+  for (QString up = QFileInfo(path).path(); up != path; up = QFileInfo(path).path()) {
+    path = up;
+    if (QFileInfo(path).isDir())
+      return path;
+  }
+  return {};
+}
+
 QString withSeparator(const QString &directory)
 {
   return directory.endsWith(u'/') ? directory : directory + u'/';
@@ -215,8 +226,9 @@ TPrintFilesDlg::TPrintFilesDlg(const TBatchPrintContext &context, QWidget *paren
   connect(m_currentTemplate, &QCheckBox::toggled, this,
           [this](bool ticked) { m_templateWidgets->setVisible(!ticked); });
   connect(m_fileType, &QComboBox::currentIndexChanged, this, [this] { fillFileList(); });
-  connect(m_folderList, &QListWidget::itemActivated, this,
-          [this](QListWidgetItem *item) { SetDirectory(QDir(m_directory).absoluteFilePath(item->text())); });
+  connect(m_folderList, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+    SetDirectory(QDir(m_directory).absoluteFilePath(QDir::fromNativeSeparators(item->text())));
+  });
 
   // The folder of the last batch, else the demonstration files beside the program.
   QString start = m_context.FileListDirectory ? *m_context.FileListDirectory : QString();
@@ -276,6 +288,9 @@ void TPrintFilesDlg::SetDirectory(const QString &directory)
     if (!dir.isRoot())
       m_folderList->addItem(QStringLiteral(".."));
     m_folderList->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name));
+  } else if (const QString parent = nearestExistingFolder(dir.absolutePath()); !parent.isEmpty()) {
+    // A folder that is gone (a moved data folder, a fresh installation) would leave no way out.
+    m_folderList->addItem(QDir::toNativeSeparators(parent));
   }
   fillFileList();
 }

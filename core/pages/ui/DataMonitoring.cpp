@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -75,7 +76,8 @@ void TSledzForm::createBoxes()
     box->setObjectName(QStringLiteral("G%1").arg(g));
     box->setFixedHeight(RowsPerBox * RowHeight + BoxFrameHeight);
     auto *rows = new QVBoxLayout(box);
-    rows->setContentsMargins(2, BoxFrameHeight - 6, 2, 2);
+    // The group box's own margins already clear its caption; the rows start just below it.
+    rows->setContentsMargins(2, 0, 2, 0);
     rows->setSpacing(0);
     for (int s = 1; s <= RowsPerBox; ++s) {
       auto *rowPanel = new QWidget(box);
@@ -169,7 +171,6 @@ void TSledzForm::updateNormalView()
       box->hide();
       continue;
     }
-    box->setFixedHeight(usedSeries * RowHeight + BoxFrameHeight);
     for (int s = 1; s <= RowsPerBox; ++s) {
       const TGraphSeriesSettings *settings = series(m_cfg, g, s);
       row(g, s)->setVisible(used(settings));
@@ -179,6 +180,13 @@ void TSledzForm::updateNormalView()
       SetLabelInfo(ValueLabel(g, s), settings->ParameterID, settings->DisplayMode, settings->TestType, NAN,
                    nullptr);
     }
+    // A style whose caption is taller than the designed frame gets the height its rows need, so
+    // that no value row is cut off at the box's bottom.
+    box->setMinimumHeight(0);
+    box->setMaximumHeight(QWIDGETSIZE_MAX);
+    box->layout()->invalidate();
+    const int needed = box->minimumSizeHint().height();
+    box->setFixedHeight(std::max(usedSeries * RowHeight + BoxFrameHeight, needed));
   }
 }
 

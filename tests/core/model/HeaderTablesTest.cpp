@@ -2,9 +2,10 @@
 
 #include "DaneSondowania.h"
 #include "DisplaySettings.h"
+#include "PageFonts.h"
+#include "RecordingDevice.h"
 #include "TestHeader.h"
 #include "XmlDom.h"
-#include "PageFonts.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -139,6 +140,57 @@ TEST_F(HeaderTables, DrawingPlacesCellsForHitTests)
     for (int x = 101; x < 399 && !inked; ++x)
       inked = page.pixelColor(x, y) != QColor(Qt::white);
   EXPECT_TRUE(inked);
+}
+
+TEST_F(HeaderTables, ValuesStayInsideTheirCellsOnEveryDevice)
+{
+  PageTestApp();
+  auto table = MakeTable();
+  // Column 0 is 30 mm wide and one row 6 mm high.
+  tableHeader.GetField(-1)->SetValue(dir.filePath(QStringLiteral("no logo.bmp")));
+  struct Case {
+    const char *name;
+    QString value;
+    QString shownStart; // what the cell shows of it (before any ellipsis)
+    bool cut;
+  };
+  const Case cases[] = {
+      {"fits", QStringLiteral("CPT 7"), QStringLiteral("CPT 7"), false},
+      {"one word wider than the cell", QStringLiteral("CPT000000063044_IMBRO_A_SECOND_RUN"),
+       QStringLiteral("CPT0"), true},
+      {"more words than the cell holds", QStringLiteral("CPTU17.8 + 83BITE and more words to come"),
+       QStringLiteral("CPTU"), true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    table->ClearFields();
+    test.Header->GetField(100)->SetValue(c.value);
+    table->AddField(1, 0, 1, 0, 1, 100, 0);
+    table->AddField(-1, 1, 1, 0, 2, -1, 0); // the logo cell, its file missing
+    table->Rect = TRectD(10, 20, 200, 32);
+    TRecordingDevice recorded(2100, 600, 254, 254);
+    {
+      QPainter painter(&recorded);
+      table->Draw(painter, 1, 1, 100);
+    }
+    const QRectF cell(100, 200, 300, 60); // 10..40 mm across, 20..26 mm down, at 10 pixels a millimetre
+    const QRectF logo(400, 200, 800, 120);
+    QStringList texts;
+    std::vector<QRectF> boxes;
+    for (const TRecordedItem *text : recorded.Texts()) {
+      EXPECT_FALSE(logo.intersects(text->rect)) << text->text.toStdString();
+      EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(text->rect)) << text->text.toStdString();
+      for (const QRectF &other : boxes)
+        EXPECT_FALSE(other.intersects(text->rect)) << text->text.toStdString();
+      boxes.push_back(text->rect);
+      texts << text->text;
+    }
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts[0], QStringLiteral("Test name"));
+    EXPECT_TRUE(texts[1].startsWith(c.shownStart)) << texts[1].toStdString();
+    // The last line shown ends with an ellipsis when the value goes on beyond it.
+    EXPECT_EQ(texts.back().endsWith(u'…'), c.cut) << texts.join('|').toStdString();
+  }
 }
 
 TEST_F(HeaderTables, SpanPastTheIntRangeCoversTheRestOfTheTable)

@@ -1,3 +1,4 @@
+#include "BatchPrinting.h"
 #include "ChartPopup.h"
 #include "DataMonitoring.h"
 #include "LinkBridge.h"
@@ -13,19 +14,23 @@
 #include "DaneSondowania.h"
 #include "DrawnHole.h"
 #include "GlobalObjects.h"
+#include "PdfInfo.h"
 #include "TestPages.h"
 #include "UserInteraction.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -50,6 +56,14 @@ QString PdfPageText(const QString &file, int page)
   return RunTool(QStringLiteral("pdftotext"),
                  {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
                   file, QStringLiteral("-")});
+}
+
+QStringList Entries(const QListWidget *list)
+{
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i)
+    texts << list->item(i)->text();
+  return texts;
 }
 
 const QColor kPageColours[] = {Qt::red, Qt::green, Qt::blue, Qt::magenta};
@@ -436,3 +450,151 @@ TEST_F(PreviewWindow, SelectedPageToClipboardAndToSvgAndPdf)
 }
 
 } // namespace
+
+TEST_F(PreviewWindow, TraceClickShowsTheSeriesValuesAtTheClickedDepthInsideTheirBoxes)
+{
+  TSondrelMainWindow &window =
+      Start({"-f", CopyReal(QStringLiteral("gef/cpt.gef"), QStringLiteral("cpt.gef"))});
+  ASSERT_TRUE(window.Shell().TestOpen());
+  TPagePreview &preview = *window.Preview();
+  preview.SetScale(400); // a pixel is less than a centimetre of depth
+  const TTestPages &pages = *window.Pages();
+  ASSERT_LT(5.0, pages.Layout.StartDepth + pages.Layout.MetresPerPage);
+  const TRectD chart = pages.PageCharts[0]->GetPageRect(0);
+  window.Action("traceGraph")->trigger();
+  ASSERT_TRUE(window.Monitoring()->IsOpen());
+  TSledzForm &form = *window.Monitoring()->Form();
+
+  // The press nearest to 5 m that the depth line shows as 5.00: two presses give the scale.
+  const QPoint top = CanvasPoint(preview, 0, (chart.Left + chart.Right) / 2, chart.Top + 5);
+  const auto depthAt = [&](QPoint point) {
+    QTest::mousePress(preview.Canvas(), Qt::LeftButton, {}, point);
+    return window.Interaction().LastHit().Depth;
+  };
+  const double d0 = depthAt(top), d1 = depthAt(top + QPoint(0, 200));
+  ASSERT_GT(d1, d0);
+  const QPoint near = top + QPoint(0, int(std::lround((5.0 - d0) / (d1 - d0) * 200)));
+  double depth = NAN;
+  for (int dy : {0, -1, 1, -2, 2, -3, 3}) {
+    QTest::mousePress(preview.Canvas(), Qt::LeftButton, {}, near + QPoint(0, dy));
+    depth = window.Interaction().LastHit().Depth;
+    if (form.DepthLabel()->text().contains(" = 5.00 [m]"))
+      break;
+  }
+  ASSERT_TRUE(form.DepthLabel()->text().contains(" = 5.00 [m]")) << form.DepthLabel()->text().toStdString();
+
+  const TDaneSondowania &test = window.Shell().Test();
+  std::map<int, QLabel *> shown; // channel → its value label
+  for (int g = 1; g <= TSledzForm::GraphBoxCount; ++g)
+    for (int s = 1; s <= TSledzForm::RowsPerBox; ++s)
+      if (const TGraphWindow *graph = GlobalCFG->Graphs.Get(g))
+        if (const TGraphSeriesSettings *series = graph->GetSeries(s); series && series->ParameterID > 0)
+          shown[series->ParameterID] = form.ValueLabel(g, s);
+  for (const auto &[channel, caption] : {std::pair{1, "qc"}, {2, "fs"}, {3, "u2"}}) {
+    SCOPED_TRACE(caption);
+    ASSERT_TRUE(shown.count(channel));
+    QLabel *label = shown[channel];
+    double at = depth;
+    QString value;
+    test.GetValueAsString(channel, value, test.FindValueForDepth(channel, at, true));
+    ASSERT_FALSE(value.isEmpty());
+    EXPECT_TRUE(label->text().startsWith(caption)) << label->text().toStdString();
+    EXPECT_TRUE(label->text().contains(" = " + value + " [")) << label->text().toStdString();
+    // The text is seen: its label lies inside its box, and the text inside its label.
+    QWidget *box = label->parentWidget()->parentWidget();
+    ASSERT_TRUE(label->isVisibleTo(&form) && box->isVisibleTo(&form));
+    const QRect inBox(label->mapTo(box, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(box->rect().contains(inBox)) << inBox.y() << "+" << inBox.height() << " in " << box->height();
+    const QFontMetrics metrics(label->font());
+    EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+    EXPECT_LE(metrics.height(), label->height());
+  }
+}
+
+TEST_F(PreviewWindow, BatchPrintingOnFreshSettingsOpensTheSampleTestsBesideTheProgram)
+{
+  // The build lays the samples out beside the program, and beside this test that runs it.
+  const QStringList samples{"CPT000000063044_IMBRO_A.xcpd", "cpt.xcpd", "cpt_voids.xcpd"};
+  const QDir installed(QStringLiteral(SUITE_PROGRAM_DIR "/Demodata"));
+  EXPECT_EQ(installed.entryList({"*.xcpd"}, QDir::Files, QDir::Name), samples);
+  EXPECT_TRUE(installed.exists("README.md"));
+  EXPECT_TRUE(installed.exists("C6048_ags3.ags"));
+
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Action("fileBatchPrinting")->isEnabled());
+  const QString pdf = dir.filePath("batch.pdf");
+  window.PrintDialog = [&](QPrinter &printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  };
+  QString folder;
+  QStringList listed, folders, wayUp;
+  QTimer::singleShot(0, [&] {
+    auto *dialog = dynamic_cast<TPrintFilesDlg *>(QApplication::activeModalWidget());
+    if (!dialog)
+      return;
+    folder = dialog->Directory();
+    listed = Entries(dialog->SrcListFile());
+    folders = Entries(dialog->DirectoryList());
+    // A folder that does not exist still offers a way up.
+    dialog->SetDirectory(dir.filePath("gone/deeper"));
+    wayUp = Entries(dialog->DirectoryList());
+    dialog->SetDirectory(folder);
+    for (QListWidgetItem *item : dialog->SrcListFile()->findItems("cpt.xcpd", Qt::MatchExactly))
+      item->setSelected(true);
+    dialog->findChild<QPushButton *>("IncludeFileBtn")->click();
+    dialog->CurrentTemplate()->setChecked(true);
+    dialog->findChild<QPushButton *>("OKBtn")->click();
+  });
+  window.Action("fileBatchPrinting")->trigger();
+
+  EXPECT_EQ(folder, QCoreApplication::applicationDirPath() + "/Demodata/");
+  listed.sort();
+  EXPECT_EQ(listed, samples);
+  EXPECT_TRUE(folders.contains(".."));
+  EXPECT_EQ(wayUp, QStringList{QDir::toNativeSeparators(dir.path())});
+  EXPECT_GT(PdfPages(dir.filePath("batch_1.pdf")), 0);
+  EXPECT_EQ(QFileInfo(window.Shell().Test().FileName).fileName(), "cpt.xcpd");
+  EXPECT_GT(window.Preview()->PageCount(), 0);
+}
+
+TEST_F(PreviewWindow, PreviewFillsTheWindowAtPageWidthAndKeepsTheChosenZoom)
+{
+  TSondrelMainWindow &window =
+      Start({"-f", CopyReal(QStringLiteral("gef/cpt.gef"), QStringLiteral("cpt.gef"))});
+  TPagePreview &preview = *window.Preview();
+  ASSERT_GT(preview.PageCount(), 0);
+  EXPECT_EQ(preview.ScaleMode(), TPreviewScaleMode::PageWidth);
+  // The page spans the preview's width (less the gaps around it) at every window size.
+  const auto expectPageWidth = [&] {
+    const int room = preview.viewport()->width() - 2 * 12;
+    const int page = preview.PageRect(0).width();
+    EXPECT_LE(page, room);
+    EXPECT_GE(page, room - room / 50 - 2) << "page " << page << " in " << room;
+  };
+  for (const QSize size : {QSize(1200, 800), QSize(1800, 1100)}) {
+    SCOPED_TRACE(size.width());
+    window.resize(size);
+    QCoreApplication::processEvents();
+    // The preview is the window's client area: everything between the bars.
+    EXPECT_EQ(window.centralWidget(), &preview);
+    EXPECT_EQ(preview.geometry(), window.centralWidget()->geometry());
+    EXPECT_GT(preview.width(), size.width() - 20);
+    EXPECT_GT(preview.height(), size.height() / 2);
+    expectPageWidth();
+  }
+
+  // The zoom the View menu chose stays for the next file and the next window size.
+  window.Action("viewFullPage")->trigger();
+  EXPECT_EQ(preview.ScaleMode(), TPreviewScaleMode::FullPage);
+  ASSERT_TRUE(window.Shell().OpenTestFile(
+      CopyReal(QStringLiteral("gef/cpt_voids.gef"), QStringLiteral("voids.gef"))));
+  EXPECT_EQ(preview.ScaleMode(), TPreviewScaleMode::FullPage);
+  window.Action("viewScale100")->trigger();
+  ASSERT_TRUE(window.Shell().OpenTestFile(dir.filePath("cpt.gef")));
+  window.resize(1300, 900);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(preview.ScaleMode(), TPreviewScaleMode::Fixed);
+  EXPECT_EQ(preview.Scale(), 100);
+}

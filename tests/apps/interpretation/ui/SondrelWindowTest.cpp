@@ -18,17 +18,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QListView>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QImage>
+#include <QListView>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -349,3 +350,57 @@ TEST_F(FirstHour, FirstPageAxesTakeTheChannelRanges)
 }
 
 } // namespace
+
+namespace
+{
+QByteArray Sha256Of(const QString &fileName)
+{
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+} // namespace
+
+TEST_F(SondrelWindow, SaveAsksBeforeReplacingAnotherFileOfItsName)
+{
+  // An earlier Save As left the interpreted twin of the GEF file beside it.
+  const QString gef = CopyReal("gef/cpt.gef", "cpt.gef");
+  const QString twin = dir.filePath("cpt.xcpd");
+  {
+    QFile file(twin);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<interpreted layers kept by hand/>");
+  }
+  const QByteArray before = Sha256Of(twin);
+  TSondrelMainWindow &window = Start({"-f", gef});
+  ASSERT_TRUE(window.Shell().TestOpen());
+
+  // No: the twin stays byte for byte and the test stays open under its own name.
+  answers.queueAnswer(ui::No);
+  window.Action("fileSave")->trigger();
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_TRUE(answers.shown[0].text.contains("cpt.xcpd")) << answers.shown[0].text.toStdString();
+  EXPECT_EQ(Sha256Of(twin), before);
+  EXPECT_TRUE(window.Shell().TestOpen());
+  EXPECT_EQ(window.Shell().Test().FileName, gef);
+
+  // Yes to the close question, then No to the replacement: nothing is written, nothing closes.
+  answers.queueAnswer(ui::Yes);
+  answers.queueAnswer(ui::No);
+  window.Exit();
+  EXPECT_EQ(answers.shown.size(), 3u);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(Sha256Of(twin), before);
+
+  // Yes replaces it with the test; saving again writes to the test's own file without a question.
+  answers.queueAnswer(ui::Yes);
+  window.Action("fileSave")->trigger();
+  EXPECT_EQ(answers.shown.size(), 4u);
+  EXPECT_NE(Sha256Of(twin), before);
+  EXPECT_EQ(window.Shell().Test().FileName, twin);
+  window.Action("fileSave")->trigger();
+  EXPECT_EQ(answers.shown.size(), 4u);
+  answers.queueAnswer(ui::No);
+  window.Exit();
+}

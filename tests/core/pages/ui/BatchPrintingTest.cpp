@@ -232,6 +232,24 @@ TEST_F(BatchPrinting, MissingFolderFallsBackToTheDemonstrationFiles)
   EXPECT_FALSE(dialog.CurrentTemplate()->isChecked());
 }
 
+TEST_F(BatchPrinting, FolderThatDoesNotExistOffersItsNearestExistingParent)
+{
+  // Neither the kept folder nor the demonstration files exist (a program copied elsewhere).
+  fileListDirectory = dir.filePath("gone/deeper/");
+  TPrintFilesDlg dialog(context);
+  EXPECT_EQ(dialog.Directory(), dir.filePath("Demodata/"));
+  EXPECT_TRUE(Entries(dialog.SrcListFile()).isEmpty());
+  ASSERT_EQ(dialog.DirectoryList()->count(), 1);
+  EXPECT_EQ(QDir::fromNativeSeparators(dialog.DirectoryList()->item(0)->text()), dir.path());
+
+  // A folder two levels below the nearest existing one offers that one, and choosing it goes there.
+  dialog.SetDirectory(files + "gone/deeper");
+  ASSERT_EQ(dialog.DirectoryList()->count(), 1);
+  emit dialog.DirectoryList()->itemActivated(dialog.DirectoryList()->item(0));
+  EXPECT_EQ(dialog.Directory(), files);
+  EXPECT_TRUE(Entries(dialog.DirectoryList()).contains(".."));
+}
+
 TEST_F(BatchPrinting, EveryFileIsPrintedWithEveryTemplateAsOneJob)
 {
   OwnFile(QStringLiteral("a"), QStringLiteral("cpt.gef"));
