@@ -86,7 +86,7 @@ private:
         "\"**PROJ\"\r\n\"*PROJ_ID\",\"*PROJ_AGS\"\r\n\"<UNITS>\",\"\"\r\n\"P1\",\"3.1\"\r\n\r\n"
         "\"**HOLE\"\r\n\"*HOLE_ID\",\"*HOLE_LOCX\"\r\n\"<UNITS>\",\"m\"\r\n\"CPT-1\",\"100\"\r\n\r\n"
         "\"**STCN\"\r\n\"*HOLE_ID\",\"*STCN_DPTH\",\"*STCN_RES\",\"*STCN_FRES\",\"*STCN_PWP2\"\r\n"
-        "\"<UNITS>\",\"\",\"m\",\"MN/m2\",\"kN/m2\",\"kN/m2\"\r\n";
+        "\"<UNITS>\",\"m\",\"MN/m2\",\"kN/m2\",\"kN/m2\"\r\n";
     char line[200];
     for (int i = 0; i < rows; ++i) {
       const Reading r = reading(i);

@@ -353,7 +353,8 @@ int readAGS4Group(const QStringList &lines, int from, TAGSSection &section, bool
       // A quote inside an AGS 4 item is written twice.
       QStringList values = items.mid(1);
       for (QString &value : values)
-        value.replace(QLatin1String("\"\""), QLatin1String("\""));
+        if (value.contains(u'"'))
+          value.replace(QLatin1String("\"\""), QLatin1String("\""));
       section.AppendValues(values);
       continue;
     }
