@@ -407,6 +407,13 @@ TAGSHole *SelectAGSHole(const TAGSFile &File)
   return chosen >= 0 && chosen < int(holes.size()) ? holes[size_t(chosen)] : nullptr;
 }
 
+namespace
+{
+// The AGS 4 read of the file's lines, loaded and with their separators normalised.
+bool readAGS4Lines(const QString &fileName, const QStringList &lines, TAGSFile *file, TDaneSondowania *test,
+                   bool interactive);
+} // namespace
+
 bool ReadAGSFile(const QString &FileName, TAGSFile *File, TDaneSondowania *Test, bool Interactive)
 {
   lastError.clear();
@@ -435,7 +442,7 @@ bool ReadAGSFile(const QString &FileName, TAGSFile *File, TDaneSondowania *Test,
         break;
       }
   if (ags4)
-    return ReadAGS4File(FileName, File, Test, Interactive);
+    return readAGS4Lines(FileName, lines, File, Test, Interactive);
   lines = joinWrappedLines(lines);
   if (!ags3 && Interactive &&
       !ui::confirm(
@@ -556,12 +563,21 @@ bool ReadAGS4File(const QString &FileName, TAGSFile *File, TDaneSondowania *Test
     return false;
   }
   QStringList lines = loadLines(FileName);
+  for (QString &line : lines)
+    line = NormalizeAGSSeparators(line);
+  return readAGS4Lines(FileName, lines, File, Test, Interactive);
+}
+
+namespace
+{
+
+bool readAGS4Lines(const QString &FileName, const QStringList &lines, TAGSFile *File, TDaneSondowania *Test,
+                   bool Interactive)
+{
   if (lines.size() <= 9) {
     lastError = QStringLiteral("File is too short");
     return false;
   }
-  for (QString &line : lines)
-    line = NormalizeAGSSeparators(line);
   std::unique_ptr<TAGSFile> ownFile;
   if (!File) {
     ownFile = std::make_unique<TAGSFile>();
@@ -628,6 +644,8 @@ bool ReadAGS4File(const QString &FileName, TAGSFile *File, TDaneSondowania *Test
   }
   return ReadAGS4Hole(*File, *hole, *Test);
 }
+
+} // namespace
 
 bool ReadAGS4Hole(TAGSFile &File, TAGSHole &Hole, TDaneSondowania &Test)
 {
