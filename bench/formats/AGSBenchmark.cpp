@@ -64,41 +64,43 @@ public:
   TTestRecordContext context;
 
 private:
+  // The header, then one line a reading as format writes it into the buffer it is given.
+  template <typename Format> static QByteArray withRows(QByteArray text, int rows, Format format)
+  {
+    char line[200];
+    for (int i = 0; i < rows; ++i)
+      text.append(line, format(line, sizeof line, reading(i)));
+    return text;
+  }
+
   static QByteArray gef(int rows)
   {
-    QByteArray text =
+    return withRows(
         "#GEFID= 1, 1, 0\r\n#COLUMN= 4\r\n#COLUMNINFO= 1, m, length, 1\r\n"
         "#COLUMNINFO= 2, MPa, qc, 2\r\n#COLUMNINFO= 3, MPa, fs, 3\r\n#COLUMNINFO= 4, MPa, u2, 6\r\n"
-        "#COLUMNSEPARATOR= ;\r\n#RECORDSEPARATOR= !\r\n#EOH=\r\n";
-    char line[160];
-    for (int i = 0; i < rows; ++i) {
-      const Reading r = reading(i);
-      text.append(line,
-                  std::snprintf(line, sizeof line, "%.3f;%.3f;%.4f;%.4f;!\r\n", r.depth, r.qc, r.fs, r.u2));
-    }
-    return text;
+        "#COLUMNSEPARATOR= ;\r\n#RECORDSEPARATOR= !\r\n#EOH=\r\n",
+        rows, [](char *line, size_t size, const Reading &r) {
+          return std::snprintf(line, size, "%.3f;%.3f;%.4f;%.4f;!\r\n", r.depth, r.qc, r.fs, r.u2);
+        });
   }
 
   // MPa and kPa as AGS writes them, so the values go through the unit conversion.
   static QByteArray ags3(int rows)
   {
-    QByteArray text =
+    return withRows(
         "\"**PROJ\"\r\n\"*PROJ_ID\",\"*PROJ_AGS\"\r\n\"<UNITS>\",\"\"\r\n\"P1\",\"3.1\"\r\n\r\n"
         "\"**HOLE\"\r\n\"*HOLE_ID\",\"*HOLE_LOCX\"\r\n\"<UNITS>\",\"m\"\r\n\"CPT-1\",\"100\"\r\n\r\n"
         "\"**STCN\"\r\n\"*HOLE_ID\",\"*STCN_DPTH\",\"*STCN_RES\",\"*STCN_FRES\",\"*STCN_PWP2\"\r\n"
-        "\"<UNITS>\",\"m\",\"MN/m2\",\"kN/m2\",\"kN/m2\"\r\n";
-    char line[200];
-    for (int i = 0; i < rows; ++i) {
-      const Reading r = reading(i);
-      text.append(line, std::snprintf(line, sizeof line, "\"CPT-1\",\"%.3f\",\"%.3f\",\"%.1f\",\"%.1f\"\r\n",
-                                      r.depth, r.qc, r.fs * 1000, r.u2 * 1000));
-    }
-    return text;
+        "\"<UNITS>\",\"m\",\"MN/m2\",\"kN/m2\",\"kN/m2\"\r\n",
+        rows, [](char *line, size_t size, const Reading &r) {
+          return std::snprintf(line, size, "\"CPT-1\",\"%.3f\",\"%.3f\",\"%.1f\",\"%.1f\"\r\n", r.depth, r.qc,
+                               r.fs * 1000, r.u2 * 1000);
+        });
   }
 
   static QByteArray ags4(int rows)
   {
-    QByteArray text =
+    return withRows(
         "\"GROUP\",\"TRAN\"\r\n\"HEADING\",\"TRAN_AGS\"\r\n\"UNIT\",\"\"\r\n\"TYPE\",\"X\"\r\n"
         "\"DATA\",\"4.0.4\"\r\n\r\n"
         "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\"\r\n\"UNIT\",\"\"\r\n\"TYPE\",\"ID\"\r\n"
@@ -108,15 +110,11 @@ private:
         "\"GROUP\",\"SCPT\"\r\n"
         "\"HEADING\",\"LOCA_ID\",\"SCPG_TESN\",\"SCPT_DPTH\",\"SCPT_RES\",\"SCPT_FRES\",\"SCPT_PWP2\"\r\n"
         "\"UNIT\",\"\",\"\",\"m\",\"MPa\",\"kPa\",\"kPa\"\r\n"
-        "\"TYPE\",\"ID\",\"X\",\"2DP\",\"3DP\",\"1DP\",\"1DP\"\r\n";
-    char line[200];
-    for (int i = 0; i < rows; ++i) {
-      const Reading r = reading(i);
-      text.append(line, std::snprintf(line, sizeof line,
-                                      "\"DATA\",\"CPT-1\",\"1\",\"%.3f\",\"%.3f\",\"%.1f\",\"%.1f\"\r\n",
-                                      r.depth, r.qc, r.fs * 1000, r.u2 * 1000));
-    }
-    return text;
+        "\"TYPE\",\"ID\",\"X\",\"2DP\",\"3DP\",\"1DP\",\"1DP\"\r\n",
+        rows, [](char *line, size_t size, const Reading &r) {
+          return std::snprintf(line, size, "\"DATA\",\"CPT-1\",\"1\",\"%.3f\",\"%.3f\",\"%.1f\",\"%.1f\"\r\n",
+                               r.depth, r.qc, r.fs * 1000, r.u2 * 1000);
+        });
   }
 
   QTemporaryDir dir;

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "../../tests/support/PageTestSettings.h"
 #include "../PairedTiming.h"
 
 #include <cmath>
@@ -27,6 +28,23 @@ namespace
 
 constexpr int kReadings = 100000;
 constexpr int kSeries = 15;
+
+// The channel 0..1 with its exceeded values, as a curve on the top axis of a graph window.
+void showCurve(TCPT_CFG &cfg, int channel, int window, int series)
+{
+  TCPTChannelSettings *settings = cfg.ChannelsSettings.GetByNumber(channel);
+  settings->SetDisplayUnit(0);
+  settings->Minimum = 0;
+  settings->Maximum = 1;
+  settings->ShowExceeds = true;
+  TGraphWindow *w = cfg.Graphs.Get(window);
+  TGraphSeriesSettings *s = w->GetSeries(series);
+  s->ParameterID = channel;
+  s->TestType = ttCPT;
+  s->Axis = gaTop;
+  w->AxisSettings.Top.TestType = ttCPT;
+  w->AxisSettings.Top.ParameterID = channel;
+}
 
 struct Fixture {
   Fixture()
@@ -57,21 +75,8 @@ struct Fixture {
       for (int c = 1; c <= kSeries; ++c)
         test->GetChannel(c)->SetValue(i, 0.5 + 0.4 * std::sin(depth * (1 + c) + c));
     }
-    for (int c = 1; c <= kSeries; ++c) {
-      TCPTChannelSettings *settings = cfg.ChannelsSettings.GetByNumber(c);
-      settings->SetDisplayUnit(0);
-      settings->Minimum = 0;
-      settings->Maximum = 1;
-      settings->ShowExceeds = true;
-      const int window = (c - 1) / 3 + 1;
-      TGraphWindow *w = cfg.Graphs.Get(window);
-      TGraphSeriesSettings *s = w->GetSeries((c - 1) % 3 + 1);
-      s->ParameterID = c;
-      s->TestType = ttCPT;
-      s->Axis = gaTop;
-      w->AxisSettings.Top.TestType = ttCPT;
-      w->AxisSettings.Top.ParameterID = c;
-    }
+    for (int c = 1; c <= kSeries; ++c)
+      showCurve(cfg, c, (c - 1) / 3 + 1, (c - 1) % 3 + 1);
     pages = std::make_unique<TTestPages>(cfg, device);
     pages->Test = test.get();
     pages->RedrawTestGraphs();
@@ -188,14 +193,8 @@ namespace
 struct LongTest {
   explicit LongTest(int readings)
   {
-    fixture(); // the application, the paper and the scripted answers
-    papers.AddDef(9, 0, QStringLiteral("A4"), 297, 210);
-    SetPreviewPaperSize(device, papers, cfg, 9);
-    cfg.ShowTable = false;
-    cfg.AutoCalculateScale = false;
-    cfg.DepthAxisScale = 100;
-    cfg.AutoMeterPerPage = false;
-    cfg.SelectedMetersPerPage = 10;
+    fixture(); // the application and the scripted answers
+    UsualPageSettings(cfg, papers, device);
     context.ChannelsSettings = &cfg.ChannelsSettings;
     test = std::make_unique<TDaneSondowania>(&context);
     test->FileLoaded = true;
@@ -209,20 +208,8 @@ struct LongTest {
       for (int c = 1; c <= 3; ++c)
         test->GetChannel(c)->SetValue(i, i % 5000 < 40 * c ? NAN : 0.5 + 0.7 * std::sin(depth * (1 + c)));
     }
-    for (int c = 1; c <= 3; ++c) {
-      TCPTChannelSettings *settings = cfg.ChannelsSettings.GetByNumber(c);
-      settings->SetDisplayUnit(0);
-      settings->Minimum = 0;
-      settings->Maximum = 1;
-      settings->ShowExceeds = true;
-      TGraphWindow *w = cfg.Graphs.Get(c);
-      TGraphSeriesSettings *s = w->GetSeries(1);
-      s->ParameterID = c;
-      s->TestType = ttCPT;
-      s->Axis = gaTop;
-      w->AxisSettings.Top.TestType = ttCPT;
-      w->AxisSettings.Top.ParameterID = c;
-    }
+    for (int c = 1; c <= 3; ++c)
+      showCurve(cfg, c, c, 1);
     pages = std::make_unique<TTestPages>(cfg, device);
     pages->Test = test.get();
   }
