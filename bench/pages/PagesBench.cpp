@@ -222,12 +222,24 @@ struct LongTest {
         RenderPagesToPictures(device, [&](QPainter &p, int i) { return pages->DrawPage(p, i); }).size());
   }
 
+  // Page 2 alone into a PDF file, as a PDF of the test writes each page.
+  void secondPageToPdf(const QString &file)
+  {
+    RenderPagesToPdf(file, device, [&](QPainter &p, int) {
+      pages->CurrentPage = 1;
+      pages->DrawPage(p, 1);
+      return false;
+    });
+  }
+
   // Page 2 recorded as the preview records it.
   void recordSecondPage()
   {
     QPicture picture;
     picture.setBoundingRect(QRect(0, 0, device.PageWidth, device.PageHeight));
     QPainter painter(&picture);
+    // The pages draw in turn: page 2 again needs its number set.
+    pages->CurrentPage = 1;
     pages->DrawPage(painter, 1);
   }
 
@@ -264,6 +276,20 @@ static void BM_PageOfLongTest(benchmark::State &state)
       state, [&] { test.recordSecondPage(); }, [&] { shortTest.recordSecondPage(); });
 }
 BENCHMARK(BM_PageOfLongTest)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same pages written to a PDF file.
+static void BM_PdfPageOfLongTest(benchmark::State &state)
+{
+  LongTest &test = longTest(int(state.range(0)));
+  LongTest &shortTest = longTest(10000);
+  test.pages->RedrawTestGraphs();
+  shortTest.pages->RedrawTestGraphs();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("page.pdf"));
+  benchpair::run(
+      state, [&] { test.secondPageToPdf(file); }, [&] { shortTest.secondPageToPdf(file); });
+}
+BENCHMARK(BM_PdfPageOfLongTest)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The redraw and every page recorded, as the preview does before its first paint, against the
 // same for a 10,000-reading test; per page in the counters.
