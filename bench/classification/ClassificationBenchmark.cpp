@@ -10,9 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../PairedTiming.h"
+
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -65,50 +68,69 @@ void deriveChannels(TDaneSondowania *test)
   CalculateNormalizedParameters(test);
 }
 
+// A bare loop over the chart values of the readings, with one array read per reading.
+void bareLoopOnce(const TDaneSondowania &test, std::vector<double> &out)
+{
+  const std::vector<double> &fr = test.GetChannel(23)->Values();
+  const std::vector<double> &qt = test.GetChannel(22)->Values();
+  out.resize(fr.size());
+  for (size_t i = 0; i < fr.size(); ++i)
+    out[i] = fr[i] > 0 && qt[i] > 0 ? std::floor(fr[i]) + std::floor(qt[i]) : 0;
+  benchmark::DoNotOptimize(out.data());
+}
+
+// Each with the bare loop over the same test beside it in each iteration, for the ratio.
 void BM_DerivedChannelsAndClassification(benchmark::State &state)
 {
   const TClassification *method = methods().GetClassificationByNumber(2);
   auto test = makeTest(int(state.range(0)));
-  for (auto _ : state) {
-    deriveChannels(test.get());
-    ClassifyTest(test.get(), method);
-    benchmark::DoNotOptimize(test->GetChannel(30)->Get(kReadings / 2));
-  }
+  deriveChannels(test.get());
+  std::vector<double> out;
+  benchpair::run(
+      state,
+      [&] {
+        deriveChannels(test.get());
+        ClassifyTest(test.get(), method);
+        benchmark::DoNotOptimize(test->GetChannel(30)->Get(kReadings / 2));
+      },
+      [&] { bareLoopOnce(*test, out); });
   state.SetItemsProcessed(state.iterations() * kReadings);
   state.counters["layers"] = double(test->SoilBar()->Count());
 }
-BENCHMARK(BM_DerivedChannelsAndClassification)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DerivedChannelsAndClassification)
+    ->Arg(0)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 void BM_ClassificationOnly(benchmark::State &state)
 {
   const TClassification *method = methods().GetClassificationByNumber(2);
   auto test = makeTest(int(state.range(0)));
   deriveChannels(test.get());
-  for (auto _ : state) {
-    ClassifyTest(test.get(), method);
-    benchmark::DoNotOptimize(test->GetChannel(30)->Get(kReadings / 2));
-  }
+  std::vector<double> out;
+  benchpair::run(
+      state,
+      [&] {
+        ClassifyTest(test.get(), method);
+        benchmark::DoNotOptimize(test->GetChannel(30)->Get(kReadings / 2));
+      },
+      [&] { bareLoopOnce(*test, out); });
   state.SetItemsProcessed(state.iterations() * kReadings);
   state.counters["layers"] = double(test->SoilBar()->Count());
 }
-BENCHMARK(BM_ClassificationOnly)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassificationOnly)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// A bare loop over the chart values of the same readings, with one array read per reading.
 void BM_BareLoop(benchmark::State &state)
 {
   methods();
   auto test = makeTest();
   deriveChannels(test.get());
-  const std::vector<double> &fr = test->GetChannel(23)->Values();
-  const std::vector<double> &qt = test->GetChannel(22)->Values();
-  std::vector<double> out(fr.size());
-  for (auto _ : state) {
-    for (size_t i = 0; i < fr.size(); ++i)
-      out[i] = fr[i] > 0 && qt[i] > 0 ? std::floor(fr[i]) + std::floor(qt[i]) : 0;
-    benchmark::DoNotOptimize(out.data());
-  }
+  std::vector<double> out;
+  for (auto _ : state)
+    bareLoopOnce(*test, out);
   state.SetItemsProcessed(state.iterations() * kReadings);
 }
-BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "../PairedTiming.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,47 +97,54 @@ void Load(benchmark::State &state)
     state.counters["tests"] = dataops::AddTestFiles(project, f.paths);
   }
 }
-BENCHMARK(Load)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Load)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
+// The least the group calculation must do: gather each group's readings into plain vectors and
+// make one pass over every sample (sum, sum of squares, minimum, maximum).
+double bareGroupLoopOnce(const dataops::TStatisticalProject &project,
+                         const std::vector<TCPTChannelSettings *> &params, std::vector<double> &sample)
+{
+  double sink = 0;
+  for (int g = 0; g < project.StatisicLayers.Count(); ++g) {
+    const dataops::TStatisticLayer *group = project.StatisicLayers.Get(g);
+    for (const TCPTChannelSettings *p : params) {
+      sample.clear();
+      for (const auto &file : group->Files)
+        for (const TClassificationLayer *layer : file->Layers)
+          file->Dane->ListDataValues(p->Number, sample, layer->Top, layer->Bottom());
+      double sum = 0, squares = 0, lo = HUGE_VAL, hi = -HUGE_VAL;
+      for (double v : sample) {
+        sum += v;
+        squares += v * v;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+      sink += sum + squares + lo + hi;
+    }
+  }
+  return sink;
+}
+
+// The group calculation with the bare loop beside it in each iteration, for the ratio.
 void GroupCalculation(benchmark::State &state)
 {
   dataops::TStatisticalProject &project = loaded();
   project.SelectedParams = fixture().params;
-  for (auto _ : state)
-    project.Calculate();
+  std::vector<double> sample;
+  benchpair::run(
+      state, [&] { project.Calculate(); },
+      [&] { benchmark::DoNotOptimize(bareGroupLoopOnce(project, fixture().params, sample)); });
 }
-BENCHMARK(GroupCalculation)->Unit(benchmark::kMillisecond);
+BENCHMARK(GroupCalculation)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The least the group calculation must do: gather each group's readings into plain vectors and
-// make one pass over every sample (sum, sum of squares, minimum, maximum).
 void BareGroupLoop(benchmark::State &state)
 {
   dataops::TStatisticalProject &project = loaded();
-  const auto &params = fixture().params;
   std::vector<double> sample;
-  for (auto _ : state) {
-    double sink = 0;
-    for (int g = 0; g < project.StatisicLayers.Count(); ++g) {
-      const dataops::TStatisticLayer *group = project.StatisicLayers.Get(g);
-      for (const TCPTChannelSettings *p : params) {
-        sample.clear();
-        for (const auto &file : group->Files)
-          for (const TClassificationLayer *layer : file->Layers)
-            file->Dane->ListDataValues(p->Number, sample, layer->Top, layer->Bottom());
-        double sum = 0, squares = 0, lo = HUGE_VAL, hi = -HUGE_VAL;
-        for (double v : sample) {
-          sum += v;
-          squares += v * v;
-          lo = std::min(lo, v);
-          hi = std::max(hi, v);
-        }
-        sink += sum + squares + lo + hi;
-      }
-    }
-    benchmark::DoNotOptimize(sink);
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(bareGroupLoopOnce(project, fixture().params, sample));
 }
-BENCHMARK(BareGroupLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareGroupLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PerLayerCalculation(benchmark::State &state)
 {
@@ -145,7 +154,7 @@ void PerLayerCalculation(benchmark::State &state)
     for (int t = 0; t < project.Files.Count(); ++t)
       project.Files.Get(t)->CalculateCharacteristicValuesFormLayers(params, true);
 }
-BENCHMARK(PerLayerCalculation)->Unit(benchmark::kMillisecond);
+BENCHMARK(PerLayerCalculation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void WriteWorkbooks(benchmark::State &state)
 {
@@ -164,6 +173,6 @@ void WriteWorkbooks(benchmark::State &state)
     statistic.Export(f.dir.filePath("stat.xls"));
   }
 }
-BENCHMARK(WriteWorkbooks)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteWorkbooks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

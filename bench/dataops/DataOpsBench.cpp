@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../PairedTiming.h"
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -63,34 +66,80 @@ void windowPass(const std::vector<double> &in, int k, std::vector<double> &mean,
   }
 }
 
+// The vectors of the bare local-values loop, made once.
+struct LocalScratch {
+  std::vector<double> mean = std::vector<double>(kReadings), dev = mean, var = mean, work = mean, out1 = mean,
+                      out2 = mean, out3 = mean;
+};
+
+void localValuesLoopOnce(const std::vector<double> &values, LocalScratch &s)
+{
+  s.work = values;
+  for (int pass = 0; pass < 3; ++pass) {
+    windowPass(s.work, 5, s.mean, s.dev, s.var);
+    s.work = s.mean;
+  }
+  s.out1 = s.mean;
+  s.out2 = s.dev;
+  s.out3 = s.var;
+  benchmark::DoNotOptimize(s.out1.data());
+}
+
+void zeroSpikesLoopOnce(std::vector<double> &v)
+{
+  for (size_t i = 1; i + 1 < v.size(); ++i) {
+    if (std::isnan(v[i]) || std::isnan(v[i - 1]) || std::isnan(v[i + 1]))
+      continue;
+    const double m = (v[i - 1] + v[i + 1]) / 2;
+    if (v[i] < m * 0.5)
+      v[i] = m;
+  }
+  benchmark::DoNotOptimize(v.data());
+}
+
+void derivativeLoopOnce(const std::vector<double> &values, const std::vector<double> &depth,
+                        std::vector<double> &out)
+{
+  std::fill(out.begin(), out.end(), NAN);
+  for (size_t i = 0; i + 1 < values.size(); ++i) {
+    const double dz = depth[i + 1] - depth[i];
+    out[i] = dz != 0 ? (values[i + 1] - values[i]) / dz : NAN;
+  }
+  benchmark::DoNotOptimize(out.data());
+}
+
+std::vector<double> depths()
+{
+  std::vector<double> depth(kReadings);
+  for (int i = 0; i < kReadings; ++i)
+    depth[size_t(i)] = 0.02 * i;
+  return depth;
+}
+
+// Each operation with its bare loop beside it in each iteration, for the ratio.
 void BM_WriteLocalValues(benchmark::State &state)
 {
   auto test = makeTest();
-  for (auto _ : state) {
-    WriteLocalValues(*test, 5, 3, 1, 201, 202, 203);
-    benchmark::DoNotOptimize(test->GetChannel(201)->Get(0));
-  }
+  const std::vector<double> values = readings();
+  LocalScratch scratch;
+  benchpair::run(
+      state,
+      [&] {
+        WriteLocalValues(*test, 5, 3, 1, 201, 202, 203);
+        benchmark::DoNotOptimize(test->GetChannel(201)->Get(0));
+      },
+      [&] { localValuesLoopOnce(values, scratch); });
 }
-BENCHMARK(BM_WriteLocalValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteLocalValues)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_LocalValuesLoop(benchmark::State &state)
 {
   const std::vector<double> values = readings();
-  std::vector<double> mean(kReadings), dev(kReadings), var(kReadings), work(kReadings);
-  std::vector<double> out1(kReadings), out2(kReadings), out3(kReadings);
-  for (auto _ : state) {
-    work = values;
-    for (int pass = 0; pass < 3; ++pass) {
-      windowPass(work, 5, mean, dev, var);
-      work = mean;
-    }
-    out1 = mean;
-    out2 = dev;
-    out3 = var;
-    benchmark::DoNotOptimize(out1.data());
-  }
+  LocalScratch scratch;
+  for (auto _ : state)
+    localValuesLoopOnce(values, scratch);
 }
-BENCHMARK(BM_LocalValuesLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocalValuesLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReduceZeroSpikes(benchmark::State &state)
 {
@@ -98,16 +147,21 @@ void BM_ReduceZeroSpikes(benchmark::State &state)
   const std::vector<double> values = readings();
   TZeroSpikesReductionList list;
   list.AppendNew(1, 0.5);
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (int i = 0; i < kReadings; ++i)
-      test->GetChannel(1)->SetValue(i, values[size_t(i)]);
-    state.ResumeTiming();
-    ReduceZeroSpikes(*test, list);
-    benchmark::DoNotOptimize(test->GetChannel(1)->Get(97));
-  }
+  std::vector<double> v;
+  benchpair::run(
+      state,
+      [&] {
+        for (int i = 0; i < kReadings; ++i)
+          test->GetChannel(1)->SetValue(i, values[size_t(i)]);
+        v = values;
+      },
+      [&] {
+        ReduceZeroSpikes(*test, list);
+        benchmark::DoNotOptimize(test->GetChannel(1)->Get(97));
+      },
+      [&] { zeroSpikesLoopOnce(v); });
 }
-BENCHMARK(BM_ReduceZeroSpikes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReduceZeroSpikes)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 void BM_ZeroSpikesLoop(benchmark::State &state)
 {
@@ -117,42 +171,32 @@ void BM_ZeroSpikesLoop(benchmark::State &state)
     state.PauseTiming();
     v = values;
     state.ResumeTiming();
-    for (size_t i = 1; i + 1 < v.size(); ++i) {
-      if (std::isnan(v[i]) || std::isnan(v[i - 1]) || std::isnan(v[i + 1]))
-        continue;
-      const double m = (v[i - 1] + v[i + 1]) / 2;
-      if (v[i] < m * 0.5)
-        v[i] = m;
-    }
-    benchmark::DoNotOptimize(v.data());
+    zeroSpikesLoopOnce(v);
   }
 }
-BENCHMARK(BM_ZeroSpikesLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZeroSpikesLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_Derivative(benchmark::State &state)
 {
   auto test = makeTest();
-  for (auto _ : state) {
-    CalculateDepthGradientChannel(test.get(), 1, 230);
-    benchmark::DoNotOptimize(test->GetChannel(230)->Get(0));
-  }
+  const std::vector<double> values = readings(), depth = depths();
+  std::vector<double> out(kReadings);
+  benchpair::run(
+      state,
+      [&] {
+        CalculateDepthGradientChannel(test.get(), 1, 230);
+        benchmark::DoNotOptimize(test->GetChannel(230)->Get(0));
+      },
+      [&] { derivativeLoopOnce(values, depth, out); });
 }
-BENCHMARK(BM_Derivative)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Derivative)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 void BM_DerivativeLoop(benchmark::State &state)
 {
-  const std::vector<double> values = readings();
-  std::vector<double> depth(kReadings), out(kReadings);
-  for (int i = 0; i < kReadings; ++i)
-    depth[size_t(i)] = 0.02 * i;
-  for (auto _ : state) {
-    std::fill(out.begin(), out.end(), NAN);
-    for (size_t i = 0; i + 1 < values.size(); ++i) {
-      const double dz = depth[i + 1] - depth[i];
-      out[i] = dz != 0 ? (values[i + 1] - values[i]) / dz : NAN;
-    }
-    benchmark::DoNotOptimize(out.data());
-  }
+  const std::vector<double> values = readings(), depth = depths();
+  std::vector<double> out(kReadings);
+  for (auto _ : state)
+    derivativeLoopOnce(values, depth, out);
 }
-BENCHMARK(BM_DerivativeLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DerivativeLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace

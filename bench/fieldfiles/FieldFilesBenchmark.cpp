@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "../PairedTiming.h"
+
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -48,50 +50,60 @@ Files &files()
   return f;
 }
 
+bool readGeotechOnce(const Files &f)
+{
+  TDaneSondowania test;
+  test.FileName = f.path;
+  return ReadGeotechFile(test) && test.Count() == kRows;
+}
+
+bool bareFromCharsOnce(const Files &f)
+{
+  // The file is read from disk too, as the reader must.
+  QFile file(f.path);
+  file.open(QIODevice::ReadOnly);
+  benchmark::DoNotOptimize(file.readAll().size());
+  const char *p = f.numbers.constData();
+  const char *end = p + f.numbers.size();
+  std::vector<double> values;
+  values.reserve(kRows * 5);
+  while (p < end) {
+    double v = 0;
+    const auto r = std::from_chars(p, end, v);
+    values.push_back(v);
+    p = r.ptr + 1;
+  }
+  benchmark::DoNotOptimize(values.data());
+  return values.size() == size_t(kRows) * 5;
+}
+
+// The reader (with the making and freeing of its test record, a few microseconds) and the bare
+// loop beside it in each iteration, for the ratio.
 void GeotechReader(benchmark::State &state)
 {
   Files &f = files();
-  for (auto _ : state) {
-    // A test record is made once per file whatever its format; the reading is what is measured.
-    state.PauseTiming();
-    auto test = std::make_unique<TDaneSondowania>();
-    test->FileName = f.path;
-    state.ResumeTiming();
-    if (!ReadGeotechFile(*test) || test->Count() != kRows)
-      state.SkipWithError("the Geotech file did not read");
-    benchmark::DoNotOptimize(test->Count());
-    state.PauseTiming();
-    test.reset();
-    state.ResumeTiming();
-  }
+  benchpair::run(
+      state,
+      [&] {
+        if (!readGeotechOnce(f))
+          state.SkipWithError("the Geotech file did not read");
+      },
+      [&] {
+        if (!bareFromCharsOnce(f))
+          state.SkipWithError("wrong number count");
+      });
   state.SetItemsProcessed(state.iterations() * kRows * 5);
 }
-BENCHMARK(GeotechReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(GeotechReader)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BareFromChars(benchmark::State &state)
 {
   Files &f = files();
-  for (auto _ : state) {
-    // The file is read from disk too, as the reader must.
-    QFile file(f.path);
-    file.open(QIODevice::ReadOnly);
-    benchmark::DoNotOptimize(file.readAll().size());
-    const char *p = f.numbers.constData();
-    const char *end = p + f.numbers.size();
-    std::vector<double> values;
-    values.reserve(kRows * 5);
-    while (p < end) {
-      double v = 0;
-      const auto r = std::from_chars(p, end, v);
-      values.push_back(v);
-      p = r.ptr + 1;
-    }
-    if (values.size() != size_t(kRows) * 5)
+  for (auto _ : state)
+    if (!bareFromCharsOnce(f))
       state.SkipWithError("wrong number count");
-    benchmark::DoNotOptimize(values.data());
-  }
   state.SetItemsProcessed(state.iterations() * kRows * 5);
 }
-BENCHMARK(BareFromChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareFromChars)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

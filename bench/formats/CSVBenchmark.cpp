@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "../PairedTiming.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -56,39 +58,51 @@ CsvFile &csvFile()
   return f;
 }
 
+bool readCsvOnce(CsvFile &f)
+{
+  TDaneSondowania test(&f.context);
+  test.ZwolnijKanaly();
+  return ReadCSVFile(f.path, test, false, f.layout) && test.Count() == kCsvRows;
+}
+
+double bareFromCharsOnce(CsvFile &f)
+{
+  QFile file(f.path);
+  file.open(QIODevice::ReadOnly);
+  const QByteArray bytes = file.readAll();
+  const char *p = bytes.constData() + bytes.indexOf('\n') + 1;
+  const char *end = bytes.constData() + bytes.size();
+  double sum = 0;
+  while (p < end) {
+    double v = 0;
+    const auto r = std::from_chars(p, end, v);
+    sum += v;
+    p = r.ptr == p ? p + 1 : r.ptr;
+  }
+  return sum;
+}
+
+// The reader, with the bare loop beside it in each iteration for the ratio.
 void BM_CSV_Reader(benchmark::State &state)
 {
   CsvFile &f = csvFile();
-  for (auto _ : state) {
-    TDaneSondowania test(&f.context);
-    test.ZwolnijKanaly();
-    if (!ReadCSVFile(f.path, test, false, f.layout) || test.Count() != kCsvRows)
-      state.SkipWithError("CSV read failed");
-    benchmark::DoNotOptimize(test.Count());
-  }
+  benchpair::run(
+      state,
+      [&] {
+        if (!readCsvOnce(f))
+          state.SkipWithError("CSV read failed");
+      },
+      [&] { benchmark::DoNotOptimize(bareFromCharsOnce(f)); });
 }
 
 void BM_CSV_BareFromChars(benchmark::State &state)
 {
   CsvFile &f = csvFile();
-  for (auto _ : state) {
-    QFile file(f.path);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-    const char *p = bytes.constData() + bytes.indexOf('\n') + 1;
-    const char *end = bytes.constData() + bytes.size();
-    double sum = 0;
-    while (p < end) {
-      double v = 0;
-      const auto r = std::from_chars(p, end, v);
-      sum += v;
-      p = r.ptr == p ? p + 1 : r.ptr;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(bareFromCharsOnce(f));
 }
 
 } // namespace
 
-BENCHMARK(BM_CSV_Reader)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CSV_BareFromChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CSV_Reader)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_CSV_BareFromChars)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "../PairedTiming.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -110,60 +112,83 @@ double parseAll(const char *p, const char *end, const char *separators)
   return sum;
 }
 
+bool readGefOnce(Files &f)
+{
+  TDaneSondowania test(&f.context);
+  test.ZwolnijKanaly();
+  test.FileName = f.gef;
+  TGEFReadResult result;
+  return ReadGEFFile(test, false, result) && test.Count() == kRows;
+}
+
+double gefBareOnce(const Files &f)
+{
+  QFile file(f.gef);
+  file.open(QIODevice::ReadOnly);
+  const QByteArray bytes = file.readAll();
+  const char *data = bytes.constData();
+  const char *eoh = std::strstr(data, "#EOH=");
+  return parseAll(eoh + 5, data + bytes.size(), ";!");
+}
+
+bool readBroOnce(Files &f)
+{
+  TDaneSondowania test(&f.context);
+  test.ZwolnijKanaly();
+  return ReadBroXMLFile(f.bro, test) && test.Count() == kRows;
+}
+
+double broBareOnce(const Files &f)
+{
+  xml::Document doc;
+  doc.loadFromFile(f.bro);
+  const xml::Element *values = doc.root()->child(0)->child(0)->child(0)->child(0)->child(0)->child(0);
+  const QByteArray text = values->text().toLatin1();
+  return parseAll(text.constData(), text.constData() + text.size(), ",;");
+}
+
+// Each reader with its yardstick beside it in each iteration, for the ratio.
 void BM_GEF_Reader(benchmark::State &state)
 {
   Files &f = files();
-  for (auto _ : state) {
-    TDaneSondowania test(&f.context);
-    test.ZwolnijKanaly();
-    test.FileName = f.gef;
-    TGEFReadResult result;
-    if (!ReadGEFFile(test, false, result) || test.Count() != kRows)
-      state.SkipWithError("GEF read failed");
-    benchmark::DoNotOptimize(test.Count());
-  }
+  benchpair::run(
+      state,
+      [&] {
+        if (!readGefOnce(f))
+          state.SkipWithError("GEF read failed");
+      },
+      [&] { benchmark::DoNotOptimize(gefBareOnce(f)); });
 }
 
 void BM_GEF_BareFromChars(benchmark::State &state)
 {
   Files &f = files();
-  for (auto _ : state) {
-    QFile file(f.gef);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-    const char *data = bytes.constData();
-    const char *eoh = std::strstr(data, "#EOH=");
-    benchmark::DoNotOptimize(parseAll(eoh + 5, data + bytes.size(), ";!"));
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(gefBareOnce(f));
 }
 
 void BM_BroXML_Reader(benchmark::State &state)
 {
   Files &f = files();
-  for (auto _ : state) {
-    TDaneSondowania test(&f.context);
-    test.ZwolnijKanaly();
-    if (!ReadBroXMLFile(f.bro, test) || test.Count() != kRows)
-      state.SkipWithError("BRO XML read failed");
-    benchmark::DoNotOptimize(test.Count());
-  }
+  benchpair::run(
+      state,
+      [&] {
+        if (!readBroOnce(f))
+          state.SkipWithError("BRO XML read failed");
+      },
+      [&] { benchmark::DoNotOptimize(broBareOnce(f)); });
 }
 
 void BM_BroXML_XmlParsePlusFromChars(benchmark::State &state)
 {
   Files &f = files();
-  for (auto _ : state) {
-    xml::Document doc;
-    doc.loadFromFile(f.bro);
-    const xml::Element *values = doc.root()->child(0)->child(0)->child(0)->child(0)->child(0)->child(0);
-    const QByteArray text = values->text().toLatin1();
-    benchmark::DoNotOptimize(parseAll(text.constData(), text.constData() + text.size(), ",;"));
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(broBareOnce(f));
 }
 
 } // namespace
 
-BENCHMARK(BM_GEF_Reader)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GEF_BareFromChars)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BroXML_Reader)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BroXML_XmlParsePlusFromChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GEF_Reader)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_GEF_BareFromChars)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BroXML_Reader)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BroXML_XmlParsePlusFromChars)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,6 +5,7 @@
 #include "DaneSondowania.h"
 #include "ImportMappingLists.h"
 #include "NumberText.h"
+#include "ReaderSupport.h"
 #include "Text8Bit.h"
 #include "UnitsOfMeasure.h"
 #include "UserInteraction.h"
@@ -51,20 +52,16 @@ QStringList loadLines(const QString &fileName)
   if (!file.open(QIODevice::ReadOnly))
     return {};
   const QByteArray bytes = file.readAll();
-  QString text;
   const bool hasBom =
       bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+  QStringList lines;
   if (!hasBom) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    text = decoder.decode(bytes);
-    if (decoder.hasError())
-      text = text8::decodeTextFile(bytes);
+    const QString text = decoder.decode(bytes);
+    lines = readers::splitTextLines(decoder.hasError() ? text8::decodeTextFile(bytes) : text);
   } else {
-    text = text8::decodeTextFile(bytes);
+    lines = readers::splitTextLines(text8::decodeTextFile(bytes));
   }
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(u'\r', u'\n');
-  QStringList lines = text.split(u'\n');
   if (!lines.isEmpty() && lines.last().isEmpty())
     lines.removeLast();
   return lines;
@@ -336,13 +333,16 @@ bool isAGS4GroupLine(const QStringList &items)
   return !items.isEmpty() && items[0].compare(QLatin1String("GROUP"), Qt::CaseInsensitive) == 0;
 }
 
-// Reads the lines after a group line up to an empty line, the end or the next group line.
-void readAGS4Group(const QStringList &lines, int from, TAGSSection &section, bool interactive)
+// Reads the lines after a group line up to an empty line, the end or the next group line, and
+// returns the index of that line; after a ragged row, the index of the line after it. No line
+// before the returned one starts a group, so the caller's scan for groups may go on from there.
+int readAGS4Group(const QStringList &lines, int from, TAGSSection &section, bool interactive)
 {
-  for (int i = from; i < lines.size() && !isBlank(lines[i]); ++i) {
+  int i = from;
+  for (; i < lines.size() && !isBlank(lines[i]); ++i) {
     const QStringList items = SplitAGSLine(lines[i]);
     if (isAGS4GroupLine(items))
-      return;
+      return i;
     if (items.size() <= 1)
       continue;
     const QString &descriptor = items[0];
@@ -356,13 +356,14 @@ void readAGS4Group(const QStringList &lines, int from, TAGSSection &section, boo
       continue;
     if (items.size() != section.Count() + 1) {
       fail(format(QStringLiteral("Wrong columns number - line %s"), lines[i]), interactive);
-      return;
+      return i + 1;
     }
     if (descriptor == QLatin1String("DATA")) {
       // A quote inside an AGS 4 item is written twice.
       QStringList values = items.mid(1);
       for (QString &value : values)
-        value.replace(QLatin1String("\"\""), QLatin1String("\""));
+        if (value.contains(u'"'))
+          value.replace(QLatin1String("\"\""), QLatin1String("\""));
       section.AppendValues(values);
       continue;
     }
@@ -370,6 +371,7 @@ void readAGS4Group(const QStringList &lines, int from, TAGSSection &section, boo
       (descriptor == QLatin1String("UNIT") ? section.Get(c)->ColumnUnit : section.Get(c)->ColumnType) =
           items[c + 1];
   }
+  return i;
 }
 
 } // namespace
@@ -414,6 +416,13 @@ TAGSHole *SelectAGSHole(const TAGSFile &File)
   return chosen >= 0 && chosen < int(holes.size()) ? holes[size_t(chosen)] : nullptr;
 }
 
+namespace
+{
+// The AGS 4 read of the file's lines, loaded and with their separators normalised.
+bool readAGS4Lines(const QString &fileName, const QStringList &lines, TAGSFile *file, TDaneSondowania *test,
+                   bool interactive);
+} // namespace
+
 bool ReadAGSFile(const QString &FileName, TAGSFile *File, TDaneSondowania *Test, bool Interactive)
 {
   lastError.clear();
@@ -442,7 +451,7 @@ bool ReadAGSFile(const QString &FileName, TAGSFile *File, TDaneSondowania *Test,
         break;
       }
   if (ags4)
-    return ReadAGS4File(FileName, File, Test, Interactive);
+    return readAGS4Lines(FileName, lines, File, Test, Interactive);
   lines = joinWrappedLines(lines);
   if (!ags3 && Interactive &&
       !ui::confirm(
@@ -563,12 +572,21 @@ bool ReadAGS4File(const QString &FileName, TAGSFile *File, TDaneSondowania *Test
     return false;
   }
   QStringList lines = loadLines(FileName);
+  for (QString &line : lines)
+    line = NormalizeAGSSeparators(line);
+  return readAGS4Lines(FileName, lines, File, Test, Interactive);
+}
+
+namespace
+{
+
+bool readAGS4Lines(const QString &FileName, const QStringList &lines, TAGSFile *File, TDaneSondowania *Test,
+                   bool Interactive)
+{
   if (lines.size() <= 9) {
     lastError = QStringLiteral("File is too short");
     return false;
   }
-  for (QString &line : lines)
-    line = NormalizeAGSSeparators(line);
   std::unique_ptr<TAGSFile> ownFile;
   if (!File) {
     ownFile = std::make_unique<TAGSFile>();
@@ -589,13 +607,19 @@ bool ReadAGS4File(const QString &FileName, TAGSFile *File, TDaneSondowania *Test
   for (int row = 0; row < locations->ValuesCount(); ++row)
     File->Holes.Append(ids->GetValue(row));
 
-  for (int i = 0; i < lines.size(); ++i) {
-    if (isBlank(lines[i]))
+  // Each line is split once: a group's rows are read where the group starts and the scan for the
+  // next group goes on after them.
+  for (int i = 0; i < lines.size();) {
+    if (isBlank(lines[i])) {
+      ++i;
       continue;
+    }
     const QStringList items = SplitAGSLine(lines[i]);
     if (items.size() != 2 || !isAGS4GroupLine(items) ||
-        items[1].compare(QLatin1String("LOCA"), Qt::CaseInsensitive) == 0)
+        items[1].compare(QLatin1String("LOCA"), Qt::CaseInsensitive) == 0) {
+      ++i;
       continue;
+    }
     int heading = -1;
     for (int j = i; j < lines.size() && heading < 0; ++j) {
       if (j > i && isBlank(lines[j]))
@@ -603,16 +627,18 @@ bool ReadAGS4File(const QString &FileName, TAGSFile *File, TDaneSondowania *Test
       if (lines[j].contains(QLatin1String("\"HEADING\"")))
         heading = j;
     }
-    if (heading < 0)
+    if (heading < 0) {
+      ++i;
       continue;
+    }
     if (lines[heading].contains(QLatin1String("\"LOCA_ID\""))) {
       TAGSSection temporary(items[1]);
-      readAGS4Group(lines, i + 1, temporary, Interactive);
+      i = readAGS4Group(lines, i + 1, temporary, Interactive);
       distributeByHole(temporary, *File, QStringLiteral("LOCA_ID"), QStringLiteral("SCPG"), true,
                        Interactive);
     } else {
       TAGSSection *common = File->CommonSections.Add(std::make_unique<TAGSSection>(items[1]));
-      readAGS4Group(lines, i + 1, *common, Interactive);
+      i = readAGS4Group(lines, i + 1, *common, Interactive);
     }
   }
 
@@ -627,6 +653,8 @@ bool ReadAGS4File(const QString &FileName, TAGSFile *File, TDaneSondowania *Test
   }
   return ReadAGS4Hole(*File, *hole, *Test);
 }
+
+} // namespace
 
 bool ReadAGS4Hole(TAGSFile &File, TAGSHole &Hole, TDaneSondowania &Test)
 {

@@ -147,8 +147,7 @@ public:
     const int count = rows();
     m_test.SetCount(count);
     for (size_t i = 0; i < m_slots.size(); ++i)
-      if (TKanal *channel = m_test.NewChannel(m_slots[i]))
-        channel->SetValues(std::move(m_values[i]));
+      m_test.NewChannel(m_slots[i], std::move(m_values[i]));
     m_values.assign(m_slots.size(), {});
   }
 

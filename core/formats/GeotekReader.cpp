@@ -3,6 +3,7 @@
 #include "DaneSondowania.h"
 #include "HeaderField.h"
 #include "NumberText.h"
+#include "ReaderSupport.h"
 #include "Text8Bit.h"
 #include "UserInteraction.h"
 #include "XmlDom.h"
@@ -180,10 +181,7 @@ bool ReadGeotekDataFile(const QString &DataFileName, TRuColumns &Columns)
   QFile file(DataFileName);
   if (!file.open(QIODevice::ReadOnly))
     return failWith(QStringLiteral("Log file not exists. Name: ") + DataFileName);
-  QString text = text8::decodeTextFile(file.readAll());
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(u'\r', u'\n');
-  const QStringList lines = text.split(u'\n');
+  const QStringList lines = readers::splitTextLines(text8::decodeTextFile(file.readAll()));
   if (lines.size() <= 1 || (lines.size() == 2 && lines[1].trimmed().isEmpty()))
     return failWith(QStringLiteral("Data file is empty."));
 

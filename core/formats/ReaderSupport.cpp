@@ -17,6 +17,23 @@ QString lineText(const ByteLines &file, std::string_view line)
   return file.text(line);
 }
 
+QStringList splitTextLines(QStringView text)
+{
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != u'\n' && c != u'\r')
+      continue;
+    lines.append(text.sliced(start, i - start).toString());
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+      ++i;
+    start = i + 1;
+  }
+  lines.append(text.sliced(start).toString());
+  return lines;
+}
+
 std::string_view trimBlanks(std::string_view s)
 {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))

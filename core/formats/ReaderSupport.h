@@ -4,6 +4,7 @@
 #include "FieldFileSupport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <string_view>
 
@@ -18,6 +19,10 @@ using ByteLines = fieldfile::Lines;
 bool readByteLines(const QString &path, ByteLines &out);
 // One line as text: UTF-8 when the file said so, Windows-1252 otherwise.
 QString lineText(const ByteLines &file, std::string_view line);
+
+// The text cut at every CR LF, CR and LF, in one pass (a file written with CR LF would otherwise
+// be rewritten once per line ending); a text ending in a line break ends with an empty line.
+QStringList splitTextLines(QStringView text);
 
 // Blanks (space and tab) trimmed from both ends.
 std::string_view trimBlanks(std::string_view s);

@@ -201,8 +201,19 @@ TKanal *TDaneSondowania::NewChannel(int Nr)
     return nullptr;
   if (TKanal *existing = m_table[size_t(Nr)].get())
     return existing;
+  return NewChannel(Nr, std::vector<double>(size_t(Count()), kNaN));
+}
+
+TKanal *TDaneSondowania::NewChannel(int Nr, std::vector<double> &&Values)
+{
+  if (Nr < 0 || Nr > MaxChannelNumber)
+    return nullptr;
+  if (TKanal *existing = m_table[size_t(Nr)].get()) {
+    existing->SetValues(std::move(Values));
+    return existing;
+  }
   auto channel = std::make_unique<TKanal>(Nr);
-  channel->SetCount(Count());
+  channel->SetValues(std::move(Values));
   TKanal *result = channel.get();
   m_table[size_t(Nr)] = std::move(channel);
   Channels.push_back(result);

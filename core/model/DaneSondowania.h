@@ -88,6 +88,9 @@ public:
   bool ParamExists(int aParamID) const { return GetChannel(aParamID) != nullptr; }
   // The existing channel, or a new one of Count missing rows; nullptr outside 0..500.
   TKanal *NewChannel(int Nr);
+  // The same with these values (Count of them) moved in, without first filling the channel with
+  // missing rows: readers hand over whole columns of a million readings.
+  TKanal *NewChannel(int Nr, std::vector<double> &&Values);
   void DeleteChannel(int Nr);
   void ZerujKanal(int Nr, double aValue);
 

@@ -50,11 +50,17 @@ bool TTestPages::isLastChart(const TChart &chart) const
   return !PageCharts.empty() && PageCharts.back().get() == &chart;
 }
 
-std::vector<TRangeExceed> TTestPages::FindExceeds(const TChartSeries &series, double minimum, double maximum)
+namespace
+{
+
+// The runs of exceeded values from reading `from` on, where no run may be open; stops at the first
+// reading from `until` on where none is.
+std::vector<TRangeExceed> exceedsFrom(const TChartSeries &series, double minimum, double maximum,
+                                      std::size_t from, std::size_t until)
 {
   std::vector<TRangeExceed> runs;
   const std::size_t n = series.X.size();
-  std::size_t i = 0;
+  std::size_t i = from;
   while (i < n && series.Null[i])
     ++i;
   bool open = false;
@@ -70,6 +76,8 @@ std::vector<TRangeExceed> TTestPages::FindExceeds(const TChartSeries &series, do
     open = false;
   };
   for (std::size_t k = i; k < n; ++k) {
+    if (k >= until && !open)
+      break;
     const double x = series.X[k];
     if (series.Null[k] || std::isnan(x))
       continue;
@@ -90,6 +98,29 @@ std::vector<TRangeExceed> TTestPages::FindExceeds(const TChartSeries &series, do
   if (open)
     closeRun(n - 1);
   return runs;
+}
+
+} // namespace
+
+std::vector<TRangeExceed> TTestPages::FindExceeds(const TChartSeries &series, double minimum, double maximum)
+{
+  return exceedsFrom(series, minimum, maximum, 0, series.X.size());
+}
+
+std::vector<TRangeExceed> TTestPages::FindExceeds(const TChartSeries &series, double minimum, double maximum,
+                                                  double depthLo, double depthHi)
+{
+  const auto [first, last] = series.IndicesWithin(depthLo, depthHi);
+  // Back to a reading within the axis range: no run is open after it, so the walk from there finds
+  // the runs the whole walk finds.
+  std::size_t from = first;
+  while (from > 0) {
+    const double x = series.X[from - 1];
+    if (!series.Null[from - 1] && !std::isnan(x) && x <= maximum && x >= minimum)
+      break;
+    --from;
+  }
+  return exceedsFrom(series, minimum, maximum, from, last);
 }
 
 void TTestPages::onBeforeDrawSeriesValues(TChart &chart, TChartSeries &series, QPainter &painter)
@@ -124,7 +155,7 @@ void TTestPages::onBeforeDrawSeriesValues(TChart &chart, TChartSeries &series, Q
     const double lineHeight = metrics.height();
     const double lo = std::min(h.Minimum, h.Maximum);
     const double hi = std::max(h.Minimum, h.Maximum);
-    for (const TRangeExceed &run : FindExceeds(series, lo, hi)) {
+    for (const TRangeExceed &run : FindExceeds(series, lo, hi, vLo, vHi)) {
       if (!overlaps(run.StartDepth, run.EndDepth))
         continue;
       // Above the maximum is the axis's right end unless the axis is inverted.
@@ -186,7 +217,19 @@ void TTestPages::onBeforeDrawSeriesValues(TChart &chart, TChartSeries &series, Q
     painter.save();
     painter.setPen(pen);
     const int count = Test->Count();
-    for (int i = 0; i < count; ++i) {
+    // The plain curve of a CPT channel holds each reading's display depth at the reading's index:
+    // where those run in order, only the runs of missing readings near the page are looked at.
+    int from = 0, until = count;
+    const bool readingsCurve =
+        seriesSettings && (seriesSettings->TestType != ttDMTTest || m_dutch) && series.Count() == count;
+    if (readingsCurve) {
+      const auto [first, last] = series.IndicesWithin(vLo, vHi);
+      from = first > 0 ? int(first) - 1 : 0;
+      while (from > 0 && std::isnan(values->Get(from)) && std::isnan(values->Get(from - 1)))
+        --from;
+      until = int(last) + 1;
+    }
+    for (int i = from; i < count && i < until; ++i) {
       if (!std::isnan(values->Get(i)))
         continue;
       int last = i;

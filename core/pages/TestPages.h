@@ -146,6 +146,11 @@ private:
 public:
   void DrawPredrillingLine(TChart &chart, QPainter &painter);
   static std::vector<TRangeExceed> FindExceeds(const TChartSeries &series, double minimum, double maximum);
+  // Every run of those that overlaps the depths depthLo..depthHi, each as the whole walk finds it,
+  // and perhaps a few more; only the readings near that range are walked when the series' depths
+  // run in order.
+  static std::vector<TRangeExceed> FindExceeds(const TChartSeries &series, double minimum, double maximum,
+                                               double depthLo, double depthHi);
 
   // Page decorations.
   void OnHoleDrawLayer(TDEHole &hole, QPainter &painter, int layerIndex, QRect &rect);

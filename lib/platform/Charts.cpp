@@ -130,9 +130,16 @@ std::vector<double> TChartAxis::TickValues() const
 
 void TChartSeries::AddPoint(double x, double y, bool isNull)
 {
+  if (m_tracked != Y.size() || std::isnan(y)) {
+    m_rising = m_falling = false;
+  } else if (!Y.empty()) {
+    m_rising = m_rising && y >= Y.back();
+    m_falling = m_falling && y <= Y.back();
+  }
   X.push_back(x);
   Y.push_back(y);
   Null.push_back(isNull ? 1 : 0);
+  ++m_tracked;
 }
 
 void TChartSeries::Clear()
@@ -140,6 +147,21 @@ void TChartSeries::Clear()
   X.clear();
   Y.clear();
   Null.clear();
+  m_tracked = 0;
+  m_rising = m_falling = true;
+}
+
+std::pair<std::size_t, std::size_t> TChartSeries::IndicesWithin(double lo, double hi) const
+{
+  const std::size_t n = Y.size();
+  if (m_tracked != n || X.size() != n || Null.size() != n || !(m_rising || m_falling) || std::isnan(lo) ||
+      std::isnan(hi))
+    return {0, n};
+  const auto first = m_rising ? std::partition_point(Y.begin(), Y.end(), [lo](double y) { return y < lo; })
+                              : std::partition_point(Y.begin(), Y.end(), [hi](double y) { return y > hi; });
+  const auto last = m_rising ? std::partition_point(first, Y.end(), [hi](double y) { return y <= hi; })
+                             : std::partition_point(first, Y.end(), [lo](double y) { return y >= lo; });
+  return {std::size_t(first - Y.begin()), std::size_t(last - Y.begin())};
 }
 
 // Chart ---------------------------------------------------------------------------------------------
@@ -357,6 +379,7 @@ void TChart::drawSeries(QPainter &painter, TChartSeries &series)
   auto usable = [&](std::size_t i) {
     return !series.Null[i] && !std::isnan(series.X[i]) && !std::isnan(series.Y[i]);
   };
+  const std::pair<std::size_t, std::size_t> within = series.IndicesWithin(lo, hi);
 
   if (series.LineVisible && series.Pen.style() != Qt::NoPen) {
     painter.setPen(series.Pen);
@@ -375,8 +398,10 @@ void TChart::drawSeries(QPainter &painter, TChartSeries &series)
         painter.drawPolyline(run.constData() + start, int(std::min(kPiece + 1, run.size() - start)));
       run.clear();
     };
+    // Outside these indices no line touches lo..hi.
     const std::size_t n = series.X.size();
-    for (std::size_t i = 1; i < n; ++i) {
+    const std::size_t to = std::min(n - 1, within.second);
+    for (std::size_t i = std::max<std::size_t>(1, within.first); i <= to; ++i) {
       const bool drawn = usable(i - 1) && usable(i) && std::max(series.Y[i - 1], series.Y[i]) >= lo &&
                          std::min(series.Y[i - 1], series.Y[i]) <= hi;
       if (!drawn) {
@@ -405,7 +430,7 @@ void TChart::drawSeries(QPainter &painter, TChartSeries &series)
     painter.setPen(series.PointOutlineVisible ? series.PointOutlinePen : QPen(Qt::NoPen));
     painter.setBrush(series.PointColor);
     const double s = series.PointSize;
-    for (std::size_t i = 0; i < series.X.size(); ++i) {
+    for (std::size_t i = within.first; i < within.second; ++i) {
       if (!usable(i) || series.Y[i] < lo || series.Y[i] > hi)
         continue;
       const QPointF c = pointAt(i);

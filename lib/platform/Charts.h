@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -94,7 +95,12 @@ public:
   void AddPoint(double x, double y, bool isNull);
   void Clear();
   int Count() const { return int(X.size()); }
+  // The points [first, last) whose Y lies within lo..hi, found by bisection when the Y values run
+  // in order either way with none missing; every point otherwise. A long series is drawn a page at
+  // a time, and a page must not cost a walk over all of it.
+  std::pair<std::size_t, std::size_t> IndicesWithin(double lo, double hi) const;
 
+  // Filled through AddPoint, which keeps track of the order of Y.
   std::vector<double> X;
   std::vector<double> Y;
   std::vector<char> Null; // null points break the line and are not painted
@@ -113,6 +119,11 @@ public:
   int Tag = 0;
   void *TagObject = nullptr; // not owned
   std::function<void(TChart &, TChartSeries &, QPainter &)> OnBeforeDrawValues;
+
+private:
+  std::size_t m_tracked = 0; // points added through AddPoint since Clear
+  bool m_rising = true;      // no Y below the one before it, none missing
+  bool m_falling = true;     // no Y above the one before it, none missing
 };
 
 class TChart

@@ -34,6 +34,36 @@ QString key(const QString &fileName)
   return stem(fileName).toLower();
 }
 
+// The entries of a resource folder by case-folded name, the first of a name in the folder's listing
+// order. A folder is listed once, not once per name looked up (a hatch library holds hundreds of
+// pictures); the resource tree only grows when a library loads, so a load empties the listings.
+using Listing = std::map<QString, QString>;
+
+std::map<std::pair<QString, int>, Listing> &listings()
+{
+  static std::map<std::pair<QString, int>, Listing> cache;
+  return cache;
+}
+
+const Listing &listing(const QString &folder, QDir::Filters filters)
+{
+  // Held under mutex() by the caller.
+  Listing &entries = listings()[{folder, int(filters)}];
+  if (entries.empty())
+    for (const QString &entry : QDir(folder).entryList(filters))
+      entries.emplace(entry.toCaseFolded(), entry);
+  return entries;
+}
+
+// The entry of the folder named so without regard to case; empty when there is none.
+QString entryNamed(const QString &folder, QDir::Filters filters, const QString &name)
+{
+  QMutexLocker lock(&mutex());
+  const Listing &entries = listing(folder, filters);
+  const auto it = entries.find(name.toCaseFolded());
+  return it == entries.end() ? QString() : it->second;
+}
+
 } // namespace
 
 EResNotFound::EResNotFound(const QString &name)
@@ -85,6 +115,7 @@ bool load(const QString &fileName)
   if (!library->load())
     return false;
   libraries[s.toLower()] = std::move(library);
+  listings().clear();
   return true;
 }
 
@@ -95,30 +126,23 @@ bool find(const QString &libraryFileName, const QString &resourceName, QByteArra
     if (!loaded().count(key(libraryFileName)))
       return false;
   }
-  QDir dir(QStringLiteral(":/"));
-  for (const QString &prefix : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-    if (prefix.compare(stem(libraryFileName), Qt::CaseInsensitive) == 0) {
-      dir.cd(prefix);
-      break;
-    }
-  if (dir.path() == QLatin1String(":/"))
+  const QString prefix =
+      entryNamed(QStringLiteral(":/"), QDir::Dirs | QDir::NoDotAndDotDot, stem(libraryFileName));
+  if (prefix.isEmpty())
     return false;
-  return findInFolder(dir.path(), resourceName, data);
+  return findInFolder(QDir(QStringLiteral(":/")).filePath(prefix), resourceName, data);
 }
 
 bool findInFolder(const QString &folder, const QString &resourceName, QByteArray &data)
 {
-  const QDir dir(folder);
-  for (const QString &entry : dir.entryList(QDir::Files)) {
-    if (entry.compare(resourceName, Qt::CaseInsensitive) != 0)
-      continue;
-    QFile file(dir.filePath(entry));
-    if (!file.open(QIODevice::ReadOnly))
-      return false;
-    data = file.readAll();
-    return true;
-  }
-  return false;
+  const QString entry = entryNamed(folder, QDir::Files, resourceName);
+  if (entry.isEmpty())
+    return false;
+  QFile file(QDir(folder).filePath(entry));
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  data = file.readAll();
+  return true;
 }
 
 void *resolve(const QString &libraryFileName, const char *symbol)

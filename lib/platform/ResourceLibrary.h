@@ -31,7 +31,8 @@ QString stem(const QString &fileName);
 bool find(const QString &libraryFileName, const QString &resourceName, QByteArray &data);
 
 // The bytes of a file of a resource folder (":/own"), its name matched without regard to case.
-// False when the folder holds no such file or it cannot be read.
+// False when the folder holds no such file or it cannot be read. The folder is listed once until
+// the next library load: meant for compiled-in resources, not for folders on disk.
 bool findInFolder(const QString &folder, const QString &resourceName, QByteArray &data);
 
 // The folder searched for resource libraries: the program's own (the test executable's in tests).

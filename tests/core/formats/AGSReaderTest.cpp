@@ -4,6 +4,7 @@
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "ImportMappingLists.h"
+#include "ReaderSupport.h"
 #include "Text8Bit.h"
 #include "UserInteraction.h"
 
@@ -283,6 +284,90 @@ TEST_F(AGSReading, EncodingsOfTheFileAreRecognised)
               QStringLiteral("Kai Süd µ"))
         << f.name;
   }
+}
+
+// Everything a read put into the file model, group by group, for comparing two reads.
+std::string dump(const TAGSFile &file)
+{
+  QStringList out;
+  auto sections = [&out](const TAGSSections &list, const QString &owner) {
+    for (int s = 0; s < list.Count(); ++s) {
+      const TAGSSection *section = list.Get(s);
+      out << owner + u'/' + section->SectionName + u' ' + QString::number(section->ValuesCount());
+      for (int c = 0; c < section->Count(); ++c) {
+        const TAGSColumn *column = section->Get(c);
+        QStringList values;
+        for (int row = 0; row < column->ValuesCount(); ++row)
+          values << column->GetValue(row);
+        out << column->ColumnName + u'|' + column->ColumnUnit + u'|' + column->ColumnType + u'|' +
+                   values.join(u';');
+      }
+    }
+  };
+  sections(file.CommonSections, QStringLiteral("*"));
+  for (int h = 0; h < file.Holes.Count(); ++h)
+    sections(*file.Holes.Get(h), file.Holes.Get(h)->HoleName);
+  return out.join(u'\n').toStdString();
+}
+
+TEST(AGSLines, EveryLineBreakEndsOneLine)
+{
+  const struct {
+    const char *text;
+    QStringList lines;
+  } cases[] = {
+      {"", {""}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b", ""}},
+      {"a\nb\rc", {"a", "b", "c"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"\r\n\r\n", {"", "", ""}},
+      {"a\r", {"a", ""}},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(readers::splitTextLines(QString::fromLatin1(c.text)), c.lines) << c.text;
+}
+
+// Rows are read where their group starts and the scan for groups goes on after them: line breaks
+// of any kind, groups without a blank line between them and a ragged row before the next group
+// must leave the same groups as the file as written.
+TEST_F(AGSReading, AGS4GroupsAreFoundWhateverTheLineBreaksAndGaps)
+{
+  QFile fixtureFile(fixture("ags4_scpt.ags"));
+  ASSERT_TRUE(fixtureFile.open(QIODevice::ReadOnly));
+  const QByteArray original = fixtureFile.readAll();
+  TAGSFile expected;
+  ASSERT_TRUE(ReadAGSFile(fixture("ags4_scpt.ags"), &expected, &test, false));
+  const std::string expectedDump = dump(expected);
+  ASSERT_GT(expectedDump.size(), 500u);
+
+  QByteArray lf = original, cr = original, noGaps = original;
+  lf.replace("\r\n", "\n");
+  cr.replace("\r\n", "\r");
+  noGaps.replace("\r\n\r\n", "\r\n");
+  QByteArray mixed = original;
+  mixed.replace("\"UNIT\",\"\",\"\"\r\n", "\"UNIT\",\"\",\"\"\n");
+  mixed.replace("\r\n\"DATA\",\"CPT-2\"", "\r\"DATA\",\"CPT-2\"");
+  const struct {
+    const char *name;
+    QByteArray bytes;
+  } files[] = {{"lf.ags", lf}, {"cr.ags", cr}, {"nogaps.ags", noGaps}, {"mixed.ags", mixed}};
+  for (const auto &f : files) {
+    TAGSFile file;
+    ASSERT_TRUE(ReadAGSFile(write(f.name, f.bytes), &file, &test, false)) << f.name;
+    EXPECT_EQ(dump(file), expectedDump) << f.name;
+    EXPECT_EQ(test.Count(), 3) << f.name;
+  }
+
+  // A ragged row ends its group's rows; the group right after it is still read.
+  QByteArray ragged = noGaps;
+  ragged.replace("\"0.000\"\r\n", "\"0.000\"\r\n\"DATA\",\"CPT-1\"\r\n");
+  TAGSFile file;
+  ASSERT_TRUE(ReadAGSFile(write("ragged.ags", ragged), &file, &test, false));
+  EXPECT_EQ(AGSLastError(), QStringLiteral("Wrong columns number - line \"DATA\",\"CPT-1\""));
+  EXPECT_EQ(test.Count(), 3);
+  EXPECT_EQ(std::as_const(*file.Holes.Get(0)).GetSectionByName("SCPG")->ValuesCount(), 1);
 }
 
 } // namespace

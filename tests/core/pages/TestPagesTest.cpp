@@ -10,6 +10,7 @@
 #include "UserInteraction.h"
 
 #include <QFontInfo>
+#include <QPicture>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -401,6 +402,48 @@ TEST_F(TestPagesTest, MissingValuesAreMarkedFromTheFirstReading)
   EXPECT_NEAR(marks[0]->line.y1(), chart.LeftAxis.CalcPos(0.5), 1e-6); // reading 0
   EXPECT_NEAR(marks[0]->line.y2(), chart.LeftAxis.CalcPos(2.5), 1e-6); // first reading after the run
   EXPECT_EQ(marks[0]->pen.width(), 5);
+}
+
+// A page draws only the readings of its own depth range where the depths run in order; a series
+// out of order is walked whole as it always was. Both must record the same pictures: the test below
+// has exceeded values and missing readings in runs across the page ends, and the same test with
+// two depths of its last page swapped (which makes every curve out of order) must give the pages
+// before the last command for command.
+TEST_F(TestPagesTest, APageDrawnFromItsDepthRangeRecordsWhatTheWholeWalkDid)
+{
+  for (const bool levels : {false, true}) {
+    Readings(0.02, 0.02, 1600); // 0.02 .. 32 m, four pages
+    test.NewChannel(2);
+    for (int i = 0; i < test.Count(); ++i) {
+      const double depth = test.Glebokosc()->Get(i);
+      test.GetChannel(1)->SetValue(i, depth > 9 && depth < 11.5 ? 14 : (depth > 19.5 && depth < 21 ? -3 : 5));
+      test.GetChannel(2)->SetValue(i, (depth > 8.5 && depth < 10.5) || depth > 29.5 ? NAN : 2 + i % 7);
+    }
+    Series(1, 1, 1);
+    Series(2, 1, 2);
+    test.rZ()->SetFloatValue(100);
+    test.SetDepthAsLevel(levels);
+    ASSERT_TRUE(pages.RedrawTestGraphs());
+    auto draw = [&](QPainter &p, int i) { return pages.DrawPage(p, i); };
+    const std::vector<QPicture> inOrder = RenderPagesToPictures(device, draw);
+    ASSERT_EQ(inOrder.size(), 4u) << levels;
+
+    const int a = test.Count() - 3, b = test.Count() - 2;
+    const double depthA = test.Glebokosc()->Get(a);
+    test.Glebokosc()->SetValue(a, test.Glebokosc()->Get(b));
+    test.Glebokosc()->SetValue(b, depthA);
+    ASSERT_TRUE(pages.RedrawTestGraphs());
+    const std::vector<QPicture> wholeWalk = RenderPagesToPictures(device, draw);
+    ASSERT_EQ(wholeWalk.size(), inOrder.size()) << levels;
+    auto bytes = [](const QPicture &picture) {
+      return QByteArray(picture.data(), qsizetype(picture.size()));
+    };
+    for (std::size_t page = 0; page + 1 < inOrder.size(); ++page) {
+      EXPECT_GT(inOrder[page].size(), 1000u);
+      EXPECT_TRUE(bytes(inOrder[page]) == bytes(wholeWalk[page]))
+          << "page " << page << (levels ? " as levels" : "");
+    }
+  }
 }
 
 TEST_F(TestPagesTest, WaterTableAndDrillingLevelAreJoined)

@@ -139,3 +139,46 @@ TEST(Charts, DenseCurvesKeepTheirShapeWithFewerPoints)
     peak = std::max(peak, p.x());
   EXPECT_DOUBLE_EQ(peak, 190); // a one-reading spike survives
 }
+
+// The points a page of a series can draw: by bisection where Y runs in order either way, the whole
+// series where it does not (a missing Y, a step back, a bound that is no number).
+TEST(Charts, IndicesWithinADepthRange)
+{
+  TChartAxis h(TChartAxisSide::Top), v(TChartAxisSide::Left);
+  using Range = std::pair<std::size_t, std::size_t>;
+  const struct {
+    std::vector<double> ys;
+    double lo, hi;
+    Range expected;
+  } cases[] = {
+      {{0, 1, 2, 3, 4, 5}, 1.5, 3, {2, 4}},
+      {{0, 1, 1, 1, 2}, 1, 1, {1, 4}},
+      {{0, 1, 2}, 5, 6, {3, 3}},
+      {{0, 1, 2}, -6, -5, {0, 0}},
+      {{5, 4, 3, 2, 1, 0}, 1.5, 3, {2, 4}},
+      {{0, 2, 1, 3}, 1.5, 2.5, {0, 4}},
+      {{0, NAN, 2, 3}, 2, 3, {0, 4}},
+      {{0, 1, 2, 3}, NAN, 3, {0, 4}},
+      {{}, 0, 1, {0, 0}},
+  };
+  for (const auto &c : cases) {
+    TChartSeries series(&h, &v);
+    for (double y : c.ys)
+      series.Add(1, y);
+    EXPECT_EQ(series.IndicesWithin(c.lo, c.hi), c.expected) << c.ys.size() << " " << c.lo << ".." << c.hi;
+  }
+
+  // Points put in past AddPoint are not known to be in order; Clear starts afresh.
+  TChartSeries series(&h, &v);
+  series.Add(1, 0);
+  series.Add(1, 1);
+  series.X.push_back(1);
+  series.Y.push_back(2);
+  series.Null.push_back(0);
+  series.Add(1, 3);
+  EXPECT_EQ(series.IndicesWithin(1, 2), Range(0, 4));
+  series.Clear();
+  for (double y : {0.0, 1.0, 2.0, 3.0})
+    series.Add(1, y);
+  EXPECT_EQ(series.IndicesWithin(1, 2), Range(1, 3));
+}

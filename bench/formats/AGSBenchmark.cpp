@@ -1,0 +1,239 @@
+// Reading AGS 3 and AGS 4 files of 10,000 to 1,000,000 cone rows against the GEF reader on the same
+// readings, wall time. Each iteration reads the AGS file and then the GEF file; the counters give
+// both times, their ratio, the time per reading (flat from 10,000 to 1,000,000 rows when the reader
+// is linear) and the peak memory the AGS read added over the file's size.
+#include "AGSFile.h"
+#include "AGSReader.h"
+#include "CPT_CFG.h"
+#include "DaneSondowania.h"
+#include "GEFFile.h"
+#include "GlobalObjects.h"
+#include "ImportMappingLists.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <malloc.h>
+#include <map>
+
+namespace
+{
+
+struct Reading {
+  double depth, qc, fs, u2;
+};
+
+Reading reading(int i)
+{
+  return {0.02 * (i + 1), 5 + (i % 97) * 0.131, 0.01 + (i % 13) * 0.003, 0.1 + (i % 31) * 0.01};
+}
+
+class Files
+{
+public:
+  Files()
+  {
+    context.ChannelsSettings = &cfg.ChannelsSettings;
+    SetGlobalTestRecordContext(&context);
+    GlobalCFG = &cfg;
+    SetDefaultAGS31Columns(AGS31Columns);
+    SetDefaultAGS40Columns(AGS40Columns);
+  }
+
+  QString path(int rows, const char *kind)
+  {
+    const QString name = QStringLiteral("%1.%2").arg(rows).arg(QLatin1String(kind));
+    auto &known = written[name];
+    if (known.isEmpty()) {
+      known = dir.filePath(name);
+      QByteArray text = QByteArray(kind) == "gef"    ? gef(rows)
+                        : QByteArray(kind) == "ags3" ? ags3(rows)
+                                                     : ags4(rows);
+      QFile f(known);
+      f.open(QIODevice::WriteOnly);
+      f.write(text);
+    }
+    return known;
+  }
+
+  TCPT_CFG cfg;
+  TTestRecordContext context;
+
+private:
+  // The header, then one line a reading as format writes it into the buffer it is given.
+  template <typename Format> static QByteArray withRows(QByteArray text, int rows, Format format)
+  {
+    char line[200];
+    for (int i = 0; i < rows; ++i)
+      text.append(line, format(line, sizeof line, reading(i)));
+    return text;
+  }
+
+  static QByteArray gef(int rows)
+  {
+    return withRows(
+        "#GEFID= 1, 1, 0\r\n#COLUMN= 4\r\n#COLUMNINFO= 1, m, length, 1\r\n"
+        "#COLUMNINFO= 2, MPa, qc, 2\r\n#COLUMNINFO= 3, MPa, fs, 3\r\n#COLUMNINFO= 4, MPa, u2, 6\r\n"
+        "#COLUMNSEPARATOR= ;\r\n#RECORDSEPARATOR= !\r\n#EOH=\r\n",
+        rows, [](char *line, size_t size, const Reading &r) {
+          return std::snprintf(line, size, "%.3f;%.3f;%.4f;%.4f;!\r\n", r.depth, r.qc, r.fs, r.u2);
+        });
+  }
+
+  // MPa and kPa as AGS writes them, so the values go through the unit conversion.
+  static QByteArray ags3(int rows)
+  {
+    return withRows(
+        "\"**PROJ\"\r\n\"*PROJ_ID\",\"*PROJ_AGS\"\r\n\"<UNITS>\",\"\"\r\n\"P1\",\"3.1\"\r\n\r\n"
+        "\"**HOLE\"\r\n\"*HOLE_ID\",\"*HOLE_LOCX\"\r\n\"<UNITS>\",\"m\"\r\n\"CPT-1\",\"100\"\r\n\r\n"
+        "\"**STCN\"\r\n\"*HOLE_ID\",\"*STCN_DPTH\",\"*STCN_RES\",\"*STCN_FRES\",\"*STCN_PWP2\"\r\n"
+        "\"<UNITS>\",\"m\",\"MN/m2\",\"kN/m2\",\"kN/m2\"\r\n",
+        rows, [](char *line, size_t size, const Reading &r) {
+          return std::snprintf(line, size, "\"CPT-1\",\"%.3f\",\"%.3f\",\"%.1f\",\"%.1f\"\r\n", r.depth, r.qc,
+                               r.fs * 1000, r.u2 * 1000);
+        });
+  }
+
+  static QByteArray ags4(int rows)
+  {
+    return withRows(
+        "\"GROUP\",\"TRAN\"\r\n\"HEADING\",\"TRAN_AGS\"\r\n\"UNIT\",\"\"\r\n\"TYPE\",\"X\"\r\n"
+        "\"DATA\",\"4.0.4\"\r\n\r\n"
+        "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\"\r\n\"UNIT\",\"\"\r\n\"TYPE\",\"ID\"\r\n"
+        "\"DATA\",\"CPT-1\"\r\n\r\n"
+        "\"GROUP\",\"SCPG\"\r\n\"HEADING\",\"LOCA_ID\",\"SCPG_TESN\"\r\n\"UNIT\",\"\",\"\"\r\n"
+        "\"TYPE\",\"ID\",\"X\"\r\n\"DATA\",\"CPT-1\",\"1\"\r\n\r\n"
+        "\"GROUP\",\"SCPT\"\r\n"
+        "\"HEADING\",\"LOCA_ID\",\"SCPG_TESN\",\"SCPT_DPTH\",\"SCPT_RES\",\"SCPT_FRES\",\"SCPT_PWP2\"\r\n"
+        "\"UNIT\",\"\",\"\",\"m\",\"MPa\",\"kPa\",\"kPa\"\r\n"
+        "\"TYPE\",\"ID\",\"X\",\"2DP\",\"3DP\",\"1DP\",\"1DP\"\r\n",
+        rows, [](char *line, size_t size, const Reading &r) {
+          return std::snprintf(line, size, "\"DATA\",\"CPT-1\",\"1\",\"%.3f\",\"%.3f\",\"%.1f\",\"%.1f\"\r\n",
+                               r.depth, r.qc, r.fs * 1000, r.u2 * 1000);
+        });
+  }
+
+  QTemporaryDir dir;
+  std::map<QString, QString> written;
+};
+
+Files &files()
+{
+  static Files f;
+  return f;
+}
+
+// Resident and peak resident memory of this process in KiB.
+long statusKiB(const char *key)
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(key))
+      return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+
+// Starts a new peak at the present resident size (Linux: "5" to clear_refs resets VmHWM).
+void resetPeak()
+{
+  malloc_trim(0);
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly))
+    refs.write("5");
+}
+
+bool readAGS(const QString &path, int rows)
+{
+  TDaneSondowania test(&files().context);
+  TAGSFile file;
+  return ReadAGSFile(path, &file, &test, false) && test.Count() == rows;
+}
+
+bool readGEF(const QString &path, int rows)
+{
+  TDaneSondowania test(&files().context);
+  test.ZwolnijKanaly();
+  test.FileName = path;
+  TGEFReadResult result;
+  return ReadGEFFile(test, false, result) && test.Count() == rows;
+}
+
+void agsAgainstGEF(benchmark::State &state, const char *kind)
+{
+  const int rows = int(state.range(0));
+  const QString ags = files().path(rows, kind);
+  const QString gef = files().path(rows, "gef");
+  double agsSeconds = 0, gefSeconds = 0, peakMiB = 0;
+  for (auto _ : state) {
+    resetPeak();
+    const long before = statusKiB("VmRSS:");
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!readAGS(ags, rows))
+      state.SkipWithError("AGS read failed");
+    const auto t1 = std::chrono::steady_clock::now();
+    peakMiB = std::max(peakMiB, (statusKiB("VmHWM:") - before) / 1024.0);
+    const auto t2 = std::chrono::steady_clock::now();
+    if (!readGEF(gef, rows))
+      state.SkipWithError("GEF read failed");
+    const auto t3 = std::chrono::steady_clock::now();
+    agsSeconds += std::chrono::duration<double>(t1 - t0).count();
+    gefSeconds += std::chrono::duration<double>(t3 - t2).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double n = double(state.iterations());
+  const double fileMiB = double(QFileInfo(ags).size()) / (1024.0 * 1024.0);
+  state.counters["ags_ms"] = 1e3 * agsSeconds / n;
+  state.counters["gef_ms"] = 1e3 * gefSeconds / n;
+  state.counters["ratio"] = agsSeconds / gefSeconds;
+  state.counters["ns_per_reading"] = 1e9 * agsSeconds / n / rows;
+  state.counters["file_MiB"] = fileMiB;
+  state.counters["peak_over_file"] = peakMiB / fileMiB;
+}
+
+void BM_AGS3_vs_GEF(benchmark::State &state)
+{
+  agsAgainstGEF(state, "ags3");
+}
+
+void BM_AGS4_vs_GEF(benchmark::State &state)
+{
+  agsAgainstGEF(state, "ags4");
+}
+
+// The real AGS 3 file of the tests, as it stands.
+void BM_AGS3_RealFile(benchmark::State &state)
+{
+  files();
+  const QString path = QStringLiteral(SUITE_TEST_DATA "/real/ags/C6048_ags3.ags");
+  for (auto _ : state) {
+    TDaneSondowania test(&files().context);
+    TAGSFile file;
+    if (!ReadAGSFile(path, &file, &test, false))
+      state.SkipWithError("AGS read failed");
+    benchmark::DoNotOptimize(test.Count());
+  }
+  state.counters["file_MiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+// Iteration time is the AGS read alone; the GEF read beside it only feeds the ratio.
+BENCHMARK(BM_AGS3_vs_GEF)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_AGS4_vs_GEF)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_AGS3_RealFile)->Unit(benchmark::kMillisecond)->UseRealTime();
