@@ -170,6 +170,17 @@ TEST_F(Classifying, AThinLayerOfAtLeastTwoReadingsIsSplitBetweenItsNeighbours)
   EXPECT_NEAR(test->SoilBar()->Get(1)->Bottom(), 2.025, 1e-12);
   EXPECT_NEAR(test->SoilBar()->Get(2)->Top, 2.025, 1e-12);
   EXPECT_NEAR(test->SoilBar()->Get(2)->Bottom(), 3.0, 1e-12);
+
+  // A boundary rounded to the millimetre: the lower layer still ends where it ended, at the next top.
+  setColumn(*test, {{0, 0.5, 3}, {0.5, 1.2, 11}, {1.2, 1.2492, 7}, {1.2492, 2.0, 3}, {2.0, 3.0, 11}});
+  EliminateThinLayers(test.get(), 0.05);
+  ASSERT_EQ(layerZones(*test), (std::vector<int>{3, 11, 3, 11}));
+  EXPECT_NEAR(test->SoilBar()->Get(1)->Bottom(), 1.225, 1e-12);
+  EXPECT_NEAR(test->SoilBar()->Get(2)->Top, 1.225, 1e-12);
+  EXPECT_NEAR(test->SoilBar()->Get(2)->Bottom(), 2.0, 1e-12);
+  EXPECT_NEAR(test->SoilBar()->Get(3)->Top, 2.0, 1e-12);
+  for (int i = 1; i < test->SoilBar()->Count(); ++i)
+    EXPECT_NEAR(test->SoilBar()->Get(i)->Top, test->SoilBar()->Get(i - 1)->Bottom(), 1e-12) << i;
 }
 
 TEST_F(Classifying, ThinnerLayersGoToAlternateSides)
