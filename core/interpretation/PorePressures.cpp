@@ -70,7 +70,7 @@ double seabedCorrectionDepth(const TDaneSondowania *test)
 double InterpY(double x, double x1, double y1, double x2, double y2)
 {
   if (x < x1 || x > x2)
-    throw EMyMathException(QString::asprintf("InterpY: X range exceeds X=%f Min=%f Max=%f", x, x1, x2));
+    throw EMyMathException(QString::asprintf("InterpY: X range exceeds X=%.2f Min=%.2f Max=%.2f", x, x1, x2));
   if (y1 == y2)
     return y1;
   if (x1 == x2)

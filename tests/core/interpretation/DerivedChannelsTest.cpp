@@ -248,7 +248,7 @@ TEST(PorePressures, InterpolationRefusesPointsOutsideItsInterval)
     InterpY(6, 1, 0, 5, 1);
     FAIL();
   } catch (const EMyMathException &e) {
-    EXPECT_STREQ(e.what(), "InterpY: X range exceeds X=6.000000 Min=1.000000 Max=5.000000");
+    EXPECT_STREQ(e.what(), "InterpY: X range exceeds X=6.00 Min=1.00 Max=5.00");
   }
 }
 
