@@ -93,6 +93,17 @@ protected:
     return WaitForReplies(before + 4);
   }
 
+  // Channels, a header whose water table lies 3.5 m above the start (a test offshore) and a block
+  // of n readings: five replies.
+  void StartOffshoreTest(int n)
+  {
+    WriteBlock(n);
+    peer.WriteShortString(200, "-3.5");
+    peer.Command(9);
+    peer.Command(7);
+    peer.Command(4);
+  }
+
   std::unique_ptr<TLiveLink> link;
   TAcquisitionPeer peer;
   QString windowClass;
@@ -196,11 +207,7 @@ TEST_F(Link, EmptyBlockGivesAnEmptyNamedTest)
 TEST_F(Link, NegativeWaterTableMarksTheTestOffshore)
 {
   Announce();
-  WriteBlock(20);
-  peer.WriteShortString(200, "-3.5");
-  peer.Command(9);
-  peer.Command(7);
-  peer.Command(4);
+  StartOffshoreTest(20);
   ASSERT_TRUE(WaitForReplies(5));
   EXPECT_TRUE(GlobalTest->OffShore.IsTrue());
   EXPECT_DOUBLE_EQ(Field(107), 3.5);
@@ -219,11 +226,7 @@ TEST_F(Link, AGrownOffshoreTestIsCorrectedOnceEverywhere)
     ~Restore() { OffShoreSettings = value; }
   } restore{previous};
   Announce();
-  WriteBlock(20);
-  peer.WriteShortString(200, "-3.5");
-  peer.Command(9);
-  peer.Command(7);
-  peer.Command(4);
+  StartOffshoreTest(20);
   ASSERT_TRUE(WaitForReplies(5));
   // The test grows: the next block comes alone.
   WriteBlock(40);

@@ -5,6 +5,7 @@
 #include "PageDevice.h"
 #include "PageFonts.h"
 #include "PageOutput.h"
+#include "RecordedCut.h"
 #include "RecordingDevice.h"
 #include "SharedTypes.h"
 #include "TestHeader.h"
@@ -140,13 +141,6 @@ TEST_F(HeaderPrint, RowTallerThanAPageIsCutOnItsOwnPage)
           if (!name.contains(word))
             EXPECT_TRUE(pages[p]->TextsContaining(word).empty()) << word.toStdString();
     // Cut at the limit: whatever reaches below it is drawn clipped there.
-    bool cut = false;
-    for (const TRecordedItem &item : pages[p]->Items)
-      if (item.rect.bottom() > limit + 1) {
-        cut = true;
-        ASSERT_FALSE(item.clip.isEmpty()) << item.rect.top();
-        EXPECT_LE(item.clip.bottom(), limit + 1);
-      }
-    EXPECT_TRUE(cut);
+    EXPECT_TRUE(ExpectCutAtFoot(*pages[p], limit));
   }
 }

@@ -5,6 +5,7 @@
 #include "PageDevice.h"
 #include "PageFonts.h"
 #include "PageOutput.h"
+#include "RecordedCut.h"
 #include "RecordingDevice.h"
 #include "UserInteraction.h"
 
@@ -97,14 +98,7 @@ TEST_F(SoilLegend, BlockTallerThanAPageIsCutOnItsOwnPage)
     EXPECT_EQ(Texts(*pages[p], "Legend for classification"), 1);
     EXPECT_EQ(Texts(*pages[p], QStringLiteral("Method %1").arg(p + 1)), 1);
     // Whatever reaches past the bottom margin is drawn clipped there.
-    bool cut = false;
-    for (const TRecordedItem &item : pages[p]->Items)
-      if (item.rect.bottom() > foot + 1) {
-        cut = true;
-        ASSERT_FALSE(item.clip.isEmpty()) << item.rect.bottom();
-        EXPECT_LE(item.clip.bottom(), foot + 1);
-      }
-    EXPECT_TRUE(cut) << "a block of 2400 mm reaches past the page";
+    EXPECT_TRUE(ExpectCutAtFoot(*pages[p], foot)) << "a block of 2400 mm reaches past the page";
   }
 }
 
