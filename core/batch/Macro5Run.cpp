@@ -449,8 +449,7 @@ bool TMacro5Run::save(QStringList &log)
     case moOwnFile:
       ok = SaveTestFile(m_test, cpdXML);
       break;
-    case moAGS:
-    {
+    case moAGS: {
       QString warning;
       ok = ExportAGS404(m_test.FileName, &m_test, nullptr, &warning);
       if (!warning.isEmpty())

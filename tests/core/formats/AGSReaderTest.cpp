@@ -235,11 +235,14 @@ TEST_F(AGSReading, RaggedLinesAreReportedWithTheLine)
     QByteArray text;
     const char *message;
   } cases[] = {
-      {"AGS 3 row", ags3 + "\"A\",\"0.1\",\"x\",\"9\"\r\n", "Wrong columns number - line \"A\",\"0.1\",\"x\",\"9\""},
+      {"AGS 3 row", ags3 + "\"A\",\"0.1\",\"x\",\"9\"\r\n",
+       "Wrong columns number - line \"A\",\"0.1\",\"x\",\"9\""},
       {"AGS 3 units", ags3 + "\"<UNITS>\",\"m\"\r\n\"A\",\"0.1\",\"x\"\r\n",
        "Wrong columns number - line \"<UNITS>\",\"m\""},
-      {"AGS 3 continuation", ags3 + "\"A\",\"0.1\",\"x\"\r\n\"<CONT>\",\"y\"\r\n", "Error in line \"<CONT>\",\"y\""},
-      {"AGS 4 row", ags4 + "\"DATA\",\"L1\",\"0.2\"\r\n", "Wrong columns number - line \"DATA\",\"L1\",\"0.2\""},
+      {"AGS 3 continuation", ags3 + "\"A\",\"0.1\",\"x\"\r\n\"<CONT>\",\"y\"\r\n",
+       "Error in line \"<CONT>\",\"y\""},
+      {"AGS 4 row", ags4 + "\"DATA\",\"L1\",\"0.2\"\r\n",
+       "Wrong columns number - line \"DATA\",\"L1\",\"0.2\""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);

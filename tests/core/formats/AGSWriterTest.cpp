@@ -201,7 +201,8 @@ TEST_F(AGSWriting, SoilLayersUserHeadingsAndDissipations)
   const TAGSSection *scdt = ags4.CommonSections.GetSectionByName("SCDT");
   ASSERT_EQ(scdg->ValuesCount(), 1);
   // Every child row names its parent: the SCPG row's test.
-  const QString parent = ags4.CommonSections.GetSectionByName("SCPG")->GetColumnByName("SCPG_TESN")->GetValue(0);
+  const QString parent =
+      ags4.CommonSections.GetSectionByName("SCPG")->GetColumnByName("SCPG_TESN")->GetValue(0);
   EXPECT_EQ(parent, QStringLiteral("CPT-7"));
   EXPECT_EQ(scdg->GetColumnByName("SCPG_TESN")->GetValue(0), parent);
   for (int row = 0; row < scdt->ValuesCount(); ++row)
@@ -240,7 +241,8 @@ TEST_F(AGSWriting, CharactersOutsideTheCodePageAreNamedOnce)
 
   test.GetHeaderField(1)->SetValue(QStringLiteral("Łódź ? Ōtsu Ł"));
   ASSERT_TRUE(ExportAGS404(path("names.ags"), &test, &error, &warning));
-  EXPECT_EQ(warning, QStringLiteral("Characters the file's code page cannot hold were written as \"?\": ŁźŌ"));
+  EXPECT_EQ(warning,
+            QStringLiteral("Characters the file's code page cannot hold were written as \"?\": ŁźŌ"));
   ASSERT_TRUE(ExportAGS31(path("names31.ags"), &test, &error, &warning));
   EXPECT_TRUE(warning.endsWith(QStringLiteral("ŁźŌ"))) << warning.toStdString();
 }

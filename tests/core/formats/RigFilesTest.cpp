@@ -142,7 +142,8 @@ TEST_F(MechanicalFile, ATooShortDriveNamesItsStartDepthInTwoDecimals)
   for (bool interactive : {false, true}) {
     messages.clear();
     EXPECT_FALSE(read(name, interactive));
-    EXPECT_EQ(messages.contains("Too short drive from depth: 1.20 m."), interactive) << messages.join('|').toStdString();
+    EXPECT_EQ(messages.contains("Too short drive from depth: 1.20 m."), interactive)
+        << messages.join('|').toStdString();
   }
 }
 

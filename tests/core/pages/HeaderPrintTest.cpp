@@ -128,7 +128,8 @@ TEST_F(HeaderPrint, RowTallerThanAPageIsCutOnItsOwnPage)
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(print.LastHeaderField, 2);
   // The drawing limit: 10 mm above the bottom margin.
-  const double limit = device.PageHeight - device.MMToYPx(cfg.PageSettings.BottomMargin()) - device.MMToYPx(10);
+  const double limit =
+      device.PageHeight - device.MMToYPx(cfg.PageSettings.BottomMargin()) - device.MMToYPx(10);
   for (std::size_t p = 0; p < pages.size(); ++p) {
     SCOPED_TRACE(p);
     // One row a page, its name in the words it wraps into.
