@@ -46,14 +46,16 @@ bool agsExport(TDaneSondowania &test, const QString &fileName, bool version4)
       return false;
     }
   }
-  QString error;
-  const bool written =
-      version4 ? ExportAGS404(fileName, &test, &error) : ExportAGS31(fileName, &test, &error);
+  QString error, warning;
+  const bool written = version4 ? ExportAGS404(fileName, &test, &error, &warning)
+                                : ExportAGS31(fileName, &test, &error, &warning);
   if (!written) {
     ui::showError(QStringLiteral("Export to ") + fileName + QStringLiteral(" failed") +
                   (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
     return false;
   }
+  if (!warning.isEmpty())
+    ui::showWarning(warning);
   return true;
 }
 

@@ -449,14 +449,18 @@ bool TMacro5Run::save(QStringList &log)
     case moOwnFile:
       ok = SaveTestFile(m_test, cpdXML);
       break;
-    case moAGS:
-      ok = ExportAGS404(m_test.FileName, &m_test);
+    case moAGS: {
+      QString warning;
+      ok = ExportAGS404(m_test.FileName, &m_test, nullptr, &warning);
+      if (!warning.isEmpty())
+        log << warning;
       break;
+    }
     case moCSV:
     case moXLS:
     case moHTML:
-      ExportTestTable(&m_test, false, m_form.Output - moCSV, m_test.FileName);
-      ok = QFileInfo::exists(m_test.FileName);
+      // The file's existence says nothing: a refused overwrite leaves the old one in place.
+      ok = ExportTestTable(&m_test, false, m_form.Output - moCSV, m_test.FileName);
       break;
     case moGEF:
       if (!ExportGEF(&m_test, m_test.FileName, false)) {

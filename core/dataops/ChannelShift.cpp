@@ -6,6 +6,7 @@
 #include "DataOpsSupport.h"
 #include "DerivedChannels.h"
 #include "GlobalObjects.h"
+#include "PorePressures.h"
 #include "UserInteraction.h"
 
 #include <algorithm>
@@ -101,9 +102,15 @@ void DepthCorrectionDefaults(double &fsCm, double &u2Cm)
 
 void CopyRawChannels(TDaneSondowania &test)
 {
-  CopyChannel(&test, 1, 71, true);
-  CopyChannel(&test, 2, 72, true);
-  CopyChannel(&test, 3, 73, true);
+  // Offshore, qc and u2 are already corrected and 71 and 73 hold what was measured: a copy of the
+  // corrected values there would be corrected again at the next load.
+  const bool keepOffshoreRaw = HoldsOffshoreRawCopy(&test);
+  for (int channel : {1, 2, 3}) {
+    const TKanal *raw = test.GetChannel(channel + 70);
+    if (keepOffshoreRaw && channel != 2 && raw && !raw->IsEmpty())
+      continue;
+    CopyChannel(&test, channel, channel + 70, true);
+  }
 }
 
 void CopyRawChannels()

@@ -138,9 +138,27 @@ QString itemLine(const QStringList &items, bool doubleQuotes = false)
   return out.join(u',');
 }
 
-bool save(const QString &fileName, const QString &text, QString *error)
+// The distinct characters of text that the code page cannot hold, in order of appearance.
+QString unfitCharacters(const QString &text, const QByteArray &encoded)
 {
-  return text8::writeFileAtomically(fileName, text8::toWindows1252(text), error);
+  QString unfit;
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (encoded[i] == '?' && text[i] != u'?' && !unfit.contains(text[i]))
+      unfit += text[i];
+  return unfit;
+}
+
+bool save(const QString &fileName, const QString &text, QString *error, QString *warning)
+{
+  const QByteArray bytes = text8::toWindows1252(text);
+  if (warning) {
+    const QString unfit = unfitCharacters(text, bytes);
+    *warning = unfit.isEmpty() ? QString()
+                               : QStringLiteral("Characters the file's code page cannot hold were written as "
+                                                "\"?\": ") +
+                                     unfit;
+  }
+  return text8::writeFileAtomically(fileName, bytes, error);
 }
 
 // AGS 4 wants every type and every unit its groups use listed in TYPE and UNIT.
@@ -343,7 +361,7 @@ QString AGS31Text(const TAGSFile &File)
   return text;
 }
 
-bool ExportAGS31(const QString &FileName, const TDaneSondowania *Test, QString *error)
+bool ExportAGS31(const QString &FileName, const TDaneSondowania *Test, QString *error, QString *warning)
 {
   if (!Test) {
     if (error)
@@ -352,7 +370,7 @@ bool ExportAGS31(const QString &FileName, const TDaneSondowania *Test, QString *
   }
   TAGSFile file;
   BuildAGS31File(*Test, file);
-  return save(FileName, AGS31Text(file), error);
+  return save(FileName, AGS31Text(file), error, warning);
 }
 
 // AGS 4.0.4 ----------------------------------------------------------------------------------------
@@ -492,7 +510,9 @@ void BuildAGS404File(const TDaneSondowania &Test, TAGSFile &File)
       const TDissRec *diss = Test.GetDissipation(d);
       if (!diss->FromFile)
         continue;
-      const QString number = QStringLiteral("%1").arg(d, 2, 10, QChar(u'0'));
+      // The children carry their parent's key, the SCPG row's test name, so that a reader finds it;
+      // the dissipation's own index would name a test that does not exist.
+      const QString &number = id;
       const QString depth = fixed(diss->Gleb, 3);
       const int last = diss->lpom();
       const double lastTime = last >= 0 ? diss->Czas.Get(last) : std::nan("");
@@ -534,7 +554,7 @@ QString AGS4Text(const TAGSFile &File)
   return text;
 }
 
-bool ExportAGS404(const QString &FileName, const TDaneSondowania *Test, QString *error)
+bool ExportAGS404(const QString &FileName, const TDaneSondowania *Test, QString *error, QString *warning)
 {
   if (!Test) {
     if (error)
@@ -543,5 +563,5 @@ bool ExportAGS404(const QString &FileName, const TDaneSondowania *Test, QString 
   }
   TAGSFile file;
   BuildAGS404File(*Test, file);
-  return save(FileName, AGS4Text(file), error);
+  return save(FileName, AGS4Text(file), error, warning);
 }

@@ -10,9 +10,12 @@ class TDaneSondowania;
 class TUnitDefinition;
 
 // True once the file is saved (through a temporary file beside it); false without a test or when
-// saving fails, with the reason in error.
-bool ExportAGS31(const QString &FileName, const TDaneSondowania *Test, QString *error = nullptr);
-bool ExportAGS404(const QString &FileName, const TDaneSondowania *Test, QString *error = nullptr);
+// saving fails, with the reason in error. Characters the file's code page cannot hold are written
+// as "?" and named once in warning (left empty when every character fits).
+bool ExportAGS31(const QString &FileName, const TDaneSondowania *Test, QString *error = nullptr,
+                 QString *warning = nullptr);
+bool ExportAGS404(const QString &FileName, const TDaneSondowania *Test, QString *error = nullptr,
+                  QString *warning = nullptr);
 
 // The groups each writer builds, for callers that want the model rather than the file.
 void BuildAGS31File(const TDaneSondowania &Test, TAGSFile &File);

@@ -92,7 +92,7 @@ void ReadMechanicalHeaderLine(TDaneSondowania &t, const QString &aLine, TMechani
     double number = kNaN;
     const bool isNumber = textfiles::toNumber(item.value, number);
     if (key == u"HA") {
-      if (item.value != u"1")
+      if (item.value != u"1" && read.ShowMessages)
         read.Messages.append(QStringLiteral("Header number has incorrect \"1\" value!"));
     } else if (key == u"HD")
       t.SetHeaderText(115, item.value);
@@ -147,8 +147,8 @@ bool ComputeCycleValues(int first, int last, TMechanicalRead &read)
   if (first + 6 >= int(r.size())) {
     if (read.ShowMessages)
       read.Messages.append(QStringLiteral("Error in range: start cycle depth = %1, end cycle depth = %2.")
-                               .arg(r[size_t(first)].Depth, 0, 'f', 6)
-                               .arg(r[size_t(last)].Depth, 0, 'f', 6));
+                               .arg(r[size_t(first)].Depth, 0, 'f', 2)
+                               .arg(r[size_t(last)].Depth, 0, 'f', 2));
     return false;
   }
   const double tip = (r[size_t(first + 1)].Force + r[size_t(first + 2)].Force) / 2;
@@ -195,7 +195,7 @@ bool SaveMechanicalFileData(TMechanicalRead &read)
         r[size_t(end)].Depth - r[size_t(cycleStart)].Depth < read.Step + read.TipStroke) {
       if (read.ShowMessages)
         read.Messages.append(
-            QStringLiteral("Too short drive from depth: %1 m.").arg(r[size_t(cycleStart)].Depth, 0, 'f', 6));
+            QStringLiteral("Too short drive from depth: %1 m.").arg(r[size_t(cycleStart)].Depth, 0, 'f', 2));
       return false;
     }
     if (r[size_t(i)].IsStartPoint)

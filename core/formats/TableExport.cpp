@@ -431,18 +431,21 @@ TTableExportHooks &TableExportHooks()
   return hooks;
 }
 
-void ExportTestTable(const TDaneSondowania *Test, bool ShowDialog, int FileType, const QString &FileName)
+bool ExportTestTable(const TDaneSondowania *Test, bool ShowDialog, int FileType, const QString &FileName)
 {
   if (!Test)
-    return;
+    return false;
   TTestTableExport exporter(Test);
   exporter.FFileName = FileName;
   exporter.FFileType = FileType;
   exporter.SetAvailableItems();
   exporter.FillData();
   if (ShowDialog && TableExportHooks().ShowDialog && !TableExportHooks().ShowDialog(exporter))
-    return;
+    return false;
   QString error;
-  if (!exporter.SaveToFile(&error) && !error.isEmpty())
+  if (exporter.SaveToFile(&error))
+    return true;
+  if (!error.isEmpty())
     ui::showError(error);
+  return false;
 }

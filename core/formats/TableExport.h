@@ -109,5 +109,6 @@ struct TTableExportHooks {
 };
 TTableExportHooks &TableExportHooks();
 
-// Lays the test out and writes it, with the dialog when asked for. Nothing without a test.
-void ExportTestTable(const TDaneSondowania *Test, bool ShowDialog, int FileType, const QString &FileName);
+// Lays the test out and writes it, with the dialog when asked for. True when the file was written;
+// false without a test, on Cancel, on a refused overwrite and when writing fails.
+bool ExportTestTable(const TDaneSondowania *Test, bool ShowDialog, int FileType, const QString &FileName);

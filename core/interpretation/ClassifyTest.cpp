@@ -142,9 +142,12 @@ public:
       const bool thickNeighbours = prev && next && !thin(prev) && !thin(next);
       if (thickNeighbours && cur->Thickness >= 2 * m_step) {
         const double m = roundMillimetre(cur->Top + cur->Thickness / 2);
+        // The boundary is rounded, so the lower layer keeps its own bottom rather than growing by
+        // half the thin layer: grown, it would reach into the layer below it.
+        const double nextBottom = next->Bottom();
         prev->SetBottom(m);
         next->Top = m;
-        next->Thickness += cur->Thickness / 2;
+        next->SetBottom(nextBottom);
         m_side = 3;
         removeAndAdvance(cur, prev, next);
         continue;

@@ -184,6 +184,11 @@ void CalculateTotalStressChannel(TDaneSondowania *test)
   kPa[0] = gammaP > 0 && dp > 0 ? gammaP * depthAt(test, 0) : 0.0;
   for (int i = 1; i < test->Count(); ++i) {
     const double dz = depthAt(test, i) - depthAt(test, i - 1);
+    // A repeated depth adds no soil: its weight, even a missing one, must not reach the readings below.
+    if (dz == 0) {
+      kPa[size_t(i)] = kPa[size_t(i - 1)];
+      continue;
+    }
     const double weight = depthAt(test, i) > predrilling ? gamma[i] : gammaP;
     kPa[size_t(i)] = kPa[size_t(i - 1)] + weight * dz;
   }

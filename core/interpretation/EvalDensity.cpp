@@ -46,7 +46,8 @@ void TEval1::DoCalculate(TDaneSondowania *AData, TClassification *AClassificatio
 void TEval6::DoCalculate(TDaneSondowania *AData, TClassification *AClassification)
 {
   TEval::DoCalculate(AData, AClassification);
-  Calculate({19, 20, 1}, false, [this](int i) { return lancelottaForm(In(1, i), In(20, i), 98); });
+  // -98 belongs to the form in t/m2; with kPa inputs, as evaluation 1 reads them, the constant is -131.
+  Calculate({19, 20, 1}, false, [this](int i) { return lancelottaForm(In(1, i), In(20, i), 131); });
 }
 
 void TEval17::DoCalculate(TDaneSondowania *AData, TClassification *AClassification)

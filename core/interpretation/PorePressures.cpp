@@ -27,13 +27,42 @@ bool hasReadings(const TDaneSondowania *test)
   return test && test->Count() > 0;
 }
 
-// The raw copy of a channel, made once; later corrections start again from it.
+// The raw copy of a channel holds the values as measured. A reading the copy lacks has never been
+// corrected, so its channel value is raw and joins the copy: a test that grew since the copy was
+// made (the live link's next block) is corrected once, never left missing.
 const TKanal *rawCopy(TDaneSondowania *test, int channel, int rawChannel)
 {
-  if (TKanal *raw = test->GetChannel(rawChannel); raw && !raw->IsEmpty())
-    return raw;
-  CopyChannel(test, channel, rawChannel, false);
-  return test->GetChannel(rawChannel);
+  const TKanal *values = test->GetChannel(channel);
+  TKanal *raw = test->GetChannel(rawChannel);
+  if (!raw)
+    raw = test->NewChannel(rawChannel);
+  for (int i = 0; i < test->Count(); ++i)
+    if (!isNum(raw->Get(i)))
+      raw->SetValue(i, values->Get(i));
+  return raw;
+}
+
+// The depth at which the sensors were zeroed, to be corrected for; NaN when no correction applies.
+double seabedCorrectionDepth(const TDaneSondowania *test)
+{
+  if (!hasReadings(test) || test->OffShore.IsFalse())
+    return kNaN;
+  const double waterDepth = HeaderNumber(test, 107);
+  if (!isNum(waterDepth))
+    return kNaN;
+  const double predrilling = HeaderNumber(test, 104);
+  const TOffShore &settings = test->OffShoreSettings;
+  if (settings.SeabedTestMode == 0)
+    return settings.SeabedTestZeroMode == oztOnLand ? waterDepth : kNaN;
+  switch (settings.BottomBoreholeTestZeroMode) {
+  case oztOnLand:
+    return isNum(predrilling) ? waterDepth : kNaN;
+  case oztOnSeabed:
+    return kNaN;
+  case oztOnBottomBorehole:
+    return isNum(predrilling) ? -std::abs(predrilling) : kNaN;
+  }
+  return kNaN;
 }
 
 } // namespace
@@ -41,7 +70,7 @@ const TKanal *rawCopy(TDaneSondowania *test, int channel, int rawChannel)
 double InterpY(double x, double x1, double y1, double x2, double y2)
 {
   if (x < x1 || x > x2)
-    throw EMyMathException(QString::asprintf("InterpY: X range exceeds X=%f Min=%f Max=%f", x, x1, x2));
+    throw EMyMathException(QString::asprintf("InterpY: X range exceeds X=%.2f Min=%.2f Max=%.2f", x, x1, x2));
   if (y1 == y2)
     return y1;
   if (x1 == x2)
@@ -68,36 +97,16 @@ void CalculateHydrostaticPressureChannel(TDaneSondowania *test)
   CalculateEquilibriumPorePressureChannel(test);
 }
 
+bool HoldsOffshoreRawCopy(const TDaneSondowania *test)
+{
+  return isNum(seabedCorrectionDepth(test));
+}
+
 void ApplyOffshoreSeabedCorrection(TDaneSondowania *test)
 {
-  if (!hasReadings(test) || test->OffShore.IsFalse())
+  const double d = seabedCorrectionDepth(test);
+  if (!isNum(d))
     return;
-  const double waterDepth = HeaderNumber(test, 107);
-  if (!isNum(waterDepth))
-    return;
-  const double predrilling = HeaderNumber(test, 104);
-  double d = 0;
-  const TOffShore &settings = test->OffShoreSettings;
-  if (settings.SeabedTestMode == 0) {
-    if (settings.SeabedTestZeroMode != oztOnLand)
-      return;
-    d = waterDepth;
-  } else {
-    switch (settings.BottomBoreholeTestZeroMode) {
-    case oztOnLand:
-      if (!isNum(predrilling))
-        return;
-      d = waterDepth;
-      break;
-    case oztOnSeabed:
-      return;
-    case oztOnBottomBorehole:
-      if (!isNum(predrilling))
-        return;
-      d = -std::abs(predrilling);
-      break;
-    }
-  }
   // Without a stated area ratio the full water pressure is taken off qc.
   double a = HeaderNumber(test, 319);
   if (!isNum(a))

@@ -21,6 +21,9 @@ void CalculateHydrostaticPressureChannel(TDaneSondowania *test);
 // May raise EMyMathException when the marked dissipation tests are not in increasing depth.
 void CalculateEquilibriumPorePressureChannel(TDaneSondowania *test);
 // Corrects qc (channel 1) and u2 (channel 3) from their raw copies (71 and 73, made on the first
-// run), so that running it again changes nothing.
+// run and extended by readings added since), so that running it again changes nothing.
 void ApplyOffshoreSeabedCorrection(TDaneSondowania *test);
+// True when the test's qc and u2 are corrected offshore, so that channels 71 and 73 hold the raw
+// values the correction starts from and must not be overwritten with corrected ones.
+bool HoldsOffshoreRawCopy(const TDaneSondowania *test);
 void ApplyOffshoreDissipationCorrection(TDaneSondowania *test);

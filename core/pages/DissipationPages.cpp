@@ -233,7 +233,7 @@ void TTestPages::DrawDissipationCaptions(QPainter &painter, const TRectD &chartR
     write(QStringLiteral("%1 = %2 %3").arg(LanguageText(1032), valueText(d->Max), unit), Qt::black);
   if (options[2]) {
     const double last = d->lpom() >= 0 ? d->Czas.Get(d->lpom()) : std::nan("");
-    write(QString::asprintf("%s = %f s", qPrintable(LanguageText(1030)), last), Qt::black);
+    write(QString::asprintf("%s = %.2f s", qPrintable(LanguageText(1030)), last), Qt::black);
   }
 
   // Below the chart: the list of the times, ending half a millimetre above the frame's foot.

@@ -9,7 +9,7 @@ namespace
 {
 
 // clang-format off
-constexpr std::array<TDefaultChannelRow, 98> rows{{
+constexpr std::array<TDefaultChannelRow, 100> rows{{
     {0, "depth", "Penetration length", 2, 0, 3, 0, 50, clBlack},
     {1, "qc", "Point resistance", 6, 0, 3, 0, 50, clRed},
     {2, "fs", "Sleeve friction resistance", 6, 0, 3, 0, 0.5, clGreen},
@@ -99,6 +99,8 @@ constexpr std::array<TDefaultChannelRow, 98> rows{{
     {111, "γDRY", "Unit weight", 7, 0, 2, 0, 30, clBlack},
     {112, "Φ'", "Fi prim", 11, 0, 1, 0, 30, clBlack},
     {113, "ID", "ID", 20, 0, 1, 0, 90, clBlack},
+    {114, "Mo", "Oedometric constrained modulus M0", 6, 0, 3, 0, 5000, clBlack},
+    {115, "ν", "Poisson's ratio", 18, 0, 3, 0, 0.5, clBlack},
     {116, "IL", "Liquidity index", 18, 0, 4, 0, 1, clBlack},
     {117, "ID", "Relative density", 18, 0, 3, 0, 1, clBlack},
     {118, "Φ'", "Effective friction angle", 11, 0, 1, 0, 60, clBlack},

@@ -31,12 +31,17 @@ public:
     if (flags & DirtyTransform)
       m_transform = state.transform();
     if (flags & (DirtyClipRegion | DirtyClipPath | DirtyClipEnabled)) {
+      QRectF clip = m_clip;
       if (!state.isClipEnabled() || state.clipOperation() == Qt::NoClip)
-        m_clip = QRectF();
+        clip = QRectF();
       else if (flags & DirtyClipRegion)
-        m_clip = m_transform.mapRect(QRectF(state.clipRegion().boundingRect()));
+        clip = m_transform.mapRect(QRectF(state.clipRegion().boundingRect()));
       else if (flags & DirtyClipPath)
-        m_clip = m_transform.map(state.clipPath()).boundingRect();
+        clip = m_transform.map(state.clipPath()).boundingRect();
+      // A text drawn in a box narrows the clip in force (it is not replaced by the box).
+      if (state.isClipEnabled() && state.clipOperation() == Qt::IntersectClip && !m_clip.isEmpty())
+        clip = clip.intersected(m_clip);
+      m_clip = clip;
     }
   }
 

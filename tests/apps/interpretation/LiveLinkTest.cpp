@@ -5,6 +5,7 @@
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "GraphWindows.h"
+#include "ImportExportSettings.h"
 #include "InterpretationShell.h"
 #include "Macro5IniSettings.h"
 #include "OnlineSettings.h"
@@ -91,6 +92,17 @@ protected:
     peer.Command(9);
     peer.Command(4);
     return WaitForReplies(before + 4);
+  }
+
+  // Channels, a header whose water table lies 3.5 m above the start (a test offshore) and a block
+  // of n readings: five replies.
+  void StartOffshoreTest(int n)
+  {
+    WriteBlock(n);
+    peer.WriteShortString(200, "-3.5");
+    peer.Command(9);
+    peer.Command(7);
+    peer.Command(4);
   }
 
   std::unique_ptr<TLiveLink> link;
@@ -196,15 +208,39 @@ TEST_F(Link, EmptyBlockGivesAnEmptyNamedTest)
 TEST_F(Link, NegativeWaterTableMarksTheTestOffshore)
 {
   Announce();
-  WriteBlock(20);
-  peer.WriteShortString(200, "-3.5");
-  peer.Command(9);
-  peer.Command(7);
-  peer.Command(4);
+  StartOffshoreTest(20);
   ASSERT_TRUE(WaitForReplies(5));
   EXPECT_TRUE(GlobalTest->OffShore.IsTrue());
   EXPECT_DOUBLE_EQ(Field(107), 3.5);
   EXPECT_TRUE(std::isnan(Field(106)));
+}
+
+// Each block brings every reading raw again; the offshore correction takes the water off each one
+// once, the readings the test grew by included.
+TEST_F(Link, AGrownOffshoreTestIsCorrectedOnceEverywhere)
+{
+  // Sensors zeroed on deck: the program's offshore defaults, which every live test takes.
+  const TOffShore previous = OffShoreSettings;
+  OffShoreSettings.SeabedTestZeroMode = oztOnLand;
+  struct Restore {
+    TOffShore value;
+    ~Restore() { OffShoreSettings = value; }
+  } restore{previous};
+  Announce();
+  StartOffshoreTest(20);
+  ASSERT_TRUE(WaitForReplies(5));
+  // The test grows: the next block comes alone.
+  WriteBlock(40);
+  peer.Command(4);
+  ASSERT_TRUE(WaitForReplies(7));
+  ASSERT_TRUE(GlobalTest->OffShore.IsTrue());
+  ASSERT_EQ(GlobalTest->Count(), 40);
+  const double a = Field(319);
+  ASSERT_FALSE(std::isnan(a));
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_NEAR(GlobalTest->GetChannel(1)->Get(i), (1.0f + float(i) / 10) - 3.5 * a * 0.01, 1e-6) << i;
+    EXPECT_NEAR(GlobalTest->GetChannel(3)->Get(i), 0.01f - 0.035, 1e-6) << i;
+  }
 }
 
 TEST_F(Link, PausedLiveDataGetsNoReplyAndChangesNothing)

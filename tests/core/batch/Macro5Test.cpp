@@ -1,6 +1,8 @@
 #include "../formats/FormatsFixture.h"
+#include "ChannelShift.h"
 #include "Dissipation.h"
 #include "Eval.h"
+#include "GEFExport.h"
 #include "HeaderField.h"
 #include "IniFile.h"
 #include "Kanal.h"
@@ -363,4 +365,109 @@ TEST_F(Macro5, ClassifiesAndRunsTheSelectedEvaluations)
   EXPECT_TRUE(QFile::exists(target + QStringLiteral("/cpt.xcpd")));
   EXPECT_TRUE(test.ParamExists(71));
   EXPECT_TRUE(test.ParamExists(72));
+}
+
+// A seabed test zeroed on land in 50 m of water: qc and u2 lose the water pressure once, however
+// often the file goes through the batch's raw copy, a save and a reopen.
+TEST_F(Macro5, OffshoreCorrectionHoldsThroughMacroM1SavesAndReopens)
+{
+  TDaneSondowania offshore;
+  offshore.SetCount(5);
+  for (int i = 0; i < 5; ++i) {
+    offshore.Glebokosc()->SetValue(i, 1 + 0.02 * i);
+    offshore.NewChannel(1)->SetValue(i, 10);
+    offshore.NewChannel(2)->SetValue(i, 0.1);
+    offshore.NewChannel(3)->SetValue(i, 0.6);
+  }
+  offshore.OffShore = tbTrue;
+  offshore.OffShoreSettings.SeabedTestMode = 0;
+  offshore.OffShoreSettings.SeabedTestZeroMode = oztOnLand;
+  offshore.SetHeaderNative(107, 50);
+  offshore.SetHeaderNative(319, 0.8);
+  ASSERT_TRUE(TDaneSondowaniaInOut::SaveToFile(source + QStringLiteral("/sea.xcpd"), &offshore));
+
+  form.SelectedFiles = {QStringLiteral("sea.xcpd")};
+  form.Macro1 = true;
+  ASSERT_TRUE(ValidateMacro5(form, settings, ini));
+  TDaneSondowania test;
+  TMacro5Run run(form, settings, ini, test);
+  run.Execute();
+  ASSERT_FALSE(run.Failed) << run.Log.join('\n').toStdString();
+
+  const QString saved = target + QStringLiteral("/sea.xcpd");
+  for (int reopen = 0; reopen < 3; ++reopen) {
+    TDaneSondowania again;
+    QString d;
+    ASSERT_TRUE(LoadTestFile(again, ffNone, saved, false, d)) << reopen;
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NEAR(again.GetChannel(1)->Get(i), 9.6, 1e-9) << reopen;
+      EXPECT_NEAR(again.GetChannel(3)->Get(i), 0.1, 1e-9) << reopen;
+      EXPECT_NEAR(again.GetChannel(71)->Get(i), 10, 1e-9) << reopen;
+    }
+    CopyRawChannels(again);
+    again.FileName = saved;
+    ASSERT_TRUE(SaveTestFile(again, cpdXML)) << reopen;
+  }
+}
+
+// Every output kind: a folder standing where the output goes fails the file with the save error and
+// stays a folder; an Excel file whose overwrite is refused fails it and keeps its contents.
+TEST_F(Macro5, AFailedOrRefusedSaveFailsTheFileAndKeepsWhatWasThere)
+{
+  ASSERT_TRUE(QFile::copy(realFile("gef/cpt.gef"), source + QStringLiteral("/cpt.gef")));
+  form.SelectedFiles = {QStringLiteral("cpt.gef")};
+  form.FileFormat = ffGEF1_0_0;
+  form.SavingOption = msOverwrite;
+  // The GEF options the file lacks are confirmed as a user would in the export dialog.
+  GefExportDialog() = [](TDaneSondowania &, TGefExportOptions &) { return true; };
+  struct Restore {
+    ~Restore() { GefExportDialog() = nullptr; }
+  } restore;
+  struct Case {
+    int output;
+    const char *line;
+  } const cases[] = {{moOwnFile, "!Error saving file."}, {moAGS, "!Error saving file."},
+                     {moCSV, "!Error saving file."},     {moXLS, "!Error saving file."},
+                     {moHTML, "!Error saving file."},    {moGEF, "!Gef file error saving file."}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.output);
+    form.Output = c.output;
+    const QString output = target + QStringLiteral("/cpt") + Macro5OutputExtension(c.output);
+    ASSERT_TRUE(QDir().mkpath(output));
+    ASSERT_TRUE(ValidateMacro5(form, settings, ini));
+    TDaneSondowania test;
+    TMacro5Run run(form, settings, ini, test);
+    run.Execute();
+    EXPECT_TRUE(run.Failed);
+    EXPECT_TRUE(run.Log.contains(QLatin1String(c.line))) << run.Log.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(output).isDir());
+    ASSERT_TRUE(QDir(output).removeRecursively());
+  }
+
+  // Without a folder in the way each kind is written.
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.output);
+    form.Output = c.output;
+    ASSERT_TRUE(ValidateMacro5(form, settings, ini));
+    TDaneSondowania test;
+    TMacro5Run run(form, settings, ini, test);
+    run.Execute();
+    EXPECT_FALSE(run.Failed) << run.Log.join('\n').toStdString();
+    EXPECT_GT(QFileInfo(target + QStringLiteral("/cpt") + Macro5OutputExtension(c.output)).size(), 0);
+  }
+
+  const QString xls = target + QStringLiteral("/cpt.xls");
+  QFile old(xls);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  old.write("old contents");
+  old.close();
+  form.Output = moXLS;
+  ASSERT_TRUE(ValidateMacro5(form, settings, ini));
+  user.queueAnswer(ui::No);
+  TDaneSondowania test;
+  TMacro5Run run(form, settings, ini, test);
+  run.Execute();
+  EXPECT_TRUE(run.Failed);
+  EXPECT_TRUE(run.Log.contains(QStringLiteral("!Error saving file."))) << run.Log.join('\n').toStdString();
+  EXPECT_EQ(readAll(xls), QByteArray("old contents"));
 }

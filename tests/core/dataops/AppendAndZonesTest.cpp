@@ -83,8 +83,9 @@ TEST_F(TransitionZoneTest, OkWritesTheVariationAndRebuildsTheZones)
   ASSERT_EQ(TransitionZonesDialogOK(*test, {1, 1, 1, 0.3}, &program), QString());
   const std::vector<double> v = values(*test, 150);
   ASSERT_EQ(v.size(), 30u);
-  EXPECT_DOUBLE_EQ(v[0], 0);
-  EXPECT_GT(v[11], 0.3);
+  // Windows of three readings: those holding the 30 give s / m = (20 sqrt 3 / 3) / (50 / 3).
+  for (int i = 0; i < 30; ++i)
+    EXPECT_NEAR(v[size_t(i)], i >= 10 && i <= 12 ? 0.4 * std::sqrt(3.0) : 0.0, 1e-12) << i;
   ASSERT_EQ(test->TransitionZones.Count(), 1);
   EXPECT_EQ(test->TransitionZones.Get(0)->TopIndex, 10);
   EXPECT_EQ(test->TransitionZones.Get(0)->BottomIndex, 13);

@@ -178,4 +178,15 @@ TEST_F(ChannelShiftTest, MacroM1CopiesTheRawChannelsTheTestHolds)
   ExpectValues(values(*test, 71), ramp(4));
   ExpectValues(values(*test, 72), ramp(4, 10));
   EXPECT_FALSE(test->ParamExists(73));
+
+  // Offshore, qc and u2 are corrected and 71 and 73 keep the measured values they hold.
+  auto offshore = makeTest(
+      2, 0.02, {{1, {9.6, 9.6}}, {2, {0.1, 0.1}}, {3, {0.1, 0.1}}, {71, {10, 10}}, {73, {0.6, 0.6}}});
+  offshore->OffShore = tbTrue;
+  offshore->OffShoreSettings.SeabedTestZeroMode = oztOnLand;
+  offshore->SetHeaderNative(107, 50);
+  CopyRawChannels(*offshore);
+  ExpectValues(values(*offshore, 71), {10, 10});
+  ExpectValues(values(*offshore, 73), {0.6, 0.6});
+  ExpectValues(values(*offshore, 72), {0.1, 0.1});
 }

@@ -216,8 +216,47 @@ TEST_F(AGSReading, DamagedFilesGiveClearErrors)
     const QString expected = c.message.contains(QLatin1String("%1")) ? c.message.arg(path) : c.message;
     EXPECT_EQ(script.shown.back().text, expected) << c.name;
   }
-  // The ragged row was reported with its line.
   EXPECT_FALSE(ReadAGSFile(dir.filePath("missing.ags"), nullptr, &test, false));
+}
+
+TEST_F(AGSReading, RaggedLinesAreReportedWithTheLine)
+{
+  ui::ScriptedInteraction script;
+  ui::ScopedInteraction scoped(&script);
+  const QByteArray ags3 = "\"**PROJ\"\r\n\"*PROJ_AGS\"\r\n\"3.1\"\r\n\"**HOLE\"\r\n\"*HOLE_ID\"\r\n\"A\"\r\n"
+                          "\"**STCN\"\r\n\"*HOLE_ID\",\"*STCN_DPTH\",\"*STCN_REF\"\r\n";
+  const QByteArray ags4 =
+      "\"GROUP\",\"TRAN\"\r\n\"HEADING\",\"TRAN_AGS\"\r\n\"DATA\",\"4.0.4\"\r\n\r\n"
+      "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\"\r\n\"UNIT\",\"\"\r\n\"DATA\",\"L1\"\r\n\r\n"
+      "\"GROUP\",\"SCPG\"\r\n\"HEADING\",\"LOCA_ID\",\"SCPG_TESN\"\r\n\"DATA\",\"L1\",\"1\"\r\n\r\n"
+      "\"GROUP\",\"SCPT\"\r\n\"HEADING\",\"LOCA_ID\",\"SCPT_DPTH\",\"SCPT_RES\"\r\n"
+      "\"UNIT\",\"\",\"m\",\"MPa\"\r\n\"DATA\",\"L1\",\"0.1\",\"1\"\r\n";
+  const struct {
+    const char *what;
+    QByteArray text;
+    const char *message;
+  } cases[] = {
+      {"AGS 3 row", ags3 + "\"A\",\"0.1\",\"x\",\"9\"\r\n",
+       "Wrong columns number - line \"A\",\"0.1\",\"x\",\"9\""},
+      {"AGS 3 units", ags3 + "\"<UNITS>\",\"m\"\r\n\"A\",\"0.1\",\"x\"\r\n",
+       "Wrong columns number - line \"<UNITS>\",\"m\""},
+      {"AGS 3 continuation", ags3 + "\"A\",\"0.1\",\"x\"\r\n\"<CONT>\",\"y\"\r\n",
+       "Error in line \"<CONT>\",\"y\""},
+      {"AGS 4 row", ags4 + "\"DATA\",\"L1\",\"0.2\"\r\n",
+       "Wrong columns number - line \"DATA\",\"L1\",\"0.2\""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    script.shown.clear();
+    ReadAGSFile(write("ragged.ags", c.text), nullptr, &test, true);
+    const QStringList texts = [&] {
+      QStringList t;
+      for (const auto &shown : script.shown)
+        t << shown.text;
+      return t;
+    }();
+    EXPECT_TRUE(texts.contains(QLatin1String(c.message))) << texts.join('|').toStdString();
+  }
 }
 
 TEST_F(AGSReading, AGS4RowOfUnknownLocationStopsItsGroup)

@@ -200,7 +200,13 @@ TEST_F(AGSWriting, SoilLayersUserHeadingsAndDissipations)
   const TAGSSection *scdg = ags4.CommonSections.GetSectionByName("SCDG");
   const TAGSSection *scdt = ags4.CommonSections.GetSectionByName("SCDT");
   ASSERT_EQ(scdg->ValuesCount(), 1);
-  EXPECT_EQ(scdg->GetColumnByName("SCPG_TESN")->GetValue(0), QStringLiteral("00"));
+  // Every child row names its parent: the SCPG row's test.
+  const QString parent =
+      ags4.CommonSections.GetSectionByName("SCPG")->GetColumnByName("SCPG_TESN")->GetValue(0);
+  EXPECT_EQ(parent, QStringLiteral("CPT-7"));
+  EXPECT_EQ(scdg->GetColumnByName("SCPG_TESN")->GetValue(0), parent);
+  for (int row = 0; row < scdt->ValuesCount(); ++row)
+    EXPECT_EQ(scdt->GetColumnByName("SCPG_TESN")->GetValue(row), parent) << row;
   EXPECT_EQ(scdg->GetColumnByName("SCDG_T")->GetValue(0), QStringLiteral("30"));
   EXPECT_EQ(scdg->GetColumnByName("SCDG_PWPE")->GetValue(0), QStringLiteral("0.210"));
   ASSERT_EQ(scdt->ValuesCount(), 3); // readings 1 to 3
@@ -225,6 +231,20 @@ TEST_F(AGSWriting, UnwritableFileFailsWithItsReason)
   QString error;
   EXPECT_FALSE(ExportAGS31(dir.filePath("no/such/folder/x.ags"), &test, &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(AGSWriting, CharactersOutsideTheCodePageAreNamedOnce)
+{
+  QString error, warning;
+  ASSERT_TRUE(ExportAGS404(path("plain.ags"), &test, &error, &warning)) << error.toStdString();
+  EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
+
+  test.GetHeaderField(1)->SetValue(QStringLiteral("Łódź ? Ōtsu Ł"));
+  ASSERT_TRUE(ExportAGS404(path("names.ags"), &test, &error, &warning));
+  EXPECT_EQ(warning,
+            QStringLiteral("Characters the file's code page cannot hold were written as \"?\": ŁźŌ"));
+  ASSERT_TRUE(ExportAGS31(path("names31.ags"), &test, &error, &warning));
+  EXPECT_TRUE(warning.endsWith(QStringLiteral("ŁźŌ"))) << warning.toStdString();
 }
 
 } // namespace

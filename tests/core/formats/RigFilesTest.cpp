@@ -100,11 +100,15 @@ TEST_F(MechanicalFile, ACycleOfSevenReadingsIsMissing)
 
 TEST_F(MechanicalFile, HeaderKeysAndFailures)
 {
-  ASSERT_TRUE(read(file(8, "HA=2,HG=2.1,HN=M1,MC=10,MD=150")));
-  EXPECT_DOUBLE_EQ(field(106), 2.1);
-  EXPECT_EQ(test.GetHeaderField(300)->AsString(), "M1");
-  EXPECT_EQ(test.Naglowek, QStringList({"HA=2", "HG=2.1", "HN=M1", "MC=10", "MD=150"}));
-  EXPECT_TRUE(messages.contains("Header number has incorrect \"1\" value!"));
+  // The header number's message is for the user who opens the file, never for a batch run.
+  for (bool interactive : {false, true}) {
+    messages.clear();
+    ASSERT_TRUE(read(file(8, "HA=2,HG=2.1,HN=M1,MC=10,MD=150"), interactive));
+    EXPECT_DOUBLE_EQ(field(106), 2.1);
+    EXPECT_EQ(test.GetHeaderField(300)->AsString(), "M1");
+    EXPECT_EQ(test.Naglowek, QStringList({"HA=2", "HG=2.1", "HN=M1", "MC=10", "MD=150"}));
+    EXPECT_EQ(messages.contains("Header number has incorrect \"1\" value!"), interactive);
+  }
 
   const struct {
     QByteArray text;
@@ -123,6 +127,24 @@ TEST_F(MechanicalFile, HeaderKeysAndFailures)
   messages.clear();
   EXPECT_FALSE(read(file(8, "MC=10,MD=150", 0.05)));
   EXPECT_EQ(messages.value(0), "Cone parameters are incorrect.");
+}
+
+TEST_F(MechanicalFile, ATooShortDriveNamesItsStartDepthInTwoDecimals)
+{
+  // Cycles start at 1.00, 1.20 and 1.24 m: the one from 1.20 m is shorter than a step and a stroke.
+  QByteArray text = "$\r\nHA=1,MC=10,MD=150\r\n#\r\n";
+  for (int i = 0; i < 16; ++i)
+    text += QStringLiteral("D=%1,MC=5,B=20%2\r\n")
+                .arg(1 + i * 0.02, 0, 'f', 2)
+                .arg(i == 0 || i == 10 || i == 12 ? ",F=17" : "")
+                .toLatin1();
+  const QString name = write("short.mcpt", text);
+  for (bool interactive : {false, true}) {
+    messages.clear();
+    EXPECT_FALSE(read(name, interactive));
+    EXPECT_EQ(messages.contains("Too short drive from depth: 1.20 m."), interactive)
+        << messages.join('|').toStdString();
+  }
 }
 
 TEST_F(MechanicalFile, OpensThroughTheLoader)

@@ -158,6 +158,17 @@ void setColumn(TDaneSondowania &test, std::initializer_list<std::tuple<double, d
     layer->SetBottom(bottom);
   }
 }
+// Where each layer but the last ends; every one must be where the next layer starts.
+std::vector<double> boundaries(const TDaneSondowania &test)
+{
+  std::vector<double> ends;
+  const TSoilBar *bar = test.SoilBar();
+  for (int i = 0; i + 1 < bar->Count(); ++i) {
+    EXPECT_NEAR(bar->Get(i + 1)->Top, bar->Get(i)->Bottom(), 1e-12) << "overlap or gap below layer " << i;
+    ends.push_back(bar->Get(i)->Bottom());
+  }
+  return ends;
+}
 } // namespace
 
 TEST_F(Classifying, AThinLayerOfAtLeastTwoReadingsIsSplitBetweenItsNeighbours)
@@ -170,6 +181,16 @@ TEST_F(Classifying, AThinLayerOfAtLeastTwoReadingsIsSplitBetweenItsNeighbours)
   EXPECT_NEAR(test->SoilBar()->Get(1)->Bottom(), 2.025, 1e-12);
   EXPECT_NEAR(test->SoilBar()->Get(2)->Top, 2.025, 1e-12);
   EXPECT_NEAR(test->SoilBar()->Get(2)->Bottom(), 3.0, 1e-12);
+
+  // A boundary rounded to the millimetre: the lower layer still ends where it ended, at the next top.
+  setColumn(*test, {{0, 0.5, 3}, {0.5, 1.2, 11}, {1.2, 1.2492, 7}, {1.2492, 2.0, 3}, {2.0, 3.0, 11}});
+  EliminateThinLayers(test.get(), 0.05);
+  ASSERT_EQ(layerZones(*test), (std::vector<int>{3, 11, 3, 11}));
+  const std::vector<double> expected{0.5, 1.225, 2.0};
+  const std::vector<double> found = boundaries(*test);
+  ASSERT_EQ(found.size(), expected.size());
+  for (std::size_t i = 0; i < found.size(); ++i)
+    EXPECT_NEAR(found[i], expected[i], 1e-12) << i;
 }
 
 TEST_F(Classifying, ThinnerLayersGoToAlternateSides)

@@ -125,6 +125,13 @@ TEST(Stresses, PredrilledSoilCarriesTheStressDownToThePredrillingDepth)
   CalculateTotalStressChannel(deep.get());
   EXPECT_DOUBLE_EQ(at(*deep, 19, 0), 0.017);
   EXPECT_DOUBLE_EQ(at(*deep, 19, 1), 0.037);
+
+  // Without header 105 a repeated depth at the surface weighs nothing, so nothing below goes missing.
+  auto repeated = makeTest({0, 0, 0.02, 0.04, 1.0}, {{65, {18, 18, 18, 18, 18}}, {19, {}}});
+  CalculateTotalStressChannel(repeated.get());
+  const double expected[] = {0, 0, 18 * 0.02, 18 * 0.04, 18 * 1.0};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_NEAR(at(*repeated, 19, i), expected[i] / 1000, 1e-15) << i;
 }
 
 TEST(NormalisedParameters, DivisorsAreGuardedAndQtnNeedsAnEffectiveStress)
@@ -241,7 +248,7 @@ TEST(PorePressures, InterpolationRefusesPointsOutsideItsInterval)
     InterpY(6, 1, 0, 5, 1);
     FAIL();
   } catch (const EMyMathException &e) {
-    EXPECT_STREQ(e.what(), "InterpY: X range exceeds X=6.000000 Min=1.000000 Max=5.000000");
+    EXPECT_STREQ(e.what(), "InterpY: X range exceeds X=6.00 Min=1.00 Max=5.00");
   }
 }
 
@@ -329,6 +336,19 @@ TEST(PorePressures, OffshoreCorrectionStartsFromTheRawCopiesSoRepeatingChangesNo
     EXPECT_DOUBLE_EQ(at(*test, 73, 1), 0.7);
   }
   EXPECT_TRUE(test->ReCalculationNeed);
+
+  // Readings added since the raw copy was made are raw: they join the copy and are corrected once.
+  test->SetCount(4);
+  test->Glebokosc()->SetValue(2, 3);
+  test->Glebokosc()->SetValue(3, 4);
+  test->GetChannel(1)->SetValue(2, 7.0);
+  test->GetChannel(3)->SetValue(3, 0.9);
+  ApplyOffshoreSeabedCorrection(test.get());
+  EXPECT_NEAR(at(*test, 1, 0), 4.6, 1e-12);
+  EXPECT_NEAR(at(*test, 1, 2), 6.6, 1e-12);
+  EXPECT_NEAR(at(*test, 3, 3), 0.4, 1e-12);
+  EXPECT_DOUBLE_EQ(at(*test, 71, 2), 7.0);
+  EXPECT_TRUE(std::isnan(at(*test, 1, 3))) << "a missing reading stays missing";
 
   // Zeroed on the seabed: nothing to correct; marked not offshore: nothing either.
   auto seabed = makeTest({1}, {{1, {5.0}}});

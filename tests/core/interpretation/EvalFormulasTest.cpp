@@ -54,6 +54,7 @@ TEST(EvalFormulas, WorkedFiguresToThePrintedDigits)
   const Case cases[] = {
       {"1: qt 10, s'v0 0.1", 1, {{17, 10}, {19, 0.2}, {20, 0.1}}, 67, 3},
       {"1: s'v0 0 has no value", 1, {{17, 10}, {19, 0.2}, {20, 0}}, NaN, 0},
+      {"6 agrees with 1: qc 10, s'v0 0.1", 6, {{1, 10}, {19, 0.2}, {20, 0.1}}, 67, 3},
       {"4: qc 1.5, sv0 0.1, Nk 14", 4, {{1, 1.5}, {19, 0.1}}, 0.1, 6, 1, 4, {{0, 14}}},
       {"4: Nk 0 has no value", 4, {{1, 1.5}, {19, 0.1}}, NaN, 0, 1, 4, {{0, 0}}},
       {"5: qc 10", 5, {{1, 10}}, 40, 6},
@@ -103,6 +104,54 @@ TEST(EvalFormulas, WorkedFiguresToThePrintedDigits)
     else
       EXPECT_NEAR(value, c.expected, 0.5 * std::pow(10.0, -c.decimals));
   }
+}
+
+// One reading of each evaluation, worked by hand from its formula, so that a changed constant or
+// a swapped input shows.
+TEST(EvalFormulas, OneHandWorkedReadingEach)
+{
+  ui::ScriptedInteraction interaction;
+  ui::ScopedInteraction uiScope(&interaction);
+  const Case cases[] = {
+      {"2: 0.1 (2 - 0.1) / 0.05", 2, {{17, 2}, {19, 0.1}, {20, 0.05}}, 3.8, 9},
+      {"7: fine soil 8.25 (2 - 0.1)", 7, {{17, 2}, {19, 0.1}}, 8.25 * 1.9, 9},
+      {"11: k 0.3, 0.3 (2 - 0.1) / 0.05", 11, {{17, 2}, {19, 0.1}, {20, 0.05}}, 11.4, 9, 1, 4, {{2, 0.3}}},
+      {"14: 0.1 x OCR 2.5", 14, {{19, 0.1}, {42, 2.5}}, 0.25, 9},
+      {"15: 0.1 x OCR 3", 15, {{19, 0.1}, {43, 3}}, 0.3, 9},
+      {"17: qc 10, s'v0 0.1", 17, {{1, 10}, {20, 0.1}}, 96.112763, 6},
+      {"20: nu 0.25, g 19.62, Vs 100", 20, {{65, 19.62}, {56, 100}}, 50, 9, 1, 4, {{3, 0.25}}},
+      {"23: Kc 1.5 x Qtn 50", 23, {{81, 50}, {100, 1.5}}, 75, 9},
+      {"24: Qtn,cs 10", 24, {{101, 10}}, 0.23, 9},
+      {"25: phi'cv 33, Qtn,cs 100", 25, {{101, 100}}, 37.8, 9, 1, 4, {{4, 33}}},
+      {"25: no phi'cv", 25, {{101, 100}}, NaN, 0, 1, 4, {{4, NaN}}},
+      {"26: Qtn 100", 26, {{81, 100}}, 39.6, 9},
+      {"27: Ic 2, qn 1", 27, {{50, 2}, {21, 1}}, 9.038394, 6},
+      {"29: qt 1", 29, {{17, 1}}, 133.057098, 6},
+      {"30: qt 1, fs 0.01", 30, {{17, 1}, {2, 0.01}}, 135.422620, 6},
+      {"32: Vs 100 at 5 m", 32, {{106, 100}}, 15.514658, 6},
+      {"34: qt1 100", 34, {{58, 100}}, 39.6, 9},
+      {"35: qt1 100", 35, {{58, 100}}, 55.918561, 6},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    interaction.queueChoice(0); // evaluation 32 takes Vs from channel 106; the others ask nothing
+    const double value = runCase(c);
+    interaction.choices.clear();
+    if (std::isnan(c.expected))
+      EXPECT_TRUE(std::isnan(value)) << value;
+    else
+      EXPECT_NEAR(value, c.expected, 0.5 * std::pow(10.0, -c.decimals));
+  }
+
+  // 23 without Kc creates its channel and leaves every reading missing.
+  auto test = makeTest({0, 5});
+  setChannel(*test, 81, {50, 50});
+  classify(*test, 1, {{0, 10, 4}});
+  std::unique_ptr<TEval> eval23 = CreateEval(23);
+  admitAllSoils(*eval23, method(1));
+  eval23->DoCalculate(test.get(), method(1));
+  ASSERT_TRUE(test->ParamExists(101));
+  EXPECT_TRUE(test->GetChannel(101)->IsEmpty());
 }
 
 TEST(EvalFormulas, LiquidityIndexMethods)

@@ -178,7 +178,7 @@ TEST_F(DissipationPages, CaptionsInFeetAndLabelAlignment)
   Add(10);
   auto recorded = Recorded();
   EXPECT_EQ(TextsEqual(*recorded[0], QStringLiteral("D=32.81 ft")), 1);
-  EXPECT_EQ(recorded[0]->TextsContaining(QStringLiteral("Total time = 100.000000 s")).size(), 1u);
+  EXPECT_EQ(recorded[0]->TextsContaining(QStringLiteral("Total time = 100.00 s")).size(), 1u);
   EXPECT_EQ(recorded[0]->TextsContaining(QStringLiteral("Time [s]")).size(), 1u);
 
   cfg.DissLineDescriptionAligment = 1; // lines without labels

@@ -5,6 +5,7 @@
 #include "PageDevice.h"
 #include "PageFonts.h"
 #include "PageOutput.h"
+#include "RecordedCut.h"
 #include "RecordingDevice.h"
 #include "SharedTypes.h"
 #include "TestHeader.h"
@@ -117,13 +118,30 @@ TEST_F(HeaderPrint, RowTallerThanAPageIsCutOnItsOwnPage)
   const std::vector<THeaderField *> fields = LargestGroup();
   for (int i = 0; i < 3; ++i)
     favourites.Add(fields[std::size_t(i)]->ID);
-  cfg.SecondaryHeaderFont.Size = 600;
-  cfg.MainHeaderFont.Size = 600;
+  cfg.SecondaryHeaderFont.Size = 600; // every row is taller than the page
+  cfg.MainHeaderFont.Size = 10;
   cfg.DistinguishFields.clear();
   const TPreviewDevice device(254, 254, 2100, 1000);
   THeaderPrint print(cfg, test, device);
   print.SplitFavoritiesToGroup(favourites);
   auto pages = Render(print, device);
-  EXPECT_LE(pages.size(), 4u);
+  ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(print.LastHeaderField, 2);
+  // The drawing limit: 10 mm above the bottom margin.
+  const double limit =
+      device.PageHeight - device.MMToYPx(cfg.PageSettings.BottomMargin()) - device.MMToYPx(10);
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(p);
+    // One row a page, its name in the words it wraps into.
+    const QString name = fields[p]->DisplayName();
+    for (const QString &word : name.split(u' '))
+      EXPECT_FALSE(pages[p]->TextsContaining(word).empty()) << word.toStdString();
+    for (std::size_t other = 0; other < pages.size(); ++other)
+      if (other != p && fields[other]->DisplayName() != name)
+        for (const QString &word : fields[other]->DisplayName().split(u' '))
+          if (!name.contains(word))
+            EXPECT_TRUE(pages[p]->TextsContaining(word).empty()) << word.toStdString();
+    // Cut at the limit: whatever reaches below it is drawn clipped there.
+    EXPECT_TRUE(ExpectCutAtFoot(*pages[p], limit));
+  }
 }

@@ -5,6 +5,7 @@
 #include "PageDevice.h"
 #include "PageFonts.h"
 #include "PageOutput.h"
+#include "RecordedCut.h"
 #include "RecordingDevice.h"
 #include "UserInteraction.h"
 
@@ -89,7 +90,16 @@ TEST_F(SoilLegend, BlockTallerThanAPageIsCutOnItsOwnPage)
   legend.Options.BoxHeight = 200; // 12 soils of 200 mm
   for (const auto &c : classifications)
     legend.SelectedClassList.push_back(c.get());
-  EXPECT_EQ(Render(legend).size(), 3u);
+  const auto pages = Render(legend);
+  ASSERT_EQ(pages.size(), 3u);
+  const double foot = device.MMToYPx(device.YPxToMM(device.PageHeight) - cfg.PageSettings.BottomMargin());
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(Texts(*pages[p], "Legend for classification"), 1);
+    EXPECT_EQ(Texts(*pages[p], QStringLiteral("Method %1").arg(p + 1)), 1);
+    // Whatever reaches past the bottom margin is drawn clipped there.
+    EXPECT_TRUE(ExpectCutAtFoot(*pages[p], foot)) << "a block of 2400 mm reaches past the page";
+  }
 }
 
 TEST_F(SoilLegend, VaneSettingsRefuseANonPositiveLineWidth)

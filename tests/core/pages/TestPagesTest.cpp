@@ -10,6 +10,7 @@
 #include "UserInteraction.h"
 
 #include <QFontInfo>
+#include <QPainter>
 #include <QPicture>
 #include <QProcess>
 #include <QRegularExpression>
@@ -777,6 +778,87 @@ TEST_F(TestPagesTest, ReferenceLinesZeroReadingsZonesAndGroundLevel)
   auto ground = LinesWithColor(*recorded[0], QColor(128, 128, 0));
   ASSERT_FALSE(ground.empty());
   EXPECT_NEAR(ground[0]->line.y1(), chart.LeftAxis.CalcPos(0), 1e-6);
+}
+
+// The preview's pictures hold what a page draws: played back, every text and shape is there.
+TEST_F(TestPagesTest, PicturesHoldThePagesTextsAndLines)
+{
+  Readings(0, 0.5, 41);
+  Series(1, 1, 1);
+  Series(2, 1, 2);
+  auto recorded = Recorded();
+  std::vector<QPicture> pictures =
+      RenderPagesToPictures(device, [&](QPainter &p, int i) { return pages.DrawPage(p, i); });
+  ASSERT_EQ(pictures.size(), recorded.size());
+  const auto texts = [](const TRecordingDevice &page) {
+    QStringList list;
+    for (const TRecordedItem *text : page.Texts())
+      list << text->text;
+    list.sort();
+    return list;
+  };
+  for (std::size_t p = 0; p < pictures.size(); ++p) {
+    SCOPED_TRACE(p);
+    TRecordingDevice played(device.PageWidth, device.PageHeight, device.DpiX, device.DpiY);
+    QPainter painter(&played);
+    pictures[p].play(&painter);
+    painter.end();
+    EXPECT_FALSE(recorded[p]->Texts().empty());
+    EXPECT_EQ(texts(played), texts(*recorded[p]));
+    // A picture plays lines back as polylines and rectangles as paths: the shapes are counted.
+    EXPECT_EQ(played.Items.size(), recorded[p]->Items.size());
+  }
+}
+
+// Four groups of five slanted strokes, 100 by 30 pixels, hanging below depth 0 at the end of the
+// top axis; at its start when that axis runs the other way.
+TEST_F(TestPagesTest, GroundLevelSymbolHangsAtTheEndOfTheHorizontalAxis)
+{
+  Readings(0, 0.5, 17);
+  Series(1, 1, 1);
+  cfg.ShowGroundLevelLine = false;
+  cfg.ShowGroundLevelSymbol = true;
+  cfg.GroundLevelSymbolColor = clPurple;
+  cfg.GroundLevelSymbolSizeX = 10; // 100 px
+  cfg.GroundLevelSymbolSizeY = 3;  // 30 px
+  for (bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted);
+    cfg.Graphs.Get(1)->AxisSettings.Top.Inverted = inverted;
+    auto recorded = Recorded();
+    const TDEChart &chart = *pages.PageCharts[0];
+    const double y = chart.LeftAxis.CalcPos(0);
+    const double right = inverted ? chart.TopAxis.StartPx + 100 : chart.TopAxis.EndPx;
+    auto strokes = LinesWithColor(*recorded[0], QColor(128, 0, 128));
+    ASSERT_EQ(strokes.size(), 20u);
+    for (std::size_t k = 0; k < strokes.size(); ++k) {
+      SCOPED_TRACE(k);
+      const QLineF line = strokes[k]->line;
+      EXPECT_NEAR(line.x1(), right - 100 + 5.0 * double(k + 1), 1e-6);
+      EXPECT_NEAR(line.x2(), right - 100 + 5.0 * double(k), 1e-6);
+      EXPECT_NEAR(line.y1(), y, 1e-6);
+      EXPECT_NEAR(line.y2(), y + 30, 1e-6);
+    }
+  }
+}
+
+// The Dutch view's second chart has no left axis; a line in the axis pen closes its plot there.
+TEST_F(TestPagesTest, DutchViewClosesTheSecondChartOnTheLeft)
+{
+  Readings(0, 0.5, 21);
+  cfg.GraphViewStyle = trDutchStd;
+  Series(1, 1, 1);
+  Series(2, 1, 2);
+  cfg.AxisLine.SetColor(clNavy);
+  auto recorded = Recorded();
+  ASSERT_EQ(pages.PageCharts.size(), 2u);
+  const QRect plot = pages.PageCharts[1]->PlotRect();
+  int closing = 0;
+  for (const TRecordedItem *line : LinesWithColor(*recorded[0], QColor(0, 0, 128)))
+    closing += line->line.x1() == plot.left() && line->line.x2() == plot.left() &&
+                       line->line.y1() == plot.top() && line->line.y2() == plot.top() + plot.height()
+                   ? 1
+                   : 0;
+  EXPECT_EQ(closing, 1);
 }
 
 TEST_F(TestPagesTest, AnImpossibleLayoutDrawsNoPage)

@@ -54,7 +54,7 @@ TColor colourOf(const QString &name)
 TEST(DefaultChannelTable, EveryRowReachesItsChannelDefinition)
 {
   const std::vector<ExpectedRow> expected = readFixture();
-  ASSERT_EQ(expected.size(), 98u);
+  ASSERT_EQ(expected.size(), 100u);
   ASSERT_EQ(DefaultChannelTable().size(), expected.size());
 
   TCPT_CFG cfg;
