@@ -2,8 +2,11 @@
 
 namespace
 {
-// Names are compared ignoring case; the index holds each name once, case-folded, with the position
-// of its first item, and the item found is checked against the name as a linear search would.
+// Names are compared ignoring case. A short list is searched from its start; a long one gets an
+// index of each name, case-folded, with the position of its first item, made at its first lookup
+// and kept up as items are added. The item found is checked against the name as the search would.
+constexpr std::size_t kIndexFrom = 16;
+
 QString nameKey(const QString &name)
 {
   return name.toCaseFolded();
@@ -11,15 +14,26 @@ QString nameKey(const QString &name)
 
 void remember(QHash<QString, int> &index, const QString &name, int position)
 {
+  if (index.isEmpty())
+    return; // not made yet: the first long lookup makes it
   const QString key = nameKey(name);
   if (!index.contains(key))
     index.insert(key, position);
 }
 
 template <typename Item, typename NameOf>
-Item *lookUp(const QHash<QString, int> &index, const std::vector<std::unique_ptr<Item>> &items, const QString &name,
+Item *lookUp(QHash<QString, int> &index, const std::vector<std::unique_ptr<Item>> &items, const QString &name,
              NameOf nameOf)
 {
+  if (items.size() < kIndexFrom) {
+    for (const auto &item : items)
+      if (nameOf(*item).compare(name, Qt::CaseInsensitive) == 0)
+        return item.get();
+    return nullptr;
+  }
+  if (index.isEmpty())
+    for (std::size_t i = items.size(); i-- > 0;)
+      index.insert(nameKey(nameOf(*items[i])), int(i)); // the first of a name is inserted last
   const auto it = index.constFind(nameKey(name));
   if (it == index.constEnd() || *it < 0 || *it >= int(items.size()))
     return nullptr;

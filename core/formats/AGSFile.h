@@ -60,9 +60,9 @@ public:
 
 private:
   std::vector<std::unique_ptr<TAGSColumn>> FColumns;
-  // Case-folded name to the first column of that name: files with many headings are read
-  // without walking them all for each one.
-  QHash<QString, int> FColumnIndex;
+  // Case-folded name to the first column of that name, made once there are many: files with many
+  // headings are read without walking them all for each one.
+  mutable QHash<QString, int> FColumnIndex;
   int FValuesCount = 0;
 };
 
@@ -91,7 +91,7 @@ public:
 
 private:
   std::vector<std::unique_ptr<TAGSSection>> FSections;
-  QHash<QString, int> FSectionIndex; // case-folded name to the first group of that name
+  mutable QHash<QString, int> FSectionIndex; // case-folded name to the first group of that name
 };
 
 // The groups of one hole (AGS 3 HOLE, AGS 4 LOCA).
@@ -121,7 +121,7 @@ public:
 
 private:
   std::vector<std::unique_ptr<TAGSHole>> FHoles;
-  QHash<QString, int> FHoleIndex; // case-folded ID to the first hole of that ID
+  mutable QHash<QString, int> FHoleIndex; // case-folded ID to the first hole of that ID
 };
 
 class TAGSFile
