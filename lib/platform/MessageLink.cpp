@@ -23,26 +23,30 @@ constexpr std::size_t kMaxDeferred = 10000;
 constexpr qint64 kMaxUnsent = qint64(4) << 20;
 } // namespace
 
-bool peerIsOwnUser(qintptr socketDescriptor)
+namespace
+{
+std::optional<ucred> peerCredentials(qintptr socketDescriptor)
 {
   struct ucred credentials {
   };
   socklen_t size = sizeof credentials;
   if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
       size != sizeof credentials)
-    return false;
-  return credentials.uid == ::geteuid();
+    return std::nullopt;
+  return credentials;
+}
+} // namespace
+
+bool peerIsOwnUser(qintptr socketDescriptor)
+{
+  const std::optional<ucred> credentials = peerCredentials(socketDescriptor);
+  return credentials && credentials->uid == ::geteuid();
 }
 
 qint64 peerProcessId(qintptr socketDescriptor)
 {
-  struct ucred credentials {
-  };
-  socklen_t size = sizeof credentials;
-  if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
-      size != sizeof credentials)
-    return -1;
-  return credentials.pid;
+  const std::optional<ucred> credentials = peerCredentials(socketDescriptor);
+  return credentials ? qint64(credentials->pid) : -1;
 }
 
 // Connection -------------------------------------------------------------------------------------
