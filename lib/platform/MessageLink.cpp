@@ -49,6 +49,17 @@ qint64 peerProcessId(qintptr socketDescriptor)
   return credentials ? qint64(credentials->pid) : -1;
 }
 
+namespace
+{
+Frame messageFrame(const PostedMessage &message, bool waits)
+{
+  Frame frame;
+  frame.message = message;
+  frame.waits = waits;
+  return frame;
+}
+} // namespace
+
 // Connection -------------------------------------------------------------------------------------
 
 Connection::Connection(QLocalSocket *socket) : m_socket(socket)
@@ -179,9 +190,7 @@ bool Connection::writeQueued(const QByteArray &bytes)
 
 bool Connection::post(const PostedMessage &message)
 {
-  Frame frame;
-  frame.message = message;
-  return post(std::move(frame));
+  return post(messageFrame(message, false));
 }
 
 bool Connection::post(Frame frame)
@@ -193,16 +202,12 @@ bool Connection::post(Frame frame)
 
 bool Connection::postQueued(const PostedMessage &message)
 {
-  Frame frame;
-  frame.message = message;
-  return writeQueued(encodeFrame(frame));
+  return writeQueued(encodeFrame(messageFrame(message, false)));
 }
 
 bool Connection::notify(const PostedMessage &message)
 {
-  Frame frame;
-  frame.message = message;
-  return notify(std::move(frame));
+  return notify(messageFrame(message, true));
 }
 
 bool Connection::notify(Frame frame)
@@ -217,9 +222,7 @@ bool Connection::notify(Frame frame)
 
 std::optional<qint64> Connection::send(const PostedMessage &message, int timeoutMs)
 {
-  Frame frame;
-  frame.message = message;
-  return send(std::move(frame), timeoutMs);
+  return send(messageFrame(message, true), timeoutMs);
 }
 
 std::optional<qint64> Connection::send(Frame frame, int timeoutMs)
