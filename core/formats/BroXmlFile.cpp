@@ -284,8 +284,11 @@ bool ReadBroXMLFile(const QString &FileName, TDaneSondowania &Test, QString *mes
   if (!QFileInfo(FileName).isFile())
     return false;
   xml::Document document;
-  if (!document.loadFromFile(FileName))
+  if (!document.loadFromFile(FileName)) {
+    if (message)
+      *message = QStringLiteral("File %1 is damaged: %2").arg(FileName, document.error().toString());
     return false;
+  }
   const xml::Element *survey = findSurvey(document.root());
   const xml::Element *parameters = childByLocalName(survey, u"parameters");
   if (!parameters)

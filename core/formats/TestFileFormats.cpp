@@ -167,7 +167,10 @@ bool readAGS(TTestFileReadRequest &r)
 
 bool readGeotek(TTestFileReadRequest &r)
 {
-  return ReadGeotekFile(r.Test.FileName, &r.Test);
+  if (ReadGeotekFile(r.Test.FileName, &r.Test))
+    return true;
+  r.Message = GeotekLastError();
+  return false;
 }
 
 bool readDMT(TTestFileReadRequest &r)

@@ -93,9 +93,10 @@ bool readFile(TDaneSondowania &t, const QString &fileName, TCPTFileFormat format
     if (!request.Message.isEmpty())
       messages.append(request.Message);
     if (ok) {
-      // A reader that read the file may still have had something to say (skipped lines, an empty test).
-      for (const QString &m : messages)
-        ui::showMessage(m);
+      // A reader that read the file may still have had something to say (skipped lines, an empty
+      // test); why a reader tried before it could not is no longer of interest.
+      if (!request.Message.isEmpty())
+        ui::showMessage(request.Message);
       return true;
     }
   }

@@ -448,6 +448,16 @@ TEST_F(TestFileLoader, AFailedReadNamesTheFileAndSaysWhy)
       << shown.toStdString();
   EXPECT_TRUE(shown.contains(QStringLiteral("File: ") + file)) << shown.toStdString();
   EXPECT_TRUE(shown.contains(QStringLiteral("damaged"))) << shown.toStdString();
+
+  // The same for an XML file of the register.
+  user.shown.clear();
+  const QString bro = write(QStringLiteral("bad.xml"), "<?xml version=\"1.0\"?>\n<dispatchDataResponse "
+                                                       "xmlns=\"http://www.broservices.nl/xsd/cptcommon/1.1\">"
+                                                       "&nosuch;</dispatchDataResponse>\n");
+  EXPECT_FALSE(load(bro));
+  const QString broShown = shownTexts().join('|');
+  EXPECT_TRUE(broShown.contains(QStringLiteral("File %1 is damaged: ").arg(bro))) << broShown.toStdString();
+  EXPECT_TRUE(broShown.contains(QStringLiteral("File ") + bro + QStringLiteral(" read error or file not exists")));
 }
 
 TEST_F(TestFileLoader, LegacySaveWritesTheSoilColumnUnderTheTestsName)
