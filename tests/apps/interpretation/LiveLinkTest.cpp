@@ -411,6 +411,8 @@ TEST_F(Link, ASegmentMadeByAnotherUserAndHandedOverIsRefused)
     }
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+      GTEST_SKIP() << "this machine does not let the test take another user's id";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const int id = ::shmget(planted, 0, 0);
     QByteArray copy;
