@@ -187,8 +187,10 @@ void TLiveLink::handshake(progmsg::Connection &from)
   copy.hasCopyData = true;
   // cbData counts characters, not bytes: the acquisition program reads it so.
   copy.copyData = progmsg::CopyData::fromText(0, path, quint32(path.size()));
-  from.send(copy);
-  from.send(progmsg::PostedMessage{WM_LINK_COMMAND, TInterpretationShell::ProgramVersion, LinkAcknowledged});
+  // Neither reply waits here for the peer to handle it: a peer that never answers must not hold
+  // up the window.
+  from.notify(copy);
+  from.notify(progmsg::PostedMessage{WM_LINK_COMMAND, TInterpretationShell::ProgramVersion, LinkAcknowledged});
 }
 
 std::shared_ptr<progmsg::Connection>
@@ -205,13 +207,13 @@ TLiveLink::replyTarget(const std::shared_ptr<progmsg::Connection> &from) const
 void TLiveLink::acknowledge(const std::shared_ptr<progmsg::Connection> &to)
 {
   if (const std::shared_ptr<progmsg::Connection> target = replyTarget(to))
-    target->send(progmsg::PostedMessage{WM_LINK_COMMAND, 0, LinkAcknowledged});
+    target->notify(progmsg::PostedMessage{WM_LINK_COMMAND, 0, LinkAcknowledged});
 }
 
 void TLiveLink::postReply(const std::shared_ptr<progmsg::Connection> &to, qint64 lParam)
 {
   if (to)
-    to->post(progmsg::PostedMessage{WM_LINK_COMMAND, 0, lParam});
+    to->postQueued(progmsg::PostedMessage{WM_LINK_COMMAND, 0, lParam});
 }
 
 // Reading the segments ---------------------------------------------------------------------------

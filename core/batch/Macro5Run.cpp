@@ -33,6 +33,17 @@
 
 namespace
 {
+// A file's name as written in the log: a line break or another control character in the name
+// shows as "?", so a name can never start a log line of its own.
+QString logName(QString name)
+{
+  for (QChar &c : name)
+    if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+        c.category() == QChar::Separator_Paragraph)
+      c = u'?';
+  return name;
+}
+
 // Channel 0 takes the values of another channel, reading by reading.
 void takeDepthFrom(TDaneSondowania &test, int channel, TDepthStyle style)
 {
@@ -189,7 +200,7 @@ void TMacro5Run::Execute()
 
 bool TMacro5Run::ExecuteFile(const QString &fileName, int index, QStringList &log)
 {
-  log << QString() << Separator << fileName;
+  log << QString() << Separator << logName(fileName);
   bool loaded = false;
   try {
     QString directory;
@@ -432,7 +443,7 @@ bool TMacro5Run::destination(QStringList &log)
         (!QFileInfo::exists(chosen) || chosen == target ||
          ui::confirm(QStringLiteral("%1 already exists.\r\nDo you want to replace it?").arg(chosen)))) {
       m_test.FileName = chosen;
-      log << message + QStringLiteral("New file name: ") + chosen;
+      log << message + QStringLiteral("New file name: ") + logName(chosen);
       return true;
     }
     log << u'!' + message + QStringLiteral("User skip save file.");

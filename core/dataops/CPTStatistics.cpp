@@ -6,6 +6,7 @@
 #include "SheetWriter.h"
 #include "TestFileLoader.h"
 #include "UserInteraction.h"
+#include "GEFFile.h"
 #include "VaneFile.h"
 #include "VaneTests.h"
 
@@ -32,24 +33,17 @@ QString twoDecimals(double v) { return QString::asprintf("%.2f", v); }
 // The general floating-point format of the vane columns; empty for a missing value.
 QString general(double v) { return std::isnan(v) ? QString() : QString::number(v, 'g', 15); }
 
-// The stored vane path, else the file of that name in the test's own folder. Only the file part
-// of the stored name is used there, whichever separator it was written with.
+// The vane file of the stored name in the test's own folder, and only a regular file: the stored
+// path itself came with the test file and may name any file, FIFO or device, as a child report's
+// name may.
 bool reloadVaneFile(TDaneSondowania &test)
 {
   TVaneHole &hole = *test.VaneHole;
   const TVaneFileReader &reader = VaneFileReader();
   if (!reader)
     return false;
-  const QString stored = hole.FileName;
-  if (!stored.isEmpty() && reader(stored, hole))
-    return true;
-  QString name = stored;
-  const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
-  name = name.mid(cut + 1);
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-    return false;
-  const QString folder = QFileInfo(test.FileName).absolutePath();
-  return reader(QDir(folder).filePath(name), hole);
+  const QString path = CompanionFilePath(hole.FileName, test.FileName);
+  return !path.isEmpty() && QFileInfo(path).isFile() && reader(path, hole);
 }
 
 } // namespace

@@ -1,5 +1,47 @@
 #include "AGSFile.h"
 
+namespace
+{
+// Names are compared ignoring case. A short list is searched from its start; a long one gets an
+// index of each name, case-folded, with the position of its first item, made at its first lookup
+// and kept up as items are added. The item found is checked against the name as the search would.
+constexpr std::size_t kIndexFrom = 16;
+
+QString nameKey(const QString &name)
+{
+  return name.toCaseFolded();
+}
+
+void remember(QHash<QString, int> &index, const QString &name, int position)
+{
+  if (index.isEmpty())
+    return; // not made yet: the first long lookup makes it
+  const QString key = nameKey(name);
+  if (!index.contains(key))
+    index.insert(key, position);
+}
+
+template <typename Item, typename NameOf>
+Item *lookUp(QHash<QString, int> &index, const std::vector<std::unique_ptr<Item>> &items, const QString &name,
+             NameOf nameOf)
+{
+  if (items.size() < kIndexFrom) {
+    for (const auto &item : items)
+      if (nameOf(*item).compare(name, Qt::CaseInsensitive) == 0)
+        return item.get();
+    return nullptr;
+  }
+  if (index.isEmpty())
+    for (std::size_t i = items.size(); i-- > 0;)
+      index.insert(nameKey(nameOf(*items[i])), int(i)); // the first of a name is inserted last
+  const auto it = index.constFind(nameKey(name));
+  if (it == index.constEnd() || *it < 0 || *it >= int(items.size()))
+    return nullptr;
+  Item *item = items[size_t(*it)].get();
+  return nameOf(*item).compare(name, Qt::CaseInsensitive) == 0 ? item : nullptr;
+}
+} // namespace
+
 // TAGSColumn ---------------------------------------------------------------------------------------
 
 QString TAGSColumn::GetValue(int Index) const
@@ -28,16 +70,14 @@ TAGSColumn *TAGSSection::Get(int Index) const
 TAGSColumn *TAGSSection::Add(std::unique_ptr<TAGSColumn> Column)
 {
   Column->SetValuesCount(FValuesCount);
+  remember(FColumnIndex, Column->ColumnName, int(FColumns.size()));
   FColumns.push_back(std::move(Column));
   return FColumns.back().get();
 }
 
 TAGSColumn *TAGSSection::GetColumnByName(const QString &Name) const
 {
-  for (const auto &column : FColumns)
-    if (column->ColumnName.compare(Name, Qt::CaseInsensitive) == 0)
-      return column.get();
-  return nullptr;
+  return lookUp(FColumnIndex, FColumns, Name, [](const TAGSColumn &c) { return c.ColumnName; });
 }
 
 TAGSColumn *TAGSSection::Append(const QString &Name)
@@ -60,6 +100,7 @@ bool TAGSSection::AppendValues(const QStringList &Values)
 void TAGSSection::AssignColumns(const TAGSSection &Source)
 {
   FColumns.clear();
+  FColumnIndex.clear();
   for (const auto &column : Source.FColumns) {
     auto copy = std::make_unique<TAGSColumn>(column->ColumnName);
     copy->ColumnUnit = column->ColumnUnit;
@@ -96,6 +137,7 @@ TAGSSection *TAGSSections::Get(int Index) const
 
 TAGSSection *TAGSSections::Add(std::unique_ptr<TAGSSection> Section)
 {
+  remember(FSectionIndex, Section->SectionName, int(FSections.size()));
   FSections.push_back(std::move(Section));
   return FSections.back().get();
 }
@@ -107,10 +149,7 @@ TAGSSection *TAGSSections::Append(const QString &Name)
 
 TAGSSection *TAGSSections::GetSectionByName(const QString &Name) const
 {
-  for (const auto &section : FSections)
-    if (section->SectionName.compare(Name, Qt::CaseInsensitive) == 0)
-      return section.get();
-  return nullptr;
+  return lookUp(FSectionIndex, FSections, Name, [](const TAGSSection &g) { return g.SectionName; });
 }
 
 TAGSSection *TAGSSections::GetSectionByName(const QString &Name, bool CanAppend)
@@ -129,6 +168,7 @@ TAGSHole *TAGSHoles::Get(int Index) const
 
 TAGSHole *TAGSHoles::Add(std::unique_ptr<TAGSHole> Hole)
 {
+  remember(FHoleIndex, Hole->HoleName, int(FHoles.size()));
   FHoles.push_back(std::move(Hole));
   return FHoles.back().get();
 }
@@ -142,10 +182,7 @@ TAGSHole *TAGSHoles::Append(const QString &ID)
 
 TAGSHole *TAGSHoles::GetHoleByID(const QString &ID) const
 {
-  for (const auto &hole : FHoles)
-    if (hole->HoleName.compare(ID, Qt::CaseInsensitive) == 0)
-      return hole.get();
-  return nullptr;
+  return lookUp(FHoleIndex, FHoles, ID, [](const TAGSHole &h) { return h.HoleName; });
 }
 
 // TAGSFile -----------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // The in-memory form of an AGS file (the geotechnical data-transfer format of quoted,
 // comma-separated values in groups): groups common to the file and groups split by hole. The
 // readers fill it, the writers build their groups in it and write it as text.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,9 @@ public:
 
 private:
   std::vector<std::unique_ptr<TAGSColumn>> FColumns;
+  // Case-folded name to the first column of that name, made once there are many: files with many
+  // headings are read without walking them all for each one.
+  mutable QHash<QString, int> FColumnIndex;
   int FValuesCount = 0;
 };
 
@@ -79,10 +83,15 @@ public:
   // First group whose name equals ignoring case; when none and CanAppend, a new one.
   TAGSSection *GetSectionByName(const QString &Name, bool CanAppend = false);
   TAGSSection *GetSectionByName(const QString &Name) const;
-  void ClearAll() { FSections.clear(); }
+  void ClearAll()
+  {
+    FSections.clear();
+    FSectionIndex.clear();
+  }
 
 private:
   std::vector<std::unique_ptr<TAGSSection>> FSections;
+  mutable QHash<QString, int> FSectionIndex; // case-folded name to the first group of that name
 };
 
 // The groups of one hole (AGS 3 HOLE, AGS 4 LOCA).
@@ -104,10 +113,15 @@ public:
   // The existing hole of that ID (ignoring case), else a new one.
   TAGSHole *Append(const QString &ID);
   TAGSHole *GetHoleByID(const QString &ID) const;
-  void ClearAll() { FHoles.clear(); }
+  void ClearAll()
+  {
+    FHoles.clear();
+    FHoleIndex.clear();
+  }
 
 private:
   std::vector<std::unique_ptr<TAGSHole>> FHoles;
+  mutable QHash<QString, int> FHoleIndex; // case-folded ID to the first hole of that ID
 };
 
 class TAGSFile

@@ -218,7 +218,7 @@ void TXMLCPTData::SortDepths()
   FValues = std::move(sorted);
 }
 
-void ParseBroValues(const QString &text, TXMLCPTData &data)
+bool ParseBroValues(const QString &text, TXMLCPTData &data)
 {
   const int width = data.ChannelList.Count();
   const QChar *p = text.constData();
@@ -267,10 +267,14 @@ void ParseBroValues(const QString &text, TXMLCPTData &data)
         break;
       part = partEnd + 1;
     }
-    if (anyText && int(record.size()) == width)
+    if (anyText && int(record.size()) == width) {
+      if (data.LineCount() >= BroMaxReadings)
+        return false;
       data.AddLine(record);
+    }
     p = recordEnd < end ? recordEnd + 1 : end;
   }
+  return true;
 }
 
 // Reading -------------------------------------------------------------------------------------------
@@ -280,8 +284,11 @@ bool ReadBroXMLFile(const QString &FileName, TDaneSondowania &Test, QString *mes
   if (!QFileInfo(FileName).isFile())
     return false;
   xml::Document document;
-  if (!document.loadFromFile(FileName))
+  if (!document.loadFromFile(FileName)) {
+    if (message)
+      *message = QStringLiteral("File %1 is damaged: %2").arg(FileName, document.error().toString());
     return false;
+  }
   const xml::Element *survey = findSurvey(document.root());
   const xml::Element *parameters = childByLocalName(survey, u"parameters");
   if (!parameters)
@@ -304,7 +311,11 @@ bool ReadBroXMLFile(const QString &FileName, TDaneSondowania &Test, QString *mes
       childByLocalName(childByLocalName(survey, u"conePenetrationTest"), u"cptResult"), u"values");
   if (!values)
     return false;
-  ParseBroValues(values->text(), data);
+  if (!ParseBroValues(values->text(), data)) {
+    if (message)
+      *message = QStringLiteral("A channel of the file holds more than %1 readings").arg(BroMaxReadings);
+    return false;
+  }
   data.SortDepths();
 
   bool hasDepth = false;

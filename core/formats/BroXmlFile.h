@@ -59,7 +59,9 @@ private:
 // message receives the one error the reader reports (a parameter outside the cpt namespace).
 bool ReadBroXMLFile(const QString &FileName, TDaneSondowania &Test, QString *message = nullptr);
 // Parses the text of a values element into records (for the reader and its benchmark).
-void ParseBroValues(const QString &text, TXMLCPTData &data);
+// False when the text holds more than BroMaxReadings records: the rest is not read.
+constexpr int BroMaxReadings = 10'000'000; // as many as a channel of the own files may hold
+bool ParseBroValues(const QString &text, TXMLCPTData &data);
 
 // The document's root is "GeotechnicalCPTSurvey" or the register's "dispatchDataResponse".
 bool IsBroXMLFile(const QString &FileName);

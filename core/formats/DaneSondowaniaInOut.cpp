@@ -120,9 +120,10 @@ bool fillSummaries(const Container &container, TDaneSondowaniaFilesInfo *aList)
 bool LoadClassicFile(TDaneSondowania *aDane, bool aDisplayDialogs)
 {
   QString error;
-  if (ReadClassicTestFile(*aDane, aDane->FileName, aDisplayDialogs, &error))
+  const QString fileName = aDane->FileName; // a failed read may reset the test and its name
+  if (ReadClassicTestFile(*aDane, fileName, aDisplayDialogs, &error))
     return true;
-  return fail(error.isEmpty() ? tr("File %1 cannot be read").arg(aDane->FileName) : error);
+  return fail(error.isEmpty() ? tr("File %1 cannot be read").arg(fileName) : error);
 }
 
 QString coordinateText(double value)

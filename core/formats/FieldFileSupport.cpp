@@ -70,6 +70,12 @@ void splitLines(QByteArray bytes, Lines &out)
 
 bool loadLines(const QString &path, Lines &out)
 {
+  // Field files are small text files: a FIFO, a device or a file beyond any test's size is not
+  // read into memory.
+  constexpr qint64 kMaxFieldFileSize = qint64(1) << 30;
+  const QFileInfo info(path);
+  if (!info.isFile() || info.size() > kMaxFieldFileSize)
+    return false;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
     return false;
@@ -402,21 +408,37 @@ void parseKeyValueHeaderLine(TDaneSondowania &test, const QString &line, const H
 
 // Flags --------------------------------------------------------------------------------------------
 
-TFlagsOnDepth *findFlagsOnDepth(const TDaneSondowania &test, double depth)
+FlagIndex::FlagIndex(TDaneSondowania &test) : m_test(test)
 {
-  for (int i = 0; i < test.Flagi.Count(); ++i) {
-    TFlagsOnDepth *group = test.Flagi.Get(i);
-    if (numtext::sameValue(group->Depth, depth))
-      return group;
-  }
-  return nullptr;
+  // A group at no depth (NaN) matches none and stays out of the ordered index.
+  for (int i = 0; i < test.Flagi.Count(); ++i)
+    if (const TFlagsOnDepth *group = test.Flagi.Get(i); group && !std::isnan(group->Depth))
+      m_groups.emplace(group->Depth, i);
 }
 
-void addFlag(TDaneSondowania &test, double depth, int number)
+TFlagsOnDepth *FlagIndex::find(double depth) const
 {
-  TFlagsOnDepth *group = findFlagsOnDepth(test, depth);
-  if (!group)
-    group = test.Flagi.Append(depth);
+  // Equal depths lie within the comparison's tolerance; of those, the first in the list counts.
+  if (std::isnan(depth))
+    return nullptr;
+  const double tolerance = 2 * std::max(1e-12, 1e-12 * std::fabs(depth));
+  int first = -1;
+  for (auto it = m_groups.lower_bound(depth - tolerance); it != m_groups.end() && it->first <= depth + tolerance;
+       ++it)
+    if (numtext::sameValue(it->first, depth) && (first < 0 || it->second < first))
+      first = it->second;
+  return first < 0 ? nullptr : m_test.Flagi.Get(first);
+}
+
+void FlagIndex::add(double depth, int number)
+{
+  TFlagsOnDepth *group = find(depth);
+  if (!group) {
+    group = m_test.Flagi.Append(depth);
+    // The group keeps its depth as it stores it, and later rows are compared with that.
+    if (!std::isnan(group->Depth))
+      m_groups.emplace(group->Depth, m_test.Flagi.Count() - 1);
+  }
   group->Append(number, depth);
 }
 

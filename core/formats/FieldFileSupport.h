@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,7 @@ struct Lines {
   QString text(int i) const;
   QString text(std::string_view part) const;
 };
+// False for what is not a regular file or is larger than any field file.
 bool loadLines(const QString &path, Lines &out);
 void splitLines(QByteArray bytes, Lines &out);
 
@@ -84,10 +86,21 @@ struct HeaderOptions {
 // the set knows. "HA" other than "1" shows its message; reading goes on.
 void parseKeyValueHeaderLine(TDaneSondowania &test, const QString &line, const HeaderOptions &options);
 
-// The flag group of the test at that depth (the program's real comparison), nullptr when none.
-TFlagsOnDepth *findFlagsOnDepth(const TDaneSondowania &test, double depth);
-// The group at that depth, appended when missing; then the flag.
-void addFlag(TDaneSondowania &test, double depth, int number);
+// The test's flag groups by depth, for a reader that adds a flag on row after row: each lookup
+// is a search in the index, not a walk over every group.
+class FlagIndex
+{
+public:
+  explicit FlagIndex(TDaneSondowania &test);
+  // The first group at that depth (the program's real comparison), nullptr when none.
+  TFlagsOnDepth *find(double depth) const;
+  // The group at that depth, appended when missing; then the flag.
+  void add(double depth, int number);
+
+private:
+  TDaneSondowania &m_test;
+  std::multimap<double, int> m_groups; // depth to the group's position in the test's list
+};
 
 // Program-wide flag names: user flags 0..10, system flags 11..16.
 constexpr int FlagNameCount = 17;

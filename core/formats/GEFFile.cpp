@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace
@@ -44,6 +45,17 @@ public:
     for (int i = 0; i < header.ColumnInfoData.Count(); ++i)
       maxColumn = std::max(maxColumn, header.ColumnInfoData.Get(i)->ColumnNr);
     m_plan.resize(size_t(std::max(0, std::min(maxColumn, 100000))) + 1);
+    // The first usable void value of each column, gathered once: a header with many columns
+    // and many void lines is not searched once per column.
+    std::vector<std::optional<double>> voids(m_plan.size());
+    for (const TGEFColumnVoid &v : header.COLUMNVOID) {
+      bool isColumn = false;
+      const int column = v.Column.toInt(&isColumn);
+      double value = 0;
+      if (isColumn && column >= 1 && column < int(voids.size()) && !voids[size_t(column)] &&
+          readers::parseNumber(v.Value.toStdString(), value))
+        voids[size_t(column)] = value;
+    }
     slotFor(0);
     slotFor(kLengthChannel);
     for (int i = 0; i < header.ColumnInfoData.Count(); ++i) {
@@ -58,16 +70,15 @@ public:
         m_lengthColumn = info->ColumnNr;
       else if (p.channel >= 0)
         p.slot = slotFor(p.channel);
-      for (const TGEFColumnVoid &v : header.COLUMNVOID) {
-        if (v.Column.toInt() == info->ColumnNr && readers::parseNumber(v.Value.toStdString(), p.voidValue)) {
-          p.hasVoid = true;
-          break;
-        }
+      if (const std::optional<double> &v = voids[size_t(info->ColumnNr)]) {
+        p.hasVoid = true;
+        p.voidValue = *v;
       }
     }
   }
 
   bool hasLengthColumn() const { return m_lengthColumn > 0; }
+  bool lastLineShort() const { return m_lastLineShort; }
 
   // Settles the depth direction from pairs of data lines; may also settle the separator.
   void settleDirection(const std::vector<std::string_view> &lines, size_t first)
@@ -89,19 +100,23 @@ public:
   }
 
   // One data line; false when it fails (an empty line, or a length that is no number).
+  // lastLineShort() tells afterwards whether it held fewer fields than the header's #COLUMN.
   bool readLine(std::string_view line)
   {
     line = trimAll(line);
+    m_lastLineShort = false;
     if (line.empty())
       return false;
     m_pending.clear();
     bool haveRow = false;
     double depth = kNaN;
     int column = 1;
+    int fields = 0;
     while (!line.empty()) {
       if (!m_recordSeparator.empty() && line.substr(0, m_recordSeparator.size()) == m_recordSeparator)
         break;
       const std::string_view field = cutFirst(line);
+      ++fields;
       if (column < int(m_plan.size()) && m_plan[size_t(column)].described) {
         const ColumnPlan &p = m_plan[size_t(column)];
         double value = kNaN;
@@ -130,6 +145,7 @@ public:
         break;
       ++column;
     }
+    m_lastLineShort = m_header.COLUMN > 0 && fields < m_header.COLUMN;
     if (!haveRow)
       return true;
     for (auto &values : m_values)
@@ -218,6 +234,7 @@ private:
   std::vector<int> m_slots; // channel of each slot; slot 0 depth, slot 1 length
   std::vector<std::vector<double>> m_values;
   std::vector<std::pair<int, double>> m_pending;
+  bool m_lastLineShort = false;
 };
 
 bool isBlank(std::string_view line)
@@ -226,6 +243,68 @@ bool isBlank(std::string_view line)
     if (uchar(c) > ' ' && c != '\x1A')
       return false;
   return true;
+}
+
+// What the data lines showed beyond their values: an error that fails the file, or the short
+// lines that a warning names.
+struct DataCheck {
+  QString error;
+  size_t firstShortLine = 0; // 1-based; 0 when none
+  size_t shortLines = 0;
+
+  QString warnings(const TGEFHeader &header, int rows) const
+  {
+    QStringList texts;
+    if (shortLines > 0) {
+      QString text = QStringLiteral("Data line %1 holds fewer fields than #COLUMN (%2).")
+                         .arg(firstShortLine)
+                         .arg(header.COLUMN);
+      if (shortLines > 1)
+        text += QStringLiteral(" %1 more data lines are short.").arg(shortLines - 1);
+      texts << text;
+    }
+    if (header.LastScanGiven && rows < header.LASTSCAN)
+      texts << QStringLiteral("#LASTSCAN declares %1 rows; the file holds %2.").arg(header.LASTSCAN).arg(rows);
+    return texts.join(u'\n');
+  }
+};
+
+bool endsWith(std::string_view text, std::string_view end)
+{
+  return !end.empty() && text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Reads the data lines [from, end). A last line without a line end that is short, or that lacks the
+// record separator the line before it has, is a file cut off while it was written or copied:
+// the file is refused rather than loaded with a row cut short.
+DataCheck readDataLines(DataReader &reader, const TGEFHeader &header, const readers::ByteLines &file, size_t from,
+                        size_t end)
+{
+  DataCheck check;
+  const QByteArray &bytes = file.bytes;
+  const bool lastHasNoLineEnd =
+      end == file.lines.size() && !bytes.isEmpty() && bytes.back() != '\n' && bytes.back() != '\r';
+  const std::string separator = header.RECORDSEPARATOR.toLatin1().toStdString();
+  for (size_t i = from; i < end; ++i) {
+    if (!reader.readLine(file.lines[i])) {
+      check.error = QStringLiteral("Error in data line: ") + QString::number(i + 1);
+      return check;
+    }
+    const bool last = i + 1 == end;
+    if (last && lastHasNoLineEnd) {
+      const std::string_view line = readers::trimBlanks(file.lines[i]);
+      const bool separatorMissing = !separator.empty() && i > from &&
+                                    endsWith(readers::trimBlanks(file.lines[i - 1]), separator) &&
+                                    !endsWith(line, separator);
+      if (reader.lastLineShort() || separatorMissing) {
+        check.error = QStringLiteral("The file is cut short: data line %1 is incomplete.").arg(i + 1);
+        return check;
+      }
+    }
+    if (reader.lastLineShort() && check.shortLines++ == 0)
+      check.firstShortLine = i + 1;
+  }
+  return check;
 }
 
 QString firstCommaItem(QString &rest)
@@ -304,14 +383,13 @@ bool ReadGEFFile(TDaneSondowania &Test, bool Interactive, TGEFReadResult &result
   size_t end = file.lines.size();
   while (end > lineIndex && isBlank(file.lines[end - 1]))
     --end;
-  for (size_t i = lineIndex; i < end; ++i) {
-    if (!reader.readLine(file.lines[i])) {
-      reader.flush();
-      result.Message = QStringLiteral("Error in data line: ") + QString::number(i + 1);
-      return false;
-    }
-  }
+  const DataCheck check = readDataLines(reader, header, file, lineIndex, end);
   reader.flush();
+  if (!check.error.isEmpty()) {
+    result.Message = check.error;
+    return false;
+  }
+  result.Message = check.warnings(header, Test.Count());
 
   for (const QString &child : header.CHILD) {
     QString rest = child;

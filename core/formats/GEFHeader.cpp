@@ -315,6 +315,7 @@ void TGEFHeader::Clear(TDaneSondowania *Test)
   FILEDATE.clear();
   FILEOWNER.clear();
   LASTSCAN = 1;
+  LastScanGiven = false;
   MEASUREMENTTEXT.clear();
   MEASUREMENTVAR.clear();
   COLUMNVOID.clear();
@@ -396,7 +397,8 @@ bool TGEFHeader::Unpack(const QString &Line, QString &Keyword, QString *error)
   } else if (Keyword == u"#ZID") {
     ZID = value;
   } else if (Keyword == u"#LASTSCAN") {
-    if (!toInt(value, LASTSCAN))
+    LastScanGiven = toInt(value, LASTSCAN);
+    if (!LastScanGiven)
       LASTSCAN = 1;
   } else if (Keyword == u"#COLUMNVOID") {
     QString rest = value, column;

@@ -90,6 +90,7 @@ public:
   QString FILEDATE;
   QString FILEOWNER;
   int LASTSCAN = 1;
+  bool LastScanGiven = false; // the file stated #LASTSCAN as a number
   QStringList MEASUREMENTTEXT;
   QStringList MEASUREMENTVAR;
   std::vector<TGEFColumnVoid> COLUMNVOID;

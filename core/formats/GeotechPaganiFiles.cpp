@@ -147,6 +147,7 @@ bool ReadGeotechLines(const Lines &lines, TDaneSondowania &test)
   Columns columns;
   std::vector<Zero> zeros;
   std::string line;
+  FlagIndex flags(test);
   int i = hash + 1;
   columns.depth.reserve(size_t(lines.count() - i));
   for (; i < lines.count(); ++i) {
@@ -188,7 +189,7 @@ bool ReadGeotechLines(const Lines &lines, TDaneSondowania &test)
         if (!parseInt(value, number) || number < std::numeric_limits<int>::min() ||
             number > std::numeric_limits<int>::max())
           number = 0;
-        addFlag(test, depth, int(number));
+        flags.add(depth, int(number));
       }
     }
   }

@@ -228,6 +228,8 @@ bool ReadGeotekFile(const QString &FileName, TDaneSondowania *Test)
   xml::Document doc;
   if (!doc.loadFromFile(FileName) || !doc.root()) {
     lastError = QStringLiteral("Selected file is unknown or invalid");
+    if (!doc.error().toString().isEmpty())
+      lastError += QStringLiteral(": ") + doc.error().toString();
     return false;
   }
   const xml::Element *root = doc.root();

@@ -87,6 +87,7 @@ bool ReadTeklaCptFile(TDaneSondowania &test)
   }
 
   int rows = 0;
+  FlagIndex flags(test);
   for (++i; i < lines.count(); ++i) {
     if (lines[i] == "#$")
       break;
@@ -113,7 +114,7 @@ bool ReadTeklaCptFile(TDaneSondowania &test)
       if (rows == 0)
         continue;
       if (key == u"F") {
-        addFlag(test, test.Glebokosc()->Get(rows - 1), flagNumber(value));
+        flags.add(test.Glebokosc()->Get(rows - 1), flagNumber(value));
         continue;
       }
       const ReadingKey *k = readingKey(key);

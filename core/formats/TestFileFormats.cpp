@@ -112,7 +112,9 @@ TCPTFileFormat identifyXml(const QString &fileName, const QString &)
 
 bool readOwnFile(TTestFileReadRequest &r)
 {
-  const TCPDFileFormat kind = TDaneSondowaniaInOut::CheckCPDFileVersion(r.Test.FileName);
+  // A reader that fails may have reset the test, its name with it.
+  const QString fileName = r.Test.FileName;
+  const TCPDFileFormat kind = TDaneSondowaniaInOut::CheckCPDFileVersion(fileName);
   bool ok = false;
   QString error;
   switch (kind) {
@@ -133,7 +135,7 @@ bool readOwnFile(TTestFileReadRequest &r)
   }
   if (!ok) {
     static const char *const kindNames[] = {"cpdUnknown", "cpdClassic", "cpdXML", "cpdXMLZIP"};
-    r.Message = QStringLiteral("File: %1; type: %2").arg(r.Test.FileName, QLatin1String(kindNames[kind]));
+    r.Message = QStringLiteral("File: %1; type: %2").arg(fileName, QLatin1String(kindNames[kind]));
     if (!error.isEmpty())
       r.Message += QStringLiteral("\n") + error;
   }
@@ -165,7 +167,10 @@ bool readAGS(TTestFileReadRequest &r)
 
 bool readGeotek(TTestFileReadRequest &r)
 {
-  return ReadGeotekFile(r.Test.FileName, &r.Test);
+  if (ReadGeotekFile(r.Test.FileName, &r.Test))
+    return true;
+  r.Message = GeotekLastError();
+  return false;
 }
 
 bool readDMT(TTestFileReadRequest &r)
@@ -370,6 +375,9 @@ TCPTFileFormat DetectTestFileFormat(const QString &aFileName)
   if (format == ffNone)
     return ffNone;
   // .xml has no format by extension alone: its content decides between Geotek and BRO XML.
+  // Only a regular file is looked into: a FIFO would never answer, a device never end.
+  if (const QFileInfo info(aFileName); info.exists() && !info.isFile())
+    return ffNone;
   const TTestFileDriver *driver = TestFileDriver(format);
   if (driver && driver->Identify)
     format = driver->Identify(aFileName, E);

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -74,8 +75,9 @@ void resetForLoad(TDaneSondowania &t)
   t.FileLoaded = false;
 }
 
-// Runs the readers of the format in order; the first that succeeds reads the file.
-bool readFile(TDaneSondowania &t, TCPTFileFormat format, bool interactive, bool browser)
+// Runs the readers of the format in order; the first that succeeds reads the file. The message
+// names the file as asked for: a reader that resets the test has emptied the test's own name.
+bool readFile(TDaneSondowania &t, const QString &fileName, TCPTFileFormat format, bool interactive, bool browser)
 {
   const TTestFileDriver *driver = TestFileDriver(format);
   if (!driver || driver->Readers.empty()) {
@@ -91,9 +93,10 @@ bool readFile(TDaneSondowania &t, TCPTFileFormat format, bool interactive, bool 
     if (!request.Message.isEmpty())
       messages.append(request.Message);
     if (ok) {
-      // A reader that read the file may still have had something to say (skipped lines, an empty test).
-      for (const QString &m : messages)
-        ui::showMessage(m);
+      // A reader that read the file may still have had something to say (skipped lines, an empty
+      // test); why a reader tried before it could not is no longer of interest.
+      if (!request.Message.isEmpty())
+        ui::showMessage(request.Message);
       return true;
     }
   }
@@ -102,7 +105,7 @@ bool readFile(TDaneSondowania &t, TCPTFileFormat format, bool interactive, bool 
     if (!browser || m.startsWith(QLatin1String("File: ")))
       ui::showError(m);
   if (!browser)
-    ui::showError(QStringLiteral("File ") + t.FileName + QStringLiteral(" read error or file not exists"));
+    ui::showError(QStringLiteral("File ") + fileName + QStringLiteral(" read error or file not exists"));
   return false;
 }
 
@@ -215,7 +218,39 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
   return LoadTestFile(aDane, aFormat, aFileName, aInteractive, aDirectory, TLoadVariant::Interpretation);
 }
 
+namespace
+{
+bool loadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString &aFileName, bool aInteractive,
+                  QString &aDirectory, TLoadVariant aVariant);
+}
+
 bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString &aFileName, bool aInteractive,
+                  QString &aDirectory, TLoadVariant aVariant)
+{
+  // A FIFO would hang the load and a device would be read until memory runs out.
+  if (const QFileInfo info(aFileName); info.exists() && !info.isFile()) {
+    resetForLoad(aDane);
+    aDane.FileName = aFileName;
+    aDane.ReadingError = true;
+    ui::showError(QStringLiteral("File %1 is not a regular file and cannot be read.").arg(aFileName));
+    return false;
+  }
+  try {
+    return loadTestFile(aDane, aFormat, aFileName, aInteractive, aDirectory, aVariant);
+  } catch (const std::bad_alloc &) {
+    // The half-read test is let go first, so that the program has memory to go on with.
+    resetForLoad(aDane);
+    aDane.FileName = aFileName;
+    aDane.ReadingError = true;
+    showSoilColumn(false);
+    ui::showError(QStringLiteral("Not enough memory to read the file %1.").arg(aFileName));
+    return false;
+  }
+}
+
+namespace
+{
+bool loadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString &aFileName, bool aInteractive,
                   QString &aDirectory, TLoadVariant aVariant)
 {
   const bool browser = aVariant == TLoadVariant::Browser;
@@ -240,7 +275,7 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
 
   if (browser && format == ffCORBAR)
     return false;
-  const bool ok = readFile(aDane, format, aInteractive, browser);
+  const bool ok = readFile(aDane, aFileName, format, aInteractive, browser);
   aDane.ReadingError = !ok;
   if (!ok) {
     showSoilColumn(false);
@@ -338,8 +373,6 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
   return true;
 }
 
-namespace
-{
 // File actions, classification, status bar of the interpretation program's main form.
 void showInMainForm(TDaneSondowania &aDane, const QString &aFileName)
 {
@@ -373,7 +406,9 @@ bool SaveTestFile(TDaneSondowania &aDane, TCPDFileFormat aKind)
     aDane.UstawParametrySlupka();
     TSoilBar *bar = aDane.SoilBar();
     if (ok && bar && bar->Count() > 0) {
-      const QString barFile = renamed(QStringLiteral(".") + bar->CPTBarFileExt);
+      // The column's extension carries its own dot (".b01").
+      const QString &ext = bar->CPTBarFileExt;
+      const QString barFile = renamed(ext.startsWith(u'.') ? ext : QStringLiteral(".") + ext);
       const unsigned char mode = SaveClassificationSwitch();
       const bool write =
           mode == 0 || (mode == 1 && ui::confirm(QStringLiteral("Save classification to file?")));

@@ -5,6 +5,8 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,20 +17,48 @@ namespace
 {
 constexpr int kWriteTimeoutMs = 2000;
 constexpr int kProbeTimeoutMs = 200;
-// Posted messages held while a send waits; a peer that floods them is dropped.
+// Messages held while a send waits; a peer that floods them is dropped.
 constexpr std::size_t kMaxDeferred = 10000;
+// Bytes written but not yet read by the peer; a peer that leaves more unread is dropped.
+constexpr qint64 kMaxUnsent = qint64(4) << 20;
 } // namespace
 
-bool peerIsOwnUser(qintptr socketDescriptor)
+namespace
+{
+std::optional<ucred> peerCredentials(qintptr socketDescriptor)
 {
   struct ucred credentials {
   };
   socklen_t size = sizeof credentials;
   if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
       size != sizeof credentials)
-    return false;
-  return credentials.uid == ::geteuid();
+    return std::nullopt;
+  return credentials;
 }
+} // namespace
+
+bool peerIsOwnUser(qintptr socketDescriptor)
+{
+  const std::optional<ucred> credentials = peerCredentials(socketDescriptor);
+  return credentials && credentials->uid == ::geteuid();
+}
+
+qint64 peerProcessId(qintptr socketDescriptor)
+{
+  const std::optional<ucred> credentials = peerCredentials(socketDescriptor);
+  return credentials ? qint64(credentials->pid) : -1;
+}
+
+namespace
+{
+Frame messageFrame(const PostedMessage &message, bool waits)
+{
+  Frame frame;
+  frame.message = message;
+  frame.waits = waits;
+  return frame;
+}
+} // namespace
 
 // Connection -------------------------------------------------------------------------------------
 
@@ -75,22 +105,14 @@ void Connection::handleIncoming()
 
 void Connection::processBuffer()
 {
-  // Messages may arrive while a handler of this connection runs (a nested send): every frame is
-  // taken off the buffer before it is handled. While a send waits only messages that wait
-  // themselves are handled; posted ones keep their turn until the send is over, as a window's
-  // posted messages do.
+  // Every frame is taken off the buffer before it is handled. While a send of this connection
+  // waits, nothing is handled: what arrives is queued (bounded) until the send is over, so a
+  // handler never runs inside a send and a peer cannot nest handlers without end.
   const std::shared_ptr<Connection> keep = weak_from_this().lock();
-  const bool waiting = !m_pending.empty();
-  if (!waiting) {
-    while (!m_deferred.empty() && !m_closed) {
-      const Frame frame = std::move(m_deferred.front());
-      m_deferred.pop_front();
-      dispatch(frame);
-      if (!m_pending.empty())
-        return;
-    }
-  }
   while (!m_closed) {
+    drainDeferred();
+    if (m_closed)
+      return;
     Frame frame;
     qsizetype used = 0;
     const FrameStatus status = decodeFrame(m_buffer, frame, used);
@@ -102,11 +124,14 @@ void Connection::processBuffer()
     }
     m_buffer.remove(0, used);
     if (frame.isResult) {
-      if (!m_pending.empty() && !m_pending.back())
+      // The peer answers in order: results of notify() written before a send come first.
+      if (m_unawaitedResults > 0)
+        --m_unawaitedResults;
+      else if (!m_pending.empty() && !m_pending.back())
         m_pending.back() = frame.message.lParam;
       continue;
     }
-    if (!m_pending.empty() && !frame.waits) {
+    if (!m_pending.empty() || !m_deferred.empty()) {
       if (m_deferred.size() >= kMaxDeferred) {
         close();
         return;
@@ -118,6 +143,15 @@ void Connection::processBuffer()
   }
 }
 
+void Connection::drainDeferred()
+{
+  while (m_pending.empty() && !m_deferred.empty() && !m_closed) {
+    const Frame frame = std::move(m_deferred.front());
+    m_deferred.pop_front();
+    dispatch(frame);
+  }
+}
+
 void Connection::dispatch(const Frame &frame)
 {
   const qint64 result = handler ? handler(*this, frame) : 0;
@@ -125,7 +159,7 @@ void Connection::dispatch(const Frame &frame)
     Frame reply;
     reply.isResult = true;
     reply.message.lParam = result;
-    write(encodeFrame(reply));
+    writeQueued(encodeFrame(reply));
   }
 }
 
@@ -142,11 +176,21 @@ bool Connection::write(const QByteArray &bytes)
   return true;
 }
 
+bool Connection::writeQueued(const QByteArray &bytes)
+{
+  if (!isConnected() || m_socket->write(bytes) != bytes.size())
+    return false;
+  m_socket->flush();
+  if (m_socket->bytesToWrite() > kMaxUnsent) {
+    close();
+    return false;
+  }
+  return true;
+}
+
 bool Connection::post(const PostedMessage &message)
 {
-  Frame frame;
-  frame.message = message;
-  return post(std::move(frame));
+  return post(messageFrame(message, false));
 }
 
 bool Connection::post(Frame frame)
@@ -156,11 +200,29 @@ bool Connection::post(Frame frame)
   return write(encodeFrame(frame));
 }
 
+bool Connection::postQueued(const PostedMessage &message)
+{
+  return writeQueued(encodeFrame(messageFrame(message, false)));
+}
+
+bool Connection::notify(const PostedMessage &message)
+{
+  return notify(messageFrame(message, true));
+}
+
+bool Connection::notify(Frame frame)
+{
+  frame.waits = true;
+  frame.isResult = false;
+  if (!writeQueued(encodeFrame(frame)))
+    return false;
+  ++m_unawaitedResults;
+  return true;
+}
+
 std::optional<qint64> Connection::send(const PostedMessage &message, int timeoutMs)
 {
-  Frame frame;
-  frame.message = message;
-  return send(std::move(frame), timeoutMs);
+  return send(messageFrame(message, true), timeoutMs);
 }
 
 std::optional<qint64> Connection::send(Frame frame, int timeoutMs)
@@ -183,10 +245,20 @@ std::optional<qint64> Connection::send(Frame frame, int timeoutMs)
   }
   const std::optional<qint64> result = m_pending.back();
   m_pending.pop_back();
-  // Posted messages that came meanwhile run once this send is over.
-  if (m_pending.empty() && !m_deferred.empty() && !m_closed)
+  // Messages that came meanwhile run once this send is over, from the event loop.
+  if (m_pending.empty() && !m_deferred.empty() && !m_closed && !m_drainQueued) {
+    m_drainQueued = true;
+    std::weak_ptr<Connection> weak = weak_from_this();
     QMetaObject::invokeMethod(
-        m_socket.get(), [this] { processBuffer(); }, Qt::QueuedConnection);
+        m_socket.get(),
+        [weak] {
+          if (const std::shared_ptr<Connection> self = weak.lock()) {
+            self->m_drainQueued = false;
+            self->processBuffer();
+          }
+        },
+        Qt::QueuedConnection);
+  }
   return result;
 }
 
@@ -269,6 +341,12 @@ std::vector<std::shared_ptr<Connection>> MessageListener::connections() const
   return m_connections;
 }
 
+std::size_t MessageListener::connectionsOf(qint64 peer) const
+{
+  return std::size_t(std::count_if(m_connections.begin(), m_connections.end(),
+                                   [peer](const auto &c) { return c->peerProcess == peer; }));
+}
+
 void MessageListener::accept()
 {
   while (m_server && m_server->hasPendingConnections()) {
@@ -277,12 +355,14 @@ void MessageListener::accept()
       break;
     socket->setParent(nullptr);
     // The folder is the user's own, but a socket can be handed on: each peer is checked.
-    if (!peerIsOwnUser(socket->socketDescriptor())) {
+    const qint64 peer = peerProcessId(socket->socketDescriptor());
+    if (!peerIsOwnUser(socket->socketDescriptor()) || connectionsOf(peer) >= MaxConnectionsPerPeer) {
       socket->abort();
       delete socket;
       continue;
     }
     auto connection = std::make_shared<Connection>(socket);
+    connection->peerProcess = peer;
     connection->handler = [this](Connection &from, const Frame &frame) {
       return handler ? handler(from, frame) : qint64(0);
     };

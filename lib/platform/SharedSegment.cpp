@@ -1,7 +1,8 @@
 #include "SharedSegment.h"
 
+#include <QCryptographicHash>
 #include <QFile>
-#include <QSharedMemory>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -19,7 +20,7 @@ namespace
 // QSharedMemory keys a System V segment by ftok over a file named after the key, with this id.
 constexpr int kProjectId = 'Q';
 
-// The file QSharedMemory derives from the key, looked up once per key.
+// The key's file, looked up once per key.
 QByteArray keyFile(const QString &key)
 {
   static std::mutex mutex;
@@ -27,13 +28,15 @@ QByteArray keyFile(const QString &key)
   const std::lock_guard lock(mutex);
   auto it = files.find(key);
   if (it == files.end())
-    it = files.emplace(key, QFile::encodeName(QSharedMemory(key).nativeKey())).first;
+    it = files.emplace(key, QFile::encodeName(nativeKey(key))).first;
   return it->second;
 }
 
 struct Segment {
   int id = -1;
   uid_t owner = uid_t(-1);
+  uid_t creator = uid_t(-1);
+  mode_t mode = 0;
   qsizetype size = 0;
   shmatt_t attached = 0; // attachments of every program
 };
@@ -42,7 +45,10 @@ struct Segment {
 // user may not even look at is another user's.
 std::optional<Segment> findSegment(const QString &key)
 {
-  const key_t systemKey = ::ftok(keyFile(key).constData(), kProjectId);
+  const QByteArray file = keyFile(key);
+  if (file.isEmpty())
+    return std::nullopt;
+  const key_t systemKey = ::ftok(file.constData(), kProjectId);
   if (systemKey == key_t(-1))
     return std::nullopt;
   Segment segment;
@@ -54,6 +60,8 @@ std::optional<Segment> findSegment(const QString &key)
   if (::shmctl(segment.id, IPC_STAT, &info) != 0)
     return errno == EACCES ? std::optional<Segment>(segment) : std::nullopt;
   segment.owner = info.shm_perm.uid;
+  segment.creator = info.shm_perm.cuid;
+  segment.mode = mode_t(info.shm_perm.mode);
   segment.size = qsizetype(info.shm_segsz);
   segment.attached = info.shm_nattch;
   return segment;
@@ -83,7 +91,23 @@ void letGo(const QString &key, Attachment &held)
     QFile::remove(QFile::decodeName(keyFile(key)));
   held = {};
 }
+// The owner of a segment can hand it to anyone (IPC_SET), and a numeric key can be met by chance
+// or on purpose: only a segment this user made and nobody else may touch is the user's own.
+bool ownSegment(const Segment &segment)
+{
+  const uid_t me = ::geteuid();
+  return segment.owner == me && segment.creator == me && (segment.mode & 077) == 0;
+}
 } // namespace
+
+QString nativeKey(const QString &key)
+{
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty())
+    return {};
+  const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+  return folder + QStringLiteral("/qipc_sharedmemory_") + QString::fromLatin1(hash);
+}
 
 void holdAttachments(bool hold)
 {
@@ -113,7 +137,7 @@ SegmentRead readSegment(const QString &key, qsizetype minimumSize,
     letGo(key, it->second); // the key names another segment now, or none
   if (!segment)
     return SegmentRead::Missing;
-  if (segment->owner != ::geteuid())
+  if (!ownSegment(*segment))
     return SegmentRead::OtherUser;
   if (segment->size < minimumSize)
     return SegmentRead::TooSmall;

@@ -15,7 +15,7 @@ namespace shmem
 enum class SegmentRead {
   Copied,
   Missing,   // no such segment (or it went while it was read)
-  OtherUser, // the segment belongs to another user: ignored
+  OtherUser, // another user made the segment, or others may write it: ignored
   TooSmall,  // smaller than the layout needs
 };
 
@@ -36,6 +36,11 @@ SegmentRead copySegment(const QString &key, qsizetype minimumSize, QByteArray &c
 // this program holds it any more (its creator let it go): the last to let a segment go removes it,
 // as QSharedMemory does, so a segment never outlives both programs.
 void holdAttachments(bool hold);
+
+// The file whose identity keys the segment named key: in the user's private runtime folder, where
+// no other user can make one. Programs that share a segment give it to QSharedMemory::setNativeKey.
+// Empty when the user has no private runtime folder.
+QString nativeKey(const QString &key);
 
 // The user that owns the segment named key; none when it does not exist.
 std::optional<uid_t> segmentOwner(const QString &key);

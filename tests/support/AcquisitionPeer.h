@@ -2,10 +2,11 @@
 // A stand-in for the field acquisition program: it creates the three shared-memory segments with
 // real QSharedMemory, connects to the interpretation program's socket like any other program of
 // the user, sends its commands and records every message that comes back. It reads on a thread
-// of its own and answers messages that wait at once (result 0), as its window would; the test's
-// thread runs the interpretation program's events (PumpUntil).
+// of its own and answers messages that wait at once (result 0), as its window would, unless told
+// not to; the test's thread runs the interpretation program's events (PumpUntil).
 #include "LinkSegments.h"
 #include "ProgramMessages.h"
+#include "SharedSegment.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -47,6 +48,8 @@ class TAcquisitionPeer
 public:
   static constexpr qint64 WindowHandle = 0x5150;
   static constexpr qsizetype HeaderSegmentSize = 280;
+  // Off: messages that wait are recorded but never answered, as by a peer that hangs.
+  std::atomic<bool> Answers{true};
 
   // The segments' names are fixed, so peers of tests that run side by side take turns.
   TAcquisitionPeer()
@@ -75,7 +78,8 @@ public:
   bool CreateSegment(const QString &name, qsizetype size)
   {
     m_segments.erase(name);
-    auto segment = std::make_unique<QSharedMemory>(name);
+    auto segment = std::make_unique<QSharedMemory>();
+    segment->setNativeKey(shmem::nativeKey(name));
     if (!segment->create(size)) {
       // Left by a test that did not end cleanly: the last detach removes it.
       if (segment->error() == QSharedMemory::AlreadyExists && segment->attach())
@@ -278,7 +282,7 @@ private:
           std::lock_guard lock(m_readMutex);
           m_received.push_back(frame);
         }
-        if (frame.waits) {
+        if (frame.waits && Answers) {
           progmsg::Frame result;
           result.isResult = true;
           Write(progmsg::encodeFrame(result));

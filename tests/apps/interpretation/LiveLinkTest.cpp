@@ -14,6 +14,8 @@
 #include "TestHeader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -21,8 +23,11 @@
 #include <QUuid>
 
 #include <cmath>
+#include <thread>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -305,7 +310,8 @@ TEST_F(Link, SegmentsOfARunningTestStayAttachedButNeverOutliveTheirCreator)
   EXPECT_EQ(peer.Replies(), (std::vector<qint64>{100, 11}));
   EXPECT_EQ(GlobalTest->Count(), 20);
   EXPECT_FALSE(shmem::segmentOwner(linkshm::DataSegment).has_value());
-  QSharedMemory again(linkshm::DataSegment);
+  QSharedMemory again;
+  again.setNativeKey(shmem::nativeKey(linkshm::DataSegment));
   ASSERT_TRUE(again.create(linkshm::DataSize)) << again.errorString().toStdString();
   again.detach();
 
@@ -395,6 +401,65 @@ TEST_F(Link, AnotherUsersSegmentIsIgnored)
   EXPECT_FALSE(GlobalTest->ParamExists(1));
   info.shm_perm.uid = 0;
   ::shmctl(id, IPC_SET, &info);
+}
+
+TEST_F(Link, ASegmentMadeByAnotherUserAndHandedOverIsRefused)
+{
+  // Another user who meets the segment's key makes it first, open to all, fills it and hands it
+  // to this user: it still is not this user's.
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "making a segment as another user needs root to take that user's id";
+  Announce();
+  const QString key = linkshm::ChannelsSegment;
+  const QString file = shmem::nativeKey(key);
+  EXPECT_NE(QFileInfo(file).absolutePath(), QDir(QDir::tempPath()).absolutePath())
+      << "the key file lies in the shared temporary folder: " << file.toStdString();
+  EXPECT_EQ(QFileInfo(QFileInfo(file).path()).ownerId(), ::geteuid());
+  EXPECT_EQ(QFileInfo(QFileInfo(file).path()).permissions() &
+                (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                 QFile::WriteOther | QFile::ExeOther),
+            QFile::Permissions());
+  peer.DropSegment(key);
+  const key_t systemKey = ::ftok(QFile::encodeName(file).constData(), 'Q');
+  if (systemKey == key_t(-1)) {
+    QFile touch(file);
+    ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+  }
+  const key_t planted = ::ftok(QFile::encodeName(file).constData(), 'Q');
+  ASSERT_NE(planted, key_t(-1));
+  for (const bool handOver : {false, true}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setuid(65534) != 0)
+        ::_exit(2);
+      const int id = ::shmget(planted, linkshm::ChannelsSize, IPC_CREAT | IPC_EXCL | 0666);
+      if (id < 0)
+        ::_exit(3);
+      char *data = static_cast<char *>(::shmat(id, nullptr, 0));
+      std::memset(data, 1, linkshm::ChannelsSize);
+      ::shmdt(data);
+      shmid_ds info{};
+      ::shmctl(id, IPC_STAT, &info);
+      if (handOver) {
+        info.shm_perm.uid = 0;
+        info.shm_perm.mode = 0600;
+      }
+      ::_exit(::shmctl(id, IPC_SET, &info) == 0 ? 0 : 4);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+      GTEST_SKIP() << "this machine does not let the test take another user's id";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const int id = ::shmget(planted, 0, 0);
+    QByteArray copy;
+    EXPECT_EQ(shmem::copySegment(key, linkshm::ChannelsSize, copy), shmem::SegmentRead::OtherUser) << handOver;
+    peer.Command(9);
+    Barrier();
+    EXPECT_TRUE(peer.Replies().empty());
+    EXPECT_FALSE(GlobalTest->ParamExists(1));
+    ::shmctl(id, IPC_RMID, nullptr);
+  }
 }
 
 TEST_F(Link, MissingU2ByTheOnlineOption)
@@ -533,6 +598,45 @@ TEST_F(Link, SimpleCommandsAcknowledge)
   Barrier();
   EXPECT_EQ(peer.Replies().size(), 5u) << "unknown commands get no reply";
   EXPECT_EQ(peer.Replies(), (std::vector<qint64>(5, 100)));
+}
+
+TEST_F(Link, APeerThatNeverAnswersNeitherNestsNorHoldsUpTheWindow)
+{
+  // 20,000 commands that wait for their result from a peer that answers none of the
+  // acknowledgements: each is acknowledged once, in turn, and the events keep flowing.
+  Announce();
+  peer.Answers = false;
+  int onlineMacro = 0;
+  link->Hooks.EnableOnlineMacro = [&] { ++onlineMacro; };
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0;
+  qint64 longestGap = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    longestGap = std::max(longestGap, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  tick.start(5);
+  constexpr int commands = 20000;
+  std::thread flood([&] {
+    for (int i = 0; i < commands; ++i)
+      peer.Command(6, true);
+  });
+  const bool done = TAcquisitionPeer::PumpUntil([&] { return onlineMacro == commands; }, 60000);
+  flood.join();
+  ASSERT_TRUE(done) << onlineMacro;
+  EXPECT_TRUE(TAcquisitionPeer::PumpUntil([&] { return peer.Replies().size() == std::size_t(commands); }));
+  EXPECT_LT(longestGap, 200) << "ms between two ticks of the event loop";
+  // The handshake too: it neither waits for its copy nor for its version message.
+  last = clock.elapsed();
+  longestGap = 0;
+  ASSERT_TRUE(peer.Command(1, true));
+  ASSERT_TRUE(peer.Command(9, true));
+  ASSERT_TRUE(peer.Command(7, true));
+  EXPECT_TRUE(TAcquisitionPeer::PumpUntil([&] { return peer.Replies().size() >= std::size_t(commands) + 4; }));
+  TAcquisitionPeer::PumpFor(100);
+  EXPECT_LT(longestGap, 200);
 }
 
 TEST_F(Link, MainHandleForAnySender)

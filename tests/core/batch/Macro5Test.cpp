@@ -12,7 +12,10 @@
 #include "TestFileLoader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -263,6 +266,31 @@ TEST_F(Macro5, RunOverRealFilesAndDamagedOnes)
   again.Execute();
   EXPECT_TRUE(again.Log.contains(QStringLiteral("!Destination file exists. Settings: never overwrite.")));
   EXPECT_EQ(readAll(target + QStringLiteral("/cpt.xcpd")), first);
+}
+
+TEST_F(Macro5, FilesThatAreNoFilesAndNamesWithLineBreaks)
+{
+  // A FIFO and a link to an endless device named as test files are refused at once; a name with
+  // a line break in it cannot forge a log line of its own.
+  const QString fifo = source + QStringLiteral("/pipe.gef");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), source + QStringLiteral("/zero.gef")));
+  const QString forged = QStringLiteral("a\n!Open file error.\n.gef");
+  ASSERT_TRUE(QFile::copy(realFile("gef/cpt.gef"), source + u'/' + forged));
+  form.SelectedFiles = {QStringLiteral("pipe.gef"), QStringLiteral("zero.gef"), forged};
+  form.FileFormat = ffGEF1_0_0;
+  ASSERT_TRUE(ValidateMacro5(form, settings, ini));
+  TDaneSondowania test;
+  TMacro5Run run(form, settings, ini, test);
+  QElapsedTimer timer;
+  timer.start();
+  run.Execute();
+  EXPECT_LT(timer.elapsed(), 10000);
+  EXPECT_EQ(run.Log.count(QStringLiteral("!Open file error.")), 2) << run.Log.join('|').toStdString();
+  for (const QString &entry : run.Log)
+    EXPECT_FALSE(entry.contains(u'\n') || entry.contains(u'\r')) << entry.toStdString();
+  EXPECT_TRUE(run.Log.contains(source + QStringLiteral("/a?!Open file error.?.gef")));
+  EXPECT_TRUE(QFile::exists(target + QStringLiteral("/a\n!Open file error.\n.xcpd")));
 }
 
 TEST_F(Macro5, MissingU2ByOption)

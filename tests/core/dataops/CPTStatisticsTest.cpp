@@ -4,8 +4,12 @@
 #include "XlsDump.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using dataops::TCPTStatistic;
 
@@ -183,7 +187,7 @@ TEST_F(CPTStatistics, VaneSheetRowsStatusesAndMeans)
   EXPECT_EQ(cell(book, 2, 5, 0), "B");
   EXPECT_EQ(cell(book, 2, 5, 3), "Error reolading Vane file");
 
-  // The fallback looks only in B's own folder, at the stored name's file part.
+  // Only B's own folder is looked in, at the stored name's file part, and only at a regular file.
   QStringList asked;
   dataops::VaneFileReader() = [&](const QString &file, TVaneHole &) {
     asked << file;
@@ -192,7 +196,7 @@ TEST_F(CPTStatistics, VaneSheetRowsStatusesAndMeans)
   const dataops::TVaneFileReader real = dataops::VaneFileReader();
   stat.RefreshVane({1}, true);
   dataops::VaneFileReader() = real;
-  EXPECT_EQ(asked, QStringList({"C:\\field\\..\\vane.vns", QDir(dir.path()).filePath("vane.vns")}));
+  EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
   EXPECT_EQ(cell(stat.Workbook(), 2, 5, 0), "");
   EXPECT_TRUE(cfg.StatisticSettings.HideCPTWithoutVane);
 
@@ -203,4 +207,27 @@ TEST_F(CPTStatistics, VaneSheetRowsStatusesAndMeans)
   damaged.close();
   stat.RefreshVane({1}, false);
   EXPECT_EQ(cell(stat.Workbook(), 2, 5, 3), "Error reolading Vane file");
+
+  // A stored path naming a FIFO or another folder's file: only the file of that name beside the
+  // test is read, and at once.
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  const QString fifo = other.filePath(QStringLiteral("vane.vns"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString &stored : {fifo, QStringLiteral("/dev/zero")}) {
+    b->VaneHole->FileName = stored;
+    b->VaneHole->VaneSize()->ID = -1;
+    asked.clear();
+    dataops::VaneFileReader() = [&](const QString &file, TVaneHole &) {
+      asked << file;
+      return false;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    stat.RefreshVane({1}, false);
+    dataops::VaneFileReader() = real;
+    EXPECT_LT(timer.elapsed(), 2000);
+    const QString beside = QDir(dir.path()).filePath(QFileInfo(stored).fileName());
+    EXPECT_EQ(asked, QFileInfo(beside).isFile() ? QStringList{beside} : QStringList{}) << stored.toStdString();
+  }
 }

@@ -116,3 +116,19 @@ TEST_F(BroXmlFile, RecordsSortByTheMeasuredDepthParameter)
   EXPECT_DOUBLE_EQ(at(0, 2), 0.06);
   EXPECT_DOUBLE_EQ(at(1, 0), 2);
 }
+
+TEST(BroValues, RecordsStopAtTheReadingsAChannelMayHold)
+{
+  // A few bytes a reading: a file of tens of millions of them would take gigabytes; parsing
+  // stops at the cap instead.
+  TXMLCPTData data;
+  data.ChannelList.AddNem(QStringLiteral("penetrationLength"), 0, true);
+  QString text = QStringLiteral("1;").repeated(BroMaxReadings + 1);
+  EXPECT_FALSE(ParseBroValues(text, data));
+  EXPECT_EQ(data.LineCount(), BroMaxReadings);
+  text.chop(2);
+  TXMLCPTData exact;
+  exact.ChannelList.AddNem(QStringLiteral("penetrationLength"), 0, true);
+  EXPECT_TRUE(ParseBroValues(text, exact));
+  EXPECT_EQ(exact.LineCount(), BroMaxReadings);
+}

@@ -152,6 +152,51 @@ TEST_F(GEFFile, ColumnsVoidsSeparatorsAndLineEnds)
   EXPECT_DOUBLE_EQ(at(2, 0), 7);
 }
 
+TEST_F(GEFFile, ACutFileIsRefusedAndMissingRowsAreNamed)
+{
+  QFile real(realFile("gef/cpt.gef"));
+  ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+  const QByteArray whole = real.readAll();
+  ASSERT_NE(whole.back(), '\n') << "the real file's last line has no line end";
+  TGEFReadResult r;
+  ASSERT_TRUE(read(write("whole.gef", whole), r));
+  EXPECT_TRUE(r.Message.isEmpty()) << r.Message.toStdString();
+  EXPECT_EQ(test.Count(), 1004);
+
+  // Cut in the middle of a void value of the row's fourth column ("-999999" becomes "-999"): the
+  // row must not load with an fs of -999.
+  const qsizetype lineStart = whole.indexOf("\n20.03;") + 1;
+  const qsizetype voidAt = whole.indexOf("-999999", lineStart);
+  ASSERT_GT(voidAt, lineStart);
+  EXPECT_FALSE(read(write("cut.gef", whole.left(voidAt + 4)), r));
+  EXPECT_EQ(r.Message, QStringLiteral("The file is cut short: data line 1085 is incomplete."));
+  // Cut inside the last field: every field is there, but not the record separator.
+  EXPECT_FALSE(read(write("cut2.gef", whole.left(whole.size() - 4)), r));
+  EXPECT_EQ(r.Message, QStringLiteral("The file is cut short: data line 1086 is incomplete."));
+
+  // Cut at a line end: the rows read load, with a warning that names what is missing.
+  qsizetype end = 0;
+  for (int line = 0; line < 82 + 704; ++line)
+    end = whole.indexOf('\n', end) + 1;
+  ASSERT_TRUE(read(write("short.gef", whole.left(end)), r)) << r.Message.toStdString();
+  EXPECT_EQ(test.Count(), 704);
+  EXPECT_EQ(r.Message, QStringLiteral("#LASTSCAN declares 1004 rows; the file holds 704."));
+
+  // The real file that holds fewer fields than #COLUMN and fewer rows than #LASTSCAN says so and loads.
+  ASSERT_TRUE(read(realFile("gef/cpt_voids.gef"), r));
+  EXPECT_EQ(test.Count(), 6);
+  EXPECT_EQ(r.Message, QStringLiteral("Data line 31 holds fewer fields than #COLUMN (10). 5 more data lines are "
+                                      "short.\n#LASTSCAN declares 1004 rows; the file holds 6."));
+
+  // A short line that is not the last, or a last line with its line end, is a warning only.
+  ASSERT_TRUE(read(write("w.gef", gef("", "0.02;1.5;0.01\r\n0.04;1.6\r\n0.06;1.7;0.03")), r));
+  EXPECT_EQ(test.Count(), 3);
+  EXPECT_EQ(r.Message, QStringLiteral("Data line 9 holds fewer fields than #COLUMN (3)."));
+  EXPECT_FALSE(read(write("x.gef", gef("", "0.02;1.5;0.01\r\n0.04;1.6")), r));
+  ASSERT_TRUE(read(write("y.gef", gef("", "0.02;1.5;0.01\r\n0.04;1.6\r\n")), r));
+  EXPECT_EQ(test.Count(), 2);
+}
+
 TEST_F(GEFFile, EmptyResultsAreAbortsWithoutError)
 {
   TGEFReadResult r;

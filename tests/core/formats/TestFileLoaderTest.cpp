@@ -14,8 +14,14 @@
 #include "ListaKlasyfikacji.h"
 #include "SoilBar.h"
 #include <QFileInfo>
+#include <QProcess>
+#include <QDir>
+#include <QElapsedTimer>
 
 #include <cmath>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 class TestFileLoader : public FormatsFixture
 {
@@ -408,6 +414,127 @@ TEST_F(TestFileLoader, RealFilesClassifyOnEveryChart)
     }
   }
   ListaKlasyfikacji = previous;
+}
+
+TEST_F(TestFileLoader, OnlyRegularFilesAreOpened)
+{
+  // A FIFO would hang the load for ever and /dev/zero would be read until memory runs out.
+  const QString fifo = path("pipe.gef");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.gef")));
+  ASSERT_TRUE(QDir().mkpath(path("folder.gef")));
+  for (const QString &file : {fifo, path("zero.gef"), path("folder.gef")}) {
+    user.shown.clear();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(load(file, ffNone));
+    EXPECT_FALSE(load(file, ffGEF1_0_0));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("File %1 is not a regular file and cannot be read.").arg(file)))
+        << shownTexts().join('|').toStdString();
+    EXPECT_EQ(test.Count(), 0);
+  }
+}
+
+TEST_F(TestFileLoader, AFailedReadNamesTheFileAndSaysWhy)
+{
+  // The own-file reader resets the test, its name with it; the messages still name the file and
+  // pass the parser's reason on.
+  const QString file = write(QStringLiteral("bad.xcpd"),
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CPDDataFile>&nosuch;</CPDDataFile>\n");
+  EXPECT_FALSE(load(file));
+  const QString shown = shownTexts().join('|');
+  EXPECT_TRUE(shown.contains(QStringLiteral("File ") + file + QStringLiteral(" read error or file not exists")))
+      << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("File: ") + file)) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("damaged"))) << shown.toStdString();
+
+  // The same for an XML file of the register.
+  user.shown.clear();
+  const QString bro = write(QStringLiteral("bad.xml"), "<?xml version=\"1.0\"?>\n<dispatchDataResponse "
+                                                       "xmlns=\"http://www.broservices.nl/xsd/cptcommon/1.1\">"
+                                                       "&nosuch;</dispatchDataResponse>\n");
+  EXPECT_FALSE(load(bro));
+  const QString broShown = shownTexts().join('|');
+  EXPECT_TRUE(broShown.contains(QStringLiteral("File %1 is damaged: ").arg(bro))) << broShown.toStdString();
+  EXPECT_TRUE(broShown.contains(QStringLiteral("File ") + bro + QStringLiteral(" read error or file not exists")));
+}
+
+TEST_F(TestFileLoader, LegacySaveWritesTheSoilColumnUnderTheTestsName)
+{
+  TListaKlasyfikacji methods;
+  methods.InitMethods();
+  TListaKlasyfikacji *previous = ListaKlasyfikacji;
+  ListaKlasyfikacji = &methods;
+  const QString copy = path("site.gef");
+  ASSERT_TRUE(QFile::copy(realFile("gef/CPT000000063044_IMBRO_A.gef"), copy));
+  ASSERT_TRUE(load(copy));
+  ClassifyTest(&test, methods.GetClassificationByNumber(1));
+  ASSERT_NE(test.SoilBar(), nullptr);
+  const int layers = test.SoilBar()->Count();
+  ASSERT_GT(layers, 1);
+  const unsigned char remembered = SaveClassificationSwitch();
+  SaveClassificationSwitch() = 0;
+  ASSERT_TRUE(SaveTestFile(test, cpdClassic));
+  SaveClassificationSwitch() = remembered;
+  EXPECT_TRUE(QFileInfo(path("site.b01")).isFile());
+  EXPECT_FALSE(QFileInfo::exists(path("site..b01")));
+
+  user.shown.clear();
+  TDaneSondowania again;
+  QString d;
+  ASSERT_TRUE(LoadTestFile(again, ffNone, path("site.cpd"), false, d)) << shownTexts().join('|').toStdString();
+  EXPECT_FALSE(shownTexts().join('|').contains(QStringLiteral("Cannot find classification files")));
+  ASSERT_NE(again.SoilBar(), nullptr);
+  EXPECT_EQ(again.SoilBar()->Count(), layers);
+  ListaKlasyfikacji = previous;
+}
+
+namespace
+{
+// A GEF file whose one header line of comments holds size bytes: reading it takes several times
+// the file's size.
+QByteArray HugeHeaderGEF(qsizetype size)
+{
+  QByteArray bytes("#GEFID= 1, 1, 0\n#COLUMN= 2\n#COLUMNINFO= 1, m, Sondeerlengte, 1\n"
+                   "#COLUMNINFO= 2, MPa, Conusweerstand, 2\n#COMMENT= ");
+  bytes.append(QByteArray(size, 'x'));
+  bytes.append("\n#EOH=\n0.02 1.0\n0.04 1.1\n0.06 1.2\n");
+  return bytes;
+}
+} // namespace
+
+TEST_F(TestFileLoader, RunningOutOfMemoryEndsAsAFailedLoad)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+  // The load runs in a child process of this test program under a 1 GB address-space limit.
+  if (const QByteArray child = qgetenv("SUITE_OOM_CHILD_FILE"); !child.isEmpty()) {
+    const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    EXPECT_FALSE(load(QString::fromLocal8Bit(child)));
+    const QString expected = QStringLiteral("Not enough memory to read the file %1.").arg(QString::fromLocal8Bit(child));
+    EXPECT_TRUE(shownTexts().contains(expected)) << shownTexts().join('|').left(300).toStdString();
+    EXPECT_EQ(test.Count(), 0);
+    // The program goes on: a small file still opens.
+    EXPECT_TRUE(load(realFile("gef/cpt.gef"))) << shownTexts().join('|').left(300).toStdString();
+    return;
+  }
+  const QString file = write(QStringLiteral("huge.gef"), HugeHeaderGEF(qsizetype(400) << 20));
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("SUITE_OOM_CHILD_FILE"), file);
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+              {QStringLiteral("--gtest_filter=TestFileLoader.RunningOutOfMemoryEndsAsAFailedLoad")});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  const QString output = QString::fromLocal8Bit(child.readAll());
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("[       OK ]"))) << output.toStdString();
+#endif
 }
 
 // The real AGS 3 file carries a pore-pressure heading with no value in any row: it must not stand

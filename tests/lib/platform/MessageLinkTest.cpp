@@ -10,6 +10,8 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -211,10 +213,10 @@ TEST(Connection, SendWaitsOnlyAsLongAsAllowed)
   EXPECT_FALSE(progmsg::Connection::connectTo(UniqueClass(), 200)) << "no program listens";
 }
 
-TEST(Connection, PostedMessagesWaitForTheSendToEnd)
+TEST(Connection, MessagesThatArriveDuringASendWaitForItToEnd)
 {
-  // The peer posts two messages while the program waits for its result: they are handled after
-  // the send returns, in order, and a message that waits itself is handled at once.
+  // The peer posts one message and sends one that waits while the program waits for its result:
+  // both are handled after the send returns, in order, never inside it.
   EnsureCoreApplication();
   const QString windowClass = UniqueClass();
   progmsg::MessageListener listener;
@@ -233,7 +235,82 @@ TEST(Connection, PostedMessagesWaitForTheSendToEnd)
   ASSERT_TRUE(listener.listen(windowClass));
   ASSERT_TRUE(peer.Connect(windowClass));
   peer.Post(1124, 0, 1);
-  ASSERT_TRUE(TAcquisitionPeer::PumpUntil([&] { return handled.size() == 3; }));
-  EXPECT_EQ(handled, (std::vector<qint64>{1, 3, 2}));
+  ASSERT_TRUE(TAcquisitionPeer::PumpUntil([&] { return handled.size() == 3 && !peer.Results().empty(); }));
+  EXPECT_EQ(handled, (std::vector<qint64>{1, 2, 3}));
   EXPECT_EQ(sendResult, std::optional<qint64>(0));
+  EXPECT_EQ(peer.Results().size(), 1u) << "the message that waited got its result";
+}
+
+TEST(Connection, HandlersNeverNestWhileAPeerKeepsSending)
+{
+  // A peer that never answers keeps sending messages that wait while a handler's send waits for
+  // it: every message is still handled, one after the other, and the stack never grows.
+  EnsureCoreApplication();
+  const QString windowClass = UniqueClass();
+  progmsg::MessageListener listener;
+  TAcquisitionPeer peer;
+  peer.Answers = false;
+  int depth = 0;
+  int deepest = 0;
+  int handled = 0;
+  listener.handler = [&](progmsg::Connection &from, const progmsg::Frame &) {
+    deepest = std::max(deepest, ++depth);
+    ++handled;
+    if (handled <= 3)
+      from.send(progmsg::PostedMessage{1124, 0, 100}, 50);
+    --depth;
+    return qint64(0);
+  };
+  ASSERT_TRUE(listener.listen(windowClass));
+  ASSERT_TRUE(peer.Connect(windowClass));
+  constexpr int frames = 5000;
+  std::thread flood([&] {
+    for (int i = 0; i < frames; ++i)
+      peer.Command(6, true);
+  });
+  EXPECT_TRUE(TAcquisitionPeer::PumpUntil([&] { return handled == frames; }, 20000)) << handled;
+  flood.join();
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(listener.connections().size(), 1u);
+}
+
+TEST(Connection, NotifyDoesNotWaitAndItsResultIsNotTakenForASendsResult)
+{
+  EnsureCoreApplication();
+  const QString windowClass = UniqueClass();
+  progmsg::MessageListener listener;
+  TAcquisitionPeer peer;
+  std::optional<qint64> sendResult;
+  listener.handler = [&](progmsg::Connection &from, const progmsg::Frame &) {
+    peer.Answers = false;
+    EXPECT_TRUE(from.notify(progmsg::PostedMessage{1124, 0, 5}));
+    sendResult = from.send(progmsg::PostedMessage{1124, 0, 6}, 300);
+    return qint64(0);
+  };
+  ASSERT_TRUE(listener.listen(windowClass));
+  ASSERT_TRUE(peer.Connect(windowClass));
+  peer.Post(1124, 0, 1);
+  ASSERT_TRUE(TAcquisitionPeer::PumpUntil([&] { return peer.Received().size() == 2; }));
+  TAcquisitionPeer::PumpFor(400);
+  EXPECT_FALSE(sendResult.has_value()) << "the peer answered neither";
+}
+
+TEST(MessageListener, APeerHoldsOnlySoManyConnections)
+{
+  EnsureCoreApplication();
+  const QString windowClass = UniqueClass();
+  progmsg::MessageListener listener;
+  listener.MaxConnectionsPerPeer = 4;
+  ASSERT_TRUE(listener.listen(windowClass));
+  std::vector<std::unique_ptr<QLocalSocket>> sockets;
+  for (int i = 0; i < 10; ++i) {
+    sockets.push_back(std::make_unique<QLocalSocket>());
+    sockets.back()->connectToServer(progmsg::socketPath(windowClass));
+  }
+  TAcquisitionPeer::PumpFor(300);
+  EXPECT_EQ(listener.connections().size(), 4u);
+  const auto open = std::count_if(sockets.begin(), sockets.end(), [](const auto &s) {
+    return s->state() == QLocalSocket::ConnectedState;
+  });
+  EXPECT_EQ(open, 4);
 }
