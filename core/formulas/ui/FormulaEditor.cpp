@@ -1,6 +1,7 @@
 #include "FormulaEditor.h"
 
 #include "CPT_CFG.h"
+#include "ChannelDefinitionDialogs.h"
 #include "ChannelSettings.h"
 #include "ConditionalFormula.h"
 #include "ConfigFolder.h"
@@ -560,8 +561,17 @@ void TfrmFormulyWarunkowe::QuantityChanged()
 
 void TfrmFormulyWarunkowe::DestinationChosen()
 {
-  // A new channel is defined in the channel dialogs; until then "Define new ..." stays a choice
-  // that the check refuses.
+  if (cbDestination->currentIndex() < 0 || cbDestination->currentData().isValid())
+    return;
+  const int group = cbOutputUnitGroup->currentIndex() + 1;
+  TCPTChannelSettings *added = DefineNewParameter(formulas::GlobalChannels(), group);
+  if (!added)
+    return;
+  added->Defined = true;
+  QuantityChanged();
+  const int index = cbDestination->findData(added->Number);
+  if (index >= 0)
+    cbDestination->setCurrentIndex(index);
 }
 
 // ---- formula choice, load, new, save ---------------------------------------------------------------

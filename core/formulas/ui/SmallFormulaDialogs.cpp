@@ -1,5 +1,6 @@
 #include "SmallFormulaDialogs.h"
 
+#include "ChannelDefinitionDialogs.h"
 #include "ConditionalFormula.h"
 #include "FormulaBoxes.h"
 #include "FormulaChannels.h"
@@ -68,6 +69,7 @@ public:
 
     connect(cbOutputUnitGroup, &QComboBox::currentIndexChanged, this, [this] { QuantityChanged(); });
     connect(cbDestination, &QComboBox::currentIndexChanged, this, [this] { UpdateOk(); });
+    connect(cbDestination, &QComboBox::activated, this, [this] { DefineNewChosen(); });
     connect(cbOutputUnit, &QComboBox::currentIndexChanged, this, [this] { UpdateOk(); });
     const int groupIndex = cbOutputUnitGroup->findData(old.UnitGroup());
     if (groupIndex >= 0) {
@@ -134,6 +136,20 @@ private:
     FillUnitBox(cbOutputUnit, group);
     FillDestinationBox(cbDestination, group, &m_list, m_formula.Destination.Number, nullptr);
     UpdateOk();
+  }
+  void DefineNewChosen()
+  {
+    if (cbDestination->currentIndex() < 0 || cbDestination->currentData().isValid())
+      return;
+    TCPTChannelSettings *added =
+        DefineNewParameter(formulas::GlobalChannels(), cbOutputUnitGroup->currentData().toInt());
+    if (!added)
+      return;
+    added->Defined = true;
+    QuantityChanged();
+    const int index = cbDestination->findData(added->Number);
+    if (index >= 0)
+      cbDestination->setCurrentIndex(index);
   }
   void UpdateOk() { btnOK->setEnabled(ChosenDestination(cbDestination) >= 0 && cbOutputUnit->currentIndex() >= 0); }
 
