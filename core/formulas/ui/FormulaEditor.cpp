@@ -9,6 +9,7 @@
 #include "FormulaBoxes.h"
 #include "FormulaChannels.h"
 #include "FormulaList.h"
+#include "FormulaManager.h"
 #include "FormulaMessageDialogs.h"
 #include "FormulaRangesFrame.h"
 #include "GlobalObjects.h"
@@ -653,11 +654,18 @@ void TfrmFormulyWarunkowe::SaveFormulaAs()
 
 void TfrmFormulyWarunkowe::ManageFormulas()
 {
-  // The formula manager comes with its own dialog; the choice box follows the list meanwhile.
-  const QVariant remembered = cbFormulas->currentData();
+  const QVariant remembered = cbFormulas->currentIndex() >= 0 ? cbFormulas->currentData() : QVariant();
+  if (!ShowFormulaManager())
+    return;
+  // A working copy whose formula the manager deleted saves under a new name.
+  if (Formula->LinkedFormula && GlobalFormulaList->IndexOf(Formula->LinkedFormula) < 0)
+    Formula->LinkedFormula = nullptr;
+  WriteFormulaList();
   FillFormulaBox();
-  const int index = cbFormulas->findData(remembered);
-  cbFormulas->setCurrentIndex(index);
+  const int index = remembered.isValid() ? cbFormulas->findData(remembered) : -1;
+  const bool stillListed = index >= 0 && GlobalFormulaList->IndexOf(DataFormula(remembered)) >= 0;
+  cbFormulas->setCurrentIndex(stillListed ? index : -1);
+  FormulaChosen();
 }
 
 // ---- checking and running ----------------------------------------------------------------------------
