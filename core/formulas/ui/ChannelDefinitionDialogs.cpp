@@ -198,7 +198,8 @@ void TChannelFields::ReadLines(TLineSettings &line, TLineSettings &altLine) cons
 
 // ---- Channel properties -----------------------------------------------------------------------------
 
-TfrmChannelProperties::TfrmChannelProperties(QWidget *parent, int channelNr) : QDialog(parent), ChannelNr(channelNr)
+TfrmChannelProperties::TfrmChannelProperties(QWidget *parent, int channelNr)
+    : QDialog(parent), ChannelNr(channelNr)
 {
   setObjectName(QStringLiteral("TfrmChannelProperties"));
   setWindowTitle(QStringLiteral("Channel properties"));
@@ -232,13 +233,15 @@ void TfrmChannelProperties::accept()
   for (int nr = 0; nr <= 500; ++nr) {
     const TCPTChannelSettings *other = formulas::GlobalChannel(nr);
     if (nr != ChannelNr && other && other->Variable == variable) {
-      Refuse(QStringLiteral("This variable is already assigned to channel: ") + other->Name, Fields->edVariable);
+      Refuse(QStringLiteral("This variable is already assigned to channel: ") + other->Name,
+             Fields->edVariable);
       return;
     }
   }
   double minimum = 0, maximum = 0;
   // A field that is no number cannot make a range either.
-  if (!ReadNumberField(Fields->edMin, minimum) || !ReadNumberField(Fields->edMax, maximum) || minimum >= maximum) {
+  if (!ReadNumberField(Fields->edMin, minimum) || !ReadNumberField(Fields->edMax, maximum) ||
+      minimum >= maximum) {
     Refuse(QStringLiteral("Minimum value cannot be greater than maximum"), Fields->edMin);
     return;
   }

@@ -105,8 +105,9 @@ TConditionalFormula *DataFormula(const QVariant &data)
 
 const TClassification *MethodOf(const TClassificationSettings *entry)
 {
-  return entry && entry->Nr != 0 && ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(entry->Nr)
-                                                      : nullptr;
+  return entry && entry->Nr != 0 && ListaKlasyfikacji
+             ? ListaKlasyfikacji->GetClassificationByNumber(entry->Nr)
+             : nullptr;
 }
 
 QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
@@ -128,21 +129,21 @@ QComboBox *Combo(QWidget *parent, const char *name)
 
 QStringList FormulaFunctionTemplates()
 {
-  return {QStringLiteral("Abs(x)"),       QStringLiteral("ArcCos(x)"),     QStringLiteral("ArcCosh(x)"),
-          QStringLiteral("ArcSin(x)"),    QStringLiteral("ArcSinh(x)"),    QStringLiteral("ArcTan(x)"),
-          QStringLiteral("ArcTan2(y,x)"), QStringLiteral("ArcTanh(x)"),    QStringLiteral("Ceil(x)"),
-          QStringLiteral("Cos(x)"),       QStringLiteral("Cosh(x)"),       QStringLiteral("Cotan(x)"),
-          QStringLiteral("CycleToRad(x)"), QStringLiteral("DegToRad(x)"),  QStringLiteral("e"),
-          QStringLiteral("Exp(x)"),       QStringLiteral("Factorial(x)"),  QStringLiteral("Floor(x)"),
-          QStringLiteral("Frac(x)"),      QStringLiteral("GradToRad(x)"),  QStringLiteral("Hypot(x,y)"),
-          QStringLiteral("IfF(cond,e1,e2)"), QStringLiteral("Int(x)"),     QStringLiteral("Ldexp(x,p)"),
-          QStringLiteral("Ln(x)"),        QStringLiteral("LnXP1(x)"),      QStringLiteral("Log10(x)"),
-          QStringLiteral("Log2(x)"),      QStringLiteral("LogN(n,x)"),     QStringLiteral("Max(x,y)"),
-          QStringLiteral("Min(x,y)"),     QStringLiteral("Pi"),            QStringLiteral("RadToCycle(x)"),
-          QStringLiteral("RadToDeg(x)"),  QStringLiteral("RadToGrad(x)"),  QStringLiteral("RandG(m,d)"),
-          QStringLiteral("Round(x)"),     QStringLiteral("Sign(x)"),       QStringLiteral("Sin(x)"),
-          QStringLiteral("Sinh(x)"),      QStringLiteral("Sqr(x)"),        QStringLiteral("Sqrt(x)"),
-          QStringLiteral("Tan(x)"),       QStringLiteral("Tanh(x)"),       QStringLiteral("Trunc(x)")};
+  return {QStringLiteral("Abs(x)"),          QStringLiteral("ArcCos(x)"),    QStringLiteral("ArcCosh(x)"),
+          QStringLiteral("ArcSin(x)"),       QStringLiteral("ArcSinh(x)"),   QStringLiteral("ArcTan(x)"),
+          QStringLiteral("ArcTan2(y,x)"),    QStringLiteral("ArcTanh(x)"),   QStringLiteral("Ceil(x)"),
+          QStringLiteral("Cos(x)"),          QStringLiteral("Cosh(x)"),      QStringLiteral("Cotan(x)"),
+          QStringLiteral("CycleToRad(x)"),   QStringLiteral("DegToRad(x)"),  QStringLiteral("e"),
+          QStringLiteral("Exp(x)"),          QStringLiteral("Factorial(x)"), QStringLiteral("Floor(x)"),
+          QStringLiteral("Frac(x)"),         QStringLiteral("GradToRad(x)"), QStringLiteral("Hypot(x,y)"),
+          QStringLiteral("IfF(cond,e1,e2)"), QStringLiteral("Int(x)"),       QStringLiteral("Ldexp(x,p)"),
+          QStringLiteral("Ln(x)"),           QStringLiteral("LnXP1(x)"),     QStringLiteral("Log10(x)"),
+          QStringLiteral("Log2(x)"),         QStringLiteral("LogN(n,x)"),    QStringLiteral("Max(x,y)"),
+          QStringLiteral("Min(x,y)"),        QStringLiteral("Pi"),           QStringLiteral("RadToCycle(x)"),
+          QStringLiteral("RadToDeg(x)"),     QStringLiteral("RadToGrad(x)"), QStringLiteral("RandG(m,d)"),
+          QStringLiteral("Round(x)"),        QStringLiteral("Sign(x)"),      QStringLiteral("Sin(x)"),
+          QStringLiteral("Sinh(x)"),         QStringLiteral("Sqr(x)"),       QStringLiteral("Sqrt(x)"),
+          QStringLiteral("Tan(x)"),          QStringLiteral("Tanh(x)"),      QStringLiteral("Trunc(x)")};
 }
 
 TfrmFormulyWarunkowe::TfrmFormulyWarunkowe(QWidget *parent) : QDialog(parent)
@@ -187,9 +188,10 @@ void TfrmFormulyWarunkowe::BuildLayout()
   auto *settings = new QGridLayout;
   cbChannels = Combo(this, "cbChannels");
   cbClassGroup = Combo(this, "cbClassGroup");
-  cbIgnoreClass = new QCheckBox(QStringLiteral("Formula for all classifications or when classification does not "
-                                               "exist"),
-                                this);
+  cbIgnoreClass =
+      new QCheckBox(QStringLiteral("Formula for all classifications or when classification does not "
+                                   "exist"),
+                    this);
   cbIgnoreClass->setObjectName(QStringLiteral("cbIgnoreClass"));
   cbDestination = Combo(this, "cbDestination");
   cbOutputUnitGroup = Combo(this, "cbOutputUnitGroup");
@@ -273,7 +275,8 @@ void TfrmFormulyWarunkowe::BuildLayout()
 
   menuVariable = new QMenu(this);
   menuVariable->setObjectName(QStringLiteral("menuVariable"));
-  QAction *resetOne = menuVariable->addAction(QStringLiteral("Reset variable"), this, [this] { ResetVariable(); });
+  QAction *resetOne =
+      menuVariable->addAction(QStringLiteral("Reset variable"), this, [this] { ResetVariable(); });
   menuVariable->addSeparator();
   menuVariable->addAction(QStringLiteral("Reset all variables"), this, [this] { ResetAllVariables(); });
   connect(lbVariables, &QWidget::customContextMenuRequested, this, [this, resetOne](const QPoint &pos) {
@@ -328,8 +331,9 @@ void TfrmFormulyWarunkowe::FillReferenceBox()
   // Depth is offered too, so that a formula with depth as reference keeps it when loaded and saved.
   for (int channel = 0; channel <= 500; ++channel) {
     const TCPTChannelSettings *d = formulas::GlobalChannel(channel);
-    if (d && d->Defined)
-      cbChannels->addItem(d->GetDisplayString(cdShortcut, udShort, false), channel);
+    if (d && (d->Defined || channel == 0))
+      cbChannels->addItem(
+          channel == 0 ? QStringLiteral("Depth") : d->GetDisplayString(cdShortcut, udShort, false), channel);
   }
 }
 
@@ -490,7 +494,8 @@ void TfrmFormulyWarunkowe::AddSoilGroup()
     return;
   TSoilsGroup *group = entry->AddSoilGroup();
   group->SoilList = soils;
-  auto *item = new QListWidgetItem(entry->GetSoilsDescription(int(entry->SoilGroups.size()) - 1), lbSoilGroups);
+  auto *item =
+      new QListWidgetItem(entry->GetSoilsDescription(int(entry->SoilGroups.size()) - 1), lbSoilGroups);
   item->setData(GroupRole, GroupData(group));
   AddPage(group, false);
   if (!lbSoilGroups->currentItem())
@@ -557,7 +562,8 @@ void TfrmFormulyWarunkowe::QuantityChanged()
     return;
   const int group = cbOutputUnitGroup->currentIndex() + 1;
   FillUnitBox(cbOutputUnit, group);
-  FillDestinationBox(cbDestination, group, GlobalFormulaList, Formula->Destination.Number, Formula->LinkedFormula);
+  FillDestinationBox(cbDestination, group, GlobalFormulaList, Formula->Destination.Number,
+                     Formula->LinkedFormula);
 }
 
 void TfrmFormulyWarunkowe::DestinationChosen()
@@ -736,7 +742,8 @@ void TfrmFormulyWarunkowe::FillVariables()
     const TCPTChannelSettings *d = formulas::GlobalChannel(channel);
     if (!d || !d->Defined)
       continue;
-    auto *row = new QTreeWidgetItem(lbVariables, {d->GetDisplayString(cdShortcut, udShort, false), d->Variable});
+    auto *row =
+        new QTreeWidgetItem(lbVariables, {d->GetDisplayString(cdShortcut, udShort, false), d->Variable});
     row->setData(0, Qt::UserRole, channel);
   }
 }

@@ -155,8 +155,8 @@ void TfrmFormulaManager::Delete()
 {
   if (lbFormulas->selectedItems().isEmpty())
     return;
-  if (ui::ask(QStringLiteral("This operation cannot be canceled. Are you sure to continue?"), ui::Yes | ui::No,
-              ui::MessageKind::Warning) != ui::Yes)
+  if (ui::ask(QStringLiteral("This operation cannot be canceled. Are you sure to continue?"),
+              ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
     return;
   for (int row = lbFormulas->count() - 1; row >= 0; --row)
     if (lbFormulas->item(row)->isSelected())
@@ -225,8 +225,8 @@ bool ShowFormulaImportList(std::vector<TFormulaImportRow> &rows, const QStringLi
   list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                         QAbstractItemView::SelectedClicked);
   for (const TFormulaImportRow &row : rows) {
-    auto *item = new QTreeWidgetItem(list, {row.Caption, row.Formula ? QString::number(row.Formula->Destination.Number)
-                                                                     : QString()});
+    auto *item = new QTreeWidgetItem(
+        list, {row.Caption, row.Formula ? QString::number(row.Formula->Destination.Number) : QString()});
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
     item->setCheckState(0, Qt::Unchecked);
   }

@@ -160,8 +160,9 @@ bool ShowBasicOperand(QChar &op)
   dialog.setWindowTitle(QStringLiteral("Select basic operand"));
   auto *layout = new QVBoxLayout(&dialog);
   auto *group = new QButtonGroup(&dialog);
-  const QStringList items{QStringLiteral("+ Add"), QStringLiteral("- Minus"), QStringLiteral("* Multiplication"),
-                          QStringLiteral("/ Division"), QStringLiteral("^ Power")};
+  const QStringList items{QStringLiteral("+ Add"), QStringLiteral("- Minus"),
+                          QStringLiteral("* Multiplication"), QStringLiteral("/ Division"),
+                          QStringLiteral("^ Power")};
   for (int i = 0; i < items.size(); ++i) {
     auto *radio = new QRadioButton(items[i], &dialog);
     radio->setChecked(i == 0);

@@ -142,7 +142,8 @@ QString FunctionDropText(const QString &functionTemplate)
   return name;
 }
 
-TframeFormulas::TframeFormulas(QWidget *parent, TMathInterpreter *checker) : QWidget(parent), m_checker(checker)
+TframeFormulas::TframeFormulas(QWidget *parent, TMathInterpreter *checker)
+    : QWidget(parent), m_checker(checker)
 {
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -423,7 +424,8 @@ bool TframeFormulas::TryExpression(const QString &text)
   const QString quoted = QStringLiteral("\"") + text + QStringLiteral("\"");
   switch (m_checker->ErrorLevel()) {
   case 1:
-    ui::showError(QStringLiteral("Formula ") + quoted + QStringLiteral(" contains an unknown symbol or function."));
+    ui::showError(QStringLiteral("Formula ") + quoted +
+                  QStringLiteral(" contains an unknown symbol or function."));
     return false;
   case 2:
     return ui::ask(QStringLiteral("Formula ") + quoted +
@@ -458,8 +460,8 @@ bool TframeFormulas::CheckRanges()
       return false;
     }
     if (row > 0 && previousTo > from) {
-      ui::showError(QStringLiteral("Ranges overlap. Lines ") + QString::number(row) + QStringLiteral(" and ") +
-                    QString::number(row + 1));
+      ui::showError(QStringLiteral("Ranges overlap. Lines ") + QString::number(row) +
+                    QStringLiteral(" and ") + QString::number(row + 1));
       return false;
     }
     if (!TryExpression(CellText(row, ColFormula)))

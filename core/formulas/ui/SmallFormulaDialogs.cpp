@@ -46,8 +46,8 @@ public:
     name->setObjectName(QStringLiteral("lbFormulaName"));
     form->addRow(QStringLiteral("Formula name:"), name);
     const TCPTChannelSettings &old = formula.Destination;
-    auto *oldText = new QLabel(QStringLiteral("[%1], %2, [%3]").arg(old.Number).arg(old.Name, old.GetUnitName(udShort)),
-                               this);
+    auto *oldText = new QLabel(
+        QStringLiteral("[%1], %2, [%3]").arg(old.Number).arg(old.Name, old.GetUnitName(udShort)), this);
     oldText->setObjectName(QStringLiteral("lbOldDestination"));
     form->addRow(QStringLiteral("Old destination:"), oldText);
     cbDestination = new QComboBox(this);
@@ -115,9 +115,10 @@ public:
   void done(int result) override
   {
     if (result != Accepted && !m_accepted) {
-      const QString question = QStringLiteral("Formula \"") + m_formula.Name +
-                               QStringLiteral("\" cannot be converted and will be discarded.\n\rAre you sure to "
-                                              "continue?");
+      const QString question =
+          QStringLiteral("Formula \"") + m_formula.Name +
+          QStringLiteral("\" cannot be converted and will be discarded.\n\rAre you sure to "
+                         "continue?");
       if (ui::ask(question, ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
         return;
     }
@@ -151,7 +152,10 @@ private:
     if (index >= 0)
       cbDestination->setCurrentIndex(index);
   }
-  void UpdateOk() { btnOK->setEnabled(ChosenDestination(cbDestination) >= 0 && cbOutputUnit->currentIndex() >= 0); }
+  void UpdateOk()
+  {
+    btnOK->setEnabled(ChosenDestination(cbDestination) >= 0 && cbOutputUnit->currentIndex() >= 0);
+  }
 
   TConditionalFormula &m_formula;
   const TFormulaList &m_list;
@@ -179,8 +183,9 @@ void AddFormulaNodes(QTreeWidget *tree, const TConditionalFormula &formula)
       groupNode->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(group)));
       for (int r = 0; r < group->Ranges.Count(); ++r) {
         const TFormulaRange *range = group->Ranges.Get(r);
-        new QTreeWidgetItem(groupNode, {BoundText(range->ValueFrom()) + QStringLiteral(" ; ") +
-                                        BoundText(range->ValueTo()) + QStringLiteral(" ; ") + range->Formula});
+        new QTreeWidgetItem(groupNode,
+                            {BoundText(range->ValueFrom()) + QStringLiteral(" ; ") +
+                             BoundText(range->ValueTo()) + QStringLiteral(" ; ") + range->Formula});
       }
     }
   }
@@ -188,7 +193,8 @@ void AddFormulaNodes(QTreeWidget *tree, const TConditionalFormula &formula)
 
 const TSoilsGroup *NodeGroup(const QTreeWidgetItem *node)
 {
-  return node ? reinterpret_cast<const TSoilsGroup *>(node->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+  return node ? reinterpret_cast<const TSoilsGroup *>(node->data(0, Qt::UserRole).value<quintptr>())
+              : nullptr;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ConditionalFormula.h"
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
+#include "ErrorListHook.h"
 #include "FormulaList.h"
 #include "Kanal.h"
 #include "ListaKlasyfikacji.h"
@@ -19,6 +20,8 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <cmath>
 
@@ -44,7 +47,10 @@ protected:
     FormulaForms::TearDown();
   }
 
-  TframeFormulas *VisibleFrame() const { return dynamic_cast<TframeFormulas *>(editor->lPages->currentWidget()); }
+  TframeFormulas *VisibleFrame() const
+  {
+    return dynamic_cast<TframeFormulas *>(editor->lPages->currentWidget());
+  }
   void TypeExpression(const QString &text)
   {
     TframeFormulas *frame = VisibleFrame();
@@ -233,6 +239,62 @@ TEST_F(FormulaEditor, FunctionsDroppedOnTheGrid)
   drop("Sin(x)");
   EXPECT_TRUE(asked);
   EXPECT_EQ(grid->item(0, 2)->text(), Qc() + QStringLiteral("+Sin()"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(FormulaEditor, ImportRangesTakesTheRowsOfAnotherFormula)
+{
+  auto other = std::make_unique<TConditionalFormula>();
+  other->Name = QStringLiteral("Other");
+  other->SetSelectedParameter(1);
+  TFormulaRange *range = other->Classification.front()->SoilGroups.front()->Ranges.Get(0);
+  range->SetValueFrom(0);
+  range->SetValueTo(2.5);
+  range->Formula = QStringLiteral("fs");
+  GlobalFormulaList->Add(std::move(other));
+
+  editor->cbChannels->setCurrentIndex(editor->cbChannels->findData(1));
+  TframeFormulas *frame = VisibleFrame();
+  WhenModal([](QDialog *d) {
+    auto *tree = d->findChild<QTreeWidget *>("treeRanges");
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "(Current formula) ");
+    tree->setCurrentItem(tree->topLevelItem(1)->child(0)->child(0));
+    d->accept();
+  });
+  QTest::mouseClick(frame->findChild<QToolButton *>("btnCopy"), Qt::LeftButton);
+  ASSERT_EQ(frame->Grid()->rowCount(), 1);
+  EXPECT_EQ(frame->Grid()->item(0, 0)->text(), "0");
+  EXPECT_EQ(frame->Grid()->item(0, 1)->text(), "2.5");
+  EXPECT_EQ(frame->Grid()->item(0, 2)->text(), "fs");
+}
+
+TEST_F(FormulaEditor, AFailedRunShowsItsMessagesInTheErrorList)
+{
+  QStringList listed;
+  ErrorListDialog() = [&listed](const QStringList &lines) { listed = lines; };
+  LoadTest();
+  ChooseDestination(201);
+  TypeExpression(Qc() + QStringLiteral("*("));
+  answers.queueAnswer(ui::Yes); // use the doubtful expression anyway
+  QTest::mouseClick(editor->btnRunExit, Qt::LeftButton);
+  ErrorListDialog() = nullptr;
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_TRUE(shownTexts().contains("Critical error occured during execution this formula."));
+  EXPECT_FALSE(listed.isEmpty());
+}
+
+TEST_F(FormulaEditor, DepthAsReferenceIsKept)
+{
+  const int depth = editor->cbChannels->findData(0);
+  ASSERT_GT(depth, 0);
+  EXPECT_EQ(editor->cbChannels->itemText(depth), "Depth");
+  editor->cbChannels->setCurrentIndex(depth);
+  EXPECT_EQ(editor->Formula->SelectedParameter(), 0);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "FormulaEditor.h"
 #include "FormulaManager.h"
+#include "FormulaEditor.h"
 #include "FormulaUiFixture.h"
 
 #include "ConditionalFormula.h"
@@ -57,7 +57,10 @@ protected:
     file.write(content);
     return path;
   }
-  static QPushButton *Ok(QDialog *d) { return d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok); }
+  static QPushButton *Ok(QDialog *d)
+  {
+    return d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+  }
 };
 
 TEST_F(FormulaManager, ImportedNamesMustBeNewInAnyLetterCase)
@@ -102,7 +105,8 @@ TEST_F(FormulaManager, ImportedNamesMustBeNewInAnyLetterCase)
 
 TEST_F(FormulaManager, ImportButtonReadsAnOldFunctionFile)
 {
-  const QString file = WriteFile(QStringLiteral("old.fnc"), "qc*2\xc2\xa7" "Double qc\r\nqc*3\r\n");
+  const QString file = WriteFile(QStringLiteral("old.fnc"), "qc*2\xc2\xa7"
+                                                            "Double qc\r\nqc*3\r\n");
   TfrmFormulaManager manager(nullptr);
   manager.show();
   QStringList offered;

@@ -1,5 +1,5 @@
-#include "FormulaEditor.h"
 #include "FormulaMessageDialogs.h"
+#include "FormulaEditor.h"
 #include "FormulaRangesFrame.h"
 #include "FormulaUiFixture.h"
 

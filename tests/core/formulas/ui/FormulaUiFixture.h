@@ -2,8 +2,8 @@
 // The formula form tests: one application on the offscreen platform, the program's global objects
 // started in a fresh configuration folder, scripted answers for the messages and a way to answer
 // the nested modal dialogs from a timer.
-#include "ChannelSettings.h"
 #include "CPT_CFG.h"
+#include "ChannelSettings.h"
 #include "GlobalObjects.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"

@@ -1,5 +1,5 @@
-#include "FormulaUiFixture.h"
 #include "SmallFormulaDialogs.h"
+#include "FormulaUiFixture.h"
 
 #include "ConditionalFormula.h"
 #include "ConfigFolder.h"
@@ -66,7 +66,10 @@ protected:
     auto *box = d->findChild<QComboBox *>("cbDestination");
     box->setCurrentIndex(box->findData(channel));
   }
-  static QPushButton *Ok(QDialog *d) { return d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok); }
+  static QPushButton *Ok(QDialog *d)
+  {
+    return d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+  }
 };
 
 TEST_F(SmallDialogs, ConversionAtLoadMovesTheFormulaAndWritesTheFileBack)
@@ -113,8 +116,9 @@ TEST_F(SmallDialogs, ConversionRefusesTheFormulasOwnDestination)
     Ok(d)->click();
   });
   ASSERT_TRUE(GlobalFormulaList->LoadFromXML(FormulaFilePath(), true));
-  EXPECT_TRUE(shownTexts().contains("Selected formula destination parameter is already used as different formula "
-                                    "destination."));
+  EXPECT_TRUE(
+      shownTexts().contains("Selected formula destination parameter is already used as different formula "
+                            "destination."));
   ASSERT_EQ(GlobalFormulaList->Count(), 2);
   EXPECT_EQ(GlobalFormulaList->Get(1)->Destination.Number, 251);
 }
