@@ -1,10 +1,10 @@
 #pragma once
 // The formula form tests: one application on the offscreen platform, the program's global objects
-// started in a fresh configuration folder, scripted answers for the messages and a way to answer
-// the nested modal dialogs from a timer.
+// started in a fresh configuration folder and scripted answers for the messages.
 #include "CPT_CFG.h"
 #include "ChannelSettings.h"
 #include "GlobalObjects.h"
+#include "ModalAnswer.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
@@ -61,20 +61,3 @@ protected:
   ui::ScriptedInteraction answers;
   ui::ScopedInteraction scoped{&answers};
 };
-
-// Runs action on the next modal dialog that opens (other than `outer`), from the event loop of its
-// exec(). The timer stops once it has answered.
-inline void WhenModal(std::function<void(QDialog *)> action, QWidget *outer = nullptr)
-{
-  auto *timer = new QTimer(qApp);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, action, outer] {
-    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-    if (!dialog || dialog == outer || !dialog->isVisible())
-      return;
-    timer->stop();
-    timer->deleteLater();
-    action(dialog);
-  });
-  timer->start();
-}
