@@ -45,10 +45,12 @@ void ShowColor(QPushButton *button, TColor color)
   button->setStyleSheet(QStringLiteral("background-color: %1").arg(FromTColor(color).name()));
 }
 
-QLineEdit *Field(QWidget *parent, const char *name)
+// A labelled edit box as the next row of a form.
+QLineEdit *Field(QFormLayout *form, const QString &label, const char *name)
 {
-  auto *edit = new QLineEdit(parent);
+  auto *edit = new QLineEdit(form->parentWidget());
   edit->setObjectName(QLatin1String(name));
+  form->addRow(label, edit);
   return edit;
 }
 
@@ -76,12 +78,9 @@ TChannelFields::TChannelFields(QWidget *parent) : QWidget(parent)
   auto *layout = new QGridLayout(this);
   auto *channel = new QGroupBox(QStringLiteral("Channel:"), this);
   auto *channelForm = new QFormLayout(channel);
-  edChannelName = Field(channel, "edChannelName");
-  edShortcut = Field(channel, "edShortcut");
-  edVariable = Field(channel, "edVariable");
-  channelForm->addRow(QStringLiteral("Name:"), edChannelName);
-  channelForm->addRow(QStringLiteral("Shortcut:"), edShortcut);
-  channelForm->addRow(QStringLiteral("Function variable:"), edVariable);
+  edChannelName = Field(channelForm, QStringLiteral("Name:"), "edChannelName");
+  edShortcut = Field(channelForm, QStringLiteral("Shortcut:"), "edShortcut");
+  edVariable = Field(channelForm, QStringLiteral("Function variable:"), "edVariable");
   layout->addWidget(channel, 0, 0);
 
   auto *unit = new QGroupBox(QStringLiteral("Unit:"), this);
@@ -99,12 +98,9 @@ TChannelFields::TChannelFields(QWidget *parent) : QWidget(parent)
   gRanges = new QGroupBox(QStringLiteral("Ranges:"), this);
   gRanges->setObjectName(QStringLiteral("gRanges"));
   auto *rangeForm = new QFormLayout(gRanges);
-  edMin = Field(gRanges, "edMin");
-  edMax = Field(gRanges, "edMax");
-  edGridStep = Field(gRanges, "edGridStep");
-  rangeForm->addRow(QStringLiteral("Minimum:"), edMin);
-  rangeForm->addRow(QStringLiteral("Maximum:"), edMax);
-  rangeForm->addRow(QStringLiteral("Grid step:"), edGridStep);
+  edMin = Field(rangeForm, QStringLiteral("Minimum:"), "edMin");
+  edMax = Field(rangeForm, QStringLiteral("Maximum:"), "edMax");
+  edGridStep = Field(rangeForm, QStringLiteral("Grid step:"), "edGridStep");
   layout->addWidget(gRanges, 1, 0);
 
   auto lineGroup = [this](const QString &title, LineFields &fields) {

@@ -1,5 +1,6 @@
 #include "FormulaBoxes.h"
 
+#include "ChannelDefinitionDialogs.h"
 #include "ChannelSettings.h"
 #include "FormulaChannels.h"
 #include "FormulaList.h"
@@ -52,4 +53,18 @@ int ChosenDestination(const QComboBox *box)
 {
   const QVariant data = box->currentData();
   return box->currentIndex() >= 0 && data.isValid() ? data.toInt() : -1;
+}
+
+void DefineNewDestination(QComboBox *box, int unitGroup, const std::function<void()> &refill)
+{
+  if (box->currentIndex() < 0 || box->currentData().isValid())
+    return;
+  TCPTChannelSettings *added = DefineNewParameter(formulas::GlobalChannels(), unitGroup);
+  if (!added)
+    return;
+  added->Defined = true;
+  refill();
+  const int index = box->findData(added->Number);
+  if (index >= 0)
+    box->setCurrentIndex(index);
 }

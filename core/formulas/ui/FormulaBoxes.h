@@ -2,6 +2,7 @@
 // The drop-down lists that the formula editor and the conversion dialog share: quantities, their
 // units and the channels a formula may write.
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class TConditionalFormula;
@@ -21,3 +22,7 @@ void FillDestinationBox(QComboBox *box, int unitGroup, const TFormulaList *list,
                         const TConditionalFormula *exclude);
 // The channel number of the current destination item; -1 for none or "Define new ...".
 int ChosenDestination(const QComboBox *box);
+// With "Define new ..." chosen: the new parameter wizard for the program's channels with the
+// quantity given; a channel it returns is marked defined, the lists are rebuilt (refill) and the
+// channel chosen when it is a candidate.
+void DefineNewDestination(QComboBox *box, int unitGroup, const std::function<void()> &refill);

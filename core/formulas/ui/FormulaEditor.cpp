@@ -1,7 +1,6 @@
 #include "FormulaEditor.h"
 
 #include "CPT_CFG.h"
-#include "ChannelDefinitionDialogs.h"
 #include "ChannelSettings.h"
 #include "ConditionalFormula.h"
 #include "ConfigFolder.h"
@@ -568,17 +567,7 @@ void TfrmFormulyWarunkowe::QuantityChanged()
 
 void TfrmFormulyWarunkowe::DestinationChosen()
 {
-  if (cbDestination->currentIndex() < 0 || cbDestination->currentData().isValid())
-    return;
-  const int group = cbOutputUnitGroup->currentIndex() + 1;
-  TCPTChannelSettings *added = DefineNewParameter(formulas::GlobalChannels(), group);
-  if (!added)
-    return;
-  added->Defined = true;
-  QuantityChanged();
-  const int index = cbDestination->findData(added->Number);
-  if (index >= 0)
-    cbDestination->setCurrentIndex(index);
+  DefineNewDestination(cbDestination, cbOutputUnitGroup->currentIndex() + 1, [this] { QuantityChanged(); });
 }
 
 // ---- formula choice, load, new, save ---------------------------------------------------------------

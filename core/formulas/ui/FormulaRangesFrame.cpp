@@ -64,25 +64,26 @@ protected:
     else
       event->ignore();
   }
-  void dragMoveEvent(QDragMoveEvent *event) override
-  {
-    if (IsFunctionOrVariable(event->mimeData()) && rowAt(event->position().toPoint().y()) >= 0)
-      event->acceptProposedAction();
-    else
-      event->ignore();
-  }
+  void dragMoveEvent(QDragMoveEvent *event) override { TargetRow(event); }
   void dropEvent(QDropEvent *event) override
+  {
+    if (const int row = TargetRow(event); row >= 0)
+      m_frame->DropOnRow(row, *event->mimeData());
+  }
+
+private:
+  // The data row under the mouse when the dragged item may go there (the event accepted), else -1.
+  int TargetRow(QDropEvent *event)
   {
     const int row = rowAt(event->position().toPoint().y());
     if (!IsFunctionOrVariable(event->mimeData()) || row < 0) {
       event->ignore();
-      return;
+      return -1;
     }
     event->acceptProposedAction();
-    m_frame->DropOnRow(row, *event->mimeData());
+    return row;
   }
 
-private:
   TframeFormulas *m_frame;
 };
 
@@ -96,35 +97,28 @@ public:
   }
 
 protected:
-  void dragEnterEvent(QDragEnterEvent *event) override
-  {
-    if (IsFunctionOrVariable(event->mimeData()) && isEnabled())
-      event->acceptProposedAction();
-    else
-      event->ignore();
-  }
-  // The caret follows the mouse so that the user sees where the drop goes.
-  void dragMoveEvent(QDragMoveEvent *event) override
-  {
-    if (!IsFunctionOrVariable(event->mimeData()) || !isEnabled()) {
-      event->ignore();
-      return;
-    }
-    setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    event->acceptProposedAction();
-  }
+  void dragEnterEvent(QDragEnterEvent *event) override { FollowDrag(event); }
+  void dragMoveEvent(QDragMoveEvent *event) override { FollowDrag(event); }
   void dropEvent(QDropEvent *event) override
   {
-    if (!IsFunctionOrVariable(event->mimeData()) || !isEnabled()) {
-      event->ignore();
-      return;
-    }
-    setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    event->acceptProposedAction();
-    m_frame->DropOnCellEditor(*event->mimeData());
+    if (FollowDrag(event))
+      m_frame->DropOnCellEditor(*event->mimeData());
   }
 
 private:
+  // The caret follows the mouse so that the user sees where the drop goes; false (the event
+  // ignored) for an item the editor does not take.
+  bool FollowDrag(QDropEvent *event)
+  {
+    if (!IsFunctionOrVariable(event->mimeData()) || !isEnabled()) {
+      event->ignore();
+      return false;
+    }
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    event->acceptProposedAction();
+    return true;
+  }
+
   TframeFormulas *m_frame;
 };
 
@@ -321,15 +315,12 @@ void TframeFormulas::SortRows()
   }
 }
 
-void TframeFormulas::Fill()
+void TframeFormulas::ShowRows(const TSoilsGroup &group)
 {
-  if (!SoilGroup)
-    return;
   FCellChanging = true;
-  const int count = SoilGroup->Ranges.Count();
-  grFormulas->setRowCount(count);
-  for (int row = 0; row < count; ++row) {
-    const TFormulaRange *range = SoilGroup->Ranges.Get(row);
+  grFormulas->setRowCount(group.Ranges.Count());
+  for (int row = 0; row < group.Ranges.Count(); ++row) {
+    const TFormulaRange *range = group.Ranges.Get(row);
     SetCellText(row, ColFrom, BoundText(range->ValueFrom()));
     SetCellText(row, ColTo, BoundText(range->ValueTo()));
     SetCellText(row, ColFormula, range->Formula);
@@ -337,7 +328,14 @@ void TframeFormulas::Fill()
   FCellChanging = false;
   ApplyCellRules();
   UpdateRowButtons();
-  if (count > 0)
+}
+
+void TframeFormulas::Fill()
+{
+  if (!SoilGroup)
+    return;
+  ShowRows(*SoilGroup);
+  if (SoilGroup->Ranges.Count() > 0)
     grFormulas->setCurrentCell(0, ColFormula);
   CurrentCellChanged(grFormulas->currentRow(), grFormulas->currentColumn());
 }
@@ -478,17 +476,7 @@ void TframeFormulas::ImportRanges()
   TSoilsGroup chosen(SoilGroup->ParentFormula());
   if (!OnImportRanges(chosen))
     return;
-  FCellChanging = true;
-  grFormulas->setRowCount(chosen.Ranges.Count());
-  for (int row = 0; row < chosen.Ranges.Count(); ++row) {
-    const TFormulaRange *range = chosen.Ranges.Get(row);
-    SetCellText(row, ColFrom, BoundText(range->ValueFrom()));
-    SetCellText(row, ColTo, BoundText(range->ValueTo()));
-    SetCellText(row, ColFormula, range->Formula);
-  }
-  FCellChanging = false;
-  ApplyCellRules();
-  UpdateRowButtons();
+  ShowRows(chosen);
 }
 
 void TframeFormulas::DropOnRow(int row, const QMimeData &data)

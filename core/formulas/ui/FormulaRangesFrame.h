@@ -57,6 +57,8 @@ private:
   int DataRows() const;
   QString CellText(int row, int column) const;
   void SetCellText(int row, int column, const QString &text);
+  // One row per range of the group, the bounds in the reference channel's display unit.
+  void ShowRows(const TSoilsGroup &group);
   void ApplyCellRules();
   void CurrentCellChanged(int row, int column);
   void CellEditorEdited(const QString &text);

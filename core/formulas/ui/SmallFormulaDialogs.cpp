@@ -1,6 +1,5 @@
 #include "SmallFormulaDialogs.h"
 
-#include "ChannelDefinitionDialogs.h"
 #include "ConditionalFormula.h"
 #include "FormulaBoxes.h"
 #include "FormulaChannels.h"
@@ -140,17 +139,8 @@ private:
   }
   void DefineNewChosen()
   {
-    if (cbDestination->currentIndex() < 0 || cbDestination->currentData().isValid())
-      return;
-    TCPTChannelSettings *added =
-        DefineNewParameter(formulas::GlobalChannels(), cbOutputUnitGroup->currentData().toInt());
-    if (!added)
-      return;
-    added->Defined = true;
-    QuantityChanged();
-    const int index = cbDestination->findData(added->Number);
-    if (index >= 0)
-      cbDestination->setCurrentIndex(index);
+    DefineNewDestination(cbDestination, cbOutputUnitGroup->currentData().toInt(),
+                         [this] { QuantityChanged(); });
   }
   void UpdateOk()
   {

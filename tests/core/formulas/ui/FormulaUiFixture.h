@@ -5,17 +5,17 @@
 #include "ChannelSettings.h"
 #include "GlobalObjects.h"
 #include "ModalAnswer.h"
+#include "StartedProgram.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <optional>
 
 class FormulaForms : public ::testing::Test
 {
@@ -24,18 +24,13 @@ protected:
   {
     WidgetTestApp();
     ASSERT_TRUE(dir.isValid());
-    previousProfile = qgetenv("ALLUSERSPROFILE");
-    qputenv("ALLUSERSPROFILE", dir.filePath(QStringLiteral("config")).toUtf8());
-    ASSERT_TRUE(StartCPTProgram(QStringLiteral("/opt/suite/Sondrel")));
+    program.emplace(dir.filePath(QStringLiteral("config")));
+    ASSERT_TRUE(program->Started());
     ASSERT_NE(GlobalCFG, nullptr);
     ASSERT_NE(GlobalTest, nullptr);
     ASSERT_NE(GlobalFormulaList, nullptr);
   }
-  void TearDown() override
-  {
-    StopCPTProgram(false);
-    qputenv("ALLUSERSPROFILE", previousProfile);
-  }
+  void TearDown() override { program.reset(); }
 
   QStringList shownTexts() const
   {
@@ -57,7 +52,7 @@ protected:
   }
 
   QTemporaryDir dir;
-  QByteArray previousProfile;
+  std::optional<TStartedProgram> program;
   ui::ScriptedInteraction answers;
   ui::ScopedInteraction scoped{&answers};
 };
