@@ -168,6 +168,8 @@ TframeFormulas::TframeFormulas(QWidget *parent, TMathInterpreter *checker)
   grFormulas->setColumnWidth(ColFrom, 50);
   grFormulas->setColumnWidth(ColTo, 50);
   grFormulas->setColumnWidth(ColFormula, 520);
+  // The formula column takes what the page leaves, however wide the editor lays the page out.
+  grFormulas->horizontalHeader()->setStretchLastSection(true);
   grFormulas->setEditTriggers(QAbstractItemView::AllEditTriggers);
   grFormulas->setSelectionMode(QAbstractItemView::SingleSelection);
   grFormulas->setRowCount(1);
