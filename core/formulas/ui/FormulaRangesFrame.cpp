@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +46,36 @@ bool ReadBound(const QString &text, double &value)
 {
   return numtext::tryParseFloat(text.trimmed(), value);
 }
+
+// Number text as the bounds take it: "." as decimal separator, an exponent allowed.
+QValidator *NumberValidator(QObject *parent)
+{
+  return new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[-+]?[0-9]*\\.?[0-9]*([eE][-+]?[0-9]*)?")), parent);
+}
+
+// The grid's own cell editors: a number editor for the bounds, text for the expression; what is
+// typed there shows in the frame's cell editor at once.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+  CellDelegate(QObject *parent, std::function<void(const QString &)> typed)
+      : QStyledItemDelegate(parent), m_typed(std::move(typed))
+  {
+  }
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                        const QModelIndex &index) const override
+  {
+    auto *editor = new QLineEdit(parent);
+    if (index.column() != ColFormula)
+      editor->setValidator(NumberValidator(editor));
+    connect(editor, &QLineEdit::textEdited, editor, m_typed);
+    return editor;
+  }
+
+private:
+  std::function<void(const QString &)> m_typed;
+};
 
 class RangesGrid : public QTableWidget
 {
@@ -161,6 +193,7 @@ TframeFormulas::TframeFormulas(QWidget *parent, TMathInterpreter *checker)
 
   edCell = new DropCellEditor(this);
   edCell->setEnabled(false);
+  m_numberValidator = NumberValidator(edCell);
   layout->addWidget(edCell);
   grFormulas = new RangesGrid(this);
   grFormulas->setHorizontalHeaderLabels(
@@ -171,6 +204,11 @@ TframeFormulas::TframeFormulas(QWidget *parent, TMathInterpreter *checker)
   // The formula column takes what the page leaves, however wide the editor lays the page out.
   grFormulas->horizontalHeader()->setStretchLastSection(true);
   grFormulas->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  grFormulas->setItemDelegate(new CellDelegate(grFormulas, [this](const QString &text) {
+    FCellChanging = true;
+    edCell->setText(text);
+    FCellChanging = false;
+  }));
   grFormulas->setSelectionMode(QAbstractItemView::SingleSelection);
   grFormulas->setRowCount(1);
   layout->addWidget(grFormulas);
@@ -264,6 +302,7 @@ void TframeFormulas::CurrentCellChanged(int row, int column)
 {
   FCellChanging = true;
   const bool valid = row >= 0 && column >= 0;
+  edCell->setValidator(column == ColFormula ? nullptr : m_numberValidator);
   edCell->setText(valid ? CellText(row, column) : QString());
   edCell->setEnabled(valid && (column == ColFormula || HasParameter()));
   FCellChanging = false;

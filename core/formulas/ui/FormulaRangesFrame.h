@@ -8,6 +8,7 @@
 class QLineEdit;
 class QMimeData;
 class QTableWidget;
+class QValidator;
 class QToolButton;
 class TMathInterpreter;
 class TSoilsGroup;
@@ -73,6 +74,7 @@ private:
   QToolButton *btnCopy;
   QLineEdit *edCell;
   QTableWidget *grFormulas;
+  QValidator *m_numberValidator;
   bool FCellChanging = false;
 };
 

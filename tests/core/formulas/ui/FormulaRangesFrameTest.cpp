@@ -190,3 +190,31 @@ TEST_F(RangesFrame, DropsFunctionsOnRowsAndIntoTheCellEditor)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(RangesFrame, BoundsTakeNumbersAndTheGridsEditorShowsAbove)
+{
+  Type({{"", "", ""}});
+  QTableWidget *grid = frame->Grid();
+  grid->setCurrentCell(0, 0);
+  QTest::keyClicks(frame->CellEditor(), QStringLiteral("1a,.5x"));
+  EXPECT_EQ(Cell(0, 0), "1.5");
+
+  grid->setCurrentCell(0, 2);
+  grid->editItem(grid->item(0, 2));
+  QLineEdit *inCell = nullptr;
+  for (QLineEdit *editor : grid->viewport()->findChildren<QLineEdit *>())
+    if (editor->isVisible())
+      inCell = editor;
+  ASSERT_NE(inCell, nullptr);
+  for (const QChar c : QStringLiteral("qc*3")) {
+    inCell->end(false);
+    QTest::keyClick(inCell, c.toLatin1());
+  }
+  EXPECT_EQ(inCell->text(), "qc*3");
+  EXPECT_EQ(frame->CellEditor()->text(), "qc*3");
+}
+
+} // namespace
