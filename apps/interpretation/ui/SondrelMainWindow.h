@@ -61,6 +61,8 @@ public:
 
   // Rebuilds the pages of the current test and shows them.
   void RedrawTestGraphs();
+  // The formula editor; runs only on a test with a file, and the pages follow what a run wrote.
+  void ShowConditionalFormulas();
   // The preview's pages onto the printer, one sheet each; the number printed (0: no job started).
   int PrintPages(QPrinter &printer);
   // The pages into a PDF file through the printer; the number of pages written.

@@ -6,6 +6,8 @@
 #include "PagePreview.h"
 
 #include "CPT_CFG.h"
+#include "DaneSondowania.h"
+#include "FormulaEditor.h"
 #include "GlobalObjects.h"
 
 #include <QAction>
@@ -182,8 +184,9 @@ void TSondrelMainWindow::createMenus()
   laterItems(interpretation, {{"interpSoils", "Soil attributes"},
                               {"interpUnitWeight", "Unit weight"},
                               {"interpClass", "Classification methods"},
-                              {"interpEval", "Evaluations"},
-                              {"interpFormulas", "Conditional formulas"}});
+                              {"interpEval", "Evaluations"}});
+  addAction(interpretation, QStringLiteral("interpFormulas"), QStringLiteral("Conditional formulas"),
+            [this] { ShowConditionalFormulas(); });
   interpretation->addSeparator();
   laterItems(interpretation, {{"interpSoilEdit", "Soil bar edition"}});
   interpretation->addSeparator();
@@ -277,4 +280,12 @@ void TSondrelMainWindow::createToolBar()
   buttons({"dataDMT", "graphDualLog", "graphDissipation"});
   m_toolBar->addSeparator();
   buttons({"viewZoomIn", "viewZoomOut", "viewScale100", "viewFullPage", "viewWidthPage"});
+}
+
+void TSondrelMainWindow::ShowConditionalFormulas()
+{
+  const bool testOpen = GlobalTest && !GlobalTest->FileName.isEmpty();
+  ShowFormulaEditor(testOpen);
+  if (testOpen)
+    RedrawTestGraphs();
 }

@@ -3,7 +3,11 @@
 #include "ProgressWindow.h"
 #include "SondrelMainWindow.h"
 
+#include "ErrorListHook.h"
+#include "FormulaList.h"
+#include "FormulaMessageDialogs.h"
 #include "GlobalObjects.h"
+#include "SmallFormulaDialogs.h"
 #include "UserInteraction.h"
 
 #include <QApplication>
@@ -109,6 +113,11 @@ std::unique_ptr<ui::UserInteraction> MakeMessageBoxInteraction()
 
 TSondrelProgram::TSondrelProgram(const QStringList &arguments)
 {
+  // The formula file is read at start-up, so its conversion dialog must be in place before.
+  FormulaConversionDialog() = [](TConditionalFormula &formula, const TFormulaList &list) {
+    return ShowFormulaConversion(&formula, list);
+  };
+  ErrorListDialog() = ShowErrorListDialog;
   StartCPTProgram(arguments.value(0, QStringLiteral("Sondrel")));
   m_window = std::make_unique<TSondrelMainWindow>(arguments.mid(1));
 }
@@ -118,6 +127,8 @@ TSondrelProgram::~TSondrelProgram()
   CloseProgressWindow();
   m_window.reset();
   StopCPTProgram(false);
+  FormulaConversionDialog() = nullptr;
+  ErrorListDialog() = nullptr;
 }
 
 int SondrelMain(int argc, char **argv)
