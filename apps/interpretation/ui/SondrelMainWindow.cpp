@@ -46,6 +46,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createMenus();
   createPreviewCommands();
   createPagesFormCommands();
+  createHeaderFormCommands();
 
   if (GlobalCFG) {
     applyPaper(GlobalCFG->PageSettings.PaperID);
