@@ -3,6 +3,7 @@
 #include "SondrelMainWindow.h"
 
 #include "CPTHeaderDialogs.h"
+#include "HeaderValueDialogs.h"
 #include "PreviewInteraction.h"
 
 #include "DaneSondowania.h"
@@ -12,6 +13,7 @@
 void TSondrelMainWindow::createHeaderFormCommands()
 {
   bindAction(QStringLiteral("editHeader"), [this] { EditHeader(); });
+  m_interaction->EditTableField = [this](TTableField *field) { return ::EditTableField(field, this); };
 }
 
 void TSondrelMainWindow::EditHeader()
