@@ -9,6 +9,9 @@
 #include "ReaderSupport.h"
 #include "UserInteraction.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <cmath>
 
 namespace
@@ -97,6 +100,11 @@ bool askStepByStep(TDaneSondowania &t)
   return true;
 }
 
+bool onApplicationThread()
+{
+  return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 } // namespace
 
 std::function<bool(TDaneSondowania &)> &ImportSettingsDialog()
@@ -153,7 +161,8 @@ bool ApplyImportSettings(TDaneSondowania &Test, bool Silent)
     ask = true;
   if (!ask)
     return true;
-  if (ImportSettingsDialog())
+  // The dialog is a window: readers on worker threads ask through the user-interaction layer.
+  if (ImportSettingsDialog() && onApplicationThread())
     return ImportSettingsDialog()(Test);
   return askStepByStep(Test);
 }

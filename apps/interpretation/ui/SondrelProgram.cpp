@@ -3,6 +3,7 @@
 #include "ProgressWindow.h"
 #include "SondrelMainWindow.h"
 
+#include "FormatForms.h"
 #include "GlobalObjects.h"
 #include "UserInteraction.h"
 
@@ -130,6 +131,7 @@ int SondrelMain(int argc, char **argv)
   QApplication::setApplicationName(QStringLiteral("Pentara Interpretation module"));
   const std::unique_ptr<ui::UserInteraction> interaction = MakeMessageBoxInteraction();
   ui::ScopedInteraction scoped(interaction.get());
+  InstallFormatForms();
   TSondrelProgram program(QApplication::arguments());
   splash->move(program.Window()->geometry().center() - splash->rect().center());
   for (int value : {1, 2, 3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18})
