@@ -9,9 +9,6 @@
 #include "ReaderSupport.h"
 #include "UserInteraction.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include <cmath>
 
 namespace
@@ -100,11 +97,6 @@ bool askStepByStep(TDaneSondowania &t)
   return true;
 }
 
-bool onApplicationThread()
-{
-  return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
 } // namespace
 
 std::function<bool(TDaneSondowania &)> &ImportSettingsDialog()
@@ -162,7 +154,7 @@ bool ApplyImportSettings(TDaneSondowania &Test, bool Silent)
   if (!ask)
     return true;
   // The dialog is a window: readers on worker threads ask through the user-interaction layer.
-  if (ImportSettingsDialog() && onApplicationThread())
+  if (ImportSettingsDialog() && readers::OnApplicationThread())
     return ImportSettingsDialog()(Test);
   return askStepByStep(Test);
 }

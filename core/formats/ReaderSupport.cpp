@@ -4,6 +4,9 @@
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace readers
 {
 
@@ -40,6 +43,11 @@ const TCPTChannelList *ProgramChannelList(const TDaneSondowania &test)
   if (const TTestRecordContext *context = GlobalTestRecordContext())
     return context->ChannelsSettings;
   return nullptr;
+}
+
+bool OnApplicationThread()
+{
+  return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 } // namespace readers

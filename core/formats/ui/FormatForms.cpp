@@ -1,24 +1,24 @@
 #include "FormatForms.h"
 
 #include "ClassicTestFileReader.h"
+#include "GEFFile.h"
+#include "GEFImportForm.h"
 #include "ImportSettings.h"
 #include "ImportSettingsForms.h"
+#include "ReaderSupport.h"
 
 #include <QApplication>
-#include <QThread>
-
-bool OnGuiThread()
-{
-  return qApp && QThread::currentThread() == qApp->thread();
-}
 
 void InstallFormatForms()
 {
   ImportSettingsDialog() = [](TDaneSondowania &test) {
     return ShowImportFileForm(test, QApplication::activeWindow());
   };
+  GEFImportOptionsDialog() = [](TGEFHeader &header) {
+    return ShowGEFImportForm(header, QApplication::activeWindow());
+  };
   ClassicReaderEnvironment().ChannelConversionDialog = [](TImportedChannelList &channels) {
-    if (!OnGuiThread())
+    if (!readers::OnApplicationThread())
       return ShowChannelConverter(channels);
     return ShowChannelConverterForm(channels, QApplication::activeWindow());
   };

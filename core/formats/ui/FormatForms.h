@@ -4,6 +4,3 @@
 // their questions through the user-interaction layer or their stored options. A form opens only on
 // the program's main thread: readers on worker threads keep the path without forms.
 void InstallFormatForms();
-
-// Whether the caller runs on the thread of the application object.
-bool OnGuiThread();

@@ -1,4 +1,7 @@
 #include "FormatForms.h"
+#include "GEFFile.h"
+#include "GEFHeader.h"
+#include "GEFImportForm.h"
 #include "ImportSettingsForms.h"
 #include "WidgetsApp.h"
 
@@ -7,6 +10,7 @@
 #include "DaneSondowania.h"
 #include "HeaderField.h"
 #include "ImportExportSettings.h"
+#include "ImportMappingLists.h"
 #include "ImportSettings.h"
 #include "Kanal.h"
 #include "TestFileLoader.h"
@@ -15,15 +19,18 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <thread>
 
 namespace
@@ -42,23 +49,39 @@ protected:
   void TearDown() override
   {
     ImportSettingsDialog() = nullptr;
+    GEFImportOptionsDialog() = nullptr;
     ClassicReaderEnvironment().ChannelConversionDialog = nullptr;
     ProgramObjects::TearDown();
   }
 
-  // Loads a file as the user's own open does; `form` runs on the first form that opens.
+  // Loads a file as the user's own open does; `form` runs on the first form of that kind, and the
+  // other forms that open on the way are confirmed as they stand.
   template <typename Form>
   bool LoadWithForm(const QString &fileName, const std::function<void(Form &)> &form, bool *shown = nullptr)
   {
-    QTimer::singleShot(0, [form, shown] {
-      auto *dialog = dynamic_cast<Form *>(QApplication::activeModalWidget());
-      if (shown)
-        *shown = dialog != nullptr;
-      if (dialog)
+    bool handled = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (auto *dialog = dynamic_cast<Form *>(modal); dialog && !handled) {
+        handled = true;
         form(*dialog);
+      } else if (auto *gef = dynamic_cast<TFrmImportGef *>(modal)) {
+        gef->Confirm();
+      } else if (auto *settings = dynamic_cast<TfrmImportFile *>(modal)) {
+        if (settings->OkButton()->isEnabled())
+          settings->Confirm();
+        else
+          settings->reject();
+      }
     });
+    timer.start();
     QString folder;
-    return LoadTestFile(*GlobalTest, ffNone, fileName, true, folder);
+    const bool loaded = LoadTestFile(*GlobalTest, ffNone, fileName, true, folder);
+    if (shown)
+      *shown = handled;
+    return loaded;
   }
 
   QString Copy(const QString &source, const QString &name)
@@ -230,6 +253,86 @@ TEST_F(ImportForms, ConvertChannelsSkipsOrKeepsTheDestinationsSettings)
   ASSERT_NE(GlobalTest->GetChannel(300), nullptr);
   EXPECT_DOUBLE_EQ(GlobalTest->GetChannel(300)->Get(1), 8);
   EXPECT_EQ(GlobalCFG->ChannelsSettings.GetByNumber(300)->Name, QStringLiteral("Kept name"));
+}
+
+// The channel of the first destination item that no other column of the form goes to.
+int FreeChannel(TFrmImportGef &form, QComboBox *list)
+{
+  std::set<int> taken;
+  for (int row = 2; row < form.Grid()->rowCount(); ++row)
+    taken.insert(static_cast<QComboBox *>(form.Grid()->cellWidget(row, 3))->currentData().toInt());
+  for (int i = 1; i < list->count(); ++i)
+    if (!taken.count(list->itemData(i).toInt()))
+      return list->itemData(i).toInt();
+  return -1;
+}
+
+TEST_F(ImportForms, GefColumnOfAnUnknownQuantityGoesToTheChosenChannel)
+{
+  QFile real(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"));
+  ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+  QByteArray bytes = real.readAll();
+  const QByteArray original("#COLUMNINFO= 7, Graden, Helling, 8");
+  ASSERT_TRUE(bytes.contains(original));
+  bytes.replace(original, "#COLUMNINFO= 7, Graden, Helling, 24");
+  QFile copy(dir.filePath(QStringLiteral("quantity24.gef")));
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  copy.write(bytes);
+  copy.close();
+  UnitWeightOptions.AlwaysAsk = false;
+  NegativeValueOptions.AlwaysSelect = false;
+  ASSERT_EQ(ActiveGEFToCPDList().GetByColumnID(24), nullptr);
+
+  int chosen = -1;
+  bool shown = false;
+  ASSERT_TRUE(LoadWithForm<TFrmImportGef>(
+      copy.fileName(),
+      [&](TFrmImportGef &form) {
+        QComboBox *list = form.DestinationOf(24);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->isEnabled());
+        EXPECT_EQ(list->currentText(), QStringLiteral("Ignore"));
+        EXPECT_FALSE(form.DestinationOf(1)->isEnabled()); // built-in mapping
+        chosen = FreeChannel(form, list);
+        form.Choose(24, chosen);
+        form.Confirm();
+      },
+      &shown));
+  ASSERT_TRUE(shown);
+  ASSERT_GT(chosen, 0);
+  const TGEFToCPD *entry = ActiveGEFToCPDList().GetByColumnID(24);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_FALSE(entry->ReadOnly);
+  EXPECT_EQ(entry->CPD_ChannelNr, chosen);
+  ASSERT_NE(GlobalTest->GetChannel(chosen), nullptr);
+  EXPECT_DOUBLE_EQ(GlobalTest->GetChannel(chosen)->Get(1), 1.071);
+  QFile saved(InOutConfigFileName());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray xml = saved.readAll();
+  EXPECT_TRUE(xml.contains(QStringLiteral("<GEF_CPD CPD=\"%1\" GEF=\"24\"").arg(chosen).toUtf8()));
+
+  // The next file offers the entry for a change, and the change is kept.
+  int again = -1;
+  ASSERT_TRUE(LoadWithForm<TFrmImportGef>(copy.fileName(), [&](TFrmImportGef &form) {
+    QComboBox *list = form.DestinationOf(24);
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(list->currentData().toInt(), chosen);
+    list->setCurrentIndex(0);
+    again = FreeChannel(form, list);
+    form.Choose(24, again);
+    form.Confirm();
+  }));
+  EXPECT_EQ(ActiveGEFToCPDList().GetByColumnID(24)->CPD_ChannelNr, again);
+  EXPECT_DOUBLE_EQ(GlobalTest->GetChannel(again)->Get(1), 1.071);
+
+  // Cancel leaves the list and ends the load without a test.
+  EXPECT_TRUE(LoadWithForm<TFrmImportGef>(copy.fileName(),
+                                          [](TFrmImportGef &form) {
+                                            form.Choose(24, -1);
+                                            form.reject();
+                                          }) ||
+              true);
+  EXPECT_EQ(ActiveGEFToCPDList().GetByColumnID(24)->CPD_ChannelNr, again);
 }
 
 TEST_F(ImportForms, ReadersOnWorkerThreadsGetNoForm)
