@@ -105,8 +105,16 @@ int GetCSVColumnChannel(const TDaneSondowania &aTest, const TCSVSettings &aLayou
   return column.ChannelNr;
 }
 
+TCSVEditDialog &CSVEditDialog()
+{
+  static TCSVEditDialog dialog;
+  return dialog;
+}
+
 bool ReadCSVFile(const QString &aFileName, TDaneSondowania &aTest, bool aInteractive, QString *aMessage)
 {
+  if (aInteractive && CSVEditDialog() && readers::OnApplicationThread())
+    return CSVEditDialog()(aFileName, aTest, aMessage);
   if (CSVSettings)
     return ReadCSVFile(aFileName, aTest, aInteractive, *CSVSettings, aMessage);
   TCSVSettings defaults;
@@ -117,13 +125,10 @@ bool ReadCSVFile(const QString &aFileName, TDaneSondowania &aTest, bool aInterac
 bool ReadCSVFile(const QString &aFileName, TDaneSondowania &aTest, bool aInteractive,
                  const TCSVSettings &aLayout, QString *aMessage)
 {
-  const auto say = [&](const QString &text) {
-    if (aMessage)
-      *aMessage = text;
-  };
   readers::ByteLines file;
   if (!readers::readByteLines(aFileName, file)) {
-    say(QStringLiteral("Read file ") + aFileName + QStringLiteral(" error."));
+    if (aMessage)
+      *aMessage = QStringLiteral("Read file ") + aFileName + QStringLiteral(" error.");
     return false;
   }
   std::vector<std::string_view> lines;
@@ -131,7 +136,17 @@ bool ReadCSVFile(const QString &aFileName, TDaneSondowania &aTest, bool aInterac
   for (std::string_view line : file.lines)
     if (!line.empty())
       lines.push_back(line);
+  return ReadCSVLines(lines, aTest, aInteractive, aLayout, aMessage);
+}
 
+bool ReadCSVLines(const std::vector<std::string_view> &lines, TDaneSondowania &aTest, bool aInteractive,
+                  const TCSVSettings &aLayout, QString *aMessage,
+                  const std::function<bool(int aLine, int aColumn)> &aMissingCell)
+{
+  const auto say = [&](const QString &text) {
+    if (aMessage)
+      *aMessage = text;
+  };
   const char separator = aLayout.Separator.isNull() ? ',' : char(aLayout.Separator.toLatin1());
   const char decimal = aLayout.DecimalSeparator == u',' ? ',' : '.';
   const int columnCount = std::max(0, aLayout.ColCount());
@@ -174,7 +189,11 @@ bool ReadCSVFile(const QString &aFileName, TDaneSondowania &aTest, bool aInterac
     for (int i = 0; i < columnCount; ++i) {
       ColumnTarget &t = targets[size_t(i)];
       double value = 0;
-      if (!cellNumber(cutter.next(), decimal, value)) {
+      const std::string_view cell = cutter.next();
+      // A filled cell stands for a reading that is not there.
+      if (aMissingCell && aMissingCell(r - 1, i))
+        value = std::numeric_limits<double>::quiet_NaN();
+      else if (!cellNumber(cell, decimal, value)) {
         if (aInteractive)
           say(QStringLiteral("Error in line %1 and column %2").arg(r).arg(CSVColumnName(i + 1)));
         commit();

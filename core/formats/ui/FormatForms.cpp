@@ -1,5 +1,7 @@
 #include "FormatForms.h"
 
+#include "CSVEditForm.h"
+#include "CSVTextFile.h"
 #include "ClassicTestFileReader.h"
 #include "GEFFile.h"
 #include "GEFImportForm.h"
@@ -16,6 +18,9 @@ void InstallFormatForms()
   };
   GEFImportOptionsDialog() = [](TGEFHeader &header) {
     return ShowGEFImportForm(header, QApplication::activeWindow());
+  };
+  CSVEditDialog() = [](const QString &fileName, TDaneSondowania &test, QString *message) {
+    return EditCSVFile(fileName, test, message, QApplication::activeWindow());
   };
   ClassicReaderEnvironment().ChannelConversionDialog = [](TImportedChannelList &channels) {
     if (!readers::OnApplicationThread())
