@@ -2,6 +2,7 @@
 
 #include "DaneSondowania.h"
 #include "HeaderField.h"
+#include "ReaderSupport.h"
 #include "TestSideRecords.h"
 #include "TextFileLines.h"
 
@@ -147,8 +148,8 @@ bool ComputeCycleValues(int first, int last, TMechanicalRead &read)
   if (first + 6 >= int(r.size())) {
     if (read.ShowMessages)
       read.Messages.append(QStringLiteral("Error in range: start cycle depth = %1, end cycle depth = %2.")
-                               .arg(r[size_t(first)].Depth, 0, 'f', 6)
-                               .arg(r[size_t(last)].Depth, 0, 'f', 6));
+                               .arg(r[size_t(first)].Depth, 0, 'f', 2)
+                               .arg(r[size_t(last)].Depth, 0, 'f', 2));
     return false;
   }
   const double tip = (r[size_t(first + 1)].Force + r[size_t(first + 2)].Force) / 2;
@@ -195,13 +196,19 @@ bool SaveMechanicalFileData(TMechanicalRead &read)
         r[size_t(end)].Depth - r[size_t(cycleStart)].Depth < read.Step + read.TipStroke) {
       if (read.ShowMessages)
         read.Messages.append(
-            QStringLiteral("Too short drive from depth: %1 m.").arg(r[size_t(cycleStart)].Depth, 0, 'f', 6));
+            QStringLiteral("Too short drive from depth: %1 m.").arg(r[size_t(cycleStart)].Depth, 0, 'f', 2));
       return false;
     }
     if (r[size_t(i)].IsStartPoint)
       cycleStart = i;
   }
   return ComputeMechanicalChannels(read);
+}
+
+TMechanicalCPTDialog &MechanicalCPTDialog()
+{
+  static TMechanicalCPTDialog dialog;
+  return dialog;
 }
 
 bool ReadMechanicalCPTFile(TDaneSondowania &t, const QString &aFileName, bool aShowDialog,
@@ -242,11 +249,16 @@ bool ReadMechanicalCPTFile(TDaneSondowania &t, const QString &aFileName, bool aS
   }
   read.TipArea = t.HeaderDisplay(317);
   read.SleeveArea = t.HeaderDisplay(318);
-  // Until the dialog exists the interactive read checks the defaults as its OK would.
-  if (read.TipStroke < read.Step || read.Step > read.TipSleeveStroke)
-    return fail(QStringLiteral("Cone parameters are incorrect."));
-  if (!SaveMechanicalFileData(read))
-    return fail({});
+  if (aShowDialog && MechanicalCPTDialog() && readers::OnApplicationThread()) {
+    if (!MechanicalCPTDialog()(t, read))
+      return fail({});
+  } else {
+    // Without the form the read checks the default strokes as its OK would.
+    if (read.TipStroke < read.Step || read.Step > read.TipSleeveStroke)
+      return fail(QStringLiteral("Cone parameters are incorrect."));
+    if (!SaveMechanicalFileData(read))
+      return fail({});
+  }
   fillTest(t, read);
   aMessages += read.Messages;
   return t.Count() > 0;

@@ -7,6 +7,8 @@
 #include "GEFImportForm.h"
 #include "ImportSettings.h"
 #include "ImportSettingsForms.h"
+#include "MechanicalCPTFile.h"
+#include "ReaderForms.h"
 #include "ReaderSupport.h"
 
 #include <QApplication>
@@ -21,6 +23,9 @@ void InstallFormatForms()
   };
   CSVEditDialog() = [](const QString &fileName, TDaneSondowania &test, QString *message) {
     return EditCSVFile(fileName, test, message, QApplication::activeWindow());
+  };
+  MechanicalCPTDialog() = [](TDaneSondowania &test, TMechanicalRead &read) {
+    return ShowMechanicalCPTForm(test, read, QApplication::activeWindow());
   };
   ClassicReaderEnvironment().ChannelConversionDialog = [](TImportedChannelList &channels) {
     if (!readers::OnApplicationThread())

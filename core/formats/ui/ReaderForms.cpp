@@ -1,0 +1,166 @@
+#include "ReaderForms.h"
+
+#include "DaneSondowania.h"
+#include "MechanicalCPTFile.h"
+#include "NumberText.h"
+#include "UserInteraction.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+QLineEdit *numberEdit(QWidget *parent, const QString &name, double value, int decimals)
+{
+  auto *edit = new QLineEdit(numtext::formatFixed(value, decimals), parent);
+  edit->setObjectName(name);
+  edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  edit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[0-9]*\\.?[0-9]*")), edit));
+  return edit;
+}
+
+double numberIn(const QLineEdit *edit)
+{
+  double value = kNaN;
+  if (!numtext::tryParseFloat(edit->text().trimmed(), value, u'.') || !std::isfinite(value))
+    return kNaN;
+  return value;
+}
+
+QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
+{
+  auto *button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+} // namespace
+
+// TfrmMechanicalCPT --------------------------------------------------------------------------------------
+
+TfrmMechanicalCPT::TfrmMechanicalCPT(TDaneSondowania &test, TMechanicalRead &read, QWidget *parent)
+    : QDialog(parent), m_test(test), m_read(read)
+{
+  setObjectName(QStringLiteral("frmMechanicalCPT"));
+  setWindowTitle(QStringLiteral("Mechanical CPT import options"));
+  resize(520, 560);
+  m_grid = new QTableWidget(int(read.Readings.size()), 2, this);
+  m_grid->setObjectName(QStringLiteral("grData"));
+  m_grid->setHorizontalHeaderLabels({QStringLiteral("Depth"), QStringLiteral("Force")});
+  m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (int i = 0; i < int(read.Readings.size()); ++i) {
+    const TMechanicalConeData &r = read.Readings[size_t(i)];
+    m_grid->setItem(i, 0, new QTableWidgetItem(numtext::formatFixed(r.Depth, 2)));
+    m_grid->setItem(i, 1, new QTableWidgetItem(numtext::formatFixed(r.Force, 2)));
+    paintRow(i);
+  }
+  connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) { SelectReading(row); });
+
+  m_addStart = newButton(this, QStringLiteral("btnAddStart"), QStringLiteral("Add start point"));
+  m_removeStart = newButton(this, QStringLiteral("btnDeleteStart"), QStringLiteral("Remove start point"));
+  m_addStart->setEnabled(false);
+  m_removeStart->setEnabled(false);
+  connect(m_addStart, &QPushButton::clicked, this, [this] { SetStartPoint(true); });
+  connect(m_removeStart, &QPushButton::clicked, this, [this] { SetStartPoint(false); });
+
+  m_tip = numberEdit(this, QStringLiteral("edTip"), read.TipStroke * 100, 1);
+  m_tipSleeve = numberEdit(this, QStringLiteral("edTipSleeve"), read.TipSleeveStroke * 100, 1);
+  m_tipArea = numberEdit(this, QStringLiteral("edTipArea"), read.TipArea, 2);
+  m_sleeveArea = numberEdit(this, QStringLiteral("edSleeveArea"), read.SleeveArea, 2);
+  auto *cone = new QFormLayout;
+  cone->addRow(QStringLiteral("Tip stroke [cm]:"), m_tip);
+  cone->addRow(QStringLiteral("Tip and sleeve stroke [cm]:"), m_tipSleeve);
+  cone->addRow(QStringLiteral("Cone tip area:"), m_tipArea);
+  cone->addRow(QStringLiteral("Sleeve area:"), m_sleeveArea);
+
+  auto *ok = newButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
+  ok->setDefault(true);
+  auto *cancel = newButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+  connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto *side = new QVBoxLayout;
+  side->addWidget(m_addStart);
+  side->addWidget(m_removeStart);
+  side->addLayout(cone);
+  side->addStretch();
+  auto *body = new QHBoxLayout;
+  body->addWidget(m_grid, 1);
+  body->addLayout(side);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(body, 1);
+  layout->addLayout(buttons);
+}
+
+void TfrmMechanicalCPT::paintRow(int index)
+{
+  const bool start = m_read.Readings[size_t(index)].IsStartPoint;
+  for (int c = 0; c < 2; ++c)
+    m_grid->item(index, c)->setBackground(start ? QBrush(Qt::red) : QBrush());
+}
+
+void TfrmMechanicalCPT::SelectReading(int index)
+{
+  m_selected = index >= 0 && index < int(m_read.Readings.size()) ? index : -1;
+  const bool start = m_selected >= 0 && m_read.Readings[size_t(m_selected)].IsStartPoint;
+  m_removeStart->setEnabled(m_selected >= 0 && start);
+  m_addStart->setEnabled(m_selected >= 0 && !start);
+}
+
+void TfrmMechanicalCPT::SetStartPoint(bool start)
+{
+  if (m_selected < 0)
+    return;
+  m_read.Readings[size_t(m_selected)].IsStartPoint = start;
+  paintRow(m_selected);
+  SelectReading(m_selected);
+}
+
+void TfrmMechanicalCPT::Confirm()
+{
+  m_read.TipStroke = numberIn(m_tip) / 100;
+  m_read.TipSleeveStroke = numberIn(m_tipSleeve) / 100;
+  m_read.TipArea = numberIn(m_tipArea);
+  m_read.SleeveArea = numberIn(m_sleeveArea);
+  // Strokes that are not numbers fail the check as well.
+  if (!(m_read.TipStroke >= m_read.Step || std::isnan(m_read.Step)) ||
+      !(m_read.Step <= m_read.TipSleeveStroke || std::isnan(m_read.Step)) || std::isnan(m_read.TipStroke) ||
+      std::isnan(m_read.TipSleeveStroke)) {
+    ui::showMessage(QStringLiteral("Cone parameters are incorrect."));
+    return;
+  }
+  m_read.ShowMessages = true;
+  m_read.Messages.clear();
+  if (!SaveMechanicalFileData(m_read)) {
+    for (const QString &message : m_read.Messages)
+      ui::showMessage(message);
+    m_read.Messages.clear();
+    return;
+  }
+  accept();
+}
+
+bool ShowMechanicalCPTForm(TDaneSondowania &test, TMechanicalRead &read, QWidget *parent)
+{
+  TfrmMechanicalCPT form(test, read, parent);
+  return form.exec() == QDialog::Accepted;
+}

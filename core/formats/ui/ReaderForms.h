@@ -1,0 +1,46 @@
+#pragma once
+// The forms of single readers: "Mechanical CPT import options" (cycle starts and cone parameters of
+// a mechanical cone file).
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class TDaneSondowania;
+struct TMechanicalRead;
+
+class TfrmMechanicalCPT : public QDialog
+{
+public:
+  TfrmMechanicalCPT(TDaneSondowania &test, TMechanicalRead &read, QWidget *parent = nullptr);
+
+  QTableWidget *Grid() const { return m_grid; }
+  QLineEdit *Tip() const { return m_tip; }
+  QLineEdit *TipSleeve() const { return m_tipSleeve; }
+  QLineEdit *TipArea() const { return m_tipArea; }
+  QLineEdit *SleeveArea() const { return m_sleeveArea; }
+  QPushButton *AddStart() const { return m_addStart; }
+  QPushButton *RemoveStart() const { return m_removeStart; }
+
+  // The reading whose row is selected; the buttons follow whether it starts a cycle.
+  void SelectReading(int index);
+  void SetStartPoint(bool start);
+  // The strokes and areas taken, the cycles checked and computed; stays open on a failure.
+  void Confirm();
+
+private:
+  void paintRow(int index);
+
+  TDaneSondowania &m_test;
+  TMechanicalRead &m_read;
+  int m_selected = -1;
+  QTableWidget *m_grid = nullptr;
+  QLineEdit *m_tip = nullptr;
+  QLineEdit *m_tipSleeve = nullptr;
+  QLineEdit *m_tipArea = nullptr;
+  QLineEdit *m_sleeveArea = nullptr;
+  QPushButton *m_addStart = nullptr;
+  QPushButton *m_removeStart = nullptr;
+};
+
+bool ShowMechanicalCPTForm(TDaneSondowania &test, TMechanicalRead &read, QWidget *parent = nullptr);

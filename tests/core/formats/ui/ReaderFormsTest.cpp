@@ -1,0 +1,132 @@
+#include "ReaderForms.h"
+#include "FormatForms.h"
+#include "WidgetsApp.h"
+
+#include "DaneSondowania.h"
+#include "ImportExportSettings.h"
+#include "MechanicalCPTFile.h"
+#include "TestFileLoader.h"
+#include "TestSideRecords.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <functional>
+
+namespace
+{
+
+class ReaderForms : public ProgramObjects
+{
+protected:
+  void SetUp() override
+  {
+    ProgramObjects::SetUp();
+    if (HasFatalFailure())
+      return;
+    InstallFormatForms();
+    // The import settings ask nothing: only the reader's own form opens.
+    UnitWeightOptions.AlwaysAsk = false;
+    U2Options.AlwaysSelect = false;
+    FirstLayerOptions.AlwaysEnter = false;
+    NegativeValueOptions.AlwaysSelect = false;
+    UnknownOffShoreSettings = 1;
+  }
+  void TearDown() override
+  {
+    MechanicalCPTDialog() = nullptr;
+    ProgramObjects::TearDown();
+  }
+
+  QString Write(const QString &name, const QByteArray &text)
+  {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return file.fileName();
+  }
+
+  // Loads the file interactively; `form` runs on the reader's form when it opens.
+  template <typename Form>
+  bool Load(const QString &fileName, const std::function<void(Form &)> &form, bool *shown = nullptr)
+  {
+    bool handled = false;
+    QTimer::singleShot(0, [&] {
+      if (auto *dialog = dynamic_cast<Form *>(QApplication::activeModalWidget())) {
+        handled = true;
+        form(*dialog);
+      }
+    });
+    QString folder;
+    const bool loaded = LoadTestFile(*GlobalTest, ffNone, fileName, true, folder);
+    if (shown)
+      *shown = handled;
+    return loaded;
+  }
+};
+
+// Readings 0.02 m apart, a cycle start at the first; forces repeat so every cycle has values.
+QByteArray MechanicalFile(int readings)
+{
+  QByteArray text = "$\r\nHA=1,HK=T1,MC=10,MD=150\r\n#\r\n";
+  const double forces[] = {0, 5, 5, 0, 8, 8, 8, 0};
+  for (int i = 0; i < readings; ++i)
+    text += QStringLiteral("D=%1,MC=%2,B=20%3\r\n")
+                .arg(i * 0.02, 0, 'f', 2)
+                .arg(forces[i % 8])
+                .arg(i == 0 ? ",F=17" : "")
+                .toLatin1();
+  return text;
+}
+
+TEST_F(ReaderForms, MechanicalConeChecksStrokesAndCyclesAndFlagsTheStarts)
+{
+  const QString file = Write(QStringLiteral("t.mcpt"), MechanicalFile(80));
+  bool shown = false;
+  ASSERT_TRUE(Load<TfrmMechanicalCPT>(
+      file,
+      [this](TfrmMechanicalCPT &form) {
+        EXPECT_EQ(form.Grid()->rowCount(), 80);
+        EXPECT_EQ(form.Tip()->text(), QStringLiteral("3.5"));
+        EXPECT_EQ(form.TipArea()->text(), QStringLiteral("10.00"));
+        // A tip stroke below the reading interval.
+        form.Tip()->setText(QStringLiteral("1"));
+        form.Confirm();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Cone parameters are incorrect.")});
+        form.Tip()->setText(QStringLiteral("3.5"));
+
+        form.Grid()->setCurrentCell(0, 0);
+        EXPECT_TRUE(form.RemoveStart()->isEnabled());
+        EXPECT_FALSE(form.AddStart()->isEnabled());
+        for (int row : {60, 62}) {
+          form.Grid()->setCurrentCell(row, 0);
+          ASSERT_TRUE(form.AddStart()->isEnabled());
+          form.AddStart()->click();
+        }
+        EXPECT_EQ(form.Grid()->item(62, 0)->background().color(), QColor(Qt::red));
+        answers.shown.clear();
+        form.Confirm();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Too short drive from depth: 1.20 m.")});
+        form.Grid()->setCurrentCell(62, 0);
+        form.RemoveStart()->click();
+        form.Confirm();
+        EXPECT_FALSE(form.isVisible());
+      },
+      &shown));
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(GlobalTest->Count(), 80);
+  ASSERT_EQ(GlobalTest->Flagi.Count(), 2);
+  EXPECT_NEAR(GlobalTest->Flagi.Get(1)->Depth, 1.2, 1e-12);
+  EXPECT_EQ(GlobalTest->Flagi.Get(1)->Get(0)->Description, QStringLiteral("Begin derive cycle"));
+  EXPECT_NEAR(GlobalTest->GetChannel(1)->Get(61), 8.0, 1e-12); // the new cycle: tip force 8, not 5
+
+  EXPECT_FALSE(Load<TfrmMechanicalCPT>(file, [](TfrmMechanicalCPT &form) { form.reject(); }));
+}
+
+} // namespace
