@@ -5,6 +5,7 @@
 #include "ClassicTestFileReader.h"
 #include "GEFFile.h"
 #include "GEFImportForm.h"
+#include "GeomilFile.h"
 #include "ImportSettings.h"
 #include "ImportSettingsForms.h"
 #include "MechanicalCPTFile.h"
@@ -26,6 +27,9 @@ void InstallFormatForms()
   };
   MechanicalCPTDialog() = [](TDaneSondowania &test, TMechanicalRead &read) {
     return ShowMechanicalCPTForm(test, read, QApplication::activeWindow());
+  };
+  GeomilImportDialog() = [](TDaneSondowania &, TGeomilRead &read) {
+    return ShowGeomilImportForm(read, QApplication::activeWindow());
   };
   ClassicReaderEnvironment().ChannelConversionDialog = [](TImportedChannelList &channels) {
     if (!readers::OnApplicationThread())

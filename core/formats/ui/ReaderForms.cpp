@@ -1,14 +1,19 @@
 #include "ReaderForms.h"
 
 #include "DaneSondowania.h"
+#include "GeomilFile.h"
 #include "MechanicalCPTFile.h"
 #include "NumberText.h"
 #include "UserInteraction.h"
 
+#include <QApplication>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
@@ -162,5 +167,67 @@ void TfrmMechanicalCPT::Confirm()
 bool ShowMechanicalCPTForm(TDaneSondowania &test, TMechanicalRead &read, QWidget *parent)
 {
   TfrmMechanicalCPT form(test, read, parent);
+  return form.exec() == QDialog::Accepted;
+}
+
+// TFormImpGME ------------------------------------------------------------------------------------------
+
+TFormImpGME::TFormImpGME(TGeomilRead &read, QWidget *parent) : QDialog(parent), m_read(read)
+{
+  setObjectName(QStringLiteral("FormImpGME"));
+  setWindowTitle(QStringLiteral("Import Geomil file"));
+  m_header = new QListWidget(this);
+  m_header->setObjectName(QStringLiteral("ListBox"));
+  m_header->addItems(read.HeaderList);
+  auto *probe = new QGroupBox(QStringLiteral("Probe characteristics"), this);
+  m_a = numberEdit(probe, QStringLiteral("feA"), read.AreaA, 4);
+  // An area factor b of 0 stands as an empty edit, which reads as 0.
+  m_b = numberEdit(probe, QStringLiteral("feB"), read.AreaB, 4);
+  if (read.AreaB == 0)
+    m_b->clear();
+  m_tipArea = numberEdit(probe, QStringLiteral("feCTA"), read.TipArea, 4);
+  m_sleeveArea = numberEdit(probe, QStringLiteral("feCSA"), read.SleeveArea, 4);
+  auto *form = new QFormLayout(probe);
+  form->addRow(QStringLiteral("Area factor &a:"), m_a);
+  form->addRow(QStringLiteral("Area factor &b:"), m_b);
+  form->addRow(QStringLiteral("Cone &tip area  [cm^2]"), m_tipArea);
+  form->addRow(QStringLiteral("&Sleeve Area  [cm^2]"), m_sleeveArea);
+  auto *ok = newButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
+  ok->setDefault(true);
+  auto *cancel = newButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Cancel"));
+  connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Header"), this));
+  layout->addWidget(m_header, 1);
+  layout->addWidget(probe);
+  layout->addLayout(buttons);
+}
+
+void TFormImpGME::Confirm()
+{
+  const double a = numberIn(m_a), tip = numberIn(m_tipArea), sleeve = numberIn(m_sleeveArea);
+  const double b = m_b->text().trimmed().isEmpty() ? 0.0 : numberIn(m_b);
+  // A missing number counts as no value, as 0 does.
+  const auto given = [](double v) { return !std::isnan(v) && v != 0; };
+  if (!given(a) || !given(tip) || !given(sleeve)) {
+    QApplication::beep();
+    ui::showMessage(QStringLiteral("Enter probe characteristics"));
+    return;
+  }
+  m_read.AreaA = a;
+  m_read.AreaB = std::isnan(b) ? 0.0 : b;
+  m_read.TipArea = tip;
+  m_read.SleeveArea = sleeve;
+  accept();
+}
+
+bool ShowGeomilImportForm(TGeomilRead &read, QWidget *parent)
+{
+  TFormImpGME form(read, parent);
   return form.exec() == QDialog::Accepted;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The forms of single readers: "Mechanical CPT import options" (cycle starts and cone parameters of
-// a mechanical cone file).
+// a mechanical cone file) and "Import Geomil file" (the probe characteristics of a Geomil test).
 #include <QDialog>
 
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTableWidget;
 class TDaneSondowania;
 struct TMechanicalRead;
+struct TGeomilRead;
 
 class TfrmMechanicalCPT : public QDialog
 {
@@ -44,3 +46,27 @@ private:
 };
 
 bool ShowMechanicalCPTForm(TDaneSondowania &test, TMechanicalRead &read, QWidget *parent = nullptr);
+
+class TFormImpGME : public QDialog
+{
+public:
+  explicit TFormImpGME(TGeomilRead &read, QWidget *parent = nullptr);
+
+  QListWidget *HeaderList() const { return m_header; }
+  QLineEdit *AreaA() const { return m_a; }
+  QLineEdit *AreaB() const { return m_b; }
+  QLineEdit *TipArea() const { return m_tipArea; }
+  QLineEdit *SleeveArea() const { return m_sleeveArea; }
+  // Takes the probe characteristics when a, tip area and sleeve area are given; stays open otherwise.
+  void Confirm();
+
+private:
+  TGeomilRead &m_read;
+  QListWidget *m_header = nullptr;
+  QLineEdit *m_a = nullptr;
+  QLineEdit *m_b = nullptr;
+  QLineEdit *m_tipArea = nullptr;
+  QLineEdit *m_sleeveArea = nullptr;
+};
+
+bool ShowGeomilImportForm(TGeomilRead &read, QWidget *parent = nullptr);

@@ -3,6 +3,8 @@
 #include "WidgetsApp.h"
 
 #include "DaneSondowania.h"
+#include "GeomilFile.h"
+#include "HeaderField.h"
 #include "ImportExportSettings.h"
 #include "MechanicalCPTFile.h"
 #include "TestFileLoader.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -39,6 +42,7 @@ protected:
   void TearDown() override
   {
     MechanicalCPTDialog() = nullptr;
+    GeomilImportDialog() = nullptr;
     ProgramObjects::TearDown();
   }
 
@@ -127,6 +131,42 @@ TEST_F(ReaderForms, MechanicalConeChecksStrokesAndCyclesAndFlagsTheStarts)
   EXPECT_NEAR(GlobalTest->GetChannel(1)->Get(61), 8.0, 1e-12); // the new cycle: tip force 8, not 5
 
   EXPECT_FALSE(Load<TfrmMechanicalCPT>(file, [](TfrmMechanicalCPT &form) { form.reject(); }));
+}
+
+TEST_F(ReaderForms, GeomilProbeFromTheConeNameAndRefusedWithoutTipArea)
+{
+  Write(QStringLiteral("a.001"), "Client Name: ACME\r\nConeNumber: C10CFP.7\r\nConeType: C\r\n"
+                                 "Cal Factor. 1: 1\r\nCal Factor. 2: 0.1\r\nCal. factor 3: 2\r\n");
+  Write(QStringLiteral("a.101"), "100|20|30|5|5|\r\n110|20|30|5|5|\r\n");
+  const QString file = dir.filePath(QStringLiteral("a.001"));
+  QString folder;
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto *form = dynamic_cast<TFormImpGME *>(QApplication::activeModalWidget());
+    if (!form)
+      return;
+    shown = true;
+    EXPECT_EQ(form->TipArea()->text(), QStringLiteral("10.0000"));
+    EXPECT_EQ(form->SleeveArea()->text(), QStringLiteral("150.0000"));
+    EXPECT_EQ(form->HeaderList()->count(), 3); // client, cone number and cone type
+    form->TipArea()->setText(QStringLiteral("0"));
+    form->Confirm();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Enter probe characteristics")});
+    form->TipArea()->setText(QStringLiteral("15"));
+    form->Confirm();
+  });
+  ASSERT_TRUE(LoadTestFile(*GlobalTest, ffGME, file, true, folder)) << shownTexts().join(u'|').toStdString();
+  ASSERT_TRUE(shown);
+  EXPECT_DOUBLE_EQ(GlobalTest->GetHeaderField(317)->FloatValue(), 15);
+  EXPECT_DOUBLE_EQ(GlobalTest->GetHeaderField(318)->FloatValue(), 150);
+  EXPECT_EQ(GlobalTest->Count(), 2);
+
+  QTimer::singleShot(0, [] {
+    if (auto *form = dynamic_cast<TFormImpGME *>(QApplication::activeModalWidget()))
+      form->reject();
+  });
+  EXPECT_FALSE(LoadTestFile(*GlobalTest, ffGME, file, true, folder));
 }
 
 } // namespace
