@@ -6,11 +6,13 @@
 #include "GEFFile.h"
 #include "GEFImportForm.h"
 #include "GeomilFile.h"
+#include "HogentoglerFile.h"
 #include "ImportSettings.h"
 #include "ImportSettingsForms.h"
 #include "MechanicalCPTFile.h"
 #include "ReaderForms.h"
 #include "ReaderSupport.h"
+#include "TextFileLines.h"
 
 #include <QApplication>
 
@@ -30,6 +32,12 @@ void InstallFormatForms()
   };
   GeomilImportDialog() = [](TDaneSondowania &, TGeomilRead &read) {
     return ShowGeomilImportForm(read, QApplication::activeWindow());
+  };
+  textfiles::HeaderFormDialog() = [](const QStringList &lines) {
+    return ShowHeaderForm(lines, QApplication::activeWindow());
+  };
+  HogentoglerHeaderDialog() = [](const QStringList &lines, bool &feet) {
+    return ShowHeaderHogenForm(lines, feet, QApplication::activeWindow());
   };
   ClassicReaderEnvironment().ChannelConversionDialog = [](TImportedChannelList &channels) {
     if (!readers::OnApplicationThread())

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -230,4 +231,60 @@ bool ShowGeomilImportForm(TGeomilRead &read, QWidget *parent)
 {
   TFormImpGME form(read, parent);
   return form.exec() == QDialog::Accepted;
+}
+
+// THeaderForm -------------------------------------------------------------------------------------------
+
+THeaderForm::THeaderForm(const QStringList &lines, bool withDepthUnit, bool feet, QWidget *parent)
+    : QDialog(parent)
+{
+  setObjectName(withDepthUnit ? QStringLiteral("HeaderHogenForm") : QStringLiteral("HeaderForm"));
+  setWindowTitle(QStringLiteral("CPT-file Header"));
+  resize(460, 380);
+  m_lines = new QListWidget(this);
+  m_lines->setObjectName(QStringLiteral("ListBox1"));
+  m_lines->addItems(lines);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(m_lines, 1);
+  if (withDepthUnit) {
+    auto *depth = new QGroupBox(QStringLiteral("Import depth"), this);
+    depth->setObjectName(QStringLiteral("rgImportDepthUnits"));
+    m_metres = new QRadioButton(QStringLiteral("Import depth in m"), depth);
+    m_feet = new QRadioButton(QStringLiteral("Import depth in ft"), depth);
+    (feet ? m_feet : m_metres)->setChecked(true);
+    auto *depthLayout = new QVBoxLayout(depth);
+    depthLayout->addWidget(m_metres);
+    depthLayout->addWidget(m_feet);
+    layout->addWidget(depth);
+  }
+  auto *ok = newButton(this, QStringLiteral("OKBtn"), QStringLiteral("Ok"));
+  ok->setDefault(true);
+  auto *cancel = newButton(this, QStringLiteral("CancelBtn"), QStringLiteral("Cancel"));
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+}
+
+bool THeaderForm::FeetChosen() const
+{
+  return m_feet && m_feet->isChecked();
+}
+
+bool ShowHeaderForm(const QStringList &lines, QWidget *parent)
+{
+  THeaderForm form(lines, false, false, parent);
+  return form.exec() == QDialog::Accepted;
+}
+
+bool ShowHeaderHogenForm(const QStringList &lines, bool &feet, QWidget *parent)
+{
+  THeaderForm form(lines, true, feet, parent);
+  if (form.exec() != QDialog::Accepted)
+    return false;
+  feet = form.FeetChosen();
+  return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The forms of single readers: "Mechanical CPT import options" (cycle starts and cone parameters of
-// a mechanical cone file) and "Import Geomil file" (the probe characteristics of a Geomil test).
+// a mechanical cone file), "Import Geomil file" (the probe characteristics of a Geomil test) and
+// "CPT-file Header" (the header of a v.d. Berg or Hogentogler file, with the Hogentogler depth unit).
 #include <QDialog>
 
 class QLineEdit;
 class QListWidget;
+class QRadioButton;
 class QPushButton;
 class QTableWidget;
 class TDaneSondowania;
@@ -70,3 +72,24 @@ private:
 };
 
 bool ShowGeomilImportForm(TGeomilRead &read, QWidget *parent = nullptr);
+
+class THeaderForm : public QDialog
+{
+public:
+  // withDepthUnit: the "Import depth" choice of Hogentogler files, preselected by feet.
+  THeaderForm(const QStringList &lines, bool withDepthUnit, bool feet, QWidget *parent = nullptr);
+
+  QListWidget *Lines() const { return m_lines; }
+  QRadioButton *Metres() const { return m_metres; }
+  QRadioButton *Feet() const { return m_feet; }
+  bool FeetChosen() const;
+
+private:
+  QListWidget *m_lines = nullptr;
+  QRadioButton *m_metres = nullptr;
+  QRadioButton *m_feet = nullptr;
+};
+
+bool ShowHeaderForm(const QStringList &lines, QWidget *parent = nullptr);
+// True on OK, with feet set to the unit chosen.
+bool ShowHeaderHogenForm(const QStringList &lines, bool &feet, QWidget *parent = nullptr);

@@ -5,16 +5,19 @@
 #include "DaneSondowania.h"
 #include "GeomilFile.h"
 #include "HeaderField.h"
+#include "HogentoglerFile.h"
 #include "ImportExportSettings.h"
 #include "MechanicalCPTFile.h"
 #include "TestFileLoader.h"
 #include "TestSideRecords.h"
+#include "TextFileLines.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -43,6 +46,9 @@ protected:
   {
     MechanicalCPTDialog() = nullptr;
     GeomilImportDialog() = nullptr;
+    HogentoglerHeaderDialog() = nullptr;
+    textfiles::HeaderFormDialog() = nullptr;
+    SetHogentoglerDepthInFeet(true);
     ProgramObjects::TearDown();
   }
 
@@ -167,6 +173,52 @@ TEST_F(ReaderForms, GeomilProbeFromTheConeNameAndRefusedWithoutTipArea)
       form->reject();
   });
   EXPECT_FALSE(LoadTestFile(*GlobalTest, ffGME, file, true, folder));
+}
+
+TEST_F(ReaderForms, HogentoglerMetresChosenStayForTheNextFile)
+{
+  const QByteArray second =
+      QStringLiteral("%1%2%3").arg("Site A", -16).arg("Cone 7", -16).arg("Job 9", -16).toLatin1();
+  const QString file = Write(QStringLiteral("T12.CPT"), "T12   12-01-99 X Joe Operator    \r\n" + second +
+                                                            " A 10 0.1 B 1\r\n10 100\r\n");
+  std::vector<bool> feetShown;
+  const auto answer = [&](bool metres) {
+    QTimer::singleShot(0, [&feetShown, metres] {
+      auto *form = dynamic_cast<THeaderForm *>(QApplication::activeModalWidget());
+      if (!form || !form->Feet())
+        return;
+      feetShown.push_back(form->Feet()->isChecked());
+      EXPECT_EQ(form->Lines()->item(0)->text(), QStringLiteral("File: T12"));
+      (metres ? form->Metres() : form->Feet())->click();
+      form->accept();
+    });
+  };
+  QString folder;
+  answer(true);
+  ASSERT_TRUE(LoadTestFile(*GlobalTest, ffHogentogler, file, true, folder))
+      << shownTexts().join(u'|').toStdString();
+  EXPECT_DOUBLE_EQ(GlobalTest->Glebokosc()->Get(0), 10.0); // metres
+  answer(false);
+  ASSERT_TRUE(LoadTestFile(*GlobalTest, ffHogentogler, file, true, folder));
+  EXPECT_NEAR(GlobalTest->Glebokosc()->Get(0), 3.048, 1e-12);
+  EXPECT_EQ(feetShown, (std::vector<bool>{true, false})); // the second form preselected metres
+}
+
+TEST_F(ReaderForms, VanDenBergHeaderFormHasNoDepthChoiceAndCancels)
+{
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto *form = dynamic_cast<THeaderForm *>(QApplication::activeModalWidget());
+    if (!form)
+      return;
+    shown = true;
+    EXPECT_EQ(form->Feet(), nullptr);
+    EXPECT_EQ(form->Lines()->count(), 2);
+    form->reject();
+  });
+  EXPECT_FALSE(textfiles::confirmHeader({QStringLiteral("Date: 1"), QStringLiteral("Test Nr.: 2")}));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(answers.shown.empty()); // the form, not a question
 }
 
 } // namespace
