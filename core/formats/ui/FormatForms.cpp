@@ -3,6 +3,7 @@
 #include "CSVEditForm.h"
 #include "CSVTextFile.h"
 #include "ClassicTestFileReader.h"
+#include "EnviDatemFiles.h"
 #include "GEFFile.h"
 #include "GEFImportForm.h"
 #include "GeomilFile.h"
@@ -38,6 +39,9 @@ void InstallFormatForms()
   };
   HogentoglerHeaderDialog() = [](const QStringList &lines, bool &feet) {
     return ShowHeaderHogenForm(lines, feet, QApplication::activeWindow());
+  };
+  DatemSettingsDialog() = [](TDaneSondowania &test) {
+    return ShowDatemSettings(test, QApplication::activeWindow());
   };
   ClassicReaderEnvironment().ChannelConversionDialog = [](TImportedChannelList &channels) {
     if (!readers::OnApplicationThread())

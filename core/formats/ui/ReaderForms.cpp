@@ -1,12 +1,19 @@
 #include "ReaderForms.h"
 
+#include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "GeomilFile.h"
+#include "HeaderField.h"
+#include "ImportExportSettings.h"
 #include "MechanicalCPTFile.h"
 #include "NumberText.h"
+#include "UnitsOfMeasure.h"
 #include "UserInteraction.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -287,4 +294,94 @@ bool ShowHeaderHogenForm(const QStringList &lines, bool &feet, QWidget *parent)
     return false;
   feet = form.FeetChosen();
   return true;
+}
+
+// TfrmDatemSettings --------------------------------------------------------------------------------------
+
+TfrmDatemSettings::TfrmDatemSettings(TDaneSondowania &test, QWidget *parent) : QDialog(parent), m_test(test)
+{
+  setObjectName(QStringLiteral("frmDatemSettings"));
+  setWindowTitle(QStringLiteral("Datem import settings"));
+  m_separator = new QComboBox(this);
+  m_separator->setObjectName(QStringLiteral("cbDatemSeparator"));
+  m_separator->addItems({QStringLiteral(","), QStringLiteral(";"), QStringLiteral("Tab")});
+  m_separator->setCurrentIndex(DatemOptions.Separator);
+  m_showDialog = new QCheckBox(QStringLiteral("Always show settings dialog"), this);
+  m_showDialog->setObjectName(QStringLiteral("cbShowDatemSettingsDialog"));
+  m_showDialog->setChecked(DatemOptions.ShowDialog);
+
+  auto *resolution = new QGroupBox(QStringLiteral("Measurements resolution"), this);
+  m_reduce = new QCheckBox(QStringLiteral("Reduce distance between measurements to: "), resolution);
+  m_reduce->setObjectName(QStringLiteral("cbDatemReduceMeasurements"));
+  m_reduce->setChecked(DatemOptions.ReduceMeasurements);
+  m_distance = numberEdit(resolution, QStringLiteral("edNewDistance"),
+                          DatemOptions.ReduceToDistance / unitCoefficient(), 1);
+  const THeaderField *interval = test.GetHeaderField(359);
+  m_unit =
+      new QLabel(QStringLiteral("[%1]").arg(interval ? interval->UnitShortcut() : QString()), resolution);
+  m_unit->setObjectName(QStringLiteral("lDistanceUnit"));
+  auto *methods = new QGroupBox(QStringLiteral("Reduction method:"), resolution);
+  methods->setObjectName(QStringLiteral("rgReductionMethod"));
+  m_method = new QButtonGroup(methods);
+  auto *methodLayout = new QVBoxLayout(methods);
+  const QString items[] = {QStringLiteral("the nearest (from top) value to new distance"),
+                           QStringLiteral("mean values (for ranges specified in new distance)")};
+  for (int i = 0; i < 2; ++i) {
+    auto *radio = new QRadioButton(items[i], methods);
+    m_method->addButton(radio, i);
+    methodLayout->addWidget(radio);
+  }
+  if (QAbstractButton *chosen = m_method->button(DatemOptions.ReductionMethod))
+    chosen->setChecked(true);
+  auto *distanceRow = new QHBoxLayout;
+  distanceRow->addWidget(m_reduce);
+  distanceRow->addWidget(m_distance);
+  distanceRow->addWidget(m_unit);
+  auto *resolutionLayout = new QVBoxLayout(resolution);
+  resolutionLayout->addLayout(distanceRow);
+  resolutionLayout->addWidget(methods);
+
+  auto *ok = newButton(this, QStringLiteral("BitBtn1"), QStringLiteral("OK"));
+  ok->setDefault(true);
+  auto *cancel = newButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Cancel"));
+  connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto *form = new QFormLayout;
+  form->addRow(QStringLiteral("Select data separator:"), m_separator);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(m_showDialog);
+  layout->addWidget(resolution);
+  layout->addLayout(buttons);
+}
+
+double TfrmDatemSettings::unitCoefficient() const
+{
+  const THeaderField *interval = m_test.GetHeaderField(359);
+  return interval && interval->DisplayUnit && interval->DisplayUnit->Coefficient != 0
+             ? interval->DisplayUnit->Coefficient
+             : 1.0;
+}
+
+void TfrmDatemSettings::Confirm()
+{
+  DatemOptions.Separator = std::max(0, m_separator->currentIndex());
+  DatemOptions.ShowDialog = m_showDialog->isChecked();
+  DatemOptions.ReduceMeasurements = m_reduce->isChecked();
+  DatemOptions.ReductionMethod = std::max(0, m_method->checkedId());
+  // An edit that holds no number keeps the distance as it was.
+  if (const double distance = numberIn(m_distance); !std::isnan(distance))
+    DatemOptions.ReduceToDistance = distance * unitCoefficient();
+  SaveDatemSettings(ProgramIniFilePath());
+  accept();
+}
+
+bool ShowDatemSettings(TDaneSondowania &test, QWidget *parent)
+{
+  TfrmDatemSettings form(test, parent);
+  return form.exec() == QDialog::Accepted;
 }

@@ -1,11 +1,16 @@
 #pragma once
 // The forms of single readers: "Mechanical CPT import options" (cycle starts and cone parameters of
 // a mechanical cone file), "Import Geomil file" (the probe characteristics of a Geomil test) and
-// "CPT-file Header" (the header of a v.d. Berg or Hogentogler file, with the Hogentogler depth unit).
+// "CPT-file Header" (the header of a v.d. Berg or Hogentogler file, with the Hogentogler depth unit)
+// and "Datem import settings" (separator and thinning of Datem files).
 #include <QDialog>
 
 class QLineEdit;
+class QCheckBox;
+class QComboBox;
+class QLabel;
 class QListWidget;
+class QButtonGroup;
 class QRadioButton;
 class QPushButton;
 class QTableWidget;
@@ -93,3 +98,32 @@ private:
 bool ShowHeaderForm(const QStringList &lines, QWidget *parent = nullptr);
 // True on OK, with feet set to the unit chosen.
 bool ShowHeaderHogenForm(const QStringList &lines, bool &feet, QWidget *parent = nullptr);
+
+class TfrmDatemSettings : public QDialog
+{
+public:
+  explicit TfrmDatemSettings(TDaneSondowania &test, QWidget *parent = nullptr);
+
+  QComboBox *Separator() const { return m_separator; }
+  QCheckBox *ShowDialog() const { return m_showDialog; }
+  QCheckBox *Reduce() const { return m_reduce; }
+  QLineEdit *NewDistance() const { return m_distance; }
+  QLabel *DistanceUnit() const { return m_unit; }
+  QButtonGroup *Method() const { return m_method; }
+  // The choices into the Datem options, which are saved; closes with OK.
+  void Confirm();
+
+private:
+  // Display unit of the reading interval (field 359) over its base unit.
+  double unitCoefficient() const;
+
+  TDaneSondowania &m_test;
+  QComboBox *m_separator = nullptr;
+  QCheckBox *m_showDialog = nullptr;
+  QCheckBox *m_reduce = nullptr;
+  QLineEdit *m_distance = nullptr;
+  QLabel *m_unit = nullptr;
+  QButtonGroup *m_method = nullptr;
+};
+
+bool ShowDatemSettings(TDaneSondowania &test, QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "WidgetsApp.h"
 
 #include "DaneSondowania.h"
+#include "EnviDatemFiles.h"
 #include "GeomilFile.h"
 #include "HeaderField.h"
 #include "HogentoglerFile.h"
@@ -13,7 +14,11 @@
 #include "TextFileLines.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -47,6 +52,7 @@ protected:
     MechanicalCPTDialog() = nullptr;
     GeomilImportDialog() = nullptr;
     HogentoglerHeaderDialog() = nullptr;
+    DatemSettingsDialog() = nullptr;
     textfiles::HeaderFormDialog() = nullptr;
     SetHogentoglerDepthInFeet(true);
     ProgramObjects::TearDown();
@@ -219,6 +225,42 @@ TEST_F(ReaderForms, VanDenBergHeaderFormHasNoDepthChoiceAndCancels)
   EXPECT_FALSE(textfiles::confirmHeader({QStringLiteral("Date: 1"), QStringLiteral("Test Nr.: 2")}));
   EXPECT_TRUE(shown);
   EXPECT_TRUE(answers.shown.empty()); // the form, not a question
+}
+
+TEST_F(ReaderForms, DatemDistanceInTheIntervalsDisplayUnitAndCancelEndsTheRead)
+{
+  DatemOptions.ReduceToDistance = 0.1;
+  DatemOptions.ShowDialog = true;
+  {
+    TfrmDatemSettings form(*GlobalTest);
+    EXPECT_EQ(form.NewDistance()->text(), QStringLiteral("100.0"));
+    EXPECT_EQ(form.DistanceUnit()->text(), QStringLiteral("[mm]"));
+    form.NewDistance()->setText(QStringLiteral("200"));
+    form.Separator()->setCurrentIndex(1);
+    form.Reduce()->setChecked(true);
+    form.Method()->button(0)->click();
+    form.Confirm();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+  }
+  EXPECT_DOUBLE_EQ(DatemOptions.ReduceToDistance, 0.2);
+  EXPECT_EQ(DatemOptions.Separator, 1);
+  EXPECT_TRUE(DatemOptions.ReduceMeasurements);
+  EXPECT_EQ(DatemOptions.ReductionMethod, 0);
+
+  const QString file = Write(QStringLiteral("t.cdf"), "\"SOFTWARE VERSION\"\r\n");
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    if (auto *form = dynamic_cast<TfrmDatemSettings *>(QApplication::activeModalWidget())) {
+      shown = true;
+      form->NewDistance()->setText(QStringLiteral("500"));
+      form->reject();
+    }
+  });
+  GlobalTest->FileName = file;
+  EXPECT_FALSE(ReadDatemFile(*GlobalTest, true));
+  EXPECT_TRUE(shown);
+  EXPECT_DOUBLE_EQ(DatemOptions.ReduceToDistance, 0.2); // Cancel changes nothing
+  EXPECT_TRUE(answers.shown.empty());                   // no read was tried
 }
 
 } // namespace
