@@ -1,5 +1,7 @@
 #include "CPTHeaderDialogs.h"
 
+#include "FormWidgets.h"
+
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
 #include "SharedTypes.h"
@@ -18,14 +20,6 @@ namespace
 constexpr int IDRole = Qt::UserRole + 1;
 constexpr int colSelected = 1;
 const QColor kHeadingColor(192, 220, 192); // light green
-
-QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
-{
-  auto *button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
 
 } // namespace
 
@@ -86,9 +80,9 @@ TfrmCPTHeaderFavorities::TfrmCPTHeaderFavorities(TTestHeader *header, TFavoriteL
   m_grid->expandAll();
 
   QPushButton *selectAll =
-      newButton(this, QStringLiteral("btnSelectAll"), QStringLiteral("Select all header fields"));
-  QPushButton *ok = newButton(this, QStringLiteral("btnOk"), QStringLiteral("OK"));
-  QPushButton *cancel = newButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+      formui::Button(this, QStringLiteral("btnSelectAll"), QStringLiteral("Select all header fields"));
+  QPushButton *ok = formui::Button(this, QStringLiteral("btnOk"), QStringLiteral("OK"));
+  QPushButton *cancel = formui::Button(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
   ok->setDefault(true);
   connect(selectAll, &QPushButton::clicked, this, [this] { SelectAll(); });
   connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
@@ -146,10 +140,10 @@ TfrmCPTHeader::TfrmCPTHeader(TTestHeader *header, bool showPrintButton, QWidget 
   resize(620, 700);
   m_frame = new TframeCPTHeader(this);
   m_selectFields =
-      newButton(this, QStringLiteral("brnSelectFields"), QStringLiteral("Select header elements"));
-  m_okPrint = newButton(this, QStringLiteral("btnOkPrint"), QStringLiteral("OK and print"));
-  m_ok = newButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
-  m_cancel = newButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+      formui::Button(this, QStringLiteral("brnSelectFields"), QStringLiteral("Select header elements"));
+  m_okPrint = formui::Button(this, QStringLiteral("btnOkPrint"), QStringLiteral("OK and print"));
+  m_ok = formui::Button(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
+  m_cancel = formui::Button(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
   m_okPrint->setDefault(true);
   m_okPrint->setVisible(showPrintButton);
   connect(m_ok, &QPushButton::clicked, this, [this] { confirm(ui::Ok); });

@@ -1,5 +1,7 @@
 #include "CPTHeaderFrame.h"
 
+#include "FormWidgets.h"
+
 #include "HeaderDictionaries.h"
 #include "NumberText.h"
 #include "TestHeader.h"
@@ -45,15 +47,6 @@ QChar dateSeparator(const QString &format)
     if (!c.isLetter() && c != u'\'')
       return c;
   return u'/';
-}
-
-// A number as the grid reads it: "." as the decimal separator, anything else is no number.
-double readNumber(const QString &text)
-{
-  double value = kNaN;
-  if (!numtext::tryParseFloat(text, value, u'.') || !std::isfinite(value))
-    return kNaN;
-  return value;
 }
 
 // The grid with the one thing the frame needs of its protected side: ending an edit in progress
@@ -467,7 +460,7 @@ bool TframeCPTHeader::SaveHeader(bool checkValues)
       break;
     case vaDouble:
       if (text != field->AsString())
-        field->SetFloatValue(text.isEmpty() ? kNaN : readNumber(text));
+        field->SetFloatValue(text.isEmpty() ? kNaN : formui::ReadNumber(text));
       break;
     default:
       break;

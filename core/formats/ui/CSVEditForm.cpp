@@ -4,6 +4,7 @@
 #include "CSVTextFile.h"
 #include "ChannelSettings.h"
 #include "DaneSondowania.h"
+#include "FormWidgets.h"
 #include "FormulaList.h"
 #include "GlobalObjects.h"
 #include "HeaderField.h"
@@ -24,9 +25,11 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -46,6 +49,21 @@ const char *const kSeparatorItems[] = {",", ";", "Tab", "%", "$", "#", "@", "&",
 constexpr int kSkipColumn = -1;
 constexpr int kDefineNew = -2;
 const QString kFilledText = QStringLiteral("9999");
+// The items of "Insert selected field into header as ...", in THeaderItem order.
+const char *const kHeaderItems[] = {"Project name",
+                                    "Project ID",
+                                    "Test No",
+                                    "Date",
+                                    "Pre-drilling depth",
+                                    "Operator",
+                                    "First layer density",
+                                    "Location",
+                                    "Client",
+                                    "Water table",
+                                    "Comments",
+                                    "X",
+                                    "Y",
+                                    "Z"};
 // The grid shows no more columns than a spreadsheet has: a line of a million separators opens
 // without a million header sections; reading still takes every column the layout names.
 constexpr int kMaxGridColumns = 16384;
@@ -264,36 +282,55 @@ TfrmEditCSV::TfrmEditCSV(TDaneSondowania &test, bool showMessages, QWidget *pare
   m_colCount = spin(QStringLiteral("edColCount"));
   m_colCount->setRange(0, 10000);
 
+  // The tool buttons and the "Edit" menu share their actions, so undo and edit mode agree in both.
   auto *tools = new QToolBar(this);
-  const auto tool = [&](const QString &name, const QString &hint, const std::function<void()> &run) {
-    QAction *action = tools->addAction(hint);
-    action->setObjectName(name);
-    action->setToolTip(hint);
-    connect(action, &QAction::triggered, this, [run] { run(); });
-    return action;
+  const auto action = [&](const QString &name, const QString &text, const QString &hint,
+                          const std::function<void()> &run) {
+    auto *a = new QAction(text, this);
+    a->setObjectName(name);
+    a->setToolTip(hint);
+    if (run)
+      connect(a, &QAction::triggered, this, [run] { run(); });
+    return a;
   };
-  tool(QStringLiteral("SaveB"), QStringLiteral("Save as text file"), [this] {
-    const QString proposed = m_fileName;
-    const QString name =
-        SaveFileChooser()
-            ? SaveFileChooser()(proposed)
-            : QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("CSV files (*.csv)"));
-    if (!name.isEmpty() && !SaveAsText(name))
-      ui::showError(QStringLiteral("The file \"%1\" could not be written.").arg(name));
-  });
-  tool(QStringLiteral("WypelnijB"), QStringLiteral("Fill empty and invalid values"),
-       [this] { FillSelected(); });
-  tool(QStringLiteral("ZamienB"), QStringLiteral("Replace"), [this] {
-    QString find, replace;
-    if (ShowReplaceDialog(find, replace, this))
-      ReplaceInSelected(find, replace);
-  });
-  tool(QStringLiteral("UsunB"), QStringLiteral("Delete selected row"), [this] { DeleteSelectedRows(); });
-  m_undo = tool(QStringLiteral("UndoB"), QStringLiteral("Undo (only delete rows)"), [this] { Undo(); });
+  QAction *save = action(QStringLiteral("SaveB"), QStringLiteral("Save as text file"),
+                         QStringLiteral("Save as text file"), [this] {
+                           const QString proposed = m_fileName;
+                           const QString name =
+                               SaveFileChooser()
+                                   ? SaveFileChooser()(proposed)
+                                   : QFileDialog::getSaveFileName(this, QString(), proposed,
+                                                                  QStringLiteral("CSV files (*.csv)"));
+                           if (!name.isEmpty() && !SaveAsText(name))
+                             ui::showError(QStringLiteral("The file \"%1\" could not be written.").arg(name));
+                         });
+  QAction *fill = action(QStringLiteral("WypelnijB"), QStringLiteral("Fill empty and invalid values"),
+                         QStringLiteral("Fill empty and invalid values"), [this] { FillSelected(); });
+  QAction *replace =
+      action(QStringLiteral("ZamienB"), QStringLiteral("Replace"), QStringLiteral("Replace"), [this] {
+        QString find, replaceText;
+        if (ShowReplaceDialog(find, replaceText, this))
+          ReplaceInSelected(find, replaceText);
+      });
+  QAction *remove = action(QStringLiteral("UsunB"), QStringLiteral("Cut row"),
+                           QStringLiteral("Delete selected row"), [this] { DeleteSelectedRows(); });
+  m_undo = action(QStringLiteral("UndoB"), QStringLiteral("Undo last deleted row"),
+                  QStringLiteral("Undo (only delete rows)"), [this] { Undo(); });
   m_undo->setEnabled(false);
-  QAction *edit = tool(QStringLiteral("EditB"), QStringLiteral("Enable edit mode"), {});
+  QAction *edit = action(QStringLiteral("EditB"), QStringLiteral("Enable edit mode"),
+                         QStringLiteral("Enable edit mode"), {});
   edit->setCheckable(true);
   connect(edit, &QAction::toggled, this, [this](bool on) { SetEditMode(on); });
+  tools->addActions({save, fill, replace, remove, m_undo, edit});
+  auto *menuBar = new QMenuBar(this);
+  QMenu *editMenu = menuBar->addMenu(QStringLiteral("Edit"));
+  editMenu->addAction(fill);
+  editMenu->addAction(replace);
+  editMenu->addAction(remove);
+  editMenu->addAction(QStringLiteral("Select all"), this, [this] { m_data->selectAll(); });
+  editMenu->addAction(QStringLiteral("Select all readable fields"), this, [this] { SelectReadableFields(); });
+  editMenu->addAction(m_undo);
+  editMenu->addAction(edit);
 
   // The pop-up menu of the data grid, over a data cell only.
   m_data->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -302,40 +339,15 @@ TfrmEditCSV::TfrmEditCSV(TDaneSondowania &test, bool showMessages, QWidget *pare
       return;
     QMenu menu(this);
     menu.addAction(QStringLiteral("Fill selected"), this, [this] { FillSelected(); });
-    menu.addAction(QStringLiteral("Replace in selected"), this, [this] {
-      QString find, replace;
-      if (ShowReplaceDialog(find, replace, this))
-        ReplaceInSelected(find, replace);
-    });
+    menu.addAction(QStringLiteral("Replace in selected"), this, [this] { askAndReplace(); });
     menu.addAction(QStringLiteral("Delete selected rows"), this, [this] { DeleteSelectedRows(); });
     QMenu *insert = menu.addMenu(QStringLiteral("Insert selected field into header as ..."));
-    const char *const items[] = {"Project name",
-                                 "Project ID",
-                                 "Test No",
-                                 "Date",
-                                 "Pre-drilling depth",
-                                 "Operator",
-                                 "First layer density",
-                                 "Location",
-                                 "Client",
-                                 "Water table",
-                                 "Comments",
-                                 "X",
-                                 "Y",
-                                 "Z"};
-    for (int i = 0; i < int(std::size(items)); ++i)
-      insert->addAction(QString::fromLatin1(items[i]), this, [this, i] { InsertIntoHeader(THeaderItem(i)); });
+    for (int i = 0; i < int(std::size(kHeaderItems)); ++i)
+      insert->addAction(QString::fromLatin1(kHeaderItems[i]), this,
+                        [this, i] { InsertIntoHeader(THeaderItem(i)); });
     menu.addAction(QStringLiteral("View header"), this, [this] { ShowTestHeader(m_test, false, this); });
     menu.exec(m_data->viewport()->mapToGlobal(pos));
   });
-
-  auto *ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  ok->setDefault(true);
-  auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   auto *settings = new QFormLayout;
   settings->addRow(QStringLiteral("Column separator"), m_separator);
@@ -349,11 +361,9 @@ TfrmEditCSV::TfrmEditCSV(TDaneSondowania &test, bool showMessages, QWidget *pare
   auto *body = new QHBoxLayout;
   body->addWidget(m_data, 1);
   body->addLayout(right);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout *buttons = formui::OkCancelRow(this, [this] { Confirm(); });
   auto *layout = new QVBoxLayout(this);
+  layout->setMenuBar(menuBar);
   layout->addWidget(tools);
   layout->addLayout(body, 1);
   layout->addLayout(buttons);
@@ -638,28 +648,21 @@ void TfrmEditCSV::ReplaceInSelected(const QString &find, const QString &replace)
   rebuildGrid();
 }
 
+void TfrmEditCSV::askAndReplace()
+{
+  QString find, replace;
+  if (ShowReplaceDialog(find, replace, this))
+    ReplaceInSelected(find, replace);
+}
+
 void TfrmEditCSV::InsertIntoHeader(THeaderItem item)
 {
-  static const char *const captions[] = {"Project name",
-                                         "Project ID",
-                                         "Test No",
-                                         "Date",
-                                         "Pre-drilling depth",
-                                         "Operator",
-                                         "First layer density",
-                                         "Location",
-                                         "Client",
-                                         "Water table",
-                                         "Comments",
-                                         "X",
-                                         "Y",
-                                         "Z"};
   const QModelIndexList cells = m_data->selectionModel()->selectedIndexes();
   if (cells.size() != 1) {
     ui::showMessage(QStringLiteral("Please select only one field."));
     return;
   }
-  const QString caption = QString::fromLatin1(captions[item]);
+  const QString caption = QString::fromLatin1(kHeaderItems[item]);
   QString text = m_model->CellText(cells.first().row(), cells.first().column());
   if (!ui::current().inputText(caption, caption, text))
     return;
@@ -740,6 +743,19 @@ bool TfrmEditCSV::SaveAsText(const QString &fileName) const
   return text8::writeFileAtomically(fileName, text);
 }
 
+void TfrmEditCSV::SelectReadableFields()
+{
+  const int first = m_skipFirst->value();
+  const int last = m_model->rowCount() - m_skipLast->value() - 1;
+  const int columns = std::min(m_colCountValue, m_model->columnCount());
+  m_data->clearSelection();
+  if (first > last || columns <= 0)
+    return;
+  m_data->selectionModel()->select(
+      QItemSelection(m_model->index(first, 0), m_model->index(last, columns - 1)),
+      QItemSelectionModel::Select);
+}
+
 void TfrmEditCSV::SetEditMode(bool on)
 {
   m_model->Editable = on;
@@ -758,19 +774,10 @@ TZamienF::TZamienF(QWidget *parent) : QDialog(parent)
   auto *form = new QFormLayout;
   form->addRow(QStringLiteral("Find text:"), FindE);
   form->addRow(QStringLiteral("and replace to:"), ReplE);
-  auto *ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("OkB"));
-  ok->setDefault(true);
-  auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addLayout(buttons);
+  layout->addLayout(formui::OkCancelRow(
+      this, [this] { Confirm(); }, {QStringLiteral("OkB"), QStringLiteral("OK"), QStringLiteral("CancelB")}));
 }
 
 void TZamienF::Confirm()

@@ -96,6 +96,8 @@ public:
   void InsertIntoHeader(THeaderItem item);
   bool SaveAsText(const QString &fileName) const;
   void SetEditMode(bool on);
+  // Columns of the layout, lines between the skipped ones.
+  void SelectReadableFields();
 
   QTableView *DataGrid() const { return m_data; }
   TCSVLinesModel *Lines() const { return m_model; }
@@ -119,6 +121,7 @@ private:
   void fillMapping();
   void setMappingRows(int rows);
   void channelChosen(int row);
+  void askAndReplace();
   void rebuildGrid();
   void separatorChanged();
   std::vector<int> selectedRows() const;

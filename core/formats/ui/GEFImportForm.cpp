@@ -1,4 +1,5 @@
 #include "GEFImportForm.h"
+#include "FormWidgets.h"
 
 #include "ChannelSettings.h"
 #include "DaneSondowania.h"
@@ -78,20 +79,9 @@ TFrmImportGef::TFrmImportGef(TGEFHeader &header, QWidget *parent) : QDialog(pare
     m_grid->setCellWidget(row, colDestination, destination);
   }
 
-  auto *ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  ok->setDefault(true);
-  auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(m_grid);
-  layout->addLayout(buttons);
+  layout->addLayout(formui::OkCancelRow(this, [this] { Confirm(); }));
 }
 
 QComboBox *TFrmImportGef::DestinationOf(int quantity) const

@@ -1,5 +1,7 @@
 #include "HeaderValueDialogs.h"
 
+#include "FormWidgets.h"
+
 #include "GlobalObjects.h"
 #include "HeaderDictionaries.h"
 #include "HeaderTables.h"
@@ -35,29 +37,6 @@ namespace
 {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
-{
-  auto *button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
-
-// OK and Cancel at the right.
-QHBoxLayout *okCancel(QDialog *dialog, const std::function<void()> &confirm)
-{
-  QPushButton *ok = newButton(dialog, QStringLiteral("btnOK"), QStringLiteral("OK"));
-  QPushButton *cancel = newButton(dialog, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
-  ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, dialog, [confirm] { confirm(); });
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  return buttons;
-}
 
 TfrmEditHeaderValue::TPage pageFor(const THeaderField &field)
 {
@@ -98,7 +77,7 @@ TfrmEditHeaderValue::TfrmEditHeaderValue(THeaderField *field, QWidget *parent)
   m_dictionary->setObjectName(QStringLiteral("cbDictionary"));
   // The dictionary editor belongs to the database program; the button only stands where it is.
   QPushButton *editDictionary =
-      newButton(dictionaryPage, QStringLiteral("btnEditDictionary"), QStringLiteral("Edit dictionary"));
+      formui::Button(dictionaryPage, QStringLiteral("btnEditDictionary"), QStringLiteral("Edit dictionary"));
   auto *dictionaryLayout = new QHBoxLayout(dictionaryPage);
   dictionaryLayout->addWidget(m_dictionary, 1);
   dictionaryLayout->addWidget(editDictionary);
@@ -108,7 +87,8 @@ TfrmEditHeaderValue::TfrmEditHeaderValue(THeaderField *field, QWidget *parent)
   m_logo->setObjectName(QStringLiteral("imgLogo"));
   m_logo->setAlignment(Qt::AlignCenter);
   m_logo->setMinimumSize(280, 300);
-  QPushButton *loadLogo = newButton(logoPage, QStringLiteral("btnLoadLogo"), QStringLiteral("Load logo"));
+  QPushButton *loadLogo =
+      formui::Button(logoPage, QStringLiteral("btnLoadLogo"), QStringLiteral("Load logo"));
   connect(loadLogo, &QPushButton::clicked, this, [this] { LoadLogo(); });
   auto *logoLayout = new QVBoxLayout(logoPage);
   logoLayout->addWidget(m_logo, 1);
@@ -148,7 +128,7 @@ TfrmEditHeaderValue::TfrmEditHeaderValue(THeaderField *field, QWidget *parent)
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(caption);
   layout->addWidget(m_pages, 1);
-  layout->addLayout(okCancel(this, [this] { Confirm(); }));
+  layout->addLayout(formui::OkCancelRow(this, [this] { Confirm(); }));
 
   switch (m_page) {
   case pgDictionary: {
@@ -306,10 +286,10 @@ TfrmEditTableField::TfrmEditTableField(TTableField *field, QWidget *parent) : QD
     TPart &p = m_parts[part];
     p.List = new QComboBox(box);
     p.List->setObjectName(QStringLiteral("cb") + names[part]);
-    p.Description = newButton(box, QStringLiteral("btn%1Description").arg(names[part]),
-                              QStringLiteral("Edit table description"));
-    p.Value =
-        newButton(box, QStringLiteral("btn%1Value").arg(names[part]), QStringLiteral("Edit header value"));
+    p.Description = formui::Button(box, QStringLiteral("btn%1Description").arg(names[part]),
+                                   QStringLiteral("Edit table description"));
+    p.Value = formui::Button(box, QStringLiteral("btn%1Value").arg(names[part]),
+                             QStringLiteral("Edit header value"));
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(p.List);
     auto *buttons = new QHBoxLayout;
@@ -329,7 +309,7 @@ TfrmEditTableField::TfrmEditTableField(TTableField *field, QWidget *parent) : QD
   bottom->addRow(QStringLiteral("Parts delimiter:"), m_separator);
   layout->addLayout(bottom);
   layout->addWidget(m_showDescription);
-  layout->addLayout(okCancel(this, [this] { Confirm(); }));
+  layout->addLayout(formui::OkCancelRow(this, [this] { Confirm(); }));
 
   // The header's lists are filled by selecting it; the cell's own fields come after that.
   const TTableHeaders &headers = field->Parent->Headers;
@@ -493,7 +473,7 @@ TfrmAddHeaderFields::TfrmAddHeaderFields(TFavoriteList *list, QWidget *parent) :
   m_fields->expandAll();
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(m_fields);
-  layout->addLayout(okCancel(this, [this] { Confirm(); }));
+  layout->addLayout(formui::OkCancelRow(this, [this] { Confirm(); }));
 }
 
 void TfrmAddHeaderFields::Confirm()

@@ -1,5 +1,7 @@
 #include "ImportSettingsForms.h"
 
+#include "FormWidgets.h"
+
 #include "CPT_CFG.h"
 #include "ChannelSettings.h"
 #include "DaneSondowania.h"
@@ -7,6 +9,7 @@
 #include "HeaderField.h"
 #include "ImportExportSettings.h"
 #include "ImportMappingLists.h"
+#include "ImportSettings.h"
 #include "NumberText.h"
 #include "ReaderSupport.h"
 
@@ -58,48 +61,10 @@ QButtonGroup *radioGroup(QWidget *parent, QLayout *into, const QString &name, co
   return group;
 }
 
-QLineEdit *numberEdit(QWidget *parent, const QString &name)
-{
-  auto *edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  edit->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[0-9]*\\.?[0-9]*")), edit));
-  return edit;
-}
-
-double numberIn(const QLineEdit *edit)
-{
-  double value = kNaN;
-  if (!numtext::tryParseFloat(edit->text().trimmed(), value, u'.') || !std::isfinite(value))
-    return kNaN;
-  return value;
-}
-
 void check(QButtonGroup *group, int id)
 {
   if (QAbstractButton *button = group->button(id))
     button->setChecked(true);
-}
-
-bool firstLayerWanted(const TDaneSondowania &t)
-{
-  const THeaderField *pre = t.HEADER_PREEXCAVATED_DEPTH();
-  const THeaderField *density = t.HEADER_FIRST_LAYER_DENSITY();
-  if (!pre || !density || !(pre->NativeValue() > 0))
-    return false;
-  const double d = density->NativeValue();
-  return std::isnan(d) || d <= 0;
-}
-
-bool hasNegativeQcOrFs(const TDaneSondowania &t)
-{
-  for (int channel : {1, 2})
-    if (const TKanal *c = t.GetChannel(channel))
-      for (double v : c->Values())
-        if (v < 0)
-          return true;
-  return false;
 }
 
 int unitWeightItem(int mode)
@@ -123,7 +88,7 @@ TfrmImportFile::TfrmImportFile(QWidget *parent) : QDialog(parent)
                  {QStringLiteral("Offshore"), QStringLiteral("On land")});
   m_waterDepthLabel = new QLabel(m_pOffshore);
   m_waterDepthLabel->setObjectName(QStringLiteral("lWaterDepth"));
-  m_waterDepth = numberEdit(m_pOffshore, QStringLiteral("edWaterDepth"));
+  m_waterDepth = formui::NumberEdit(m_pOffshore, QStringLiteral("edWaterDepth"));
   auto *water = new QHBoxLayout;
   water->addWidget(m_waterDepthLabel);
   water->addWidget(m_waterDepth);
@@ -166,7 +131,7 @@ TfrmImportFile::TfrmImportFile(QWidget *parent) : QDialog(parent)
 
   m_pFirstLayer = panel(this, QStringLiteral("pFirstLayer"), QStringLiteral("First layer density:"));
   auto *first = new QVBoxLayout(m_pFirstLayer);
-  m_firstLayer = numberEdit(m_pFirstLayer, QStringLiteral("edFirstLayer"));
+  m_firstLayer = formui::NumberEdit(m_pFirstLayer, QStringLiteral("edFirstLayer"));
   m_firstLayerUnit = new QLabel(m_pFirstLayer);
   auto *firstRow = new QHBoxLayout;
   firstRow->addWidget(m_firstLayer);
@@ -201,11 +166,9 @@ TfrmImportFile::TfrmImportFile(QWidget *parent) : QDialog(parent)
   m_rememberZero->setObjectName(QStringLiteral("cbRememberSetZeroSettings"));
   misc->addWidget(m_rememberZero);
 
-  m_ok = new QPushButton(QStringLiteral("OK"), this);
-  m_ok->setObjectName(QStringLiteral("btnOK"));
+  m_ok = formui::Button(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
   m_ok->setDefault(true);
-  auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
+  QPushButton *cancel = formui::Button(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
   connect(m_ok, &QPushButton::clicked, this, [this] { Confirm(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -295,7 +258,7 @@ void TfrmImportFile::SetDane(TDaneSondowania *test)
                               : QString());
   }
 
-  m_pFirstLayer->setHidden(!firstLayerWanted(t));
+  m_pFirstLayer->setHidden(!FirstLayerDensityWanted(t));
   if (!m_pFirstLayer->isHidden()) {
     const THeaderField *density = t.HEADER_FIRST_LAYER_DENSITY();
     const double value = std::isnan(density->NativeValue()) ? FirstLayerOptions.Value : density->FloatValue();
@@ -303,7 +266,7 @@ void TfrmImportFile::SetDane(TDaneSondowania *test)
     m_firstLayerUnit->setText(density->UnitShortcut());
   }
 
-  m_pMisc->setHidden(!hasNegativeQcOrFs(t));
+  m_pMisc->setHidden(!HasNegativeQcOrFs(t));
   m_zeroQc->setChecked(t.ResetLessThanZero_qc);
   m_zeroFs->setChecked(t.ResetLessThanZero_fs);
 
@@ -386,7 +349,7 @@ void TfrmImportFile::Validate()
   bool ok = true;
   if (!m_pFirstLayer->isHidden()) {
     const THeaderField *pre = m_test->HEADER_PREEXCAVATED_DEPTH();
-    ok &= mark(m_pFirstLayer, !(pre && pre->NativeValue() > 0) || numberIn(m_firstLayer) > 0);
+    ok &= mark(m_pFirstLayer, !(pre && pre->NativeValue() > 0) || formui::NumberIn(m_firstLayer) > 0);
   }
   ok &= mark(m_pUnitWeight, m_unitWeight->checkedId() >= 0);
   if (!m_pU2->isHidden())
@@ -395,7 +358,7 @@ void TfrmImportFile::Validate()
     const int location = m_location->checkedId();
     bool passes = location >= 0 && (m_seabed->isChecked() || m_borehole->isChecked());
     if (location == 0)
-      passes &= numberIn(m_waterDepth) > 0;
+      passes &= formui::NumberIn(m_waterDepth) > 0;
     ok &= mark(m_pOffshore, passes);
   }
   m_ok->setEnabled(ok);
@@ -423,7 +386,7 @@ void TfrmImportFile::Confirm()
     }
   }
   if (!m_pFirstLayer->isHidden()) {
-    const double value = numberIn(m_firstLayer);
+    const double value = formui::NumberIn(m_firstLayer);
     t.HEADER_FIRST_LAYER_DENSITY()->SetFloatValue(value);
     if (m_rememberFirstLayer->isChecked()) {
       FirstLayerOptions.AlwaysEnter = false;
@@ -434,7 +397,7 @@ void TfrmImportFile::Confirm()
     t.OffShore = m_location->checkedId() == 0;
     if (t.OffShore.IsTrue()) {
       if (THeaderField *water = t.HEADER_WATER_DEPTH()) {
-        water->SetFloatValue(numberIn(m_waterDepth));
+        water->SetFloatValue(formui::NumberIn(m_waterDepth));
         water->ReadOnlyField = true;
       }
       if (THeaderField *level = t.HEADER_GROUND_WATER_LEVEL())
@@ -525,8 +488,7 @@ TfrmChannelConverter::TfrmChannelConverter(TImportedChannelList &channels, QWidg
     m_grid->setItem(row, colOverwrite, overwrite);
   }
 
-  auto *ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("btnOK"));
+  QPushButton *ok = formui::Button(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
   auto *buttons = new QHBoxLayout;

@@ -1,5 +1,7 @@
 #include "ReaderForms.h"
 
+#include "FormWidgets.h"
+
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "GeomilFile.h"
@@ -35,32 +37,6 @@ namespace
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-QLineEdit *numberEdit(QWidget *parent, const QString &name, double value, int decimals)
-{
-  auto *edit = new QLineEdit(numtext::formatFixed(value, decimals), parent);
-  edit->setObjectName(name);
-  edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  edit->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[0-9]*\\.?[0-9]*")), edit));
-  return edit;
-}
-
-double numberIn(const QLineEdit *edit)
-{
-  double value = kNaN;
-  if (!numtext::tryParseFloat(edit->text().trimmed(), value, u'.') || !std::isfinite(value))
-    return kNaN;
-  return value;
-}
-
-QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
-{
-  auto *button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
-
 } // namespace
 
 // TfrmMechanicalCPT --------------------------------------------------------------------------------------
@@ -85,28 +61,24 @@ TfrmMechanicalCPT::TfrmMechanicalCPT(TDaneSondowania &test, TMechanicalRead &rea
   }
   connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) { SelectReading(row); });
 
-  m_addStart = newButton(this, QStringLiteral("btnAddStart"), QStringLiteral("Add start point"));
-  m_removeStart = newButton(this, QStringLiteral("btnDeleteStart"), QStringLiteral("Remove start point"));
+  m_addStart = formui::Button(this, QStringLiteral("btnAddStart"), QStringLiteral("Add start point"));
+  m_removeStart =
+      formui::Button(this, QStringLiteral("btnDeleteStart"), QStringLiteral("Remove start point"));
   m_addStart->setEnabled(false);
   m_removeStart->setEnabled(false);
   connect(m_addStart, &QPushButton::clicked, this, [this] { SetStartPoint(true); });
   connect(m_removeStart, &QPushButton::clicked, this, [this] { SetStartPoint(false); });
 
-  m_tip = numberEdit(this, QStringLiteral("edTip"), read.TipStroke * 100, 1);
-  m_tipSleeve = numberEdit(this, QStringLiteral("edTipSleeve"), read.TipSleeveStroke * 100, 1);
-  m_tipArea = numberEdit(this, QStringLiteral("edTipArea"), read.TipArea, 2);
-  m_sleeveArea = numberEdit(this, QStringLiteral("edSleeveArea"), read.SleeveArea, 2);
+  m_tip = formui::NumberEdit(this, QStringLiteral("edTip"), read.TipStroke * 100, 1);
+  m_tipSleeve = formui::NumberEdit(this, QStringLiteral("edTipSleeve"), read.TipSleeveStroke * 100, 1);
+  m_tipArea = formui::NumberEdit(this, QStringLiteral("edTipArea"), read.TipArea, 2);
+  m_sleeveArea = formui::NumberEdit(this, QStringLiteral("edSleeveArea"), read.SleeveArea, 2);
   auto *cone = new QFormLayout;
   cone->addRow(QStringLiteral("Tip stroke [cm]:"), m_tip);
   cone->addRow(QStringLiteral("Tip and sleeve stroke [cm]:"), m_tipSleeve);
   cone->addRow(QStringLiteral("Cone tip area:"), m_tipArea);
   cone->addRow(QStringLiteral("Sleeve area:"), m_sleeveArea);
 
-  auto *ok = newButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
-  ok->setDefault(true);
-  auto *cancel = newButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
-  connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   auto *side = new QVBoxLayout;
   side->addWidget(m_addStart);
   side->addWidget(m_removeStart);
@@ -115,10 +87,9 @@ TfrmMechanicalCPT::TfrmMechanicalCPT(TDaneSondowania &test, TMechanicalRead &rea
   auto *body = new QHBoxLayout;
   body->addWidget(m_grid, 1);
   body->addLayout(side);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout *buttons = formui::OkCancelRow(
+      this, [this] { Confirm(); },
+      formui::TButtonNames{QStringLiteral("btnOK"), QStringLiteral("OK"), QStringLiteral("btnCancel")});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(body, 1);
   layout->addLayout(buttons);
@@ -150,10 +121,10 @@ void TfrmMechanicalCPT::SetStartPoint(bool start)
 
 void TfrmMechanicalCPT::Confirm()
 {
-  m_read.TipStroke = numberIn(m_tip) / 100;
-  m_read.TipSleeveStroke = numberIn(m_tipSleeve) / 100;
-  m_read.TipArea = numberIn(m_tipArea);
-  m_read.SleeveArea = numberIn(m_sleeveArea);
+  m_read.TipStroke = formui::NumberIn(m_tip) / 100;
+  m_read.TipSleeveStroke = formui::NumberIn(m_tipSleeve) / 100;
+  m_read.TipArea = formui::NumberIn(m_tipArea);
+  m_read.SleeveArea = formui::NumberIn(m_sleeveArea);
   // Strokes that are not numbers fail the check as well.
   if (!(m_read.TipStroke >= m_read.Step || std::isnan(m_read.Step)) ||
       !(m_read.Step <= m_read.TipSleeveStroke || std::isnan(m_read.Step)) || std::isnan(m_read.TipStroke) ||
@@ -188,27 +159,21 @@ TFormImpGME::TFormImpGME(TGeomilRead &read, QWidget *parent) : QDialog(parent), 
   m_header->setObjectName(QStringLiteral("ListBox"));
   m_header->addItems(read.HeaderList);
   auto *probe = new QGroupBox(QStringLiteral("Probe characteristics"), this);
-  m_a = numberEdit(probe, QStringLiteral("feA"), read.AreaA, 4);
+  m_a = formui::NumberEdit(probe, QStringLiteral("feA"), read.AreaA, 4);
   // An area factor b of 0 stands as an empty edit, which reads as 0.
-  m_b = numberEdit(probe, QStringLiteral("feB"), read.AreaB, 4);
+  m_b = formui::NumberEdit(probe, QStringLiteral("feB"), read.AreaB, 4);
   if (read.AreaB == 0)
     m_b->clear();
-  m_tipArea = numberEdit(probe, QStringLiteral("feCTA"), read.TipArea, 4);
-  m_sleeveArea = numberEdit(probe, QStringLiteral("feCSA"), read.SleeveArea, 4);
+  m_tipArea = formui::NumberEdit(probe, QStringLiteral("feCTA"), read.TipArea, 4);
+  m_sleeveArea = formui::NumberEdit(probe, QStringLiteral("feCSA"), read.SleeveArea, 4);
   auto *form = new QFormLayout(probe);
   form->addRow(QStringLiteral("Area factor &a:"), m_a);
   form->addRow(QStringLiteral("Area factor &b:"), m_b);
   form->addRow(QStringLiteral("Cone &tip area  [cm^2]"), m_tipArea);
   form->addRow(QStringLiteral("&Sleeve Area  [cm^2]"), m_sleeveArea);
-  auto *ok = newButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
-  ok->setDefault(true);
-  auto *cancel = newButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Cancel"));
-  connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout *buttons = formui::OkCancelRow(
+      this, [this] { Confirm(); },
+      formui::TButtonNames{QStringLiteral("btnOK"), QStringLiteral("OK"), QStringLiteral("BitBtn1")});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Header"), this));
   layout->addWidget(m_header, 1);
@@ -218,8 +183,9 @@ TFormImpGME::TFormImpGME(TGeomilRead &read, QWidget *parent) : QDialog(parent), 
 
 void TFormImpGME::Confirm()
 {
-  const double a = numberIn(m_a), tip = numberIn(m_tipArea), sleeve = numberIn(m_sleeveArea);
-  const double b = m_b->text().trimmed().isEmpty() ? 0.0 : numberIn(m_b);
+  const double a = formui::NumberIn(m_a), tip = formui::NumberIn(m_tipArea),
+               sleeve = formui::NumberIn(m_sleeveArea);
+  const double b = m_b->text().trimmed().isEmpty() ? 0.0 : formui::NumberIn(m_b);
   // A missing number counts as no value, as 0 does.
   const auto given = [](double v) { return !std::isnan(v) && v != 0; };
   if (!given(a) || !given(tip) || !given(sleeve)) {
@@ -264,15 +230,9 @@ THeaderForm::THeaderForm(const QStringList &lines, bool withDepthUnit, bool feet
     depthLayout->addWidget(m_feet);
     layout->addWidget(depth);
   }
-  auto *ok = newButton(this, QStringLiteral("OKBtn"), QStringLiteral("Ok"));
-  ok->setDefault(true);
-  auto *cancel = newButton(this, QStringLiteral("CancelBtn"), QStringLiteral("Cancel"));
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout *buttons = formui::OkCancelRow(
+      this, [this] { accept(); },
+      formui::TButtonNames{QStringLiteral("OKBtn"), QStringLiteral("Ok"), QStringLiteral("CancelBtn")});
   layout->addLayout(buttons);
 }
 
@@ -314,8 +274,8 @@ TfrmDatemSettings::TfrmDatemSettings(TDaneSondowania &test, QWidget *parent) : Q
   m_reduce = new QCheckBox(QStringLiteral("Reduce distance between measurements to: "), resolution);
   m_reduce->setObjectName(QStringLiteral("cbDatemReduceMeasurements"));
   m_reduce->setChecked(DatemOptions.ReduceMeasurements);
-  m_distance = numberEdit(resolution, QStringLiteral("edNewDistance"),
-                          DatemOptions.ReduceToDistance / unitCoefficient(), 1);
+  m_distance = formui::NumberEdit(resolution, QStringLiteral("edNewDistance"),
+                                  DatemOptions.ReduceToDistance / unitCoefficient(), 1);
   const THeaderField *interval = test.GetHeaderField(359);
   m_unit =
       new QLabel(QStringLiteral("[%1]").arg(interval ? interval->UnitShortcut() : QString()), resolution);
@@ -341,17 +301,11 @@ TfrmDatemSettings::TfrmDatemSettings(TDaneSondowania &test, QWidget *parent) : Q
   resolutionLayout->addLayout(distanceRow);
   resolutionLayout->addWidget(methods);
 
-  auto *ok = newButton(this, QStringLiteral("BitBtn1"), QStringLiteral("OK"));
-  ok->setDefault(true);
-  auto *cancel = newButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Cancel"));
-  connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   auto *form = new QFormLayout;
   form->addRow(QStringLiteral("Select data separator:"), m_separator);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout *buttons = formui::OkCancelRow(
+      this, [this] { Confirm(); },
+      formui::TButtonNames{QStringLiteral("BitBtn1"), QStringLiteral("OK"), QStringLiteral("BitBtn2")});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(m_showDialog);
@@ -374,7 +328,7 @@ void TfrmDatemSettings::Confirm()
   DatemOptions.ReduceMeasurements = m_reduce->isChecked();
   DatemOptions.ReductionMethod = std::max(0, m_method->checkedId());
   // An edit that holds no number keeps the distance as it was.
-  if (const double distance = numberIn(m_distance); !std::isnan(distance))
+  if (const double distance = formui::NumberIn(m_distance); !std::isnan(distance))
     DatemOptions.ReduceToDistance = distance * unitCoefficient();
   SaveDatemSettings(ProgramIniFilePath());
   accept();

@@ -149,6 +149,11 @@ TEST_F(CSVEditForm, DeletedRowsComeBackInPlace)
   Select(*form, {{1, 0}});
   form->DeleteSelectedRows();
   EXPECT_EQ(form->Lines()->rowCount(), 4);
+
+  // The readable fields: the layout's three columns below the skipped first line.
+  form->SelectReadableFields();
+  EXPECT_EQ(form->DataGrid()->selectionModel()->selectedIndexes().size(), 3 * 3);
+  EXPECT_FALSE(form->DataGrid()->selectionModel()->isSelected(form->Lines()->index(0, 0)));
 }
 
 TEST_F(CSVEditForm, InsertIntoHeaderTakesOneCellWithEveryDigit)
