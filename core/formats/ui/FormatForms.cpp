@@ -49,3 +49,16 @@ void InstallFormatForms()
     return ShowChannelConverterForm(channels, QApplication::activeWindow());
   };
 }
+
+void RemoveFormatForms()
+{
+  ImportSettingsDialog() = nullptr;
+  GEFImportOptionsDialog() = nullptr;
+  CSVEditDialog() = nullptr;
+  MechanicalCPTDialog() = nullptr;
+  GeomilImportDialog() = nullptr;
+  textfiles::HeaderFormDialog() = nullptr;
+  HogentoglerHeaderDialog() = nullptr;
+  DatemSettingsDialog() = nullptr;
+  ClassicReaderEnvironment().ChannelConversionDialog = nullptr;
+}

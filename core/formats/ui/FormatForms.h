@@ -4,3 +4,5 @@
 // their questions through the user-interaction layer or their stored options. A form opens only on
 // the program's main thread: readers on worker threads keep the path without forms.
 void InstallFormatForms();
+// Empties every hook again (the end of the program, or of a test).
+void RemoveFormatForms();

@@ -1,6 +1,5 @@
 #include "CSVEditForm.h"
-#include "FormatForms.h"
-#include "WidgetsApp.h"
+#include "FormsFixture.h"
 
 #include "CSVTextFile.h"
 #include "DaneSondowania.h"
@@ -24,12 +23,12 @@
 namespace
 {
 
-class CSVEditForm : public ProgramObjects
+class CSVEditForm : public FormsFixture
 {
 protected:
   void SetUp() override
   {
-    ProgramObjects::SetUp();
+    FormsFixture::SetUp();
     if (HasFatalFailure())
       return;
     if (!CSVSettings)
@@ -48,9 +47,8 @@ protected:
   }
   void TearDown() override
   {
-    CSVEditDialog() = nullptr;
     TfrmEditCSV::SaveFileChooser() = nullptr;
-    ProgramObjects::TearDown();
+    FormsFixture::TearDown();
   }
 
   static int BaseIndex(int channel)
@@ -236,7 +234,6 @@ TEST_F(CSVEditForm, MappingAndUnitsGoIntoTheLayoutOnlyOnOk)
 
 TEST_F(CSVEditForm, TheLoaderOpensTheFormAndCancelEndsTheLoad)
 {
-  InstallFormatForms();
   const QString file = Write(kFile);
   QTimer::singleShot(0, [] {
     if (auto *form = dynamic_cast<TfrmEditCSV *>(QApplication::activeModalWidget()))

@@ -1,9 +1,8 @@
-#include "FormatForms.h"
+#include "FormsFixture.h"
 #include "GEFFile.h"
 #include "GEFHeader.h"
 #include "GEFImportForm.h"
 #include "ImportSettingsForms.h"
-#include "WidgetsApp.h"
 
 #include "CPT_CFG.h"
 #include "ClassicTestFileReader.h"
@@ -36,24 +35,9 @@
 namespace
 {
 
-class ImportForms : public ProgramObjects
+class ImportForms : public FormsFixture
 {
 protected:
-  void SetUp() override
-  {
-    ProgramObjects::SetUp();
-    if (HasFatalFailure())
-      return;
-    InstallFormatForms();
-  }
-  void TearDown() override
-  {
-    ImportSettingsDialog() = nullptr;
-    GEFImportOptionsDialog() = nullptr;
-    ClassicReaderEnvironment().ChannelConversionDialog = nullptr;
-    ProgramObjects::TearDown();
-  }
-
   // Loads a file as the user's own open does; `form` runs on the first form of that kind, and the
   // other forms that open on the way are confirmed as they stand.
   template <typename Form>

@@ -1,6 +1,5 @@
 #include "ReaderForms.h"
-#include "FormatForms.h"
-#include "WidgetsApp.h"
+#include "FormsFixture.h"
 
 #include "DaneSondowania.h"
 #include "EnviDatemFiles.h"
@@ -31,15 +30,12 @@
 namespace
 {
 
-class ReaderForms : public ProgramObjects
+class ReaderForms : public FormsFixture
 {
 protected:
   void SetUp() override
   {
-    ProgramObjects::SetUp();
-    if (HasFatalFailure())
-      return;
-    InstallFormatForms();
+    FormsFixture::SetUp();
     // The import settings ask nothing: only the reader's own form opens.
     UnitWeightOptions.AlwaysAsk = false;
     U2Options.AlwaysSelect = false;
@@ -49,13 +45,8 @@ protected:
   }
   void TearDown() override
   {
-    MechanicalCPTDialog() = nullptr;
-    GeomilImportDialog() = nullptr;
-    HogentoglerHeaderDialog() = nullptr;
-    DatemSettingsDialog() = nullptr;
-    textfiles::HeaderFormDialog() = nullptr;
     SetHogentoglerDepthInFeet(true);
-    ProgramObjects::TearDown();
+    FormsFixture::TearDown();
   }
 
   QString Write(const QString &name, const QByteArray &text)
