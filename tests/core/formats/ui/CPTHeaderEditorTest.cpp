@@ -1,5 +1,5 @@
 #include "CPTHeaderDialogs.h"
-#include "WidgetsApp.h"
+#include "FormsFixture.h"
 
 #include "CPT_Language.h"
 #include "DaneSondowania.h"
@@ -59,15 +59,14 @@ void Type(TframeCPTHeader &frame, int fieldID, const QString &text)
   frame.FinishEditing(); // as leaving the cell does
 }
 
-class HeaderEditor : public ProgramObjects
+class HeaderEditor : public FormsFixture
 {
 protected:
   void SetUp() override
   {
-    ProgramObjects::SetUp();
+    FormsFixture::SetUp();
     if (HasFatalFailure())
       return;
-    header = GlobalTest->Header.get();
     ApplyLanguageTexts(header, GlobalLanguage); // the built-in texts, as at the program's start
     // Every field in the grid, whatever the program's favourites are.
     favourites = header->Favorities;
@@ -81,7 +80,7 @@ protected:
   {
     if (header)
       header->Favorities = favourites;
-    ProgramObjects::TearDown();
+    FormsFixture::TearDown();
   }
 
   std::unique_ptr<TfrmCPTHeader> Open(bool print = true)
@@ -91,7 +90,6 @@ protected:
     return dialog;
   }
 
-  TTestHeader *header = nullptr;
   TFavoriteList *favourites = nullptr;
 };
 

@@ -56,18 +56,10 @@ protected:
     return UnitGroup(GlobalCFG->ChannelsSettings.GetByNumber(channel)->UnitGroup())->BaseUnitIndex();
   }
 
-  QString Write(const QByteArray &text, const QString &name = QStringLiteral("test.csv"))
-  {
-    QFile file(dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return file.fileName();
-  }
-
   std::unique_ptr<TfrmEditCSV> Open(const QByteArray &text)
   {
     auto form = std::make_unique<TfrmEditCSV>(*GlobalTest, true);
-    EXPECT_TRUE(form->LoadFile(Write(text)));
+    EXPECT_TRUE(form->LoadFile(Write(QStringLiteral("test.csv"), text)));
     form->show();
     return form;
   }
@@ -234,7 +226,7 @@ TEST_F(CSVEditForm, MappingAndUnitsGoIntoTheLayoutOnlyOnOk)
 
 TEST_F(CSVEditForm, TheLoaderOpensTheFormAndCancelEndsTheLoad)
 {
-  const QString file = Write(kFile);
+  const QString file = Write(QStringLiteral("test.csv"), kFile);
   QTimer::singleShot(0, [] {
     if (auto *form = dynamic_cast<TfrmEditCSV *>(QApplication::activeModalWidget()))
       form->reject();

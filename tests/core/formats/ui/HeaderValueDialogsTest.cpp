@@ -1,5 +1,5 @@
 #include "HeaderValueDialogs.h"
-#include "WidgetsApp.h"
+#include "FormsFixture.h"
 
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
@@ -58,31 +58,14 @@ QByteArray PngHeaderOnly(quint32 width, quint32 height)
   return png;
 }
 
-class HeaderValueDialogs : public ProgramObjects
+class HeaderValueDialogs : public FormsFixture
 {
 protected:
-  void SetUp() override
-  {
-    ProgramObjects::SetUp();
-    if (HasFatalFailure())
-      return;
-    header = GlobalTest->Header.get();
-  }
   void TearDown() override
   {
     TfrmEditHeaderValue::LogoFileChooser() = nullptr;
-    ProgramObjects::TearDown();
+    FormsFixture::TearDown();
   }
-
-  QString WriteFile(const QString &name, const QByteArray &bytes)
-  {
-    QFile file(dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
-  }
-
-  TTestHeader *header = nullptr;
 };
 
 TEST_F(HeaderValueDialogs, EachValueTypeGetsItsEditorAndStoresWhatItShows)
@@ -173,9 +156,9 @@ TEST_F(HeaderValueDialogs, ALogoThatGivesNoPictureLeavesTheLogo)
   logo->SetValue(good);
 
   const QString cases[] = {
-      WriteFile(QStringLiteral("damaged.png"), QByteArray("\x89PNG\r\n\x1a\n garbage", 17)),
-      WriteFile(QStringLiteral("text.bmp"), QByteArray("no picture at all")),
-      WriteFile(QStringLiteral("huge.png"), PngHeaderOnly(60000, 60000)),
+      Write(QStringLiteral("damaged.png"), QByteArray("\x89PNG\r\n\x1a\n garbage", 17)),
+      Write(QStringLiteral("text.bmp"), QByteArray("no picture at all")),
+      Write(QStringLiteral("huge.png"), PngHeaderOnly(60000, 60000)),
   };
   TfrmEditHeaderValue dialog(logo);
   ASSERT_EQ(dialog.Page(), TfrmEditHeaderValue::pgLogo);

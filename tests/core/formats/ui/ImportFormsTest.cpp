@@ -259,10 +259,7 @@ TEST_F(ImportForms, GefColumnOfAnUnknownQuantityGoesToTheChosenChannel)
   const QByteArray original("#COLUMNINFO= 7, Graden, Helling, 8");
   ASSERT_TRUE(bytes.contains(original));
   bytes.replace(original, "#COLUMNINFO= 7, Graden, Helling, 24");
-  QFile copy(dir.filePath(QStringLiteral("quantity24.gef")));
-  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-  copy.write(bytes);
-  copy.close();
+  const QString copy = Write(QStringLiteral("quantity24.gef"), bytes);
   UnitWeightOptions.AlwaysAsk = false;
   NegativeValueOptions.AlwaysSelect = false;
   ASSERT_EQ(ActiveGEFToCPDList().GetByColumnID(24), nullptr);
@@ -270,7 +267,7 @@ TEST_F(ImportForms, GefColumnOfAnUnknownQuantityGoesToTheChosenChannel)
   int chosen = -1;
   bool shown = false;
   ASSERT_TRUE(LoadWithForm<TFrmImportGef>(
-      copy.fileName(),
+      copy,
       [&](TFrmImportGef &form) {
         QComboBox *list = form.DestinationOf(24);
         ASSERT_NE(list, nullptr);
@@ -297,7 +294,7 @@ TEST_F(ImportForms, GefColumnOfAnUnknownQuantityGoesToTheChosenChannel)
 
   // The next file offers the entry for a change, and the change is kept.
   int again = -1;
-  ASSERT_TRUE(LoadWithForm<TFrmImportGef>(copy.fileName(), [&](TFrmImportGef &form) {
+  ASSERT_TRUE(LoadWithForm<TFrmImportGef>(copy, [&](TFrmImportGef &form) {
     QComboBox *list = form.DestinationOf(24);
     EXPECT_TRUE(list->isEnabled());
     EXPECT_EQ(list->currentData().toInt(), chosen);
@@ -310,7 +307,7 @@ TEST_F(ImportForms, GefColumnOfAnUnknownQuantityGoesToTheChosenChannel)
   EXPECT_DOUBLE_EQ(GlobalTest->GetChannel(again)->Get(1), 1.071);
 
   // Cancel leaves the list and ends the load without a test.
-  EXPECT_TRUE(LoadWithForm<TFrmImportGef>(copy.fileName(),
+  EXPECT_TRUE(LoadWithForm<TFrmImportGef>(copy,
                                           [](TFrmImportGef &form) {
                                             form.Choose(24, -1);
                                             form.reject();

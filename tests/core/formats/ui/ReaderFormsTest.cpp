@@ -49,14 +49,6 @@ protected:
     FormsFixture::TearDown();
   }
 
-  QString Write(const QString &name, const QByteArray &text)
-  {
-    QFile file(dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return file.fileName();
-  }
-
   // Loads the file interactively; `form` runs on the reader's form when it opens.
   template <typename Form>
   bool Load(const QString &fileName, const std::function<void(Form &)> &form, bool *shown = nullptr)
