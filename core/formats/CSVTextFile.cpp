@@ -38,30 +38,6 @@ bool cellNumber(std::string_view cell, char decimal, double &value)
   return res.ec == std::errc() && res.ptr == buffer + n;
 }
 
-// Cuts a line as CutFirstItem does: blanks at both ends of the rest, then up to the separator.
-struct CellCutter {
-  std::string_view rest;
-  char separator;
-  bool done = false;
-  std::string_view next()
-  {
-    if (done)
-      return {};
-    while (!rest.empty() && rest.front() == ' ')
-      rest.remove_prefix(1);
-    while (!rest.empty() && rest.back() == ' ')
-      rest.remove_suffix(1);
-    const size_t pos = rest.find(separator);
-    std::string_view item = rest.substr(0, pos);
-    if (pos == std::string_view::npos) {
-      rest = {};
-      done = true;
-    } else
-      rest.remove_prefix(pos + 1);
-    return item;
-  }
-};
-
 struct ColumnTarget {
   int channel = -1;
   double factor = 1;
@@ -69,6 +45,25 @@ struct ColumnTarget {
 };
 
 } // namespace
+
+std::string_view TCSVCellCutter::Next()
+{
+  if (Done)
+    return {};
+  while (!Rest.empty() && Rest.front() == ' ')
+    Rest.remove_prefix(1);
+  while (!Rest.empty() && Rest.back() == ' ')
+    Rest.remove_suffix(1);
+  const size_t pos = Rest.find(Separator);
+  const std::string_view item = Rest.substr(0, pos);
+  if (pos == std::string_view::npos) {
+    Rest = {};
+    Done = true;
+  } else {
+    Rest.remove_prefix(pos + 1);
+  }
+  return item;
+}
 
 QStringList SplitCSVLine(const QString &aLine, QChar aSeparator)
 {
@@ -184,12 +179,12 @@ bool ReadCSVLines(const std::vector<std::string_view> &lines, TDaneSondowania &a
   const int first = std::max(0, aLayout.SkipFirst);
   const int last = int(lines.size()) - std::max(0, aLayout.SkipLast); // 1-based, inclusive
   for (int r = first + 1; r <= last; ++r) {
-    CellCutter cutter{lines[size_t(r - 1)], separator};
+    TCSVCellCutter cutter{lines[size_t(r - 1)], separator};
     depths.push_back(std::numeric_limits<double>::quiet_NaN());
     for (int i = 0; i < columnCount; ++i) {
       ColumnTarget &t = targets[size_t(i)];
       double value = 0;
-      const std::string_view cell = cutter.next();
+      const std::string_view cell = cutter.Next();
       // A filled cell stands for a reading that is not there.
       if (aMissingCell && aMissingCell(r - 1, i))
         value = std::numeric_limits<double>::quiet_NaN();

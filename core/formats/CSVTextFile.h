@@ -31,6 +31,15 @@ bool ReadCSVLines(const std::vector<std::string_view> &aLines, TDaneSondowania &
                   const TCSVSettings &aLayout, QString *aMessage = nullptr,
                   const std::function<bool(int aLine, int aColumn)> &aMissingCell = {});
 
+// Cuts the cells off an 8-bit line as the reader does (blanks at both ends of the rest, then up
+// to the separator), each a view into the line: no copies, whatever the line's length.
+struct TCSVCellCutter {
+  std::string_view Rest;
+  char Separator;
+  bool Done = false;
+  std::string_view Next();
+};
+
 // The cells of one line: cut at the separator as every text reader cuts, blanks around a cell dropped.
 QStringList SplitCSVLine(const QString &aLine, QChar aSeparator);
 // Spreadsheet name of column 1.. ("A" .. "Z", "AA", ...).

@@ -68,32 +68,6 @@ const char *const kHeaderItems[] = {"Project name",
 // without a million header sections; reading still takes every column the layout names.
 constexpr int kMaxGridColumns = 16384;
 
-// Cuts cells off a line as the reader does: blanks at both ends of the rest, then up to the
-// separator. No copies: each cell is a view into the line.
-struct TCellCutter {
-  std::string_view Rest;
-  char Separator;
-  bool Done = false;
-  std::string_view Next()
-  {
-    if (Done)
-      return {};
-    while (!Rest.empty() && Rest.front() == ' ')
-      Rest.remove_prefix(1);
-    while (!Rest.empty() && Rest.back() == ' ')
-      Rest.remove_suffix(1);
-    const size_t pos = Rest.find(Separator);
-    const std::string_view item = Rest.substr(0, pos);
-    if (pos == std::string_view::npos) {
-      Rest = {};
-      Done = true;
-    } else {
-      Rest.remove_prefix(pos + 1);
-    }
-    return item;
-  }
-};
-
 std::string_view view(const QByteArray &bytes)
 {
   return {bytes.constData(), size_t(bytes.size())};
@@ -106,7 +80,7 @@ std::string_view trimmed(std::string_view s)
 
 int cellCount(const QByteArray &line, char separator)
 {
-  TCellCutter cutter{view(line), separator};
+  TCSVCellCutter cutter{view(line), separator};
   int count = 0;
   while (!cutter.Done && count < kMaxGridColumns) {
     cutter.Next();
@@ -118,7 +92,7 @@ int cellCount(const QByteArray &line, char separator)
 // The raw text of one cell (empty beyond the line's cells).
 std::string_view cellAt(const QByteArray &line, char separator, int column)
 {
-  TCellCutter cutter{view(line), separator};
+  TCSVCellCutter cutter{view(line), separator};
   std::string_view cell;
   for (int c = 0; c <= column; ++c) {
     if (cutter.Done)
@@ -212,7 +186,7 @@ void TCSVLinesModel::SetCellText(int row, int column, const QString &text)
 {
   TCSVEditLine &line = m_lines[size_t(row)];
   std::vector<std::string_view> cells;
-  TCellCutter cutter{view(line.Text), m_separator};
+  TCSVCellCutter cutter{view(line.Text), m_separator};
   while (!cutter.Done)
     cells.push_back(trimmed(cutter.Next()));
   const QByteArray replacement = text.toLatin1();
