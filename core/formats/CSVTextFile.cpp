@@ -38,30 +38,6 @@ bool cellNumber(std::string_view cell, char decimal, double &value)
   return res.ec == std::errc() && res.ptr == buffer + n;
 }
 
-// Cuts a line as CutFirstItem does: blanks at both ends of the rest, then up to the separator.
-struct CellCutter {
-  std::string_view rest;
-  char separator;
-  bool done = false;
-  std::string_view next()
-  {
-    if (done)
-      return {};
-    while (!rest.empty() && rest.front() == ' ')
-      rest.remove_prefix(1);
-    while (!rest.empty() && rest.back() == ' ')
-      rest.remove_suffix(1);
-    const size_t pos = rest.find(separator);
-    std::string_view item = rest.substr(0, pos);
-    if (pos == std::string_view::npos) {
-      rest = {};
-      done = true;
-    } else
-      rest.remove_prefix(pos + 1);
-    return item;
-  }
-};
-
 struct ColumnTarget {
   int channel = -1;
   double factor = 1;
@@ -69,6 +45,25 @@ struct ColumnTarget {
 };
 
 } // namespace
+
+std::string_view TCSVCellCutter::Next()
+{
+  if (Done)
+    return {};
+  while (!Rest.empty() && Rest.front() == ' ')
+    Rest.remove_prefix(1);
+  while (!Rest.empty() && Rest.back() == ' ')
+    Rest.remove_suffix(1);
+  const size_t pos = Rest.find(Separator);
+  const std::string_view item = Rest.substr(0, pos);
+  if (pos == std::string_view::npos) {
+    Rest = {};
+    Done = true;
+  } else {
+    Rest.remove_prefix(pos + 1);
+  }
+  return item;
+}
 
 QStringList SplitCSVLine(const QString &aLine, QChar aSeparator)
 {
@@ -105,8 +100,16 @@ int GetCSVColumnChannel(const TDaneSondowania &aTest, const TCSVSettings &aLayou
   return column.ChannelNr;
 }
 
+TCSVEditDialog &CSVEditDialog()
+{
+  static TCSVEditDialog dialog;
+  return dialog;
+}
+
 bool ReadCSVFile(const QString &aFileName, TDaneSondowania &aTest, bool aInteractive, QString *aMessage)
 {
+  if (aInteractive && CSVEditDialog() && readers::OnApplicationThread())
+    return CSVEditDialog()(aFileName, aTest, aMessage);
   if (CSVSettings)
     return ReadCSVFile(aFileName, aTest, aInteractive, *CSVSettings, aMessage);
   TCSVSettings defaults;
@@ -117,13 +120,10 @@ bool ReadCSVFile(const QString &aFileName, TDaneSondowania &aTest, bool aInterac
 bool ReadCSVFile(const QString &aFileName, TDaneSondowania &aTest, bool aInteractive,
                  const TCSVSettings &aLayout, QString *aMessage)
 {
-  const auto say = [&](const QString &text) {
-    if (aMessage)
-      *aMessage = text;
-  };
   readers::ByteLines file;
   if (!readers::readByteLines(aFileName, file)) {
-    say(QStringLiteral("Read file ") + aFileName + QStringLiteral(" error."));
+    if (aMessage)
+      *aMessage = QStringLiteral("Read file ") + aFileName + QStringLiteral(" error.");
     return false;
   }
   std::vector<std::string_view> lines;
@@ -131,7 +131,17 @@ bool ReadCSVFile(const QString &aFileName, TDaneSondowania &aTest, bool aInterac
   for (std::string_view line : file.lines)
     if (!line.empty())
       lines.push_back(line);
+  return ReadCSVLines(lines, aTest, aInteractive, aLayout, aMessage);
+}
 
+bool ReadCSVLines(const std::vector<std::string_view> &lines, TDaneSondowania &aTest, bool aInteractive,
+                  const TCSVSettings &aLayout, QString *aMessage,
+                  const std::function<bool(int aLine, int aColumn)> &aMissingCell)
+{
+  const auto say = [&](const QString &text) {
+    if (aMessage)
+      *aMessage = text;
+  };
   const char separator = aLayout.Separator.isNull() ? ',' : char(aLayout.Separator.toLatin1());
   const char decimal = aLayout.DecimalSeparator == u',' ? ',' : '.';
   const int columnCount = std::max(0, aLayout.ColCount());
@@ -169,12 +179,16 @@ bool ReadCSVFile(const QString &aFileName, TDaneSondowania &aTest, bool aInterac
   const int first = std::max(0, aLayout.SkipFirst);
   const int last = int(lines.size()) - std::max(0, aLayout.SkipLast); // 1-based, inclusive
   for (int r = first + 1; r <= last; ++r) {
-    CellCutter cutter{lines[size_t(r - 1)], separator};
+    TCSVCellCutter cutter{lines[size_t(r - 1)], separator};
     depths.push_back(std::numeric_limits<double>::quiet_NaN());
     for (int i = 0; i < columnCount; ++i) {
       ColumnTarget &t = targets[size_t(i)];
       double value = 0;
-      if (!cellNumber(cutter.next(), decimal, value)) {
+      const std::string_view cell = cutter.Next();
+      // A filled cell stands for a reading that is not there.
+      if (aMissingCell && aMissingCell(r - 1, i))
+        value = std::numeric_limits<double>::quiet_NaN();
+      else if (!cellNumber(cell, decimal, value)) {
         if (aInteractive)
           say(QStringLiteral("Error in line %1 and column %2").arg(r).arg(CSVColumnName(i + 1)));
         commit();

@@ -4,6 +4,7 @@
 #include "DaneSondowaniaInOut.h"
 #include "FieldFileSupport.h"
 #include "NumberText.h"
+#include "ReaderSupport.h"
 #include "TextFieldHelpers.h"
 #include "UserInteraction.h"
 
@@ -443,10 +444,18 @@ bool ReadDatemSoftwareVersionFile(TDaneSondowania &test, const TDatemOptions &op
   return true;
 }
 
+std::function<bool(TDaneSondowania &)> &DatemSettingsDialog()
+{
+  static std::function<bool(TDaneSondowania &)> dialog;
+  return dialog;
+}
+
 bool ReadDatemFile(TDaneSondowania &test, bool interactive, const TDatemOptions &options)
 {
-  // The settings dialog comes with the program's dialogs; until then the stored options hold.
-  (void)interactive;
+  // Without the form the stored options hold.
+  if (interactive && options.ShowDialog && DatemSettingsDialog() && readers::OnApplicationThread() &&
+      !DatemSettingsDialog()(test))
+    return false;
   QChar separator;
   if (!separatorOf(options.Separator, separator))
     return false;

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TDaneSondowania;
 
 // The pending test index, else the user's choice when interactive, else the first test.
@@ -21,6 +23,9 @@ void ParseEnviHeaderLine(TDaneSondowania &test, const QString &line,
                          const TEnviOptions &options = EnviOptions);
 
 bool ReadDatemFile(TDaneSondowania &test, bool interactive, const TDatemOptions &options = DatemOptions);
+// The "Datem import settings" form, shown before an interactive read when the options ask for it:
+// it changes and saves DatemOptions; true on OK, false ends the read.
+std::function<bool(TDaneSondowania &test)> &DatemSettingsDialog();
 bool ReadDatemSoftwareVersionFile(TDaneSondowania &test, const TDatemOptions &options = DatemOptions);
 void ParseDatemHeaderPairs(TDaneSondowania &test, const QString &names, const QString &values);
 // Thins the readings to the options' depth step; true when the test was thinned.

@@ -405,10 +405,18 @@ bool ReadGEFFile(TDaneSondowania &Test, bool Interactive, TGEFReadResult &result
   return true;
 }
 
+std::function<bool(TGEFHeader &)> &GEFImportOptionsDialog()
+{
+  static std::function<bool(TGEFHeader &)> dialog;
+  return dialog;
+}
+
 bool ShowGEFImportOptions(TGEFHeader &header, bool Interactive)
 {
   if (!Interactive)
     return true; // OK at once: no destination was chosen, so the list stays as it is
+  if (GEFImportOptionsDialog() && readers::OnApplicationThread())
+    return GEFImportOptionsDialog()(header);
   TGEFToCPDList &list = ActiveGEFToCPDList();
   const TCPTChannelList *channels = header.FDane ? readers::ProgramChannelList(*header.FDane) : nullptr;
   TItemList<TCPTChannelSettings> items;

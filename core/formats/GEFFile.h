@@ -5,6 +5,8 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
+
 class TDaneSondowania;
 class TGEFHeader;
 
@@ -24,6 +26,9 @@ bool ReadGEFFile(TDaneSondowania &Test, bool Interactive, TGEFReadResult &result
 // not know (through the user-interaction layer); the answers become new entries of the list. False
 // when the user cancels. Without Interactive nothing is asked and the result is true.
 bool ShowGEFImportOptions(TGEFHeader &header, bool Interactive);
+// The "GEF import options" form of the program; true on OK. Until a program sets one (and on
+// worker threads), the questions go one by one through the user-interaction layer.
+std::function<bool(TGEFHeader &)> &GEFImportOptionsDialog();
 
 // Adds the dissipation test of one GEF dissipation report to the test; nothing when the file is
 // missing or not a usable report. Separator is the column separator of the CPT file.

@@ -5,6 +5,7 @@
 #include "FieldFileSupport.h"
 #include "HeaderField.h"
 #include "NumberText.h"
+#include "ReaderSupport.h"
 #include "TextFieldHelpers.h"
 #include "TextFileLines.h"
 
@@ -305,7 +306,13 @@ void ReadGeomilHeaderLine(TDaneSondowania &t, const QString &aLine, TGeomilRead 
   }
 }
 
-bool ReadGeomilFile(TDaneSondowania &t, bool /*aInteractive*/, TGeomilRead &read)
+TGeomilImportDialog &GeomilImportDialog()
+{
+  static TGeomilImportDialog dialog;
+  return dialog;
+}
+
+bool ReadGeomilFile(TDaneSondowania &t, bool aInteractive, TGeomilRead &read)
 {
   QStringList lines;
   if (!textfiles::readLines(t.FileName, lines)) {
@@ -321,6 +328,9 @@ bool ReadGeomilFile(TDaneSondowania &t, bool /*aInteractive*/, TGeomilRead &read
   for (double &z : read.TabZakr)
     if (z > 10000)
       z = z * 3 / 1000;
+  if (aInteractive && GeomilImportDialog() && readers::OnApplicationThread() &&
+      !GeomilImportDialog()(t, read))
+    return false;
   const std::pair<int, double> probe[] = {
       {317, read.TipArea}, {318, read.SleeveArea}, {319, read.AreaA}, {320, read.AreaB}};
   for (const auto &[field, value] : probe)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class TDaneSondowania;
 
@@ -21,10 +22,15 @@ struct TGeomilRead {
   QStringList Messages;
 };
 
-// Reads the header and the data file into the test. Interactive reads take the probe values from
-// the cone's name as the silent ones do (the dialog is not part of the headless library). False
-// with the reason in aRead.Messages when the header or the data file cannot be read.
+// Reads the header and the data file into the test. Interactive reads let the user check the probe
+// values in the "Import Geomil file" form when a program has set one; silent reads take them from
+// the cone's name. False with the reason in aRead.Messages when the header or the data file cannot
+// be read, and when the form is cancelled.
 bool ReadGeomilFile(TDaneSondowania &aTest, bool aInteractive, TGeomilRead &aRead);
+// The "Import Geomil file" form: the recognised header lines and the probe characteristics, which
+// it may change in aRead; true on OK.
+using TGeomilImportDialog = std::function<bool(TDaneSondowania &aTest, TGeomilRead &aRead)>;
+TGeomilImportDialog &GeomilImportDialog();
 
 // One header line.
 void ReadGeomilHeaderLine(TDaneSondowania &aTest, const QString &aLine, TGeomilRead &aRead);

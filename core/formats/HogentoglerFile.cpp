@@ -2,6 +2,7 @@
 
 #include "DaneSondowania.h"
 #include "HeaderField.h"
+#include "ReaderSupport.h"
 #include "TextFieldHelpers.h"
 #include "TextFileLines.h"
 #include "UserInteraction.h"
@@ -70,7 +71,12 @@ bool readDataLine(TDaneSondowania &t, const QString &line, OlderRead &read)
 bool askHeader(TDaneSondowania &t, const QStringList &listing, OlderRead &read, bool interactive)
 {
   bool feet = HogentoglerDepthInFeet();
-  if (interactive) {
+  if (interactive && HogentoglerHeaderDialog() && readers::OnApplicationThread()) {
+    if (!HogentoglerHeaderDialog()(listing, feet))
+      return false;
+    t.UstawParametrySlupka();
+    SetHogentoglerDepthInFeet(feet);
+  } else if (interactive) {
     if (!textfiles::confirmHeader(listing))
       return false;
     const int choice = ui::current().chooseItem(
@@ -191,6 +197,12 @@ int soundingChannel(int logical)
 }
 
 } // namespace
+
+std::function<bool(const QStringList &, bool &)> &HogentoglerHeaderDialog()
+{
+  static std::function<bool(const QStringList &, bool &)> dialog;
+  return dialog;
+}
 
 bool HogentoglerDepthInFeet()
 {

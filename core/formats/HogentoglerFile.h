@@ -5,12 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TDaneSondowania;
 
 // The depth unit of the older layout: feet until the user confirms metres in a header form, then
 // the last choice confirmed, for the rest of the program's run.
 bool HogentoglerDepthInFeet();
 void SetHogentoglerDepthInFeet(bool aFeet);
+
+// The "CPT-file Header" form of the older layout: the header lines and the depth unit, which it
+// may change; true on OK. Until a program sets one, two questions through the user-interaction layer.
+std::function<bool(const QStringList &aLines, bool &aFeet)> &HogentoglerHeaderDialog();
 
 // Interactive reads of the older layout ask about the header (OK/Cancel) and the depth unit; silent
 // reads use the remembered unit. False with the reason (when there is one) in aMessages; a bad data

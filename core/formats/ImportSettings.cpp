@@ -14,26 +14,6 @@
 namespace
 {
 
-bool firstLayerWanted(const TDaneSondowania &t)
-{
-  const THeaderField *pre = t.HEADER_PREEXCAVATED_DEPTH();
-  const THeaderField *density = t.HEADER_FIRST_LAYER_DENSITY();
-  if (!pre || !density || !(pre->NativeValue() > 0))
-    return false;
-  const double d = density->NativeValue();
-  return std::isnan(d) || d <= 0;
-}
-
-bool hasNegativeQcOrFs(const TDaneSondowania &t)
-{
-  for (int channel : {1, 2})
-    if (const TKanal *c = t.GetChannel(channel))
-      for (double v : c->Values())
-        if (v < 0)
-          return true;
-  return false;
-}
-
 // The questions of the import settings one after another, for programs without the dialog.
 bool askStepByStep(TDaneSondowania &t)
 {
@@ -57,7 +37,7 @@ bool askStepByStep(TDaneSondowania &t)
     t.Add_U2 = choice > 0;
     t.Add_U2_Mode = choice > 0 ? choice - 1 : 0;
   }
-  if (firstLayerWanted(t) && FirstLayerOptions.AlwaysEnter) {
+  if (FirstLayerDensityWanted(t) && FirstLayerOptions.AlwaysEnter) {
     THeaderField *density = t.HEADER_FIRST_LAYER_DENSITY();
     QString value = numtext::formatFloat(FirstLayerOptions.Value);
     double v = 0;
@@ -90,7 +70,7 @@ bool askStepByStep(TDaneSondowania &t)
         level->SetNativeValue(std::nan(""));
     }
   }
-  if (NegativeValueOptions.AlwaysSelect && hasNegativeQcOrFs(t)) {
+  if (NegativeValueOptions.AlwaysSelect && HasNegativeQcOrFs(t)) {
     t.ResetLessThanZero_qc = ui::confirm(QStringLiteral("Set zero for negative values: qc?"));
     t.ResetLessThanZero_fs = ui::confirm(QStringLiteral("Set zero for negative values: fs?"));
   }
@@ -98,6 +78,26 @@ bool askStepByStep(TDaneSondowania &t)
 }
 
 } // namespace
+
+bool FirstLayerDensityWanted(const TDaneSondowania &t)
+{
+  const THeaderField *pre = t.HEADER_PREEXCAVATED_DEPTH();
+  const THeaderField *density = t.HEADER_FIRST_LAYER_DENSITY();
+  if (!pre || !density || !(pre->NativeValue() > 0))
+    return false;
+  const double d = density->NativeValue();
+  return std::isnan(d) || d <= 0;
+}
+
+bool HasNegativeQcOrFs(const TDaneSondowania &t)
+{
+  for (int channel : {1, 2})
+    if (const TKanal *c = t.GetChannel(channel))
+      for (double v : c->Values())
+        if (v < 0)
+          return true;
+  return false;
+}
 
 std::function<bool(TDaneSondowania &)> &ImportSettingsDialog()
 {
@@ -110,7 +110,7 @@ bool ApplyImportSettings(TDaneSondowania &Test, bool Silent)
   if (Silent) {
     if (Test.UnitWeightMode == 0)
       Test.UnitWeightMode = (unsigned char)UnitWeightOptions.Method;
-    if (firstLayerWanted(Test))
+    if (FirstLayerDensityWanted(Test))
       Test.HEADER_FIRST_LAYER_DENSITY()->SetFloatValue(FirstLayerOptions.Value);
     if (!Test.ParamExists(3)) {
       Test.Add_U2 = U2Options.Add;
@@ -139,7 +139,7 @@ bool ApplyImportSettings(TDaneSondowania &Test, bool Silent)
       Test.Add_U2_Mode = U2Options.Method;
     }
   }
-  if (firstLayerWanted(Test)) {
+  if (FirstLayerDensityWanted(Test)) {
     if (FirstLayerOptions.AlwaysEnter)
       ask = true;
     else
@@ -149,11 +149,12 @@ bool ApplyImportSettings(TDaneSondowania &Test, bool Silent)
     Test.OffShore = tbFalse;
   if (Test.OffShore.IsTrue() && Test.OffShoreSettings.SeabedTestMode == 255)
     ask = true;
-  if (NegativeValueOptions.AlwaysSelect && hasNegativeQcOrFs(Test))
+  if (NegativeValueOptions.AlwaysSelect && HasNegativeQcOrFs(Test))
     ask = true;
   if (!ask)
     return true;
-  if (ImportSettingsDialog())
+  // The dialog is a window: readers on worker threads ask through the user-interaction layer.
+  if (ImportSettingsDialog() && readers::OnApplicationThread())
     return ImportSettingsDialog()(Test);
   return askStepByStep(Test);
 }

@@ -12,6 +12,11 @@ class TImportedChannelList;
 // want to be asked lead to the import settings dialog; false only when the user cancels it.
 bool ApplyImportSettings(TDaneSondowania &Test, bool Silent);
 
+// What the test leaves open: a pre-excavation without a first layer density above 0; a qc or fs
+// reading below 0.
+bool FirstLayerDensityWanted(const TDaneSondowania &Test);
+bool HasNegativeQcOrFs(const TDaneSondowania &Test);
+
 // The "File import settings" dialog of the program; true on OK. Until a program sets one, the
 // questions go one by one through the user-interaction layer.
 std::function<bool(TDaneSondowania &)> &ImportSettingsDialog();

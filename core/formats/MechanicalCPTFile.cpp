@@ -2,6 +2,7 @@
 
 #include "DaneSondowania.h"
 #include "HeaderField.h"
+#include "ReaderSupport.h"
 #include "TestSideRecords.h"
 #include "TextFileLines.h"
 
@@ -204,6 +205,12 @@ bool SaveMechanicalFileData(TMechanicalRead &read)
   return ComputeMechanicalChannels(read);
 }
 
+TMechanicalCPTDialog &MechanicalCPTDialog()
+{
+  static TMechanicalCPTDialog dialog;
+  return dialog;
+}
+
 bool ReadMechanicalCPTFile(TDaneSondowania &t, const QString &aFileName, bool aShowDialog,
                            QStringList &aMessages)
 {
@@ -242,11 +249,16 @@ bool ReadMechanicalCPTFile(TDaneSondowania &t, const QString &aFileName, bool aS
   }
   read.TipArea = t.HeaderDisplay(317);
   read.SleeveArea = t.HeaderDisplay(318);
-  // Until the dialog exists the interactive read checks the defaults as its OK would.
-  if (read.TipStroke < read.Step || read.Step > read.TipSleeveStroke)
-    return fail(QStringLiteral("Cone parameters are incorrect."));
-  if (!SaveMechanicalFileData(read))
-    return fail({});
+  if (aShowDialog && MechanicalCPTDialog() && readers::OnApplicationThread()) {
+    if (!MechanicalCPTDialog()(t, read))
+      return fail({});
+  } else {
+    // Without the form the read checks the default strokes as its OK would.
+    if (read.TipStroke < read.Step || read.Step > read.TipSleeveStroke)
+      return fail(QStringLiteral("Cone parameters are incorrect."));
+    if (!SaveMechanicalFileData(read))
+      return fail({});
+  }
   fillTest(t, read);
   aMessages += read.Messages;
   return t.Count() > 0;

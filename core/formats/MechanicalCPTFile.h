@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class TDaneSondowania;
@@ -33,6 +34,11 @@ struct TMechanicalRead {
 // fields 317 and 318. False with the reason in Messages.
 bool ReadMechanicalCPTFile(TDaneSondowania &aTest, const QString &aFileName, bool aShowDialog,
                            QStringList &aMessages);
+
+// The "Mechanical CPT import options" form of the program, shown on interactive reads: the user
+// checks the cycle starts and the cone parameters; true on OK with the readings computed.
+using TMechanicalCPTDialog = std::function<bool(TDaneSondowania &aTest, TMechanicalRead &aRead)>;
+TMechanicalCPTDialog &MechanicalCPTDialog();
 
 // One header line (the "$" line included): the test's raw header holds its items afterwards.
 void ReadMechanicalHeaderLine(TDaneSondowania &aTest, const QString &aLine, TMechanicalRead &aRead);

@@ -4,6 +4,9 @@
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace readers
 {
 
@@ -57,6 +60,11 @@ const TCPTChannelList *ProgramChannelList(const TDaneSondowania &test)
   if (const TTestRecordContext *context = GlobalTestRecordContext())
     return context->ChannelsSettings;
   return nullptr;
+}
+
+bool OnApplicationThread()
+{
+  return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 } // namespace readers

@@ -33,4 +33,7 @@ bool parseNumber(std::string_view s, double &value);
 // The channel definitions in force: the test's settings, else the program's.
 const TCPTChannelList *ProgramChannelList(const TDaneSondowania &test);
 
+// Whether the caller runs on the application object's thread, the one where forms may open.
+bool OnApplicationThread();
+
 } // namespace readers

@@ -42,8 +42,16 @@ bool splitKeyValue(const QString &line, QChar separator, QString &key, QString &
   return true;
 }
 
+std::function<bool(const QStringList &)> &HeaderFormDialog()
+{
+  static std::function<bool(const QStringList &)> dialog;
+  return dialog;
+}
+
 bool confirmHeader(const QStringList &lines)
 {
+  if (HeaderFormDialog() && readers::OnApplicationThread())
+    return HeaderFormDialog()(lines);
   const QString text = QStringLiteral("CPT-file Header\n\n") + lines.join(u'\n');
   return ui::ask(text, ui::Ok | ui::Cancel, ui::MessageKind::Information) == ui::Ok;
 }

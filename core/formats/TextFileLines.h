@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace textfiles
 {
 
@@ -17,8 +19,9 @@ bool toInteger(const QString &text, int &value);
 // Key before the first `separator` and the value after it, both trimmed; false without separator.
 bool splitKeyValue(const QString &line, QChar separator, QString &key, QString &value);
 
-// The header form of a rig file as a question: its lines under the title "CPT-file Header", OK
-// or Cancel; true for OK.
+// The header form of a rig file ("CPT-file Header": its lines, OK or Cancel); true for OK. A
+// question through the user-interaction layer until a program sets its form.
 bool confirmHeader(const QStringList &lines);
+std::function<bool(const QStringList &lines)> &HeaderFormDialog();
 
 } // namespace textfiles

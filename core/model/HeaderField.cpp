@@ -371,6 +371,21 @@ void THeaderField::CleanValues()
   FDictionaryDBIndex = -1;
 }
 
+THeaderField::TState THeaderField::State() const
+{
+  return {FNativeValue, FValue, FBoolValue, FDictionaryDBIndex, Shortcut, FChanged};
+}
+
+void THeaderField::RestoreState(const TState &state)
+{
+  FNativeValue = state.NativeValue;
+  FValue = state.Value;
+  FBoolValue = state.BoolValue;
+  FDictionaryDBIndex = state.DictionaryDBIndex;
+  Shortcut = state.Shortcut;
+  FChanged = state.Changed;
+}
+
 void THeaderField::AssignFieldValue(const THeaderField *source)
 {
   if (!source)

@@ -106,6 +106,18 @@ public:
   void SetMinMax(double min, double max);
   bool Verify(double value) const;
   void CleanValues();
+  // Everything an edit of the value can change, to put the field back as it was (an editor's
+  // Cancel); no event runs on the way back.
+  struct TState {
+    double NativeValue;
+    QString Value;
+    TTriBoolValue BoolValue;
+    int DictionaryDBIndex;
+    QString Shortcut;
+    bool Changed;
+  };
+  TState State() const;
+  void RestoreState(const TState &state);
   void AssignFieldValue(const THeaderField *source);
   void AssignField(const THeaderField *source);
 

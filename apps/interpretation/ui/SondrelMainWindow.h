@@ -86,6 +86,10 @@ public:
   TDataMonitoring *Monitoring() const;
   // "Batch printing": offers to save the open test, then the batch dialog over the current test.
   void BatchPrinting();
+  // Edit > Header: the header editor over the current test; after OK the pages follow the header.
+  void EditHeader();
+  // The header print window, opened after "OK and print"; nothing is printed while it is unset.
+  std::function<void(TDaneSondowania &)> ShowHeaderPrint;
 
   // Commands the window carries out itself.
   void OpenWithBrowser();
@@ -148,6 +152,7 @@ private:
   void createPagesFormCommands();
   // The evaluation inputs asked through their forms, and the thin-layer elimination.
   void createInterpretationForms();
+  void createHeaderFormCommands();
   // "Save current file?" for an open test; false when cancelled or the save failed.
   bool offerToSaveCurrentTest();
   void bindAction(const QString &name, const std::function<void()> &run);

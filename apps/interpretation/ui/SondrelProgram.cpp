@@ -4,6 +4,7 @@
 #include "SondrelMainWindow.h"
 
 #include "ErrorListHook.h"
+#include "FormatForms.h"
 #include "FormulaList.h"
 #include "FormulaMessageDialogs.h"
 #include "GlobalObjects.h"
@@ -141,6 +142,7 @@ int SondrelMain(int argc, char **argv)
   QApplication::setApplicationName(QStringLiteral("Pentara Interpretation module"));
   const std::unique_ptr<ui::UserInteraction> interaction = MakeMessageBoxInteraction();
   ui::ScopedInteraction scoped(interaction.get());
+  InstallFormatForms();
   TSondrelProgram program(QApplication::arguments());
   splash->move(program.Window()->geometry().center() - splash->rect().center());
   for (int value : {1, 2, 3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18})

@@ -1,5 +1,5 @@
 #pragma once
-// The widget tests of the page forms: one application for the suite on the offscreen platform with
+// The widget tests of the forms: one application for the suite on the offscreen platform with
 // the project's fonts, and the program's global objects started in a fresh configuration folder.
 #include "GlobalObjects.h"
 #include "PageFonts.h"
