@@ -34,7 +34,8 @@ struct PropertySets {
     for (int i = 0; i < kLookups; ++i) {
       const int set = int(random() % 5);
       const TPropertyDefinitions &list = sets[set];
-      const int id = i % 10 == 0 ? 2000 + int(random() % 100) : list.Get(int(random() % list.Count()))->PropertyID();
+      const int id =
+          i % 10 == 0 ? 2000 + int(random() % 100) : list.Get(int(random() % list.Count()))->PropertyID();
       queries.emplace_back(set, id);
     }
   }
@@ -95,8 +96,8 @@ struct SoilData {
                                                         QString(), 0, nullptr);
         TDictionaryValue *sub = child.get();
         top->Add(std::move(child));
-        sub->Add(std::make_unique<TDictionaryValue>(5000 + i * 10 + j, QStringLiteral("Deep %1").arg(j), QString(),
-                                                    0, nullptr));
+        sub->Add(std::make_unique<TDictionaryValue>(5000 + i * 10 + j, QStringLiteral("Deep %1").arg(j),
+                                                    QString(), 0, nullptr));
       }
     }
     for (int i = 0; i < 20; ++i)
@@ -143,7 +144,8 @@ void BM_SortSoilsByComponents(benchmark::State &state)
 BENCHMARK(BM_SortSoilsByComponents)->Unit(benchmark::kMicrosecond);
 
 // The same order's keys computed beforehand: what a sort at its leanest costs.
-using Key = std::tuple<int, int, int, int, int, int, int, int, int, QString, int, int, QString, QString, int, int>;
+using Key =
+    std::tuple<int, int, int, int, int, int, int, int, int, QString, int, int, QString, QString, int, int>;
 
 void BM_StableSortPrecomputedKeys(benchmark::State &state)
 {
@@ -166,8 +168,8 @@ void BM_StableSortPrecomputedKeys(benchmark::State &state)
     keys.emplace_back(soil->Unknown ? 0 : 1, found[0], special[0], found[1], special[1], found[2], special[2],
                       found[3], special[3], soil->Name().toCaseFolded(), g ? 1 : 0, level,
                       g && g->Parent ? g->Parent->Name().toCaseFolded() : QString(),
-                      g ? g->Name().toCaseFolded() : QString(), data.chrono.GetByID(soil->ChronoID(), true) ? 1 : 0,
-                      soil->ChronoID());
+                      g ? g->Name().toCaseFolded() : QString(),
+                      data.chrono.GetByID(soil->ChronoID(), true) ? 1 : 0, soil->ChronoID());
   }
   std::vector<Key> work;
   for (auto _ : state) {

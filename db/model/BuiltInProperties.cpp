@@ -14,7 +14,14 @@ enum RowKind { kNumber, kText, kList, kListArray };
 // Data kinds of a row; 0 takes the set's own default.
 enum : unsigned { vL = 1, vS = 2, vE = 4 };
 // Colours with red in the low byte.
-enum : TColor { cBlack = 0, cRed = 255, cGreen = 32768, cBlue = 16711680, cFuchsia = 16711935, cMaroon = 128 };
+enum : TColor {
+  cBlack = 0,
+  cRed = 255,
+  cGreen = 32768,
+  cBlue = 16711680,
+  cFuchsia = 16711935,
+  cMaroon = 128
+};
 
 struct Row {
   int id;
@@ -320,7 +327,6 @@ TPropertyDefinition *addNumber(TPropertyDefinitions &list, const Row &row, const
                       row.precision >= 0 ? row.precision : defaultPrecision);
 }
 
-
 } // namespace
 
 void TPropertyDefinitions::CreateDefault()
@@ -366,9 +372,9 @@ void TPropertyDefinitions::CreateDPTParameters()
   };
   m_propertiesFor = {dtDPT};
   for (const DPTRow &row : rows) {
-    TPropertyDefinition *definition =
-        AddItem(row.id, QString::fromUtf16(row.name), QString::fromUtf16(row.shortcut), lptNumber, true,
-                m_propertiesFor, UnitGroup(row.group), unitAt(row.group, row.position), 0, 100, N, row.precision);
+    TPropertyDefinition *definition = AddItem(
+        row.id, QString::fromUtf16(row.name), QString::fromUtf16(row.shortcut), lptNumber, true,
+        m_propertiesFor, UnitGroup(row.group), unitAt(row.group, row.position), 0, 100, N, row.precision);
     definition->SetDisplaySettings(row.symbol, row.color, 1, row.filled, row.color, 0.1, true);
   }
 }
@@ -378,8 +384,8 @@ void TPropertyDefinitions::CreateSieveParameters()
   m_propertiesFor = {dtSieveAnalysis};
   auto add = [this](int id, const QString &name, int group, int position, double min, double max,
                     int precision) {
-    return AddItem(id, name, name, lptNumber, true, m_propertiesFor, UnitGroup(group), unitAt(group, position),
-                   min, max, N, precision);
+    return AddItem(id, name, name, lptNumber, true, m_propertiesFor, UnitGroup(group),
+                   unitAt(group, position), min, max, N, precision);
   };
   auto percent = AddItem(1, QStringLiteral("Percent"), QStringLiteral("P"), lptNumber, true, m_propertiesFor,
                          UnitGroup(20), unitAt(20, 0), 0, 100, N, 0);
@@ -422,6 +428,7 @@ void TPropertyDefinitions::CreateVaneParameters()
   m_propertiesFor = {dtVane};
   for (const VaneRow &row : rows)
     AddItem(row.id, QString::fromUtf16(row.name), QString::fromUtf16(row.shortcut), lptNumber, true,
-            m_propertiesFor, UnitGroup(row.group), unitAt(row.group, row.position), 0, row.max, N, row.precision)
+            m_propertiesFor, UnitGroup(row.group), unitAt(row.group, row.position), 0, row.max, N,
+            row.precision)
         ->Direction = row.direction;
 }

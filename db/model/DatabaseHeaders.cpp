@@ -13,7 +13,8 @@ struct FieldRow {
   const char *storeName = nullptr; // the name when not given
 };
 
-THeaderFields *addGroup(TTestHeader &header, int listID, const char *description, std::initializer_list<FieldRow> rows)
+THeaderFields *addGroup(TTestHeader &header, int listID, const char *description,
+                        std::initializer_list<FieldRow> rows)
 {
   auto group = std::make_unique<THeaderFields>(&header, listID, QString::fromUtf8(description));
   for (const FieldRow &row : rows) {
@@ -34,22 +35,21 @@ TSampleHeader::TSampleHeader(THeaderDictionaries *aDictionaries, TFavoriteList *
 {
   HeaderID = 4;
   Dictionaries = aDictionaries;
-  THeaderFields *group =
-      addGroup(*this, 0, "General",
-               {{1, "SampleType", "Type of sample", vaString},
-                {2, "SampleDepth", "Depth of sample", vaDouble},
-                {3, "SampleTickness", "Thickness of sample", vaDouble, "SampleThickness"},
-                {4, "SamplerType", "Sampler type", vaString},
-                {5, "SamplingSystem", "Sampling system", vaString},
-                {6, "SamplingMachine", "Sampling machine", vaString},
-                {7, "SampleCategory", "Sample category", vaString},
-                {8, "SampleQuality", "Sample quality", vaString},
-                {9, "SampleCollectDate", "Date of sampling", vaDate},
-                {10, "SampleInvestigationDate", "Date of laboratory examination", vaDate},
-                {11, "SampleLaboratory", "Examination laboratory", vaString},
-                {12, "SampleLaboratoryTechnician", "Laboratory technican", vaString},
-                // Shares the name of field 10; fields are looked up by ID.
-                {13, "SampleInvestigationDate", "Laboratory weight of sample", vaDouble}});
+  THeaderFields *group = addGroup(*this, 0, "General",
+                                  {{1, "SampleType", "Type of sample", vaString},
+                                   {2, "SampleDepth", "Depth of sample", vaDouble},
+                                   {3, "SampleTickness", "Thickness of sample", vaDouble, "SampleThickness"},
+                                   {4, "SamplerType", "Sampler type", vaString},
+                                   {5, "SamplingSystem", "Sampling system", vaString},
+                                   {6, "SamplingMachine", "Sampling machine", vaString},
+                                   {7, "SampleCategory", "Sample category", vaString},
+                                   {8, "SampleQuality", "Sample quality", vaString},
+                                   {9, "SampleCollectDate", "Date of sampling", vaDate},
+                                   {10, "SampleInvestigationDate", "Date of laboratory examination", vaDate},
+                                   {11, "SampleLaboratory", "Examination laboratory", vaString},
+                                   {12, "SampleLaboratoryTechnician", "Laboratory technican", vaString},
+                                   // Shares the name of field 10; fields are looked up by ID.
+                                   {13, "SampleInvestigationDate", "Laboratory weight of sample", vaDouble}});
   if (aDictionaries)
     for (int i = 0; i < group->Count(); ++i)
       group->Get(i)->SetDictionary(aDictionaries->GetByHeaderID(group->Get(i)->ID));

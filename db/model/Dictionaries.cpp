@@ -123,8 +123,9 @@ TDictionaryValue *TDictionaryValues::GetByID(int aID, bool aIncludeChildren) con
 
 TDictionaryValue *TDictionaryValues::GetBySpecialValue(int aSpecialValue, bool aIncludeChildren) const
 {
-  return findDepthFirst(*this, aIncludeChildren,
-                        [aSpecialValue](const TDictionaryValue &v) { return v.SpecialValue == aSpecialValue; });
+  return findDepthFirst(*this, aIncludeChildren, [aSpecialValue](const TDictionaryValue &v) {
+    return v.SpecialValue == aSpecialValue;
+  });
 }
 
 int TDictionaryValues::IndexInList(int aDBId) const

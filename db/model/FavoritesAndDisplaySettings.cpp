@@ -138,7 +138,8 @@ TFavoriteList *TFavoriteLists::AppendNew(const QString &aName)
 
 TParameterDisplaySettings::TParameterDisplaySettings(int aParameterID, TParameterDisplayStyle aDisplayMode,
                                                      bool aDisplayPrefix, bool aDisplayUnit,
-                                                     bool aJoinSameProperties, TUnitDisplayStyle aDisplayUnitMode)
+                                                     bool aJoinSameProperties,
+                                                     TUnitDisplayStyle aDisplayUnitMode)
     : ParameterID(aParameterID), DispalyMode(aDisplayMode), JoinSameProperties(aJoinSameProperties),
       DisplayPrefix(aDisplayPrefix), DisplayUnit(aDisplayUnit), DisplayUnitMode(aDisplayUnitMode)
 {

@@ -439,12 +439,10 @@ void TPropertyDefinitions::rebuildIndex() const
   m_indexValid = true;
 }
 
-TPropertyDefinition *TPropertyDefinitions::AddItem(int aParameterID, const QString &aParameterName,
-                                                   const QString &aParameterShortcut, TPropertyType aParameterType,
-                                                   bool aSystem, const TDBDataTypes &aValidFor,
-                                                   const TUnitGroup *aUnitGroup,
-                                                   const TUnitDefinition *aDisplayUnit, double aMin, double aMax,
-                                                   double aGridStep, int aPrecision)
+TPropertyDefinition *TPropertyDefinitions::AddItem(
+    int aParameterID, const QString &aParameterName, const QString &aParameterShortcut,
+    TPropertyType aParameterType, bool aSystem, const TDBDataTypes &aValidFor, const TUnitGroup *aUnitGroup,
+    const TUnitDefinition *aDisplayUnit, double aMin, double aMax, double aGridStep, int aPrecision)
 {
   TPropertyDefinition *definition = GetPropertyByID(aParameterID);
   if (!definition)
@@ -471,7 +469,8 @@ QString TPropertyDefinitions::GetPropertyDisplayName(int aParameterID, TParamete
                                                      bool aAddUnit, TUnitDisplayStyle aUnitDisplayMode) const
 {
   const TPropertyDefinition *definition = GetPropertyByID(aParameterID);
-  return definition ? definition->GetPropertyDisplayName(aDisplayMode, aAddUnit, aUnitDisplayMode) : QString();
+  return definition ? definition->GetPropertyDisplayName(aDisplayMode, aAddUnit, aUnitDisplayMode)
+                    : QString();
 }
 
 int TPropertyDefinitions::GetNextPropertyID() const
@@ -506,7 +505,8 @@ void TPropertyDefinitions::FillList(TPropertyTypes aTypes, TDBDataType aDataKind
       continue;
     if (aDirection != poBoth && definition->Direction != aDirection)
       continue;
-    aTarget->push_back({definition->GetPropertyDisplayName(aDisplayMode, aAddUnit, aUnitDisplayMode), definition});
+    aTarget->push_back(
+        {definition->GetPropertyDisplayName(aDisplayMode, aAddUnit, aUnitDisplayMode), definition});
   }
 }
 

@@ -3,10 +3,10 @@
 // value refers to), names per language, value type, unit, decimals, chart range and look, and the
 // kinds of data it applies to. Values themselves are held in the base unit of the definition's unit
 // group; the definition converts them for display only.
-#include "ChannelSettings.h" // TParameterDisplayStyle
-#include "DictionaryValues.h"
-#include "EnumTexts.h"               // TMeanCalculationMethod
+#include "ChannelSettings.h"          // TParameterDisplayStyle
 #include "CharacteristicParameters.h" // TParameterCharacteristicSource
+#include "DictionaryValues.h"
+#include "EnumTexts.h" // TMeanCalculationMethod
 #include "LineSettings.h"
 #include "UnitsOfMeasure.h"
 
@@ -210,13 +210,17 @@ public:
 
   // The definition of that property ID, overwritten in place (names through their setters, the
   // structure raw), or a new one appended.
-  TPropertyDefinition *AddItem(int aParameterID, const QString &aParameterName, const QString &aParameterShortcut,
-                               TPropertyType aParameterType, bool aSystem, const TDBDataTypes &aValidFor,
-                               const TUnitGroup *aUnitGroup, const TUnitDefinition *aDisplayUnit, double aMin,
-                               double aMax, double aGridStep, int aPrecision);
+  TPropertyDefinition *AddItem(int aParameterID, const QString &aParameterName,
+                               const QString &aParameterShortcut, TPropertyType aParameterType, bool aSystem,
+                               const TDBDataTypes &aValidFor, const TUnitGroup *aUnitGroup,
+                               const TUnitDefinition *aDisplayUnit, double aMin, double aMax,
+                               double aGridStep, int aPrecision);
   // The first definition in list order with that property ID; null when none.
   TPropertyDefinition *GetPropertyByID(int aPropertyID) const;
-  TPropertyDefinition *GetPropertyDefinitionByID(int aPropertyID) const { return GetPropertyByID(aPropertyID); }
+  TPropertyDefinition *GetPropertyDefinitionByID(int aPropertyID) const
+  {
+    return GetPropertyByID(aPropertyID);
+  }
   QString GetPropertyDisplayName(int aParameterID, TParameterDisplayStyle aDisplayMode, bool aAddUnit,
                                  TUnitDisplayStyle aUnitDisplayMode) const;
   // The largest property ID plus one, never below 1000 (the IDs of user-defined properties).

@@ -107,7 +107,9 @@ QString TSieveSets::GetNameByID(int aSetID) const
 
 // TDPTTestType -----------------------------------------------------------------------------------
 
-TDPTTestType::TDPTTestType(int aID, const QString &aName) : TBasicDictionaryValue(aID, aName, QString(), -1) {}
+TDPTTestType::TDPTTestType(int aID, const QString &aName) : TBasicDictionaryValue(aID, aName, QString(), -1)
+{
+}
 
 void TDPTTestType::SetEquipment(const std::array<double, 12> &aValues)
 {

@@ -143,13 +143,15 @@ int TSoilType::GetDisplayStyleID() const
 QString TSoilType::SoilDescription() const
 {
   QString genesis;
-  if (const TDictionaryValue *value = Sedimentations ? Sedimentations->GetByID(m_sedimentationID, true) : nullptr) {
+  if (const TDictionaryValue *value =
+          Sedimentations ? Sedimentations->GetByID(m_sedimentationID, true) : nullptr) {
     genesis = value->Name();
     if (value->Parent && value->Parent->Parent)
       genesis = value->Parent->Name() + QStringLiteral(" → ") + value->Name();
   }
   const TDictionaryValue *chrono = Chrono ? Chrono->GetByID(m_chronoID, true) : nullptr;
-  return Name() + QStringLiteral(" / ") + genesis + QStringLiteral(" / ") + (chrono ? chrono->Name() : QString());
+  return Name() + QStringLiteral(" / ") + genesis + QStringLiteral(" / ") +
+         (chrono ? chrono->Name() : QString());
 }
 
 bool TSoilType::Changed() const
@@ -284,7 +286,8 @@ ComponentKey componentKey(const TSoilType &soil, const ValueIndex &stages, const
 
 TSoilStandard::TSoilStandard(int aID, int aLanguageID, const TDictionaryValues *aSoilStages,
                              const TDictionaryValues *aSedimentations, const TDictionaryValues *aChrono)
-    : SoilStages(aSoilStages), Sedimentations(aSedimentations), Chrono(aChrono), ID(aID), m_languageID(aLanguageID)
+    : SoilStages(aSoilStages), Sedimentations(aSedimentations), Chrono(aChrono), ID(aID),
+      m_languageID(aLanguageID)
 {
 }
 
@@ -356,7 +359,8 @@ void TSoilStandard::SortBy(TSoilSortMethod aSortMethod)
     names.reserve(m_soils.size());
     for (const auto &soil : m_soils)
       names.push_back(soil->Name().toCaseFolded());
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
   } else {
     ValueIndex stages, genesis, chrono;
     indexValues(SoilStages, false, stages);

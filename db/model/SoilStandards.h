@@ -110,7 +110,8 @@ public:
   void Clear() { m_soils.clear(); }
 
   // The soil of that ID when held; otherwise a new one appended (a soil ID of -1 always adds).
-  TSoilType *AddSoil(int aSoilID, const TSoilLanguages *aSoilLanguages = nullptr, TSoilType *aBaseSoil = nullptr);
+  TSoilType *AddSoil(int aSoilID, const TSoilLanguages *aSoilLanguages = nullptr,
+                     TSoilType *aBaseSoil = nullptr);
   TSoilType *GetSoilByID(int aSoilID) const;
   QString SoilDescription(int aSoilID) const;
   // The first soil whose Unknown flag is set.
@@ -133,9 +134,9 @@ public:
   // The own flag only.
   void SetChanged(bool value) { m_changed = value; }
 
-  const TDictionaryValues *SoilStages;     // not owned
-  const TDictionaryValues *Sedimentations; // not owned
-  const TDictionaryValues *Chrono;         // not owned
+  const TDictionaryValues *SoilStages;       // not owned
+  const TDictionaryValues *Sedimentations;   // not owned
+  const TDictionaryValues *Chrono;           // not owned
   TStandardFavorities *Favorities = nullptr; // not owned
   bool IsSystem = false;
   int ID;

@@ -90,7 +90,8 @@ TEST(ParameterDisplaySettings, OnlyVersion200IsRead)
 
 TEST(ParameterDisplaySettings, DamagedAttributes)
 {
-  auto document = parse(R"(<S ParameterID="x" DispalyMode="42" DisplayPrefix="maybe" DisplayUnitMode="-3"/>)");
+  auto document =
+      parse(R"(<S ParameterID="x" DispalyMode="42" DisplayPrefix="maybe" DisplayUnitMode="-3"/>)");
   TParameterDisplaySettings read;
   read.DisplayPrefix = true;
   ASSERT_TRUE(read.LoadFromXML(document->root(), 200));

@@ -1,6 +1,6 @@
+#include "PropertyDefinitions.h"
 #include "Charts.h"
 #include "FavoritesAndDisplaySettings.h"
-#include "PropertyDefinitions.h"
 
 #include <gtest/gtest.h>
 
@@ -161,8 +161,8 @@ TEST(BuiltInPropertySets, SieveDPTAndVaneRows)
 
 TEST(PropertyDefinition, FloatValueToString)
 {
-  TPropertyDefinition number(9000, "Value", "v", lptNumber, UnitGroup(6), UnitGroup(6)->Get(0), NaN, NaN, NaN, 2,
-                             false, {dtLayers});
+  TPropertyDefinition number(9000, "Value", "v", lptNumber, UnitGroup(6), UnitGroup(6)->Get(0), NaN, NaN, NaN,
+                             2, false, {dtLayers});
   struct Case {
     int precision;
     double value;
@@ -179,7 +179,8 @@ TEST(PropertyDefinition, FloatValueToString)
   cpt.CreateCPTParameters();
   EXPECT_EQ(cpt.GetPropertyByID(1)->FloatValueToString(NaN, true, true), "qc:  [MPa]");
   EXPECT_EQ(cpt.GetPropertyByID(1)->FloatValueToString(1.5, true, true), "qc: 1.5 [MPa]");
-  TPropertyDefinition bare(9002, "Bare", "b", lptNumber, nullptr, nullptr, NaN, NaN, NaN, 1, false, {dtLayers});
+  TPropertyDefinition bare(9002, "Bare", "b", lptNumber, nullptr, nullptr, NaN, NaN, NaN, 1, false,
+                           {dtLayers});
   EXPECT_EQ(bare.FloatValueToString(1.25, true, false), "1.2");
 }
 
@@ -242,8 +243,8 @@ TEST(PropertyDefinitions, NextIDAddItemFillListAndAssign)
   user.AddItem(1002, "B", "b", lptText, false, {dtNone}, nullptr, nullptr, NaN, NaN, NaN, 0);
   EXPECT_EQ(user.GetNextPropertyID(), 1003);
 
-  TPropertyDefinition *again =
-      user.AddItem(1001, "A2", "a2", lptNumber, true, {dtLayers}, UnitGroup(2), UnitGroup(2)->Get(0), 0, 1, NaN, 1);
+  TPropertyDefinition *again = user.AddItem(1001, "A2", "a2", lptNumber, true, {dtLayers}, UnitGroup(2),
+                                            UnitGroup(2)->Get(0), 0, 1, NaN, 1);
   EXPECT_EQ(user.Count(), 2);
   EXPECT_EQ(again, user.GetPropertyByID(1001));
   EXPECT_EQ(again->Name(), "A2");

@@ -128,7 +128,8 @@ TEST(CPTToBrevandList, NothingBeforeTheCPTDefinitionsExist)
 TEST_F(CPTMapFixture, BuiltInPairs)
 {
   TCPTToBrevandList list;
-  const std::pair<int, int> pairs[] = {{1, 82}, {2, 83}, {3, 85}, {4, 84}, {5, 86}, {9, 148}, {17, 87}, {500, 9}};
+  const std::pair<int, int> pairs[] = {{1, 82}, {2, 83},  {3, 85},  {4, 84},
+                                       {5, 86}, {9, 148}, {17, 87}, {500, 9}};
   for (auto [cptID, brevandID] : pairs)
     EXPECT_EQ(list.FindByCPTID(cptID)->BrevandID, brevandID) << cptID;
   EXPECT_EQ(list.FindByCPTID(0)->BrevandID, -1);

@@ -1,6 +1,6 @@
+#include "SoilStandards.h"
 #include "Dictionaries.h"
 #include "FavoritesAndDisplaySettings.h"
-#include "SoilStandards.h"
 
 #include <gtest/gtest.h>
 
