@@ -13,11 +13,6 @@
 namespace
 {
 
-bool sameReal(double a, double b)
-{
-  return (std::isnan(a) && std::isnan(b)) || a == b;
-}
-
 // Pixels per inch of the screen the charts are shown on; the usual 96 without a screen.
 double screenDpi()
 {
@@ -238,10 +233,7 @@ void TPropertyDefinition::SetPropertyID(int value)
 
 void TPropertyDefinition::SetPropertyType(TPropertyType value)
 {
-  if (value != m_propertyType) {
-    m_propertyType = value;
-    markChanged();
-  }
+  setMarked(m_propertyType, value);
 }
 
 void TPropertyDefinition::SetUnitGroup(const TUnitGroup *value)
@@ -269,98 +261,62 @@ void TPropertyDefinition::SetDisplayUnit(const TUnitDefinition *value)
 
 void TPropertyDefinition::SetPrecision(int value)
 {
-  if (value != m_precision) {
-    m_precision = value;
-    markChanged();
-  }
+  setMarked(m_precision, value);
 }
 
 void TPropertyDefinition::SetMinimum(double value)
 {
-  if (!sameReal(value, m_minimum)) {
-    m_minimum = value;
-    markChanged();
-  }
+  setMarked(m_minimum, value);
 }
 
 void TPropertyDefinition::SetMaximum(double value)
 {
-  if (!sameReal(value, m_maximum)) {
-    m_maximum = value;
-    markChanged();
-  }
+  setMarked(m_maximum, value);
 }
 
 void TPropertyDefinition::SetGridStep(double value)
 {
-  if (!sameReal(value, m_gridStep)) {
-    m_gridStep = value;
-    markChanged();
-  }
+  setMarked(m_gridStep, value);
 }
 
 void TPropertyDefinition::SetSystemProperty(bool value)
 {
-  if (value != m_systemProperty) {
-    m_systemProperty = value;
-    markChanged();
-  }
+  setMarked(m_systemProperty, value);
 }
 
 void TPropertyDefinition::SetDisplaySymbol(int value)
 {
-  if (value != m_displaySymbol) {
-    m_displaySymbol = value;
-    markChanged();
-  }
+  setMarked(m_displaySymbol, value);
 }
 
 void TPropertyDefinition::SetSymbolColor(TColor value)
 {
-  if (value != m_symbolColor) {
-    m_symbolColor = value;
-    markChanged();
-  }
+  setMarked(m_symbolColor, value);
 }
 
 void TPropertyDefinition::SetSymbolSize(double value)
 {
-  if (!sameReal(value, m_symbolSize)) {
-    m_symbolSize = value;
-    markChanged();
-  }
+  setMarked(m_symbolSize, value);
 }
 
 void TPropertyDefinition::SetSymbolFilled(bool value)
 {
-  if (value != m_symbolFilled) {
-    m_symbolFilled = value;
-    markChanged();
-  }
+  setMarked(m_symbolFilled, value);
 }
 
 void TPropertyDefinition::SetValidFor(const TDBDataTypes &value)
 {
-  if (!(value == m_validFor)) {
-    m_validFor = value;
-    markChanged();
-  }
+  setMarked(m_validFor, value);
 }
 
 void TPropertyDefinition::SetMeanCalculationMethod(TMeanCalculationMethod value)
 {
-  if (value != m_meanCalculationMethod) {
-    m_meanCalculationMethod = value;
-    markChanged();
-  }
+  setMarked(m_meanCalculationMethod, value);
 }
 
 void TPropertyDefinition::SetDefaultMeanDataSource(TParameterCharacteristicSource value)
 {
-  if (value != m_defaultMeanDataSource) {
-    m_defaultMeanDataSource = value;
-    markChanged();
-  }
+  setMarked(m_defaultMeanDataSource, value);
 }
 
 bool TPropertyDefinition::Changed() const

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <bitset>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -165,6 +166,21 @@ public:
 private:
   friend class TPropertyDefinitions;
   void markChanged() { m_ownChanged = true; }
+  // Stores a differing value and marks the definition; reals compare NaN-aware.
+  template <typename T> void setMarked(T &field, const T &value)
+  {
+    if (!(field == value)) {
+      field = value;
+      markChanged();
+    }
+  }
+  void setMarked(double &field, double value)
+  {
+    if (!(field == value || (std::isnan(field) && std::isnan(value)))) {
+      field = value;
+      markChanged();
+    }
+  }
   // Raw structure overwrite of AddItem.
   void overwrite(TPropertyType type, const TUnitGroup *group, const TUnitDefinition *unit, double min,
                  double max, double step, int precision, bool system, const TDBDataTypes &validFor);

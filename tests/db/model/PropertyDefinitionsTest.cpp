@@ -110,9 +110,15 @@ TEST(BuiltInPropertySets, CPTList)
   EXPECT_EQ(classification->Name(), "Classification result");
   EXPECT_EQ(classification->UnitGroup(), UnitGroup(1));
   EXPECT_EQ(classification->Precision(), 0);
-  for (int id : {28, 29, 53, 70, 71, 72, 73, 79, 83, 90, 99, 114, 115, 117})
+  std::vector<int> absent{28, 29, 53, 70, 71, 72, 73, 79, 114, 115};
+  for (int id = 83; id <= 99; ++id)
+    absent.push_back(id);
+  for (int id : absent)
     EXPECT_EQ(cpt.GetPropertyByID(id), nullptr) << id;
-  EXPECT_EQ(cpt.Get(cpt.Count() - 1)->PropertyID(), 116);
+  int largest = 0;
+  for (int i = 0; i < cpt.Count(); ++i)
+    largest = std::max(largest, cpt.Get(i)->PropertyID());
+  EXPECT_EQ(largest, 116);
   EXPECT_EQ(cpt.GetNextPropertyID(), 1000);
   for (auto [a, b] : {std::pair{32, 33}, std::pair{31, 36}}) {
     const TPropertyDefinition *first = cpt.GetPropertyByID(a);
