@@ -11,24 +11,48 @@
 #include "XmlValues.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 
-int CompareDepthValues(double a, double b)
+namespace
+{
+
+// Inline for the sorts: equal within max(1E-12, 1E-12 x the smaller magnitude), missing last.
+inline int compareDepths(double a, double b)
 {
   const bool aMissing = std::isnan(a), bMissing = std::isnan(b);
   if (aMissing || bMissing)
     return aMissing == bMissing ? 0 : (aMissing ? 1 : -1);
-  if (numtext::sameValue(a, b))
+  const double tolerance = std::max(1e-12, 1e-12 * std::min(std::fabs(a), std::fabs(b)));
+  if (std::fabs(a - b) <= tolerance)
     return 0;
   return a < b ? -1 : 1;
+}
+
+} // namespace
+
+int CompareDepthValues(double a, double b)
+{
+  return compareDepths(a, b);
 }
 
 namespace
 {
 
+// Half to even at two decimals, as numtext::roundHalfEven decides ties, without its power of ten.
 double roundHundredths(double value)
 {
-  return numtext::roundHalfEven(value, 2);
+  if (!std::isfinite(value))
+    return value;
+  const double scaled = value * 100;
+  double rounded = std::nearbyint(scaled);
+  if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-9 * std::max(1.0, std::fabs(scaled))) {
+    const double lower = std::floor(scaled);
+    rounded = std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+  }
+  return rounded / 100;
 }
 
 QString fixed2(double value)
@@ -510,6 +534,24 @@ void TLayer::SetWidth(double value)
   SetNumber(3, roundHundredths(roof + metres));
 }
 
+std::pair<double, double> TLayer::RoofAndFloor() const
+{
+  std::pair<double, double> depths{std::nan(""), std::nan("")};
+  bool roof = false, floor = false;
+  for (int i = 0; i < m_properties.Count() && !(roof && floor); ++i) {
+    const TLayerProperty *property = m_properties.Get(i);
+    const int id = property->PropertyID();
+    if (id == 2 && !roof) {
+      depths.first = property->FloatValue();
+      roof = true;
+    } else if (id == 3 && !floor) {
+      depths.second = property->FloatValue();
+      floor = true;
+    }
+  }
+  return depths;
+}
+
 double TLayer::Thickness() const
 {
   return Floor() - Roof();
@@ -861,28 +903,45 @@ TLayer *TLayers::GetLayerByLayerID(int aLayerID) const
 
 void TLayers::SortLayers()
 {
+  sortLayers();
+}
+
+std::vector<std::pair<double, double>> TLayers::sortLayers()
+{
   // The depths as shown in depth mode (the hole's unit, hundredths), also when levels are shown.
-  auto shown = [this](double stored) {
-    if (std::isnan(stored))
-      return stored;
-    return roundHundredths(m_parentHole ? m_parentHole->DepthInUnit(stored) : stored);
+  // Rounded to hundredths, equal depths are equal doubles, so the model's tolerance needs no test
+  // here; a missing depth sorts as +infinity, after every depth. The position breaks ties.
+  struct Key {
+    double roof, floor;
+    std::uint32_t position;
   };
-  std::vector<std::pair<double, double>> keys;
+  const bool feet = m_parentHole && m_parentHole->DepthUnit() == jStopa;
+  auto shown = [feet](double stored) {
+    if (std::isnan(stored))
+      return std::numeric_limits<double>::infinity();
+    return roundHundredths(feet ? stored / 0.3048 : stored);
+  };
+  std::vector<std::pair<double, double>> values;
+  std::vector<Key> keys;
+  values.reserve(m_items.size());
   keys.reserve(m_items.size());
-  for (const auto &layer : m_items)
-    keys.emplace_back(shown(layer->Roof()), shown(layer->Floor()));
-  std::vector<std::size_t> order(m_items.size());
-  std::iota(order.begin(), order.end(), std::size_t(0));
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if (int c = CompareDepthValues(keys[a].first, keys[b].first))
-      return c < 0;
-    return CompareDepthValues(keys[a].second, keys[b].second) < 0;
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    values.push_back(m_items[i]->RoofAndFloor());
+    keys.push_back({shown(values.back().first), shown(values.back().second), std::uint32_t(i)});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+    return a.roof < b.roof || (a.roof == b.roof && a.floor < b.floor);
   });
   std::vector<std::unique_ptr<TLayer>> sorted;
+  std::vector<std::pair<double, double>> depths;
   sorted.reserve(m_items.size());
-  for (std::size_t i : order)
-    sorted.push_back(std::move(m_items[i]));
+  depths.reserve(m_items.size());
+  for (const Key &key : keys) {
+    sorted.push_back(std::move(m_items[key.position]));
+    depths.push_back(values[key.position]);
+  }
   m_items = std::move(sorted);
+  return depths;
 }
 
 TLayer *TLayers::SplitLayer(TLayer *aLayer, double aDepth)
@@ -901,9 +960,9 @@ TLayer *TLayers::SplitLayer(TLayer *aLayer, double aDepth)
 
 bool TLayers::CheckLayers()
 {
-  SortLayers();
-  for (int i = 1; i < Count(); ++i) {
-    const double difference = Layer(i - 1)->Floor() - Layer(i)->Roof();
+  const std::vector<std::pair<double, double>> depths = sortLayers();
+  for (std::size_t i = 1; i < depths.size(); ++i) {
+    const double difference = depths[i - 1].second - depths[i].first;
     if (std::fabs(difference) <= 0.001)
       continue;
     const QString kind = difference > 0 ? QStringLiteral("Overlap is detected. Layers no.: ")

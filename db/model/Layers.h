@@ -170,6 +170,8 @@ public:
   // Thickness as shown (feet to four decimals in foot mode).
   double Width() const;
   void SetWidth(double value);
+  // The roof and floor property values in one pass.
+  std::pair<double, double> RoofAndFloor() const;
   // Floor minus roof property value; NaN when either is unset.
   double Thickness() const;
 
@@ -276,6 +278,9 @@ public:
   void SetParentHole(THole *value);
 
 private:
+  // Sorts and gives the roof and floor property values in the new order.
+  std::vector<std::pair<double, double>> sortLayers();
+
   THole *m_parentHole;
   std::vector<std::unique_ptr<TLayer>> m_items;
 };

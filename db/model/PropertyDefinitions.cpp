@@ -129,16 +129,6 @@ void TPropertyDefinition::Assign(const TPropertyDefinition *aSource)
   m_lineSettings.Assign(&aSource->m_lineSettings);
 }
 
-double TPropertyDefinition::BaseValueToDisplayValue(double aBaseValue) const
-{
-  return m_displayUnit ? m_displayUnit->GetUnitValue(aBaseValue) : aBaseValue;
-}
-
-double TPropertyDefinition::DisplayValueToBaseValue(double aDisplayValue) const
-{
-  return m_displayUnit ? m_displayUnit->GetBaseValue(aDisplayValue) : aDisplayValue;
-}
-
 QString TPropertyDefinition::FloatValueToString(double aValue, bool aIncludeUnit, bool aIncludePrefix) const
 {
   if (m_propertyType != lptNumber)

@@ -86,8 +86,14 @@ public:
   // type, the logarithmic flag and the direction stay.
   void Assign(const TPropertyDefinition *aSource);
 
-  double BaseValueToDisplayValue(double aBaseValue) const;
-  double DisplayValueToBaseValue(double aDisplayValue) const;
+  double BaseValueToDisplayValue(double aBaseValue) const
+  {
+    return m_displayUnit ? m_displayUnit->GetUnitValue(aBaseValue) : aBaseValue;
+  }
+  double DisplayValueToBaseValue(double aDisplayValue) const
+  {
+    return m_displayUnit ? m_displayUnit->GetBaseValue(aDisplayValue) : aDisplayValue;
+  }
   // A value already in the display unit as text ("." decimals, halves to even); empty for anything
   // but a number. NaN gives an empty number part; the unit and prefix are still added when asked.
   QString FloatValueToString(double aValue, bool aIncludeUnit, bool aIncludePrefix) const;
