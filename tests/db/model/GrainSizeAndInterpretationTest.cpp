@@ -67,6 +67,13 @@ TEST_F(FractionsTest, WeightsOfFractions)
   EXPECT_EQ(fraction(0.063, 0.2)->GetStringValue(2), "80.00");
 }
 
+TEST_F(FractionsTest, PercentageText)
+{
+  analysis->GetValueBySizeID(1, false)->SetWeight(12.5);
+  analysis->GetValueBySizeID(2, false)->SetWeight(37.5);
+  EXPECT_EQ(fraction(0.063, 0.125)->GetStringValue(2), "12.50");
+}
+
 TEST_F(FractionsTest, NothingWithoutWeightsOrSet)
 {
   TSieveAnalysisStandards standards;

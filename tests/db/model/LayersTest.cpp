@@ -196,6 +196,22 @@ TEST_F(LayersTest, CharacteristicValuesFromReadingsAndSamples)
   EXPECT_EQ(readings.size(), 2u);
 }
 
+TEST_F(LayersTest, BadDepthsAreReportedNotFatal)
+{
+  TLayer *reversed = layer(3, 1);
+  TLayer *negative = hole->Layers.AddLayer();
+  negative->SetDepthFrom(-2);
+  negative->SetDepthTo(std::nan(""));
+  negative->SetWidth(std::nan(""));
+  hole->DepthInReference = true; // no Z: levels fall back to depths
+  negative->SetDepthFrom(std::nan(""));
+  EXPECT_TRUE(std::isnan(negative->DepthFrom()));
+  EXPECT_FALSE(hole->Layers.CheckLayers());
+  EXPECT_TRUE(lastMessage().startsWith("Gap is detected") || lastMessage().startsWith("Overlap is detected"));
+  EXPECT_EQ(hole->Layers.Count(), 2);
+  EXPECT_EQ(hole->Layers.Layer(0), reversed);
+}
+
 TEST_F(LayersTest, AddLayerStartsAtThePreviousFloor)
 {
   layer(0, 2);
