@@ -38,6 +38,13 @@ int CompareDepthValues(double a, double b)
   return compareDepths(a, b);
 }
 
+int CompareValuesMissingFirst(double a, double b)
+{
+  if (std::isnan(a) != std::isnan(b))
+    return std::isnan(a) ? -1 : 1;
+  return compareDepths(a, b);
+}
+
 namespace
 {
 

@@ -288,3 +288,6 @@ private:
 // The depth order of the hole model: -1, 0 or 1, equal within the model's tolerance, a missing
 // value after every number. A total order, so sorts stay well defined with missing depths.
 int CompareDepthValues(double a, double b);
+// The same with a missing value before every number, as the user-layer bounds and project fields
+// compare.
+int CompareValuesMissingFirst(double a, double b);

@@ -1,7 +1,7 @@
 #include "Projects.h"
 
 #include "Hole.h"
-#include "NumberText.h"
+#include "Layers.h" // CompareValuesMissingFirst
 
 #include <algorithm>
 
@@ -149,17 +149,6 @@ THoleDBInfo *TDatabaseProjectGroup::GetForeginTestByID(int aHoleID) const
 namespace
 {
 
-// Missing values first; a total order, so the sort stays well defined.
-int compareNumbers(double a, double b)
-{
-  const bool aMissing = std::isnan(a), bMissing = std::isnan(b);
-  if (aMissing || bMissing)
-    return aMissing == bMissing ? 0 : (aMissing ? -1 : 1);
-  if (numtext::sameValue(a, b))
-    return 0;
-  return a < b ? -1 : 1;
-}
-
 int compareFields(const THeaderField *a, const THeaderField *b)
 {
   if (!a || !b)
@@ -174,7 +163,7 @@ int compareFields(const THeaderField *a, const THeaderField *b)
   }
   case vaDate:
   case vaDouble:
-    return compareNumbers(a->FloatValue(), b->FloatValue());
+    return CompareValuesMissingFirst(a->FloatValue(), b->FloatValue());
   default:
     return 0;
   }

@@ -9,22 +9,6 @@
 #include <algorithm>
 #include <numeric>
 
-namespace
-{
-
-// An unset value first, then ascending; equal within the model's tolerance.
-int compareUnsetFirst(double a, double b)
-{
-  const bool aMissing = std::isnan(a), bMissing = std::isnan(b);
-  if (aMissing || bMissing)
-    return aMissing == bMissing ? 0 : (aMissing ? -1 : 1);
-  if (numtext::sameValue(a, b))
-    return 0;
-  return a < b ? -1 : 1;
-}
-
-} // namespace
-
 // TUserLayer -------------------------------------------------------------------------------------
 
 double TUserLayer::DepthFrom() const
@@ -53,9 +37,9 @@ int TUserLayer::Compare(const TUserLayer *aOther) const
 {
   if (!aOther)
     return 1;
-  if (int c = compareUnsetFirst(m_roof, aOther->m_roof))
+  if (int c = CompareValuesMissingFirst(m_roof, aOther->m_roof))
     return c;
-  return compareUnsetFirst(m_floor, aOther->m_floor);
+  return CompareValuesMissingFirst(m_floor, aOther->m_floor);
 }
 
 // TUserLayers ------------------------------------------------------------------------------------
