@@ -917,7 +917,7 @@ std::vector<std::pair<double, double>> TLayers::sortLayers()
 {
   // The depths as shown in depth mode (the hole's unit, hundredths), also when levels are shown.
   // Rounded to hundredths, equal depths are equal doubles, so the model's tolerance needs no test
-  // here; a missing depth sorts as +infinity, after every depth. The position breaks ties.
+  // here; a missing depth sorts as +infinity, after every depth.
   struct Key {
     double roof, floor;
     std::uint32_t position;
@@ -936,19 +936,36 @@ std::vector<std::pair<double, double>> TLayers::sortLayers()
     values.push_back(m_items[i]->RoofAndFloor());
     keys.push_back({shown(values.back().first), shown(values.back().second), std::uint32_t(i)});
   }
-  std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-    return a.roof < b.roof || (a.roof == b.roof && a.floor < b.floor);
+  // With the position as the last key no two keys are equal, so any sort gives the stable order.
+  std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+    if (a.roof != b.roof)
+      return a.roof < b.roof;
+    if (a.floor != b.floor)
+      return a.floor < b.floor;
+    return a.position < b.position;
   });
-  std::vector<std::unique_ptr<TLayer>> sorted;
-  std::vector<std::pair<double, double>> depths;
-  sorted.reserve(m_items.size());
-  depths.reserve(m_items.size());
-  for (const Key &key : keys) {
-    sorted.push_back(std::move(m_items[key.position]));
-    depths.push_back(values[key.position]);
+  // Position i takes the layer from keys[i].position: the cycles of that permutation are walked in
+  // place for the layers and their depths alike; a done position points to itself.
+  for (std::size_t start = 0; start < keys.size(); ++start) {
+    if (keys[start].position == start)
+      continue;
+    std::unique_ptr<TLayer> layer = std::move(m_items[start]);
+    const std::pair<double, double> depth = values[start];
+    std::size_t to = start;
+    for (;;) {
+      const std::size_t from = keys[to].position;
+      keys[to].position = std::uint32_t(to);
+      if (from == start) {
+        m_items[to] = std::move(layer);
+        values[to] = depth;
+        break;
+      }
+      m_items[to] = std::move(m_items[from]);
+      values[to] = values[from];
+      to = from;
+    }
   }
-  m_items = std::move(sorted);
-  return depths;
+  return values;
 }
 
 TLayer *TLayers::SplitLayer(TLayer *aLayer, double aDepth)
