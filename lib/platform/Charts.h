@@ -50,6 +50,8 @@ public:
   double LabelFontSize = 6.0; // points
   QColor LabelColor = Qt::black;
   QString ValueFormat = QStringLiteral("# ##0.0");
+  // The caption of the quantity on the axis; the chart does not draw it, the views around it do.
+  QString Title;
 
   void SetMinMax(double minimum, double maximum)
   {
