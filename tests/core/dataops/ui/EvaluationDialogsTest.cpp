@@ -8,6 +8,7 @@
 #include "HeaderField.h"
 #include "InterpretationRun.h"
 #include "Macro5IniSettings.h"
+#include "ModalAnswer.h"
 #include "SoilBar.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
@@ -40,16 +41,10 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // Runs the answer on the dialog of that type once it is the active modal window.
 template <class Dialog> void whenShown(std::function<void(Dialog &)> answer)
 {
-  auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [answer, poll](int tries) {
-    if (auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget())) {
-      answer(*dialog);
-      return;
-    }
-    if (tries > 0)
-      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(500); });
+  WhenModal([answer](QDialog *dialog) {
+    if (auto *shown = dynamic_cast<Dialog *>(dialog))
+      answer(*shown);
+  });
 }
 
 class EvaluationDialogs : public ::testing::Test
