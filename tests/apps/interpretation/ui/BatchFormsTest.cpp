@@ -1,0 +1,80 @@
+// The batch macro started from the main window's Macros menu.
+#include "Macro5Dialog.h"
+#include "SondrelMainWindow.h"
+#include "WindowFixture.h"
+
+#include "InterpretationShell.h"
+#include "Macro5IniSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class BatchForms : public SondrelWindowFixture
+{
+};
+
+// Runs the answer on the macro's dialog once it is the active modal window.
+void whenMacroShown(std::function<void(TMacro5Dlg &)> answer)
+{
+  auto poll = std::make_shared<std::function<void(int)>>();
+  *poll = [answer, poll](int tries) {
+    if (auto *dialog = dynamic_cast<TMacro5Dlg *>(QApplication::activeModalWidget())) {
+      answer(*dialog);
+      return;
+    }
+    if (tries > 0)
+      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
+  };
+  QTimer::singleShot(0, [poll] { (*poll)(500); });
+}
+
+TEST_F(BatchForms, MacroFiveAsksToSaveClosesTheTestAndRunsTheFiles)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "open.gef")));
+  const QString source = dir.filePath(QStringLiteral("batch"));
+  const QString target = dir.filePath(QStringLiteral("out"));
+  ASSERT_TRUE(QDir().mkpath(source));
+  ASSERT_TRUE(QDir().mkpath(target));
+  ASSERT_TRUE(
+      QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), source + QStringLiteral("/cpt.gef")));
+  Macro5IniSettings().CPTFileListDir = source + u'/';
+  Macro5IniSettings().DestinationDir = target + u'/';
+  Macro5IniSettings().DestinationDirLock = true;
+  Macro5IniSettings().Macro5U2 = 1;
+
+  QAction *m5 = window.Action("macroM5");
+  ASSERT_NE(m5, nullptr);
+  EXPECT_TRUE(m5->isEnabled());
+  answers.queueAnswer(ui::No);
+  whenMacroShown([](TMacro5Dlg &dlg) {
+    auto *types = dlg.findChild<QComboBox *>(QStringLiteral("cbFileType"));
+    types->setCurrentIndex(types->findText(QStringLiteral("GEF")));
+    dlg.findChild<QPushButton *>(QStringLiteral("btnAddAll"))->click();
+    dlg.findChild<QCheckBox *>(QStringLiteral("cbDontClassify"))->setChecked(true);
+    dlg.findChild<QPushButton *>(QStringLiteral("btnExecute"))->click();
+  });
+  m5->trigger();
+
+  QStringList shown;
+  for (const auto &message : answers.shown)
+    shown << message.text;
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.front(), QStringLiteral("Save current file?"));
+  EXPECT_EQ(shown.back(), QStringLiteral("Macro M5 finished"));
+  EXPECT_TRUE(QFile::exists(target + QStringLiteral("/cpt.xcpd")));
+  EXPECT_FALSE(window.Shell().TestOpen());
+  ASSERT_FALSE(answers.progress.isEmpty());
+  EXPECT_EQ(answers.progress.front(), QStringLiteral("Wait for macro"));
+}
+
+} // namespace
