@@ -1,11 +1,15 @@
-// The batch macro the main window starts: every file it processes is loaded into the current test,
-// so the test is offered for saving and closed before, and closed again after the run.
+// The export forms and the batch macro the main window starts. Every file the macro processes is
+// loaded into the current test, so the test is offered for saving and closed before, and closed
+// again after the run.
 #include "SondrelMainWindow.h"
 
+#include "GefExportDialog.h"
 #include "Macro5Dialog.h"
 
 void TSondrelMainWindow::createBatchForms()
 {
+  UseGefExportDialog(this);
+  connect(this, &QObject::destroyed, [] { GefExportDialog() = {}; });
   bindAction(QStringLiteral("macroM5"), [this] {
     if (!offerToSaveCurrentTest())
       return;

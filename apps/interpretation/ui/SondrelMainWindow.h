@@ -146,7 +146,7 @@ private:
   void createPagesFormCommands();
   // The evaluation inputs asked through their forms, and the thin-layer elimination.
   void createInterpretationForms();
-  // The batch macro.
+  // The export forms and the batch macro.
   void createBatchForms();
   // "Save current file?" for an open test; false when cancelled or the save failed.
   bool offerToSaveCurrentTest();

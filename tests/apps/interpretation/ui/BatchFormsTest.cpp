@@ -3,6 +3,8 @@
 #include "SondrelMainWindow.h"
 #include "WindowFixture.h"
 
+#include "GEFExport.h"
+#include "GefExportDialog.h"
 #include "InterpretationShell.h"
 #include "Macro5IniSettings.h"
 
@@ -75,6 +77,26 @@ TEST_F(BatchForms, MacroFiveAsksToSaveClosesTheTestAndRunsTheFiles)
   EXPECT_FALSE(window.Shell().TestOpen());
   ASSERT_FALSE(answers.progress.isEmpty());
   EXPECT_EQ(answers.progress.front(), QStringLiteral("Wait for macro"));
+}
+
+TEST_F(BatchForms, FileExportAsksTheGefOptionsThroughTheDialog)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "open.gef")));
+  ASSERT_TRUE(GefExportDialog());
+  bool shown = false;
+  QTimer::singleShot(0, [&shown] {
+    if (auto *dialog = dynamic_cast<TFrmExportGef *>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->reject();
+    }
+  });
+  const QString path = dir.filePath(QStringLiteral("out.gef"));
+  EXPECT_FALSE(ExportGEF(&window.Shell().Test(), path, true));
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(QFile::exists(path));
+  program.reset();
+  EXPECT_FALSE(GefExportDialog()) << "no dialog of a closed window stays plugged in";
 }
 
 } // namespace
