@@ -5,11 +5,16 @@
 
 #include "GefExportDialog.h"
 #include "Macro5Dialog.h"
+#include "TableExportDialog.h"
 
 void TSondrelMainWindow::createBatchForms()
 {
   UseGefExportDialog(this);
-  connect(this, &QObject::destroyed, [] { GefExportDialog() = {}; });
+  UseTableExportDialog(this);
+  connect(this, &QObject::destroyed, [] {
+    GefExportDialog() = {};
+    TableExportHooks() = {};
+  });
   bindAction(QStringLiteral("macroM5"), [this] {
     if (!offerToSaveCurrentTest())
       return;

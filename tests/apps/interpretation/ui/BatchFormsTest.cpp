@@ -7,6 +7,7 @@
 #include "GefExportDialog.h"
 #include "InterpretationShell.h"
 #include "Macro5IniSettings.h"
+#include "TableExport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,6 +85,7 @@ TEST_F(BatchForms, FileExportAsksTheGefOptionsThroughTheDialog)
   TSondrelMainWindow &window = Start();
   ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "open.gef")));
   ASSERT_TRUE(GefExportDialog());
+  ASSERT_TRUE(TableExportHooks().ShowDialog);
   bool shown = false;
   QTimer::singleShot(0, [&shown] {
     if (auto *dialog = dynamic_cast<TFrmExportGef *>(QApplication::activeModalWidget())) {
@@ -97,6 +99,7 @@ TEST_F(BatchForms, FileExportAsksTheGefOptionsThroughTheDialog)
   EXPECT_FALSE(QFile::exists(path));
   program.reset();
   EXPECT_FALSE(GefExportDialog()) << "no dialog of a closed window stays plugged in";
+  EXPECT_FALSE(TableExportHooks().ShowDialog);
 }
 
 } // namespace
