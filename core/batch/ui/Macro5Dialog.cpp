@@ -4,6 +4,7 @@
 #include "ChannelSettings.h"
 #include "ConditionalFormula.h"
 #include "DaneSondowania.h"
+#include "FormControls.h"
 #include "FormulaList.h"
 #include "GlobalObjects.h"
 #include "InterpretationRun.h"
@@ -83,9 +84,7 @@ void check(QButtonGroup *group, int index)
 
 QLineEdit *edit(QWidget *parent, const QString &name)
 {
-  auto *e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
+  return NamedLineEdit(parent, name.toLatin1().constData());
 }
 
 // Values that cannot be negative: the minus key does nothing.
@@ -149,14 +148,8 @@ TMacro5Dlg::TMacro5Dlg(TDaneSondowania &test, QWidget *parent) : QDialog(parent)
   m_pages->addTab(createCharacteristicPage(), QStringLiteral("Characteristic values"));
   m_pages->addTab(createOutputPage(), QStringLiteral("Output"));
   layout->addWidget(m_pages);
-  auto *buttons = new QDialogButtonBox(this);
-  QPushButton *execute = buttons->addButton(QStringLiteral("Execute"), QDialogButtonBox::AcceptRole);
-  execute->setObjectName(QStringLiteral("btnExecute"));
-  QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(execute, &QPushButton::clicked, this, [this] { btnExecuteClick(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(OkCancelButtons(
+      this, [this] { btnExecuteClick(); }, QStringLiteral("Execute"), "btnExecute"));
 
   // Opening: the kept choices first, then the folder, which fills the file list.
   const TMacro5Settings &settings = Macro5Settings();

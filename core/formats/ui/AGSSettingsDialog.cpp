@@ -4,6 +4,7 @@
 #include "CPT_CFG.h"
 #include "ChannelSettings.h"
 #include "Classification.h"
+#include "FormControls.h"
 #include "GlobalObjects.h"
 #include "ListaKlasyfikacji.h"
 #include "UserInteraction.h"
@@ -49,14 +50,7 @@ TfrmAGSSettings::TfrmAGSSettings(QWidget *parent)
   classLayout->addWidget(grSoils);
   pages->addTab(classPage, QStringLiteral("Classification settings"));
   layout->addWidget(pages);
-  auto *buttons = new QDialogButtonBox(this);
-  QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(OkCancelButtons(this, [this] { btnOKClick(); }));
   FillSettings();
   connect(cbClassification, &QComboBox::currentIndexChanged, this,
           [this](int index) { cbClassificationChange(index); });

@@ -2,6 +2,7 @@
 
 #include "ChannelSettings.h"
 #include "DaneSondowania.h"
+#include "FormControls.h"
 #include "GEFHeader.h"
 #include "ImportMappingLists.h"
 #include "UserInteraction.h"
@@ -22,17 +23,10 @@
 
 namespace
 {
-QLineEdit *edit(QWidget *parent, const char *name, const QString &text = QString())
-{
-  auto *e = new QLineEdit(text, parent);
-  e->setObjectName(QString::fromLatin1(name));
-  return e;
-}
-
 // A five-digit code whose empty places read as zeros.
 QLineEdit *codeEdit(QWidget *parent, const char *name, const QString &code)
 {
-  QLineEdit *e = edit(parent, name);
+  QLineEdit *e = NamedLineEdit(parent, name);
   e->setInputMask(QStringLiteral("99999;0"));
   e->setText(code);
   return e;
@@ -55,9 +49,9 @@ TFrmExportGef::TFrmExportGef(TDaneSondowania &test, const TGefExportOptions &o, 
 
   auto *general = new QWidget(m_pages);
   auto *g = new QFormLayout(general);
-  TestIDE = edit(general, "TestIDE", o.TestID);
-  FileOwnerE = edit(general, "FileOwnerE", o.FileOwner);
-  ProjectIDE = edit(general, "ProjectIDE", o.ProjectID);
+  TestIDE = NamedLineEdit(general, "TestIDE", o.TestID);
+  FileOwnerE = NamedLineEdit(general, "FileOwnerE", o.FileOwner);
+  ProjectIDE = NamedLineEdit(general, "ProjectIDE", o.ProjectID);
   DateE = new QDateEdit(o.FileDate, general);
   DateE->setObjectName(QStringLiteral("DateE"));
   DateE->setCalendarPopup(true);
@@ -87,10 +81,10 @@ TFrmExportGef::TFrmExportGef(TDaneSondowania &test, const TGefExportOptions &o, 
   auto *c = new QVBoxLayout(coordinates);
   auto *height = new QFormLayout;
   ZSysE = codeEdit(coordinates, "ZSysE", o.ZSys);
-  ZE = edit(coordinates, "ZE", o.Z);
-  edDeltaZ = edit(coordinates, "edDeltaZ", o.DeltaZ);
-  ZSysDesc = edit(coordinates, "ZSysDesc", o.ZSysDesc);
-  ReferenceLE = edit(coordinates, "ReferenceLE", o.ReferenceLevel);
+  ZE = NamedLineEdit(coordinates, "ZE", o.Z);
+  edDeltaZ = NamedLineEdit(coordinates, "edDeltaZ", o.DeltaZ);
+  ZSysDesc = NamedLineEdit(coordinates, "ZSysDesc", o.ZSysDesc);
+  ReferenceLE = NamedLineEdit(coordinates, "ReferenceLE", o.ReferenceLevel);
   height->addRow(QStringLiteral("Code:"), ZSysE);
   height->addRow(QStringLiteral("Z:"), ZE);
   height->addRow(QStringLiteral("Delta Z:"), edDeltaZ);
@@ -101,11 +95,11 @@ TFrmExportGef::TFrmExportGef(TDaneSondowania &test, const TGefExportOptions &o, 
   c->addWidget(heightBox);
   auto *xy = new QFormLayout;
   CoordSysE = codeEdit(coordinates, "CoordSysE", o.CoordSys);
-  XE = edit(coordinates, "XE", o.X);
-  YE = edit(coordinates, "YE", o.Y);
-  edDeltaX = edit(coordinates, "edDeltaX", o.DeltaX);
-  edDeltaY = edit(coordinates, "edDeltaY", o.DeltaY);
-  CoordSysDescE = edit(coordinates, "CoordSysDescE", o.CoordSysDesc);
+  XE = NamedLineEdit(coordinates, "XE", o.X);
+  YE = NamedLineEdit(coordinates, "YE", o.Y);
+  edDeltaX = NamedLineEdit(coordinates, "edDeltaX", o.DeltaX);
+  edDeltaY = NamedLineEdit(coordinates, "edDeltaY", o.DeltaY);
+  CoordSysDescE = NamedLineEdit(coordinates, "CoordSysDescE", o.CoordSysDesc);
   xy->addRow(QStringLiteral("Code:"), CoordSysE);
   xy->addRow(QStringLiteral("X:"), XE);
   xy->addRow(QStringLiteral("Y:"), YE);
@@ -119,11 +113,11 @@ TFrmExportGef::TFrmExportGef(TDaneSondowania &test, const TGefExportOptions &o, 
 
   auto *cone = new QWidget(m_pages);
   auto *k = new QFormLayout(cone);
-  ProbeNrE = edit(cone, "ProbeNrE", o.ConeNumber);
-  CTAE = edit(cone, "CTAE", o.CTA);
-  AFAE = edit(cone, "AFAE", o.AFA);
-  MassE = edit(cone, "MassE", o.Mass);
-  StandardE = edit(cone, "StandardE", o.Standard);
+  ProbeNrE = NamedLineEdit(cone, "ProbeNrE", o.ConeNumber);
+  CTAE = NamedLineEdit(cone, "CTAE", o.CTA);
+  AFAE = NamedLineEdit(cone, "AFAE", o.AFA);
+  MassE = NamedLineEdit(cone, "MassE", o.Mass);
+  StandardE = NamedLineEdit(cone, "StandardE", o.Standard);
   TypePenB = new QComboBox(cone);
   TypePenB->setObjectName(QStringLiteral("TypePenB"));
   TypePenB->addItems(GefPenetrationTypes());
@@ -138,8 +132,8 @@ TFrmExportGef::TFrmExportGef(TDaneSondowania &test, const TGefExportOptions &o, 
 
   auto *company = new QWidget(m_pages);
   auto *m = new QFormLayout(company);
-  CompanyNE = edit(company, "CompanyNE", o.CompanyName);
-  CompanyNrE = edit(company, "CompanyNrE", o.CompanyNr);
+  CompanyNE = NamedLineEdit(company, "CompanyNE", o.CompanyName);
+  CompanyNrE = NamedLineEdit(company, "CompanyNrE", o.CompanyNr);
   CountryE = new QSpinBox(company);
   CountryE->setObjectName(QStringLiteral("CountryE"));
   CountryE->setRange(0, 999999);
@@ -159,14 +153,7 @@ TFrmExportGef::TFrmExportGef(TDaneSondowania &test, const TGefExportOptions &o, 
   fillGrid();
   layout->addWidget(grGEFToCPD);
 
-  auto *buttons = new QDialogButtonBox(this);
-  QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(OkCancelButtons(this, [this] { btnOKClick(); }));
 }
 
 void TFrmExportGef::fillGrid()

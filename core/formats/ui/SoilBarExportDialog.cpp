@@ -1,5 +1,6 @@
 #include "SoilBarExportDialog.h"
 
+#include "FormControls.h"
 #include "ListaKlasyfikacji.h"
 #include "UserInteraction.h"
 
@@ -13,16 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace
-{
-QLineEdit *edit(QWidget *parent, const char *name, const QString &text)
-{
-  auto *e = new QLineEdit(text, parent);
-  e->setObjectName(QString::fromLatin1(name));
-  return e;
-}
-} // namespace
-
 TfrmMarventoExport::TfrmMarventoExport(const TDaneSondowania &test, QWidget *parent)
     : QDialog(parent), FDane(test)
 {
@@ -31,8 +22,8 @@ TfrmMarventoExport::TfrmMarventoExport(const TDaneSondowania &test, QWidget *par
   SetSoilBarExportSettings(m_form, test);
   auto *layout = new QVBoxLayout(this);
   auto *form = new QFormLayout;
-  edHoleN = edit(this, "edHoleN", m_form.HoleName);
-  edShort = edit(this, "edShort", m_form.ShortName);
+  edHoleN = NamedLineEdit(this, "edHoleN", m_form.HoleName);
+  edShort = NamedLineEdit(this, "edShort", m_form.ShortName);
   edDate = new QDateTimeEdit(m_form.StartDate, this);
   edDate->setObjectName(QStringLiteral("edDate"));
   edDate->setCalendarPopup(true);
@@ -41,9 +32,9 @@ TfrmMarventoExport::TfrmMarventoExport(const TDaneSondowania &test, QWidget *par
   form->addRow(QStringLiteral("Start date:"), edDate);
   layout->addLayout(form);
   auto *position = new QFormLayout;
-  edX = edit(this, "edX", m_form.X);
-  edY = edit(this, "edY", m_form.Y);
-  edZ = edit(this, "edZ", m_form.Z);
+  edX = NamedLineEdit(this, "edX", m_form.X);
+  edY = NamedLineEdit(this, "edY", m_form.Y);
+  edZ = NamedLineEdit(this, "edZ", m_form.Z);
   position->addRow(QStringLiteral("X = "), edX);
   position->addRow(QStringLiteral("Y = "), edY);
   position->addRow(QStringLiteral("Z = "), edZ);
@@ -58,7 +49,7 @@ TfrmMarventoExport::TfrmMarventoExport(const TDaneSondowania &test, QWidget *par
     if (text.size() > TSoilBarExportForm::MaxCommentLength)
       edComment->setPlainText(text.left(TSoilBarExportForm::MaxCommentLength));
   });
-  edWater = edit(this, "edWater", m_form.Water);
+  edWater = NamedLineEdit(this, "edWater", m_form.Water);
   edID = new QComboBox(this);
   edID->setObjectName(QStringLiteral("edID"));
   for (size_t i = 0; i < m_form.DensityItems.size(); ++i)

@@ -1,5 +1,6 @@
 #include "TableExportDialog.h"
 
+#include "FormControls.h"
 #include "ImportExportSettings.h"
 #include "UserInteraction.h"
 
@@ -24,18 +25,6 @@ QComboBox *separatorList(QWidget *parent, int current)
   box->addItems(CSVSeparatorItems());
   box->setCurrentIndex(current);
   return box;
-}
-
-QDialogButtonBox *okCancel(QDialog *dialog, const std::function<void()> &ok)
-{
-  auto *buttons = new QDialogButtonBox(dialog);
-  QPushButton *okButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  okButton->setObjectName(QStringLiteral("btnOK"));
-  QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  QObject::connect(okButton, &QPushButton::clicked, dialog, ok);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  return buttons;
 }
 } // namespace
 
@@ -78,7 +67,7 @@ TfrmCSVOut::TfrmCSVOut(TTestTableExport &exporter, QWidget *parent) : QDialog(pa
   options->addRow(QStringLiteral("Select separator:"), cbSeparator);
   side->addLayout(options);
   side->addStretch();
-  side->addWidget(okCancel(this, [this] { btnOKClick(); }));
+  side->addWidget(OkCancelButtons(this, [this] { btnOKClick(); }));
   layout->addLayout(side);
   grCSVOut = new QTableWidget(this);
   grCSVOut->setObjectName(QStringLiteral("grCSVOut"));
@@ -171,7 +160,7 @@ TfrmCSVSeparator::TfrmCSVSeparator(QWidget *parent) : QDialog(parent)
       separatorList(this, CSVSeparatorIndex(CSVSettings ? CSVSettings->CSVExportSeparator : QChar(u',')));
   row->addRow(QStringLiteral("Select separator:"), cbSeparator);
   layout->addLayout(row);
-  layout->addWidget(okCancel(this, [this] { btnOKClick(); }));
+  layout->addWidget(OkCancelButtons(this, [this] { btnOKClick(); }));
 }
 
 void TfrmCSVSeparator::btnOKClick()

@@ -3,6 +3,7 @@
 #include "SondrelMainWindow.h"
 #include "WindowFixture.h"
 
+#include "DialogAnswers.h"
 #include "GEFExport.h"
 #include "GefExportDialog.h"
 #include "InterpretationShell.h"
@@ -25,21 +26,6 @@ class BatchForms : public SondrelWindowFixture
 {
 };
 
-// Runs the answer on the macro's dialog once it is the active modal window.
-void whenMacroShown(std::function<void(TMacro5Dlg &)> answer)
-{
-  auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [answer, poll](int tries) {
-    if (auto *dialog = dynamic_cast<TMacro5Dlg *>(QApplication::activeModalWidget())) {
-      answer(*dialog);
-      return;
-    }
-    if (tries > 0)
-      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(500); });
-}
-
 TEST_F(BatchForms, MacroFiveAsksToSaveClosesTheTestAndRunsTheFiles)
 {
   TSondrelMainWindow &window = Start();
@@ -59,7 +45,7 @@ TEST_F(BatchForms, MacroFiveAsksToSaveClosesTheTestAndRunsTheFiles)
   ASSERT_NE(m5, nullptr);
   EXPECT_TRUE(m5->isEnabled());
   answers.queueAnswer(ui::No);
-  whenMacroShown([](TMacro5Dlg &dlg) {
+  WhenShown<TMacro5Dlg>([](TMacro5Dlg &dlg) {
     auto *types = dlg.findChild<QComboBox *>(QStringLiteral("cbFileType"));
     types->setCurrentIndex(types->findText(QStringLiteral("GEF")));
     dlg.findChild<QPushButton *>(QStringLiteral("btnAddAll"))->click();

@@ -4,6 +4,7 @@
 #include "CPT_CFG.h"
 #include "ConditionalFormula.h"
 #include "DaneSondowania.h"
+#include "DialogAnswers.h"
 #include "Eval.h"
 #include "EvalSettings.h"
 #include "Evaluations.h"
@@ -41,60 +42,12 @@
 namespace
 {
 
-// Answers each modal window as it comes up, by the first handler that takes it.
-class ModalAnswers
-{
-public:
-  ModalAnswers()
-  {
-    m_timer.setInterval(10);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-    m_timer.start();
-  }
-  template <class Window> void on(std::function<void(Window &)> answer)
-  {
-    m_handlers.push_back([answer](QWidget *w) {
-      auto *window = dynamic_cast<Window *>(w);
-      if (window)
-        answer(*window);
-      return window != nullptr;
-    });
-  }
-
-private:
-  void poll()
-  {
-    QWidget *w = QApplication::activeModalWidget();
-    if (!w || !w->isVisible() || w->property("answered").toBool())
-      return;
-    w->setProperty("answered", true);
-    for (const auto &handler : m_handlers)
-      if (handler(w))
-        return;
-  }
-  QTimer m_timer;
-  std::vector<std::function<bool(QWidget *)>> m_handlers;
-};
-
-template <class T> T *child(QWidget &parent, const char *name)
-{
-  T *found = parent.findChild<T *>(QString::fromLatin1(name));
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
-
 QStringList items(QListWidget *list)
 {
   QStringList texts;
   for (int i = 0; i < list->count(); ++i)
     texts << list->item(i)->text();
   return texts;
-}
-
-QByteArray readAll(const QString &file)
-{
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void select(QListWidget *list, const QStringList &names)
@@ -165,14 +118,14 @@ protected:
   }
   static void chooseType(TMacro5Dlg &dlg, const QString &name)
   {
-    auto *types = child<QComboBox>(dlg, "cbFileType");
+    auto *types = Child<QComboBox>(dlg, "cbFileType");
     types->setCurrentIndex(types->findText(name));
   }
   static void clickRadio(TMacro5Dlg &dlg, const char *group, int index)
   {
-    child<QRadioButton>(dlg, (QByteArray(group) + QByteArray::number(index)).constData())->click();
+    Child<QRadioButton>(dlg, (QByteArray(group) + QByteArray::number(index)).constData())->click();
   }
-  static void execute(TMacro5Dlg &dlg) { (child<QPushButton>(dlg, "btnExecute"))->click(); }
+  static void execute(TMacro5Dlg &dlg) { (Child<QPushButton>(dlg, "btnExecute"))->click(); }
   QString lastMessage() const { return answers.shown.empty() ? QString() : answers.shown.back().text; }
 
   QTemporaryDir dir;
@@ -197,36 +150,36 @@ TEST_F(Macro5Dialog, OpensWithTheKeptChoicesAndMovesFiles)
   touch({"a.gef", "b.gef", "c.gef", "d.txt"});
 
   TMacro5Dlg dlg(*GlobalTest);
-  EXPECT_EQ(child<QLineEdit>(dlg, "edMinimumLayer")->text(), QStringLiteral("0.5"));
-  EXPECT_EQ(child<QLabel>(dlg, "lbMinimumLayerUnit")->text(), QStringLiteral("[ft]"));
+  EXPECT_EQ(Child<QLineEdit>(dlg, "edMinimumLayer")->text(), QStringLiteral("0.5"));
+  EXPECT_EQ(Child<QLabel>(dlg, "lbMinimumLayerUnit")->text(), QStringLiteral("[ft]"));
   // The water mode starts on "Use value from file" every time; its value and the axis are kept.
-  EXPECT_TRUE(child<QRadioButton>(dlg, "rgWaterDepth0")->isChecked());
-  EXPECT_EQ(child<QLineEdit>(dlg, "edWater")->text(), QStringLiteral("2.50"));
-  EXPECT_TRUE(child<QRadioButton>(dlg, "rgVerticalAxis2")->isChecked());
-  EXPECT_EQ(child<QComboBox>(dlg, "cbFileType")->currentIndex(), 0);
-  EXPECT_EQ(child<QLineEdit>(dlg, "edAreaA")->text(), QStringLiteral("1.000"));
-  EXPECT_FALSE(child<QPushButton>(dlg, "btnSelectClassification")->isEnabled());
-  EXPECT_FALSE(child<QPushButton>(dlg, "btnSelectClassification")->toolTip().isEmpty());
+  EXPECT_TRUE(Child<QRadioButton>(dlg, "rgWaterDepth0")->isChecked());
+  EXPECT_EQ(Child<QLineEdit>(dlg, "edWater")->text(), QStringLiteral("2.50"));
+  EXPECT_TRUE(Child<QRadioButton>(dlg, "rgVerticalAxis2")->isChecked());
+  EXPECT_EQ(Child<QComboBox>(dlg, "cbFileType")->currentIndex(), 0);
+  EXPECT_EQ(Child<QLineEdit>(dlg, "edAreaA")->text(), QStringLiteral("1.000"));
+  EXPECT_FALSE(Child<QPushButton>(dlg, "btnSelectClassification")->isEnabled());
+  EXPECT_FALSE(Child<QPushButton>(dlg, "btnSelectClassification")->toolTip().isEmpty());
 
   chooseType(dlg, QStringLiteral("GEF"));
-  auto *available = child<QListWidget>(dlg, "lbAvailable");
-  auto *selected = child<QListWidget>(dlg, "lbSelected");
+  auto *available = Child<QListWidget>(dlg, "lbAvailable");
+  auto *selected = Child<QListWidget>(dlg, "lbSelected");
   EXPECT_EQ(items(available), (QStringList{"a.gef", "b.gef", "c.gef"}));
-  EXPECT_FALSE(child<QPushButton>(dlg, "btnRemove")->isEnabled());
+  EXPECT_FALSE(Child<QPushButton>(dlg, "btnRemove")->isEnabled());
   select(available, {"a.gef", "b.gef", "c.gef"});
-  (child<QPushButton>(dlg, "btnAdd"))->click();
+  (Child<QPushButton>(dlg, "btnAdd"))->click();
   EXPECT_EQ(items(selected), (QStringList{"c.gef", "b.gef", "a.gef"}));
-  EXPECT_FALSE(child<QPushButton>(dlg, "btnAdd")->isEnabled());
-  (child<QPushButton>(dlg, "btnRemoveAll"))->click();
+  EXPECT_FALSE(Child<QPushButton>(dlg, "btnAdd")->isEnabled());
+  (Child<QPushButton>(dlg, "btnRemoveAll"))->click();
   EXPECT_EQ(items(available), (QStringList{"c.gef", "b.gef", "a.gef"}));
-  (child<QPushButton>(dlg, "btnAddAll"))->click();
+  (Child<QPushButton>(dlg, "btnAddAll"))->click();
   EXPECT_EQ(items(selected), (QStringList{"c.gef", "b.gef", "a.gef"}));
   EXPECT_TRUE(available->count() == 0);
 
   // Moving the middle one selects the entry now at its place.
-  (child<QPushButton>(dlg, "btnRemoveAll"))->click();
+  (Child<QPushButton>(dlg, "btnRemoveAll"))->click();
   select(available, {"b.gef"});
-  (child<QPushButton>(dlg, "btnAdd"))->click();
+  (Child<QPushButton>(dlg, "btnAdd"))->click();
   ASSERT_EQ(available->selectedItems().size(), 1);
   EXPECT_EQ(available->selectedItems().front()->text(), QStringLiteral("a.gef"));
 
@@ -240,7 +193,7 @@ TEST_F(Macro5Dialog, OpensWithTheKeptChoicesAndMovesFiles)
   // Opened again, the water mode is back on its first item.
   Macro5Settings().WaterTableOverride.Mode = omAlwaysOverwrite;
   TMacro5Dlg again(*GlobalTest);
-  EXPECT_TRUE(child<QRadioButton>(again, "rgWaterDepth0")->isChecked());
+  EXPECT_TRUE(Child<QRadioButton>(again, "rgWaterDepth0")->isChecked());
 }
 
 TEST_F(Macro5Dialog, ExecuteRefusesInOrderAndStoresNothingUntilEveryCheckPassed)
@@ -268,18 +221,18 @@ TEST_F(Macro5Dialog, ExecuteRefusesInOrderAndStoresNothingUntilEveryCheckPassed)
     int page = -1;
   };
   const Case cases[] = {
-      {[](TMacro5Dlg &d) { (child<QPushButton>(d, "btnRemoveAll"))->click(); },
+      {[](TMacro5Dlg &d) { (Child<QPushButton>(d, "btnRemoveAll"))->click(); },
        {"Select somme files first"},
        0},
       {[](TMacro5Dlg &d) {
-         child<QCheckBox>(d, "cbDontClassify")->setChecked(false);
+         Child<QCheckBox>(d, "cbDontClassify")->setChecked(false);
          clickRadio(d, "rgU2", 0);
        },
        {"Channel u2 should be completed.\rChoose option u2=0 or u2=Uh."}},
-      {[](TMacro5Dlg &d) { child<QLineEdit>(d, "edDestination")->clear(); }, {"Fill destination directory."}},
+      {[](TMacro5Dlg &d) { Child<QLineEdit>(d, "edDestination")->clear(); }, {"Fill destination directory."}},
       {[](TMacro5Dlg &d) {
          clickRadio(d, "rgFirstLayer", 1);
-         child<QLineEdit>(d, "edFirstLayer")->setText(QStringLiteral("0"));
+         Child<QLineEdit>(d, "edFirstLayer")->setText(QStringLiteral("0"));
        },
        {"First layer density must be filled."}},
       {[needy](TMacro5Dlg &) {
@@ -287,28 +240,28 @@ TEST_F(Macro5Dialog, ExecuteRefusesInOrderAndStoresNothingUntilEveryCheckPassed)
          needy->Selected = true;
        },
        {"Set evaluation parameters for " + needy->EvalName, "Set evaluation parameters."}},
-      {[](TMacro5Dlg &d) { child<QLineEdit>(d, "edAreaA")->setText(QStringLiteral("0")); },
+      {[](TMacro5Dlg &d) { Child<QLineEdit>(d, "edAreaA")->setText(QStringLiteral("0")); },
        {"Area factor a can't be negative or 0."}},
       {[](TMacro5Dlg &d) {
-         auto *list = child<QTreeWidget>(d, "lvFormulas");
+         auto *list = Child<QTreeWidget>(d, "lvFormulas");
          for (int i = 0; i < list->topLevelItemCount(); ++i)
            list->topLevelItem(i)->setCheckState(0, Qt::Checked);
        },
        {"Formulas A and B have this same destination channel. Please correct that."}},
-      {[](TMacro5Dlg &d) { child<QCheckBox>(d, "cbCharacteristic")->setChecked(true); },
+      {[](TMacro5Dlg &d) { Child<QCheckBox>(d, "cbCharacteristic")->setChecked(true); },
        {"Channel list to characteristic parameters is empty"},
        6},
   };
   for (const Case &c : cases) {
     TMacro5Dlg dlg(*GlobalTest);
     chooseType(dlg, QStringLiteral("GEF"));
-    (child<QPushButton>(dlg, "btnAddAll"))->click();
-    child<QCheckBox>(dlg, "cbDontClassify")->setChecked(true);
-    child<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(3);
+    (Child<QPushButton>(dlg, "btnAddAll"))->click();
+    Child<QCheckBox>(dlg, "cbDontClassify")->setChecked(true);
+    Child<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(3);
     // Choices a refused Execute must not store.
     clickRadio(dlg, "rgVerticalAxis", 2);
     clickRadio(dlg, "rgSaving", 2);
-    child<QCheckBox>(dlg, "cbZeroSpikes")->setChecked(true);
+    Child<QCheckBox>(dlg, "cbZeroSpikes")->setChecked(true);
     c.change(dlg);
     answers.shown.clear();
     execute(dlg);
@@ -316,7 +269,7 @@ TEST_F(Macro5Dialog, ExecuteRefusesInOrderAndStoresNothingUntilEveryCheckPassed)
     const QStringList shown = ShownTexts(answers);
     EXPECT_EQ(shown.mid(shown.size() - c.messages.size()), c.messages);
     if (c.page >= 0)
-      EXPECT_EQ(child<QTabWidget>(dlg, "PageControl1")->currentIndex(), c.page);
+      EXPECT_EQ(Child<QTabWidget>(dlg, "PageControl1")->currentIndex(), c.page);
     dlg.reject();
     needy->Selected = false;
     GlobalTest->EvalParameterType = epSoil;
@@ -330,12 +283,12 @@ TEST_F(Macro5Dialog, ExecuteRefusesInOrderAndStoresNothingUntilEveryCheckPassed)
   TMacro5Dlg dlg(*GlobalTest);
   dlg.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-  child<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(5);
-  auto *destination = child<QLineEdit>(dlg, "edDestination1");
+  Child<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(5);
+  auto *destination = Child<QLineEdit>(dlg, "edDestination1");
   destination->setFocus();
   QTest::keyClicks(destination, QStringLiteral("100"));
   answers.shown.clear();
-  child<QLineEdit>(dlg, "edSource2")->setFocus();
+  Child<QLineEdit>(dlg, "edSource2")->setFocus();
   EXPECT_EQ(lastMessage(), QStringLiteral("Destination channel must by in range 71-99 on none"));
   EXPECT_TRUE(destination->hasFocus());
 }
@@ -353,8 +306,8 @@ TEST_F(Macro5Dialog, EvaluationFourShowsItsSettingsOnceAndSelectsItsSource)
 
   TMacro5Dlg dlg(*GlobalTest);
   chooseType(dlg, QStringLiteral("GEF"));
-  (child<QPushButton>(dlg, "btnAddAll"))->click();
-  child<QCheckBox>(dlg, "cbDontClassify")->setChecked(true);
+  (Child<QPushButton>(dlg, "btnAddAll"))->click();
+  Child<QCheckBox>(dlg, "cbDontClassify")->setChecked(true);
   execute(dlg);
   EXPECT_EQ(dlg.result(), QDialog::Accepted) << lastMessage().toStdString();
   EXPECT_EQ(settings.shown, 1);
@@ -364,7 +317,7 @@ TEST_F(Macro5Dialog, EvaluationFourShowsItsSettingsOnceAndSelectsItsSource)
 TEST_F(Macro5Dialog, ConfigureFormulasOpensTheEditorAndRereadsTheList)
 {
   TMacro5Dlg without(*GlobalTest);
-  EXPECT_FALSE(child<QPushButton>(without, "btnConfigureFormulas")->isEnabled());
+  EXPECT_FALSE(Child<QPushButton>(without, "btnConfigureFormulas")->isEnabled());
 
   int opened = 0;
   Macro5Forms().ShowFormulaEditor = [&opened](QWidget *) {
@@ -376,9 +329,9 @@ TEST_F(Macro5Dialog, ConfigureFormulasOpensTheEditorAndRereadsTheList)
     return true;
   };
   TMacro5Dlg dlg(*GlobalTest);
-  auto *list = child<QTreeWidget>(dlg, "lvFormulas");
+  auto *list = Child<QTreeWidget>(dlg, "lvFormulas");
   const int before = list->topLevelItemCount();
-  (child<QPushButton>(dlg, "btnConfigureFormulas"))->click();
+  (Child<QPushButton>(dlg, "btnConfigureFormulas"))->click();
   EXPECT_EQ(opened, 1);
   ASSERT_EQ(list->topLevelItemCount(), before + 1);
   EXPECT_EQ(list->topLevelItem(before)->text(0), QStringLiteral("New"));
@@ -393,11 +346,11 @@ TEST_F(Macro5Dialog, RunOverRealFilesAsksPerFileAndShowsTheErrorList)
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/") + name, source + u'/' + name));
   QFile cut(source + QStringLiteral("/cut.gef"));
   ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-  cut.write(readAll(source + QStringLiteral("/cpt.gef")).left(300));
+  cut.write(FileBytes(source + QStringLiteral("/cpt.gef")).left(300));
   cut.close();
   std::map<QString, QByteArray> before;
   for (const QString &name : QDir(source).entryList(QDir::Files))
-    before[name] = readAll(source + u'/' + name);
+    before[name] = FileBytes(source + u'/' + name);
 
   ModalAnswers modal;
   int axisAsked = 0;
@@ -405,8 +358,8 @@ TEST_F(Macro5Dialog, RunOverRealFilesAsksPerFileAndShowsTheErrorList)
   bool errorHighlighted = false;
   modal.on<TMacro5Dlg>([](TMacro5Dlg &d) {
     chooseType(d, QStringLiteral("GEF"));
-    (child<QPushButton>(d, "btnAddAll"))->click();
-    child<QCheckBox>(d, "cbDontClassify")->setChecked(true);
+    (Child<QPushButton>(d, "btnAddAll"))->click();
+    Child<QCheckBox>(d, "cbDontClassify")->setChecked(true);
     clickRadio(d, "rgVerticalAxis", 2);
     execute(d);
   });
@@ -437,7 +390,7 @@ TEST_F(Macro5Dialog, RunOverRealFilesAsksPerFileAndShowsTheErrorList)
   for (const QString &name : real)
     EXPECT_TRUE(QFile::exists(target + u'/' + QFileInfo(name).completeBaseName() + QStringLiteral(".xcpd")));
   for (const auto &[name, content] : before)
-    EXPECT_EQ(readAll(source + u'/' + name), content) << name.toStdString();
+    EXPECT_EQ(FileBytes(source + u'/' + name), content) << name.toStdString();
 }
 
 TEST_F(Macro5Dialog, SaveWithDifferentNameOffersTheOutputsExtensionAndCancelSkips)
@@ -461,8 +414,8 @@ TEST_F(Macro5Dialog, SaveWithDifferentNameOffersTheOutputsExtensionAndCancelSkip
 
   TMacro5Dlg dlg(*GlobalTest);
   chooseType(dlg, QStringLiteral("GEF"));
-  (child<QPushButton>(dlg, "btnAddAll"))->click();
-  child<QCheckBox>(dlg, "cbDontClassify")->setChecked(true);
+  (Child<QPushButton>(dlg, "btnAddAll"))->click();
+  Child<QCheckBox>(dlg, "cbDontClassify")->setChecked(true);
   clickRadio(dlg, "rgSaving", 2);
   execute(dlg);
   ASSERT_EQ(dlg.result(), QDialog::Accepted) << lastMessage().toStdString();
@@ -472,7 +425,7 @@ TEST_F(Macro5Dialog, SaveWithDifferentNameOffersTheOutputsExtensionAndCancelSkip
   EXPECT_EQ(suffix, QStringLiteral("xcpd"));
   EXPECT_TRUE(dlg.ListaKom.contains(QStringLiteral("!Destination file exists. User skip save file.")))
       << dlg.ListaKom.join('\n').toStdString();
-  EXPECT_EQ(readAll(target + QStringLiteral("/cpt.xcpd")), QByteArray("kept"));
+  EXPECT_EQ(FileBytes(target + QStringLiteral("/cpt.xcpd")), QByteArray("kept"));
 }
 
 TEST_F(Macro5Dialog, CancelRunsNothingAndKeepsTheSettings)
@@ -482,10 +435,10 @@ TEST_F(Macro5Dialog, CancelRunsNothingAndKeepsTheSettings)
   ModalAnswers modal;
   modal.on<TMacro5Dlg>([](TMacro5Dlg &d) {
     chooseType(d, QStringLiteral("GEF"));
-    (child<QPushButton>(d, "btnAddAll"))->click();
+    (Child<QPushButton>(d, "btnAddAll"))->click();
     clickRadio(d, "rgSaving", 0);
     clickRadio(d, "rgVerticalAxis", 1);
-    (child<QPushButton>(d, "btnCancel"))->click();
+    (Child<QPushButton>(d, "btnCancel"))->click();
   });
   EXPECT_FALSE(RunMacroM5(*GlobalTest));
   EXPECT_EQ(Macro5IniSettings().FileOverwrite, 1);

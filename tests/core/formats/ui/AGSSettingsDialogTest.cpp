@@ -1,6 +1,7 @@
 #include "AGSSettingsDialog.h"
 
 #include "Classification.h"
+#include "DialogAnswers.h"
 #include "ListaKlasyfikacji.h"
 #include "PageFonts.h"
 #include "ProgramLikeFixture.h"
@@ -13,13 +14,6 @@
 
 namespace
 {
-
-template <class T> T *child(QWidget &parent, const char *name)
-{
-  T *found = parent.findChild<T *>(QString::fromLatin1(name));
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
 
 class AGSSettingsDialog : public ProgramLikeFixture
 {
@@ -82,13 +76,13 @@ TEST_F(AGSSettingsDialog, ChannelNamesAreCorrectedAndADuplicateStoresNothing)
   const TAGSConversionTable before = AGS31Columns;
   {
     TfrmAGSSettings dialog;
-    auto *grid = child<QTableWidget>(dialog, "grChannels");
+    auto *grid = Child<QTableWidget>(dialog, "grChannels");
     EXPECT_FALSE(grid->item(fixedChannel, 1)->flags() & Qt::ItemIsEditable);
     EXPECT_FALSE(grid->item(fixedChannel, 2)->flags() & Qt::ItemIsUserCheckable);
     EXPECT_TRUE(grid->item(free[0], 1)->flags() & Qt::ItemIsEditable);
     name(grid, free[0], QStringLiteral("qx"), true);
     name(grid, free[1], QStringLiteral("Qx"), true);
-    child<QPushButton>(dialog, "btnOK")->click();
+    Child<QPushButton>(dialog, "btnOK")->click();
     EXPECT_EQ(ShownTexts(user),
               (QStringList{
                   QStringLiteral("Cannot correct column name for channel \"%1\".").arg(channelName(free[1])),
@@ -102,10 +96,10 @@ TEST_F(AGSSettingsDialog, ChannelNamesAreCorrectedAndADuplicateStoresNothing)
   EXPECT_EQ(AGS31Columns[size_t(free[0])].ExportChannel, before[size_t(free[0])].ExportChannel);
 
   TfrmAGSSettings dialog;
-  auto *grid = child<QTableWidget>(dialog, "grChannels");
+  auto *grid = Child<QTableWidget>(dialog, "grChannels");
   name(grid, free[0], QStringLiteral("qx"), true);
   name(grid, free[1], QStringLiteral("twelve chars"), true);
-  child<QPushButton>(dialog, "btnOK")->click();
+  Child<QPushButton>(dialog, "btnOK")->click();
   ASSERT_EQ(dialog.result(), QDialog::Accepted) << ShownTexts(user).join(u'\n').toStdString();
   EXPECT_EQ(AGS31Columns[size_t(free[0])].ColumnName, QStringLiteral("STCN_QX"));
   EXPECT_TRUE(AGS31Columns[size_t(free[0])].ExportChannel);
@@ -118,8 +112,8 @@ TEST_F(AGSSettingsDialog, AnIncompleteClassificationStaysSelectedAndCancelKeepsT
   const std::vector<TAGSSoilCodes> before = AGSSoilCodes;
   {
     TfrmAGSSettings dialog;
-    auto *classes = child<QComboBox>(dialog, "cbClassification");
-    auto *soils = child<QTableWidget>(dialog, "grSoils");
+    auto *classes = Child<QComboBox>(dialog, "cbClassification");
+    auto *soils = Child<QTableWidget>(dialog, "grSoils");
     ASSERT_EQ(classes->currentIndex(), 0);
     ASSERT_GT(soils->rowCount(), 0);
     const QString soil = soils->item(0, 0)->text();
@@ -142,10 +136,10 @@ TEST_F(AGSSettingsDialog, AnIncompleteClassificationStaysSelectedAndCancelKeepsT
   EXPECT_EQ(AGSSoilCodes[0].ASoilCodes[0].AAGSLEGCode, before[0].ASoilCodes[0].AAGSLEGCode);
 
   TfrmAGSSettings dialog;
-  auto *soils = child<QTableWidget>(dialog, "grSoils");
+  auto *soils = Child<QTableWidget>(dialog, "grSoils");
   soils->item(0, 1)->setText(QStringLiteral("GX"));
-  child<QComboBox>(dialog, "cbClassification")->setCurrentIndex(1);
-  child<QPushButton>(dialog, "btnOK")->click();
+  Child<QComboBox>(dialog, "cbClassification")->setCurrentIndex(1);
+  Child<QPushButton>(dialog, "btnOK")->click();
   ASSERT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(AGSSoilCodes[0].ASoilCodes[0].AAGSGEOLCode, QStringLiteral("GX"));
 }

@@ -1,5 +1,6 @@
 #include "CoordinatesImportDialog.h"
 
+#include "DialogAnswers.h"
 #include "PageFonts.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
@@ -15,19 +16,6 @@
 
 namespace
 {
-
-QByteArray readAll(const QString &path)
-{
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-template <class T> T *child(QWidget &parent, const char *name)
-{
-  T *found = parent.findChild<T *>(QString::fromLatin1(name));
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
 
 QStringList itemsOf(QComboBox *box)
 {
@@ -80,7 +68,7 @@ TEST_F(CoordinatesImportDialog, ListsPreselectTheColumnsAndTheRunMarksEachFile)
   const QStringList items{"Ignore", "Column A", "Column B", "Column C", "Column D"};
   const char *lists[] = {"cbTestName", "cbXCoord", "cbYCoord", "cbZCoord"};
   for (int i = 0; i < 4; ++i) {
-    auto *box = child<QComboBox>(dialog, lists[i]);
+    auto *box = Child<QComboBox>(dialog, lists[i]);
     EXPECT_EQ(itemsOf(box), items) << lists[i];
     EXPECT_EQ(box->currentIndex(), i + 1) << lists[i];
   }
@@ -90,21 +78,21 @@ TEST_F(CoordinatesImportDialog, ListsPreselectTheColumnsAndTheRunMarksEachFile)
   const QString a = write(QStringLiteral("a.cpt"), matching);
   const QString b = write(QStringLiteral("b.cpt"), other);
   dialog.LoadFiles({a, b});
-  child<QCheckBox>(dialog, "cbWaterLevelRemove")->setChecked(true);
-  child<QPushButton>(dialog, "btnExecute")->click();
+  Child<QCheckBox>(dialog, "cbWaterLevelRemove")->setChecked(true);
+  Child<QPushButton>(dialog, "btnExecute")->click();
 
-  auto *files = child<QTableWidget>(dialog, "grFiles");
+  auto *files = Child<QTableWidget>(dialog, "grFiles");
   EXPECT_EQ(files->item(0, 2)->text(), QStringLiteral("CPT-1"));
   EXPECT_EQ(files->item(0, 3)->text(), QStringLiteral("OK"));
   EXPECT_EQ(files->item(0, 3)->background().color(), QColor(Qt::green));
   EXPECT_EQ(files->item(1, 3)->text(), QStringLiteral("FAILED"));
   EXPECT_EQ(files->item(1, 3)->background().color(), QColor(Qt::red));
-  const QByteArray copy = readAll(dir.filePath(QStringLiteral("New/a.cpt")));
+  const QByteArray copy = FileBytes(dir.filePath(QStringLiteral("New/a.cpt")));
   EXPECT_TRUE(copy.contains("HX=5432.11")) << copy.constData();
   EXPECT_TRUE(copy.contains("HG=\r\n")) << copy.constData();
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("New/b.cpt"))));
-  EXPECT_EQ(readAll(a), matching);
-  EXPECT_EQ(readAll(b), other);
+  EXPECT_EQ(FileBytes(a), matching);
+  EXPECT_EQ(FileBytes(b), other);
   ASSERT_FALSE(user.shown.empty());
   EXPECT_EQ(user.shown.back().text, QStringLiteral("Koniec"));
 }
@@ -113,9 +101,9 @@ TEST_F(CoordinatesImportDialog, ADamagedWorkbookIsReportedAndKeepsTheLists)
 {
   TfrmImportCoordinates dialog;
   ASSERT_TRUE(dialog.LoadCoordinates(workbook));
-  const QString bad = write(QStringLiteral("bad.xls"), readAll(workbook).left(700));
+  const QString bad = write(QStringLiteral("bad.xls"), FileBytes(workbook).left(700));
   EXPECT_FALSE(dialog.LoadCoordinates(bad));
   ASSERT_FALSE(user.shown.empty());
   EXPECT_TRUE(user.shown.back().text.contains(bad));
-  EXPECT_EQ(child<QComboBox>(dialog, "cbTestName")->count(), 5);
+  EXPECT_EQ(Child<QComboBox>(dialog, "cbTestName")->count(), 5);
 }

@@ -1,6 +1,7 @@
 #include "GefExportDialog.h"
 
 #include "DaneSondowania.h"
+#include "DialogAnswers.h"
 #include "HeaderField.h"
 #include "ImportExportSettings.h"
 #include "PageFonts.h"
@@ -24,31 +25,9 @@
 namespace
 {
 
-// Answers the dialog of that type once it is the active modal window; counts the answers.
-template <class Dialog> void whenShown(std::function<void(Dialog &)> answer)
-{
-  auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [answer, poll](int tries) {
-    if (auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget())) {
-      answer(*dialog);
-      return;
-    }
-    if (tries > 0)
-      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(500); });
-}
-
-template <class T> T *child(QWidget &parent, const char *name)
-{
-  T *found = parent.findChild<T *>(QString::fromLatin1(name));
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
-
 void setText(QWidget &dialog, const char *name, const QString &text)
 {
-  child<QLineEdit>(dialog, name)->setText(text);
+  Child<QLineEdit>(dialog, name)->setText(text);
 }
 
 // Fields that pass every check before the cone page.
@@ -57,7 +36,7 @@ void complete(TFrmExportGef &d)
   setText(d, "ProjectIDE", QStringLiteral("P-1"));
   setText(d, "CompanyNE", QStringLiteral("Drillers"));
   setText(d, "CompanyNrE", QStringLiteral("42"));
-  child<QSpinBox>(d, "CountryE")->setValue(31);
+  Child<QSpinBox>(d, "CountryE")->setValue(31);
   setText(d, "FileOwnerE", QStringLiteral("crew"));
   setText(d, "TestIDE", QStringLiteral("CPT-9"));
   setText(d, "ZE", QStringLiteral("1.5"));
@@ -115,10 +94,10 @@ TEST_F(GefExportDialogTest, ChecksInOrderAndNoConePageWithoutDissipations)
   const Case cases[] = {
       {[](TFrmExportGef &d) { setText(d, "ProjectIDE", QStringLiteral("A,B")); },
        QStringLiteral("In project ID characters \",\\=#\" is not allowed.")},
-      {[](TFrmExportGef &d) { child<QSpinBox>(d, "CountryE")->setValue(0); },
+      {[](TFrmExportGef &d) { Child<QSpinBox>(d, "CountryE")->setValue(0); },
        QStringLiteral("Wrong country code.")},
       {[](TFrmExportGef &d) {
-         child<QLineEdit>(d, "ZSysE")->clear();
+         Child<QLineEdit>(d, "ZSysE")->clear();
          setText(d, "ZSysDesc", QString());
        },
        QStringLiteral("Height system description must be filled.")},
@@ -130,7 +109,7 @@ TEST_F(GefExportDialogTest, ChecksInOrderAndNoConePageWithoutDissipations)
     complete(dialog);
     c.change(dialog);
     user.shown.clear();
-    child<QPushButton>(dialog, "btnOK")->click();
+    Child<QPushButton>(dialog, "btnOK")->click();
     EXPECT_EQ(lastMessage(), c.message);
     EXPECT_NE(dialog.result(), QDialog::Accepted) << c.message.toStdString();
   }
@@ -138,30 +117,30 @@ TEST_F(GefExportDialogTest, ChecksInOrderAndNoConePageWithoutDissipations)
   TGefExportOptions options;
   FillGefExportOptions(test, options);
   TFrmExportGef dialog(test, options);
-  EXPECT_FALSE(child<QCheckBox>(dialog, "ExportDiss")->isEnabled());
-  EXPECT_FALSE(child<QCheckBox>(dialog, "ExportDiss")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(dialog, "ExportDiss")->isEnabled());
+  EXPECT_FALSE(Child<QCheckBox>(dialog, "ExportDiss")->isChecked());
   complete(dialog);
-  child<QLineEdit>(dialog, "ZSysE")->clear();
+  Child<QLineEdit>(dialog, "ZSysE")->clear();
   EXPECT_EQ(dialog.Options().ZSys, QStringLiteral("00000"));
   setText(dialog, "ZSysE", QStringLiteral("31000"));
   // The cone page stays empty: without dissipations it is not checked.
   user.shown.clear();
-  child<QPushButton>(dialog, "btnOK")->click();
+  Child<QPushButton>(dialog, "btnOK")->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted) << lastMessage().toStdString();
 }
 
 TEST_F(GefExportDialogTest, OkWritesAFileTheReaderReadsAndCancelWritesNone)
 {
   UseGefExportDialog();
-  whenShown<TFrmExportGef>([](TFrmExportGef &d) { d.reject(); });
+  WhenShown<TFrmExportGef>([](TFrmExportGef &d) { d.reject(); });
   const QString cancelled = dir.filePath(QStringLiteral("cancelled.gef"));
   EXPECT_FALSE(ExportGEF(&test, cancelled, true));
   EXPECT_FALSE(QFile::exists(cancelled));
 
-  whenShown<TFrmExportGef>([](TFrmExportGef &d) {
+  WhenShown<TFrmExportGef>([](TFrmExportGef &d) {
     complete(d);
-    child<QComboBox>(d, "cbColumnSeparator")->setCurrentIndex(2);
-    child<QPushButton>(d, "btnOK")->click();
+    Child<QComboBox>(d, "cbColumnSeparator")->setCurrentIndex(2);
+    Child<QPushButton>(d, "btnOK")->click();
   });
   const QString path = dir.filePath(QStringLiteral("out.gef"));
   ASSERT_TRUE(ExportGEF(&test, path, true));
@@ -180,10 +159,10 @@ TEST_F(GefExportDialogTest, BatchExportAsksOnlyWhenTheStoredSettingsFail)
 {
   UseGefExportDialog();
   int shown = 0;
-  whenShown<TFrmExportGef>([&shown](TFrmExportGef &d) {
+  WhenShown<TFrmExportGef>([&shown](TFrmExportGef &d) {
     ++shown;
     complete(d);
-    child<QPushButton>(d, "btnOK")->click();
+    Child<QPushButton>(d, "btnOK")->click();
   });
   // The header has no company name, nor do the settings: the dialog completes it.
   test.SetHeaderText(110, QString());

@@ -1,6 +1,7 @@
 #include "SoilBarExportDialog.h"
 
 #include "DaneSondowania.h"
+#include "DialogAnswers.h"
 #include "HeaderField.h"
 #include "MarventoHole.h"
 #include "PageFonts.h"
@@ -24,28 +25,6 @@
 
 namespace
 {
-
-// Answers the dialog of that type once it is the active modal window.
-template <class Dialog> void whenShown(std::function<void(Dialog &)> answer)
-{
-  auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [answer, poll](int tries) {
-    if (auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget())) {
-      answer(*dialog);
-      return;
-    }
-    if (tries > 0)
-      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(500); });
-}
-
-template <class T> T *child(QWidget &parent, const char *name)
-{
-  T *found = parent.findChild<T *>(QString::fromLatin1(name));
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
 
 class SoilBarExportDialog : public ProgramLikeFixture
 {
@@ -77,21 +56,21 @@ protected:
 TEST_F(SoilBarExportDialog, ChecksNameAndPositionAndOffersOnlyDontExport)
 {
   TfrmMarventoExport dialog(test);
-  auto *density = child<QComboBox>(dialog, "edID");
+  auto *density = Child<QComboBox>(dialog, "edID");
   ASSERT_EQ(density->count(), 1);
   EXPECT_EQ(density->itemText(0), QStringLiteral("Don't export"));
 
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-  child<QLineEdit>(dialog, "edHoleN")->setText(QStringLiteral("   "));
-  child<QPushButton>(dialog, "btnOK")->click();
+  Child<QLineEdit>(dialog, "edHoleN")->setText(QStringLiteral("   "));
+  Child<QPushButton>(dialog, "btnOK")->click();
   EXPECT_EQ(lastMessage(), QStringLiteral("Enter hole name"));
-  EXPECT_TRUE(child<QLineEdit>(dialog, "edHoleN")->hasFocus());
-  child<QLineEdit>(dialog, "edHoleN")->setText(QStringLiteral("S1"));
-  child<QLineEdit>(dialog, "edX")->setText(QStringLiteral("abc"));
-  child<QPushButton>(dialog, "btnOK")->click();
+  EXPECT_TRUE(Child<QLineEdit>(dialog, "edHoleN")->hasFocus());
+  Child<QLineEdit>(dialog, "edHoleN")->setText(QStringLiteral("S1"));
+  Child<QLineEdit>(dialog, "edX")->setText(QStringLiteral("abc"));
+  Child<QPushButton>(dialog, "btnOK")->click();
   EXPECT_EQ(lastMessage(), QStringLiteral("Enter X position"));
-  EXPECT_TRUE(child<QLineEdit>(dialog, "edX")->hasFocus());
+  EXPECT_TRUE(Child<QLineEdit>(dialog, "edX")->hasFocus());
   EXPECT_TRUE(dialog.isVisible());
 }
 
@@ -99,16 +78,16 @@ TEST_F(SoilBarExportDialog, CancelledSaveKeepsTheDialogAndOkWritesTheHoleFile)
 {
   const QString path = dir.filePath(QStringLiteral("hole.khf"));
   bool stayedOpen = false;
-  whenShown<TfrmMarventoExport>([&](TfrmMarventoExport &d) {
-    child<QLineEdit>(d, "edHoleN")->setText(QStringLiteral("S1"));
-    whenShown<QFileDialog>([](QFileDialog &save) { save.reject(); });
-    child<QPushButton>(d, "btnOK")->click();
+  WhenShown<TfrmMarventoExport>([&](TfrmMarventoExport &d) {
+    Child<QLineEdit>(d, "edHoleN")->setText(QStringLiteral("S1"));
+    WhenShown<QFileDialog>([](QFileDialog &save) { save.reject(); });
+    Child<QPushButton>(d, "btnOK")->click();
     stayedOpen = d.isVisible();
-    whenShown<QFileDialog>([path](QFileDialog &save) {
+    WhenShown<QFileDialog>([path](QFileDialog &save) {
       save.selectFile(path);
       QMetaObject::invokeMethod(&save, "accept");
     });
-    child<QPushButton>(d, "btnOK")->click();
+    Child<QPushButton>(d, "btnOK")->click();
   });
   EXPECT_TRUE(ShowSoilBarExport(test));
   EXPECT_TRUE(stayedOpen);
@@ -120,7 +99,7 @@ TEST_F(SoilBarExportDialog, CancelledSaveKeepsTheDialogAndOkWritesTheHoleFile)
 
 TEST_F(SoilBarExportDialog, ClosingWritesNothing)
 {
-  whenShown<TfrmMarventoExport>([](TfrmMarventoExport &d) { d.close(); });
+  WhenShown<TfrmMarventoExport>([](TfrmMarventoExport &d) { d.close(); });
   EXPECT_FALSE(ShowSoilBarExport(test));
   EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }

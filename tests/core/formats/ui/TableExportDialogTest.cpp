@@ -2,6 +2,7 @@
 
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
+#include "DialogAnswers.h"
 #include "Dissipation.h"
 #include "ImportExportSettings.h"
 #include "PageFonts.h"
@@ -24,28 +25,6 @@
 
 namespace
 {
-
-// Answers the dialog of that type once it is the active modal window.
-template <class Dialog> void whenShown(std::function<void(Dialog &)> answer)
-{
-  auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [answer, poll](int tries) {
-    if (auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget())) {
-      answer(*dialog);
-      return;
-    }
-    if (tries > 0)
-      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(500); });
-}
-
-template <class T> T *child(QWidget &parent, const char *name)
-{
-  T *found = parent.findChild<T *>(QString::fromLatin1(name));
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
 
 QStringList cells(QTableWidget *grid)
 {
@@ -121,17 +100,17 @@ TEST_F(TableExportDialog, SectionsMoveAndTickWithTheTable)
 {
   TTestTableExport e = exporter();
   TfrmCSVOut dialog(e);
-  auto *sections = child<QListWidget>(dialog, "lbSectionList");
-  auto *grid = child<QTableWidget>(dialog, "grCSVOut");
+  auto *sections = Child<QListWidget>(dialog, "lbSectionList");
+  auto *grid = Child<QTableWidget>(dialog, "grCSVOut");
   const QStringList original = cells(grid);
   EXPECT_TRUE(grid->item(1, 0) && grid->item(1, 0)->text() == QLatin1String("[HEADER]"));
   // Dissipation is not offered: the test has none, and its item cannot be moved.
   EXPECT_FALSE(sections->item(3)->flags() & Qt::ItemIsEnabled);
   sections->setCurrentRow(3);
-  EXPECT_FALSE(child<QPushButton>(dialog, "btnUpDownUp")->isEnabled());
+  EXPECT_FALSE(Child<QPushButton>(dialog, "btnUpDownUp")->isEnabled());
 
   sections->setCurrentRow(2);
-  child<QPushButton>(dialog, "btnUpDownUp")->click();
+  Child<QPushButton>(dialog, "btnUpDownUp")->click();
   EXPECT_EQ(sections->item(1)->text(), QStringLiteral("Classification"));
   // Header: an empty row, its title and two fields; the classification follows at once.
   ASSERT_NE(grid->item(3, 0), nullptr);
@@ -145,7 +124,7 @@ TEST_F(TableExportDialog, SectionsMoveAndTickWithTheTable)
   sections->item(2)->setCheckState(Qt::Checked);
   EXPECT_EQ(cells(grid), moved);
   ASSERT_EQ(sections->currentRow(), 1);
-  child<QPushButton>(dialog, "btnUpDownDown")->click();
+  Child<QPushButton>(dialog, "btnUpDownDown")->click();
   EXPECT_EQ(cells(grid), original) << "a reordered table holds no cells of the previous layout";
 }
 
@@ -153,22 +132,22 @@ TEST_F(TableExportDialog, SeparatorIsRequiredAndTabIsKeptForTheNextExport)
 {
   TTestTableExport e = exporter();
   TfrmCSVOut dialog(e);
-  child<QComboBox>(dialog, "cbSeparator")->setCurrentIndex(-1);
-  child<QPushButton>(dialog, "btnOK")->click();
+  Child<QComboBox>(dialog, "cbSeparator")->setCurrentIndex(-1);
+  Child<QPushButton>(dialog, "btnOK")->click();
   ASSERT_FALSE(user.shown.empty());
   EXPECT_EQ(user.shown.back().text, QStringLiteral("Select separator"));
   EXPECT_NE(dialog.result(), QDialog::Accepted);
 
   UseTableExportDialog();
   // Cancel writes nothing.
-  whenShown<TfrmCSVOut>([](TfrmCSVOut &d) { d.reject(); });
+  WhenShown<TfrmCSVOut>([](TfrmCSVOut &d) { d.reject(); });
   const QString cancelled = dir.filePath(QStringLiteral("cancelled.csv"));
   EXPECT_FALSE(ExportTestTable(&test, true, tftCSV, cancelled));
   EXPECT_FALSE(QFile::exists(cancelled));
 
-  whenShown<TfrmCSVOut>([](TfrmCSVOut &d) {
-    child<QComboBox>(d, "cbSeparator")->setCurrentText(QStringLiteral("Tab"));
-    child<QPushButton>(d, "btnOK")->click();
+  WhenShown<TfrmCSVOut>([](TfrmCSVOut &d) {
+    Child<QComboBox>(d, "cbSeparator")->setCurrentText(QStringLiteral("Tab"));
+    Child<QPushButton>(d, "btnOK")->click();
   });
   const QString path = dir.filePath(QStringLiteral("out.csv"));
   ASSERT_TRUE(ExportTestTable(&test, true, tftCSV, path));
@@ -179,23 +158,23 @@ TEST_F(TableExportDialog, SeparatorIsRequiredAndTabIsKeptForTheNextExport)
 
   TTestTableExport next = exporter();
   TfrmCSVOut again(next);
-  EXPECT_EQ(child<QComboBox>(again, "cbSeparator")->currentText(), QStringLiteral("Tab"));
+  EXPECT_EQ(Child<QComboBox>(again, "cbSeparator")->currentText(), QStringLiteral("Tab"));
   TfrmCSVSeparator separator;
-  EXPECT_EQ(child<QComboBox>(separator, "cbSeparator")->currentText(), QStringLiteral("Tab"));
-  child<QComboBox>(separator, "cbSeparator")->setCurrentText(QStringLiteral(";"));
-  child<QPushButton>(separator, "btnOK")->click();
+  EXPECT_EQ(Child<QComboBox>(separator, "cbSeparator")->currentText(), QStringLiteral("Tab"));
+  Child<QComboBox>(separator, "cbSeparator")->setCurrentText(QStringLiteral(";"));
+  Child<QPushButton>(separator, "btnOK")->click();
   EXPECT_EQ(CSVSettings->CSVExportSeparator, QChar(u';'));
 }
 
 TEST_F(TableExportDialog, ChangedFileTypeAsksForANameWithItsExtension)
 {
   UseTableExportDialog();
-  whenShown<TfrmCSVOut>([](TfrmCSVOut &d) {
-    child<QComboBox>(d, "cbFileType")->setCurrentIndex(tftHTML);
-    child<QPushButton>(d, "btnOK")->click();
+  WhenShown<TfrmCSVOut>([](TfrmCSVOut &d) {
+    Child<QComboBox>(d, "cbFileType")->setCurrentIndex(tftHTML);
+    Child<QPushButton>(d, "btnOK")->click();
   });
   QStringList filters;
-  whenShown<QFileDialog>([&filters](QFileDialog &d) {
+  WhenShown<QFileDialog>([&filters](QFileDialog &d) {
     filters = d.nameFilters();
     d.reject();
   });

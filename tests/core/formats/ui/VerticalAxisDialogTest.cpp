@@ -1,6 +1,7 @@
 #include "VerticalAxisDialog.h"
 
 #include "DaneSondowania.h"
+#include "DialogAnswers.h"
 #include "Kanal.h"
 #include "PageFonts.h"
 #include "ProgramLikeFixture.h"
@@ -26,28 +27,13 @@ protected:
     ProgramLikeFixture::SetUp();
   }
 };
-
-// Answers the dialog once it is the active modal window.
-void whenShown(std::function<void(TfrmSelectDepth &)> answer)
-{
-  auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [answer, poll](int tries) {
-    if (auto *dialog = dynamic_cast<TfrmSelectDepth *>(QApplication::activeModalWidget())) {
-      answer(*dialog);
-      return;
-    }
-    if (tries > 0)
-      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(500); });
-}
 } // namespace
 
 TEST_F(VerticalAxisDialog, DepthNeedsTheInclinationAndOnlyOkLeaves)
 {
   TDaneSondowania test;
   bool lengthOnly = false;
-  whenShown([&](TfrmSelectDepth &d) {
+  WhenShown<TfrmSelectDepth>([&](TfrmSelectDepth &d) {
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Veritcal axis settings"));
     EXPECT_EQ(d.FN()->text(), QStringLiteral("/data/a.gef"));
     EXPECT_TRUE(d.UseLength()->isChecked());
@@ -63,7 +49,7 @@ TEST_F(VerticalAxisDialog, DepthNeedsTheInclinationAndOnlyOkLeaves)
 
   test.SetCount(2);
   ASSERT_NE(test.NewChannel(6), nullptr);
-  whenShown([](TfrmSelectDepth &d) {
+  WhenShown<TfrmSelectDepth>([](TfrmSelectDepth &d) {
     EXPECT_TRUE(d.UseDepth()->isEnabled());
     QTest::mouseClick(d.UseDepth(), Qt::LeftButton);
     QTest::mouseClick(d.BitBtn1(), Qt::LeftButton);
