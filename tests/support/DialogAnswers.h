@@ -14,14 +14,16 @@
 // Runs the answer on the dialog of that type once it is the active modal window (for 5 s at most).
 template <class Dialog> void WhenShown(std::function<void(Dialog &)> answer)
 {
+  // The pending timer holds the only strong reference, so the poll is freed once it stops.
   auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [answer, poll](int tries) {
+  std::weak_ptr<std::function<void(int)>> weak = poll;
+  *poll = [answer, weak](int tries) {
     if (auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget())) {
       answer(*dialog);
       return;
     }
-    if (tries > 0)
-      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
+    if (auto self = weak.lock(); self && tries > 0)
+      QTimer::singleShot(10, [self, tries] { (*self)(tries - 1); });
   };
   QTimer::singleShot(0, [poll] { (*poll)(500); });
 }
