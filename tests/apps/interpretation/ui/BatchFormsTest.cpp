@@ -3,6 +3,7 @@
 #include "SondrelMainWindow.h"
 #include "WindowFixture.h"
 
+#include "ConfigFolder.h"
 #include "DialogAnswers.h"
 #include "GEFExport.h"
 #include "GefExportDialog.h"
@@ -15,7 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -50,6 +53,8 @@ TEST_F(BatchForms, MacroFiveAsksToSaveClosesTheTestAndRunsTheFiles)
     types->setCurrentIndex(types->findText(QStringLiteral("GEF")));
     dlg.findChild<QPushButton *>(QStringLiteral("btnAddAll"))->click();
     dlg.findChild<QCheckBox *>(QStringLiteral("cbDontClassify"))->setChecked(true);
+    dlg.findChild<QLineEdit *>(QStringLiteral("edMinimumLayer"))->setText(QStringLiteral("0.25"));
+    dlg.findChild<QRadioButton *>(QStringLiteral("rgSaving1"))->setChecked(true);
     dlg.findChild<QPushButton *>(QStringLiteral("btnExecute"))->click();
   });
   m5->trigger();
@@ -64,6 +69,17 @@ TEST_F(BatchForms, MacroFiveAsksToSaveClosesTheTestAndRunsTheFiles)
   EXPECT_FALSE(window.Shell().TestOpen());
   ASSERT_FALSE(answers.progress.isEmpty());
   EXPECT_EQ(answers.progress.front(), QStringLiteral("Wait for macro"));
+
+  // The confirmed choices are the program's: the thin-layer macro sees the thickness, and they
+  // reach sondrel.ini when the program closes.
+  EXPECT_DOUBLE_EQ(Macro5IniSettings().MinimumLayer, 0.25);
+  EXPECT_TRUE(window.close());
+  QFile ini(GetConfigDirectory() + QStringLiteral("sondrel.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  const QByteArray text = ini.readAll();
+  EXPECT_TRUE(text.contains("FileOverwrite=1")) << text.constData();
+  EXPECT_TRUE(text.contains("MinimumLayer=0.25")) << text.constData();
+  EXPECT_TRUE(text.contains(("DestinationDir=" + target + u'/').toUtf8())) << text.constData();
 }
 
 TEST_F(BatchForms, FileExportAsksTheGefOptionsThroughTheDialog)
