@@ -37,6 +37,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace
 {
 constexpr double FeetToMetres = 0.3048;
@@ -756,7 +758,8 @@ void UseMacro5Forms(TMacro5Run &run, TDaneSondowania &test, QWidget *parent)
     double shown = test.GetValue(65, value);
     if (!AskFirstLayerDensity(test, shown))
       return false;
-    value = test.SetValue(65, shown);
+    // An empty answer means the default unit weight.
+    value = std::isnan(shown) ? DefaultFirstLayerValue : test.SetValue(65, shown);
     return true;
   };
 }

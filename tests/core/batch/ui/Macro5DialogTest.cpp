@@ -13,6 +13,7 @@
 #include "Macro5IniSettings.h"
 #include "PageFonts.h"
 #include "ProgramLikeFixture.h"
+#include "TestFileLoader.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
@@ -445,4 +446,30 @@ TEST_F(Macro5Dialog, CancelRunsNothingAndKeepsTheSettings)
   EXPECT_EQ(Macro5Settings().VerticalAxisMode, 0);
   EXPECT_TRUE(answers.progress.isEmpty());
   EXPECT_TRUE(QDir(target).isEmpty());
+}
+
+TEST_F(Macro5Dialog, PredrilledFilesAskTheFirstLayerDensityThroughTheDataForm)
+{
+  // A real test saved in the program's own format with 1.5 m predrilled.
+  {
+    TDaneSondowania pre;
+    QString folder;
+    ASSERT_TRUE(
+        LoadTestFile(pre, ffGEF1_0_0, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder));
+    pre.SetHeaderNative(104, 1.5);
+    pre.FileName = source + QStringLiteral("/pre.xcpd");
+    ASSERT_TRUE(SaveTestFile(pre, cpdXML));
+  }
+
+  TMacro5Dlg dlg(*GlobalTest);
+  chooseType(dlg, QStringLiteral("Pentara files"));
+  (Child<QPushButton>(dlg, "btnAddAll"))->click();
+  Child<QCheckBox>(dlg, "cbDontClassify")->setChecked(true);
+  execute(dlg);
+  ASSERT_EQ(dlg.result(), QDialog::Accepted) << lastMessage().toStdString();
+  answers.queueText(QStringLiteral("18.5"));
+  dlg.Execute();
+  ASSERT_TRUE(answers.prompts.contains(QStringLiteral("First layer density")))
+      << dlg.ListaKom.join('\n').toStdString();
+  EXPECT_NEAR(GlobalTest->GetValue(65, Macro5IniSettings().FirstLayerValue), 18.5, 1e-9);
 }
