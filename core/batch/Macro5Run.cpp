@@ -178,6 +178,7 @@ void TMacro5Run::Execute()
     folder += u'/';
   for (int i = 0; i < m_form.SelectedFiles.size(); ++i) {
     const QString path = folder + m_form.SelectedFiles[i];
+    ui::UpdateProgressMessage(path);
     // An error escaping one file fails that file only; the run goes on.
     try {
       if (!ExecuteFile(path, i, Log))
@@ -190,8 +191,12 @@ void TMacro5Run::Execute()
       Failed = true;
     }
   }
-  if (Failed)
-    ui::current().message(ui::MessageKind::Error, Log.join(QStringLiteral("\r\n")), ui::Ok);
+  if (Failed) {
+    if (Services.ShowErrorList)
+      Services.ShowErrorList(Log);
+    else
+      ui::current().message(ui::MessageKind::Error, Log.join(QStringLiteral("\r\n")), ui::Ok);
+  }
   saveClassification = rememberedSwitch;
   if (eval4)
     eval4->SetDisplaySettings(true);
@@ -223,7 +228,8 @@ bool TMacro5Run::process(const QString &fileName, QStringList &log)
   RemoveDissipations(&m_test, m_settings.RemoveDissConditions);
 
   const TMacro5Overwrite &water = m_settings.WaterTableOverride;
-  if (water.Mode == omAlwaysOverwrite || (water.Mode == omWhenNotExists && std::isnan(m_test.HeaderNative(106))))
+  if (water.Mode == omAlwaysOverwrite ||
+      (water.Mode == omWhenNotExists && std::isnan(m_test.HeaderNative(106))))
     m_test.SetHeaderNative(106, water.FloatValue);
 
   setVerticalAxis(fileName);
@@ -323,8 +329,10 @@ void TMacro5Run::setVerticalAxis(const QString &fileName)
     break;
   case 2: {
     const int answer =
-        ui::current().chooseItem(fileName, {QStringLiteral("Use length"), QStringLiteral("Use depth")},
-                                 m_test.DepthStyle == dsDepth ? 1 : 0);
+        Services.ChooseVerticalAxis
+            ? Services.ChooseVerticalAxis(fileName)
+            : ui::current().chooseItem(fileName, {QStringLiteral("Use length"), QStringLiteral("Use depth")},
+                                       m_test.DepthStyle == dsDepth ? 1 : 0);
     if (answer == 0)
       SetLength(m_test);
     else if (answer == 1)
@@ -438,8 +446,11 @@ bool TMacro5Run::destination(QStringList &log)
     return false;
   default: {
     QString chosen = target;
-    if (ui::current().inputText(QStringLiteral("Save as"), Macro5SaveFilter(m_form.Output), chosen) &&
-        !chosen.trimmed().isEmpty() &&
+    const bool answered =
+        Services.AskSaveName
+            ? Services.AskSaveName(Macro5SaveFilter(m_form.Output), chosen)
+            : ui::current().inputText(QStringLiteral("Save as"), Macro5SaveFilter(m_form.Output), chosen);
+    if (answered && !chosen.trimmed().isEmpty() &&
         (!QFileInfo::exists(chosen) || chosen == target ||
          ui::confirm(QStringLiteral("%1 already exists.\r\nDo you want to replace it?").arg(chosen)))) {
       m_test.FileName = chosen;

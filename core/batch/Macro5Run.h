@@ -21,6 +21,12 @@ struct TMacro5Services {
   std::function<void(TDaneSondowania &)> ApplyDepthCorrection;
   std::function<bool(TDaneSondowania &)> RunSelectedEvaluations;
   std::function<void(TDaneSondowania &, const std::vector<int> &channels)> CalculateCharacteristicValues;
+  // The run's questions; unset, they go through the user-interaction layer. ChooseVerticalAxis
+  // gives 0 for length, 1 for depth; AskSaveName gets the save filter ("name (mask)|mask") and the
+  // proposed name, false when cancelled; ShowErrorList shows the log of a run in which a file failed.
+  std::function<int(const QString &fileName)> ChooseVerticalAxis;
+  std::function<bool(const QString &filter, QString &fileName)> AskSaveName;
+  std::function<void(const QStringList &log)> ShowErrorList;
 };
 
 // Removes the dissipation tests that lie too shallow or ran too short; the number removed.

@@ -1,6 +1,7 @@
 #include "Macro5Settings.h"
 
 #include "Eval.h"
+#include "EvalSettings.h"
 #include "Evaluations.h"
 #include "NumberText.h"
 #include "UserInteraction.h"
@@ -79,15 +80,6 @@ bool ValidateMacro5(TMacro5Form &form, TMacro5Settings &settings, TMacro5IniSett
   if (form.SelectedFiles.isEmpty())
     return fail(QStringLiteral("Select somme files first"), page, "File list");
 
-  settings.ZeroSpikesReduction = form.ZeroSpikesReduction;
-  settings.VerticalAxisMode = form.VerticalAxisMode;
-  static const TOverwriteMode waterModes[] = {omUseExisting, omAlwaysOverwrite, omWhenNotExists};
-  settings.WaterTableOverride.Mode = waterModes[std::clamp(form.WaterDepthItem, 0, 2)];
-  double water = 0;
-  if (!readNumber(form.WaterValue, water))
-    water = 0;
-  settings.WaterTableOverride.FloatValue = form.DepthInFeet ? water * 0.3048 : water;
-
   if (!form.DontProcessClassification && form.U2Option == mu2Skip)
     return fail(QStringLiteral("Channel u2 should be completed.") + u'\r' +
                     QStringLiteral("Choose option u2=0 or u2=Uh."),
@@ -110,12 +102,7 @@ bool ValidateMacro5(TMacro5Form &form, TMacro5Settings &settings, TMacro5IniSett
   form.AreaA = a;
   form.AreaB = b;
 
-  ini.FileOverwrite = form.SavingOption;
-  ini.Macro5Output = form.Output;
-  ini.Macro5U2 = form.U2Option;
-  ini.DestinationDirLock = form.DestinationDirLock;
-  ini.DestinationDir = destination.endsWith(u'/') ? destination : destination + u'/';
-  form.DestinationDir = ini.DestinationDir;
+  const QString destinationDir = destination.endsWith(u'/') ? destination : destination + u'/';
 
   bool ok = true;
   form.SrcChan.fill(-1);
@@ -151,6 +138,25 @@ bool ValidateMacro5(TMacro5Form &form, TMacro5Settings &settings, TMacro5IniSett
                   "Characteristic values");
   }
 
+  if (!ok)
+    return false;
+
+  // Stored only once every check has passed, so a refused Execute followed by Cancel keeps the
+  // settings the dialog opened with.
+  settings.ZeroSpikesReduction = form.ZeroSpikesReduction;
+  settings.VerticalAxisMode = form.VerticalAxisMode;
+  static const TOverwriteMode waterModes[] = {omUseExisting, omAlwaysOverwrite, omWhenNotExists};
+  settings.WaterTableOverride.Mode = waterModes[std::clamp(form.WaterDepthItem, 0, 2)];
+  double water = 0;
+  if (!readNumber(form.WaterValue, water))
+    water = 0;
+  settings.WaterTableOverride.FloatValue = form.DepthInFeet ? water * 0.3048 : water;
+  ini.FileOverwrite = form.SavingOption;
+  ini.Macro5Output = form.Output;
+  ini.Macro5U2 = form.U2Option;
+  ini.DestinationDirLock = form.DestinationDirLock;
+  ini.DestinationDir = destinationDir;
+  form.DestinationDir = destinationDir;
   ini.Macro5Seqence = form.RemoveThinLayersFirst;
   ini.FirstLayerAsk = form.FirstLayerAsk;
   ini.FirstLayerValue = form.FirstLayerValue;
@@ -161,11 +167,14 @@ bool ValidateMacro5(TMacro5Form &form, TMacro5Settings &settings, TMacro5IniSett
 
   if (ListaOcen)
     if (auto *eval4 = dynamic_cast<TEval4 *>(ListaOcen->GetByEvalNumber(4)); eval4 && eval4->Selected) {
-      const int required = eval4->NkSource() == nkFromEval41   ? 41
-                           : eval4->NkSource() == nkFromEval42 ? 42
-                                                               : 0;
-      if (TEval *other = required ? ListaOcen->GetByEvalNumber(required) : nullptr)
-        other->Selected = true;
+      CurrentEvalSettings().Eval4Settings(*eval4);
+      if (eval4->Selected) {
+        const int required = eval4->NkSource() == nkFromEval41   ? 41
+                             : eval4->NkSource() == nkFromEval42 ? 42
+                                                                 : 0;
+        if (TEval *other = required ? ListaOcen->GetByEvalNumber(required) : nullptr)
+          other->Selected = true;
+      }
     }
-  return ok;
+  return true;
 }

@@ -108,8 +108,9 @@ QString Macro5OutputExtension(int output); // ".xcpd", ".ags", ...
 QString CheckCopyDestination(const QString &text);
 
 // The checks of "Execute", in order. Every failing check shows its message through the
-// user-interaction layer; page receives the page to show. On success the settings, the INI
-// choices and the form's channel pairs are stored. checkEvaluationParameters stands for the
-// evaluation-parameter check of the channel operations (skipped when empty).
+// user-interaction layer; page receives the page to show. Only when every check passed are the
+// settings, the INI choices and the form's channel pairs stored, and a selected evaluation 4 shows
+// its settings once (CurrentEvalSettings). checkEvaluationParameters stands for the
+// evaluation-parameter check (skipped when empty).
 bool ValidateMacro5(TMacro5Form &form, TMacro5Settings &settings, TMacro5IniSettings &ini,
                     QString *page = nullptr, const std::function<bool()> &checkEvaluationParameters = {});

@@ -377,6 +377,8 @@ bool SaveGefExportOptions(TDaneSondowania &Test, const TGefExportOptions &o, QSt
     return false;
   }
   s.ColumnSep = GefSeparatorItems()[o.SeparatorItem].at(0);
+  // The next export preselects the separator chosen now.
+  s.SeparatorIndex = o.SeparatorItem;
   if (THeaderField *fileDate = Test.GetHeaderField(113))
     fileDate->SetNativeValue(DateToDateTimeNumber(o.FileDate));
   SaveGEFSettings(InOutConfigFileName());

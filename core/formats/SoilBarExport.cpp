@@ -178,7 +178,8 @@ bool BuildSoilBarHole(const TSoilBarExportForm &form, const TDaneSondowania &tes
 }
 
 bool ExportSoilBarToFile(const TSoilBarExportForm &form, const TDaneSondowania &test,
-                         int classificationPosition, QString *writtenFile)
+                         int classificationPosition, QString *writtenFile,
+                         const std::function<bool(QString &fileName)> &askFileName)
 {
   TMarventoHole hole;
   QString message, focus;
@@ -187,9 +188,10 @@ bool ExportSoilBarToFile(const TSoilBarExportForm &form, const TDaneSondowania &
     return false;
   }
   QString fileName;
-  if (!ui::current().inputText(QStringLiteral("Export soilbar"),
-                               QStringLiteral("Kestrand hole files (*.khf)"), fileName) ||
-      fileName.trimmed().isEmpty())
+  const bool answered = askFileName ? askFileName(fileName)
+                                    : ui::current().inputText(QStringLiteral("Export soilbar"),
+                                                              QStringLiteral("Kestrand hole files (*.khf)"), fileName);
+  if (!answered || fileName.trimmed().isEmpty())
     return false;
   if (QFileInfo(fileName).suffix().isEmpty())
     fileName += QStringLiteral(".khf");

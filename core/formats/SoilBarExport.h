@@ -51,6 +51,8 @@ bool BuildSoilBarHole(const TSoilBarExportForm &form, const TDaneSondowania &tes
 
 // OK of the dialog with the save-as step: builds the hole (showing a failed check), asks for the
 // file name (".khf" added when missing, a question before overwriting) and writes the file. True
-// when written; false leaves the dialog open.
+// when written; false leaves the dialog open. askFileName is the save dialog (false on cancel);
+// without it the name is asked through the user-interaction layer.
 bool ExportSoilBarToFile(const TSoilBarExportForm &form, const TDaneSondowania &test,
-                         int classificationPosition, QString *writtenFile = nullptr);
+                         int classificationPosition, QString *writtenFile = nullptr,
+                         const std::function<bool(QString &fileName)> &askFileName = {});

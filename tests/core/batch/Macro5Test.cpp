@@ -90,8 +90,14 @@ TEST_F(Macro5, ExecuteChecksInOrder)
     c.change(f);
     user.shown.clear();
     QString page;
+    f.WaterDepthItem = 1;
+    f.SavingOption = msSkip;
     EXPECT_FALSE(ValidateMacro5(f, settings, ini, &page)) << c.message.toStdString();
     EXPECT_EQ(lastMessage(), c.message);
+    // A refused Execute stores nothing, so Cancel afterwards keeps what the dialog opened with.
+    EXPECT_EQ(settings.WaterTableOverride.Mode, omSkipFile);
+    EXPECT_EQ(ini.FileOverwrite, msOverwrite);
+    EXPECT_TRUE(ini.DestinationDir.isEmpty());
   }
 
   // Confirmed: the destination gets its "/", the water value is stored in metres.

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cmath>
@@ -47,6 +48,8 @@ public:
       shown << modal->objectName();
       if (m_inspect)
         m_inspect(modal);
+      if (!modal->isVisible())
+        return;
       if (auto *dialog = qobject_cast<QDialog *>(modal))
         dialog->reject();
       else
@@ -157,7 +160,12 @@ TEST_F(SondrelMenus, EveryMenuItemRunsOnALoadedTest)
     return {dir.filePath(request.DialogName + "-" + request.Proposed), 0};
   };
   answers.queueText(QStringLiteral("Every item"));
-  ModalCloser closer;
+  // "Export test" is confirmed, so the export writes its file.
+  ModalCloser closer([](QWidget *modal) {
+    if (modal->objectName() == QLatin1String("frmCSVOut"))
+      if (auto *ok = modal->findChild<QPushButton *>(QStringLiteral("btnOK")))
+        ok->click();
+  });
   ASSERT_FALSE(window.ClassificationsMenu()->actions().isEmpty());
   const QString lastMethod = window.ClassificationsMenu()->actions().last()->text();
 

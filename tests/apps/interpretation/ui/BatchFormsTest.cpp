@@ -1,0 +1,107 @@
+// The batch macro started from the main window's Macros menu.
+#include "Macro5Dialog.h"
+#include "SondrelMainWindow.h"
+#include "WindowFixture.h"
+
+#include "ConfigFolder.h"
+#include "DialogAnswers.h"
+#include "GEFExport.h"
+#include "GefExportDialog.h"
+#include "InterpretationShell.h"
+#include "Macro5IniSettings.h"
+#include "TableExport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class BatchForms : public SondrelWindowFixture
+{
+};
+
+TEST_F(BatchForms, MacroFiveAsksToSaveClosesTheTestAndRunsTheFiles)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "open.gef")));
+  const QString source = dir.filePath(QStringLiteral("batch"));
+  const QString target = dir.filePath(QStringLiteral("out"));
+  ASSERT_TRUE(QDir().mkpath(source));
+  ASSERT_TRUE(QDir().mkpath(target));
+  ASSERT_TRUE(
+      QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), source + QStringLiteral("/cpt.gef")));
+  Macro5IniSettings().CPTFileListDir = source + u'/';
+  Macro5IniSettings().DestinationDir = target + u'/';
+  Macro5IniSettings().DestinationDirLock = true;
+  Macro5IniSettings().Macro5U2 = 1;
+
+  QAction *m5 = window.Action("macroM5");
+  ASSERT_NE(m5, nullptr);
+  EXPECT_TRUE(m5->isEnabled());
+  answers.queueAnswer(ui::No);
+  WhenShown<TMacro5Dlg>([](TMacro5Dlg &dlg) {
+    auto *types = dlg.findChild<QComboBox *>(QStringLiteral("cbFileType"));
+    types->setCurrentIndex(types->findText(QStringLiteral("GEF")));
+    dlg.findChild<QPushButton *>(QStringLiteral("btnAddAll"))->click();
+    dlg.findChild<QCheckBox *>(QStringLiteral("cbDontClassify"))->setChecked(true);
+    dlg.findChild<QLineEdit *>(QStringLiteral("edMinimumLayer"))->setText(QStringLiteral("0.25"));
+    dlg.findChild<QRadioButton *>(QStringLiteral("rgSaving1"))->setChecked(true);
+    dlg.findChild<QPushButton *>(QStringLiteral("btnExecute"))->click();
+  });
+  m5->trigger();
+
+  QStringList shown;
+  for (const auto &message : answers.shown)
+    shown << message.text;
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.front(), QStringLiteral("Save current file?"));
+  EXPECT_EQ(shown.back(), QStringLiteral("Macro M5 finished"));
+  EXPECT_TRUE(QFile::exists(target + QStringLiteral("/cpt.xcpd")));
+  EXPECT_FALSE(window.Shell().TestOpen());
+  ASSERT_FALSE(answers.progress.isEmpty());
+  EXPECT_EQ(answers.progress.front(), QStringLiteral("Wait for macro"));
+
+  // The confirmed choices are the program's: the thin-layer macro sees the thickness, and they
+  // reach sondrel.ini when the program closes.
+  EXPECT_DOUBLE_EQ(Macro5IniSettings().MinimumLayer, 0.25);
+  EXPECT_TRUE(window.close());
+  QFile ini(GetConfigDirectory() + QStringLiteral("sondrel.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  const QByteArray text = ini.readAll();
+  EXPECT_TRUE(text.contains("FileOverwrite=1")) << text.constData();
+  EXPECT_TRUE(text.contains("MinimumLayer=0.25")) << text.constData();
+  EXPECT_TRUE(text.contains(("DestinationDir=" + target + u'/').toUtf8())) << text.constData();
+}
+
+TEST_F(BatchForms, FileExportAsksTheGefOptionsThroughTheDialog)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "open.gef")));
+  ASSERT_TRUE(GefExportDialog());
+  ASSERT_TRUE(TableExportHooks().ShowDialog);
+  bool shown = false;
+  QTimer::singleShot(0, [&shown] {
+    if (auto *dialog = dynamic_cast<TFrmExportGef *>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->reject();
+    }
+  });
+  const QString path = dir.filePath(QStringLiteral("out.gef"));
+  EXPECT_FALSE(ExportGEF(&window.Shell().Test(), path, true));
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(QFile::exists(path));
+  program.reset();
+  EXPECT_FALSE(GefExportDialog()) << "no dialog of a closed window stays plugged in";
+  EXPECT_FALSE(TableExportHooks().ShowDialog);
+}
+
+} // namespace
