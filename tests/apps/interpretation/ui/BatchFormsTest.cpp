@@ -88,6 +88,9 @@ TEST_F(BatchForms, FileExportAsksTheGefOptionsThroughTheDialog)
   ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "open.gef")));
   ASSERT_TRUE(GefExportDialog());
   ASSERT_TRUE(TableExportHooks().ShowDialog);
+  // The batch reaches the formula editor and shows its log in the error list.
+  EXPECT_TRUE(Macro5Forms().ShowFormulaEditor);
+  EXPECT_TRUE(Macro5Forms().ShowErrorList);
   bool shown = false;
   QTimer::singleShot(0, [&shown] {
     if (auto *dialog = dynamic_cast<TFrmExportGef *>(QApplication::activeModalWidget())) {
@@ -102,6 +105,7 @@ TEST_F(BatchForms, FileExportAsksTheGefOptionsThroughTheDialog)
   program.reset();
   EXPECT_FALSE(GefExportDialog()) << "no dialog of a closed window stays plugged in";
   EXPECT_FALSE(TableExportHooks().ShowDialog);
+  EXPECT_FALSE(Macro5Forms().ShowErrorList);
 }
 
 } // namespace
