@@ -1,6 +1,9 @@
 #include "TableExportDialog.h"
 
+#include "CPTHeaderDialogs.h"
+#include "DaneSondowania.h"
 #include "FormControls.h"
+#include "GlobalObjects.h"
 #include "ImportExportSettings.h"
 #include "UserInteraction.h"
 
@@ -52,9 +55,8 @@ TfrmCSVOut::TfrmCSVOut(TTestTableExport &exporter, QWidget *parent) : QDialog(pa
   side->addLayout(sections);
   auto *favourites = new QPushButton(QStringLiteral("Select header elements"), this);
   favourites->setObjectName(QStringLiteral("btnSelectHeaderElements"));
-  // The favourite-header dialog belongs to the header forms.
-  favourites->setEnabled(false);
-  favourites->setToolTip(QStringLiteral("Not available in this version"));
+  favourites->setEnabled(m_exporter.FDane && m_exporter.FDane->Header && favouriteList());
+  connect(favourites, &QPushButton::clicked, this, [this] { btnSelectHeaderElementsClick(); });
   side->addWidget(favourites);
   auto *options = new QFormLayout;
   cbFileType = new QComboBox(this);
@@ -201,4 +203,25 @@ void UseTableExportDialog(QWidget *parent)
     fileName = dialog.selectedFiles().constFirst();
     return true;
   };
+}
+
+// The list the exporter takes its header fields from: the program's, else the test's settings'.
+TFavoriteList *TfrmCSVOut::favouriteList() const
+{
+  if (GlobalFavoriteHeaderFields)
+    return GlobalFavoriteHeaderFields;
+  const TDaneSondowania *test = m_exporter.FDane;
+  return test && test->CFG ? test->CFG->FavoriteHeaderFields : nullptr;
+}
+
+void TfrmCSVOut::btnSelectHeaderElementsClick()
+{
+  TFavoriteList *favourites = favouriteList();
+  // The dialog only ticks field IDs into the favourite list; the header itself is not changed.
+  auto *header = const_cast<TCPTHeader *>(m_exporter.FDane->Header.get());
+  if (!favourites || !SelectHeaderFavorites(header, favourites, this))
+    return;
+  m_exporter.HeaderFields = favourites->Items();
+  m_exporter.FillData();
+  showTable();
 }

@@ -9,6 +9,7 @@ class QComboBox;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
+class TFavoriteList;
 
 class TfrmCSVOut : public QDialog
 {
@@ -16,10 +17,13 @@ public:
   explicit TfrmCSVOut(TTestTableExport &exporter, QWidget *parent = nullptr);
 
   void btnOKClick();
+  // The favourite header elements of the header section, from the header forms' dialog.
+  void btnSelectHeaderElementsClick();
   void btnUpDownUpClick() { move(-1); }
   void btnUpDownDownClick() { move(+1); }
 
 private:
+  TFavoriteList *favouriteList() const;
   void fillSections();
   void showTable();
   void move(int delta);

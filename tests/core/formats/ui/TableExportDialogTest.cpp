@@ -1,5 +1,6 @@
 #include "TableExportDialog.h"
 
+#include "CPTHeaderDialogs.h"
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "DialogAnswers.h"
@@ -181,4 +182,29 @@ TEST_F(TableExportDialog, ChangedFileTypeAsksForANameWithItsExtension)
   EXPECT_FALSE(ExportTestTable(&test, true, tftCSV, dir.filePath(QStringLiteral("out.csv"))));
   EXPECT_EQ(filters, QStringList{"HTML files (*.html)"});
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.csv"))));
+}
+
+TEST_F(TableExportDialog, SelectedHeaderElementsRebuildTheHeaderSection)
+{
+  TFavoriteList favourites;
+  favourites.Add(1);
+  favourites.Add(100);
+  context.FavoriteHeaderFields = &favourites;
+  TTestTableExport e(&test);
+  e.SetAvailableItems();
+  e.FillData();
+  TfrmCSVOut dialog(e);
+  auto *grid = Child<QTableWidget>(dialog, "grCSVOut");
+  auto *select = Child<QPushButton>(dialog, "btnSelectHeaderElements");
+  ASSERT_TRUE(select->isEnabled());
+  const int rowsBefore = grid->rowCount();
+  WhenShown<TfrmCPTHeaderFavorities>([](TfrmCPTHeaderFavorities &favouritesDialog) {
+    favouritesDialog.SelectAll();
+    favouritesDialog.Confirm();
+  });
+  select->click();
+  EXPECT_GT(favourites.Count(), 2);
+  EXPECT_EQ(e.HeaderFields, favourites.Items());
+  EXPECT_GT(grid->rowCount(), rowsBefore) << "every header field now has its row";
+  context.FavoriteHeaderFields = nullptr;
 }
