@@ -1,0 +1,73 @@
+#pragma once
+// The data module: one named connection to the geotechnical database, opened and checked when the
+// module is created. Opening checks the identity row and the structure version, completes the
+// layer-property list with the built-in properties and checks every table the module works on.
+#include "ConnectionSettings.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <vector>
+
+class TPropertyDefinitions;
+
+struct TSoilSymbolMethod {
+  int ID;
+  QString Name;
+  QString Description;
+};
+
+class TdbModule
+{
+public:
+  // Shows the connection settings for editing (with the "&Close application" button when asked);
+  // true when the user confirmed.
+  using TShowConnectionSettings = std::function<bool(TConnectionSettings &, bool aShowCloseButton)>;
+
+  TdbModule(TConnectionSettings &aSettings, const TPropertyDefinitions *aLayerProperties,
+            TShowConnectionSettings aShowConnectionSettings, bool aReadOnly = false);
+  ~TdbModule();
+  TdbModule(const TdbModule &) = delete;
+  TdbModule &operator=(const TdbModule &) = delete;
+
+  // The creation sequence: open, else offer the settings once more; false when the program must end.
+  bool DataModuleCreate();
+  bool OpenDatabase();
+  bool CloseDatabase();
+
+  QSqlDatabase Connection() const;
+  const QString &ConnectionName() const { return m_connectionName; }
+  QUuid DatabaseID() const { return m_databaseID; }
+
+  bool AdminMode = false;
+  QString PasswordFile; // the pgpass file server connections name; DefaultPasswordFile() unless set
+  std::vector<TSoilSymbolMethod> tbSoilSymbolMethods;
+
+  // The tables the module opens, in the order it opens them.
+  static const QStringList &ModuleTables();
+
+private:
+  bool CheckDatabaseID();
+  bool CheckDatabaseVersion();
+  bool SyncLayerPropertyList();
+  bool OpenTables();
+  bool retryAfterDialog();
+  void closeConnection();
+
+  TConnectionSettings &m_settings;
+  const TPropertyDefinitions *m_layerProperties; // not owned
+  TShowConnectionSettings m_showConnectionSettings;
+  bool m_readOnly;
+  QString m_connectionName;
+  QUuid m_databaseID;
+};
+
+// Both backends accept only one row per version of the structure.
+constexpr double DatabaseStructureVersion = 2.0;
+
+// Creates the database file with every table, the seed data, an identity and the structure
+// version, when it does not exist; an existing file is never touched. False with a message when
+// the file cannot be made.
+bool CreateDefaultDatabase(const QString &path, const TPropertyDefinitions *aLayerProperties, QString &error);
+QString DefaultDatabasePath(const QString &configFolder);

@@ -1,0 +1,255 @@
+#include "DatabaseSeed.h"
+
+#include "DatabaseConnection.h"
+#include "PropertyDefinitions.h"
+#include "UnitsOfMeasure.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantList>
+
+namespace
+{
+
+int validForBits(const TDBDataTypes &types)
+{
+  int bits = 0;
+  for (TDBDataType t : {dtLayers, dtSamples, dtExternals, dtDPT, dtSieveAnalysis, dtCPT, dtVane})
+    if (types.Contains(t))
+      bits |= t;
+  return bits;
+}
+
+} // namespace
+
+// The unique key on PropertyID keeps two programs opening one new database at once from adding a
+// property twice.
+bool InsertLayerPropertyIfMissing(QSqlDatabase &db, const TPropertyDefinition &d)
+{
+  QSqlQuery q(db);
+  if (d.PropertyType() != lptNumber) {
+    q.prepare("INSERT INTO DictionaryList_Layer_Properties (PropertyID, DisplayName, Shortcut, Type) "
+              "VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
+    q.addBindValue(d.PropertyID());
+    q.addBindValue(d.DefaultName());
+    q.addBindValue(d.DefaultShortcut());
+    q.addBindValue(int(d.PropertyType()));
+    return q.exec();
+  }
+  q.prepare(
+      "INSERT INTO DictionaryList_Layer_Properties (PropertyID, DisplayName, Shortcut, Type, UnitGroup, "
+      "DisplayUnit, Minimum, Maximum, GridStep, Precision, SystemProperty, DisplaySymbol, SymbolColor, "
+      "SymbolSize, LineColor, LineWidth, LineStyle, LineVisible, ValidFor) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
+  q.addBindValue(d.PropertyID());
+  q.addBindValue(d.DefaultName());
+  q.addBindValue(d.DefaultShortcut());
+  q.addBindValue(int(d.PropertyType()));
+  q.addBindValue(d.UnitGroup() ? d.UnitGroup()->ID : QVariant(QMetaType::fromType<int>()));
+  q.addBindValue(d.DisplayUnit() ? d.DisplayUnit()->ID : QVariant(QMetaType::fromType<int>()));
+  q.addBindValue(dbv::Number(d.NativeMinimum()));
+  q.addBindValue(dbv::Number(d.NativeMaximum()));
+  q.addBindValue(dbv::Number(d.NativeGridStep()));
+  q.addBindValue(d.Precision());
+  q.addBindValue(dbv::Boolean(d.SystemProperty()));
+  q.addBindValue(d.DisplaySymbol());
+  q.addBindValue(qint64(d.SymbolColor()));
+  q.addBindValue(d.SymbolSize());
+  const TLineSettings &line = d.LineSettings();
+  q.addBindValue(qint64(line.Color()));
+  q.addBindValue(line.Width());
+  q.addBindValue(int(line.Style()));
+  q.addBindValue(dbv::Boolean(line.Visible()));
+  q.addBindValue(validForBits(d.ValidFor()));
+  return q.exec();
+}
+
+namespace
+{
+
+struct Seeder {
+  QSqlDatabase &db;
+  QString &error;
+
+  // Inserts one row and returns its identity (0 for tables without one); -1 on failure.
+  int insert(const QString &table, const QStringList &columns, const QVariantList &values,
+             bool identity = true, bool keepExisting = false)
+  {
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+      marks << "?";
+    QSqlQuery q(db);
+    q.prepare("INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")" +
+              (keepExisting ? " ON CONFLICT DO NOTHING" : "") + (identity ? " RETURNING ID" : ""));
+    for (const QVariant &v : values)
+      q.addBindValue(v);
+    if (!q.exec()) {
+      error = table + ": " + q.lastError().text();
+      return -1;
+    }
+    return identity && q.next() ? q.value(0).toInt() : 0;
+  }
+};
+
+struct HeaderField {
+  int ID;
+  const char *Name;
+};
+
+const HeaderField kProjectHeaderLists[] = {
+    {3, "Project location name"},  {4, "Project location ID"}, {5, "Country of project"},
+    {6, "Land of project"},        {7, "Province of project"}, {8, "County of project"},
+    {9, "City / town of project"}, {14, "Project engineer"},   {15, "Client"},
+    {13, "Project contractor"}};
+const HeaderField kHoleHeaderLists[] = {{102, "Test type"},
+                                        {103, "Type of penetration test"},
+                                        {109, "Stop criteria"},
+                                        {110, "Company name"},
+                                        {111, "Company ID"},
+                                        {132, "Company country code"},
+                                        {112, "Source owner"},
+                                        {114, "File owner"},
+                                        {136, "Drilling method"},
+                                        {140, "Geological supervisor"},
+                                        {200, "Test location name"},
+                                        {201, "Test location ID"},
+                                        {202, "Height system used"},
+                                        {205, "Coordinate system used"},
+                                        {212, "Own coordinate system"},
+                                        {213, "Own reference level"},
+                                        {215, "Highway, railway or dike code"},
+                                        {220, "Measurer horizontal location"},
+                                        {222, "Measurer vertical location"},
+                                        {217, "Method for the determination of the zid"},
+                                        {218, "Method for the determination of the xyid"},
+                                        {224, "Reference system and location"},
+                                        {300, "Cone name"},
+                                        {301, "Cone type"},
+                                        {302, "Cone serial number"},
+                                        {311, "Rig manufacturer"},
+                                        {314, "Equipment operator"},
+                                        {316, "Position inclinometer"},
+                                        {356, "Type of friction reducer"},
+                                        {362, "Equipment name"},
+                                        {363, "Injection"},
+                                        {364, "Measuring system manufacturer"},
+                                        {401, "Backfilling method"},
+                                        {415, "Type of used filter material"}};
+const HeaderField kSampleHeaderLists[] = {{1, "Type of sample"},          {4, "Sampler type"},
+                                          {5, "Sampling system"},         {6, "Sampling machine"},
+                                          {7, "Sample category"},         {8, "Sample quality"},
+                                          {11, "Examination laboratory"}, {12, "Laboratory technican"}};
+
+// A text field whose value comes from a dictionary.
+constexpr int kDictionaryTextField = 200;
+
+bool seedHeaderLists(Seeder &s, const QString &table, const HeaderField *begin, const HeaderField *end)
+{
+  for (const HeaderField *f = begin; f != end; ++f)
+    if (s.insert(table, {"HeaderID", "Name", "Shortcut", "Type"},
+                 {f->ID, f->Name, "", kDictionaryTextField}) < 0)
+      return false;
+  return true;
+}
+
+bool seedStarterSoils(Seeder &s)
+{
+  const int standard = s.insert("SoilDefinitions_SoilStandards",
+                                {"StandardName", "StandardShortcut", "System", "SymbolDisplayMethod"},
+                                {"Basic", "B", true, 0});
+  if (standard < 0)
+    return false;
+  struct Soil {
+    const char *Name, *Shortcut;
+    int Color;
+    bool Unknown;
+  };
+  // Colours are Windows colour values (blue in the high byte).
+  const Soil soils[] = {{"Unknown", "U", 0xFFFFFF, true},
+                        {"Clay", "Cl", 0x4080C0, false},
+                        {"Silt", "Si", 0x80C0C0, false},
+                        {"Sand", "Sa", 0x80FFFF, false},
+                        {"Gravel", "Gr", 0x4080FF, false}};
+  bool firstStyle = true;
+  for (const Soil &soil : soils) {
+    const int style = s.insert("SoilDefinitions_DisplayStyles", {"Name", "Color", "System", "Scale"},
+                               {soil.Name, soil.Color, firstStyle, 1.0});
+    firstStyle = false;
+    const int id = style < 0 ? -1
+                             : s.insert("SoilDefinitions",
+                                        {"SoilStandardID", "Name", "Shortcut", "SOIL_DISPLAY", "IsUnknown"},
+                                        {standard, soil.Name, soil.Shortcut, style, soil.Unknown});
+    if (id < 0)
+      return false;
+    if (soil.Unknown)
+      continue;
+    const int component =
+        s.insert("SoilDefinitions_Categories", {"Name", "Shortcut"}, {soil.Name, soil.Shortcut});
+    if (component < 0 || s.insert("SoilDefinitions_SoilCategory", {"SoilID", "SoilCategoryID", "OrderNumber"},
+                                  {id, component, 0}) < 0)
+      return false;
+  }
+  return true;
+}
+
+bool seedSieveSet(Seeder &s)
+{
+  const int set = s.insert("Dictionary_SieveSets", {"Name", "Shortcut"}, {"Standard sieves", "STD"});
+  if (set < 0)
+    return false;
+  for (double size : {63.0, 31.5, 16.0, 8.0, 4.0, 2.0, 1.0, 0.5, 0.25, 0.125, 0.063})
+    if (s.insert("Dictionary_SieveSets_Members", {"SieveSetID", "Name", "Shortcut", "Size", "Favorite"},
+                 {set, QString::number(size) + " mm", QString::number(size), size, true}) < 0)
+      return false;
+  return true;
+}
+
+} // namespace
+
+bool SeedDatabase(QSqlDatabase &db, const TPropertyDefinitions *aLayerProperties, QString &error)
+{
+  if (!db.transaction()) {
+    error = db.lastError().text();
+    return false;
+  }
+  Seeder s{db, error};
+  bool ok = s.insert("Dictionary_Languages", {"Name", "Shortcut"}, {"English", "EN"}) >= 0;
+  if (aLayerProperties)
+    for (int i = 0; ok && i < aLayerProperties->Count(); ++i) {
+      ok = InsertLayerPropertyIfMissing(db, *aLayerProperties->Get(i));
+      if (!ok)
+        error = "DictionaryList_Layer_Properties";
+    }
+  // The soil type classes hang off property 51, whose row must exist first.
+  if (ok && s.insert("DictionaryList_Layer_Properties", {"PropertyID", "DisplayName", "Shortcut", "Type"},
+                     {51, "Type of soil", "ToS", int(lptDictionary)}, false, true) < 0)
+    ok = false;
+  const char *classes[][2] = {{"Unknown", "U"},    {"Fine", "F"},    {"Coarse", "C"},
+                              {"Transitive", "T"}, {"Organic", "O"}, {"Gravel", "G"}};
+  for (int c = 0; ok && c < 6; ++c)
+    ok = s.insert("DictionaryList_Layer_Properties_DictionaryValues",
+                  {"PropertyID", "Name", "Shortcut", "SystemValue"},
+                  {51, classes[c][0], classes[c][1], c}) >= 0;
+  for (int group = 1; ok && group <= 3; ++group)
+    ok = s.insert("Dictionary_UserLayers", {"Name", "Shortcut", "UserGroup"},
+                  {QString("User layer %1").arg(group), QString("UL%1").arg(group), group}) >= 0;
+  ok = ok && seedHeaderLists(s, "DictionaryList_ProjectHeader", std::begin(kProjectHeaderLists),
+                             std::end(kProjectHeaderLists));
+  ok = ok && seedHeaderLists(s, "DictionaryList_HoleHeader", std::begin(kHoleHeaderLists),
+                             std::end(kHoleHeaderLists));
+  ok = ok && seedHeaderLists(s, "DictionaryList_SampleHeader", std::begin(kSampleHeaderLists),
+                             std::end(kSampleHeaderLists));
+  ok = ok && seedStarterSoils(s) && seedSieveSet(s);
+  ok = ok && s.insert("Dictionary_CasingTypes", {"Name", "Shortcut"}, {"Steel casing", "SC"}) >= 0;
+  ok = ok && s.insert("Dictionary_Filters", {"Name", "Shortcut"}, {"Slotted filter", "SF"}) >= 0;
+  ok = ok && s.insert("Dictionary_TestTypes", {"Name", "Shortcut"}, {"Vane test", "FVT"}) >= 0;
+  if (!ok) {
+    db.rollback();
+    return false;
+  }
+  if (!db.commit()) {
+    error = db.lastError().text();
+    return false;
+  }
+  return true;
+}
