@@ -28,6 +28,15 @@ start)
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/log" -w \
     -o "-k $dir -c listen_addresses= -c fsync=off -c max_connections=200" start >/dev/null ||
     { cat "$dir/log" >&2; exit 1; }
+  # Under trust any password connects; the role "suite_pw" must give its own, which holds every
+  # character that once broke connection strings.
+  as_owner "$bindir/psql" -h "$dir" -U suite -d postgres -qAt -v ON_ERROR_STOP=1 \
+    -c "CREATE ROLE suite_pw LOGIN CREATEDB PASSWORD 'p;w''d:x\\y'" >/dev/null
+  hba="$dir/data/pg_hba.conf"
+  { echo "local all suite_pw scram-sha-256"; cat "$hba"; } >"$hba.new"
+  mv "$hba.new" "$hba"
+  [ "$(id -u)" -eq 0 ] && chown postgres: "$hba"
+  as_owner "$bindir/pg_ctl" -D "$dir/data" reload >/dev/null
   echo "$dir" >"$state"
   echo "PostgreSQL test server on socket folder $dir"
   ;;

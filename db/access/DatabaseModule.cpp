@@ -107,11 +107,22 @@ const QStringList &TdbModule::ModuleTables()
   return tables;
 }
 
+bool TdbModule::askForSettings()
+{
+  if (m_closeRequested || !m_showConnectionSettings)
+    return false;
+  const TConnectionDialogResult result = m_showConnectionSettings(m_settings, true);
+  m_closeRequested = result == cdrCloseApplication;
+  return result == cdrConfirmed;
+}
+
 bool TdbModule::DataModuleCreate()
 {
+  m_closeRequested = false;
   if (OpenDatabase())
     return true;
-  if (!m_showConnectionSettings || !m_showConnectionSettings(m_settings, true))
+  // Closing the application from the settings ends it at once, with no second dialog.
+  if (!askForSettings())
     return false;
   if (OpenDatabase())
     return true;
@@ -121,10 +132,8 @@ bool TdbModule::DataModuleCreate()
 
 bool TdbModule::OpenDatabase()
 {
-  if (m_settings.ConnectionType == dcUnknown) {
-    if (!m_showConnectionSettings || !m_showConnectionSettings(m_settings, true))
-      return false;
-  }
+  if (m_settings.ConnectionType == dcUnknown && !askForSettings())
+    return false;
   QString error;
   if (!OpenConnection(m_settings, m_connectionName, m_readOnly, PasswordFile, error)) {
     // A file that is no database is named here; the caller then offers the settings.
@@ -171,7 +180,7 @@ void TdbModule::closeConnection()
 bool TdbModule::retryAfterDialog()
 {
   closeConnection();
-  if (!m_showConnectionSettings || !m_showConnectionSettings(m_settings, true))
+  if (!askForSettings())
     return false;
   return OpenDatabase();
 }

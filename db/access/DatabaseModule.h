@@ -18,12 +18,15 @@ struct TSoilSymbolMethod {
   QString Description;
 };
 
+// How the user left the connection settings.
+enum TConnectionDialogResult { cdrConfirmed, cdrCancelled, cdrCloseApplication };
+
 class TdbModule
 {
 public:
-  // Shows the connection settings for editing (with the "&Close application" button when asked);
-  // true when the user confirmed.
-  using TShowConnectionSettings = std::function<bool(TConnectionSettings &, bool aShowCloseButton)>;
+  // Shows the connection settings for editing, with the "&Close application" button when asked.
+  using TShowConnectionSettings =
+      std::function<TConnectionDialogResult(TConnectionSettings &, bool aShowCloseButton)>;
 
   TdbModule(TConnectionSettings &aSettings, const TPropertyDefinitions *aLayerProperties,
             TShowConnectionSettings aShowConnectionSettings, bool aReadOnly = false);
@@ -33,6 +36,8 @@ public:
 
   // The creation sequence: open, else offer the settings once more; false when the program must end.
   bool DataModuleCreate();
+  // The user chose "&Close application" in the connection settings.
+  bool CloseRequested() const { return m_closeRequested; }
   bool OpenDatabase();
   bool CloseDatabase();
 
@@ -53,6 +58,9 @@ private:
   bool SyncLayerPropertyList();
   bool OpenTables();
   bool retryAfterDialog();
+  // True when the user confirmed; remembers a request to close the application.
+  bool askForSettings();
+  bool m_closeRequested = false;
   void closeConnection();
 
   TConnectionSettings &m_settings;
