@@ -141,6 +141,7 @@ bool TdbModule::OpenDatabase()
       ui::showMessage(error);
     return false;
   }
+  moveLegacyPassword();
   if (!CheckDatabaseID()) {
     closeConnection();
     return false;
@@ -340,4 +341,15 @@ bool CreateDefaultDatabase(const QString &path, const TPropertyDefinitions *aLay
   if (!ok)
     error = QString("Cannot create the database %1: %2").arg(path, error);
   return ok;
+}
+
+void TdbModule::moveLegacyPassword()
+{
+  if (m_settings.ConnectionType != dcServerDB || m_settings.ServerPassword.isEmpty() ||
+      PasswordFile.isEmpty())
+    return;
+  // The password just connected, so it is the one to keep; the configuration file never holds it.
+  QString error;
+  if (StoreServerPassword(PasswordFile, m_settings, error))
+    m_settings.ServerPassword.clear();
 }

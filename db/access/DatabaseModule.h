@@ -62,6 +62,8 @@ private:
   bool askForSettings();
   bool m_closeRequested = false;
   void closeConnection();
+  // Moves a password read from an older configuration into the user's password file.
+  void moveLegacyPassword();
 
   TConnectionSettings &m_settings;
   const TPropertyDefinitions *m_layerProperties; // not owned
