@@ -135,6 +135,13 @@ bool TdbModule::OpenDatabase()
   if (m_settings.ConnectionType == dcUnknown && !askForSettings())
     return false;
   QString error;
+  if (!m_readOnly && m_settings.ConnectionType == dcFileDB && !DefaultDatabaseFile.isEmpty() &&
+      QFileInfo(m_settings.FileDBPath) == QFileInfo(DefaultDatabaseFile) &&
+      !QFileInfo::exists(DefaultDatabaseFile) &&
+      !CreateDefaultDatabase(DefaultDatabaseFile, m_layerProperties, error)) {
+    ui::showMessage(error);
+    return false;
+  }
   if (!OpenConnection(m_settings, m_connectionName, m_readOnly, PasswordFile, error)) {
     // A file that is no database is named here; the caller then offers the settings.
     if (m_settings.ConnectionType == dcFileDB)

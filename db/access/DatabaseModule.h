@@ -47,6 +47,9 @@ public:
 
   bool AdminMode = false;
   QString PasswordFile; // the pgpass file server connections name; DefaultPasswordFile() unless set
+  // The embedded default database: when the settings name this file and it is missing, opening
+  // creates it (no other missing file is ever created).
+  QString DefaultDatabaseFile;
   std::vector<TSoilSymbolMethod> tbSoilSymbolMethods;
 
   // The tables the module opens, in the order it opens them.

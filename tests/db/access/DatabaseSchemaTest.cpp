@@ -3,6 +3,7 @@
 #include "TestDatabases.h"
 
 #include <QSqlRecord>
+#include <QSqlTableModel>
 #include <QTimeZone>
 
 #include <atomic>
@@ -206,5 +207,22 @@ TEST_P(DatabaseSchemaTest, TwoConnectionsAddingOneTwinAtOnceLeaveOneRow)
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(DatabaseSchemaTest);
+
+} // namespace
+
+namespace
+{
+
+// Table models take the name in the backend's own spelling: PostgreSQL folds unquoted names.
+TEST_P(DatabaseSchemaTest, TableModelsFindTablesByTheBackendsSpelling)
+{
+  ASSERT_TRUE(
+      QSqlQuery(db).exec("INSERT INTO Dictionary_Languages (Name, Shortcut) VALUES ('English', 'EN')"));
+  QSqlTableModel model(nullptr, db);
+  model.setTable(BackendTableName(db, "Dictionary_Languages"));
+  ASSERT_TRUE(model.select()) << model.lastError().text().toStdString();
+  EXPECT_EQ(model.rowCount(), 1);
+  EXPECT_TRUE(BackendTableName(db, "No_Such_Table").isEmpty());
+}
 
 } // namespace

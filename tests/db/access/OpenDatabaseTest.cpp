@@ -2,6 +2,7 @@
 #include "DatabaseModule.h"
 #include "DatabaseSchema.h"
 #include "PropertyDefinitions.h"
+#include "TabulonConfig.h"
 #include "TestDatabases.h"
 #include "UserInteraction.h"
 
@@ -325,19 +326,21 @@ TEST(OpenDatabaseFile, FileThatIsNoDatabaseIsNamedKeptAndLeadsToTheSettings)
 
 TEST(OpenDatabaseFile, FreshStartCreatesTheSeededDefaultAndOpensIt)
 {
+  // An empty configuration folder: no configuration file, no database.
   QTemporaryDir configFolder;
+  TTabulonConfig config;
+  config.LoadFromXML(QDir(configFolder.path()).filePath("Brevand.cfg"));
   const QString path = DefaultDatabasePath(configFolder.path());
-  QString error;
-  ASSERT_TRUE(CreateDefaultDatabase(path, &builtInProperties(), error)) << error.toStdString();
-  EXPECT_EQ(QDir(configFolder.path()).entryList(QDir::Files), QStringList({"Brevand.db"}));
-
-  TConnectionSettings settings(path);
+  TConnectionSettings &settings = config.ConnectionSettings;
+  ASSERT_EQ(settings.FileDBPath, path);
   ui::ScriptedInteraction interaction;
   ui::ScopedInteraction scoped(&interaction);
   {
     TdbModule module(settings, &builtInProperties(), nullptr);
-    ASSERT_TRUE(module.OpenDatabase())
+    module.DefaultDatabaseFile = path;
+    ASSERT_TRUE(module.DataModuleCreate())
         << (interaction.shown.empty() ? "" : interaction.shown[0].text.toStdString());
+    EXPECT_EQ(QDir(configFolder.path()).entryList(QDir::Files), QStringList({"Brevand.db"}));
     EXPECT_FALSE(module.DatabaseID().isNull());
     QSqlDatabase db = module.Connection();
     int tables = 0;
@@ -364,6 +367,7 @@ TEST(OpenDatabaseFile, FreshStartCreatesTheSeededDefaultAndOpensIt)
 
   // The default is made only where there is no file: a second call leaves the database as it is.
   const QByteArray before = fileDigest(path);
+  QString error;
   ASSERT_TRUE(CreateDefaultDatabase(path, &builtInProperties(), error));
   EXPECT_EQ(fileDigest(path), before);
 
