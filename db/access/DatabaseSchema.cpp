@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -388,9 +390,13 @@ QStringList CreateTableStatements(const TTableDef &table, TDatabaseBackend backe
                  .arg(owner.Column, owner.Table, owner.TableColumn);
   QStringList statements{"CREATE TABLE " + table.Name + " (" + parts.join(", ") + ")"};
   // Detail rows are read by their owner; without an index every hole load would scan the table.
+  // Index names are short: PostgreSQL cuts identifiers at 63 characters.
+  const auto &all = DatabaseTables();
+  const auto found = std::find_if(all.begin(), all.end(), [&](const TTableDef &t) { return t.Name == table.Name; });
+  const QString prefix = QString("ix%1_").arg(found - all.begin());
   for (const TOwnerLink &owner : table.Owners)
     if (owner.Column != "LangID")
-      statements << QString("CREATE INDEX %1_%2 ON %1 (%2)").arg(table.Name, owner.Column);
+      statements << QString("CREATE INDEX %1%2 ON %3 (%2)").arg(prefix, owner.Column, table.Name);
   return statements;
 }
 
