@@ -43,7 +43,8 @@ void fill(QSqlDatabase &db)
   q.addBindValue(dbv::Guid(QUuid::createUuid()));
   q.exec();
   for (int lang = 1; lang <= 3; ++lang)
-    q.exec(QString("INSERT INTO Dictionary_Languages (ID, Name, Shortcut) VALUES (%1, 'L%1', 'L%1')").arg(lang));
+    q.exec(
+        QString("INSERT INTO Dictionary_Languages (ID, Name, Shortcut) VALUES (%1, 'L%1', 'L%1')").arg(lang));
   q.exec("INSERT INTO SoilDefinitions_SoilStandards (ID, StandardName) VALUES (1, 'Standard')");
   QSqlQuery soil(db);
   soil.prepare("INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut) VALUES (?, 1, ?, ?)");

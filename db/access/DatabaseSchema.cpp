@@ -392,7 +392,8 @@ QStringList CreateTableStatements(const TTableDef &table, TDatabaseBackend backe
   // Detail rows are read by their owner; without an index every hole load would scan the table.
   // Index names are short: PostgreSQL cuts identifiers at 63 characters.
   const auto &all = DatabaseTables();
-  const auto found = std::find_if(all.begin(), all.end(), [&](const TTableDef &t) { return t.Name == table.Name; });
+  const auto found =
+      std::find_if(all.begin(), all.end(), [&](const TTableDef &t) { return t.Name == table.Name; });
   const QString prefix = QString("ix%1_").arg(found - all.begin());
   for (const TOwnerLink &owner : table.Owners)
     if (owner.Column != "LangID")

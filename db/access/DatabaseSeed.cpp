@@ -204,6 +204,44 @@ bool seedSieveSet(Seeder &s)
   return true;
 }
 
+// The built-in CPT or DPT parameter definitions into their table.
+bool seedParameters(QSqlDatabase &db, const QString &table, const TPropertyDefinitions &definitions,
+                    QString &error)
+{
+  QSqlQuery q(db);
+  q.prepare("INSERT INTO " + table +
+            " (ParameterID, Name, Shortcut, UnitGroup, DisplayUnit, Minimum, Maximum, GridStep, Precision, "
+            "SystemProperty, DisplaySymbol, SymbolColor, SymbolSize, SymbolFilled, LineColor, LineWidth, "
+            "LineStyle, "
+            "LineVisible) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  for (int i = 0; i < definitions.Count(); ++i) {
+    const TPropertyDefinition &d = *definitions.Get(i);
+    q.addBindValue(d.PropertyID());
+    q.addBindValue(d.DefaultName());
+    q.addBindValue(d.DefaultShortcut());
+    q.addBindValue(d.UnitGroup() ? d.UnitGroup()->ID : QVariant(QMetaType::fromType<int>()));
+    q.addBindValue(d.DisplayUnit() ? d.DisplayUnit()->ID : QVariant(QMetaType::fromType<int>()));
+    q.addBindValue(dbv::Number(d.NativeMinimum()));
+    q.addBindValue(dbv::Number(d.NativeMaximum()));
+    q.addBindValue(dbv::Number(d.NativeGridStep()));
+    q.addBindValue(d.Precision());
+    q.addBindValue(dbv::Boolean(true));
+    q.addBindValue(d.DisplaySymbol());
+    q.addBindValue(qint64(d.SymbolColor()));
+    q.addBindValue(d.SymbolSize());
+    q.addBindValue(dbv::Boolean(d.SymbolFilled()));
+    q.addBindValue(qint64(d.LineSettings().Color()));
+    q.addBindValue(d.LineSettings().Width());
+    q.addBindValue(int(d.LineSettings().Style()));
+    q.addBindValue(dbv::Boolean(d.LineSettings().Visible()));
+    if (!q.exec()) {
+      error = table + ": " + q.lastError().text();
+      return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 bool SeedDatabase(QSqlDatabase &db, const TPropertyDefinitions *aLayerProperties, QString &error)
@@ -240,6 +278,11 @@ bool SeedDatabase(QSqlDatabase &db, const TPropertyDefinitions *aLayerProperties
   ok = ok && seedHeaderLists(s, "DictionaryList_SampleHeader", std::begin(kSampleHeaderLists),
                              std::end(kSampleHeaderLists));
   ok = ok && seedStarterSoils(s) && seedSieveSet(s);
+  TPropertyDefinitions cpt, dpt;
+  cpt.CreateCPTParameters();
+  dpt.CreateDPTParameters();
+  ok = ok && seedParameters(db, "DictionaryList_CPTParameters", cpt, error) &&
+       seedParameters(db, "DictionaryList_DPTParameters", dpt, error);
   ok = ok && s.insert("Dictionary_CasingTypes", {"Name", "Shortcut"}, {"Steel casing", "SC"}) >= 0;
   ok = ok && s.insert("Dictionary_Filters", {"Name", "Shortcut"}, {"Slotted filter", "SF"}) >= 0;
   ok = ok && s.insert("Dictionary_TestTypes", {"Name", "Shortcut"}, {"Vane test", "FVT"}) >= 0;

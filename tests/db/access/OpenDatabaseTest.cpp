@@ -360,6 +360,10 @@ TEST(OpenDatabaseFile, FreshStartCreatesTheSeededDefaultAndOpensIt)
             "SELECT COUNT(*) FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = 51") &&
         q.next());
     EXPECT_EQ(q.value(0).toInt(), 6);
+    TPropertyDefinitions cpt;
+    cpt.CreateCPTParameters();
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM DictionaryList_CPTParameters") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), cpt.Count());
     ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM DictionaryList_HoleHeader") && q.next());
     EXPECT_EQ(q.value(0).toInt(), 34);
   }
