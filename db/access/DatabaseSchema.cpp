@@ -12,45 +12,26 @@ namespace
 
 using T = TColumnType;
 
+// Short column makers keep the table list below readable as a list.
+template <TColumnType Type> TColumnDef column(const char *name)
+{
+  return {name, Type};
+}
+constexpr auto i = column<T::Integer>;
+constexpr auto sm = column<T::Small>;
+constexpr auto f = column<T::Float>;
+constexpr auto b = column<T::Boolean>;
+constexpr auto memo = column<T::Memo>;
+constexpr auto dt = column<T::DateTime>;
+constexpr auto blob = column<T::Blob>;
+constexpr auto guid = column<T::Guid>;
 TColumnDef id()
 {
   return {"ID", T::Identity};
 }
-TColumnDef i(const char *n)
+TColumnDef t(const char *name, int size = 20)
 {
-  return {n, T::Integer};
-}
-TColumnDef sm(const char *n)
-{
-  return {n, T::Small};
-}
-TColumnDef f(const char *n)
-{
-  return {n, T::Float};
-}
-TColumnDef b(const char *n)
-{
-  return {n, T::Boolean};
-}
-TColumnDef t(const char *n, int size = 20)
-{
-  return {n, T::Text, size};
-}
-TColumnDef memo(const char *n)
-{
-  return {n, T::Memo};
-}
-TColumnDef dt(const char *n)
-{
-  return {n, T::DateTime};
-}
-TColumnDef blob(const char *n)
-{
-  return {n, T::Blob};
-}
-TColumnDef guid(const char *n)
-{
-  return {n, T::Guid};
+  return {name, T::Text, size};
 }
 
 // A detail table whose rows belong to one row of its owner.

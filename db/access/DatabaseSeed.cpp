@@ -2,14 +2,28 @@
 
 #include "DatabaseConnection.h"
 #include "PropertyDefinitions.h"
+#include "TabulonGlobals.h"
 #include "UnitsOfMeasure.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <span>
+
 namespace
 {
+
+// The unit and range columns both definition tables share, in their order.
+void bindUnitAndRange(QSqlQuery &q, const TPropertyDefinition &d)
+{
+  q.addBindValue(d.UnitGroup() ? d.UnitGroup()->ID : QVariant(QMetaType::fromType<int>()));
+  q.addBindValue(d.DisplayUnit() ? d.DisplayUnit()->ID : QVariant(QMetaType::fromType<int>()));
+  q.addBindValue(dbv::Number(d.NativeMinimum()));
+  q.addBindValue(dbv::Number(d.NativeMaximum()));
+  q.addBindValue(dbv::Number(d.NativeGridStep()));
+  q.addBindValue(d.Precision());
+}
 
 int validForBits(const TDBDataTypes &types)
 {
@@ -45,12 +59,7 @@ bool InsertLayerPropertyIfMissing(QSqlDatabase &db, const TPropertyDefinition &d
   q.addBindValue(d.DefaultName());
   q.addBindValue(d.DefaultShortcut());
   q.addBindValue(int(d.PropertyType()));
-  q.addBindValue(d.UnitGroup() ? d.UnitGroup()->ID : QVariant(QMetaType::fromType<int>()));
-  q.addBindValue(d.DisplayUnit() ? d.DisplayUnit()->ID : QVariant(QMetaType::fromType<int>()));
-  q.addBindValue(dbv::Number(d.NativeMinimum()));
-  q.addBindValue(dbv::Number(d.NativeMaximum()));
-  q.addBindValue(dbv::Number(d.NativeGridStep()));
-  q.addBindValue(d.Precision());
+  bindUnitAndRange(q, d);
   q.addBindValue(dbv::Boolean(d.SystemProperty()));
   q.addBindValue(d.DisplaySymbol());
   q.addBindValue(qint64(d.SymbolColor()));
@@ -91,63 +100,14 @@ struct Seeder {
   }
 };
 
-struct HeaderField {
-  int ID;
-  const char *Name;
-};
-
-const HeaderField kProjectHeaderLists[] = {
-    {3, "Project location name"},  {4, "Project location ID"}, {5, "Country of project"},
-    {6, "Land of project"},        {7, "Province of project"}, {8, "County of project"},
-    {9, "City / town of project"}, {14, "Project engineer"},   {15, "Client"},
-    {13, "Project contractor"}};
-const HeaderField kHoleHeaderLists[] = {{102, "Test type"},
-                                        {103, "Type of penetration test"},
-                                        {109, "Stop criteria"},
-                                        {110, "Company name"},
-                                        {111, "Company ID"},
-                                        {132, "Company country code"},
-                                        {112, "Source owner"},
-                                        {114, "File owner"},
-                                        {136, "Drilling method"},
-                                        {140, "Geological supervisor"},
-                                        {200, "Test location name"},
-                                        {201, "Test location ID"},
-                                        {202, "Height system used"},
-                                        {205, "Coordinate system used"},
-                                        {212, "Own coordinate system"},
-                                        {213, "Own reference level"},
-                                        {215, "Highway, railway or dike code"},
-                                        {220, "Measurer horizontal location"},
-                                        {222, "Measurer vertical location"},
-                                        {217, "Method for the determination of the zid"},
-                                        {218, "Method for the determination of the xyid"},
-                                        {224, "Reference system and location"},
-                                        {300, "Cone name"},
-                                        {301, "Cone type"},
-                                        {302, "Cone serial number"},
-                                        {311, "Rig manufacturer"},
-                                        {314, "Equipment operator"},
-                                        {316, "Position inclinometer"},
-                                        {356, "Type of friction reducer"},
-                                        {362, "Equipment name"},
-                                        {363, "Injection"},
-                                        {364, "Measuring system manufacturer"},
-                                        {401, "Backfilling method"},
-                                        {415, "Type of used filter material"}};
-const HeaderField kSampleHeaderLists[] = {{1, "Type of sample"},          {4, "Sampler type"},
-                                          {5, "Sampling system"},         {6, "Sampling machine"},
-                                          {7, "Sample category"},         {8, "Sample quality"},
-                                          {11, "Examination laboratory"}, {12, "Laboratory technican"}};
-
 // A text field whose value comes from a dictionary.
 constexpr int kDictionaryTextField = 200;
 
-bool seedHeaderLists(Seeder &s, const QString &table, const HeaderField *begin, const HeaderField *end)
+bool seedHeaderLists(Seeder &s, const QString &table, std::span<const THeaderListName> lists)
 {
-  for (const HeaderField *f = begin; f != end; ++f)
+  for (const THeaderListName &list : lists)
     if (s.insert(table, {"HeaderID", "Name", "Shortcut", "Type"},
-                 {f->ID, f->Name, "", kDictionaryTextField}) < 0)
+                 {list.ID, list.Name, "", kDictionaryTextField}) < 0)
       return false;
   return true;
 }
@@ -219,12 +179,7 @@ bool seedParameters(QSqlDatabase &db, const QString &table, const TPropertyDefin
     q.addBindValue(d.PropertyID());
     q.addBindValue(d.DefaultName());
     q.addBindValue(d.DefaultShortcut());
-    q.addBindValue(d.UnitGroup() ? d.UnitGroup()->ID : QVariant(QMetaType::fromType<int>()));
-    q.addBindValue(d.DisplayUnit() ? d.DisplayUnit()->ID : QVariant(QMetaType::fromType<int>()));
-    q.addBindValue(dbv::Number(d.NativeMinimum()));
-    q.addBindValue(dbv::Number(d.NativeMaximum()));
-    q.addBindValue(dbv::Number(d.NativeGridStep()));
-    q.addBindValue(d.Precision());
+    bindUnitAndRange(q, d);
     q.addBindValue(dbv::Boolean(true));
     q.addBindValue(d.DisplaySymbol());
     q.addBindValue(qint64(d.SymbolColor()));
@@ -271,12 +226,9 @@ bool SeedDatabase(QSqlDatabase &db, const TPropertyDefinitions *aLayerProperties
   for (int group = 1; ok && group <= 3; ++group)
     ok = s.insert("Dictionary_UserLayers", {"Name", "Shortcut", "UserGroup"},
                   {QString("User layer %1").arg(group), QString("UL%1").arg(group), group}) >= 0;
-  ok = ok && seedHeaderLists(s, "DictionaryList_ProjectHeader", std::begin(kProjectHeaderLists),
-                             std::end(kProjectHeaderLists));
-  ok = ok && seedHeaderLists(s, "DictionaryList_HoleHeader", std::begin(kHoleHeaderLists),
-                             std::end(kHoleHeaderLists));
-  ok = ok && seedHeaderLists(s, "DictionaryList_SampleHeader", std::begin(kSampleHeaderLists),
-                             std::end(kSampleHeaderLists));
+  ok = ok && seedHeaderLists(s, "DictionaryList_ProjectHeader", ProjectHeaderListNames());
+  ok = ok && seedHeaderLists(s, "DictionaryList_HoleHeader", HoleHeaderListNames());
+  ok = ok && seedHeaderLists(s, "DictionaryList_SampleHeader", SampleHeaderListNames());
   ok = ok && seedStarterSoils(s) && seedSieveSet(s);
   TPropertyDefinitions cpt, dpt;
   cpt.CreateCPTParameters();

@@ -23,59 +23,54 @@
 namespace
 {
 
-struct HeaderList {
-  int ID;
-  const char *Name;
-};
-
-const HeaderList kProjectLists[] = {
+const THeaderListName kProjectLists[] = {
     {3, "Project location name"},  {4, "Project location ID"}, {5, "Country of project"},
     {6, "Land of project"},        {7, "Province of project"}, {8, "County of project"},
     {9, "City / town of project"}, {14, "Project engineer"},   {15, "Client"},
     {13, "Project contractor"}};
-const HeaderList kHoleLists[] = {{102, "Test type"},
-                                 {103, "Type of penetration test"},
-                                 {109, "Stop criteria"},
-                                 {110, "Company name"},
-                                 {111, "Company ID"},
-                                 {132, "Company country code"},
-                                 {112, "Source owner"},
-                                 {114, "File owner"},
-                                 {136, "Drilling method"},
-                                 {140, "Geological supervisor"},
-                                 {200, "Test location name"},
-                                 {201, "Test location ID"},
-                                 {202, "Height system used"},
-                                 {205, "Coordinate system used"},
-                                 {212, "Own coordinate system"},
-                                 {213, "Own reference level"},
-                                 {215, "Highway, railway or dike code"},
-                                 {220, "Measurer horizontal location"},
-                                 {222, "Measurer vertical location"},
-                                 {217, "Method for the determination of the zid"},
-                                 {218, "Method for the determination of the xyid"},
-                                 {224, "Reference system and location"},
-                                 {300, "Cone name"},
-                                 {301, "Cone type"},
-                                 {302, "Cone serial number"},
-                                 {311, "Rig manufacturer"},
-                                 {314, "Equipment operator"},
-                                 {316, "Position inclinometer"},
-                                 {356, "Type of friction reducer"},
-                                 {362, "Equipment name"},
-                                 {363, "Injection"},
-                                 {364, "Measuring system manufacturer"},
-                                 {401, "Backfilling method"},
-                                 {415, "Type of used filter material"}};
-const HeaderList kSampleLists[] = {{1, "Type of sample"},          {4, "Sampler type"},
-                                   {5, "Sampling system"},         {6, "Sampling machine"},
-                                   {7, "Sample category"},         {8, "Sample quality"},
-                                   {11, "Examination laboratory"}, {12, "Laboratory technican"}};
+const THeaderListName kHoleLists[] = {{102, "Test type"},
+                                      {103, "Type of penetration test"},
+                                      {109, "Stop criteria"},
+                                      {110, "Company name"},
+                                      {111, "Company ID"},
+                                      {132, "Company country code"},
+                                      {112, "Source owner"},
+                                      {114, "File owner"},
+                                      {136, "Drilling method"},
+                                      {140, "Geological supervisor"},
+                                      {200, "Test location name"},
+                                      {201, "Test location ID"},
+                                      {202, "Height system used"},
+                                      {205, "Coordinate system used"},
+                                      {212, "Own coordinate system"},
+                                      {213, "Own reference level"},
+                                      {215, "Highway, railway or dike code"},
+                                      {220, "Measurer horizontal location"},
+                                      {222, "Measurer vertical location"},
+                                      {217, "Method for the determination of the zid"},
+                                      {218, "Method for the determination of the xyid"},
+                                      {224, "Reference system and location"},
+                                      {300, "Cone name"},
+                                      {301, "Cone type"},
+                                      {302, "Cone serial number"},
+                                      {311, "Rig manufacturer"},
+                                      {314, "Equipment operator"},
+                                      {316, "Position inclinometer"},
+                                      {356, "Type of friction reducer"},
+                                      {362, "Equipment name"},
+                                      {363, "Injection"},
+                                      {364, "Measuring system manufacturer"},
+                                      {401, "Backfilling method"},
+                                      {415, "Type of used filter material"}};
+const THeaderListName kSampleLists[] = {{1, "Type of sample"},          {4, "Sampler type"},
+                                        {5, "Sampling system"},         {6, "Sampling machine"},
+                                        {7, "Sample category"},         {8, "Sample quality"},
+                                        {11, "Examination laboratory"}, {12, "Laboratory technican"}};
 
-template <std::size_t N> std::unique_ptr<THeaderDictionaries> headerLists(const HeaderList (&lists)[N])
+template <std::size_t N> std::unique_ptr<THeaderDictionaries> headerLists(const THeaderListName (&lists)[N])
 {
   auto dictionaries = std::make_unique<THeaderDictionaries>();
-  for (const HeaderList &list : lists)
+  for (const THeaderListName &list : lists)
     dictionaries->AddList(list.ID, list.Name);
   return dictionaries;
 }
@@ -92,6 +87,19 @@ QString cleanName(const QString &name)
 }
 
 } // namespace
+
+std::span<const THeaderListName> ProjectHeaderListNames()
+{
+  return kProjectLists;
+}
+std::span<const THeaderListName> HoleHeaderListNames()
+{
+  return kHoleLists;
+}
+std::span<const THeaderListName> SampleHeaderListNames()
+{
+  return kSampleLists;
+}
 
 QString SystemUserName()
 {

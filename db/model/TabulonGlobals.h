@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <span>
 
 class TCalculationMethods;
 class TCPTHatchList;
@@ -33,6 +34,15 @@ struct TTabulonStartup {
   std::function<QString()> UserName;     // the logged-on user's name
   std::function<QString()> ComputerName; // the computer's name
 };
+
+// The header fields that take their values from a dictionary, with the names of their lists.
+struct THeaderListName {
+  int ID;
+  const char *Name;
+};
+std::span<const THeaderListName> ProjectHeaderListNames();
+std::span<const THeaderListName> HoleHeaderListNames();
+std::span<const THeaderListName> SampleHeaderListNames();
 
 // The names the platform gives when the start-up is given no adapter.
 QString SystemUserName();
