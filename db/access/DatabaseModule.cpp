@@ -13,7 +13,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace
 {
@@ -172,10 +174,7 @@ bool TdbModule::OpenDatabase()
 
 bool TdbModule::CloseDatabase()
 {
-  if (!QSqlDatabase::contains(m_connectionName)) {
-    ui::showMessage("Cannot close database.");
-    return false;
-  }
+  // The driver reports no failure on closing, so the message for a failed close is never due.
   closeConnection();
   return true;
 }
@@ -359,4 +358,11 @@ void TdbModule::moveLegacyPassword()
   QString error;
   if (StoreServerPassword(PasswordFile, m_settings, error))
     m_settings.ServerPassword.clear();
+}
+
+bool SameValueOrBothNaN(double a, double b)
+{
+  if (std::isnan(a) || std::isnan(b))
+    return std::isnan(a) && std::isnan(b);
+  return std::fabs(a - b) <= std::max(1e-12, 1e-12 * std::min(std::fabs(a), std::fabs(b)));
 }

@@ -84,3 +84,7 @@ constexpr double DatabaseStructureVersion = 2.0;
 // the file cannot be made.
 bool CreateDefaultDatabase(const QString &path, const TPropertyDefinitions *aLayerProperties, QString &error);
 QString DefaultDatabasePath(const QString &configFolder);
+
+// Stored coordinates compare equal when both are missing or they differ by at most 1e-12 of the
+// smaller magnitude, never less than 1e-12.
+bool SameValueOrBothNaN(double a, double b);

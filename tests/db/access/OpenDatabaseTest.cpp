@@ -316,6 +316,7 @@ TEST(OpenDatabaseFile, FileThatIsNoDatabaseIsNamedKeptAndLeadsToTheSettings)
       return cdrCancelled;
     });
     EXPECT_FALSE(module.DataModuleCreate()) << path.toStdString();
+    EXPECT_EQ(module.tbSoilSymbolMethods.size(), 2u);
     ASSERT_EQ(interaction.shown.size(), 1u) << path.toStdString();
     EXPECT_TRUE(interaction.shown[0].text.contains(path)) << interaction.shown[0].text.toStdString();
     EXPECT_EQ(dialogs, 1);
@@ -384,6 +385,18 @@ TEST(OpenDatabaseFile, FreshStartCreatesTheSeededDefaultAndOpensIt)
   EXPECT_EQ(fileDigest(path), before);
   EXPECT_EQ(QFileInfo(path).lastModified(), modified);
   EXPECT_EQ(QDir(configFolder.path()).entryList(QDir::Files), QStringList({"Brevand.db"}));
+}
+
+TEST(SameValueOrBothNaN, ComparesWithARelativeToleranceAndMissingAsEqual)
+{
+  const double nan = std::nan("");
+  EXPECT_TRUE(SameValueOrBothNaN(nan, nan));
+  EXPECT_FALSE(SameValueOrBothNaN(nan, 0.0));
+  EXPECT_FALSE(SameValueOrBothNaN(1.0, nan));
+  EXPECT_TRUE(SameValueOrBothNaN(1e6, 1e6 + 1e-7));
+  EXPECT_FALSE(SameValueOrBothNaN(1e6, 1e6 + 1e-5));
+  EXPECT_TRUE(SameValueOrBothNaN(0.0, 5e-13));
+  EXPECT_FALSE(SameValueOrBothNaN(0.0, 2e-12));
 }
 
 } // namespace
