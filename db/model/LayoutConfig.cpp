@@ -34,6 +34,9 @@ void loadLine(const xml::Element *parent, QStringView name, TLineSettings &line)
 
 } // namespace
 
+namespace brevand
+{
+
 void TLayoutConfig::Assign(const TLayoutConfig *aSource)
 {
   if (!aSource || aSource == this)
@@ -215,3 +218,5 @@ void TLayoutConfig::LoadFromXML(const xml::Element *aElement)
       LayerFillStyle = TLayerFillStyle(style);
   }
 }
+
+} // namespace brevand

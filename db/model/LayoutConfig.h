@@ -12,6 +12,11 @@ namespace xml
 class Element;
 }
 
+// The interpretation program's settings have a page-header layout class of the same name; this one
+// lives in its own namespace so that both can be linked into one program.
+namespace brevand
+{
+
 class TLayoutConfig
 {
 public:
@@ -75,3 +80,5 @@ public:
   TLineSettings WaterLevelLine{clBlue, true, psSolid, 0.2};
   TLayerFillStyle LayerFillStyle = lfsBitmap;
 };
+
+} // namespace brevand

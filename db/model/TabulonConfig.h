@@ -13,7 +13,7 @@
 
 class TSoilLanguages;
 
-class TTabulonConfig : public TLayoutConfig
+class TTabulonConfig : public brevand::TLayoutConfig
 {
 public:
   TTabulonConfig();

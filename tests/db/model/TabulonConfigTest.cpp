@@ -11,6 +11,8 @@
 namespace
 {
 
+using brevand::TLayoutConfig;
+
 std::vector<int> ids(const TFavoriteList &list)
 {
   return list.Items();
