@@ -21,9 +21,10 @@ function(suite_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# suite_test(<name> DEPS <libs...>): one GoogleTest executable from every .cpp of the current folder.
+# suite_test(<name> DEPS <libs...> [PROPERTIES <test properties...>]): one GoogleTest executable from
+# every .cpp of the current folder; PROPERTIES are set on each of its tests.
 function(suite_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -35,7 +36,22 @@ function(suite_test name)
     SUITE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
+endfunction()
+
+# suite_pg_server(): the private PostgreSQL server of a test run, as the CTest fixture "PgServer".
+# Tests that require it find its socket folder in the file SUITE_PG_STATE names; when the server
+# cannot start they are not run, which fails the run.
+function(suite_pg_server)
+  if(TEST pg_server_start)
+    return()
+  endif()
+  set(state ${PROJECT_BINARY_DIR}/pg-test-server.state)
+  add_test(NAME pg_server_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-server.sh start ${state})
+  add_test(NAME pg_server_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-server.sh stop ${state})
+  set_tests_properties(pg_server_start PROPERTIES FIXTURES_SETUP PgServer)
+  set_tests_properties(pg_server_stop PROPERTIES FIXTURES_CLEANUP PgServer)
+  set(SUITE_PG_STATE ${state} PARENT_SCOPE)
 endfunction()
 
 # suite_fuzz_target(<name> DEPS <libs...>)
