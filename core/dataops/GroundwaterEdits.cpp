@@ -28,7 +28,7 @@ bool parseOptional(const QString &text, double &value)
 }
 } // namespace
 
-TDissipationEditModel::TDissipationEditModel(const TDaneSondowania &test) : m_test(test)
+dataops::TDissipationEditModel::TDissipationEditModel(const TDaneSondowania &test) : m_test(test)
 {
   for (int i = 0; i < test.DissCount(); ++i) {
     auto copy = std::make_unique<TDissRec>();
@@ -37,7 +37,7 @@ TDissipationEditModel::TDissipationEditModel(const TDaneSondowania &test) : m_te
   }
 }
 
-std::vector<TDissipationRow> TDissipationEditModel::Rows(bool depthsInFeet) const
+std::vector<TDissipationRow> dataops::TDissipationEditModel::Rows(bool depthsInFeet) const
 {
   std::vector<TDissipationRow> rows;
   for (const auto &record : m_records) {
@@ -49,7 +49,7 @@ std::vector<TDissipationRow> TDissipationEditModel::Rows(bool depthsInFeet) cons
   return rows;
 }
 
-void TDissipationEditModel::AddPoint(double depth, double u0Display)
+void dataops::TDissipationEditModel::AddPoint(double depth, double u0Display)
 {
   auto record = std::make_unique<TDissRec>();
   record->Gleb = depth;
@@ -63,7 +63,7 @@ void TDissipationEditModel::AddPoint(double depth, double u0Display)
   m_records.push_back(std::move(record));
 }
 
-bool TDissipationEditModel::Delete(int index)
+bool dataops::TDissipationEditModel::Delete(int index)
 {
   if (index < 0 || index >= Count() || m_records[size_t(index)]->FromFile)
     return false;
@@ -71,7 +71,7 @@ bool TDissipationEditModel::Delete(int index)
   return true;
 }
 
-QString TDissipationEditModel::SaveAndExit(TDaneSondowania &test, const std::vector<TDissipationRow> &rows,
+QString dataops::TDissipationEditModel::SaveAndExit(TDaneSondowania &test, const std::vector<TDissipationRow> &rows,
                                            bool depthsInFeet) const
 {
   std::vector<std::unique_ptr<TDissRec>> stored;

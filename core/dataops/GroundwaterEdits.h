@@ -17,6 +17,12 @@ struct TDissipationRow {
   bool Printed = false;
 };
 
+namespace dataops
+{
+
+// The page library holds a dissipation editor of the same name; two classes of one name in one
+// program would share their inline members, so this one lives in the library's namespace.
+//
 // Working copies of a test's dissipation records; the test changes only on SaveAndExit.
 class TDissipationEditModel
 {
@@ -44,6 +50,8 @@ private:
   const TDaneSondowania &m_test;
   std::vector<std::unique_ptr<TDissRec>> m_records;
 };
+
+} // namespace dataops
 
 // One row of "Additional water levels"; Source is the index of the level it shows (-1 for a new
 // row), so a saved level keeps its dates.

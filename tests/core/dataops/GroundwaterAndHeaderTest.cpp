@@ -33,7 +33,7 @@ protected:
 TEST_F(GroundwaterTest, PointsEnteredInKilopascalAreStoredInMegapascal)
 {
   auto test = makeTest(11, 1.0);
-  TDissipationEditModel model(*test);
+  dataops::TDissipationEditModel model(*test);
   model.AddPoint(2.0, 20.0);
   model.AddPoint(8.0, 80.0);
   std::vector<TDissipationRow> rows = model.Rows(false);
@@ -45,7 +45,7 @@ TEST_F(GroundwaterTest, PointsEnteredInKilopascalAreStoredInMegapascal)
   EXPECT_EQ(test->GetDissipation(0)->lpom(), 1);
   EXPECT_DOUBLE_EQ(test->GetDissipation(0)->Kanal.Get(1), 0.02);
   EXPECT_TRUE(test->ParamExists(16));
-  EXPECT_EQ(TDissipationEditModel(*test).Rows(false)[1].U0, QStringLiteral("80.000"));
+  EXPECT_EQ(dataops::TDissipationEditModel(*test).Rows(false)[1].U0, QStringLiteral("80.000"));
 }
 
 TEST_F(GroundwaterTest, AFaultyRowLeavesTheTestsRecordsAsTheyWere)
@@ -53,7 +53,7 @@ TEST_F(GroundwaterTest, AFaultyRowLeavesTheTestsRecordsAsTheyWere)
   auto test = makeTest(11, 1.0);
   addRecord(*test, 3.0, 0.03, true);
   addRecord(*test, 5.0, 0.05, false);
-  TDissipationEditModel model(*test);
+  dataops::TDissipationEditModel model(*test);
   std::vector<TDissipationRow> rows = model.Rows(false);
   rows[0].Depth = QStringLiteral("9.0"); // a file's record keeps its depth
   rows[1].U0 = QStringLiteral("x");
