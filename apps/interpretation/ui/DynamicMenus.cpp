@@ -298,7 +298,7 @@ void TSondrelMainWindow::SetScaleComboIndex()
 
 void TSondrelMainWindow::UstawKanalyWykresu()
 {
-  if (!GlobalCFG || GlobalCFG->GraphViewStyle == trNormal)
+  if ((!GlobalCFG || GlobalCFG->GraphViewStyle == trNormal) && showGraphLayoutOnLoad())
     m_shell.DissipationView = false;
   SetScaleComboIndex();
   RedrawTestGraphs();

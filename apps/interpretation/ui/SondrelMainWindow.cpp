@@ -48,6 +48,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createPreviewCommands();
   createPagesFormCommands();
   createInterpretationForms();
+  createLayoutForms();
 
   if (GlobalCFG) {
     applyPaper(GlobalCFG->PageSettings.PaperID);

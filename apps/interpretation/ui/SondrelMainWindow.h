@@ -118,6 +118,8 @@ public:
   void RunCPTModule(int number);
   // After a test was read: the view, the scale box and the pages.
   void UstawKanalyWykresu();
+  // "Pentara standard": the graph layout dialog; on OK the standard view of the new layout.
+  void EditStandardGraphLayout();
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -146,6 +148,10 @@ private:
   void createPagesFormCommands();
   // The evaluation inputs asked through their forms, and the thin-layer elimination.
   void createInterpretationForms();
+  // The page, scale and graph layout dialogs.
+  void createLayoutForms();
+  // The graph layout dialog when the settings ask for it on loading; false when it was cancelled.
+  bool showGraphLayoutOnLoad();
   // "Save current file?" for an open test; false when cancelled or the save failed.
   bool offerToSaveCurrentTest();
   void bindAction(const QString &name, const std::function<void()> &run);
