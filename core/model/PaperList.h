@@ -23,6 +23,8 @@ public:
   TPrinterPaper *GetPaperByID(int paperID) const;
   TPrinterPaper *GetDefaultPage() const { return GetPaperByID(DefaultPaperID); }
   int GetNewUserID() const;
+  // Frees the paper; false when it is not in the list.
+  bool Remove(const TPrinterPaper *paper);
   void Clear() { m_items.clear(); }
 
 private:

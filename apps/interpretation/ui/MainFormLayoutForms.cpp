@@ -5,7 +5,9 @@
 #include "DataMonitoring.h"
 #include "GraphLayoutDialog.h"
 #include "PagePreview.h"
+#include "PageSetupDialogs.h"
 #include "PreviewInteraction.h"
+#include "TestPages.h"
 
 #include "CPT_CFG.h"
 #include "GlobalObjects.h"
@@ -13,6 +15,35 @@
 void TSondrelMainWindow::createLayoutForms()
 {
   bindAction(QStringLiteral("graphPentaraStandard"), [this] { EditStandardGraphLayout(); });
+  bindAction(QStringLiteral("filePageSetup"), [this] { EditPageSetup(); });
+  bindAction(QStringLiteral("graphScale"), [this] { EditScale(); });
+}
+
+void TSondrelMainWindow::EditPageSetup()
+{
+  if (GlobalCFG && EditPageSettings(GlobalCFG->PageSettings, this))
+    paperChanged();
+}
+
+void TSondrelMainWindow::EditOtherPaper()
+{
+  if (GlobalCFG && EditPageSettings(GlobalCFG->PageSettings, this))
+    paperChanged();
+  else
+    SelectPaperMenu();
+}
+
+void TSondrelMainWindow::EditScale()
+{
+  if (!GlobalCFG)
+    return;
+  // Before any page was laid out there is no graph height to check the range against.
+  const TPageLayout noLayout;
+  const TPageLayout &last = m_pages ? m_pages->Layout : noLayout;
+  if (!ShowScaleDialog(GlobalCFG->JednostkaGlebokosci, last.GraphHeight > 0, last, this))
+    return;
+  SetScaleComboIndex();
+  RedrawTestGraphs();
 }
 
 void TSondrelMainWindow::EditStandardGraphLayout()

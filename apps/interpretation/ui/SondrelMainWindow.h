@@ -120,6 +120,12 @@ public:
   void UstawKanalyWykresu();
   // "Pentara standard": the graph layout dialog; on OK the standard view of the new layout.
   void EditStandardGraphLayout();
+  // "Page Setup": the page-size dialog over the settings' page; on OK the new paper.
+  void EditPageSetup();
+  // The paper popup's "Other": the page-size dialog; Cancel keeps the paper checked before.
+  void EditOtherPaper();
+  // "Scale": the scale dialog, checked against the last page layout.
+  void EditScale();
 
 protected:
   void showEvent(QShowEvent *event) override;

@@ -1,6 +1,9 @@
 // The page, scale and graph layout dialogs reached from the main window.
 #include "GraphLayoutDialog.h"
+#include "PageSetupDialogs.h"
+#include "PaperList.h"
 #include "SondrelMainWindow.h"
+#include "TestPages.h"
 #include "WindowFixture.h"
 
 #include "CPT_CFG.h"
@@ -8,7 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -86,6 +92,84 @@ TEST_F(LayoutForms, PentaraStandardSwitchesToTheStandardView)
   EXPECT_EQ(layoutShown, 2);
   EXPECT_EQ(GlobalCFG->GraphViewStyle, trNormal);
   EXPECT_FALSE(window.Shell().DissipationView);
+}
+
+} // namespace
+
+namespace
+{
+
+class PageForms : public SondrelWindowFixture
+{
+};
+
+TEST_F(PageForms, OtherPaperCancelledKeepsThePaperAndDoesNotRedraw)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  QAction *other = nullptr;
+  QAction *a4 = nullptr;
+  for (QAction *item : window.PageSizeMenu()->actions()) {
+    if (item->text() == "Other")
+      other = item;
+    if (item->data().toInt() == 9 && item->isCheckable() && item->text().startsWith("A4"))
+      a4 = item;
+  }
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(a4, nullptr);
+  EXPECT_TRUE(other->isEnabled());
+  GlobalCFG->PageSettings.PaperID = 9;
+  window.SelectPaperMenu();
+  TTestPages *pages = window.Pages();
+  ASSERT_NE(pages, nullptr);
+  // A redraw lays the pages out again and would overwrite this mark.
+  pages->Layout.PageCount = -7;
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    if (auto *dialog = dynamic_cast<TfrmPageSettings *>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->PaperList()->setCurrentIndex(
+          dialog->PaperList()->findText(GlobalPaperList->GetPaperByID(8)->Name));
+      dialog->reject();
+    }
+  });
+  other->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(GlobalCFG->PageSettings.PaperID, 9);
+  EXPECT_TRUE(a4->isChecked());
+  EXPECT_FALSE(other->isChecked());
+  EXPECT_EQ(pages->Layout.PageCount, -7) << "not redrawn";
+
+  // OK takes the paper chosen.
+  QTimer::singleShot(0, [&] {
+    if (auto *dialog = dynamic_cast<TfrmPageSettings *>(QApplication::activeModalWidget())) {
+      dialog->PaperList()->setCurrentIndex(
+          dialog->PaperList()->findText(GlobalPaperList->GetPaperByID(8)->Name));
+      dialog->OkButton()->click();
+    }
+  });
+  window.Action("filePageSetup")->trigger();
+  EXPECT_EQ(GlobalCFG->PageSettings.PaperID, 8);
+  EXPECT_FALSE(a4->isChecked());
+  EXPECT_GT(pages->Layout.PageCount, 0);
+}
+
+TEST_F(PageForms, ScaleFromTheGraphMenuSelectsTheNewScale)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  QTimer::singleShot(0, [&] {
+    if (auto *dialog = dynamic_cast<TScaleDlg *>(QApplication::activeModalWidget())) {
+      dialog->ScaleEdit()->setValue(75);
+      dialog->OkButton()->click();
+    }
+  });
+  QAction *scale = window.Action("graphScale");
+  ASSERT_NE(scale, nullptr);
+  EXPECT_TRUE(scale->isEnabled());
+  scale->trigger();
+  EXPECT_EQ(GlobalCFG->DepthAxisScale, 75);
+  EXPECT_EQ(window.ScaleBox()->currentText(), "1:75");
 }
 
 } // namespace
