@@ -4,6 +4,7 @@
 #include "ChartPopup.h"
 #include "DataMonitoring.h"
 #include "GraphLayoutDialog.h"
+#include "GraphWindowDialogs.h"
 #include "PagePreview.h"
 #include "PageSetupDialogs.h"
 #include "PreviewInteraction.h"
@@ -17,7 +18,30 @@ void TSondrelMainWindow::createLayoutForms()
   bindAction(QStringLiteral("graphPentaraStandard"), [this] { EditStandardGraphLayout(); });
   bindAction(QStringLiteral("filePageSetup"), [this] { EditPageSetup(); });
   bindAction(QStringLiteral("graphScale"), [this] { EditScale(); });
+  // A double click on a channel of "Graph settings" edits the channel's properties once that editor
+  // is installed here; until then it does nothing.
+  m_interaction->EditGraphWindow = [this](int window) {
+    return m_shell.TestOpen() && EditGraphWindowSettings(window, m_shell.Test(), this);
+  };
 }
+
+namespace
+{
+
+// "Advanced log settings" of the graph layout dialog, checked against the pages last laid out.
+// accepted: set when the user confirmed it, since its changes stand however the layout dialog ends.
+std::function<void(TDaneSondowania &, QWidget *)> AdvancedLogSettings(const TTestPages *pages,
+                                                                      bool *accepted = nullptr)
+{
+  return [pages, accepted](TDaneSondowania &test, QWidget *parent) {
+    const TPageLayout noLayout;
+    if (ShowAdvancedGraphSettings(test, pages ? pages->Layout : noLayout, parent) == QDialog::Accepted &&
+        accepted)
+      *accepted = true;
+  };
+}
+
+} // namespace
 
 void TSondrelMainWindow::EditPageSetup()
 {
@@ -48,8 +72,12 @@ void TSondrelMainWindow::EditScale()
 
 void TSondrelMainWindow::EditStandardGraphLayout()
 {
-  if (!GlobalCFG || !EditGraphLayout(m_shell.Test(), this))
+  bool advanced = false;
+  if (!GlobalCFG || !EditGraphLayout(m_shell.Test(), this, AdvancedLogSettings(m_pages.get(), &advanced))) {
+    if (advanced)
+      RedrawTestGraphs();
     return;
+  }
   m_chartPopup->Test = m_shell.TestOpen() ? &m_shell.Test() : nullptr;
   m_chartPopup->SetUpPopupMenu();
   m_shell.DissipationView = false;
@@ -64,5 +92,7 @@ void TSondrelMainWindow::EditStandardGraphLayout()
 
 bool TSondrelMainWindow::showGraphLayoutOnLoad()
 {
-  return GlobalCFG && GlobalCFG->ShowGraphLayoutOnFileLoad ? EditGraphLayout(m_shell.Test(), this) : true;
+  return GlobalCFG && GlobalCFG->ShowGraphLayoutOnFileLoad
+             ? EditGraphLayout(m_shell.Test(), this, AdvancedLogSettings(m_pages.get()))
+             : true;
 }

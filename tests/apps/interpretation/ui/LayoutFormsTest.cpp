@@ -1,7 +1,9 @@
 // The page, scale and graph layout dialogs reached from the main window.
 #include "GraphLayoutDialog.h"
+#include "GraphWindowDialogs.h"
 #include "PageSetupDialogs.h"
 #include "PaperList.h"
+#include "PreviewInteraction.h"
 #include "SondrelMainWindow.h"
 #include "TestPages.h"
 #include "WindowFixture.h"
@@ -11,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -170,6 +173,62 @@ TEST_F(PageForms, ScaleFromTheGraphMenuSelectsTheNewScale)
   scale->trigger();
   EXPECT_EQ(GlobalCFG->DepthAxisScale, 75);
   EXPECT_EQ(window.ScaleBox()->currentText(), "1:75");
+}
+
+} // namespace
+
+namespace
+{
+
+class GraphWindowForms : public SondrelWindowFixture
+{
+};
+
+TEST_F(GraphWindowForms, DoubleClickOnAChartOpensItsGraphSettings)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  ASSERT_TRUE(bool(window.Interaction().EditGraphWindow));
+  int opened = 0;
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (auto *dialog = dynamic_cast<TfrmChannelWindowSettings *>(QApplication::activeModalWidget())) {
+      ++opened;
+      EXPECT_EQ(dialog->windowTitle(), "Graph 2");
+      dialog->OkButton()->click();
+    }
+  });
+  guard.start(10);
+  EXPECT_FALSE(window.Interaction().EditGraphWindow(4));
+  EXPECT_FALSE(window.Interaction().EditGraphWindow(5));
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(window.Interaction().EditGraphWindow(2));
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(GraphWindowForms, AdvancedSettingsFromTheLayoutStandWhenTheLayoutIsCancelled)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  GlobalCFG->ClipCharts = false;
+  window.Pages()->Layout.PageCount = -7;
+  // The advanced dialog opens from inside the layout dialog's answer, so it is answered by a timer
+  // of its own.
+  QTimer::singleShot(0, [&] {
+    auto *layout = dynamic_cast<TfrmGraphLayout *>(QApplication::activeModalWidget());
+    ASSERT_NE(layout, nullptr);
+    QTimer::singleShot(0, [&] {
+      auto *advanced = dynamic_cast<TfrmAdditionalGraphSettings *>(QApplication::activeModalWidget());
+      ASSERT_NE(advanced, nullptr);
+      advanced->TrimCharts()->setChecked(true);
+      advanced->OkButton()->click();
+    });
+    layout->AdvancedButton()->click();
+    layout->reject();
+  });
+  window.Action("graphPentaraStandard")->trigger();
+  EXPECT_TRUE(GlobalCFG->ClipCharts);
+  EXPECT_GT(window.Pages()->Layout.PageCount, 0) << "redrawn with the new settings";
 }
 
 } // namespace
