@@ -7,6 +7,7 @@
 #include "GraphWindowDialogs.h"
 #include "PagePreview.h"
 #include "PageSetupDialogs.h"
+#include "ParameterAttributesDialog.h"
 #include "PreviewInteraction.h"
 #include "TestPages.h"
 
@@ -18,6 +19,10 @@ void TSondrelMainWindow::createLayoutForms()
   bindAction(QStringLiteral("graphPentaraStandard"), [this] { EditStandardGraphLayout(); });
   bindAction(QStringLiteral("filePageSetup"), [this] { EditPageSetup(); });
   bindAction(QStringLiteral("graphScale"), [this] { EditScale(); });
+  bindAction(QStringLiteral("formatRanges"), [this] {
+    if (ShowParameterAttributes(m_shell.Test(), this))
+      RedrawTestGraphs();
+  });
   // A double click on a channel of "Graph settings" edits the channel's properties once that editor
   // is installed here; until then it does nothing.
   m_interaction->EditGraphWindow = [this](int window) {

@@ -3,6 +3,7 @@
 #include "GraphWindowDialogs.h"
 #include "PageSetupDialogs.h"
 #include "PaperList.h"
+#include "ParameterAttributesDialog.h"
 #include "PreviewInteraction.h"
 #include "SondrelMainWindow.h"
 #include "TestPages.h"
@@ -229,6 +230,39 @@ TEST_F(GraphWindowForms, AdvancedSettingsFromTheLayoutStandWhenTheLayoutIsCancel
   window.Action("graphPentaraStandard")->trigger();
   EXPECT_TRUE(GlobalCFG->ClipCharts);
   EXPECT_GT(window.Pages()->Layout.PageCount, 0) << "redrawn with the new settings";
+}
+
+} // namespace
+
+namespace
+{
+
+class FormatForms : public SondrelWindowFixture
+{
+};
+
+TEST_F(FormatForms, ParameterAttributesRedrawOnOk)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  QAction *ranges = window.Action("formatRanges");
+  ASSERT_NE(ranges, nullptr);
+  EXPECT_TRUE(ranges->isEnabled());
+  window.Pages()->Layout.PageCount = -7;
+  QTimer::singleShot(0, [] {
+    auto *dialog = dynamic_cast<TfrmRanges *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+  });
+  ranges->trigger();
+  EXPECT_EQ(window.Pages()->Layout.PageCount, -7) << "Cancel does not redraw";
+  QTimer::singleShot(0, [] {
+    auto *dialog = dynamic_cast<TfrmRanges *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->OkButton()->click();
+  });
+  ranges->trigger();
+  EXPECT_GT(window.Pages()->Layout.PageCount, 0);
 }
 
 } // namespace
