@@ -5,6 +5,7 @@
 #include "DataMonitoring.h"
 #include "GraphLayoutDialog.h"
 #include "GraphWindowDialogs.h"
+#include "LineStyleDialogs.h"
 #include "PagePreview.h"
 #include "PageSetupDialogs.h"
 #include "ParameterAttributesDialog.h"
@@ -20,7 +21,18 @@ void TSondrelMainWindow::createLayoutForms()
   bindAction(QStringLiteral("filePageSetup"), [this] { EditPageSetup(); });
   bindAction(QStringLiteral("graphScale"), [this] { EditScale(); });
   bindAction(QStringLiteral("formatRanges"), [this] {
-    if (ShowParameterAttributes(m_shell.Test(), this))
+    const auto horizontalLine = [this](QWidget *parent) {
+      return ShowHorizontalLine(m_shell.Test(), parent);
+    };
+    if (ShowParameterAttributes(m_shell.Test(), this, horizontalLine))
+      RedrawTestGraphs();
+  });
+  bindAction(QStringLiteral("formatLines"), [this] {
+    if (ShowLineSettings(this))
+      RedrawTestGraphs();
+  });
+  bindAction(QStringLiteral("viewFlags"), [this] {
+    if (ShowFlagsView(m_shell.Test(), this))
       RedrawTestGraphs();
   });
   // A double click on a channel of "Graph settings" edits the channel's properties once that editor

@@ -1,4 +1,5 @@
 #include "ParameterAttributesDialog.h"
+#include "LineCells.h"
 
 #include "CPT_CFG.h"
 #include "ChannelSettings.h"
@@ -24,27 +25,6 @@
 namespace
 {
 
-constexpr TPenStyle kPickerStyles[] = {psSolid,      psDash,  psDot,        psDashDot,
-                                       psDashDotDot, psClear, psInsideFrame};
-
-Qt::PenStyle QtPenStyle(TPenStyle style)
-{
-  switch (style) {
-  case psDash:
-    return Qt::DashLine;
-  case psDot:
-    return Qt::DotLine;
-  case psDashDot:
-    return Qt::DashDotLine;
-  case psDashDotDot:
-    return Qt::DashDotDotLine;
-  case psClear:
-    return Qt::NoPen;
-  default:
-    return Qt::SolidLine;
-  }
-}
-
 QString Fixed2(double value)
 {
   return std::isnan(value) ? QString() : QString::number(value, 'f', 2);
@@ -58,105 +38,7 @@ bool ReadNumber(const QString &text, double &value)
   return ok && std::isfinite(value);
 }
 
-// Colour, pen style and width cells: drawn as lines, edited with a picker or a spin.
-class TLineCellDelegate : public QStyledItemDelegate
-{
-public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
-  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-  {
-    if (index.column() == TRangesModel::colColor) {
-      QStyledItemDelegate::paint(painter, option, QModelIndex());
-      const QColor color = index.data(Qt::UserRole).value<QColor>();
-      painter->fillRect(
-          option.rect.adjusted(4, option.rect.height() / 2 - 2, -4, -(option.rect.height() / 2 - 2)), color);
-      return;
-    }
-    if (index.column() == TRangesModel::colStyle) {
-      QStyledItemDelegate::paint(painter, option, QModelIndex());
-      const QPixmap picture = PenStylePicture(TPenStyle(index.data(Qt::UserRole).toInt()));
-      if (!picture.isNull())
-        painter->drawPixmap(option.rect.left() + 2, option.rect.center().y() - 4, picture);
-      return;
-    }
-    QStyledItemDelegate::paint(painter, option, index);
-  }
-
-  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                        const QModelIndex &index) const override
-  {
-    if (index.column() == TRangesModel::colStyle) {
-      auto *box = new QComboBox(parent);
-      box->setIconSize(QSize(99, 9));
-      for (TPenStyle style : kPickerStyles)
-        box->addItem(QIcon(PenStylePicture(style)), QString(), int(style));
-      return box;
-    }
-    if (index.column() == TRangesModel::colWidth) {
-      auto *spin = new QDoubleSpinBox(parent);
-      spin->setLocale(QLocale::c());
-      spin->setDecimals(2);
-      spin->setSingleStep(0.05);
-      spin->setRange(0.05, 100);
-      return spin;
-    }
-    return QStyledItemDelegate::createEditor(parent, option, index);
-  }
-
-  void setEditorData(QWidget *editor, const QModelIndex &index) const override
-  {
-    if (auto *box = qobject_cast<QComboBox *>(editor); box && index.column() == TRangesModel::colStyle) {
-      box->setCurrentIndex(std::max(0, box->findData(index.data(Qt::UserRole).toInt())));
-      return;
-    }
-    if (auto *spin = qobject_cast<QDoubleSpinBox *>(editor)) {
-      spin->setValue(index.data(Qt::UserRole).toDouble());
-      return;
-    }
-    QStyledItemDelegate::setEditorData(editor, index);
-  }
-
-  void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-  {
-    if (auto *box = qobject_cast<QComboBox *>(editor); box && index.column() == TRangesModel::colStyle) {
-      model->setData(index, box->currentData(), Qt::UserRole);
-      return;
-    }
-    if (auto *spin = qobject_cast<QDoubleSpinBox *>(editor)) {
-      model->setData(index, spin->value(), Qt::UserRole);
-      return;
-    }
-    QStyledItemDelegate::setModelData(editor, model, index);
-  }
-};
-
 } // namespace
-
-QPixmap PenStylePicture(TPenStyle style)
-{
-  if (style == psClear)
-    return {};
-  QPixmap picture(99, 9);
-  picture.fill(Qt::white);
-  QPainter painter(&picture);
-  QPen pen(Qt::black);
-  pen.setWidth(1);
-  pen.setStyle(QtPenStyle(style));
-  painter.setPen(pen);
-  painter.drawLine(0, 4, 98, 4);
-  return picture;
-}
-
-QColor ColorFromBGR(TColor color)
-{
-  return QColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
-}
-
-TColor BGRFromColor(const QColor &color)
-{
-  return TColor(color.red() + 256 * color.green() + 65536 * color.blue());
-}
 
 // Model -------------------------------------------------------------------------------------------
 
@@ -320,7 +202,8 @@ TfrmRanges::TfrmRanges(TCPT_CFG &cfg, TDaneSondowania &test, QWidget *parent)
   m_grid = new QTableView(this);
   m_grid->setObjectName(QStringLiteral("sgRanges"));
   m_grid->setModel(m_model);
-  m_grid->setItemDelegate(new TLineCellDelegate(m_grid));
+  m_grid->setItemDelegate(new TLineCellDelegate({TRangesModel::colColor}, {TRangesModel::colStyle},
+                                                {TRangesModel::colWidth}, m_grid));
   m_grid->verticalHeader()->hide();
   m_grid->setColumnWidth(TRangesModel::colStyle, 105);
   layout->addWidget(m_grid);

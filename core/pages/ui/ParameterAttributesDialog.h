@@ -1,7 +1,7 @@
 #pragma once
 // "Parameter attributes": axis range, grid step and additional vertical lines of every defined
 // channel, in the channels' display units, and how far those lines are drawn.
-#include "LineSettings.h"
+#include "LineCells.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -16,12 +16,6 @@ class QTableView;
 class TCPT_CFG;
 class TCPTChannelSettings;
 class TDaneSondowania;
-
-// The picture of a pen style in grids, 99 x 9 pixels; empty for a clear pen.
-QPixmap PenStylePicture(TPenStyle style);
-// Settings colours are Windows BGR integers.
-QColor ColorFromBGR(TColor color);
-TColor BGRFromColor(const QColor &color);
 
 // One row per defined channel numbered above 0; the cells hold the texts shown until OK.
 class TRangesModel : public QAbstractTableModel

@@ -266,3 +266,30 @@ TEST_F(FormatForms, ParameterAttributesRedrawOnOk)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(FormatForms, LineSettingsAndFlagsFromTheirMenus)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  for (const char *name : {"formatLines", "viewFlags"}) {
+    QAction *action = window.Action(name);
+    ASSERT_NE(action, nullptr) << name;
+    EXPECT_TRUE(action->isEnabled()) << name;
+    QString opened;
+    QTimer::singleShot(0, [&] {
+      if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        opened = dialog->windowTitle();
+        dialog->accept();
+      }
+    });
+    window.Pages()->Layout.PageCount = -7;
+    action->trigger();
+    EXPECT_FALSE(opened.isEmpty()) << name;
+    EXPECT_GT(window.Pages()->Layout.PageCount, 0) << name << ": redrawn on OK";
+  }
+}
+
+} // namespace
