@@ -11,6 +11,7 @@
 #include "ParameterAttributesDialog.h"
 #include "PreviewInteraction.h"
 #include "TestPages.h"
+#include "VaneDisplayDialog.h"
 
 #include "CPT_CFG.h"
 #include "GlobalObjects.h"
@@ -29,6 +30,10 @@ void TSondrelMainWindow::createLayoutForms()
   });
   bindAction(QStringLiteral("formatLines"), [this] {
     if (ShowLineSettings(this))
+      RedrawTestGraphs();
+  });
+  bindAction(QStringLiteral("editVaneSettings"), [this] {
+    if (ShowVaneDisplaySettings(this))
       RedrawTestGraphs();
   });
   bindAction(QStringLiteral("viewFlags"), [this] {
