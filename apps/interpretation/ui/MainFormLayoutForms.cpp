@@ -9,6 +9,7 @@
 #include "PagePreview.h"
 #include "PageSetupDialogs.h"
 #include "ParameterAttributesDialog.h"
+#include "PointParametersDialog.h"
 #include "PreviewInteraction.h"
 #include "TestPages.h"
 #include "VaneDisplayDialog.h"
@@ -34,6 +35,10 @@ void TSondrelMainWindow::createLayoutForms()
   });
   bindAction(QStringLiteral("editVaneSettings"), [this] {
     if (ShowVaneDisplaySettings(this))
+      RedrawTestGraphs();
+  });
+  bindAction(QStringLiteral("formatPointParameters"), [this] {
+    if (EditPointParameterSettings(nullptr, this))
       RedrawTestGraphs();
   });
   bindAction(QStringLiteral("viewFlags"), [this] {

@@ -274,7 +274,7 @@ TEST_F(FormatForms, LineSettingsAndFlagsFromTheirMenus)
 {
   TSondrelMainWindow &window = Start();
   ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
-  for (const char *name : {"formatLines", "viewFlags", "editVaneSettings"}) {
+  for (const char *name : {"formatLines", "viewFlags", "editVaneSettings", "formatPointParameters"}) {
     QAction *action = window.Action(name);
     ASSERT_NE(action, nullptr) << name;
     EXPECT_TRUE(action->isEnabled()) << name;
