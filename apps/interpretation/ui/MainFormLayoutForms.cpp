@@ -11,11 +11,13 @@
 #include "ParameterAttributesDialog.h"
 #include "PointParametersDialog.h"
 #include "PreviewInteraction.h"
+#include "TableLayoutDialog.h"
 #include "TestPages.h"
 #include "VaneDisplayDialog.h"
 
 #include "CPT_CFG.h"
 #include "GlobalObjects.h"
+#include "HeaderTables.h"
 
 void TSondrelMainWindow::createLayoutForms()
 {
@@ -40,6 +42,16 @@ void TSondrelMainWindow::createLayoutForms()
   bindAction(QStringLiteral("formatPointParameters"), [this] {
     if (EditPointParameterSettings(nullptr, this))
       RedrawTestGraphs();
+  });
+  bindAction(QStringLiteral("editTable"), [this] {
+    TTable *table =
+        GlobalTableList && GlobalCFG ? GlobalTableList->GetTableByID(GlobalCFG->SelectedTableID) : nullptr;
+    if (!SelectTableLayout(table, this))
+      return;
+    if (table)
+      GlobalCFG->SelectedTableID = table->TableID;
+    BuildTableListMenu();
+    RedrawTestGraphs();
   });
   bindAction(QStringLiteral("viewFlags"), [this] {
     if (ShowFlagsView(m_shell.Test(), this))

@@ -274,7 +274,8 @@ TEST_F(FormatForms, LineSettingsAndFlagsFromTheirMenus)
 {
   TSondrelMainWindow &window = Start();
   ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
-  for (const char *name : {"formatLines", "viewFlags", "editVaneSettings", "formatPointParameters"}) {
+  for (const char *name :
+       {"formatLines", "viewFlags", "editVaneSettings", "formatPointParameters", "editTable"}) {
     QAction *action = window.Action(name);
     ASSERT_NE(action, nullptr) << name;
     EXPECT_TRUE(action->isEnabled()) << name;
