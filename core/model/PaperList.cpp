@@ -52,6 +52,15 @@ int TPentaraTemplateList::Add(std::unique_ptr<TPentaraTemplate> item)
   return Count() - 1;
 }
 
+bool TPentaraTemplateList::Remove(const TPentaraTemplate *item)
+{
+  const auto found = std::ranges::find_if(m_items, [item](const auto &entry) { return entry.get() == item; });
+  if (found == m_items.end())
+    return false;
+  m_items.erase(found);
+  return true;
+}
+
 TPentaraTemplate *TPentaraTemplateList::Get(int index) const
 {
   return index >= 0 && index < Count() ? m_items[std::size_t(index)].get() : nullptr;

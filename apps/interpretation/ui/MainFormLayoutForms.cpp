@@ -12,12 +12,14 @@
 #include "PointParametersDialog.h"
 #include "PreviewInteraction.h"
 #include "TableLayoutDialog.h"
+#include "TemplatesDialog.h"
 #include "TestPages.h"
 #include "VaneDisplayDialog.h"
 
 #include "CPT_CFG.h"
 #include "GlobalObjects.h"
 #include "HeaderTables.h"
+#include "PaperList.h"
 
 void TSondrelMainWindow::createLayoutForms()
 {
@@ -52,6 +54,15 @@ void TSondrelMainWindow::createLayoutForms()
       GlobalCFG->SelectedTableID = table->TableID;
     BuildTableListMenu();
     RedrawTestGraphs();
+  });
+  bindAction(QStringLiteral("graphLoadTemplate"), [this] {
+    TPentaraTemplate *entry = nullptr;
+    const bool chosen = SelectTemplate(entry, this);
+    // Templates added or removed in the dialog stand even when it was cancelled.
+    const QString fileName = chosen && entry ? entry->FileName : QString();
+    if (!fileName.isEmpty())
+      LoadTemplate(fileName);
+    CreateTemplateMenu();
   });
   bindAction(QStringLiteral("viewFlags"), [this] {
     if (ShowFlagsView(m_shell.Test(), this))

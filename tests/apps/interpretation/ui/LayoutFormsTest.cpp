@@ -6,6 +6,7 @@
 #include "ParameterAttributesDialog.h"
 #include "PreviewInteraction.h"
 #include "SondrelMainWindow.h"
+#include "TemplatesDialog.h"
 #include "TestPages.h"
 #include "WindowFixture.h"
 
@@ -291,6 +292,31 @@ TEST_F(FormatForms, LineSettingsAndFlagsFromTheirMenus)
     EXPECT_FALSE(opened.isEmpty()) << name;
     EXPECT_GT(window.Pages()->Layout.PageCount, 0) << name << ": redrawn on OK";
   }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(FormatForms, LoadTemplateCancelledLoadsNothing)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  QAction *load = window.Action("graphLoadTemplate");
+  ASSERT_NE(load, nullptr);
+  EXPECT_TRUE(load->isEnabled());
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    if (auto *dialog = dynamic_cast<TfrmLoadTemplate *>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->reject();
+    }
+  });
+  window.Pages()->Layout.PageCount = -7;
+  load->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(window.Pages()->Layout.PageCount, -7);
 }
 
 } // namespace
