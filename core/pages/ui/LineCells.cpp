@@ -1,5 +1,8 @@
 #include "LineCells.h"
 
+#include "PixelFont.h"
+
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPainter>
@@ -9,24 +12,6 @@ namespace
 
 constexpr TPenStyle kPickerStyles[] = {psSolid,      psDash,  psDot,        psDashDot,
                                        psDashDotDot, psClear, psInsideFrame};
-
-Qt::PenStyle QtPenStyle(TPenStyle style)
-{
-  switch (style) {
-  case psDash:
-    return Qt::DashLine;
-  case psDot:
-    return Qt::DotLine;
-  case psDashDot:
-    return Qt::DashDotLine;
-  case psDashDotDot:
-    return Qt::DashDotDotLine;
-  case psClear:
-    return Qt::NoPen;
-  default:
-    return Qt::SolidLine;
-  }
-}
 
 } // namespace
 
@@ -45,9 +30,24 @@ QPixmap PenStylePicture(TPenStyle style)
   return picture;
 }
 
+void FillPenStyleBox(QComboBox *box)
+{
+  box->setIconSize(QSize(99, 9));
+  for (TPenStyle style : kPickerStyles)
+    box->addItem(QIcon(PenStylePicture(style)), QString(), int(style));
+}
+
+void ShowColorOnButton(QAbstractButton *button, const QColor &color)
+{
+  QPixmap swatch(60, 12);
+  swatch.fill(color);
+  button->setIcon(QIcon(swatch));
+  button->setIconSize(swatch.size());
+}
+
 QColor ColorFromBGR(TColor color)
 {
-  return QColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
+  return ColorToQColor(color);
 }
 
 TColor BGRFromColor(const QColor &color)
@@ -89,9 +89,7 @@ QWidget *TLineCellDelegate::createEditor(QWidget *parent, const QStyleOptionView
 {
   if (m_style.contains(index.column())) {
     auto *box = new QComboBox(parent);
-    box->setIconSize(QSize(99, 9));
-    for (TPenStyle style : kPickerStyles)
-      box->addItem(QIcon(PenStylePicture(style)), QString(), int(style));
+    FillPenStyleBox(box);
     return box;
   }
   if (m_width.contains(index.column())) {

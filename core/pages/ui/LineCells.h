@@ -10,11 +10,19 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+class QAbstractButton;
+class QComboBox;
+
 // The picture of a pen style, 99 x 9 pixels; empty for a clear pen.
 QPixmap PenStylePicture(TPenStyle style);
 // Settings colours are Windows BGR integers.
 QColor ColorFromBGR(TColor color);
 TColor BGRFromColor(const QColor &color);
+
+// The pen style picker's items: each style's picture, its TPenStyle as the item data.
+void FillPenStyleBox(QComboBox *box);
+// A colour button's face.
+void ShowColorOnButton(QAbstractButton *button, const QColor &color);
 
 class TLineCellDelegate : public QStyledItemDelegate
 {

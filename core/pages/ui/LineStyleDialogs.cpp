@@ -225,9 +225,7 @@ TfrmHorizontalLine::TfrmHorizontalLine(TCPT_CFG &cfg, const TDaneSondowania &tes
   m_visible->setChecked(line.Line.Visible());
   m_style = new QComboBox(m_properties);
   m_style->setObjectName(QStringLiteral("cbStyle"));
-  m_style->setIconSize(QSize(99, 9));
-  for (TPenStyle style : {psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame})
-    m_style->addItem(QIcon(PenStylePicture(style)), QString(), int(style));
+  FillPenStyleBox(m_style);
   m_style->setCurrentIndex(std::max(0, m_style->findData(int(line.Line.Style()))));
   form->addRow(QStringLiteral("Color:"), m_color);
   form->addRow(QStringLiteral("Width[mm]:"), m_width);
@@ -252,10 +250,7 @@ TfrmHorizontalLine::TfrmHorizontalLine(TCPT_CFG &cfg, const TDaneSondowania &tes
 void TfrmHorizontalLine::SetColor(const QColor &color)
 {
   m_chosen = color;
-  QPixmap swatch(60, 12);
-  swatch.fill(color);
-  m_color->setIcon(QIcon(swatch));
-  m_color->setIconSize(swatch.size());
+  ShowColorOnButton(m_color, color);
 }
 
 void TfrmHorizontalLine::updateEnabling()

@@ -52,9 +52,7 @@ TfrmVaneDisplaySettings::TfrmVaneDisplaySettings(TCPT_CFG &cfg, QWidget *parent)
   m_width->setValue(m_settings.Line.Width());
   m_style = new QComboBox(line);
   m_style->setObjectName(QStringLiteral("cbStyle"));
-  m_style->setIconSize(QSize(99, 9));
-  for (TPenStyle style : {psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame})
-    m_style->addItem(QIcon(PenStylePicture(style)), QString(), int(style));
+  FillPenStyleBox(m_style);
   m_style->setCurrentIndex(std::max(0, m_style->findData(int(m_settings.Line.Style()))));
   lineForm->addRow(QStringLiteral("Color:"), m_colorButton);
   lineForm->addRow(QStringLiteral("Width:"), m_width);
@@ -119,10 +117,7 @@ TfrmVaneDisplaySettings::TfrmVaneDisplaySettings(TCPT_CFG &cfg, QWidget *parent)
 void TfrmVaneDisplaySettings::SetLineColor(const QColor &color)
 {
   m_settings.Line.SetColor(BGRFromColor(color));
-  QPixmap swatch(60, 12);
-  swatch.fill(color);
-  m_colorButton->setIcon(QIcon(swatch));
-  m_colorButton->setIconSize(swatch.size());
+  ShowColorOnButton(m_colorButton, color);
 }
 
 void TfrmVaneDisplaySettings::btnOKClick()

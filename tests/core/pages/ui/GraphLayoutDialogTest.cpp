@@ -48,16 +48,6 @@ protected:
     return items;
   }
 
-  // The settings as the program writes them.
-  QByteArray Settings()
-  {
-    const QString file = dir.filePath(QStringLiteral("settings%1.cfg").arg(++saved));
-    EXPECT_TRUE(cfgfile::SaveToXML(*cfg, file));
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-  }
-
   // Runs EditGraphLayout and lets the scripted step drive the open dialog.
   bool Edit(const std::function<void(TfrmGraphLayout &)> &step)
   {
@@ -84,7 +74,6 @@ protected:
   }
 
   TCPT_CFG *cfg = nullptr;
-  int saved = 0;
 };
 
 TEST_F(GraphLayout, TypesFollowWhatTheTestHolds)
@@ -217,9 +206,9 @@ TEST_F(GraphLayout, OkWithoutChangesKeepsTheLayoutAndCancelKeepsEverything)
   window->AxisSettings.Bottom.ParameterID = 1;
   window->Width = 42;
   window->WidthMode = wsFixedSize;
-  const QByteArray before = Settings();
+  const QByteArray before = SettingsBytes();
   EXPECT_TRUE(Edit([](TfrmGraphLayout &d) { d.OkButton()->click(); }));
-  EXPECT_EQ(Settings(), before);
+  EXPECT_EQ(SettingsBytes(), before);
   EXPECT_TRUE(cfg->ShowGraphLayoutOnFileLoad);
 
   // Every kind of control changed, then Cancel.
@@ -232,7 +221,7 @@ TEST_F(GraphLayout, OkWithoutChangesKeepsTheLayoutAndCancelKeepsEverything)
     d.ShowOnLoad()->setChecked(false);
     d.reject();
   }));
-  EXPECT_EQ(Settings(), before);
+  EXPECT_EQ(SettingsBytes(), before);
   EXPECT_TRUE(cfg->ShowGraphLayoutOnFileLoad);
 
   EXPECT_TRUE(Edit([](TfrmGraphLayout &d) {

@@ -42,15 +42,6 @@ protected:
     test = GlobalTest;
   }
 
-  QByteArray Settings()
-  {
-    const QString file = dir.filePath(QStringLiteral("settings%1.cfg").arg(++saved));
-    EXPECT_TRUE(cfgfile::SaveToXML(*cfg, file));
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-  }
-
   // The list row of a channel number.
   static int RowOf(const QListWidget *list, int channel)
   {
@@ -79,7 +70,6 @@ protected:
 
   TCPT_CFG *cfg = nullptr;
   TDaneSondowania *test = nullptr;
-  int saved = 0;
 };
 
 TEST_F(GraphWindowDialogs, WindowsFourAndFiveAreNotEditable)
@@ -157,7 +147,7 @@ TEST_F(GraphWindowDialogs, TwoRowsOnTheTopAxisOfferBothAndTakeTheSecond)
 
 TEST_F(GraphWindowDialogs, CancelAndDoubleClickOnAChannel)
 {
-  const QByteArray before = Settings();
+  const QByteArray before = SettingsBytes();
   int edits = 0;
   QTimer::singleShot(0, [&] {
     auto *dialog = dynamic_cast<TfrmChannelWindowSettings *>(QApplication::activeModalWidget());
@@ -184,7 +174,7 @@ TEST_F(GraphWindowDialogs, CancelAndDoubleClickOnAChannel)
   // The channel properties apply at once; put them back to compare the rest.
   cfg->ChannelsSettings.GetByNumber(1)->Name = oldName;
   cfg->ChannelsSettings.GetByNumber(1)->Shortcut = oldShortcut;
-  EXPECT_EQ(Settings(), before);
+  EXPECT_EQ(SettingsBytes(), before);
 }
 
 TEST_F(GraphWindowDialogs, RefusedVerticalAxisChangesNothing)
@@ -196,7 +186,7 @@ TEST_F(GraphWindowDialogs, RefusedVerticalAxisChangesNothing)
   cfg->ShowTable = true;
   cfg->ShowWaterlevel = true;
   const std::vector<double> axis = test->GetChannel(0)->Values();
-  const QByteArray before = Settings();
+  const QByteArray before = SettingsBytes();
   TPageLayout layout;
   TfrmAdditionalGraphSettings dialog(*cfg, *test, layout);
   dialog.show();
@@ -217,9 +207,9 @@ TEST_F(GraphWindowDialogs, RefusedVerticalAxisChangesNothing)
   EXPECT_EQ(test->DepthStyle, dsLength);
   EXPECT_EQ(test->GetChannel(0)->Values(), axis);
   EXPECT_FALSE(test->OverwriteTopLevel);
-  EXPECT_EQ(Settings(), before) << "table, water level and trimming wait for an accepted axis";
+  EXPECT_EQ(SettingsBytes(), before) << "table, water level and trimming wait for an accepted axis";
   dialog.reject();
-  EXPECT_EQ(Settings(), before);
+  EXPECT_EQ(SettingsBytes(), before);
 }
 
 TEST_F(GraphWindowDialogs, AxisWithoutGroundLevelOpensBelowGround)

@@ -35,15 +35,6 @@ protected:
     papers = GlobalPaperList;
   }
 
-  QByteArray Settings()
-  {
-    const QString file = dir.filePath(QStringLiteral("settings%1.cfg").arg(++saved));
-    EXPECT_TRUE(cfgfile::SaveToXML(*cfg, file));
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-  }
-
   // Runs the next modal dialog of type D through the step when it opens.
   template <typename D> static void WhenOpen(std::function<void(D &)> step)
   {
@@ -58,7 +49,6 @@ protected:
 
   TCPT_CFG *cfg = nullptr;
   TPaperList *papers = nullptr;
-  int saved = 0;
 };
 
 TEST_F(PageSetupDialogs, PageSizeShowsTheSettingsAndAnUnlistedPaperAsA4)
@@ -83,7 +73,7 @@ TEST_F(PageSetupDialogs, PageSizeOkStoresAndCancelChangesNothing)
 {
   const int a3 = papers->GetPaperByID(8) ? 8 : -1;
   ASSERT_EQ(a3, 8);
-  const QByteArray before = Settings();
+  const QByteArray before = SettingsBytes();
   const TPrinterOrientation a3Orientation = papers->GetPaperByID(8)->Orientation;
   WhenOpen<TfrmPageSettings>([](TfrmPageSettings &d) {
     d.Landscape()->setChecked(!d.Landscape()->isChecked());
@@ -93,7 +83,7 @@ TEST_F(PageSetupDialogs, PageSizeOkStoresAndCancelChangesNothing)
     d.reject();
   });
   EXPECT_FALSE(EditPageSettings(cfg->PageSettings));
-  EXPECT_EQ(Settings(), before);
+  EXPECT_EQ(SettingsBytes(), before);
   EXPECT_EQ(papers->GetPaperByID(8)->Orientation, a3Orientation) << "the entry shown turns back";
 
   WhenOpen<TfrmPageSettings>([](TfrmPageSettings &d) {

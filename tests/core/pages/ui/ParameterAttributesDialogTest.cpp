@@ -28,15 +28,6 @@ protected:
     cfg = GlobalCFG;
   }
 
-  QByteArray Settings()
-  {
-    const QString file = dir.filePath(QStringLiteral("settings%1.cfg").arg(++saved));
-    EXPECT_TRUE(cfgfile::SaveToXML(*cfg, file));
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-  }
-
   // The grid row of a channel number.
   static int RowOf(TfrmRanges &dialog, int channel)
   {
@@ -57,7 +48,6 @@ protected:
   }
 
   TCPT_CFG *cfg = nullptr;
-  int saved = 0;
 };
 
 TEST_F(ParameterAttributes, RangeChecksNameTheParameterAndKeepTheDialogOpen)
@@ -67,7 +57,7 @@ TEST_F(ParameterAttributes, RangeChecksNameTheParameterAndKeepTheDialogOpen)
   const int qc = RowOf(dialog, 1);
   ASSERT_GE(qc, 0);
   const QString name = dialog.Model().Row(qc).Name;
-  const QByteArray before = Settings();
+  const QByteArray before = SettingsBytes();
   struct Case {
     const char *min, *max, *step, *message;
     int column;
@@ -86,7 +76,7 @@ TEST_F(ParameterAttributes, RangeChecksNameTheParameterAndKeepTheDialogOpen)
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Parameter: %1\n%2").arg(name, c.message)});
     EXPECT_EQ(dialog.Grid()->currentIndex(), dialog.Model().index(qc, c.column));
   }
-  EXPECT_EQ(Settings(), before);
+  EXPECT_EQ(SettingsBytes(), before);
   dialog.reject();
 }
 
