@@ -37,10 +37,28 @@ int TPaperList::GetNewUserID() const
   return highest + 1;
 }
 
+bool TPaperList::Remove(const TPrinterPaper *paper)
+{
+  const auto found = std::ranges::find_if(m_items, [paper](const auto &item) { return item.get() == paper; });
+  if (found == m_items.end())
+    return false;
+  m_items.erase(found);
+  return true;
+}
+
 int TPentaraTemplateList::Add(std::unique_ptr<TPentaraTemplate> item)
 {
   m_items.push_back(std::move(item));
   return Count() - 1;
+}
+
+bool TPentaraTemplateList::Remove(const TPentaraTemplate *item)
+{
+  const auto found = std::ranges::find_if(m_items, [item](const auto &entry) { return entry.get() == item; });
+  if (found == m_items.end())
+    return false;
+  m_items.erase(found);
+  return true;
 }
 
 TPentaraTemplate *TPentaraTemplateList::Get(int index) const

@@ -23,6 +23,8 @@ public:
   TPrinterPaper *GetPaperByID(int paperID) const;
   TPrinterPaper *GetDefaultPage() const { return GetPaperByID(DefaultPaperID); }
   int GetNewUserID() const;
+  // Frees the paper; false when it is not in the list.
+  bool Remove(const TPrinterPaper *paper);
   void Clear() { m_items.clear(); }
 
 private:
@@ -44,6 +46,8 @@ public:
   // Replaces the description of a listed file (ignoring case) or appends a new template.
   int AddDef(const QString &fileName, const QString &description);
   int CheckExists(const QString &fileName) const;
+  // Frees the entry; false when it is not in the list.
+  bool Remove(const TPentaraTemplate *item);
   void Clear() { m_items.clear(); }
 
   // Empties the list and fills it with the templates whose file exists, in list order: mode 0 the

@@ -1,14 +1,17 @@
 #pragma once
 // The widget tests of the forms: one application for the suite on the offscreen platform with
 // the project's fonts, and the program's global objects started in a fresh configuration folder.
+#include "CPT_CFG.h"
 #include "GlobalObjects.h"
 #include "PageFonts.h"
 #include "ProgramLikeFixture.h"
+#include "SettingsFile.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,8 +43,19 @@ protected:
 
   QStringList shownTexts() const { return ShownTexts(answers); }
 
+  // The settings as the program writes them, to compare before and after.
+  QByteArray SettingsBytes()
+  {
+    const QString file = dir.filePath(QStringLiteral("settings%1.cfg").arg(++settingsSaved));
+    EXPECT_TRUE(cfgfile::SaveToXML(*GlobalCFG, file));
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  }
+
   QTemporaryDir dir;
   QByteArray previousProfile;
   ui::ScriptedInteraction answers;
   ui::ScopedInteraction scoped{&answers};
+  int settingsSaved = 0;
 };

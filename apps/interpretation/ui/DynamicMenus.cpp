@@ -57,8 +57,7 @@ void TSondrelMainWindow::createDynamicMenus()
     m_paperGroup->addAction(action);
     if (item.paperID == 0) {
       // Other sizes are chosen in the page-size dialog.
-      action->setEnabled(false);
-      action->setToolTip(LaterCommandText());
+      connect(action, &QAction::triggered, this, [this] { EditOtherPaper(); });
       continue;
     }
     const int paperID = item.paperID;
@@ -298,7 +297,7 @@ void TSondrelMainWindow::SetScaleComboIndex()
 
 void TSondrelMainWindow::UstawKanalyWykresu()
 {
-  if (!GlobalCFG || GlobalCFG->GraphViewStyle == trNormal)
+  if ((!GlobalCFG || GlobalCFG->GraphViewStyle == trNormal) && showGraphLayoutOnLoad())
     m_shell.DissipationView = false;
   SetScaleComboIndex();
   RedrawTestGraphs();

@@ -50,6 +50,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createInterpretationForms();
   createHeaderFormCommands();
   createBatchForms();
+  createLayoutForms();
 
   if (GlobalCFG) {
     applyPaper(GlobalCFG->PageSettings.PaperID);

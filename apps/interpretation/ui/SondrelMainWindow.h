@@ -124,6 +124,14 @@ public:
   void RunCPTModule(int number);
   // After a test was read: the view, the scale box and the pages.
   void UstawKanalyWykresu();
+  // "Pentara standard": the graph layout dialog; on OK the standard view of the new layout.
+  void EditStandardGraphLayout();
+  // "Page Setup": the page-size dialog over the settings' page; on OK the new paper.
+  void EditPageSetup();
+  // The paper popup's "Other": the page-size dialog; Cancel keeps the paper checked before.
+  void EditOtherPaper();
+  // "Scale": the scale dialog, checked against the last page layout.
+  void EditScale();
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -155,6 +163,10 @@ private:
   void createHeaderFormCommands();
   // The export forms and the batch macro.
   void createBatchForms();
+  // The page, scale and graph layout dialogs.
+  void createLayoutForms();
+  // The graph layout dialog when the settings ask for it on loading; false when it was cancelled.
+  bool showGraphLayoutOnLoad();
   // "Save current file?" for an open test; false when cancelled or the save failed.
   bool offerToSaveCurrentTest();
   void bindAction(const QString &name, const std::function<void()> &run);

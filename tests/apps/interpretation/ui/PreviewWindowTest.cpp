@@ -189,10 +189,17 @@ TEST_F(PreviewWindow, DoubleClickOnAChartEditsItsGraphWindow)
   const QPoint onSecond =
       CanvasPoint(preview, 0, (second.Left + second.Right) / 2, (second.Top + second.Bottom) / 2);
 
-  // Without the dialog: a clear message, nothing else.
+  // The window's own editor: the graph settings of that window; Cancel changes nothing.
+  QString opened;
+  QTimer::singleShot(0, [&] {
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+      opened = modal->windowTitle();
+      modal->close();
+    }
+  });
   QTest::mouseDClick(preview.Canvas(), Qt::LeftButton, {}, onSecond);
-  ASSERT_EQ(answers.shown.size(), 1u);
-  EXPECT_TRUE(answers.shown.back().text.contains("later"));
+  EXPECT_EQ(opened, QStringLiteral("Graph %1").arg(pages.PageCharts[1]->Tag));
+  EXPECT_TRUE(answers.shown.empty());
 
   std::vector<int> edited;
   window.Interaction().EditGraphWindow = [&](int graphWindow) {

@@ -4,6 +4,8 @@
 #include "SondrelMainWindow.h"
 #include "SondrelProgram.h"
 
+#include "CPT_CFG.h"
+#include "GlobalObjects.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
@@ -33,6 +35,9 @@ protected:
   {
     program =
         std::make_unique<TSondrelProgram>(QStringList{QStringLiteral("/opt/suite/Sondrel")} + parameters);
+    // The graph layout dialog would wait for an answer on every load; the tests of that dialog turn it on.
+    if (GlobalCFG)
+      GlobalCFG->ShowGraphLayoutOnFileLoad = false;
     program->Window()->show();
     QCoreApplication::processEvents();
     return *program->Window();
