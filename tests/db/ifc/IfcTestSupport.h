@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <ostream>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -50,3 +51,5 @@ inline int IfcCount(const QStringList &aLines, const QString &aKeyword)
       ++n;
   return n;
 }
+
+inline void PrintTo(const QString &aText, std::ostream *aOut) { *aOut << aText.toStdString(); }
