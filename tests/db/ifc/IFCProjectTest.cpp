@@ -88,6 +88,7 @@ TEST_F(IFCProjectTest, NumberingExampleMatchesTheGoldenFile)
   EXPECT_EQ(IfcCount(lines, "IFCBUILDINGELEMENTPROXY"), 0);
   EXPECT_EQ(IfcCount(lines, "IFCBUILDINGELEMENTPROXYTYPE"), 0);
   EXPECT_TRUE(IfcEntity(lines, 25).contains("'Site'")) << "the header has no location";
+  EXPECT_EQ(RunIfcChecker(golden, {{0, 0, 0, 0}}), QString());
 }
 
 TEST_F(IFCProjectTest, NumberingExampleAsIfc4UsesProxies)
