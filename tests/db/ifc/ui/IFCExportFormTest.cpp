@@ -68,6 +68,7 @@ TEST_F(IFCExportFormTest, CancelledSaveWritesNothingAndChosenFileIsExported)
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
+  WhenModal([](QDialog *aDialog) { aDialog->reject(); }, &form);
   QTest::mouseClick(form.btnClose, Qt::LeftButton);
   EXPECT_TRUE(form.isVisible()) << "the window stays open";
   EXPECT_EQ(form.result(), 0);
