@@ -12,7 +12,8 @@
 
 #include <malloc.h>
 
-namespace {
+namespace
+{
 
 std::unique_ptr<TIFCFile> buildExport(HoleWorld &aWorld)
 {

@@ -7,8 +7,9 @@
 
 #include <QFileInfo>
 
-bool ExportProjectToIFC(const TDatabaseProject &aProject, const QString &aPath, const TIFCExportOptions &aOptions,
-                        THole &aHole, const TIFCHoleLoader &aLoader, const TDELayerTypes *aDisplayStyles)
+bool ExportProjectToIFC(const TDatabaseProject &aProject, const QString &aPath,
+                        const TIFCExportOptions &aOptions, THole &aHole, const TIFCHoleLoader &aLoader,
+                        const TDELayerTypes *aDisplayStyles)
 {
   TIFCFile file(IFC_Version_4x3, aOptions.Settings);
   file.Header.FileName = QFileInfo(aPath).fileName();
@@ -26,7 +27,8 @@ bool ExportProjectToIFC(const TDatabaseProject &aProject, const QString &aPath, 
       continue;
     }
     if (file.Project->AddHole(aHole, aDisplayStyles)->MissingPosition)
-      unplaced << (aHole.HoleName() ? aHole.HoleName()->AsString() : QString::number(aProject.Tests.Get(i)->ID));
+      unplaced << (aHole.HoleName() ? aHole.HoleName()->AsString()
+                                    : QString::number(aProject.Tests.Get(i)->ID));
   }
 
   QStringList lines;

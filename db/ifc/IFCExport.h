@@ -23,5 +23,6 @@ using TIFCHoleLoader = std::function<bool(int aHoleID, THole &aHole)>;
 // aPath through a temporary file. A hole that fails to load is reported ("Hole load error") and
 // left out; holes without X, Y or Z are placed at 0 and listed in one message at the end. False,
 // with the message shown and no file written, when generating or saving fails.
-bool ExportProjectToIFC(const TDatabaseProject &aProject, const QString &aPath, const TIFCExportOptions &aOptions,
-                        THole &aHole, const TIFCHoleLoader &aLoader, const TDELayerTypes *aDisplayStyles);
+bool ExportProjectToIFC(const TDatabaseProject &aProject, const QString &aPath,
+                        const TIFCExportOptions &aOptions, THole &aHole, const TIFCHoleLoader &aLoader,
+                        const TDELayerTypes *aDisplayStyles);

@@ -34,10 +34,12 @@ void TIFCFileHeader::Generate(QStringList &aLines) const
 void TIFCPerson::Generate(int &aCounter, QStringList &aLines)
 {
   QStringList texts;
-  for (const QString *text : {&Identification, &FamilyName, &GivenName, &MiddleNames, &PrefixTitles, &SuffixTitles,
-                              &Roles, &Addresses})
+  for (const QString *text : {&Identification, &FamilyName, &GivenName, &MiddleNames, &PrefixTitles,
+                              &SuffixTitles, &Roles, &Addresses})
     texts << EncodeIFCString(*text);
-  LineNumber = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCPERSON(") + texts.join(QStringLiteral(", ")) + QStringLiteral(");"));
+  LineNumber =
+      IFCAppendLine(aCounter, aLines,
+                    QStringLiteral("IFCPERSON(") + texts.join(QStringLiteral(", ")) + QStringLiteral(");"));
 }
 
 void TIFCOrganization::Generate(int &aCounter, QStringList &aLines)
@@ -46,7 +48,8 @@ void TIFCOrganization::Generate(int &aCounter, QStringList &aLines)
   for (const QString *text : {&Identification, &Name, &Description, &Roles, &Addresses})
     texts << EncodeIFCString(*text);
   LineNumber = IFCAppendLine(aCounter, aLines,
-                             QStringLiteral("IFCORGANIZATION(") + texts.join(QStringLiteral(", ")) + QStringLiteral(");"));
+                             QStringLiteral("IFCORGANIZATION(") + texts.join(QStringLiteral(", ")) +
+                                 QStringLiteral(");"));
 }
 
 void TIfCPersonAndOrganization::Generate(int &aCounter, QStringList &aLines)
@@ -63,10 +66,11 @@ void TIfCPersonAndOrganization::Generate(int &aCounter, QStringList &aLines)
 void TIFCApplication::Generate(int &aCounter, QStringList &aLines)
 {
   ApplicationDeveloper.Generate(aCounter, aLines);
-  LineNumber = IFCAppendLine(aCounter, aLines,
-                             IFCEntity("IFCAPPLICATION", {IFCRef(ApplicationDeveloper.LineNumber), EncodeIFCString(Version),
-                                                          EncodeIFCString(ApplicationFullName),
-                                                          EncodeIFCString(ApplicationIdentifier)}));
+  LineNumber = IFCAppendLine(
+      aCounter, aLines,
+      IFCEntity("IFCAPPLICATION",
+                {IFCRef(ApplicationDeveloper.LineNumber), EncodeIFCString(Version),
+                 EncodeIFCString(ApplicationFullName), EncodeIFCString(ApplicationIdentifier)}));
 }
 
 TIFCFileOwnerHistory::TIFCFileOwnerHistory(const TIFCExportSettings &aSettings, qint64 aNow)
@@ -81,7 +85,8 @@ TIFCFileOwnerHistory::TIFCFileOwnerHistory(const TIFCExportSettings &aSettings, 
   }
 }
 
-namespace {
+namespace
+{
 const char *stateName(TIFCStateEnum aState)
 {
   static const char *names[] = {"LOCKED", "READONLY", "READONLYLOCKED", "READWRITE", "READWRITELOCKED"};
@@ -100,25 +105,31 @@ void TIFCFileOwnerHistory::Generate(int &aCounter, QStringList &aLines)
   OwningApplication.Generate(aCounter, aLines);
   LastModifyingUser.Generate(aCounter, aLines);
   LastModifyingApplication.Generate(aCounter, aLines);
-  LineNumber = IFCAppendLine(aCounter, aLines,
-                             QStringLiteral("IFCOWNERHISTORY(#%1, #%2, .%3., .%4., %5, #%6, #%7, %8);")
-                                 .arg(OwningUser.LineNumber)
-                                 .arg(OwningApplication.LineNumber)
-                                 .arg(QLatin1String(stateName(State)), QLatin1String(changeName(ChangeAction)))
-                                 .arg(LastModifiedDate)
-                                 .arg(LastModifyingUser.LineNumber)
-                                 .arg(LastModifyingApplication.LineNumber)
-                                 .arg(CreationDate));
+  LineNumber =
+      IFCAppendLine(aCounter, aLines,
+                    QStringLiteral("IFCOWNERHISTORY(#%1, #%2, .%3., .%4., %5, #%6, #%7, %8);")
+                        .arg(OwningUser.LineNumber)
+                        .arg(OwningApplication.LineNumber)
+                        .arg(QLatin1String(stateName(State)), QLatin1String(changeName(ChangeAction)))
+                        .arg(LastModifiedDate)
+                        .arg(LastModifyingUser.LineNumber)
+                        .arg(LastModifyingApplication.LineNumber)
+                        .arg(CreationDate));
 }
 
 void TIFCSIUnit::Generate(int &aCounter, QStringList &aLines)
 {
-  const QString prefix = Prefix.isEmpty() ? QStringLiteral("$") : QLatin1Char('.') + Prefix + QLatin1Char('.');
-  LineNumber = IFCAppendLine(aCounter, aLines,
-                             QStringLiteral("IFCSIUNIT(%1, .%2., %3, .%4.);").arg(Dimensions, UnitType, prefix, Name));
+  const QString prefix =
+      Prefix.isEmpty() ? QStringLiteral("$") : QLatin1Char('.') + Prefix + QLatin1Char('.');
+  LineNumber =
+      IFCAppendLine(aCounter, aLines,
+                    QStringLiteral("IFCSIUNIT(%1, .%2., %3, .%4.);").arg(Dimensions, UnitType, prefix, Name));
 }
 
-TIFCUnitAssignment::TIFCUnitAssignment() { Units.push_back(std::make_unique<TIFCSIUnit>()); }
+TIFCUnitAssignment::TIFCUnitAssignment()
+{
+  Units.push_back(std::make_unique<TIFCSIUnit>());
+}
 
 void TIFCUnitAssignment::Generate(int &aCounter, QStringList &aLines)
 {
@@ -129,7 +140,8 @@ void TIFCUnitAssignment::Generate(int &aCounter, QStringList &aLines)
     unit->Generate(aCounter, aLines);
     numbers.push_back(unit->LineNumber);
   }
-  LineNumber = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCUNITASSIGNMENT(%1);").arg(IFCRefList(numbers)));
+  LineNumber =
+      IFCAppendLine(aCounter, aLines, QStringLiteral("IFCUNITASSIGNMENT(%1);").arg(IFCRefList(numbers)));
 }
 
 void TIfcGeometricRepresentationContext::Generate(int &aCounter, QStringList &aLines)

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 QString coordinates(double x, double y, double z)
 {
@@ -18,13 +19,17 @@ QString coordinates(double x, double y, double z)
   return out;
 }
 
-QString twoDecimals(int aByte) { return QString::number(aByte / 255.0, 'f', 2); }
+QString twoDecimals(int aByte)
+{
+  return QString::number(aByte / 255.0, 'f', 2);
+}
 
 } // namespace
 
 void TIFCCartesianPoint::Generate(int &aCounter, QStringList &aLines)
 {
-  LineNumber = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCCARTESIANPOINT((%1));").arg(coordinates(X, Y, Z)));
+  LineNumber =
+      IFCAppendLine(aCounter, aLines, QStringLiteral("IFCCARTESIANPOINT((%1));").arg(coordinates(X, Y, Z)));
 }
 
 TIFCCartesianPoint *TIFCCartesianPoints::AddPoint(double x, double y, double z)
@@ -80,30 +85,34 @@ void TIfcAxis2Placement::Generate(int &aCounter, QStringList &aLines)
                                    .arg(ZAxisDirection->LineNumber)
                                    .arg(XAxisDirection.LineNumber));
   else
-    LineNumber = IFCAppendLine(
-        aCounter, aLines,
-        QStringLiteral("IFCAXIS2PLACEMENT2D(#%1, #%2);").arg(Point.LineNumber).arg(XAxisDirection.LineNumber));
+    LineNumber = IFCAppendLine(aCounter, aLines,
+                               QStringLiteral("IFCAXIS2PLACEMENT2D(#%1, #%2);")
+                                   .arg(Point.LineNumber)
+                                   .arg(XAxisDirection.LineNumber));
 }
 
 void TIFCLocalPlacement::Generate(int &aCounter, QStringList &aLines)
 {
   AxisPlacement.Generate(aCounter, aLines);
   const QString relative = RelPlacement ? IFCRef(RelPlacement->LineNumber) : QStringLiteral("$");
-  LineNumber = IFCAppendLine(aCounter, aLines,
-                             QStringLiteral("IFCLOCALPLACEMENT(%1, #%2);").arg(relative).arg(AxisPlacement.LineNumber));
+  LineNumber = IFCAppendLine(
+      aCounter, aLines,
+      QStringLiteral("IFCLOCALPLACEMENT(%1, #%2);").arg(relative).arg(AxisPlacement.LineNumber));
 }
 
 void TIFCPolyline::Generate(int &aCounter, QStringList &aLines)
 {
   Points.Generate(aCounter, aLines);
-  LineNumber = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCPOLYLINE(%1);").arg(IFCRefList(Points.LineNumbers())));
+  LineNumber = IFCAppendLine(aCounter, aLines,
+                             QStringLiteral("IFCPOLYLINE(%1);").arg(IFCRefList(Points.LineNumbers())));
 }
 
 void TIFCCircle::Generate(int &aCounter, QStringList &aLines)
 {
   Position.Generate(aCounter, aLines);
-  LineNumber = IFCAppendLine(aCounter, aLines,
-                             QStringLiteral("IFCCIRCLE(#%1, %2);").arg(Position.LineNumber).arg(IFCRealToStr(Radius)));
+  LineNumber =
+      IFCAppendLine(aCounter, aLines,
+                    QStringLiteral("IFCCIRCLE(#%1, %2);").arg(Position.LineNumber).arg(IFCRealToStr(Radius)));
 }
 
 void TIFCPolyLoop::AddPoint(double x, double y, double z)
@@ -148,8 +157,9 @@ void TIFCRepresentationItem::GenerateStyledItem(int &aCounter, QStringList &aLin
 {
   if (!Style)
     return;
-  StyleLineNumber = IFCAppendLine(
-      aCounter, aLines, QStringLiteral("IFCSTYLEDITEM(#%1, (#%2), $);").arg(LineNumber).arg(Style->LineNumber));
+  StyleLineNumber =
+      IFCAppendLine(aCounter, aLines,
+                    QStringLiteral("IFCSTYLEDITEM(#%1, (#%2), $);").arg(LineNumber).arg(Style->LineNumber));
 }
 
 void TIFCClosedShell::CreateCuboid(double x, double y, double aBottom, double aTop, double aSize)
@@ -160,7 +170,8 @@ void TIFCClosedShell::CreateCuboid(double x, double y, double aBottom, double aT
   for (const float z : {float(aBottom), float(aTop)})
     for (int i = 0; i < 4; ++i)
       Points.AddPoint(xs[i], ys[i], z);
-  static const int loops[6][4] = {{0, 1, 5, 4}, {5, 1, 2, 6}, {6, 2, 3, 7}, {7, 3, 0, 4}, {0, 3, 2, 1}, {5, 6, 7, 4}};
+  static const int loops[6][4] = {{0, 1, 5, 4}, {5, 1, 2, 6}, {6, 2, 3, 7},
+                                  {7, 3, 0, 4}, {0, 3, 2, 1}, {5, 6, 7, 4}};
   for (const auto &loop : loops) {
     auto face = std::make_unique<TIFCFace>();
     auto bound = std::make_unique<TIFCFaceOuterBound>();
@@ -179,7 +190,8 @@ void TIFCClosedShell::Generate(int &aCounter, QStringList &aLines)
     face->Generate(aCounter, aLines);
     faces.push_back(face->LineNumber);
   }
-  const int shell = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCCLOSEDSHELL(%1);").arg(IFCRefList(faces)));
+  const int shell =
+      IFCAppendLine(aCounter, aLines, QStringLiteral("IFCCLOSEDSHELL(%1);").arg(IFCRefList(faces)));
   LineNumber = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCFACETEDBREP(#%1);").arg(shell));
   GenerateStyledItem(aCounter, aLines);
 }
@@ -190,19 +202,19 @@ void TIFCSweptDiskSolid::Generate(int &aCounter, QStringList &aLines)
   LineNumber = IFCAppendLine(aCounter, aLines,
                              QStringLiteral("IFCSWEPTDISKSOLID(#%1, %2, %3, %4, %5);")
                                  .arg(Polyline.LineNumber)
-                                 .arg(IFCRealToStr(OuterDiameter), IFCRealToStr(InnerDiameter), IFCRealToStr(StartX),
-                                      IFCRealToStr(EndX)));
+                                 .arg(IFCRealToStr(OuterDiameter), IFCRealToStr(InnerDiameter),
+                                      IFCRealToStr(StartX), IFCRealToStr(EndX)));
   GenerateStyledItem(aCounter, aLines);
 }
 
 void TIFCArbitraryClosedProfileDef::Generate(int &aCounter, QStringList &aLines)
 {
   Curve->Generate(aCounter, aLines);
-  LineNumber = IFCAppendLine(aCounter, aLines,
-                             QStringLiteral("IFCARBITRARYCLOSEDPROFILEDEF(.%1., %2, #%3);")
-                                 .arg(ProfileType == AREA ? QStringLiteral("AREA") : QStringLiteral("CURVE"),
-                                      EncodeIFCString(Name))
-                                 .arg(Curve->LineNumber));
+  LineNumber = IFCAppendLine(
+      aCounter, aLines,
+      QStringLiteral("IFCARBITRARYCLOSEDPROFILEDEF(.%1., %2, #%3);")
+          .arg(ProfileType == AREA ? QStringLiteral("AREA") : QStringLiteral("CURVE"), EncodeIFCString(Name))
+          .arg(Curve->LineNumber));
 }
 
 void TIFCExtrudedAreaSolid::Generate(int &aCounter, QStringList &aLines)
@@ -234,8 +246,8 @@ void TIFCShapeRepresentation::Generate(int aContextLine, int &aCounter, QStringL
   LineNumber = IFCAppendLine(aCounter, aLines,
                              QStringLiteral("IFCSHAPEREPRESENTATION(#%1, %2, %3, %4);")
                                  .arg(aContextLine)
-                                 .arg(EncodeIFCString(RepresentationIdentifier), EncodeIFCString(RepresentationType),
-                                      IFCRefList(items)));
+                                 .arg(EncodeIFCString(RepresentationIdentifier),
+                                      EncodeIFCString(RepresentationType), IFCRefList(items)));
 }
 
 TIFCProductDefinitionShape::TIFCProductDefinitionShape()
@@ -250,9 +262,10 @@ void TIFCProductDefinitionShape::Generate(int aContextLine, int &aCounter, QStri
     representation->Generate(aContextLine, aCounter, aLines);
     representations.push_back(representation->LineNumber);
   }
-  LineNumber = IFCAppendLine(aCounter, aLines,
-                             QStringLiteral("IFCPRODUCTDEFINITIONSHAPE(%1, %2, %3);")
-                                 .arg(EncodeIFCString(Name), EncodeIFCString(Description), IFCRefList(representations)));
+  LineNumber = IFCAppendLine(
+      aCounter, aLines,
+      QStringLiteral("IFCPRODUCTDEFINITIONSHAPE(%1, %2, %3);")
+          .arg(EncodeIFCString(Name), EncodeIFCString(Description), IFCRefList(representations)));
 }
 
 TIFCDisplayStyle::TIFCDisplayStyle(TColor aColor, TIFCVersion aVersion, int aFirstID)
@@ -271,7 +284,8 @@ void TIFCDisplayStyle::Generate(int &aCounter, QStringList &aLines)
                                        .arg(EncodeIFCString(QString::number(rgb)), twoDecimals(red),
                                             twoDecimals(green), twoDecimals(blue)));
   const int rendering = IFCAppendLine(
-      aCounter, aLines, QStringLiteral("IFCSURFACESTYLERENDERING(#%1, $, $, $, $, $, $, $, .MATT.);").arg(colour));
+      aCounter, aLines,
+      QStringLiteral("IFCSURFACESTYLERENDERING(#%1, $, $, $, $, $, $, $, .MATT.);").arg(colour));
   QStringList ids;
   for (const int id : IDList)
     ids << QString::number(id);
@@ -280,8 +294,8 @@ void TIFCDisplayStyle::Generate(int &aCounter, QStringList &aLines)
                                  .arg(EncodeIFCString(ids.join(QStringLiteral(", "))))
                                  .arg(rendering));
   if (Version == IFC_Version_2x3)
-    LineNumber =
-        IFCAppendLine(aCounter, aLines, QStringLiteral("IFCPRESENTATIONSTYLEASSIGNMENT((#%1));").arg(LineNumber));
+    LineNumber = IFCAppendLine(aCounter, aLines,
+                               QStringLiteral("IFCPRESENTATIONSTYLEASSIGNMENT((#%1));").arg(LineNumber));
 }
 
 TIFCDisplayStyle *TIFCDisplayStyles::Append(const TDELayerType &aStyle)

@@ -8,7 +8,8 @@
 #include "PropertyDefinitions.h"
 #include "SoilStandards.h"
 
-namespace {
+namespace
+{
 
 constexpr double BoxSize = 0.5;
 constexpr double CircleRadius = 0.5;
@@ -27,14 +28,16 @@ double headerNumber(const THeaderField *aField, bool &aMissing)
 
 void TIFCProperty::Generate(int &aCounter, QStringList &aLines)
 {
-  LineNumber = IFCAppendLine(aCounter, aLines,
-                             IFCEntity("IFCPROPERTYSINGLEVALUE", {EncodeIFCString(Name), QStringLiteral("$"),
-                                                                  QStringLiteral("IFCLABEL(") + EncodeIFCString(Value) +
-                                                                      QLatin1Char(')'),
-                                                                  QStringLiteral("$")}));
+  LineNumber =
+      IFCAppendLine(aCounter, aLines,
+                    IFCEntity("IFCPROPERTYSINGLEVALUE",
+                              {EncodeIFCString(Name), QStringLiteral("$"),
+                               QStringLiteral("IFCLABEL(") + EncodeIFCString(Value) + QLatin1Char(')'),
+                               QStringLiteral("$")}));
 }
 
-TIFCProperty *TIFCPropertySet::Add(int aID, const QString &aValue, const QString &aName, const QString &aSuffix)
+TIFCProperty *TIFCPropertySet::Add(int aID, const QString &aValue, const QString &aName,
+                                   const QString &aSuffix)
 {
   if (aValue.isEmpty())
     return nullptr;
@@ -48,8 +51,9 @@ TIFCProperty *TIFCPropertySet::Add(int aID, const QString &aValue, const QString
   if (taken(name) && !aSuffix.isEmpty())
     name += QStringLiteral(" (%1)").arg(aSuffix);
   for (int n = 0; taken(name); ++n)
-    name = aName + QStringLiteral(" (%1)").arg(n ? QString::number(aID) + QLatin1Char('.') + QString::number(n)
-                                                  : QString::number(aID));
+    name =
+        aName + QStringLiteral(" (%1)").arg(n ? QString::number(aID) + QLatin1Char('.') + QString::number(n)
+                                              : QString::number(aID));
   Items.push_back(std::make_unique<TIFCProperty>(aID, aValue, name));
   return Items.back().get();
 }
@@ -73,10 +77,25 @@ void TIFCPropertySet::Generate(int aOwnerHistory, int &aCounter, QStringList &aL
     item->Generate(aCounter, aLines);
     numbers.push_back(item->LineNumber);
   }
-  LineNumber = IFCAppendLine(aCounter, aLines,
-                             IFCEntity("IFCPROPERTYSET", {EncodeIFCString(GUID), IFCRef(aOwnerHistory),
-                                                          EncodeIFCString(PropertySetName),
-                                                          EncodeIFCString(PropertySetDesription), IFCRefList(numbers)}));
+  LineNumber =
+      IFCAppendLine(aCounter, aLines,
+                    IFCEntity("IFCPROPERTYSET",
+                              {EncodeIFCString(GUID), IFCRef(aOwnerHistory), EncodeIFCString(PropertySetName),
+                               EncodeIFCString(PropertySetDesription), IFCRefList(numbers)}));
+}
+
+int TIFCPropertySet::GenerateWithRelation(const QString &aRelationGUID, int aObject, int aOwnerHistory,
+                                          int &aCounter, QStringList &aLines)
+{
+  if (Items.empty())
+    return 0;
+  Generate(aOwnerHistory, aCounter, aLines);
+  return IFCAppendLine(aCounter, aLines,
+                       QStringLiteral("IFCRELDEFINESBYPROPERTIES(%1, #%2, $, $, (#%3), #%4);")
+                           .arg(EncodeIFCString(aRelationGUID))
+                           .arg(aOwnerHistory)
+                           .arg(aObject)
+                           .arg(LineNumber));
 }
 
 void TIFCElements::Generate(int &aCounter, QStringList &aLines)
@@ -94,12 +113,13 @@ void TIFCElements::Generate(int &aCounter, QStringList &aLines)
   list = list.mid(1, list.size() - 2);
   if (project->Version() != IFC_Version_4x3) {
     const QString kind = Items.front()->IsStratum() ? QStringLiteral("'Layers'") : QStringLiteral("'Tests'");
-    const int type = IFCAppendLine(aCounter, aLines,
-                                   QStringLiteral("IFCBUILDINGELEMENTPROXYTYPE(%1, #%2, %3, $, $, $, $, %3, %3, "
-                                                  ".USERDEFINED.);")
-                                       .arg(EncodeIFCString(GUIDProxyElementType))
-                                       .arg(owner)
-                                       .arg(kind));
+    const int type =
+        IFCAppendLine(aCounter, aLines,
+                      QStringLiteral("IFCBUILDINGELEMENTPROXYTYPE(%1, #%2, %3, $, $, $, $, %3, %3, "
+                                     ".USERDEFINED.);")
+                          .arg(EncodeIFCString(GUIDProxyElementType))
+                          .arg(owner)
+                          .arg(kind));
     IFCAppendLine(aCounter, aLines,
                   QStringLiteral("IFCRELDEFINESBYTYPE(%1, #%2, $, $, (%3), #%4);")
                       .arg(EncodeIFCString(GUIDProxyRelByType))
@@ -108,12 +128,13 @@ void TIFCElements::Generate(int &aCounter, QStringList &aLines)
                       .arg(type));
   }
   if (ParentProject)
-    LineNumber = IFCAppendLine(aCounter, aLines,
-                               QStringLiteral("IFCRELCONTAINEDINSPATIALSTRUCTURE(%1, #%2, %3, %4, (%5), #%6);")
-                                   .arg(EncodeIFCString(GUID))
-                                   .arg(owner)
-                                   .arg(EncodeIFCString(Name), EncodeIFCString(Description), list)
-                                   .arg(ParentProject->Site.LineNumber));
+    LineNumber =
+        IFCAppendLine(aCounter, aLines,
+                      QStringLiteral("IFCRELCONTAINEDINSPATIALSTRUCTURE(%1, #%2, %3, %4, (%5), #%6);")
+                          .arg(EncodeIFCString(GUID))
+                          .arg(owner)
+                          .arg(EncodeIFCString(Name), EncodeIFCString(Description), list)
+                          .arg(ParentProject->Site.LineNumber));
   else
     LineNumber = IFCAppendLine(aCounter, aLines,
                                QStringLiteral("IFCRELAGGREGATES(%1, #%2, %3, %4, #%5, (%6));")
@@ -191,15 +212,8 @@ void TIFCElement::Generate(int &aCounter, QStringList &aLines)
                                              IFCRef(Placement.LineNumber), shape, EncodeIFCString(Tag)}
                                      .join(QStringLiteral(", ")) +
                                  tail + QStringLiteral(");"));
-  if (Properties.Count() > 0) {
-    Properties.Generate(owner, aCounter, aLines);
-    PropertySetLine = IFCAppendLine(aCounter, aLines,
-                                    QStringLiteral("IFCRELDEFINESBYPROPERTIES(%1, #%2, $, $, (#%3), #%4);")
-                                        .arg(EncodeIFCString(GUIDPropertySetRelation))
-                                        .arg(owner)
-                                        .arg(LineNumber)
-                                        .arg(Properties.LineNumber));
-  }
+  PropertySetLine =
+      Properties.GenerateWithRelation(GUIDPropertySetRelation, LineNumber, owner, aCounter, aLines);
   Items.Generate(aCounter, aLines);
 }
 
@@ -225,16 +239,17 @@ void TIFCGeotechnicalStratum::Build(const TLayer &aLayer, TIFCDisplayStyles &aSt
     const TLayerSoil *soil = soils.Get(i);
     QString suffix;
     if (i > 0 && soil->Hole && soil->Hole->SoilStandards())
-      if (const TSoilStandard *standard = soil->Hole->SoilStandards()->GetSoilStandardByID(soil->SoilSystemID))
+      if (const TSoilStandard *standard =
+              soil->Hole->SoilStandards()->GetSoilStandardByID(soil->SoilSystemID))
         suffix = standard->StandardShortcut();
     if (i > 0 && suffix.isEmpty())
       suffix = QString::number(soil->SoilSystemID);
     for (int mode = 0; mode < 4; ++mode) {
       const QString name = QString::fromLatin1(soilNames[mode]) +
                            (suffix.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(suffix));
-      Properties.Add(soil->SoilID,
-                     aLayer.GetSoilDescription(soil->SoilSystemID, static_cast<TSoilDisplayMode>(mode), false),
-                     name);
+      Properties.Add(
+          soil->SoilID,
+          aLayer.GetSoilDescription(soil->SoilSystemID, static_cast<TSoilDisplayMode>(mode), false), name);
     }
   }
   const TLayerProperties &properties = aLayer.LayerProperites();
@@ -262,11 +277,12 @@ void TIFCSite::Generate(int aOwnerHistory, int &aCounter, QStringList &aLines)
   Placement.Generate(aCounter, aLines);
   LineNumber = IFCAppendLine(
       aCounter, aLines,
-      IFCEntity("IFCSITE", {EncodeIFCString(GUID), IFCRef(aOwnerHistory), EncodeIFCString(Name),
-                            EncodeIFCString(Description), EncodeIFCString(ObjectType), IFCRef(Placement.LineNumber),
-                            QStringLiteral("$"), EncodeIFCString(LongName), QStringLiteral(".ELEMENT."),
-                            EncodeIFCString(RefLatitude), EncodeIFCString(RefLongitude), IFCRealToStr(RefElevation),
-                            EncodeIFCString(LandTitleNumber), EncodeIFCString(SiteAddress)}));
+      IFCEntity("IFCSITE",
+                {EncodeIFCString(GUID), IFCRef(aOwnerHistory), EncodeIFCString(Name),
+                 EncodeIFCString(Description), EncodeIFCString(ObjectType), IFCRef(Placement.LineNumber),
+                 QStringLiteral("$"), EncodeIFCString(LongName), QStringLiteral(".ELEMENT."),
+                 EncodeIFCString(RefLatitude), EncodeIFCString(RefLongitude), IFCRealToStr(RefElevation),
+                 EncodeIFCString(LandTitleNumber), EncodeIFCString(SiteAddress)}));
 }
 
 TIFCProject::TIFCProject(TIFCFile *aParent) : m_parent(aParent)
@@ -275,11 +291,20 @@ TIFCProject::TIFCProject(TIFCFile *aParent) : m_parent(aParent)
   PropertySet.PropertySetDesription = PropertySet.PropertySetName;
 }
 
-TIFCVersion TIFCProject::Version() const { return m_parent->Version(); }
+TIFCVersion TIFCProject::Version() const
+{
+  return m_parent->Version();
+}
 
-int TIFCProject::OwnerHistoryLine() const { return m_parent->FileHistoryOwner.LineNumber; }
+int TIFCProject::OwnerHistoryLine() const
+{
+  return m_parent->FileHistoryOwner.LineNumber;
+}
 
-int TIFCProject::ContextLine() const { return m_parent->GeometricRepresentationContext.LineNumber; }
+int TIFCProject::ContextLine() const
+{
+  return m_parent->GeometricRepresentationContext.LineNumber;
+}
 
 void TIFCProject::SetProject(const TDatabaseProject &aProject)
 {
@@ -300,9 +325,11 @@ TIFCBorehole *TIFCProject::AddHole(const THole &aHole, const TDELayerTypes *aDis
   axis.Point.Y = headerNumber(aHole.Y(), missing);
   axis.Point.Z = headerNumber(aHole.Z(), missing);
   borehole->MissingPosition = missing;
-  borehole->Properties.PropertySetName = borehole->Properties.PropertySetDesription = QStringLiteral("Hole header");
+  borehole->Properties.PropertySetName = borehole->Properties.PropertySetDesription =
+      QStringLiteral("Hole header");
   borehole->Properties.AddHeader(aHole.Header);
-  const double endDepth = aHole.Layers.Count() > 0 ? aHole.Layers.Layer(aHole.Layers.Count() - 1)->Floor() : 0;
+  const double endDepth =
+      aHole.Layers.Count() > 0 ? aHole.Layers.Layer(aHole.Layers.Count() - 1)->Floor() : 0;
   auto *added = borehole.get();
   added->AddBodyForHole(endDepth);
   Items.Items.push_back(std::move(borehole));
@@ -316,27 +343,21 @@ void TIFCProject::Generate(int &aCounter, QStringList &aLines)
   const int owner = OwnerHistoryLine();
   // IFC requires a project name.
   const QString name = Name.isEmpty() ? QStringLiteral("Project") : Name;
-  LineNumber = IFCAppendLine(aCounter, aLines,
-                             IFCEntity("IFCPROJECT", {EncodeIFCString(GUID), IFCRef(owner), EncodeIFCString(name),
-                                                      EncodeIFCString(Description), EncodeIFCString(ObjectType),
-                                                      EncodeIFCString(LongName), EncodeIFCString(Phase),
-                                                      IFCRefList({ContextLine()}),
-                                                      IFCRef(m_parent->UnitAssigment.LineNumber)}));
+  LineNumber = IFCAppendLine(
+      aCounter, aLines,
+      IFCEntity("IFCPROJECT",
+                {EncodeIFCString(GUID), IFCRef(owner), EncodeIFCString(name), EncodeIFCString(Description),
+                 EncodeIFCString(ObjectType), EncodeIFCString(LongName), EncodeIFCString(Phase),
+                 IFCRefList({ContextLine()}), IFCRef(m_parent->UnitAssigment.LineNumber)}));
   Site.Generate(owner, aCounter, aLines);
-  AgregateLineWithSite = IFCAppendLine(aCounter, aLines,
-                                       QStringLiteral("IFCRELAGGREGATES(%1, #%2, 'Stite2Project', $, #%3, (#%4));")
-                                           .arg(EncodeIFCString(GUIDAggregateWithSite))
-                                           .arg(owner)
-                                           .arg(LineNumber)
-                                           .arg(Site.LineNumber));
-  if (PropertySet.Count() > 0) {
-    PropertySet.Generate(owner, aCounter, aLines);
-    PropertySetLine = IFCAppendLine(aCounter, aLines,
-                                    QStringLiteral("IFCRELDEFINESBYPROPERTIES(%1, #%2, $, $, (#%3), #%4);")
-                                        .arg(EncodeIFCString(GUIDPropertySetRelation))
-                                        .arg(owner)
-                                        .arg(LineNumber)
-                                        .arg(PropertySet.LineNumber));
-  }
+  AgregateLineWithSite =
+      IFCAppendLine(aCounter, aLines,
+                    QStringLiteral("IFCRELAGGREGATES(%1, #%2, 'Stite2Project', $, #%3, (#%4));")
+                        .arg(EncodeIFCString(GUIDAggregateWithSite))
+                        .arg(owner)
+                        .arg(LineNumber)
+                        .arg(Site.LineNumber));
+  PropertySetLine =
+      PropertySet.GenerateWithRelation(GUIDPropertySetRelation, LineNumber, owner, aCounter, aLines);
   Items.Generate(aCounter, aLines);
 }

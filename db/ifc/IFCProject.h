@@ -32,6 +32,9 @@ public:
   TIFCProperty *Add(int aID, const QString &aValue, const QString &aName, const QString &aSuffix = {});
   void AddHeader(const TTestHeader &aHeader);
   void Generate(int aOwnerHistory, int &aCounter, QStringList &aLines);
+  // The set, then the relation that gives it to aObject; the relation's number, 0 for an empty set.
+  int GenerateWithRelation(const QString &aRelationGUID, int aObject, int aOwnerHistory, int &aCounter,
+                           QStringList &aLines);
   int Count() const { return int(Items.size()); }
   std::vector<std::unique_ptr<TIFCProperty>> Items;
   QString GUID = NewIFCGlobalId();
@@ -44,7 +47,8 @@ class TIFCElements
 public:
   void Generate(int &aCounter, QStringList &aLines);
   std::vector<std::unique_ptr<TIFCElement>> Items;
-  QString GUID = NewIFCGlobalId(), GUIDProxyElementType = NewIFCGlobalId(), GUIDProxyRelByType = NewIFCGlobalId();
+  QString GUID = NewIFCGlobalId(), GUIDProxyElementType = NewIFCGlobalId(),
+          GUIDProxyRelByType = NewIFCGlobalId();
   int LineNumber = 0;
   QString Name, Description;
   TIFCProject *ParentProject = nullptr;

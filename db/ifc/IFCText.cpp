@@ -3,7 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 std::function<QUuid()> &guidSource()
 {
@@ -126,11 +127,20 @@ QString IFCVersionText(int aThousandths)
   return QString::number(aThousandths / 1000.0, 'g', 15);
 }
 
-void SetIFCGuidSource(std::function<QUuid()> aSource) { guidSource() = std::move(aSource); }
+void SetIFCGuidSource(std::function<QUuid()> aSource)
+{
+  guidSource() = std::move(aSource);
+}
 
-void SetIFCClock(std::function<QDateTime()> aClock) { clockSource() = std::move(aClock); }
+void SetIFCClock(std::function<QDateTime()> aClock)
+{
+  clockSource() = std::move(aClock);
+}
 
-QDateTime IFCNow() { return clockSource() ? clockSource()() : QDateTime::currentDateTimeUtc(); }
+QDateTime IFCNow()
+{
+  return clockSource() ? clockSource()() : QDateTime::currentDateTimeUtc();
+}
 
 int IFCAppendLine(int &aCounter, QStringList &aLines, const QString &aEntity)
 {

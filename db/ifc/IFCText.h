@@ -27,9 +27,15 @@ QDateTime IFCNow();
 
 // Takes the next entity number and appends "#n= <aEntity>"; returns the number.
 int IFCAppendLine(int &aCounter, QStringList &aLines, const QString &aEntity);
-inline QString IFCRef(int aLineNumber) { return QStringLiteral("#") + QString::number(aLineNumber); }
+inline QString IFCRef(int aLineNumber)
+{
+  return QStringLiteral("#") + QString::number(aLineNumber);
+}
 // "(#a, #b)" for a list of entity numbers.
 QString IFCRefList(const std::vector<int> &aLineNumbers);
 // "KEYWORD(a, b, c);" by concatenation, so that a user's text holding "%1" stays as it is.
 QString IFCEntity(const char *aKeyword, std::initializer_list<QString> aArguments);
-inline QString IFCNum(qint64 aValue) { return QString::number(aValue); }
+inline QString IFCNum(qint64 aValue)
+{
+  return QString::number(aValue);
+}

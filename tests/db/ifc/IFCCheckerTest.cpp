@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct IFCCheckerTest : ::testing::Test {
   HoleWorld world;
@@ -117,7 +118,8 @@ TEST_F(IFCCheckerTest, CheckerRejectsWhatIfcForbids)
     const char *from, *to, *finding;
   } faults[] = {
       {"(IFCBOREHOLE\\([^;]*), \\$\\);", "\\1, $, $);", "IFCBOREHOLE has 9 arguments"},
-      {"IFCSURFACESTYLE\\(([^;]*)\\);", "IFCSURFACESTYLE(\\1);\r\n#99999= IFCPRESENTATIONSTYLEASSIGNMENT((#1));",
+      {"IFCSURFACESTYLE\\(([^;]*)\\);",
+       "IFCSURFACESTYLE(\\1);\r\n#99999= IFCPRESENTATIONSTYLEASSIGNMENT((#1));",
        "IFCPRESENTATIONSTYLEASSIGNMENT is no entity"},
       {"IFCPROJECT\\('[^']*'", "IFCPROJECT('GwvbS6iFSkGl06w+A1b2cQ'", "is not IFC's compressed form"},
       {"IFCLABEL\\('B-1'\\)", "IFCLABEL($)", "$ inside IFCLABEL"},

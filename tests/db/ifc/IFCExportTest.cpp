@@ -1,5 +1,5 @@
-#include "HoleFixture.h"
 #include "IFCExport.h"
+#include "HoleFixture.h"
 #include "IfcTestSupport.h"
 #include "UserInteraction.h"
 
@@ -7,7 +7,8 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 struct StoredHole {
   const char *name;
@@ -74,7 +75,8 @@ TEST_F(IFCExportTest, ExportsLoadableHolesAndReportsTheRest)
   options.Kind = ifcExtrudedArea;
   ASSERT_TRUE(ExportProjectToIFC(project, path, options, *hole, loader(), &world.DisplayStyles));
   EXPECT_EQ(loaded, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(messages(), (QStringList{"Hole load error", "These holes have no X, Y or Z and were placed at 0: B-3"}));
+  EXPECT_EQ(messages(),
+            (QStringList{"Hole load error", "These holes have no X, Y or Z and were placed at 0: B-3"}));
 
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -83,8 +85,10 @@ TEST_F(IFCExportTest, ExportsLoadableHolesAndReportsTheRest)
   EXPECT_TRUE(text.contains("FILE_SCHEMA (('IFC4'));"));
   EXPECT_TRUE(text.contains("'Harbour'"));
   EXPECT_FALSE(text.contains("'B-2'"));
-  EXPECT_EQ(RunIfcChecker(path, {{10, 20, 50, 46.5}, {10, 20, 50, 48}, {10, 20, 48, 46.5}, {30, 40, 0, -1}, {30, 40, 0, -1}}),
-            QString());
+  EXPECT_EQ(
+      RunIfcChecker(
+          path, {{10, 20, 50, 46.5}, {10, 20, 50, 48}, {10, 20, 48, 46.5}, {30, 40, 0, -1}, {30, 40, 0, -1}}),
+      QString());
 }
 
 TEST_F(IFCExportTest, ProjectWithoutHolesAndAnUnwritableTarget)

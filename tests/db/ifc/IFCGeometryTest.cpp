@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QStringList generate(TIFCRepresentationItem &aItem, int aStart = 0)
 {
@@ -68,8 +69,9 @@ TEST(IFCGeometry, ExtrudedAndSweptBodiesWithAndWithoutStyle)
   TIFCSweptDiskSolid swept;
   swept.AddPoint(0, 0, 0);
   swept.AddPoint(0, 0, -3);
-  EXPECT_EQ(generate(swept), (QStringList{"#1= IFCCARTESIANPOINT((0., 0., 0.));", "#2= IFCCARTESIANPOINT((0., 0., -3.));",
-                                          "#3= IFCPOLYLINE((#1, #2));", "#4= IFCSWEPTDISKSOLID(#3, 0.2, $, 0., 1.);"}));
+  EXPECT_EQ(generate(swept),
+            (QStringList{"#1= IFCCARTESIANPOINT((0., 0., 0.));", "#2= IFCCARTESIANPOINT((0., 0., -3.));",
+                         "#3= IFCPOLYLINE((#1, #2));", "#4= IFCSWEPTDISKSOLID(#3, 0.2, $, 0., 1.);"}));
 }
 
 TEST(IFCGeometry, ShapeRepresentationTakesItsTypeFromTheLastItem)

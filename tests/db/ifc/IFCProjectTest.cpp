@@ -5,7 +5,8 @@
 
 #include <QFile>
 
-namespace {
+namespace
+{
 
 struct IFCProjectTest : ::testing::Test {
   FixedIfcSources sources;
@@ -74,13 +75,26 @@ TEST_F(IFCProjectTest, NumberingExampleMatchesTheGoldenFile)
   const struct {
     int number;
     const char *keyword;
-  } expected[] = {{19, "IFCPROJECT"},        {20, "IFCCARTESIANPOINT"},   {24, "IFCLOCALPLACEMENT"},
-                  {25, "IFCSITE"},           {26, "IFCRELAGGREGATES"},    {27, "IFCPROPERTYSINGLEVALUE"},
-                  {28, "IFCPROPERTYSET"},    {29, "IFCRELDEFINESBYPROPERTIES"}, {30, "IFCCARTESIANPOINT"},
-                  {37, "IFCCARTESIANPOINT"}, {38, "IFCPOLYLOOP"},         {55, "IFCFACE"},
-                  {56, "IFCCLOSEDSHELL"},    {57, "IFCFACETEDBREP"},      {58, "IFCSHAPEREPRESENTATION"},
-                  {59, "IFCPRODUCTDEFINITIONSHAPE"}, {64, "IFCLOCALPLACEMENT"}, {65, "IFCBOREHOLE"},
-                  {66, "IFCPROPERTYSINGLEVALUE"}, {68, "IFCRELDEFINESBYPROPERTIES"},
+  } expected[] = {{19, "IFCPROJECT"},
+                  {20, "IFCCARTESIANPOINT"},
+                  {24, "IFCLOCALPLACEMENT"},
+                  {25, "IFCSITE"},
+                  {26, "IFCRELAGGREGATES"},
+                  {27, "IFCPROPERTYSINGLEVALUE"},
+                  {28, "IFCPROPERTYSET"},
+                  {29, "IFCRELDEFINESBYPROPERTIES"},
+                  {30, "IFCCARTESIANPOINT"},
+                  {37, "IFCCARTESIANPOINT"},
+                  {38, "IFCPOLYLOOP"},
+                  {55, "IFCFACE"},
+                  {56, "IFCCLOSEDSHELL"},
+                  {57, "IFCFACETEDBREP"},
+                  {58, "IFCSHAPEREPRESENTATION"},
+                  {59, "IFCPRODUCTDEFINITIONSHAPE"},
+                  {64, "IFCLOCALPLACEMENT"},
+                  {65, "IFCBOREHOLE"},
+                  {66, "IFCPROPERTYSINGLEVALUE"},
+                  {68, "IFCRELDEFINESBYPROPERTIES"},
                   {69, "IFCRELCONTAINEDINSPATIALSTRUCTURE"}};
   for (const auto &e : expected)
     EXPECT_EQ(IfcKeyword(lines, e.number), QLatin1String(e.keyword)) << e.number;
@@ -149,11 +163,15 @@ TEST_F(IFCProjectTest, StrataCarrySoilsOfBothStandardsUnderUniqueNames)
 TEST_F(IFCProjectTest, BodiesAreLocalToTheBoreholePlacedAtItsPosition)
 {
   const QStringList lines = fixture(IFC_Version_4x3, ifcClosedShell);
-  EXPECT_FALSE(lines.filter(QRegularExpression("IFCCARTESIANPOINT\\(\\(1000\\., 2000\\., 100\\.\\)\\);")).isEmpty());
-  EXPECT_FALSE(lines.filter(QRegularExpression("IFCCARTESIANPOINT\\(\\(1010\\., 2000\\., 99\\.\\)\\);")).isEmpty());
+  EXPECT_FALSE(
+      lines.filter(QRegularExpression("IFCCARTESIANPOINT\\(\\(1000\\., 2000\\., 100\\.\\)\\);")).isEmpty());
+  EXPECT_FALSE(
+      lines.filter(QRegularExpression("IFCCARTESIANPOINT\\(\\(1010\\., 2000\\., 99\\.\\)\\);")).isEmpty());
   // The hole's box runs from minus its end depth to 0; the clay layer from -5 to -2.
-  EXPECT_FALSE(lines.filter(QRegularExpression("IFCCARTESIANPOINT\\(\\(0\\.25, -0\\.25, -7\\.5\\)\\);")).isEmpty());
-  EXPECT_FALSE(lines.filter(QRegularExpression("IFCCARTESIANPOINT\\(\\(-0\\.25, -0\\.25, -2\\.\\)\\);")).isEmpty());
+  EXPECT_FALSE(
+      lines.filter(QRegularExpression("IFCCARTESIANPOINT\\(\\(0\\.25, -0\\.25, -7\\.5\\)\\);")).isEmpty());
+  EXPECT_FALSE(
+      lines.filter(QRegularExpression("IFCCARTESIANPOINT\\(\\(-0\\.25, -0\\.25, -2\\.\\)\\);")).isEmpty());
 }
 
 TEST_F(IFCProjectTest, ExtrudedKindLeavesOutZeroDepthBodies)

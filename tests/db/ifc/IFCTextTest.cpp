@@ -30,10 +30,19 @@ TEST(IFCText, RealsAreShortestWithAFullStop)
   const struct {
     double value;
     const char *text;
-  } cases[] = {{0, "0."},         {1, "1."},           {0.5, "0.5"},          {-3.25, "-3.25"},
-               {1E-6, "1.E-6"},   {2.5E20, "2.5E20"},  {0.2, "0.2"},          {1E-5, "1.E-5"},
-               {0.0001, "0.0001"}, {1E15, "1.E15"},    {123456789012345., "123456789012345."},
-               {1.0 / 3, "0.333333333333333"}, {std::nan(""), "$"}};
+  } cases[] = {{0, "0."},
+               {1, "1."},
+               {0.5, "0.5"},
+               {-3.25, "-3.25"},
+               {1E-6, "1.E-6"},
+               {2.5E20, "2.5E20"},
+               {0.2, "0.2"},
+               {1E-5, "1.E-5"},
+               {0.0001, "0.0001"},
+               {1E15, "1.E15"},
+               {123456789012345., "123456789012345."},
+               {1.0 / 3, "0.333333333333333"},
+               {std::nan(""), "$"}};
   for (const auto &c : cases)
     EXPECT_EQ(IFCRealToStr(c.value), QLatin1String(c.text)) << c.text;
   EXPECT_EQ(IFCVersionText(6190), "6.19");
@@ -70,20 +79,25 @@ TEST(IFCFileTest, FreshFileNumbersItsFixedEntities)
   EXPECT_TRUE(lines.contains("FILE_DESCRIPTION (('ViewDefinition [ReferenceView]'), '2;1');"));
   EXPECT_TRUE(lines.contains("FILE_NAME('site A.ifc', '2026-03-01T12:30:00Z', ('Brevand'), ('Brevand'), "
                              "'Brevand IFC writer', 'Brevand', 'Brevand');"));
-  const char *expected[] = {"IFCPERSON",       "IFCORGANIZATION", "IFCPERSONANDORGANIZATION", "IFCORGANIZATION",
-                            "IFCAPPLICATION",  "IFCPERSON",       "IFCORGANIZATION",          "IFCPERSONANDORGANIZATION",
-                            "IFCORGANIZATION", "IFCAPPLICATION",  "IFCOWNERHISTORY",          "IFCSIUNIT",
-                            "IFCUNITASSIGNMENT", "IFCCARTESIANPOINT", "IFCDIRECTION",         "IFCDIRECTION",
-                            "IFCAXIS2PLACEMENT3D", "IFCGEOMETRICREPRESENTATIONCONTEXT", "IFCPROJECT"};
+  const char *expected[] = {
+      "IFCPERSON",         "IFCORGANIZATION",          "IFCPERSONANDORGANIZATION",
+      "IFCORGANIZATION",   "IFCAPPLICATION",           "IFCPERSON",
+      "IFCORGANIZATION",   "IFCPERSONANDORGANIZATION", "IFCORGANIZATION",
+      "IFCAPPLICATION",    "IFCOWNERHISTORY",          "IFCSIUNIT",
+      "IFCUNITASSIGNMENT", "IFCCARTESIANPOINT",        "IFCDIRECTION",
+      "IFCDIRECTION",      "IFCAXIS2PLACEMENT3D",      "IFCGEOMETRICREPRESENTATIONCONTEXT",
+      "IFCPROJECT"};
   for (int n = 1; n <= 19; ++n)
     EXPECT_EQ(IfcKeyword(lines, n), QLatin1String(expected[n - 1])) << n;
   EXPECT_EQ(IfcEntity(lines, 12), "IFCSIUNIT(*, .LENGTHUNIT., $, .METRE.);");
   EXPECT_EQ(IfcEntity(lines, 13), "IFCUNITASSIGNMENT((#12));");
   EXPECT_EQ(IfcEntity(lines, 14), "IFCCARTESIANPOINT((0., 0., 0.));");
-  EXPECT_EQ(IfcEntity(lines, 18), "IFCGEOMETRICREPRESENTATIONCONTEXT('Model view', 'Model', 3, 1.E-6, #17, $);");
+  EXPECT_EQ(IfcEntity(lines, 18),
+            "IFCGEOMETRICREPRESENTATIONCONTEXT('Model view', 'Model', 3, 1.E-6, #17, $);");
   EXPECT_EQ(IfcEntity(lines, 5), "IFCAPPLICATION(#4, '6.2', 'Brevand', 'Brevand');");
   // UTC seconds of 2026-03-01 12:30:00.
-  EXPECT_EQ(IfcEntity(lines, 11), "IFCOWNERHISTORY(#3, #5, .READONLY., .MODIFIED., 1772368200, #8, #10, 1772368200);");
+  EXPECT_EQ(IfcEntity(lines, 11),
+            "IFCOWNERHISTORY(#3, #5, .READONLY., .MODIFIED., 1772368200, #8, #10, 1772368200);");
   EXPECT_EQ(lines.last(), "END-ISO-10303-21;");
   EXPECT_EQ(last, 26); // the project, its site and their relation; no holes
 

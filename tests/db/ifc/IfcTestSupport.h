@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
-#include <ostream>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <ostream>
 
 struct FixedIfcSources {
   int next = 0;
@@ -53,7 +53,10 @@ inline int IfcCount(const QStringList &aLines, const QString &aKeyword)
   return n;
 }
 
-inline void PrintTo(const QString &aText, std::ostream *aOut) { *aOut << aText.toStdString(); }
+inline void PrintTo(const QString &aText, std::ostream *aOut)
+{
+  *aOut << aText.toStdString();
+}
 
 // Where one element's mesh must lie; body false: the element has none.
 struct IfcExpectedElement {

@@ -1,5 +1,5 @@
-#include "HoleFixture.h"
 #include "IFCExportForm.h"
+#include "HoleFixture.h"
 #include "IfcTestSupport.h"
 #include "ModalAnswer.h"
 #include "UserInteraction.h"
@@ -12,7 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct IFCExportFormTest : ::testing::Test {
   QApplication &app = WidgetTestApp();
@@ -54,7 +55,8 @@ TEST_F(IFCExportFormTest, OpensOnTheNewestSchemaAndClosedShells)
   TfrmIFCExport form(&project, *hole, loader(), &world.DisplayStyles);
   EXPECT_EQ(form.windowTitle(), "IFC Export");
   EXPECT_EQ(items(form.cbFIleVersion), (QStringList{"Version 2x3", "Version 4", "Version 4x3_ADD2"}));
-  EXPECT_EQ(items(form.cbGraphicsRepresentation), (QStringList{"Closed shell", "Extruded area", "Solid swept disc"}));
+  EXPECT_EQ(items(form.cbGraphicsRepresentation),
+            (QStringList{"Closed shell", "Extruded area", "Solid swept disc"}));
   EXPECT_EQ(form.cbFIleVersion->currentText(), "Version 4x3_ADD2");
   EXPECT_EQ(form.cbGraphicsRepresentation->currentText(), "Closed shell");
 }
@@ -99,5 +101,6 @@ TEST_F(IFCExportFormTest, CancelledSaveWritesNothingAndChosenFileIsExported)
   EXPECT_TRUE(text.contains("FILE_SCHEMA (('IFC2X3'));"));
   EXPECT_TRUE(text.contains("IFCSWEPTDISKSOLID("));
   EXPECT_TRUE(answers.shown.empty());
-  EXPECT_EQ(RunIfcChecker(path, {{100, 7, 12, 9}, {100, 7, 12, 9}, {200, 7, 12, 9}, {200, 7, 12, 9}}), QString());
+  EXPECT_EQ(RunIfcChecker(path, {{100, 7, 12, 9}, {100, 7, 12, 9}, {200, 7, 12, 9}, {200, 7, 12, 9}}),
+            QString());
 }
