@@ -1,0 +1,340 @@
+#include "IFCGeometry.h"
+
+#include "DisplaySettings.h"
+#include "LayerTypes.h"
+
+#include <algorithm>
+
+namespace
+{
+
+QString coordinates(double x, double y, double z)
+{
+  QString out = IFCRealToStr(x);
+  if (std::isnan(y))
+    return out;
+  out += QStringLiteral(", ") + IFCRealToStr(y);
+  if (!std::isnan(z))
+    out += QStringLiteral(", ") + IFCRealToStr(z);
+  return out;
+}
+
+QString twoDecimals(int aByte)
+{
+  return QString::number(aByte / 255.0, 'f', 2);
+}
+
+} // namespace
+
+void TIFCCartesianPoint::Generate(int &aCounter, QStringList &aLines)
+{
+  LineNumber =
+      IFCAppendLine(aCounter, aLines, QStringLiteral("IFCCARTESIANPOINT((%1));").arg(coordinates(X, Y, Z)));
+}
+
+TIFCCartesianPoint *TIFCCartesianPoints::AddPoint(double x, double y, double z)
+{
+  m_points.push_back(std::make_unique<TIFCCartesianPoint>(x, y, z));
+  m_refs.push_back(m_points.back().get());
+  return m_refs.back();
+}
+
+void TIFCCartesianPoints::Generate(int &aCounter, QStringList &aLines)
+{
+  if (!m_owns)
+    return;
+  for (auto &point : m_points)
+    point->Generate(aCounter, aLines);
+}
+
+std::vector<int> TIFCCartesianPoints::LineNumbers() const
+{
+  std::vector<int> numbers;
+  numbers.reserve(m_refs.size());
+  for (const auto *point : m_refs)
+    numbers.push_back(point->LineNumber);
+  return numbers;
+}
+
+void TIFCDirection::Generate(int &aCounter, QStringList &aLines)
+{
+  QString text = IFCRealToStr(XAxisRatio) + QStringLiteral(", ") + IFCRealToStr(YAxisRatio);
+  if (!std::isnan(ZAxisRatio))
+    text += QStringLiteral(", ") + IFCRealToStr(ZAxisRatio);
+  LineNumber = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCDIRECTION((%1));").arg(text));
+}
+
+TIfcAxis2Placement::TIfcAxis2Placement(int aDimension)
+    : Dimension(aDimension), Point(0, 0, aDimension == 3 ? 0 : IFCNaN),
+      XAxisDirection(1, 0, aDimension == 3 ? 0 : IFCNaN)
+{
+  if (aDimension == 3)
+    ZAxisDirection = std::make_unique<TIFCDirection>(0, 0, 1);
+}
+
+void TIfcAxis2Placement::Generate(int &aCounter, QStringList &aLines)
+{
+  Point.Generate(aCounter, aLines);
+  if (Dimension == 3)
+    ZAxisDirection->Generate(aCounter, aLines);
+  XAxisDirection.Generate(aCounter, aLines);
+  if (Dimension == 3)
+    LineNumber = IFCAppendLine(aCounter, aLines,
+                               QStringLiteral("IFCAXIS2PLACEMENT3D(#%1, #%2, #%3);")
+                                   .arg(Point.LineNumber)
+                                   .arg(ZAxisDirection->LineNumber)
+                                   .arg(XAxisDirection.LineNumber));
+  else
+    LineNumber = IFCAppendLine(aCounter, aLines,
+                               QStringLiteral("IFCAXIS2PLACEMENT2D(#%1, #%2);")
+                                   .arg(Point.LineNumber)
+                                   .arg(XAxisDirection.LineNumber));
+}
+
+void TIFCLocalPlacement::Generate(int &aCounter, QStringList &aLines)
+{
+  AxisPlacement.Generate(aCounter, aLines);
+  const QString relative = RelPlacement ? IFCRef(RelPlacement->LineNumber) : QStringLiteral("$");
+  LineNumber = IFCAppendLine(
+      aCounter, aLines,
+      QStringLiteral("IFCLOCALPLACEMENT(%1, #%2);").arg(relative).arg(AxisPlacement.LineNumber));
+}
+
+void TIFCPolyline::Generate(int &aCounter, QStringList &aLines)
+{
+  Points.Generate(aCounter, aLines);
+  LineNumber = IFCAppendLine(aCounter, aLines,
+                             QStringLiteral("IFCPOLYLINE(%1);").arg(IFCRefList(Points.LineNumbers())));
+}
+
+void TIFCCircle::Generate(int &aCounter, QStringList &aLines)
+{
+  Position.Generate(aCounter, aLines);
+  LineNumber =
+      IFCAppendLine(aCounter, aLines,
+                    QStringLiteral("IFCCIRCLE(#%1, %2);").arg(Position.LineNumber).arg(IFCRealToStr(Radius)));
+}
+
+void TIFCPolyLoop::AddPoint(double x, double y, double z)
+{
+  if (!Points)
+    Points = std::make_unique<TIFCCartesianPoints>();
+  Points->AddPoint(x, y, z);
+}
+
+void TIFCPolyLoop::Generate(int &aCounter, QStringList &aLines)
+{
+  std::vector<int> numbers;
+  if (Points) {
+    Points->Generate(aCounter, aLines);
+    numbers = Points->LineNumbers();
+  }
+  const auto referenced = ReferencedPoints.LineNumbers();
+  numbers.insert(numbers.end(), referenced.begin(), referenced.end());
+  LineNumber = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCPOLYLOOP(%1);").arg(IFCRefList(numbers)));
+}
+
+void TIFCFaceOuterBound::Generate(int &aCounter, QStringList &aLines)
+{
+  PolyLoop.Generate(aCounter, aLines);
+  LineNumber = IFCAppendLine(aCounter, aLines,
+                             QStringLiteral("IFCFACEOUTERBOUND(#%1, .%2.);")
+                                 .arg(PolyLoop.LineNumber)
+                                 .arg(Orientation ? QLatin1Char('T') : QLatin1Char('F')));
+}
+
+void TIFCFace::Generate(int &aCounter, QStringList &aLines)
+{
+  std::vector<int> numbers;
+  for (auto &bound : Bounds) {
+    bound->Generate(aCounter, aLines);
+    numbers.push_back(bound->LineNumber);
+  }
+  LineNumber = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCFACE(%1);").arg(IFCRefList(numbers)));
+}
+
+void TIFCRepresentationItem::GenerateStyledItem(int &aCounter, QStringList &aLines)
+{
+  if (!Style)
+    return;
+  StyleLineNumber =
+      IFCAppendLine(aCounter, aLines,
+                    QStringLiteral("IFCSTYLEDITEM(#%1, (#%2), $);").arg(LineNumber).arg(Style->LineNumber));
+}
+
+void TIFCClosedShell::CreateCuboid(double x, double y, double aBottom, double aTop, double aSize)
+{
+  const float h = static_cast<float>(aSize / 2);
+  const float xs[] = {float(x + h), float(x + h), float(x - h), float(x - h)};
+  const float ys[] = {float(y - h), float(y + h), float(y + h), float(y - h)};
+  for (const float z : {float(aBottom), float(aTop)})
+    for (int i = 0; i < 4; ++i)
+      Points.AddPoint(xs[i], ys[i], z);
+  static const int loops[6][4] = {{0, 1, 5, 4}, {5, 1, 2, 6}, {6, 2, 3, 7},
+                                  {7, 3, 0, 4}, {0, 3, 2, 1}, {5, 6, 7, 4}};
+  for (const auto &loop : loops) {
+    auto face = std::make_unique<TIFCFace>();
+    auto bound = std::make_unique<TIFCFaceOuterBound>();
+    for (const int index : loop)
+      bound->PolyLoop.AddReferencePoint(Points.Point(index));
+    face->Bounds.push_back(std::move(bound));
+    Items.push_back(std::move(face));
+  }
+}
+
+void TIFCClosedShell::Generate(int &aCounter, QStringList &aLines)
+{
+  Points.Generate(aCounter, aLines);
+  std::vector<int> faces;
+  for (auto &face : Items) {
+    face->Generate(aCounter, aLines);
+    faces.push_back(face->LineNumber);
+  }
+  const int shell =
+      IFCAppendLine(aCounter, aLines, QStringLiteral("IFCCLOSEDSHELL(%1);").arg(IFCRefList(faces)));
+  LineNumber = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCFACETEDBREP(#%1);").arg(shell));
+  GenerateStyledItem(aCounter, aLines);
+}
+
+void TIFCSweptDiskSolid::Generate(int &aCounter, QStringList &aLines)
+{
+  Polyline.Generate(aCounter, aLines);
+  LineNumber = IFCAppendLine(aCounter, aLines,
+                             QStringLiteral("IFCSWEPTDISKSOLID(#%1, %2, %3, %4, %5);")
+                                 .arg(Polyline.LineNumber)
+                                 .arg(IFCRealToStr(OuterDiameter), IFCRealToStr(InnerDiameter),
+                                      IFCRealToStr(StartX), IFCRealToStr(EndX)));
+  GenerateStyledItem(aCounter, aLines);
+}
+
+void TIFCArbitraryClosedProfileDef::Generate(int &aCounter, QStringList &aLines)
+{
+  Curve->Generate(aCounter, aLines);
+  LineNumber = IFCAppendLine(
+      aCounter, aLines,
+      QStringLiteral("IFCARBITRARYCLOSEDPROFILEDEF(.%1., %2, #%3);")
+          .arg(ProfileType == AREA ? QStringLiteral("AREA") : QStringLiteral("CURVE"), EncodeIFCString(Name))
+          .arg(Curve->LineNumber));
+}
+
+void TIFCExtrudedAreaSolid::Generate(int &aCounter, QStringList &aLines)
+{
+  Profile->Generate(aCounter, aLines);
+  QString position = QStringLiteral("$");
+  if (Position) {
+    Position->Generate(aCounter, aLines);
+    position = IFCRef(Position->LineNumber);
+  }
+  Direcion.Generate(aCounter, aLines);
+  LineNumber = IFCAppendLine(aCounter, aLines,
+                             QStringLiteral("IFCEXTRUDEDAREASOLID(#%1, %2, #%3, %4);")
+                                 .arg(Profile->LineNumber)
+                                 .arg(position)
+                                 .arg(Direcion.LineNumber)
+                                 .arg(IFCRealToStr(Depth)));
+  GenerateStyledItem(aCounter, aLines);
+}
+
+void TIFCShapeRepresentation::Generate(int aContextLine, int &aCounter, QStringList &aLines)
+{
+  std::vector<int> items;
+  for (auto &item : Items) {
+    item->Generate(aCounter, aLines);
+    items.push_back(item->LineNumber);
+    RepresentationType = QString::fromLatin1(item->RepresentationType());
+  }
+  LineNumber = IFCAppendLine(aCounter, aLines,
+                             QStringLiteral("IFCSHAPEREPRESENTATION(#%1, %2, %3, %4);")
+                                 .arg(aContextLine)
+                                 .arg(EncodeIFCString(RepresentationIdentifier),
+                                      EncodeIFCString(RepresentationType), IFCRefList(items)));
+}
+
+TIFCProductDefinitionShape::TIFCProductDefinitionShape()
+{
+  Representation.push_back(std::make_unique<TIFCShapeRepresentation>());
+}
+
+void TIFCProductDefinitionShape::Generate(int aContextLine, int &aCounter, QStringList &aLines)
+{
+  std::vector<int> representations;
+  for (auto &representation : Representation) {
+    representation->Generate(aContextLine, aCounter, aLines);
+    representations.push_back(representation->LineNumber);
+  }
+  LineNumber = IFCAppendLine(
+      aCounter, aLines,
+      QStringLiteral("IFCPRODUCTDEFINITIONSHAPE(%1, %2, %3);")
+          .arg(EncodeIFCString(Name), EncodeIFCString(Description), IFCRefList(representations)));
+}
+
+TIFCDisplayStyle::TIFCDisplayStyle(TColor aColor, TIFCVersion aVersion, int aFirstID)
+    : Version(aVersion), IDList{aFirstID}, Color(aColor)
+{
+}
+
+void TIFCDisplayStyle::Generate(int &aCounter, QStringList &aLines)
+{
+  // A colour outside 0x00BBGGRR (none, default, a platform constant) has no RGB of its own here:
+  // only its low bytes count.
+  const quint32 rgb = static_cast<quint32>(Color) & 0x00FFFFFFu;
+  const int red = rgb & 0xFF, green = (rgb >> 8) & 0xFF, blue = (rgb >> 16) & 0xFF;
+  const int colour = IFCAppendLine(aCounter, aLines,
+                                   QStringLiteral("IFCCOLOURRGB(%1, %2, %3, %4);")
+                                       .arg(EncodeIFCString(QString::number(rgb)), twoDecimals(red),
+                                            twoDecimals(green), twoDecimals(blue)));
+  const int rendering = IFCAppendLine(
+      aCounter, aLines,
+      QStringLiteral("IFCSURFACESTYLERENDERING(#%1, $, $, $, $, $, $, $, .MATT.);").arg(colour));
+  QStringList ids;
+  for (const int id : IDList)
+    ids << QString::number(id);
+  LineNumber = IFCAppendLine(aCounter, aLines,
+                             QStringLiteral("IFCSURFACESTYLE(%1, .BOTH., (#%2));")
+                                 .arg(EncodeIFCString(ids.join(QStringLiteral(", "))))
+                                 .arg(rendering));
+  if (Version == IFC_Version_2x3)
+    LineNumber = IFCAppendLine(aCounter, aLines,
+                               QStringLiteral("IFCPRESENTATIONSTYLEASSIGNMENT((#%1));").arg(LineNumber));
+}
+
+TIFCDisplayStyle *TIFCDisplayStyles::Append(const TDELayerType &aStyle)
+{
+  if (auto *style = GetByStyleID(aStyle))
+    return style;
+  if (auto *style = GetByStyleColor(aStyle)) {
+    style->IDList.push_back(aStyle.ID);
+    return style;
+  }
+  m_styles.push_back(std::make_unique<TIFCDisplayStyle>(aStyle.Color, Version, aStyle.ID));
+  return m_styles.back().get();
+}
+
+TIFCDisplayStyle *TIFCDisplayStyles::GetByStyleID(const TDELayerType &aStyle) const
+{
+  for (const auto &style : m_styles)
+    if (std::find(style->IDList.begin(), style->IDList.end(), aStyle.ID) != style->IDList.end())
+      return style.get();
+  return nullptr;
+}
+
+TIFCDisplayStyle *TIFCDisplayStyles::GetByStyleColor(const TDELayerType &aStyle) const
+{
+  for (const auto &style : m_styles)
+    if (style->Color == aStyle.Color)
+      return style.get();
+  return nullptr;
+}
+
+void TIFCDisplayStyles::SetVersion(TIFCVersion aVersion)
+{
+  Version = aVersion;
+  for (auto &style : m_styles)
+    style->Version = aVersion;
+}
+
+void TIFCDisplayStyles::Generate(int &aCounter, QStringList &aLines)
+{
+  for (auto &style : m_styles)
+    style->Generate(aCounter, aLines);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The text rules every IFC entity line shares: STEP strings, reals, entity lines and the
+// compressed global identifiers. The GUID source and the clock can be replaced so that tests
+// write byte-identical files.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <functional>
+
+// The string attribute: "$" when empty, else quoted with \X2\ and \X4\ runs for everything
+// outside printable ASCII, so the file stays ASCII and a line break never splits an entity line.
+QString EncodeIFCString(const QString &aText);
+// The real attribute: "$" for NaN, shortest text of at most 15 significant digits, always with a
+// full stop ("0.", "1.E-6").
+QString IFCRealToStr(double aValue);
+// The 22-character IFC base-64 form (alphabet 0-9 A-Z a-z _ $, first character 0-3).
+QString GUIDToIFCGlobalId(const QUuid &aGUID);
+QString NewIFCGlobalId();
+// Program version in thousandths as text: 6190 gives "6.19", 6000 gives "6".
+QString IFCVersionText(int aThousandths);
+
+// Replaceable sources; an empty function restores the system's own.
+void SetIFCGuidSource(std::function<QUuid()> aSource);
+void SetIFCClock(std::function<QDateTime()> aClock);
+QDateTime IFCNow();
+
+// Takes the next entity number and appends "#n= <aEntity>"; returns the number.
+int IFCAppendLine(int &aCounter, QStringList &aLines, const QString &aEntity);
+inline QString IFCRef(int aLineNumber)
+{
+  return QStringLiteral("#") + QString::number(aLineNumber);
+}
+// "(#a, #b)" for a list of entity numbers.
+QString IFCRefList(const std::vector<int> &aLineNumbers);
+// "KEYWORD(a, b, c);" by concatenation, so that a user's text holding "%1" stays as it is.
+QString IFCEntity(const char *aKeyword, std::initializer_list<QString> aArguments);
+inline QString IFCNum(qint64 aValue)
+{
+  return QString::number(aValue);
+}

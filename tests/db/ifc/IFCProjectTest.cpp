@@ -1,0 +1,206 @@
+#include "HoleFixture.h"
+#include "IfcTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace
+{
+
+struct IFCProjectTest : ::testing::Test {
+  FixedIfcSources sources;
+  HoleWorld world;
+  TDatabaseProject project{1, nullptr, nullptr, nullptr};
+
+  // The numbering example: one header field, one hole with only its name, no layer.
+  QStringList numberingExample(TIFCVersion aVersion, TIFCRepresentationGraphics aKind = ifcClosedShell)
+  {
+    project.ProjectName()->SetValue("Tests");
+    auto hole = world.EmptyHole();
+    hole->HoleName()->SetValue("B-1");
+    TIFCFile file(aVersion);
+    file.Header.FileName = "numbering.ifc";
+    file.Project->Name = project.ProjectName()->AsString();
+    file.Project->GraphicsRepresentation = aKind;
+    file.Project->SetProject(project);
+    file.Project->AddHole(*hole, &world.DisplayStyles);
+    QStringList lines;
+    file.Generate(lines);
+    return lines;
+  }
+
+  // Two holes of three layers over both standards, with two display styles of one colour.
+  QStringList fixture(TIFCVersion aVersion, TIFCRepresentationGraphics aKind)
+  {
+    world.DisplayStyles.AddExt(6, 255, nullptr, QString(), "also red", -1);
+    world.Standards.Get(0)->GetSoilByID(102)->SetDisplayStyleID(6);
+    world.Standards.Get(1)->SetStandardShortcut("EN");
+    project.ProjectName()->SetValue("Fixture");
+    project.Header.GetField(3)->SetValue("Łódź harbour");
+    TIFCFile file(aVersion);
+    file.Project->Name = project.ProjectName()->AsString();
+    file.Project->GraphicsRepresentation = aKind;
+    file.Project->SetProject(project);
+    for (int h = 0; h < 2; ++h) {
+      auto hole = world.FullHole();
+      hole->HoleName()->SetValue(h ? "B-2" : "B-1");
+      hole->X()->SetFloatValue(1000 + 10 * h);
+      hole->Y()->SetFloatValue(2000);
+      hole->Z()->SetFloatValue(100 - h);
+      TLayer *gravel = hole->Layers.AddLayer();
+      gravel->SetTop(5);
+      gravel->SetFloor(7.5);
+      gravel->SetSoilID(1, 201);
+      file.Project->AddHole(*hole, &world.DisplayStyles);
+    }
+    QStringList lines;
+    file.Generate(lines);
+    return lines;
+  }
+};
+
+} // namespace
+
+TEST_F(IFCProjectTest, NumberingExampleMatchesTheGoldenFile)
+{
+  const QStringList lines = numberingExample(IFC_Version_4x3);
+  const QString golden = QStringLiteral(SUITE_TEST_DATA "/../db/ifc/data/numbering_4x3.ifc");
+  if (qEnvironmentVariableIsSet("IFC_UPDATE_GOLDEN"))
+    ASSERT_TRUE(SaveIFCLines(lines, golden, nullptr));
+  QFile file(golden);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(file.readAll()), lines.join("\r\n") + "\r\n");
+
+  const struct {
+    int number;
+    const char *keyword;
+  } expected[] = {{19, "IFCPROJECT"},
+                  {20, "IFCCARTESIANPOINT"},
+                  {24, "IFCLOCALPLACEMENT"},
+                  {25, "IFCSITE"},
+                  {26, "IFCRELAGGREGATES"},
+                  {27, "IFCPROPERTYSINGLEVALUE"},
+                  {28, "IFCPROPERTYSET"},
+                  {29, "IFCRELDEFINESBYPROPERTIES"},
+                  {30, "IFCCARTESIANPOINT"},
+                  {37, "IFCCARTESIANPOINT"},
+                  {38, "IFCPOLYLOOP"},
+                  {55, "IFCFACE"},
+                  {56, "IFCCLOSEDSHELL"},
+                  {57, "IFCFACETEDBREP"},
+                  {58, "IFCSHAPEREPRESENTATION"},
+                  {59, "IFCPRODUCTDEFINITIONSHAPE"},
+                  {64, "IFCLOCALPLACEMENT"},
+                  {65, "IFCBOREHOLE"},
+                  {66, "IFCPROPERTYSINGLEVALUE"},
+                  {68, "IFCRELDEFINESBYPROPERTIES"},
+                  {69, "IFCRELCONTAINEDINSPATIALSTRUCTURE"}};
+  for (const auto &e : expected)
+    EXPECT_EQ(IfcKeyword(lines, e.number), QLatin1String(e.keyword)) << e.number;
+  EXPECT_TRUE(IfcEntity(lines, 70).isEmpty());
+  EXPECT_EQ(IfcCount(lines, "IFCBUILDINGELEMENTPROXY"), 0);
+  EXPECT_EQ(IfcCount(lines, "IFCBUILDINGELEMENTPROXYTYPE"), 0);
+  EXPECT_TRUE(IfcEntity(lines, 25).contains("'Site'")) << "the header has no location";
+  EXPECT_EQ(RunIfcChecker(golden, {{0, 0, 0, 0}}), QString());
+}
+
+TEST_F(IFCProjectTest, NumberingExampleAsIfc4UsesProxies)
+{
+  const QStringList lines = numberingExample(IFC_Version_4);
+  EXPECT_TRUE(IfcEntity(lines, 65).startsWith("IFCBUILDINGELEMENTPROXY('"));
+  EXPECT_TRUE(IfcEntity(lines, 65).endsWith(", .COMPLEX.);"));
+  EXPECT_TRUE(IfcEntity(lines, 69).contains(", 'Tests', $, $, $, $, 'Tests', 'Tests', .USERDEFINED.);"));
+  EXPECT_EQ(IfcKeyword(lines, 70), "IFCRELDEFINESBYTYPE");
+  EXPECT_TRUE(IfcEntity(lines, 70).endsWith(", $, $, (#65), #69);"));
+  EXPECT_EQ(IfcKeyword(lines, 71), "IFCRELCONTAINEDINSPATIALSTRUCTURE");
+  EXPECT_TRUE(IfcEntity(lines, 71).endsWith("(#65), #25);"));
+}
+
+TEST_F(IFCProjectTest, ProjectHeaderGivesSiteNameAndProperties)
+{
+  TIFCFile empty(IFC_Version_4x3);
+  empty.Project->SetProject(project);
+  QStringList lines;
+  EXPECT_EQ(empty.Generate(lines), 26) << "no holes: the file ends after the project's lines";
+  EXPECT_EQ(IfcCount(lines, "IFCPROPERTYSET"), 0) << "a header without text has no property set";
+  EXPECT_TRUE(IfcEntity(lines, 19).contains("'Project'")) << "IFC requires a project name";
+
+  project.Header.GetField(3)->SetValue("Harbour");
+  TIFCFile named(IFC_Version_4x3);
+  named.Project->SetProject(project);
+  named.Generate(lines);
+  EXPECT_TRUE(IfcEntity(lines, 25).contains("'Harbour'"));
+  EXPECT_TRUE(IfcEntity(lines, 27).startsWith("IFCPROPERTYSINGLEVALUE("));
+  EXPECT_TRUE(IfcEntity(lines, 27).endsWith("IFCLABEL('Harbour'), $);"));
+}
+
+TEST_F(IFCProjectTest, StrataCarrySoilsOfBothStandardsUnderUniqueNames)
+{
+  const QStringList lines = fixture(IFC_Version_4x3, ifcClosedShell);
+  EXPECT_EQ(IfcCount(lines, "IFCBOREHOLE"), 2);
+  EXPECT_EQ(IfcCount(lines, "IFCGEOTECHNICALSTRATUM"), 6);
+  EXPECT_EQ(IfcCount(lines, "IFCSURFACESTYLE"), 1) << "display styles 5 and 6 share a colour";
+  EXPECT_TRUE(lines.filter("IFCSURFACESTYLE(").first().contains("'5, 6'"));
+  EXPECT_EQ(IfcCount(lines, "IFCSTYLEDITEM"), 4) << "sand and clay styled; gravel has no style";
+  EXPECT_FALSE(lines.join("\n").contains("IFCLABEL($)"));
+  // Each property set holds unique names; the second standard's soil names carry its shortcut.
+  for (const QString &line : lines.filter("= IFCPROPERTYSET(")) {
+    const QString refs = line.section('(', 2).section(')', 0, 0);
+    QSet<QString> names;
+    for (const QString &ref : refs.split(", ")) {
+      const QString property = IfcEntity(lines, ref.mid(1).toInt());
+      const QString name = property.section('\'', 1, 1);
+      EXPECT_FALSE(names.contains(name)) << name.toStdString();
+      names.insert(name);
+    }
+  }
+  EXPECT_FALSE(lines.filter("IFCPROPERTYSINGLEVALUE('Soil name (EN)'").isEmpty());
+  // The first stratum of B-1: the sand layer named by its first soil.
+  EXPECT_FALSE(lines.filter(QRegularExpression("IFCGEOTECHNICALSTRATUM\\('[^']+', #11, 'Sand', ")).isEmpty());
+}
+
+TEST_F(IFCProjectTest, BodiesAreLocalToTheBoreholePlacedAtItsPosition)
+{
+  const QStringList lines = fixture(IFC_Version_4x3, ifcClosedShell);
+  EXPECT_FALSE(
+      lines.filter(QRegularExpression("IFCCARTESIANPOINT\\(\\(1000\\., 2000\\., 100\\.\\)\\);")).isEmpty());
+  EXPECT_FALSE(
+      lines.filter(QRegularExpression("IFCCARTESIANPOINT\\(\\(1010\\., 2000\\., 99\\.\\)\\);")).isEmpty());
+  // The hole's box runs from minus its end depth to 0; the clay layer from -5 to -2.
+  EXPECT_FALSE(
+      lines.filter(QRegularExpression("IFCCARTESIANPOINT\\(\\(0\\.25, -0\\.25, -7\\.5\\)\\);")).isEmpty());
+  EXPECT_FALSE(
+      lines.filter(QRegularExpression("IFCCARTESIANPOINT\\(\\(-0\\.25, -0\\.25, -2\\.\\)\\);")).isEmpty());
+}
+
+TEST_F(IFCProjectTest, ExtrudedKindLeavesOutZeroDepthBodies)
+{
+  project.ProjectName()->SetValue("Tests");
+  auto hole = world.EmptyHole();
+  hole->HoleName()->SetValue("B-1");
+  TIFCFile file(IFC_Version_4x3);
+  file.Project->GraphicsRepresentation = ifcExtrudedArea;
+  file.Project->AddHole(*hole, &world.DisplayStyles);
+  QStringList lines;
+  file.Generate(lines);
+  EXPECT_EQ(IfcCount(lines, "IFCEXTRUDEDAREASOLID"), 0);
+  const QString borehole = lines.filter("IFCBOREHOLE(").first();
+  EXPECT_TRUE(borehole.endsWith(", $, $);")) << borehole.toStdString();
+  EXPECT_TRUE(file.Project->Items.Items.front()->Name == "B-1");
+  EXPECT_TRUE(static_cast<TIFCBorehole &>(*file.Project->Items.Items.front()).MissingPosition);
+
+  for (const QString &line : fixture(IFC_Version_4, ifcExtrudedArea).filter("IFCEXTRUDEDAREASOLID("))
+    EXPECT_FALSE(line.endsWith(", 0.);")) << line.toStdString();
+}
+
+TEST_F(IFCProjectTest, StrataOfIfc4AreTypedAsLayers)
+{
+  const QStringList lines = fixture(IFC_Version_2x3, ifcSweptDiskSolid);
+  EXPECT_EQ(IfcCount(lines, "IFCBUILDINGELEMENTPROXY"), 8);
+  EXPECT_EQ(lines.filter("'Layers', 'Layers', .USERDEFINED.").size(), 2);
+  EXPECT_EQ(lines.filter("'Tests', 'Tests', .USERDEFINED.").size(), 1);
+  EXPECT_EQ(IfcCount(lines, "IFCPRESENTATIONSTYLEASSIGNMENT"), 1);
+  EXPECT_EQ(IfcCount(lines, "IFCSWEPTDISKSOLID"), 8);
+  EXPECT_EQ(IfcCount(lines, "IFCGEOTECHNICALSTRATUM"), 0);
+}
