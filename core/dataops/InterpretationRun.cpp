@@ -468,6 +468,10 @@ QString ClassificationLoadOK(const TClassificationChoice &choice, TDaneSondowani
 void CloseClassificationMethods(TListaKlasyfikacji &list, const TClassificationChoice &choice, int result,
                                 TDaneSondowania *test, bool &recalculate, int &unitWeightMode)
 {
+  // Cancelled over a test, the former method stays: evaluations classify with the selected one.
+  // The batch's chooser has no test and only closes, so its pick is stored.
+  if (result == crCancel && test)
+    return;
   list.SetWybranaMetoda(choice.Method ? choice.Method : list.Get(0));
   if (result == crCancel)
     return;

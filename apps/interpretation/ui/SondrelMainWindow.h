@@ -119,6 +119,9 @@ public:
   // After a test was read: the view, the scale box and the pages.
   void UstawKanalyWykresu();
 
+  // "Classification methods" over the current test, then the classification it asks for.
+  void UstawMetodeKlass();
+
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
@@ -146,6 +149,8 @@ private:
   void createPagesFormCommands();
   // The evaluation inputs asked through their forms, and the thin-layer elimination.
   void createInterpretationForms();
+  // The interpretation dialogs of the Interpretation menu: classification methods, unit weight.
+  void createInterpretationDialogs();
   // "Save current file?" for an open test; false when cancelled or the save failed.
   bool offerToSaveCurrentTest();
   void bindAction(const QString &name, const std::function<void()> &run);

@@ -240,13 +240,17 @@ TEST_F(RunFixture, UnitWeightRuleMustBeChosen)
   EXPECT_EQ(ClassificationNewOK(choice), "Select unit weight recalculation method");
   EXPECT_EQ(ClassificationLoadOK(choice, test.get()), "Select unit weight recalculation method");
 
-  // Cancel keeps the caller's recalculation answer but still stores the chosen method.
+  // Cancel over a test keeps the former method and the caller's recalculation answer; the batch's
+  // chooser (no test) stores its pick.
   bool recalculate = false;
   int mode = 7;
   choice.Method = method(3);
   CloseClassificationMethods(methods(), choice, crCancel, test.get(), recalculate, mode);
-  EXPECT_EQ(methods().WybranaMetoda(), method(3));
+  EXPECT_EQ(methods().WybranaMetoda(), method(2));
   EXPECT_FALSE(recalculate);
+  EXPECT_EQ(mode, 7);
+  CloseClassificationMethods(methods(), choice, crCancel, nullptr, recalculate, mode);
+  EXPECT_EQ(methods().WybranaMetoda(), method(3));
   EXPECT_EQ(mode, 7);
 
   choice.UnitWeightMode = 4;

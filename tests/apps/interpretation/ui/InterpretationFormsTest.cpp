@@ -1,12 +1,21 @@
 // The interpretation forms reached from the main window's menus.
 #include "SondrelMainWindow.h"
 #include "ThinLayerDialog.h"
+#include "ClassificationMethodsDialog.h"
 #include "WindowFixture.h"
 
 #include "DaneSondowania.h"
 #include "EvalSettings.h"
 #include "EvaluationDialogs.h"
 #include "SoilBar.h"
+#include "ListaKlasyfikacji.h"
+#include "Classification.h"
+#include "GlobalObjects.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +60,49 @@ TEST_F(InterpretationForms, ThinLayersFromTheMacrosMenuAndEvaluationFormsInstall
   m3->trigger();
   EXPECT_TRUE(shown);
   EXPECT_LT(window.Shell().Test().SoilBar()->Count(), before) << "one- and two-reading layers are gone";
+}
+
+TEST_F(InterpretationForms, ClassificationMethodsFromTheInterpretationMenuClassifiesTheTest)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  QAction *command = window.Action("interpClass");
+  ASSERT_NE(command, nullptr);
+  ASSERT_TRUE(command->isEnabled());
+
+  // Cancel leaves the test unclassified.
+  QTimer::singleShot(0, [] {
+    if (auto *dialog = dynamic_cast<TKlasyfikujDlg *>(QApplication::activeModalWidget()))
+      dialog->CloseButton()->click();
+  });
+  command->trigger();
+  EXPECT_EQ(window.Shell().Test().SoilBar(), nullptr);
+
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    if (auto *dialog = dynamic_cast<TKlasyfikujDlg *>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->Methods()->setCurrentText("Robertson 1990");
+      dialog->NewButton()->click();
+    }
+  });
+  command->trigger();
+  ASSERT_TRUE(shown);
+  const TSoilBar *bar = window.Shell().Test().SoilBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_GT(bar->Count(), 0);
+  EXPECT_EQ(window.Shell().Test().MethodID(), ListaKlasyfikacji->GetClassificationByNumber(2)->Number());
+  EXPECT_EQ(window.Shell().StatusText(2), "Classification by Robertson 1990");
+
+  // "Unit weight" is reached from the same menu and applies the chosen rule.
+  QTimer::singleShot(0, [] {
+    if (auto *dialog = dynamic_cast<TfrmUnitWeight *>(QApplication::activeModalWidget())) {
+      dialog->Item(4)->click();
+      dialog->btnOKClick();
+    }
+  });
+  window.Action("interpUnitWeight")->trigger();
+  EXPECT_EQ(window.Shell().Test().UnitWeightMode, 100);
 }
 
 } // namespace

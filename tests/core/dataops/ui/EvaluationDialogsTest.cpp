@@ -1,4 +1,5 @@
 #include "EvaluationDialogs.h"
+#include "DialogTestSupport.h"
 #include "ThinLayerDialog.h"
 
 #include "CPT_CFG.h"
@@ -36,21 +37,6 @@ namespace
 {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-// Runs the answer on the dialog of that type once it is the active modal window.
-template <class Dialog> void whenShown(std::function<void(Dialog &)> answer)
-{
-  auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [answer, poll](int tries) {
-    if (auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget())) {
-      answer(*dialog);
-      return;
-    }
-    if (tries > 0)
-      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(500); });
-}
 
 class EvaluationDialogs : public ::testing::Test
 {

@@ -1,0 +1,51 @@
+// The Interpretation menu's dialogs: the classification method and the unit-weight rule of the
+// current test.
+#include "SondrelMainWindow.h"
+
+#include "ClassificationMethodsDialog.h"
+#include "DialogFileChooser.h"
+
+#include "Classification.h"
+#include "DaneSondowania.h"
+#include "GlobalObjects.h"
+#include "InterpretationRun.h"
+#include "ListaKlasyfikacji.h"
+
+#include <QPointer>
+
+void TSondrelMainWindow::createInterpretationDialogs()
+{
+  // The forms' file dialogs go through the window's chooser, so tests answer them.
+  SetDialogFileChooser([window = QPointer<TSondrelMainWindow>(this)](const TDialogFileRequest &request) {
+    if (!window)
+      return QString();
+    TFileRequest asked;
+    asked.DialogName = request.DialogName;
+    asked.Caption = request.Caption;
+    asked.Proposed = request.Proposed;
+    asked.Filters = QStringList{request.Filter};
+    asked.Save = request.Save;
+    return window->chooseFile(asked).FileName;
+  });
+  bindAction(QStringLiteral("interpClass"), [this] { UstawMetodeKlass(); });
+  bindAction(QStringLiteral("interpUnitWeight"), [this] {
+    if (m_shell.TestOpen() && EditUnitWeightMode(&m_shell.Test(), this))
+      RedrawTestGraphs();
+  });
+}
+
+void TSondrelMainWindow::UstawMetodeKlass()
+{
+  if (!ListaKlasyfikacji)
+    return;
+  TDaneSondowania *test = m_shell.TestOpen() ? &m_shell.Test() : nullptr;
+  bool recalculate = false;
+  int unitWeightMode = -1;
+  const int result = ShowClassificationMethods(*ListaKlasyfikacji, test, recalculate, unitWeightMode, this);
+  if (!::UstawMetodeKlass(test, result, recalculate, unitWeightMode))
+    return;
+  showClassificationStatus(ListaKlasyfikacji->WybranaMetoda());
+  test->SlupekWidoczny = test->MethodID() > 0;
+  BuildClassificationMenu();
+  RedrawTestGraphs();
+}
