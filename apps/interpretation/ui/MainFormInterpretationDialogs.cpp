@@ -1,15 +1,17 @@
-// The Interpretation menu's dialogs: the classification method and the unit-weight rule of the
-// current test.
+// The Interpretation menu's dialogs: the classification method, the unit-weight rule and the
+// evaluations of the current test.
 #include "SondrelMainWindow.h"
 
 #include "ClassificationMethodsDialog.h"
 #include "DialogFileChooser.h"
+#include "EvaluationsDialog.h"
 
 #include "Classification.h"
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
 #include "InterpretationRun.h"
 #include "ListaKlasyfikacji.h"
+#include "UserInteraction.h"
 
 #include <QPointer>
 
@@ -31,6 +33,19 @@ void TSondrelMainWindow::createInterpretationDialogs()
   bindAction(QStringLiteral("interpUnitWeight"), [this] {
     if (m_shell.TestOpen() && EditUnitWeightMode(&m_shell.Test(), this))
       RedrawTestGraphs();
+  });
+  bindAction(QStringLiteral("interpEval"), [this] {
+    TDaneSondowania *test = m_shell.TestOpen() ? &m_shell.Test() : nullptr;
+    if (!ShowEvaluations(test, this) || !test)
+      return;
+    if (!ListaKlasyfikacji || !ListaKlasyfikacji->WybranaMetoda())
+      ui::showWarning(QStringLiteral("Select initially classification method! "));
+    else if (test->MethodID() == -1)
+      ui::showWarning(QStringLiteral("Classification channel is necessary to execute evaluation."));
+    else {
+      RunSelectedEvaluations(test);
+      RedrawTestGraphs();
+    }
   });
 }
 

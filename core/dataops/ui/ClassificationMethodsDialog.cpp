@@ -17,14 +17,10 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace
@@ -203,28 +199,10 @@ int ShowClassificationMethods(TListaKlasyfikacji &list, TDaneSondowania *test, b
 
 // Method picture --------------------------------------------------------------------------------
 
-TMetodaInfoDlg::TMetodaInfoDlg(const QString &pictureFile, QWidget *parent) : QDialog(parent)
+TMetodaInfoDlg::TMetodaInfoDlg(const QString &pictureFile, QWidget *parent)
+    : TPictureInfoDlg(pictureFile, QStringLiteral("Classification Method Info"), true, parent)
 {
   setObjectName(QStringLiteral("MetodaInfoDlg"));
-  setWindowTitle(QStringLiteral("Classification Method Info"));
-  QImageReader reader(pictureFile);
-  const QImage image = reader.read();
-  m_hasPicture = !image.isNull();
-  auto *picture = new QLabel;
-  picture->setObjectName(QStringLiteral("Image1"));
-  picture->setPixmap(QPixmap::fromImage(image));
-  picture->setScaledContents(true);
-  auto *scroll = new QScrollArea(this);
-  scroll->setWidget(picture);
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(scroll);
-  QSize size = image.size() + QSize(4, 4);
-  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-    const QRect available = screen->availableGeometry();
-    size = size.boundedTo(QSize(available.width(), available.height() - 50));
-  }
-  resize(size);
 }
 
 void ShowClassificationMethodInfo(int number, QWidget *parent)

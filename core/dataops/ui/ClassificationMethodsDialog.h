@@ -3,6 +3,7 @@
 // unit weight is recalculated and the minimum layer thickness; with its method picture window and
 // the "Unit weight" dialog. The dialog only chooses: the main form classifies afterwards.
 #include "InterpretationRun.h"
+#include "PictureInfoDialog.h"
 
 #include <QDialog>
 
@@ -62,14 +63,10 @@ int ShowClassificationMethods(TListaKlasyfikacji &list, TDaneSondowania *test, b
                               int &unitWeightMode, QWidget *parent = nullptr);
 
 // The picture of a classification method; nothing when no picture file exists or it cannot be read.
-class TMetodaInfoDlg : public QDialog
+class TMetodaInfoDlg : public TPictureInfoDlg
 {
 public:
-  TMetodaInfoDlg(const QString &pictureFile, QWidget *parent = nullptr);
-  bool HasPicture() const { return m_hasPicture; }
-
-private:
-  bool m_hasPicture = false;
+  explicit TMetodaInfoDlg(const QString &pictureFile, QWidget *parent = nullptr);
 };
 void ShowClassificationMethodInfo(int number, QWidget *parent = nullptr);
 

@@ -2,6 +2,9 @@
 #include "SondrelMainWindow.h"
 #include "ThinLayerDialog.h"
 #include "ClassificationMethodsDialog.h"
+#include "EvaluationsDialog.h"
+#include "Eval.h"
+#include <QListWidget>
 #include "WindowFixture.h"
 
 #include "DaneSondowania.h"
@@ -103,6 +106,25 @@ TEST_F(InterpretationForms, ClassificationMethodsFromTheInterpretationMenuClassi
   });
   window.Action("interpUnitWeight")->trigger();
   EXPECT_EQ(window.Shell().Test().UnitWeightMode, 100);
+
+  // "Evaluations": the ticked evaluation runs on the classified test and fills its channel.
+  TEval *eval = nullptr;
+  int row = -1;
+  for (int i = 0; ListaOcen && i < ListaOcen->Count(); ++i)
+    if (ListaOcen->Get(i)->Number == 7)
+      eval = ListaOcen->Get(row = i);
+  ASSERT_NE(eval, nullptr);
+  eval->Selected = false;
+  QTimer::singleShot(0, [row] {
+    if (auto *dialog = dynamic_cast<TOceniajDlg *>(QApplication::activeModalWidget())) {
+      dialog->Evaluations()->item(row)->setCheckState(Qt::Checked);
+      dialog->OKButton()->click();
+    }
+  });
+  window.Action("interpEval")->trigger();
+  EXPECT_TRUE(eval->Selected);
+  ASSERT_GT(eval->Channel, 0);
+  EXPECT_TRUE(window.Shell().Test().ParamExists(eval->Channel)) << "channel " << eval->Channel;
 }
 
 } // namespace
