@@ -1,16 +1,21 @@
-// The Interpretation menu's dialogs: the classification method, the unit-weight rule and the
-// evaluations of the current test.
+// The Interpretation menu's dialogs: the classification method, the unit-weight rule, the
+// evaluations and the soil column of the current test; and the layer editor of the preview.
 #include "SondrelMainWindow.h"
 
 #include "ClassificationMethodsDialog.h"
 #include "DialogFileChooser.h"
+#include "EditLayerDialog.h"
+#include "EditSoilBarDialog.h"
 #include "EvaluationsDialog.h"
+#include "ChartPopup.h"
+#include "PreviewInteraction.h"
 
 #include "Classification.h"
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
 #include "InterpretationRun.h"
 #include "ListaKlasyfikacji.h"
+#include "SoilBar.h"
 #include "UserInteraction.h"
 
 #include <QPointer>
@@ -34,6 +39,19 @@ void TSondrelMainWindow::createInterpretationDialogs()
     if (m_shell.TestOpen() && EditUnitWeightMode(&m_shell.Test(), this))
       RedrawTestGraphs();
   });
+  bindAction(QStringLiteral("interpSoilEdit"), [this] {
+    if (m_shell.TestOpen() && EditSoilBar(&m_shell.Test(), this))
+      RedrawTestGraphs();
+  });
+  // The layer under a double click, or the popup's layer: the pages redraw when it was changed.
+  const auto editLayer = [this](TClassificationLayer *layer) {
+    TDaneSondowania &test = m_shell.Test();
+    if (!m_shell.TestOpen() || !layer || !test.SoilBar())
+      return false;
+    return EditLayerProperties(&test, test.SoilBar()->IndexOf(layer), this);
+  };
+  m_interaction->EditLayer = [this, editLayer](int) { return editLayer(m_interaction->LastHit().Layer); };
+  m_chartPopup->EditLayer = editLayer;
   bindAction(QStringLiteral("interpEval"), [this] {
     TDaneSondowania *test = m_shell.TestOpen() ? &m_shell.Test() : nullptr;
     if (!ShowEvaluations(test, this) || !test)

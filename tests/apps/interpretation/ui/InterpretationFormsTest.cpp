@@ -3,8 +3,10 @@
 #include "ThinLayerDialog.h"
 #include "ClassificationMethodsDialog.h"
 #include "EvaluationsDialog.h"
+#include "EditSoilBarDialog.h"
 #include "Eval.h"
 #include <QListWidget>
+#include <QTableWidget>
 #include "WindowFixture.h"
 
 #include "DaneSondowania.h"
@@ -123,6 +125,16 @@ TEST_F(InterpretationForms, ClassificationMethodsFromTheInterpretationMenuClassi
   });
   window.Action("interpEval")->trigger();
   EXPECT_TRUE(eval->Selected);
+
+  bool soilBarShown = false;
+  QTimer::singleShot(0, [&] {
+    if (auto *dialog = dynamic_cast<TfrmEditSoilBar *>(QApplication::activeModalWidget())) {
+      soilBarShown = dialog->Grid()->rowCount() > TfrmEditSoilBar::HeadingRows;
+      dialog->reject();
+    }
+  });
+  window.Action("interpSoilEdit")->trigger();
+  EXPECT_TRUE(soilBarShown);
   ASSERT_GT(eval->Channel, 0);
   EXPECT_TRUE(window.Shell().Test().ParamExists(eval->Channel)) << "channel " << eval->Channel;
 }
