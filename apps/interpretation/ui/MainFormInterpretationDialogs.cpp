@@ -1,5 +1,6 @@
 // The Interpretation menu's dialogs: the classification method, the unit-weight rule, the
-// evaluations and the soil column of the current test; and the layer editor of the preview.
+// evaluations and the soil column of the current test; the symbol lists; and the layer editors of
+// the preview and its popup.
 #include "SondrelMainWindow.h"
 
 #include "ClassificationMethodsDialog.h"
@@ -7,9 +8,13 @@
 #include "EditLayerDialog.h"
 #include "EditSoilBarDialog.h"
 #include "EvaluationsDialog.h"
+#include "LayerSymbolsDialog.h"
+#include "MergeLayersDialog.h"
+#include "SplitLayerDialog.h"
 #include "ChartPopup.h"
 #include "PreviewInteraction.h"
 
+#include "CPT_CFG.h"
 #include "Classification.h"
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
@@ -52,6 +57,30 @@ void TSondrelMainWindow::createInterpretationDialogs()
   };
   m_interaction->EditLayer = [this, editLayer](int) { return editLayer(m_interaction->LastHit().Layer); };
   m_chartPopup->EditLayer = editLayer;
+  m_chartPopup->SplitLayer = [this](TClassificationLayer *layer) {
+    return m_shell.TestOpen() && ::SplitLayer(layer, &m_shell.Test(), this);
+  };
+  // Each join shows on the pages at once, the dialog staying open.
+  m_chartPopup->MergeLayers = [this] {
+    return m_shell.TestOpen() && ::MergeLayers(&m_shell.Test(), [this] { RedrawTestGraphs(); }, this);
+  };
+  const auto editSymbols = [this](TLayerSymbols &list) {
+    if (!GlobalCFG)
+      return;
+    const QString caption = &list == &GlobalCFG->GeoTechnicalLayers ? QStringLiteral("Edit geotechnical symbols")
+                                                                     : QStringLiteral("Edit geological-engeenerig symbols");
+    if (EditLayerSymbols(list, caption, this) && m_shell.TestOpen())
+      RedrawTestGraphs();
+  };
+  m_chartPopup->ConfigureSymbolList = editSymbols;
+  bindAction(QStringLiteral("LayerSymbolsGeological"), [editSymbols] {
+    if (GlobalCFG)
+      editSymbols(GlobalCFG->GeologicalEngeeneeringLayers);
+  });
+  bindAction(QStringLiteral("LayerSymbolsGeotechnical"), [editSymbols] {
+    if (GlobalCFG)
+      editSymbols(GlobalCFG->GeoTechnicalLayers);
+  });
   bindAction(QStringLiteral("interpEval"), [this] {
     TDaneSondowania *test = m_shell.TestOpen() ? &m_shell.Test() : nullptr;
     if (!ShowEvaluations(test, this) || !test)

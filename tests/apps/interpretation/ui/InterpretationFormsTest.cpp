@@ -4,6 +4,8 @@
 #include "ClassificationMethodsDialog.h"
 #include "EvaluationsDialog.h"
 #include "EditSoilBarDialog.h"
+#include "LayerSymbolsDialog.h"
+#include "CPT_CFG.h"
 #include "Eval.h"
 #include <QListWidget>
 #include <QTableWidget>
@@ -135,6 +137,21 @@ TEST_F(InterpretationForms, ClassificationMethodsFromTheInterpretationMenuClassi
   });
   window.Action("interpSoilEdit")->trigger();
   EXPECT_TRUE(soilBarShown);
+
+  // The Interpretation menu's symbol lists: a row appended on OK.
+  const int symbols = GlobalCFG->GeoTechnicalLayers.Count();
+  QString caption;
+  QTimer::singleShot(0, [&] {
+    if (auto *dialog = dynamic_cast<TfrmLayerSymbols *>(QApplication::activeModalWidget())) {
+      caption = dialog->windowTitle();
+      dialog->AppendRow();
+      dialog->Grid()->item(dialog->Grid()->rowCount() - 1, TfrmLayerSymbols::colShortcut)->setText("zz9");
+      dialog->btnOKClick();
+    }
+  });
+  window.Action("LayerSymbolsGeotechnical")->trigger();
+  EXPECT_EQ(caption, "Edit geotechnical symbols");
+  EXPECT_EQ(GlobalCFG->GeoTechnicalLayers.Count(), symbols + 1);
   ASSERT_GT(eval->Channel, 0);
   EXPECT_TRUE(window.Shell().Test().ParamExists(eval->Channel)) << "channel " << eval->Channel;
 }
