@@ -3,6 +3,7 @@
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "Eval.h"
+#include "EvalParametersDialog.h"
 #include "EvaluationOptionsDialog.h"
 #include "InterpretationRun.h"
 #include "UserInteraction.h"
@@ -167,6 +168,8 @@ TOceniajDlg::TOceniajDlg(TDaneSondowania *test, QWidget *parent) : QDialog(paren
   connect(m_rbVSD, &QRadioButton::clicked, this, [styleChosen] { styleChosen(2); });
   connect(m_btnSetSoil, &QPushButton::clicked, this, [this] { verify(); });
   connect(m_btnSetDepth, &QPushButton::clicked, this, [this] {
+    if (m_test)
+      ShowEvalParametersByDepth(*m_test, this);
     verify();
   });
   connect(m_ok, &QPushButton::clicked, this, [this] { OKBtnClick(); });
