@@ -5,6 +5,8 @@
 #include "Eval.h"
 #include "EvalParametersDialog.h"
 #include "EvaluationOptionsDialog.h"
+#include "LancelmaSettingsDialog.h"
+#include "Robertson2016SettingsDialog.h"
 #include "InterpretationRun.h"
 #include "UserInteraction.h"
 
@@ -234,6 +236,12 @@ void TOceniajDlg::btnInfoClick()
 void TOceniajDlg::btnInternalSettingsClick()
 {
   switch (InternalChoice()) {
+  case ieBS5930:
+    ShowLancelmaSettings(this);
+    break;
+  case ieRobertson2016:
+    ShowRobertson2016Level2Settings(m_test, this);
+    break;
   default:
     break;
   }
