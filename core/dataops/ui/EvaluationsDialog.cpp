@@ -5,7 +5,7 @@
 #include "Eval.h"
 #include "EvalParametersDialog.h"
 #include "EvaluationOptionsDialog.h"
-#include "LancelmaSettingsDialog.h"
+#include "SecondLevelSettingsDialogs.h"
 #include "Robertson2016SettingsDialog.h"
 #include "InterpretationRun.h"
 #include "UserInteraction.h"
@@ -238,6 +238,9 @@ void TOceniajDlg::btnInternalSettingsClick()
   switch (InternalChoice()) {
   case ieBS5930:
     ShowLancelmaSettings(this);
+    break;
+  case ieNewZealand:
+    ShowNewZealandSettings(this);
     break;
   case ieRobertson2016:
     ShowRobertson2016Level2Settings(m_test, this);

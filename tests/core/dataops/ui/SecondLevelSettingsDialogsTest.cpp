@@ -1,7 +1,7 @@
 // The settings dialogs of the second-level evaluations, reached from "Evaluations".
 #include "DialogTestSupport.h"
 #include "EvaluationsDialog.h"
-#include "LancelmaSettingsDialog.h"
+#include "SecondLevelSettingsDialogs.h"
 #include "Robertson2016SettingsDialog.h"
 
 #include "CPT_CFG.h"
@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,6 +51,7 @@ protected:
     sharedpaths::ProgramIniFile().clear();
     GlobalCFG = previousCfg;
     LancelmaEvalSettings = savedLancelma;
+    NewZealandEvalSettings = savedNewZealand;
     Robertson2016Settings() = {};
   }
   QByteArray iniBytes() const
@@ -63,6 +65,7 @@ protected:
   TCPT_CFG cfg;
   TCPT_CFG *previousCfg = nullptr;
   TInternalEvalSetting_1 savedLancelma = LancelmaEvalSettings;
+  TInternalEvalSetting_2 savedNewZealand = NewZealandEvalSettings;
   ui::ScriptedInteraction answers;
   ui::ScopedInteraction scope{&answers};
 };
@@ -108,6 +111,38 @@ TEST_F(SecondLevelSettings, LancelmaListsAreHeldPerClassificationUntilOk)
   EXPECT_EQ(written.readString(second, u"Granular_Eval_1", {}), "5");
   EXPECT_EQ(LancelmaEvalSettings.GranularSoils, std::vector<int>{2}) << "memory follows the selected method";
   EXPECT_TRUE(LancelmaEvalSettings.UseSmooth);
+}
+
+TEST_F(SecondLevelSettings, NewZealandCustomChannelsMustLieWithin1To99)
+{
+  // The program's start-up sources.
+  NewZealandEvalSettings.Selected_Su = 34;
+  NewZealandEvalSettings.Selected_ID = 31;
+  const QByteArray before = iniBytes();
+  const struct {
+    const char *channel;
+    bool accepted;
+  } cases[] = {{"0", false}, {"100", false}, {"1", true}, {"99", true}};
+  for (const auto &c : cases) {
+    TfrmNewZelandInternalEval dialog;
+    dialog.UseSmooth()->setChecked(false);
+    dialog.IDItem(4)->setChecked(true); // "Custom"
+    dialog.IDChannel()->setText(c.channel);
+    dialog.btnOKClick();
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.channel;
+    if (!c.accepted) {
+      EXPECT_EQ(answers.shown.back().text, "Invalid ID channel.");
+      EXPECT_EQ(iniBytes(), before);
+    } else {
+      EXPECT_EQ(NewZealandEvalSettings.Selected_ID, QByteArray(c.channel).toInt());
+    }
+  }
+  // Repeated soils are refused here too.
+  TfrmNewZelandInternalEval dialog;
+  TSecondLevelSettingsForm::Tick(dialog.Granular(), 1, true);
+  TSecondLevelSettingsForm::Tick(dialog.Cohesive(), 1, true);
+  dialog.btnOKClick();
+  EXPECT_EQ(answers.shown.back().text, "Repeated numbers.");
 }
 
 TEST_F(SecondLevelSettings, InternalSettingsButtonOpensRobertson2016Settings)
