@@ -4,6 +4,7 @@
 #include "SondrelMainWindow.h"
 
 #include "ClassificationMethodsDialog.h"
+#include "CommunicationDialog.h"
 #include "DialogFileChooser.h"
 #include "EditLayerDialog.h"
 #include "EditSoilBarDialog.h"
@@ -23,6 +24,7 @@
 #include "SoilBar.h"
 #include "UserInteraction.h"
 
+#include <QAction>
 #include <QPointer>
 
 void TSondrelMainWindow::createInterpretationDialogs()
@@ -81,6 +83,16 @@ void TSondrelMainWindow::createInterpretationDialogs()
     if (GlobalCFG)
       editSymbols(GlobalCFG->GeoTechnicalLayers);
   });
+  // M8 stays off until the live link's command enables it.
+  if (QAction *m8 = Action(QStringLiteral("macroM8"))) {
+    m8->setProperty("later", false);
+    m8->setToolTip(m8->text());
+    m8->setStatusTip({});
+    connect(m8, &QAction::triggered, this, [this] {
+      TfrmCommunication dialog(*this);
+      dialog.exec();
+    });
+  }
   bindAction(QStringLiteral("interpEval"), [this] {
     TDaneSondowania *test = m_shell.TestOpen() ? &m_shell.Test() : nullptr;
     if (!ShowEvaluations(test, this) || !test)

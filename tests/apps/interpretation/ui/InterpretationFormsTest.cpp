@@ -2,6 +2,9 @@
 #include "SondrelMainWindow.h"
 #include "ThinLayerDialog.h"
 #include "ClassificationMethodsDialog.h"
+#include "CommunicationDialog.h"
+#include "FloatEdit.h"
+#include "OnlineSettings.h"
 #include "EvaluationsDialog.h"
 #include "EditSoilBarDialog.h"
 #include "LayerSymbolsDialog.h"
@@ -19,6 +22,7 @@
 #include "Classification.h"
 #include "GlobalObjects.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -154,6 +158,55 @@ TEST_F(InterpretationForms, ClassificationMethodsFromTheInterpretationMenuClassi
   EXPECT_EQ(GlobalCFG->GeoTechnicalLayers.Count(), symbols + 1);
   ASSERT_GT(eval->Channel, 0);
   EXPECT_TRUE(window.Shell().Test().ParamExists(eval->Channel)) << "channel " << eval->Channel;
+}
+
+TEST_F(InterpretationForms, OnlineSettingsRefuseWithoutU2DensityOrParameters)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  QAction *m8 = window.Action("macroM8");
+  ASSERT_NE(m8, nullptr);
+  EXPECT_FALSE(m8->isEnabled()) << "the live link enables it";
+  const TOnlineSettings before = OnlineSettings();
+  TfrmCommunication dialog(window);
+  dialog.DontClassify()->setChecked(false);
+  dialog.U2(0)->setChecked(true);
+  dialog.btnExecuteClick();
+  EXPECT_EQ(answers.shown.back().text, "Channel u2 should be completed.\rChoose option u2=0 or u2=Uh.");
+  dialog.U2(1)->setChecked(true);
+  dialog.Density()->setText("0");
+  dialog.btnExecuteClick();
+  EXPECT_EQ(answers.shown.back().text, "First layer density must be filled.");
+
+  // On a classified test, a selected evaluation that applies to no soil fails the parameter check.
+  // Classifying rebuilds the menu: find the item, then trigger it.
+  QAction *robertson = nullptr;
+  for (QAction *action : window.ClassificationsMenu()->actions())
+    if (action->text() == "Robertson 1990")
+      robertson = action;
+  ASSERT_NE(robertson, nullptr);
+  robertson->trigger();
+  ASSERT_NE(window.Shell().Test().SoilBar(), nullptr);
+  TEval *needing = nullptr;
+  for (int i = 0; ListaOcen && i < ListaOcen->Count(); ++i)
+    if (ListaOcen->Get(i)->NeedParameter() && ListaOcen->Get(i)->Number != 4 && !needing)
+      needing = ListaOcen->Get(i);
+  ASSERT_NE(needing, nullptr);
+  auto *config = needing->GetClassificationSettings(ListaKlasyfikacji->WybranaMetoda());
+  const auto mode = config->CalculationMode;
+  config->CalculationMode = evcmUnknown;
+  needing->Selected = true;
+  dialog.Density()->setText("17");
+  dialog.btnExecuteClick();
+  EXPECT_EQ(answers.shown.back().text, "Set evaluation parameters.");
+  EXPECT_EQ(OnlineSettings().FirstLayerDensity, before.FirstLayerDensity) << "nothing stored";
+  needing->Selected = false;
+  config->CalculationMode = mode;
+  dialog.btnExecuteClick();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_DOUBLE_EQ(OnlineSettings().FirstLayerDensity, 17);
+  EXPECT_EQ(OnlineSettings().U2Mode, 1);
+  OnlineSettings() = before;
 }
 
 } // namespace
