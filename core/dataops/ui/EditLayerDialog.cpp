@@ -1,5 +1,6 @@
 #include "EditLayerDialog.h"
 
+#include "DefaultValueCell.h"
 #include "FloatEdit.h"
 
 #include "CPT_CFG.h"
@@ -240,14 +241,7 @@ TfrmEditLayerProperties::TfrmEditLayerProperties(TDaneSondowania &test, int laye
 
 void TfrmEditLayerProperties::updateParameterCell(int column)
 {
-  QTableWidgetItem *value = m_grParameters->item(2, column);
-  const QTableWidgetItem *def = m_grParameters->item(2, column - 1);
-  if (!value || !def)
-    return;
-  const bool byDefault = def->checkState() == Qt::Checked;
-  value->setFlags(byDefault ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
-                            : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-  value->setForeground(byDefault ? Qt::gray : Qt::black);
+  ShowDefaultValueCell(m_grParameters->item(2, column), m_grParameters->item(2, column - 1));
 }
 
 void TfrmEditLayerProperties::addSymbol(TLayerSymbols *list, QComboBox *box)

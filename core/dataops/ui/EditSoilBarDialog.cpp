@@ -1,6 +1,7 @@
 #include "EditSoilBarDialog.h"
 
 #include "ClassificationMethodsDialog.h"
+#include "DefaultValueCell.h"
 
 #include "Classification.h"
 #include "DaneSondowania.h"
@@ -142,14 +143,7 @@ int TfrmEditSoilBar::ParameterColumn(int id) const
 
 void TfrmEditSoilBar::updateValueCell(int row, int column)
 {
-  QTableWidgetItem *value = m_grSoilBar->item(row, column);
-  const QTableWidgetItem *def = m_grSoilBar->item(row, column - 1);
-  if (!value || !def)
-    return;
-  const bool byDefault = def->checkState() == Qt::Checked;
-  value->setFlags(byDefault ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
-                            : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-  value->setForeground(byDefault ? Qt::gray : Qt::black);
+  ShowDefaultValueCell(m_grSoilBar->item(row, column), m_grSoilBar->item(row, column - 1));
 }
 
 std::vector<TSoilBarRowEdit> TfrmEditSoilBar::Rows() const

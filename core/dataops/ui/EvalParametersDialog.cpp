@@ -6,6 +6,7 @@
 #include "ChannelSettings.h"
 #include "Charts.h"
 #include "DaneSondowania.h"
+#include "EvaluationInputs.h"
 #include "UnitsOfMeasure.h"
 #include "UserInteraction.h"
 
@@ -69,9 +70,8 @@ TfrmEvalParDepth::TfrmEvalParDepth(TDaneSondowania &test, QWidget *parent) : QDi
   m_cbParType = new QComboBox(this);
   m_cbParType->setObjectName(QStringLiteral("cbParType"));
   for (int i = 0; i < Count; ++i) {
-    m_copies[size_t(i)] = std::make_unique<TEvalParameterDepth>();
-    m_copies[size_t(i)]->Assign(test.GetEvalDeptParameter(i));
-    m_cbParType->addItem(m_copies[size_t(i)]->ParameterName);
+    m_copies[size_t(i)].Assign(test.GetEvalDeptParameter(i));
+    m_cbParType->addItem(m_copies[size_t(i)].ParameterName);
   }
   m_lbParam = new QTableWidget(0, 2, this);
   m_lbParam->setObjectName(QStringLiteral("lbParam"));
@@ -217,7 +217,7 @@ void TfrmEvalParDepth::showParameter(int index)
   if (m_shown >= 0)
     storeGrid();
   m_shown = index;
-  const TEvalParameterDepth &p = *m_copies[size_t(index)];
+  const TEvalParameterDepth &p = m_copies[size_t(index)];
   m_filling = true;
   if (m_cbParType->currentIndex() != index)
     m_cbParType->setCurrentIndex(index);
@@ -293,7 +293,18 @@ void TfrmEvalParDepth::storeGrid()
   if (m_shown < 0)
     return;
   sortRows();
-  TEvalParameterDepth &p = *m_copies[size_t(m_shown)];
+  TEvalParameterDepth &p = m_copies[size_t(m_shown)];
+  const std::vector<TDoublePoint> points = gridPoints();
+  p.SetDataCount(int(points.size()));
+  for (int i = 0; i < int(points.size()); ++i)
+    p.SetArrayValue(i, points[size_t(i)]);
+  p.Interpolate = m_cbInter->isChecked();
+  p.GetFromChannel = m_cbGet->isChecked();
+  p.ChannelNo = m_cbChannel->currentData().toInt();
+}
+
+std::vector<TDoublePoint> TfrmEvalParDepth::gridPoints() const
+{
   // Rows without a depth and a value are no points.
   std::vector<TDoublePoint> points;
   for (int r = 0; r < m_lbParam->rowCount(); ++r) {
@@ -302,12 +313,7 @@ void TfrmEvalParDepth::storeGrid()
     if (!std::isnan(depth) && !std::isnan(value))
       points.push_back({depth, value});
   }
-  p.SetDataCount(int(points.size()));
-  for (int i = 0; i < int(points.size()); ++i)
-    p.SetArrayValue(i, points[size_t(i)]);
-  p.Interpolate = m_cbInter->isChecked();
-  p.GetFromChannel = m_cbGet->isChecked();
-  p.ChannelNo = m_cbChannel->currentData().toInt();
+  return points;
 }
 
 void TfrmEvalParDepth::redraw()
@@ -318,13 +324,7 @@ void TfrmEvalParDepth::redraw()
     m_chart->update();
     return;
   }
-  std::vector<TDoublePoint> points;
-  for (int r = 0; r < m_lbParam->rowCount(); ++r) {
-    const double depth = cellNumber(m_lbParam->item(r, 0));
-    const double value = cellNumber(m_lbParam->item(r, 1));
-    if (!std::isnan(depth) && !std::isnan(value))
-      points.push_back({depth, value});
-  }
+  std::vector<TDoublePoint> points = gridPoints();
   std::stable_sort(points.begin(), points.end(),
                    [](const TDoublePoint &a, const TDoublePoint &b) { return a.Gleb < b.Gleb; });
   TChartSeries *series = chart.AddSeries(&chart.TopAxis, &chart.LeftAxis);
@@ -397,7 +397,7 @@ void TfrmEvalParDepth::SetDepthAxis()
 bool TfrmEvalParDepth::SaveParameterFile(const QString &fileName)
 {
   storeGrid();
-  const bool saved = m_copies[size_t(m_shown)]->SaveToFile(fileName);
+  const bool saved = m_copies[size_t(m_shown)].SaveToFile(fileName);
   ui::showMessage(saved ? QStringLiteral("Saved OK") : QStringLiteral("Save error"));
   return saved;
 }
@@ -405,7 +405,7 @@ bool TfrmEvalParDepth::SaveParameterFile(const QString &fileName)
 bool TfrmEvalParDepth::LoadParameterFile(const QString &fileName)
 {
   storeGrid();
-  if (!m_copies[size_t(m_shown)]->LoadFromFile(fileName))
+  if (!m_copies[size_t(m_shown)].LoadFromFile(fileName))
     return false;
   const int shown = m_shown;
   m_shown = -1; // the loaded copy, not the grid, is what shows
@@ -422,7 +422,7 @@ bool TfrmEvalParDepth::InsertToChannel()
     return false;
   }
   storeGrid();
-  const TEvalParameterDepth &p = *m_copies[size_t(m_shown)];
+  const TEvalParameterDepth &p = m_copies[size_t(m_shown)];
   if (!p.CheckSettings() || p.GetFromChannel)
     return false;
   TKanal *out = m_test.GetChannel(channel) ? m_test.GetChannel(channel) : m_test.NewChannel(channel);
@@ -434,16 +434,9 @@ bool TfrmEvalParDepth::InsertToChannel()
 void TfrmEvalParDepth::btnOKClick()
 {
   storeGrid();
-  for (int i = 0; i < Count; ++i) {
-    const TEvalParameterDepth &p = *m_copies[size_t(i)];
-    if (p.CheckSettings())
-      continue;
-    const QString text =
-        QStringLiteral("Parameter \"%1\" is incomplete. Do you want to correct it?").arg(p.ParameterName);
-    if (ui::ask(text, ui::Yes | ui::No, ui::MessageKind::Warning) == ui::Yes) {
-      showParameter(i);
-      return;
-    }
+  if (const int correct = EvalParametersToCorrect(m_copies); correct >= 0) {
+    showParameter(correct);
+    return;
   }
   accept();
 }
@@ -453,21 +446,6 @@ bool ShowEvalParametersByDepth(TDaneSondowania &test, QWidget *parent)
   TfrmEvalParDepth dialog(test, parent);
   if (dialog.exec() != QDialog::Accepted)
     return false;
-  for (int i = 0; i < TfrmEvalParDepth::Count; ++i) {
-    TEvalParameterDepth *target = test.GetEvalDeptParameter(i);
-    target->Assign(&dialog.Parameter(i));
-    if (!dialog.SaveToChannels()->isChecked())
-      continue;
-    const int channel = 61 + i;
-    if (!target->CheckSettings()) {
-      if (test.GetChannel(channel))
-        test.DeleteChannel(channel);
-      continue;
-    }
-    TKanal *out = test.GetChannel(channel) ? test.GetChannel(channel) : test.NewChannel(channel);
-    const TKanal *source = target->GetFromChannel ? test.GetChannel(target->ChannelNo) : nullptr;
-    for (int r = 0; r < test.Count(); ++r)
-      out->SetValue(r, source ? source->Get(r) : target->GetValue(test.Glebokosc()->Get(r)));
-  }
+  ApplyEvalParametersByDepth(test, dialog.Parameters(), dialog.SaveToChannels()->isChecked());
   return true;
 }

@@ -51,7 +51,8 @@ public:
   TFloatEdit *ValueMinimum() const { return m_valueMin; }
   TFloatEdit *ValueMaximum() const { return m_valueMax; }
   // The working copy of parameter i (the shown one as last stored from the grid).
-  const TEvalParameterDepth &Parameter(int i) const { return *m_copies[size_t(i)]; }
+  const TEvalParameterDepth &Parameter(int i) const { return m_copies[size_t(i)]; }
+  const std::array<TEvalParameterDepth, Count> &Parameters() const { return m_copies; }
 
   void AddRow(double depth, double value);
   void DeleteSelectedRows();
@@ -70,10 +71,11 @@ private:
   void getChanged();
   void redraw();
   void sortRows();
+  std::vector<TDoublePoint> gridPoints() const;
   bool setAxis(bool depthAxis);
 
   TDaneSondowania &m_test;
-  std::array<std::unique_ptr<TEvalParameterDepth>, Count> m_copies;
+  std::array<TEvalParameterDepth, Count> m_copies;
   int m_shown = -1;
   bool m_filling = false;
   QComboBox *m_cbParType = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Classification.h"
 #include "Eval.h"
+#include "EvaluationInputs.h"
 #include "ListaKlasyfikacji.h"
 #include "GlobalObjects.h"
 #include "UserInteraction.h"
@@ -34,37 +35,9 @@ QStringList cellPieces(const QString &text)
   return pieces;
 }
 
-QString cellText(const QStringList &pieces)
-{
-  return QLatin1Char('[') + pieces.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
 const char *const kModeTexts[] = {"soil numbers", "soil types", "soil types if numbers are not set"};
 
 } // namespace
-
-std::vector<int> SoilNumbersOfCell(const QString &text)
-{
-  std::vector<int> numbers;
-  for (const QString &piece : cellPieces(text)) {
-    bool ok = false;
-    const int number = piece.toInt(&ok);
-    if (ok && std::find(numbers.begin(), numbers.end(), number) == numbers.end())
-      numbers.push_back(number);
-  }
-  return numbers;
-}
-
-std::vector<TSoilTypeValue> SoilTypesOfCell(const QString &text)
-{
-  std::vector<TSoilTypeValue> types;
-  for (const QString &piece : cellPieces(text)) {
-    const TSoilTypeValue type = StringToSoilTypeValue(piece.toUpper());
-    if (std::find(types.begin(), types.end(), type) == types.end())
-      types.push_back(type);
-  }
-  return types;
-}
 
 // Check-list editor -------------------------------------------------------------------------------
 
@@ -107,7 +80,7 @@ void TCheckListDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
   for (int i = 0; i < list->count(); ++i)
     if (list->item(i)->checkState() == Qt::Checked)
       ticked << list->item(i)->data(Qt::UserRole).toString();
-  model->setData(index, cellText(ticked));
+  model->setData(index, QLatin1Char('[') + ticked.join(QLatin1Char(',')) + QLatin1Char(']'));
 }
 
 void TCheckListDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
@@ -172,13 +145,8 @@ TOcenaOpcjeDlg::TOcenaOpcjeDlg(QWidget *parent) : QDialog(parent)
     put(colSymbol, eval->Symbol, false, true);
     put(colAuthor, eval->AuthorName, false, false);
     TEvalConfigurationForClassification *config = eval->GetClassificationSettings(m_method);
-    QStringList numbers, letters;
-    for (int n : config->ValidSoilNumbers)
-      numbers << QString::number(n);
-    for (TSoilTypeValue t : config->ValidSoilTypes)
-      letters << SoilTypeValueToString(t, true);
-    put(colSoils, cellText(numbers), true, false);
-    put(colTypes, cellText(letters), true, true);
+    put(colSoils, SoilNumbersCell(config->ValidSoilNumbers), true, false);
+    put(colTypes, SoilTypesCell(config->ValidSoilTypesSet()), true, true);
     put(colChannel, QString::number(eval->Channel), false, true);
     auto *mode = new QComboBox(m_gridOpcje);
     for (int m = 1; m <= 3; ++m)
@@ -218,15 +186,13 @@ TOcenaOpcjeDlg::TOcenaOpcjeDlg(QWidget *parent) : QDialog(parent)
 
 void TOcenaOpcjeDlg::BtnOkClick()
 {
-  for (int row = 0; ListaOcen && row < ListaOcen->Count() && row < m_gridOpcje->rowCount(); ++row) {
-    TEvalConfigurationForClassification *config = ListaOcen->Get(row)->GetClassificationSettings(m_method);
-    config->SetSoils(SoilNumbersOfCell(m_gridOpcje->item(row, colSoils)->text()));
-    config->SetSoilTypes(SoilTypesOfCell(m_gridOpcje->item(row, colTypes)->text()));
+  std::vector<TEvaluationOptionRow> rows;
+  for (int row = 0; row < m_gridOpcje->rowCount(); ++row) {
     const auto *mode = static_cast<QComboBox *>(m_gridOpcje->cellWidget(row, colMode));
-    if (mode->currentIndex() >= 0)
-      config->CalculationMode = TEvalCalculationMode(mode->currentData().toInt());
+    rows.push_back({m_gridOpcje->item(row, colSoils)->text(), m_gridOpcje->item(row, colTypes)->text(),
+                    TEvalCalculationMode(mode->currentData().toInt())});
   }
-  if (ListaOcen && m_method && !ListaOcen->SaveToXML(m_method)) {
+  if (ListaOcen && m_method && !ApplyEvaluationOptions(*ListaOcen, m_method, rows)) {
     ui::showError(QStringLiteral("Cannot write file %1.").arg(ListaOcen->ConfigFile));
     return;
   }

@@ -1,7 +1,6 @@
 #pragma once
 // "Evaluation options": for the selected classification, which soils each evaluation applies to.
 // OK writes that classification's configuration to the evaluation configuration file.
-#include "EnumTexts.h"
 
 #include <QDialog>
 #include <QStyledItemDelegate>
@@ -13,13 +12,6 @@ class QListWidget;
 class QPushButton;
 class QTableWidget;
 class TClassification;
-
-// A cell list "[3,5]": the leading "[" and trailing "]" dropped, the pieces between "," that are
-// whole numbers, each once, in order.
-std::vector<int> SoilNumbersOfCell(const QString &text);
-// "[f,c]": each piece by its letter (F, C, T, O, G in either case), any other piece "Unknown";
-// empty pieces are skipped, so an empty cell gives no type.
-std::vector<TSoilTypeValue> SoilTypesOfCell(const QString &text);
 
 // The in-place editor of the soil-number and soil-type columns: a check list whose ticks become
 // the bracketed cell text and which ticks the items the text names.

@@ -39,6 +39,17 @@ namespace
 
 class InterpretationForms : public SondrelWindowFixture
 {
+protected:
+  static void classifyFromMenu(TSondrelMainWindow &window, const QString &name)
+  {
+    // Classifying rebuilds the menu: find the item, then trigger it.
+    QAction *item = nullptr;
+    for (QAction *action : window.ClassificationsMenu()->actions())
+      if (action->text() == name)
+        item = action;
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    item->trigger();
+  }
 };
 
 TEST_F(InterpretationForms, ThinLayersFromTheMacrosMenuAndEvaluationFormsInstalled)
@@ -47,13 +58,7 @@ TEST_F(InterpretationForms, ThinLayersFromTheMacrosMenuAndEvaluationFormsInstall
   EXPECT_NE(dynamic_cast<TDialogEvalSettings *>(&CurrentEvalSettings()), nullptr)
       << "evaluations ask through the program's forms";
   ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
-  // Classifying rebuilds the menu: find the item, then trigger it.
-  QAction *robertson = nullptr;
-  for (QAction *action : window.ClassificationsMenu()->actions())
-    if (action->text() == "Robertson 1990")
-      robertson = action;
-  ASSERT_NE(robertson, nullptr);
-  robertson->trigger();
+  classifyFromMenu(window, "Robertson 1990");
   const TSoilBar *bar = window.Shell().Test().SoilBar();
   ASSERT_NE(bar, nullptr);
   const int before = bar->Count();
@@ -179,13 +184,7 @@ TEST_F(InterpretationForms, OnlineSettingsRefuseWithoutU2DensityOrParameters)
   EXPECT_EQ(answers.shown.back().text, "First layer density must be filled.");
 
   // On a classified test, a selected evaluation that applies to no soil fails the parameter check.
-  // Classifying rebuilds the menu: find the item, then trigger it.
-  QAction *robertson = nullptr;
-  for (QAction *action : window.ClassificationsMenu()->actions())
-    if (action->text() == "Robertson 1990")
-      robertson = action;
-  ASSERT_NE(robertson, nullptr);
-  robertson->trigger();
+  classifyFromMenu(window, "Robertson 1990");
   ASSERT_NE(window.Shell().Test().SoilBar(), nullptr);
   TEval *needing = nullptr;
   for (int i = 0; ListaOcen && i < ListaOcen->Count(); ++i)

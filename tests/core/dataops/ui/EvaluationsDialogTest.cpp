@@ -153,16 +153,6 @@ TEST_F(EvaluationsForms, MissingOrDamagedEvaluationPictureShowsNothing)
   ShowEvaluationInfo(9999, true);
 }
 
-TEST_F(EvaluationsForms, CellListsParse)
-{
-  EXPECT_EQ(SoilNumbersOfCell("[3,3,5]"), (std::vector<int>{3, 5}));
-  EXPECT_EQ(SoilNumbersOfCell("3,x,5"), (std::vector<int>{3, 5}));
-  EXPECT_EQ(SoilNumbersOfCell("[]"), std::vector<int>{});
-  EXPECT_EQ(SoilTypesOfCell("[f,c]"), (std::vector<TSoilTypeValue>{stFine, stCoarse}));
-  EXPECT_EQ(SoilTypesOfCell("[G,q]"), (std::vector<TSoilTypeValue>{stGravel, stUnknown}));
-  EXPECT_TRUE(SoilTypesOfCell("").empty());
-}
-
 TEST_F(EvaluationsForms, OptionsEditThroughCheckListsAndOkWritesTheConfiguration)
 {
   const int row = rowOf(7);
