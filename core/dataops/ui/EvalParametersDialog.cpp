@@ -42,23 +42,10 @@ double cellNumber(const QTableWidgetItem *item)
 
 } // namespace
 
-TProfileChart::TProfileChart(QWidget *parent) : QWidget(parent), m_chart(std::make_unique<TChart>())
+TProfileChart::TProfileChart(QWidget *parent) : TDepthChartView(QStringLiteral("chPar"), QMargins(40, 24, 10, 10), parent)
 {
-  setObjectName(QStringLiteral("chPar"));
-  setMinimumSize(240, 300);
-  m_chart->LeftAxis.Inverted = true;
   m_chart->LeftAxis.ValueFormat = QStringLiteral("0.0");
   m_chart->BottomAxis.Visible = false;
-  m_chart->RightAxis.Visible = false;
-}
-
-TProfileChart::~TProfileChart() = default;
-
-void TProfileChart::paintEvent(QPaintEvent *)
-{
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  m_chart->DrawInto(painter, rect().adjusted(40, 24, -10, -10));
 }
 
 TfrmEvalParDepth::TfrmEvalParDepth(TDaneSondowania &test, QWidget *parent) : QDialog(parent), m_test(test)

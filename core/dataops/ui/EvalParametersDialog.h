@@ -1,6 +1,7 @@
 #pragma once
 // "Eval parameters": the five depth parameters of the test as (depth, value) profiles, with their
 // chart and parameter files; on OK copied into the test and, when asked, into channels 61 to 65.
+#include "DepthChartView.h"
 #include "Dissipation.h"
 
 #include <QDialog>
@@ -17,19 +18,11 @@ class TChart;
 class TDaneSondowania;
 class TFloatEdit;
 
-// A value-over-depth chart drawn with the platform's chart layer.
-class TProfileChart : public QWidget
+// The profile of the parameter shown.
+class TProfileChart : public TDepthChartView
 {
 public:
   explicit TProfileChart(QWidget *parent = nullptr);
-  ~TProfileChart() override;
-  TChart &Chart() { return *m_chart; }
-
-protected:
-  void paintEvent(QPaintEvent *event) override;
-
-private:
-  std::unique_ptr<TChart> m_chart;
 };
 
 class TfrmEvalParDepth : public QDialog

@@ -275,10 +275,19 @@ TSecondLevelSettingsForm::Names names(const auto &full, const auto &shortcuts)
   return out;
 }
 
-bool readIni(IniFile &ini)
+// The soil lists the program INI file holds for a classification (empty when it holds none).
+template <class Settings>
+void storedListsOf(const Settings &current, void (*load)(Settings &, const IniFile &, const QString &),
+                   const QString &className, std::vector<int> &granular, std::vector<int> &cohesive)
 {
+  Settings stored = current;
+  stored.GranularSoils.clear();
+  stored.CohisiveSoils.clear();
   const QString path = sharedpaths::ProgramIniFile();
-  return !path.isEmpty() && QFileInfo::exists(path) && ini.load(path);
+  if (IniFile ini; !path.isEmpty() && QFileInfo::exists(path) && ini.load(path))
+    load(stored, ini, className);
+  granular = stored.GranularSoils;
+  cohesive = stored.CohisiveSoils;
 }
 
 } // namespace
@@ -301,13 +310,7 @@ TfrmLancelmaEval::TfrmLancelmaEval(QWidget *parent)
 
 void TfrmLancelmaEval::storedLists(const QString &className, std::vector<int> &granular, std::vector<int> &cohesive)
 {
-  TInternalEvalSetting_1 stored = LancelmaEvalSettings;
-  stored.GranularSoils.clear();
-  stored.CohisiveSoils.clear();
-  if (IniFile ini; readIni(ini))
-    LoadLancelmaSettings(stored, ini, className);
-  granular = stored.GranularSoils;
-  cohesive = stored.CohisiveSoils;
+  storedListsOf<TInternalEvalSetting_1>(LancelmaEvalSettings, LoadLancelmaSettings, className, granular, cohesive);
 }
 
 QString TfrmLancelmaEval::save(const TSecondLevelSettingsEdit &edit)
@@ -408,13 +411,8 @@ QRadioButton *TfrmNewZelandInternalEval::SuItem(int index) const
 void TfrmNewZelandInternalEval::storedLists(const QString &className, std::vector<int> &granular,
                                             std::vector<int> &cohesive)
 {
-  TInternalEvalSetting_2 stored = NewZealandEvalSettings;
-  stored.GranularSoils.clear();
-  stored.CohisiveSoils.clear();
-  if (IniFile ini; readIni(ini))
-    LoadNewZealandSettings(stored, ini, className);
-  granular = stored.GranularSoils;
-  cohesive = stored.CohisiveSoils;
+  storedListsOf<TInternalEvalSetting_2>(NewZealandEvalSettings, LoadNewZealandSettings, className, granular,
+                                        cohesive);
 }
 
 QString TfrmNewZelandInternalEval::save(const TSecondLevelSettingsEdit &edit)

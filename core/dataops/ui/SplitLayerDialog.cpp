@@ -38,17 +38,14 @@ const TCPTChannelSettings *definition(const TDaneSondowania &test, int channel)
 
 // Chart ------------------------------------------------------------------------------------------
 
-TSplitChart::TSplitChart(QWidget *parent) : QWidget(parent), m_chart(std::make_unique<TChart>())
+TSplitChart::TSplitChart(QWidget *parent)
+    : TDepthChartView(QStringLiteral("chSplit"), QMargins(40, 10, 10, 10), parent)
 {
-  setObjectName(QStringLiteral("chSplit"));
-  setMinimumSize(260, 320);
-  m_chart->LeftAxis.Inverted = true;
   m_chart->LeftAxis.ValueFormat = QStringLiteral("0.00");
   m_chart->BottomAxis.LabelsVisible = false;
   m_chart->BottomAxis.GridVisible = false;
   m_chart->BottomAxis.SetMinMax(0, 100);
   m_chart->TopAxis.Visible = false;
-  m_chart->RightAxis.Visible = false;
   m_chart->OnAfterDraw = [this](TChart &chart, QPainter &painter) {
     const QRect plot = chart.PlotRect();
     // A thin line closes each band but the last.
@@ -63,8 +60,6 @@ TSplitChart::TSplitChart(QWidget *parent) : QWidget(parent), m_chart(std::make_u
     painter.drawText(plot.left() + 4, y - 4, QString::number(m_line, 'f', 2));
   };
 }
-
-TSplitChart::~TSplitChart() = default;
 
 void TSplitChart::SetData(const TDaneSondowania *test, const std::vector<int> &channels, int first, int last,
                           double top, double bottom)
@@ -113,13 +108,6 @@ void TSplitChart::SetLine(double depth)
 double TSplitChart::DepthAt(int y) const
 {
   return m_chart->LeftAxis.ValueAt(y);
-}
-
-void TSplitChart::paintEvent(QPaintEvent *)
-{
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  m_chart->DrawInto(painter, rect().adjusted(40, 10, -10, -10));
 }
 
 void TSplitChart::mousePressEvent(QMouseEvent *event)

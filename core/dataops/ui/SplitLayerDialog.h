@@ -1,6 +1,8 @@
 #pragma once
 // "Divide layer": one layer split in two at a depth dragged on a chart of its readings, with a
 // soil for each part.
+#include "DepthChartView.h"
+
 #include <QDialog>
 #include <QImage>
 
@@ -18,30 +20,26 @@ class TFloatEdit;
 
 // The readings of the layer in one band per channel, depth downwards, with the split line that
 // the mouse drags.
-class TSplitChart : public QWidget
+class TSplitChart : public TDepthChartView
 {
 public:
   explicit TSplitChart(QWidget *parent = nullptr);
-  ~TSplitChart() override;
   // Channels in bands over the readings first..last (inclusive).
   void SetData(const TDaneSondowania *test, const std::vector<int> &channels, int first, int last, double top,
                double bottom);
   void SetLine(double depth);
   double Line() const { return m_line; }
-  TChart &Chart() { return *m_chart; }
   // The depth at a widget row, by the last drawing.
   double DepthAt(int y) const;
   // The line was let go at that depth.
   std::function<void(double depth)> Dropped;
 
 protected:
-  void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-  std::unique_ptr<TChart> m_chart;
   int m_bands = 0;
   double m_line = 0;
   bool m_dragging = false;
