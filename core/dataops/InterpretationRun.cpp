@@ -355,6 +355,16 @@ QString EvaluationsOK(TEvaluationChoice &choice, TDaneSondowania *test, int *ref
   for (int i = int(choice.Checked.size()) - 1; i >= 0; --i)
     if (choice.Checked[size_t(i)])
       TickWithRequired(choice.Checked, i);
+  // A refused OK keeps every Selected flag and the internal choice: the parameter check reads the
+  // new flags, so they are set and put back on refusal.
+  std::vector<bool> before;
+  for (int i = 0; i < ListaOcen->Count(); ++i)
+    before.push_back(ListaOcen->Get(i)->Selected);
+  const auto refuse = [&before](const QString &text) {
+    for (int i = 0; i < ListaOcen->Count(); ++i)
+      ListaOcen->Get(i)->Selected = before[size_t(i)];
+    return text;
+  };
 
   for (int i = 0; i < ListaOcen->Count(); ++i) {
     TEval *eval = ListaOcen->Get(i);
@@ -363,7 +373,7 @@ QString EvaluationsOK(TEvaluationChoice &choice, TDaneSondowania *test, int *ref
     } else if (eval->Number == 8 && !n60Allowed(selectedMethod())) {
       if (refusedRow)
         *refusedRow = i;
-      return kN60Refusal;
+      return refuse(kN60Refusal);
     } else if (eval->Number == 14 || eval->Number == 15) {
       TEval *partner = ListaOcen->GetByEvalNumber(eval->Number == 14 ? 12 : 13);
       if (partner) {
@@ -379,6 +389,9 @@ QString EvaluationsOK(TEvaluationChoice &choice, TDaneSondowania *test, int *ref
       eval->Selected = true;
     }
   }
+  if (choice.ParameterStyle != 2)
+    if (QString refusal = evaluationParameterRefusal(choice.ParameterStyle, test); !refusal.isEmpty())
+      return refuse(refusal);
   switch (choice.InternalMethod) {
   case ieBS5930:
   case ieNewZealand:
@@ -388,9 +401,6 @@ QString EvaluationsOK(TEvaluationChoice &choice, TDaneSondowania *test, int *ref
   default:
     InterpretationSwitches().SelectedInternalMethod = ieNone;
   }
-  if (choice.ParameterStyle != 2)
-    if (QString refusal = evaluationParameterRefusal(choice.ParameterStyle, test); !refusal.isEmpty())
-      return refusal;
   if (test)
     test->EvalParameterType = epSoil;
   return {};
@@ -468,6 +478,10 @@ QString ClassificationLoadOK(const TClassificationChoice &choice, TDaneSondowani
 void CloseClassificationMethods(TListaKlasyfikacji &list, const TClassificationChoice &choice, int result,
                                 TDaneSondowania *test, bool &recalculate, int &unitWeightMode)
 {
+  // Cancelled over a test, the former method stays: evaluations classify with the selected one.
+  // The batch's chooser has no test and only closes, so its pick is stored.
+  if (result == crCancel && test)
+    return;
   list.SetWybranaMetoda(choice.Method ? choice.Method : list.Get(0));
   if (result == crCancel)
     return;

@@ -81,8 +81,8 @@ bool ClassificationLoadEnabled(const TClassificationChoice &choice, const TDaneS
 QString ClassificationNewOK(const TClassificationChoice &choice);
 QString ClassificationLoadOK(const TClassificationChoice &choice, TDaneSondowania *test,
                              const std::function<bool(TDaneSondowania &)> &importHole = {});
-// Closing the dialog with that result: stores the chosen method, the minimum layer and, unless
-// cancelled, the recalculation choice.
+// Closing the dialog with that result: stores the chosen method (on Cancel only without a test),
+// the minimum layer and, unless cancelled, the recalculation choice.
 void CloseClassificationMethods(TListaKlasyfikacji &list, const TClassificationChoice &choice, int result,
                                 TDaneSondowania *test, bool &recalculate, int &unitWeightMode);
 

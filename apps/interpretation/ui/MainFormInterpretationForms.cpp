@@ -16,4 +16,5 @@ void TSondrelMainWindow::createInterpretationForms()
     if (m_shell.TestOpen() && test.SoilBar() && ShowThinLayerElimination(test, this))
       RedrawTestGraphs();
   });
+  createInterpretationDialogs();
 }

@@ -133,6 +133,9 @@ public:
   // "Scale": the scale dialog, checked against the last page layout.
   void EditScale();
 
+  // "Classification methods" over the current test, then the classification it asks for.
+  void UstawMetodeKlass();
+
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
@@ -167,6 +170,8 @@ private:
   void createLayoutForms();
   // The graph layout dialog when the settings ask for it on loading; false when it was cancelled.
   bool showGraphLayoutOnLoad();
+  // The interpretation dialogs of the Interpretation menu: classification methods, unit weight.
+  void createInterpretationDialogs();
   // "Save current file?" for an open test; false when cancelled or the save failed.
   bool offerToSaveCurrentTest();
   void bindAction(const QString &name, const std::function<void()> &run);

@@ -174,18 +174,31 @@ TEST_F(RunFixture, SoilParameterCheckFollowsTheConfiguredSoils)
   EXPECT_TRUE(CheckEvaluationParameters(2, test.get()));
 }
 
-TEST_F(RunFixture, OkRefusesN60OnRobertson1990AndKeepsLaterSelections)
+TEST_F(RunFixture, RefusedOkKeepsEverySelectionAndTheInternalChoice)
 {
-  addRecording(7);
+  TEval *e7 = addRecording(7);
   addRecording(8);
   TEval *e9 = addRecording(9);
+  e7->Selected = true;
   e9->Selected = false;
+  InterpretationSwitches().SelectedInternalMethod = ieNone;
   TEvaluationChoice choice{{false, true, true}, ieBS5930, 1};
   int row = -2;
   EXPECT_EQ(EvaluationsOK(choice, test.get(), &row),
             "Interpretation of N60 is available only for 'Robertson 1986' and 'Robertson 1986 [b]'.");
   EXPECT_EQ(row, 1);
+  EXPECT_TRUE(e7->Selected) << "an earlier row unticked by a refused OK stays selected";
   EXPECT_FALSE(e9->Selected);
+  EXPECT_EQ(InterpretationSwitches().SelectedInternalMethod, ieNone);
+
+  // A failed parameter check puts the flags back as well.
+  TEval *e20 = addRecording(20, true, 1);
+  e20->GetClassificationSettings(method(2))->CalculationMode = evcmUnknown; // never applicable
+  TEvaluationChoice parameters{{false, false, false, true}, ieBS5930, 1};
+  EXPECT_EQ(EvaluationsOK(parameters, test.get()), "Set evaluation parameters for E20");
+  EXPECT_TRUE(e7->Selected);
+  EXPECT_FALSE(e20->Selected);
+  EXPECT_EQ(InterpretationSwitches().SelectedInternalMethod, ieNone);
 
   methods().SetWybranaMetoda(method(1));
   EXPECT_EQ(EvaluationsOK(choice, test.get(), &row), "");
@@ -240,13 +253,17 @@ TEST_F(RunFixture, UnitWeightRuleMustBeChosen)
   EXPECT_EQ(ClassificationNewOK(choice), "Select unit weight recalculation method");
   EXPECT_EQ(ClassificationLoadOK(choice, test.get()), "Select unit weight recalculation method");
 
-  // Cancel keeps the caller's recalculation answer but still stores the chosen method.
+  // Cancel over a test keeps the former method and the caller's recalculation answer; the batch's
+  // chooser (no test) stores its pick.
   bool recalculate = false;
   int mode = 7;
   choice.Method = method(3);
   CloseClassificationMethods(methods(), choice, crCancel, test.get(), recalculate, mode);
-  EXPECT_EQ(methods().WybranaMetoda(), method(3));
+  EXPECT_EQ(methods().WybranaMetoda(), method(2));
   EXPECT_FALSE(recalculate);
+  EXPECT_EQ(mode, 7);
+  CloseClassificationMethods(methods(), choice, crCancel, nullptr, recalculate, mode);
+  EXPECT_EQ(methods().WybranaMetoda(), method(3));
   EXPECT_EQ(mode, 7);
 
   choice.UnitWeightMode = 4;

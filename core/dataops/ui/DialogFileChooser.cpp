@@ -1,0 +1,28 @@
+#include "DialogFileChooser.h"
+
+#include <QFileDialog>
+
+namespace
+{
+
+TDialogFileChooser &chooser()
+{
+  static TDialogFileChooser installed;
+  return installed;
+}
+
+} // namespace
+
+void SetDialogFileChooser(TDialogFileChooser value)
+{
+  chooser() = std::move(value);
+}
+
+QString ChooseDialogFile(const TDialogFileRequest &request, QWidget *parent)
+{
+  if (chooser())
+    return chooser()(request);
+  if (request.Save)
+    return QFileDialog::getSaveFileName(parent, request.Caption, request.Proposed, request.Filter);
+  return QFileDialog::getOpenFileName(parent, request.Caption, request.Proposed, request.Filter);
+}

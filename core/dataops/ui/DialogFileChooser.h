@@ -1,0 +1,23 @@
+#pragma once
+// The file dialogs of the interpretation forms. The program routes them through its own chooser;
+// tests answer them in place of a file dialog.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+struct TDialogFileRequest {
+  QString DialogName; // the object name of the dialog it stands for ("dlgLoadBrevandClass" ...)
+  QString Caption;
+  QString Filter; // "Brevand hole (*.bvd)"
+  QString Proposed;
+  bool Save = false;
+};
+
+using TDialogFileChooser = std::function<QString(const TDialogFileRequest &)>;
+
+// Replaces the chooser (empty: Qt's file dialog again).
+void SetDialogFileChooser(TDialogFileChooser chooser);
+// The file chosen; empty when cancelled.
+QString ChooseDialogFile(const TDialogFileRequest &request, QWidget *parent = nullptr);
