@@ -153,6 +153,8 @@ private:
   // The evaluation inputs asked through their forms, and the thin-layer elimination.
   void createInterpretationForms();
   void createHeaderFormCommands();
+  // The program's option dialogs.
+  void createOptionsForms();
   // "Save current file?" for an open test; false when cancelled or the save failed.
   bool offerToSaveCurrentTest();
   void bindAction(const QString &name, const std::function<void()> &run);
