@@ -1,6 +1,7 @@
 // The program's option dialogs that the main window opens.
 #include "SondrelMainWindow.h"
 
+#include "ImportExportSettingsDialog.h"
 #include "ParametersUnitsDialog.h"
 #include "ProgramOptionsDialog.h"
 
@@ -18,4 +19,6 @@ void TSondrelMainWindow::createOptionsForms()
     m_shell.Test().ReCalculationNeed = true;
     RedrawTestGraphs();
   });
+  bindAction(QStringLiteral("ImportExportSettings"),
+             [this] { ShowImportExportSettings(&m_shell.Test(), false, this); });
 }

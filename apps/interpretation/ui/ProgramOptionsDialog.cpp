@@ -583,9 +583,11 @@ void TOpcjeProgDlg::load()
       ->setCurrentIndex(std::clamp(DatemOptions.Separator, 0, 2));
   checkBox(this, QStringLiteral("cbDatemDialog"))->setChecked(DatemOptions.ShowDialog);
   checkBox(this, QStringLiteral("cbDatemReduce"))->setChecked(DatemOptions.ReduceMeasurements);
+  const THeaderField *interval = m_test ? m_test->GetHeaderField(359) : nullptr;
+  // Without the reading interval's unit the distance shows in metres, which one decimal would round away.
+  realSpin(this, QStringLiteral("edDatemDistance"))->setDecimals(interval && interval->DisplayUnit ? 1 : 3);
   realSpin(this, QStringLiteral("edDatemDistance"))
       ->setValue(DatemOptions.ReduceToDistance / datemCoefficient());
-  const THeaderField *interval = m_test ? m_test->GetHeaderField(359) : nullptr;
   named<QLabel>(this, QStringLiteral("lblDatemUnit"))
       ->setText(QStringLiteral("[%1]").arg(interval && interval->DisplayUnit ? interval->DisplayUnit->Shortcut
                                                                              : QStringLiteral("m")));
