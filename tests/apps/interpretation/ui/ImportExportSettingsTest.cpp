@@ -18,12 +18,6 @@
 namespace
 {
 
-QByteArray readAll(const QString &fileName)
-{
-  QFile file(fileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class ImportExportSettingsForm : public SondrelWindowFixture
 {
 protected:
@@ -39,20 +33,11 @@ protected:
     EXPECT_TRUE(SaveGEFSettings(file));
     EXPECT_TRUE(SaveAGS31Settings(file));
     EXPECT_TRUE(SaveDatemSettings(ini));
-    return readAll(file) + readAll(ini);
+    return ReadFile(file) + ReadFile(ini);
   }
   bool RunFromMenu(TSondrelMainWindow &window, const std::function<void(TfrmSettings &)> &work)
   {
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-      auto *dialog = dynamic_cast<TfrmSettings *>(QApplication::activeModalWidget());
-      if (!dialog)
-        return;
-      shown = true;
-      work(*dialog);
-    });
-    window.Action("ImportExportSettings")->trigger();
-    return shown;
+    return RunModal(window.Action("ImportExportSettings"), work);
   }
   static void Click(const QWidget &dialog, const char *button)
   {

@@ -39,19 +39,9 @@ protected:
     channel->SetUnitGroup(PressureGroup);
     return channel;
   }
-  // Runs the main window's menu item and lets work act on the open dialog.
   bool RunFromMenu(TSondrelMainWindow &window, const std::function<void(TJednFizDlg &)> &work)
   {
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-      auto *dialog = dynamic_cast<TJednFizDlg *>(QApplication::activeModalWidget());
-      if (!dialog)
-        return;
-      shown = true;
-      work(*dialog);
-    });
-    window.Action("formatParametersAndUnits")->trigger();
-    return shown;
+    return RunModal(window.Action("formatParametersAndUnits"), work);
   }
   static void Click(const QWidget &dialog, const char *button)
   {

@@ -31,12 +31,6 @@
 namespace
 {
 
-QByteArray readAll(const QString &fileName)
-{
-  QFile file(fileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class ProgramOptions : public SondrelWindowFixture
 {
 protected:
@@ -52,22 +46,12 @@ protected:
     EXPECT_TRUE(WriteProgramIni(iniFile, GlobalTest));
     EXPECT_TRUE(SaveDatemSettings(iniFile));
     EXPECT_TRUE(SaveCommonSettings(inOutFile));
-    return readAll(cfgFile) + readAll(iniFile) + readAll(inOutFile) + readAll(ProgramIniFilePath()) +
+    return ReadFile(cfgFile) + ReadFile(iniFile) + ReadFile(inOutFile) + ReadFile(ProgramIniFilePath()) +
            QByteArray::number(GlobalLayerTypes ? GlobalLayerTypes->Scale : -1);
   }
-  // Runs the main window's "General options" and lets work act on the open dialog.
   bool RunFromMenu(TSondrelMainWindow &window, const std::function<void(TOpcjeProgDlg &)> &work)
   {
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-      auto *dialog = dynamic_cast<TOpcjeProgDlg *>(QApplication::activeModalWidget());
-      if (!dialog)
-        return;
-      shown = true;
-      work(*dialog);
-    });
-    window.Action("formatOptions")->trigger();
-    return shown;
+    return RunModal(window.Action("formatOptions"), work);
   }
   static QRadioButton *Radio(const QWidget &dialog, const char *name)
   {
