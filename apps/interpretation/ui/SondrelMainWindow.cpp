@@ -51,6 +51,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createHeaderFormCommands();
   createBatchForms();
   createLayoutForms();
+  createOptionsForms();
 
   if (GlobalCFG) {
     applyPaper(GlobalCFG->PageSettings.PaperID);

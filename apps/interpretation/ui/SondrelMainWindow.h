@@ -172,6 +172,8 @@ private:
   bool showGraphLayoutOnLoad();
   // The interpretation dialogs of the Interpretation menu: classification methods, unit weight.
   void createInterpretationDialogs();
+  // The program's option dialogs.
+  void createOptionsForms();
   // "Save current file?" for an open test; false when cancelled or the save failed.
   bool offerToSaveCurrentTest();
   void bindAction(const QString &name, const std::function<void()> &run);

@@ -9,11 +9,14 @@
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class SondrelWindowFixture : public ::testing::Test
@@ -49,6 +52,27 @@ protected:
     EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/") + relative, target))
         << name.toStdString();
     return target;
+  }
+
+  // Triggers the action and lets work act on the modal dialog of that type it opens; false when
+  // no such dialog came up.
+  template <class Dialog> static bool RunModal(QAction *action, const std::function<void(Dialog &)> &work)
+  {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      shown = true;
+      work(*dialog);
+    });
+    action->trigger();
+    return shown;
+  }
+  static QByteArray ReadFile(const QString &fileName)
+  {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
   QTemporaryDir dir;

@@ -1,0 +1,164 @@
+#include "WindowFixture.h"
+
+#include "ImportExportSettingsDialog.h"
+
+#include "ImportExportSettings.h"
+#include "ListaKlasyfikacji.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTimer>
+
+namespace
+{
+
+class ImportExportSettingsForm : public SondrelWindowFixture
+{
+protected:
+  // The import settings as the program writes them, with the Datem options.
+  QByteArray Snapshot()
+  {
+    const QString file = dir.filePath(QStringLiteral("snapshot.cfg"));
+    const QString ini = dir.filePath(QStringLiteral("snapshot.ini"));
+    QFile::remove(file);
+    QFile::remove(ini);
+    EXPECT_TRUE(SaveCommonSettings(file));
+    EXPECT_TRUE(SaveCSVSettings(file));
+    EXPECT_TRUE(SaveGEFSettings(file));
+    EXPECT_TRUE(SaveAGS31Settings(file));
+    EXPECT_TRUE(SaveDatemSettings(ini));
+    return ReadFile(file) + ReadFile(ini);
+  }
+  bool RunFromMenu(TSondrelMainWindow &window, const std::function<void(TfrmSettings &)> &work)
+  {
+    return RunModal(window.Action("ImportExportSettings"), work);
+  }
+  static void Click(const QWidget &dialog, const char *button)
+  {
+    dialog.findChild<QPushButton *>(QLatin1String(button))->click();
+  }
+  // What the channel list of the CSV table does when the user picks a value.
+  static void Choose(QStandardItemModel *model, int row, int column, int value)
+  {
+    QStandardItem *item = model->item(row, column);
+    const QVariantList values = item->data(Qt::UserRole + 3).toList();
+    const int at = values.indexOf(value);
+    ASSERT_GE(at, 0) << value;
+    item->setData(value, Qt::UserRole + 1);
+    item->setText(item->data(Qt::UserRole + 2).toStringList().value(at));
+  }
+};
+
+TEST_F(ImportExportSettingsForm, ARefusedDatemDistanceStoresNothingAndCancelKeepsEverything)
+{
+  TSondrelMainWindow &window = Start();
+  const QByteArray before = Snapshot();
+  EXPECT_TRUE(RunFromMenu(window, [&](TfrmSettings &dialog) {
+    EXPECT_FALSE(dialog.Note()->isVisible());
+    dialog.findChild<QComboBox *>(QStringLiteral("cbU2Method"))->setCurrentIndex(1);
+    dialog.findChild<QDoubleSpinBox *>(QStringLiteral("edFirstLayer"))->setValue(21);
+    dialog.CSVColumnCount()->setValue(2);
+    dialog.findChild<QDoubleSpinBox *>(QStringLiteral("edDatemDistance"))->setValue(0);
+    Click(dialog, "btnOK");
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].text, QStringLiteral("Datem settings: new distance must be greater than 0"));
+    EXPECT_EQ(Snapshot(), before) << "a refused OK stores no page";
+    Click(dialog, "btnCancel");
+  }));
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ImportExportSettingsForm, SeabedLeavesBoreholeBottomForOnLand)
+{
+  Start();
+  OffShoreSettings.SeabedTestMode = 1;
+  OffShoreSettings.BottomBoreholeTestZeroMode = oztOnBottomBorehole;
+  TfrmSettings dialog(nullptr, true);
+  EXPECT_FALSE(dialog.Note()->isHidden());
+  auto *zero = dialog.findChild<QComboBox *>(QStringLiteral("cbZeroLocation"));
+  EXPECT_EQ(zero->currentIndex(), 2);
+  dialog.findChild<QRadioButton *>(QStringLiteral("rbFromSeabed"))->setChecked(true);
+  EXPECT_EQ(zero->currentIndex(), 0);
+  ASSERT_TRUE(dialog.Store()) << (answers.shown.empty() ? QString() : answers.shown[0].text).toStdString();
+  EXPECT_EQ(OffShoreSettings.SeabedTestMode, 0);
+  EXPECT_EQ(OffShoreSettings.SeabedTestZeroMode, oztOnLand);
+  EXPECT_EQ(OffShoreSettings.BottomBoreholeTestZeroMode, oztOnBottomBorehole)
+      << "the other mode's zero stays";
+}
+
+TEST_F(ImportExportSettingsForm, AnEmptyLegCodeKeepsTheClassificationAndCancelKeepsTheCodes)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_NE(ListaKlasyfikacji, nullptr);
+  ASSERT_GE(ListaKlasyfikacji->Count(), 2);
+  const QByteArray before = Snapshot();
+  EXPECT_TRUE(RunFromMenu(window, [&](TfrmSettings &dialog) {
+    QComboBox *methods = dialog.AGSClassification();
+    QStandardItemModel *codes = dialog.AGSCodes();
+    ASSERT_GT(codes->rowCount(), 0);
+    const QString first = methods->currentText();
+    const QString soil = codes->item(0, 0)->text();
+    codes->item(0, 1)->setText(QStringLiteral("G1"));
+    codes->item(0, 2)->setText({});
+    methods->setCurrentIndex(1);
+    EXPECT_EQ(methods->currentText(), first);
+    EXPECT_EQ(codes->item(0, 1)->text(), QStringLiteral("G1")) << "grid not refilled";
+    ASSERT_EQ(answers.shown.size(), 2u);
+    EXPECT_EQ(answers.shown[0].text, QStringLiteral("LEG code for soil \"%1\" is not completed").arg(soil));
+    EXPECT_EQ(answers.shown[1].text,
+              QStringLiteral("Error saving settings for classification %1").arg(first));
+
+    codes->item(0, 2)->setText(QStringLiteral("L1"));
+    methods->setCurrentIndex(1);
+    EXPECT_EQ(methods->currentIndex(), 1);
+    Click(dialog, "btnCancel");
+  }));
+  EXPECT_EQ(Snapshot(), before) << "codes of a switch are kept only by OK";
+}
+
+TEST_F(ImportExportSettingsForm, ColumnCountAndAnEditedColumnSurviveOkAndARestart)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(CSVSettings);
+  CSVSettings->SkipLast = 4;
+  int chosen = -1;
+  EXPECT_TRUE(RunFromMenu(window, [&](TfrmSettings &dialog) {
+    QStandardItemModel *rows = dialog.CSVColumns();
+    dialog.CSVColumnCount()->setValue(7);
+    dialog.CSVColumnCount()->setValue(3);
+    ASSERT_EQ(rows->rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+      EXPECT_EQ(rows->item(row, 0)->text(), QString::number(row + 1));
+    const QVariantList values = rows->item(1, 1)->data(Qt::UserRole + 3).toList();
+    ASSERT_GT(values.size(), 3);
+    EXPECT_EQ(values.front().toInt(), -1);
+    chosen = values[2].toInt();
+    Choose(rows, 1, 1, chosen);
+    EXPECT_TRUE(rows->item(1, 2)->isEditable());
+    EXPECT_FALSE(rows->item(2, 2)->isEditable() && rows->item(2, 1)->data(Qt::UserRole + 1).toInt() == -1);
+    Click(dialog, "btnOK");
+    if (dialog.isVisible())
+      dialog.reject();
+  }));
+  EXPECT_TRUE(answers.shown.empty());
+  ASSERT_EQ(CSVSettings->ColCount(), 3);
+  EXPECT_EQ(CSVSettings->Columns[1].ChannelNr, chosen);
+  EXPECT_EQ(CSVSettings->SkipLast, 4) << "skip counts are not written over";
+
+  program.reset();
+  Start();
+  ASSERT_TRUE(CSVSettings);
+  ASSERT_EQ(CSVSettings->ColCount(), 3);
+  EXPECT_EQ(CSVSettings->Columns[1].ChannelNr, chosen);
+  TfrmSettings dialog(nullptr, false);
+  EXPECT_EQ(dialog.CSVColumns()->item(1, 1)->data(Qt::UserRole + 1).toInt(), chosen);
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+#include "WindowFixture.h"
+
+#include "ProgramIni.h"
+#include "ProgramOptionsDialog.h"
+
+#include "CPT_CFG.h"
+#include "ConfigFolder.h"
+#include "GlobalObjects.h"
+#include "ImportExportSettings.h"
+#include "IniFile.h"
+#include "LayerTypes.h"
+#include "Macro5IniSettings.h"
+#include "ProgramMessages.h"
+#include "SettingsFile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUuid>
+#include <QtEndian>
+
+namespace
+{
+
+class ProgramOptions : public SondrelWindowFixture
+{
+protected:
+  // Everything the dialog may change, written out: the settings, the program INI switches and the
+  // import options, plus the program INI file on disk.
+  QByteArray Snapshot()
+  {
+    const QString cfgFile = dir.filePath(QStringLiteral("snapshot.cfg"));
+    const QString iniFile = dir.filePath(QStringLiteral("snapshot.ini"));
+    const QString inOutFile = dir.filePath(QStringLiteral("snapshot-inout.cfg"));
+    QFile::remove(iniFile);
+    EXPECT_TRUE(cfgfile::SaveToXML(*GlobalCFG, cfgFile));
+    EXPECT_TRUE(WriteProgramIni(iniFile, GlobalTest));
+    EXPECT_TRUE(SaveDatemSettings(iniFile));
+    EXPECT_TRUE(SaveCommonSettings(inOutFile));
+    return ReadFile(cfgFile) + ReadFile(iniFile) + ReadFile(inOutFile) + ReadFile(ProgramIniFilePath()) +
+           QByteArray::number(GlobalLayerTypes ? GlobalLayerTypes->Scale : -1);
+  }
+  bool RunFromMenu(TSondrelMainWindow &window, const std::function<void(TOpcjeProgDlg &)> &work)
+  {
+    return RunModal(window.Action("formatOptions"), work);
+  }
+  static QRadioButton *Radio(const QWidget &dialog, const char *name)
+  {
+    return dialog.findChild<QRadioButton *>(QLatin1String(name));
+  }
+  static void Click(const QWidget &dialog, const char *button)
+  {
+    dialog.findChild<QPushButton *>(QLatin1String(button))->click();
+  }
+};
+
+TEST_F(ProgramOptions, CancelKeepsEverythingButTheLogoChosen)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_NE(GlobalCFG, nullptr);
+  ASSERT_TRUE(window.Action("formatOptions")->isEnabled());
+  const QString logo = dir.filePath(QStringLiteral("firm.bmp"));
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(logo));
+  const QByteArray before = Snapshot();
+
+  EXPECT_TRUE(RunFromMenu(window, [&](TOpcjeProgDlg &dialog) {
+    Radio(dialog, "rgDepthUnit1")->click();
+    dialog.findChild<QDoubleSpinBox *>(QStringLiteral("seWaterSize"))->setValue(9);
+    Radio(dialog, "rgTestMode1")->setChecked(true);
+    Radio(dialog, "rgBoreholeZero2")->setChecked(true);
+    dialog.findChild<QDoubleSpinBox *>(QStringLiteral("edDatemDistance"))->setValue(7);
+    Click(dialog, "btnCancel");
+  }));
+  EXPECT_EQ(Snapshot(), before);
+
+  const QString oldLogo = GlobalCFG->LogoFileName;
+  EXPECT_TRUE(RunFromMenu(window, [&](TOpcjeProgDlg &dialog) {
+    dialog.ChooseLogo = [&](const QString &filter) {
+      EXPECT_TRUE(filter.startsWith(QStringLiteral("All (*.jpg;")));
+      return logo;
+    };
+    Click(dialog, "btnLogo");
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lblLogo"))->text(), QStringLiteral("firm.bmp"));
+    EXPECT_FALSE(dialog.findChild<QLabel *>(QStringLiteral("imgLogo"))->pixmap().isNull());
+    Click(dialog, "btnCancel");
+  }));
+  EXPECT_EQ(GlobalCFG->LogoFileName, logo);
+  EXPECT_EQ(IniFile(ProgramIniFilePath()).readString(u"SONDREL", u"LogoFileName"), logo);
+}
+
+TEST_F(ProgramOptions, ADamagedLogoShowsNoPicture)
+{
+  Start();
+  const QString logo = dir.filePath(QStringLiteral("broken.bmp"));
+  QFile file(logo);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("BM\x10\x00garbage");
+  file.close();
+  GlobalCFG->LogoFileName = logo;
+  TOpcjeProgDlg dialog(*GlobalCFG, nullptr, dir.filePath(QStringLiteral("p.ini")));
+  EXPECT_TRUE(dialog.findChild<QLabel *>(QStringLiteral("imgLogo"))->pixmap().isNull());
+  EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lblLogo"))->text(), QStringLiteral("broken.bmp"));
+}
+
+TEST_F(ProgramOptions, FootLeavesFeetAndInchAndSelectsFeet)
+{
+  Start();
+  GlobalCFG->JednostkaGlebokosci = jMetr;
+  Macro5IniSettings().MinimumLayerUnit = 0;
+  TOpcjeProgDlg dialog(*GlobalCFG, nullptr, dir.filePath(QStringLiteral("p.ini")));
+  EXPECT_TRUE(Radio(dialog, "rgLayerUnit0")->isEnabled());
+  EXPECT_FALSE(Radio(dialog, "rgLayerUnit1")->isEnabled());
+  EXPECT_TRUE(Radio(dialog, "rgLayerUnit0")->isChecked());
+
+  Radio(dialog, "rgDepthUnit1")->click();
+  EXPECT_FALSE(Radio(dialog, "rgLayerUnit0")->isEnabled());
+  EXPECT_TRUE(Radio(dialog, "rgLayerUnit1")->isEnabled());
+  EXPECT_TRUE(Radio(dialog, "rgLayerUnit2")->isEnabled());
+  EXPECT_TRUE(Radio(dialog, "rgLayerUnit1")->isChecked());
+  dialog.Store();
+  EXPECT_EQ(GlobalCFG->JednostkaGlebokosci, jStopa);
+  EXPECT_EQ(Macro5IniSettings().MinimumLayerUnit, 1);
+
+  // A stored "inch" is kept with a foot depth unit; a stored "feet" falls back to "meter" on metres.
+  Macro5IniSettings().MinimumLayerUnit = 2;
+  TOpcjeProgDlg inch(*GlobalCFG, nullptr, dir.filePath(QStringLiteral("p.ini")));
+  EXPECT_TRUE(Radio(inch, "rgLayerUnit2")->isChecked());
+  GlobalCFG->JednostkaGlebokosci = jMetr;
+  Macro5IniSettings().MinimumLayerUnit = 1;
+  TOpcjeProgDlg metres(*GlobalCFG, nullptr, dir.filePath(QStringLiteral("p.ini")));
+  EXPECT_TRUE(Radio(metres, "rgLayerUnit0")->isChecked());
+}
+
+TEST_F(ProgramOptions, WaterSizeAndGroundWidthsConvertOnTheWayInAndOut)
+{
+  Start();
+  struct Case {
+    double stored;
+    int shown;
+    double back;
+  };
+  for (const Case &c : {Case{0.26, 3, 0.3}, Case{0.25, 2, 0.2}, Case{0.35, 4, 0.4}, Case{2.0, 20, 2.0}}) {
+    GlobalCFG->GroundLevelLineWidth = c.stored;
+    GlobalCFG->GroundLevelSymbolLineWidth = c.stored;
+    TOpcjeProgDlg dialog(*GlobalCFG, nullptr, dir.filePath(QStringLiteral("p.ini")));
+    EXPECT_EQ(dialog.findChild<QSpinBox *>(QStringLiteral("seGroundLineWidth"))->value(), c.shown)
+        << c.stored;
+    EXPECT_EQ(dialog.findChild<QSpinBox *>(QStringLiteral("seGroundSymbolWidth"))->value(), c.shown)
+        << c.stored;
+    dialog.findChild<QDoubleSpinBox *>(QStringLiteral("seWaterSize"))->setValue(5);
+    dialog.Store();
+    EXPECT_DOUBLE_EQ(GlobalCFG->GroundLevelLineWidth, c.back) << c.stored;
+    EXPECT_DOUBLE_EQ(GlobalCFG->GroundLevelSymbolLineWidth, c.back) << c.stored;
+    EXPECT_EQ(GlobalCFG->WaterXSize, 5);
+    EXPECT_EQ(GlobalCFG->WaterYSize, 5);
+    EXPECT_EQ(GlobalCFG->WaterXOffset, 5);
+  }
+}
+
+TEST_F(ProgramOptions, ShowOptionsOpensTheRequestedSheet)
+{
+  Start();
+  struct Case {
+    int page, subPage;
+    const char *tab, *sheet;
+  };
+  for (const Case &c : {Case{1, 5, "Graph", "Dissipation"}, Case{2, 2, "File", "Offshore options"},
+                        Case{1, 2, "Graph", "Transition zones"}, Case{0, 0, "General", nullptr}}) {
+    QString tab, sheet;
+    bool sheetEnabled = true;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = dynamic_cast<TOpcjeProgDlg *>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      tab = dialog->Pages()->tabText(dialog->Pages()->currentIndex());
+      QTabWidget *sub = c.page == 1 ? dialog->GraphPages() : dialog->FilePages();
+      sheet = sub->tabText(sub->currentIndex());
+      sheetEnabled = sub->currentWidget()->isEnabled();
+      dialog->reject();
+    });
+    EXPECT_FALSE(ShowOptions(c.page, c.subPage));
+    EXPECT_EQ(tab, QLatin1String(c.tab));
+    if (c.sheet)
+      EXPECT_EQ(sheet, QLatin1String(c.sheet));
+    EXPECT_EQ(sheetEnabled, c.page != 1 || c.subPage != 2) << c.sheet;
+  }
+}
+
+TEST_F(ProgramOptions, TheBrowserHearsOfOffshoreChangesOnly)
+{
+  Start();
+  const QString browserClass = QStringLiteral("TVistrOptions") + QUuid::createUuid().toString(QUuid::Id128);
+  QLocalServer browser;
+  ASSERT_TRUE(browser.listen(progmsg::socketPath(browserClass)));
+  OffShoreSettings = TOffShore();
+  const auto runDialog = [&](const std::function<void(TOpcjeProgDlg &)> &edit) {
+    TOpcjeProgDlg dialog(*GlobalCFG, nullptr, dir.filePath(QStringLiteral("p.ini")));
+    EXPECT_EQ(dialog.BrowserClass, QStringLiteral("TVistr"));
+    dialog.BrowserClass = browserClass;
+    edit(dialog);
+    dialog.Store();
+  };
+
+  runDialog([](TOpcjeProgDlg &dialog) {
+    dialog.findChild<QDoubleSpinBox *>(QStringLiteral("seWaterSize"))->setValue(7);
+  });
+  EXPECT_FALSE(browser.waitForNewConnection(300));
+
+  runDialog([](TOpcjeProgDlg &dialog) { Radio(dialog, "rgBoreholeZero2")->setChecked(true); });
+  EXPECT_EQ(OffShoreSettings.BottomBoreholeTestZeroMode, oztOnBottomBorehole);
+  EXPECT_EQ(OffShoreSettings.SeabedTestMode, 0);
+  ASSERT_TRUE(browser.waitForNewConnection(2000));
+  QLocalSocket *connection = browser.nextPendingConnection();
+  QByteArray data = connection->readAll();
+  while (data.size() < 20 && connection->waitForReadyRead(2000))
+    data += connection->readAll();
+  ASSERT_GE(data.size(), 20);
+  EXPECT_EQ(qFromLittleEndian<quint32>(data.constData()), 1174u);
+  EXPECT_EQ(qFromLittleEndian<qint64>(data.constData() + 12), 1);
+  EXPECT_FALSE(browser.waitForNewConnection(300)) << "one message only";
+}
+
+TEST_F(ProgramOptions, OkWritesTheDatemOptionsAtOnceAndRedraws)
+{
+  TSondrelMainWindow &window = Start();
+  EXPECT_TRUE(RunFromMenu(window, [&](TOpcjeProgDlg &dialog) {
+    dialog.findChild<QComboBox *>(QStringLiteral("cbDatemSeparator"))->setCurrentIndex(2);
+    // The distance is edited in the reading interval's display unit, millimetres by default.
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lblDatemUnit"))->text(), QStringLiteral("[mm]"));
+    EXPECT_EQ(dialog.findChild<QDoubleSpinBox *>(QStringLiteral("edDatemDistance"))->value(), 20);
+    dialog.findChild<QDoubleSpinBox *>(QStringLiteral("edDatemDistance"))->setValue(50);
+    dialog.findChild<QCheckBox *>(QStringLiteral("btnBold"))->setChecked(true);
+    Click(dialog, "btnOK");
+  }));
+  EXPECT_EQ(DatemOptions.Separator, 2);
+  EXPECT_DOUBLE_EQ(DatemOptions.ReduceToDistance, 0.05);
+  EXPECT_TRUE(GlobalCFG->SoilBarFont.Bold);
+  const IniFile ini(ProgramIniFilePath());
+  EXPECT_EQ(ini.readString(u"DatemFiles", u"Separator"), QStringLiteral("2"));
+}
+
+} // namespace
