@@ -29,12 +29,18 @@ TChart &TChartView::AddPane(const QString &title)
   pane->Name = title;
   pane->TopAxis.Visible = false;
   pane->RightAxis.Visible = false;
-  pane->LeftAxis.Inverted = true;
-  pane->LeftAxis.SetMinMax(m_top, m_bottom);
+  applyDepthAxis(pane->LeftAxis);
   pane->LeftAxis.ValueFormat = QStringLiteral("0.00");
   m_panes.push_back(std::move(pane));
   update();
   return *m_panes.back();
+}
+
+void TChartView::applyDepthAxis(TChartAxis &axis) const
+{
+  // Depths grow downwards; levels, given top above bottom, shrink.
+  axis.Inverted = m_top < m_bottom;
+  axis.SetMinMax(std::min(m_top, m_bottom), std::max(m_top, m_bottom));
 }
 
 void TChartView::RemovePane(int index)
@@ -74,9 +80,9 @@ QRect TChartView::PlotRect(int index) const
 void TChartView::SetDepthRange(double top, double bottom)
 {
   m_top = top;
-  m_bottom = bottom > top ? bottom : top + 1;
+  m_bottom = bottom != top ? bottom : top + 1;
   for (auto &pane : m_panes)
-    pane->LeftAxis.SetMinMax(m_top, m_bottom);
+    applyDepthAxis(pane->LeftAxis);
   update();
 }
 
@@ -107,6 +113,13 @@ void TChartView::SetCursorDepth(int index, double depth)
   update();
   if (OnCursorMoved)
     OnCursorMoved(index, m_cursors[std::size_t(index)].depth);
+}
+
+void TChartView::SetCursorColor(int index, const QColor &color)
+{
+  if (index >= 0 && index < CursorCount())
+    m_cursors[std::size_t(index)].color = color;
+  update();
 }
 
 void TChartView::AddBand(double top, double bottom, const QBrush &brush)

@@ -26,7 +26,7 @@ public:
   // The pixel rectangle pane index is drawn into: equal shares of the width, axes inside it.
   QRect PaneRect(int index) const;
   QRect PlotRect(int index) const;
-  // Depth range of every pane, top to bottom.
+  // Depth range of every pane, top to bottom; a top greater than the bottom shows levels.
   void SetDepthRange(double top, double bottom);
   double DepthTop() const { return m_top; }
   double DepthBottom() const { return m_bottom; }
@@ -37,6 +37,7 @@ public:
   int AddCursor(double depth, const QColor &color);
   int CursorCount() const { return int(m_cursors.size()); }
   double CursorDepth(int index) const { return m_cursors.at(std::size_t(index)).depth; }
+  void SetCursorColor(int index, const QColor &color);
   // Snapped; reports the move.
   void SetCursorDepth(int index, double depth);
   std::function<void(int cursor, double depth)> OnCursorMoved;
@@ -69,6 +70,7 @@ private:
     QBrush brush;
   };
   QRect plotBand() const;
+  void applyDepthAxis(TChartAxis &axis) const;
 
   std::vector<std::unique_ptr<TChart>> m_panes;
   std::vector<Cursor> m_cursors;
