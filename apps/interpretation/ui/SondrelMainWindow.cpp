@@ -48,6 +48,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createPreviewCommands();
   createPagesFormCommands();
   createInterpretationForms();
+  createDataForms();
 
   if (GlobalCFG) {
     applyPaper(GlobalCFG->PageSettings.PaperID);

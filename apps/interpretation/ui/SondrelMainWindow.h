@@ -146,6 +146,8 @@ private:
   void createPagesFormCommands();
   // The evaluation inputs asked through their forms, and the thin-layer elimination.
   void createInterpretationForms();
+  // The Data, Edit and Macros menu forms over the channel operations.
+  void createDataForms();
   // "Save current file?" for an open test; false when cancelled or the save failed.
   bool offerToSaveCurrentTest();
   void bindAction(const QString &name, const std::function<void()> &run);
