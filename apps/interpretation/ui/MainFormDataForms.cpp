@@ -2,6 +2,7 @@
 // test for recalculation and redraws it once its form ends with OK.
 #include "SondrelMainWindow.h"
 
+#include "AppendPredrillingDialogs.h"
 #include "ChannelEditorDialogs.h"
 #include "ChannelShiftDialogs.h"
 #include "RangeDialogs.h"
@@ -9,6 +10,7 @@
 
 #include "DaneSondowania.h"
 #include "FileActions.h"
+#include "Predrilling.h"
 
 void TSondrelMainWindow::createDataForms()
 {
@@ -41,4 +43,9 @@ void TSondrelMainWindow::createDataForms()
   onTest(QStringLiteral("dataDerivativeCalculation"),
          [this](TDaneSondowania &test) { return ShowDerivativeCalculation(&test, this); });
   onTest(QStringLiteral("dataMeanInIntervals"), [this](TDaneSondowania &test) { return ShowMeanValues(test, this); });
+  onTest(QStringLiteral("fileAppend"), [this](TDaneSondowania &test) { return ShowAppendTest(&test, this); });
+  onTest(QStringLiteral("macroM6"), [this](TDaneSondowania &test) { return EditPredrilling(&test, this); });
+  // The first-layer unit weight is asked through its own form wherever the program needs it.
+  FirstLayerDensityInput() = AskValueWithForm;
+  connect(this, &QObject::destroyed, [] { FirstLayerDensityInput() = nullptr; });
 }
