@@ -7,6 +7,7 @@
 #include "ChannelShiftDialogs.h"
 #include "RangeDialogs.h"
 #include "SmoothingDialogs.h"
+#include "TransitionZonesDialog.h"
 
 #include "DaneSondowania.h"
 #include "FileActions.h"
@@ -43,6 +44,8 @@ void TSondrelMainWindow::createDataForms()
   onTest(QStringLiteral("dataDerivativeCalculation"),
          [this](TDaneSondowania &test) { return ShowDerivativeCalculation(&test, this); });
   onTest(QStringLiteral("dataMeanInIntervals"), [this](TDaneSondowania &test) { return ShowMeanValues(test, this); });
+  onTest(QStringLiteral("dataTansitionZones"),
+         [this](TDaneSondowania &test) { return EditTransitionZones(&test, this); });
   onTest(QStringLiteral("fileAppend"), [this](TDaneSondowania &test) { return ShowAppendTest(&test, this); });
   onTest(QStringLiteral("macroM6"), [this](TDaneSondowania &test) { return EditPredrilling(&test, this); });
   // The first-layer unit weight is asked through its own form wherever the program needs it.
