@@ -5,6 +5,7 @@
 #include "AppendPredrillingDialogs.h"
 #include "ChannelEditorDialogs.h"
 #include "ChannelShiftDialogs.h"
+#include "GroundwaterDialogs.h"
 #include "RangeDialogs.h"
 #include "SmoothingDialogs.h"
 #include "TransitionZonesDialog.h"
@@ -46,6 +47,9 @@ void TSondrelMainWindow::createDataForms()
   onTest(QStringLiteral("dataMeanInIntervals"), [this](TDaneSondowania &test) { return ShowMeanValues(test, this); });
   onTest(QStringLiteral("dataTansitionZones"),
          [this](TDaneSondowania &test) { return EditTransitionZones(&test, this); });
+  onTest(QStringLiteral("editDissipationTests"),
+         [this](TDaneSondowania &test) { return ShowInSituPorePressure(test, this); });
+  onTest(QStringLiteral("editWaterLevels"), [this](TDaneSondowania &test) { return EditWaterLevels(test, this); });
   onTest(QStringLiteral("fileAppend"), [this](TDaneSondowania &test) { return ShowAppendTest(&test, this); });
   onTest(QStringLiteral("macroM6"), [this](TDaneSondowania &test) { return EditPredrilling(&test, this); });
   // The first-layer unit weight is asked through its own form wherever the program needs it.
