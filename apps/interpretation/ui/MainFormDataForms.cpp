@@ -5,6 +5,7 @@
 #include "AppendPredrillingDialogs.h"
 #include "ChannelEditorDialogs.h"
 #include "ChannelShiftDialogs.h"
+#include "DMTTestDialog.h"
 #include "GroundwaterDialogs.h"
 #include "RangeDialogs.h"
 #include "SmoothingDialogs.h"
@@ -50,6 +51,7 @@ void TSondrelMainWindow::createDataForms()
   onTest(QStringLiteral("editDissipationTests"),
          [this](TDaneSondowania &test) { return ShowInSituPorePressure(test, this); });
   onTest(QStringLiteral("editWaterLevels"), [this](TDaneSondowania &test) { return EditWaterLevels(test, this); });
+  onTest(QStringLiteral("dataDMT"), [this](TDaneSondowania &test) { return ShowDilatometerTest(&test, this); });
   onTest(QStringLiteral("fileAppend"), [this](TDaneSondowania &test) { return ShowAppendTest(&test, this); });
   onTest(QStringLiteral("macroM6"), [this](TDaneSondowania &test) { return EditPredrilling(&test, this); });
   // The first-layer unit weight is asked through its own form wherever the program needs it.
