@@ -5,6 +5,7 @@
 #include "AppendPredrillingDialogs.h"
 #include "ChannelEditorDialogs.h"
 #include "ChannelShiftDialogs.h"
+#include "CommonHeaderDialog.h"
 #include "DMTTestDialog.h"
 #include "GroundwaterDialogs.h"
 #include "RangeDialogs.h"
@@ -54,6 +55,8 @@ void TSondrelMainWindow::createDataForms()
   onTest(QStringLiteral("dataDMT"), [this](TDaneSondowania &test) { return ShowDilatometerTest(&test, this); });
   onTest(QStringLiteral("fileAppend"), [this](TDaneSondowania &test) { return ShowAppendTest(&test, this); });
   onTest(QStringLiteral("macroM6"), [this](TDaneSondowania &test) { return EditPredrilling(&test, this); });
+  // M7 works on files, not on the open test.
+  bindAction(QStringLiteral("macroM7"), [this] { EditCommonHeaderValues(this); });
   // The first-layer unit weight is asked through its own form wherever the program needs it.
   FirstLayerDensityInput() = AskValueWithForm;
   connect(this, &QObject::destroyed, [] { FirstLayerDensityInput() = nullptr; });
