@@ -20,6 +20,7 @@
 
 #include "../PairedTiming.h"
 #include "OffscreenApplication.h"
+#include "WindowPass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,28 +62,13 @@ Fixture &fixture()
 void windowStatistics(const std::vector<double> &source, int k, int passes, std::vector<double> &mean,
                       std::vector<double> &variation)
 {
-  const int n = int(source.size());
-  std::vector<double> in = source;
+  std::vector<double> in = source, dev(source.size());
   mean.assign(source.size(), NAN);
   variation.assign(source.size(), NAN);
   for (int pass = 0; pass < passes; ++pass) {
     if (pass > 0)
       in.swap(mean);
-    for (int i = 0; i < n; ++i) {
-      double sum = 0, squares = 0;
-      int m = 0;
-      for (int j = std::max(0, i - k); j <= std::min(n - 1, i + k); ++j)
-        if (!std::isnan(in[size_t(j)])) {
-          sum += in[size_t(j)];
-          ++m;
-        }
-      const double mu = m ? sum / m : NAN;
-      for (int j = std::max(0, i - k); j <= std::min(n - 1, i + k); ++j)
-        if (!std::isnan(in[size_t(j)]))
-          squares += (in[size_t(j)] - mu) * (in[size_t(j)] - mu);
-      mean[size_t(i)] = mu;
-      variation[size_t(i)] = m > 1 && mu != 0 ? std::sqrt(squares / (m - 1)) / mu : (m == 1 ? 0 : NAN);
-    }
+    windowPass(in, k, mean, dev, variation);
   }
 }
 
@@ -107,54 +93,45 @@ void Yardstick(const std::vector<double> &values, const std::vector<double> &dep
   benchmark::DoNotOptimize(variation.data());
 }
 
-void BM_LocalValuesPreview(benchmark::State &state)
+// k from 4 to 5 on the form's spin box, then the chart drawn, against the yardstick.
+void PreviewAfterK(benchmark::State &state, QSpinBox *k, QWidget *chart)
 {
   Fixture &f = fixture();
-  TLocalValuesCalculationSettings settings;
-  settings.PassCount = kPasses;
-  TSmoothDlg dialog(*f.test, settings);
-  dialog.Preview()->resize(kChart);
-  dialog.SetChecked(1, true);
+  chart->resize(kChart);
   const std::vector<double> values = f.test->GetChannel(1)->Values();
   const std::vector<double> depths = f.test->Glebokosc()->Values();
   QImage ours(kChart, QImage::Format_RGB32), theirs(kChart, QImage::Format_RGB32);
   benchpair::run(
       state,
       [&] {
-        QSignalBlocker block(dialog.Ek());
-        dialog.Ek()->setValue(4);
+        QSignalBlocker block(k);
+        k->setValue(4);
       },
       [&] {
-        dialog.Ek()->setValue(5);
-        dialog.Preview()->render(&ours);
+        k->setValue(5);
+        chart->render(&ours);
       },
       [&] { Yardstick(values, depths, theirs, 5); });
+}
+
+void BM_LocalValuesPreview(benchmark::State &state)
+{
+  TLocalValuesCalculationSettings settings;
+  settings.PassCount = kPasses;
+  TSmoothDlg dialog(*fixture().test, settings);
+  dialog.SetChecked(1, true);
+  PreviewAfterK(state, dialog.Ek(), dialog.Preview());
 }
 BENCHMARK(BM_LocalValuesPreview)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_TransitionZonesPreview(benchmark::State &state)
 {
-  Fixture &f = fixture();
-  TfrmCalcCVqc dialog(*f.test, nullptr);
-  dialog.Chart()->resize(kChart);
+  TfrmCalcCVqc dialog(*fixture().test, nullptr);
   {
     QSignalBlocker block(dialog.RepeatNumber());
     dialog.RepeatNumber()->setValue(kPasses);
   }
-  const std::vector<double> values = f.test->GetChannel(1)->Values();
-  const std::vector<double> depths = f.test->Glebokosc()->Values();
-  QImage ours(kChart, QImage::Format_RGB32), theirs(kChart, QImage::Format_RGB32);
-  benchpair::run(
-      state,
-      [&] {
-        QSignalBlocker block(dialog.Range());
-        dialog.Range()->setValue(4);
-      },
-      [&] {
-        dialog.Range()->setValue(5);
-        dialog.Chart()->render(&ours);
-      },
-      [&] { Yardstick(values, depths, theirs, 5); });
+  PreviewAfterK(state, dialog.Range(), dialog.Chart());
 }
 BENCHMARK(BM_TransitionZonesPreview)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include "ChannelOperationSwitches.h"
 #include "DataOpsFixture.h"
 #include "SettingsFile.h"
+#include "WhenShown.h"
 #include "WidgetTestApp.h"
 
 #include <QApplication>
@@ -14,21 +15,6 @@
 
 #include <functional>
 #include <memory>
-
-// Runs the answer on the form of that type once it is the active modal window.
-template <class Dialog> void WhenShown(std::function<void(Dialog &)> answer)
-{
-  auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [answer, poll](int tries) {
-    if (auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget())) {
-      answer(*dialog);
-      return;
-    }
-    if (tries > 0)
-      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(500); });
-}
 
 class DialogFixture : public DataOpsFixture
 {

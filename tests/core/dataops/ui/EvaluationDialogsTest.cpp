@@ -10,6 +10,7 @@
 #include "Macro5IniSettings.h"
 #include "SoilBar.h"
 #include "UserInteraction.h"
+#include "WhenShown.h"
 #include "WidgetTestApp.h"
 #include "XmlDom.h"
 
@@ -36,21 +37,6 @@ namespace
 {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-// Runs the answer on the dialog of that type once it is the active modal window.
-template <class Dialog> void whenShown(std::function<void(Dialog &)> answer)
-{
-  auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [answer, poll](int tries) {
-    if (auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget())) {
-      answer(*dialog);
-      return;
-    }
-    if (tries > 0)
-      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(500); });
-}
 
 class EvaluationDialogs : public ::testing::Test
 {
@@ -92,7 +78,7 @@ TEST_F(EvaluationDialogs, OCRTableFillsTheChannelAndStaysOpenOnABadCell)
   TEval3 eval;
   // Letters in row 3: the message names the row, the dialog stays open, then Cancel.
   bool stayedOpen = false;
-  whenShown<TfrmEval3>([&](TfrmEval3 &dialog) {
+  WhenShown<TfrmEval3>([&](TfrmEval3 &dialog) {
     setCell(dialog.Grid(), 0, 1, "2");
     setCell(dialog.Grid(), 0, 2, "4");
     setCell(dialog.Grid(), 2, 1, "abc");
@@ -109,7 +95,7 @@ TEST_F(EvaluationDialogs, OCRTableFillsTheChannelAndStaysOpenOnABadCell)
   EXPECT_EQ(valueAt(*test, 33, 2), 9) << "nothing written";
 
   // Rows typed out of depth order are taken by depth; the empty rows between them are skipped.
-  whenShown<TfrmEval3>([&](TfrmEval3 &dialog) {
+  WhenShown<TfrmEval3>([&](TfrmEval3 &dialog) {
     setCell(dialog.Grid(), 1, 1, "6");
     setCell(dialog.Grid(), 1, 2, "2");
     setCell(dialog.Grid(), 4, 1, "2");
@@ -122,7 +108,7 @@ TEST_F(EvaluationDialogs, OCRTableFillsTheChannelAndStaysOpenOnABadCell)
     EXPECT_DOUBLE_EQ(valueAt(*test, 33, i), expected[i]) << "at " << i + 1 << " m";
 
   // A lone row 5 becomes point 1.
-  whenShown<TfrmEval3>([&](TfrmEval3 &dialog) {
+  WhenShown<TfrmEval3>([&](TfrmEval3 &dialog) {
     setCell(dialog.Grid(), 4, 1, "3");
     setCell(dialog.Grid(), 4, 2, "1.5");
     dialog.OKBtnClick();
@@ -136,7 +122,7 @@ TEST_F(EvaluationDialogs, VsSourceOffersOnlyTheChannelsTheTestHolds)
 {
   auto test = makeTest({1, 2});
   bool anyEnabled = true, okEnabled = true;
-  whenShown<TfrmEval32SelectVs>([&](TfrmEval32SelectVs &dialog) {
+  WhenShown<TfrmEval32SelectVs>([&](TfrmEval32SelectVs &dialog) {
     anyEnabled = false;
     for (int i = 0; i < 4; ++i)
       anyEnabled = anyEnabled || dialog.Item(i)->isEnabled();
@@ -148,7 +134,7 @@ TEST_F(EvaluationDialogs, VsSourceOffersOnlyTheChannelsTheTestHolds)
   EXPECT_FALSE(okEnabled);
 
   fillChannel(*test, 108, 150);
-  whenShown<TfrmEval32SelectVs>([&](TfrmEval32SelectVs &dialog) {
+  WhenShown<TfrmEval32SelectVs>([&](TfrmEval32SelectVs &dialog) {
     EXPECT_FALSE(dialog.Item(0)->isEnabled());
     EXPECT_TRUE(dialog.Item(2)->isEnabled());
     EXPECT_FALSE(dialog.OKButton()->isEnabled());
@@ -164,7 +150,7 @@ TEST_F(EvaluationDialogs, ConeFactorSourceItemsNameTheChannels)
   auto *eval = dynamic_cast<TEval4 *>(evals.GetByEvalNumber(4));
   ASSERT_NE(eval, nullptr);
   QStringList items;
-  whenShown<TfrmEval4Settings>([&](TfrmEval4Settings &dialog) {
+  WhenShown<TfrmEval4Settings>([&](TfrmEval4Settings &dialog) {
     for (int i = 0; i < 3; ++i)
       items << dialog.Item(i)->text();
     EXPECT_TRUE(dialog.Item(0)->isChecked());
@@ -179,7 +165,7 @@ TEST_F(EvaluationDialogs, ConeFactorSourceItemsNameTheChannels)
   EXPECT_EQ(eval->RequiredEvalNumber(), 42);
 
   // Cancel keeps the source.
-  whenShown<TfrmEval4Settings>([&](TfrmEval4Settings &dialog) {
+  WhenShown<TfrmEval4Settings>([&](TfrmEval4Settings &dialog) {
     dialog.Item(0)->click();
     dialog.reject();
   });
@@ -220,7 +206,7 @@ TEST_F(Eval16Dialog, ZeroCoefficientOfAGroupWithSoilsIsRefusedAndOKWritesTheFile
 
   QWidget *focused = nullptr;
   bool stayedOpen = false;
-  whenShown<TfrmEval16>([&](TfrmEval16 &dialog) {
+  WhenShown<TfrmEval16>([&](TfrmEval16 &dialog) {
     EXPECT_EQ(dialog.SelectedLabel(2)->text(), "3");
     EXPECT_DOUBLE_EQ(dialog.Coefficient(2, 0)->value(), 5);
     ASSERT_NE(dialog.Coefficient(2, 2), nullptr) << "the clay group edits its three coefficients";
@@ -282,7 +268,7 @@ TEST_F(EvaluationDialogs, LiquidityIndexSimpleAdvancedAndNoMode)
   admitAllSoils(eval, method(1));
 
   // Simple mode, "Solifluction clays".
-  whenShown<TfrmEval38Settings>([&](TfrmEval38Settings &dialog) {
+  WhenShown<TfrmEval38Settings>([&](TfrmEval38Settings &dialog) {
     EXPECT_EQ(dialog.Grid()->rowCount(), 2);
     EXPECT_EQ(dialog.Grid()->item(1, 0)->text(), "2.00");
     EXPECT_EQ(dialog.Grid()->item(1, 2)->text(), "L2");
@@ -295,7 +281,7 @@ TEST_F(EvaluationDialogs, LiquidityIndexSimpleAdvancedAndNoMode)
   EXPECT_NEAR(valueAt(*test, 116, 0), 0.271, 1e-12);
 
   // Advanced, only layer 2 given "Pliocene clays".
-  whenShown<TfrmEval38Settings>([&](TfrmEval38Settings &dialog) {
+  WhenShown<TfrmEval38Settings>([&](TfrmEval38Settings &dialog) {
     dialog.AdvancedMode()->click();
     EXPECT_TRUE(dialog.Grid()->isEnabled());
     EXPECT_FALSE(dialog.SimpleMethod()->isEnabled());
@@ -309,7 +295,7 @@ TEST_F(EvaluationDialogs, LiquidityIndexSimpleAdvancedAndNoMode)
   // A mode that neither item shows: the user must choose one.
   eval.CalculationMode = ilCalcMethodExt;
   bool refused = false;
-  whenShown<TfrmEval38Settings>([&](TfrmEval38Settings &dialog) {
+  WhenShown<TfrmEval38Settings>([&](TfrmEval38Settings &dialog) {
     dialog.btnOKClick();
     refused = dialog.isVisible();
     dialog.reject();
@@ -355,7 +341,7 @@ TEST_F(ThinLayers, DoubleDistanceJoinsOneReadingAndSplitsTwo)
   // The first layer is never examined, nor what follows it up to the first thick layer: thick
   // 0-0.5 and 0.5-1, one reading 1-1.02, thick 1.02-2, two readings 2-2.04, thick 2.04-3.
   classify(*test, 1, {{0, 0.5, 3}, {0.5, 1, 4}, {1, 1.02, 5}, {1.02, 2, 3}, {2, 2.04, 6}, {2.04, 3, 4}});
-  whenShown<TMacro3Dlg>([](TMacro3Dlg &dialog) {
+  WhenShown<TMacro3Dlg>([](TMacro3Dlg &dialog) {
     EXPECT_TRUE(dialog.DoubleDistance()->isChecked());
     EXPECT_FALSE(dialog.LayerEdit()->isVisible());
     dialog.btnOkClick();
@@ -374,7 +360,7 @@ TEST_F(ThinLayers, UserDefinedInFeetAndTheRoundedSplit)
   auto test = readings();
   classify(*test, 1, {{0, 0.6, 4}, {0.6, 1.2, 3}, {1.2, 1.2492, 5}, {1.2492, 3, 4}});
   cfg.JednostkaGlebokosci = jStopa;
-  whenShown<TMacro3Dlg>([](TMacro3Dlg &dialog) {
+  WhenShown<TMacro3Dlg>([](TMacro3Dlg &dialog) {
     EXPECT_EQ(dialog.UnitText()->text(), "[ft]");
     dialog.UserDefined()->click();
     EXPECT_TRUE(dialog.LayerEdit()->isVisible());
@@ -390,7 +376,7 @@ TEST_F(ThinLayers, UserDefinedInFeetAndTheRoundedSplit)
 
   // Cancel changes nothing.
   const double kept = Macro5IniSettings().MinimumLayer;
-  whenShown<TMacro3Dlg>([](TMacro3Dlg &dialog) { dialog.reject(); });
+  WhenShown<TMacro3Dlg>([](TMacro3Dlg &dialog) { dialog.reject(); });
   EXPECT_FALSE(ShowThinLayerElimination(*test));
   EXPECT_EQ(Macro5IniSettings().MinimumLayer, kept);
   EXPECT_EQ(column(*test), layers);
