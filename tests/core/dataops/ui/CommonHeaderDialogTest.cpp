@@ -3,7 +3,6 @@
 #include "DialogFixture.h"
 #include "HeaderField.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
@@ -33,18 +32,6 @@ protected:
     TestFilesChooser() = savedFiles;
     DialogFixture::TearDown();
   }
-  QString copyClassic(const QString &name)
-  {
-    const QString target = dir.filePath(name);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/cpd/v1.cpd"), target));
-    return target;
-  }
-  static QByteArray digest(const QString &file)
-  {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-  }
   // Row of the field in the frame.
   static int rowOf(const TfrmMacro7 &dialog, int id)
   {
@@ -72,8 +59,8 @@ TEST_F(CommonHeaderDialog, ExecuteNeedsFieldsAndFiles)
 
 TEST_F(CommonHeaderDialog, ClassicFileGetsAnXmlTwinAndAnInvalidValueWritesNothing)
 {
-  const QString cpd = copyClassic("a.cpd");
-  const QByteArray before = digest(cpd);
+  const QString cpd = CopyClassicFixture(dir, "a.cpd");
+  const QByteArray before = FileDigest(cpd);
   TfrmMacro7 dialog;
   wanted = {1, 104};
   dialog.btnAddFieldClick();
@@ -93,7 +80,7 @@ TEST_F(CommonHeaderDialog, ClassicFileGetsAnXmlTwinAndAnInvalidValueWritesNothin
   dialog.btnExecuteClick();
   EXPECT_EQ(shownTexts().last(), "Finished");
   EXPECT_TRUE(QFileInfo::exists(xml));
-  EXPECT_EQ(digest(cpd), before);
+  EXPECT_EQ(FileDigest(cpd), before);
   EXPECT_EQ(dialog.Progress()->maximum(), 1);
   EXPECT_FALSE(dialog.Progress()->isVisible());
 }
