@@ -9,14 +9,17 @@
 
 template <class Dialog> void WhenShown(std::function<void(Dialog &)> answer)
 {
+  // The pending timer holds the poll; the poll only sees itself weakly, so nothing outlives the
+  // last try.
   auto poll = std::make_shared<std::function<void(int)>>();
-  *poll = [answer, poll](int tries) {
+  std::weak_ptr<std::function<void(int)>> self = poll;
+  *poll = [answer, self](int tries) {
     if (auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget())) {
       answer(*dialog);
       return;
     }
-    if (tries > 0)
-      QTimer::singleShot(10, [poll, tries] { (*poll)(tries - 1); });
+    if (auto again = self.lock(); again && tries > 0)
+      QTimer::singleShot(10, [again, tries] { (*again)(tries - 1); });
   };
   QTimer::singleShot(0, [poll] { (*poll)(500); });
 }
