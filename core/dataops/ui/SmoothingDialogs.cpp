@@ -439,3 +439,13 @@ bool ShowZeroSpikesReduction(TDaneSondowania &test, QWidget *parent)
   TRedNullDlg dialog(test, GlobalCFG->ZeroSpikesReductionSettings, parent);
   return dialog.exec() == QDialog::Accepted;
 }
+
+bool ShowZeroSpikesSettings(QWidget *parent)
+{
+  if (!GlobalCFG)
+    return false;
+  // An empty test holds no channel, so the reduction after OK changes nothing.
+  TDaneSondowania none(GlobalTestRecordContext());
+  TRedNullDlg dialog(none, GlobalCFG->ZeroSpikesReductionSettings, parent);
+  return dialog.exec() == QDialog::Accepted;
+}

@@ -102,3 +102,5 @@ private:
 bool ShowLocalValues(TDaneSondowania *test, QWidget *parent = nullptr);
 bool ShowMacro2(TDaneSondowania &test, QWidget *parent = nullptr);
 bool ShowZeroSpikesReduction(TDaneSondowania &test, QWidget *parent = nullptr);
+// The batch macro's options: the same form over no test, so OK only stores the settings.
+bool ShowZeroSpikesSettings(QWidget *parent = nullptr);

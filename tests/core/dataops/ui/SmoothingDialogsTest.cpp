@@ -166,6 +166,18 @@ TEST_F(SmoothingDialogs, ZeroSpikeGridShowsTheStoredSettings)
   EXPECT_EQ(cfg.ZeroSpikesReductionSettings.Count(), 0) << "an unchecked row drops its entry";
 }
 
+TEST_F(SmoothingDialogs, WithoutATestTheZeroSpikeFormOnlyStoresItsSettings)
+{
+  WhenShown<TRedNullDlg>([](TRedNullDlg &dialog) {
+    dialog.SetRow(3, true, "0,25");
+    dialog.btnOKClick();
+  });
+  EXPECT_TRUE(ShowZeroSpikesSettings());
+  ASSERT_EQ(cfg.ZeroSpikesReductionSettings.Count(), 1);
+  EXPECT_EQ(cfg.ZeroSpikesReductionSettings.Get(0)->Channel, 3);
+  EXPECT_DOUBLE_EQ(cfg.ZeroSpikesReductionSettings.Get(0)->Value, 0.25);
+}
+
 TEST_F(SmoothingDialogs, FormsOpenOnATestWithoutReadings)
 {
   auto test = makeTest(0, 0.02, {{1, {}}});
