@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -67,6 +68,51 @@ TEST_F(DataForms, ShiftFromTheDataMenuChangesTheTestAndCancelDoesNot)
   ASSERT_GT(shifted.size(), 3u);
   EXPECT_EQ(shifted[1], qc[2]);
   EXPECT_EQ(shifted[2], qc[3]);
+}
+
+TEST_F(DataForms, EveryEntryOpensItsFormAndCancelKeepsTheTest)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  TDaneSondowania &test = window.Shell().Test();
+  const std::vector<double> qc = test.GetChannel(1)->Values();
+  const int count = test.Count();
+  const std::pair<const char *, const char *> entries[] = {
+      {"dataShift", "ShiftDlg"},
+      {"macroM4", "Macro4Dlg"},
+      {"dataCopy", "CopyDlg"},
+      {"macroM1", "Macro1Dlg"},
+      {"dataSmoothing", "SmoothDlg"},
+      {"macroM2", "Macro2Dlg"},
+      {"dataZeroSpikesReduction", "RedNullDlg"},
+      {"dataReduction", "RedukMesDlg"},
+      {"dataIntegration", "IntegrationDlg"},
+      {"dataDerivativeCalculation", "frmDrivativeCalculation"},
+      {"dataMeanInIntervals", "MeanDlg"},
+      {"editDissipationTests", "EditDissipDlg"},
+      {"editWaterLevels", "frmWaterLevels"},
+      {"fileAppend", "AppendDlg"},
+      {"macroM6", "frmPredrilling"},
+      {"dataDMT", "frmDMTTest"},
+      {"macroM7", "frmMacro7"},
+  };
+  for (const auto &[action, form] : entries) {
+    QAction *entry = window.Action(action);
+    ASSERT_NE(entry, nullptr) << action;
+    EXPECT_TRUE(entry->isEnabled()) << action;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        shown = dialog->objectName();
+        dialog->reject();
+      }
+    });
+    entry->trigger();
+    EXPECT_EQ(shown, QString::fromLatin1(form)) << action;
+  }
+  EXPECT_EQ(test.Count(), count);
+  EXPECT_TRUE(sameValues(test.GetChannel(1)->Values(), qc));
+  EXPECT_FALSE(window.Action("dataTansitionZones")->isEnabled()) << "off without the program switch";
 }
 
 } // namespace
