@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "AboutBox.h"
+#include "AppendPredrillingDialogs.h"
 #include "PagePreview.h"
 #include "ProgramLauncher.h"
 #include "ProgressWindow.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cmath>
@@ -47,7 +49,9 @@ public:
       shown << modal->objectName();
       if (m_inspect)
         m_inspect(modal);
-      if (auto *dialog = qobject_cast<QDialog *>(modal))
+      if (auto *value = dynamic_cast<TfrmGetValue *>(modal))
+        value->OKButton()->click(); // a form without a way out but OK
+      else if (auto *dialog = qobject_cast<QDialog *>(modal))
         dialog->reject();
       else
         modal->close();
