@@ -6,6 +6,8 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace dataops::ui
@@ -31,6 +33,19 @@ QPushButton *AddOkCancel(QDialog *dialog, QBoxLayout *layout, const QString &okN
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   layout->addWidget(buttons);
   return ok;
+}
+
+void AddDepthValueFields(QDialog *dialog, QBoxLayout *layout, const QString &depthLabel, const QString &valueLabel,
+                         QLineEdit *&depth, QLineEdit *&value)
+{
+  auto *form = new QFormLayout;
+  depth = new QLineEdit(dialog);
+  depth->setObjectName(QStringLiteral("edDepth"));
+  value = new QLineEdit(dialog);
+  value->setObjectName(QStringLiteral("edVal"));
+  form->addRow(depthLabel, depth);
+  form->addRow(valueLabel, value);
+  layout->addLayout(form);
 }
 
 } // namespace dataops::ui

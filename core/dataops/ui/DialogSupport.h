@@ -8,6 +8,7 @@
 
 class QBoxLayout;
 class QDialog;
+class QLineEdit;
 class QPushButton;
 class TDaneSondowania;
 
@@ -17,4 +18,7 @@ namespace dataops::ui
 std::vector<std::pair<int, QString>> TestChannels(const TDaneSondowania &test, bool withUnit = true);
 // OK (named okName, running onOk) and Cancel (rejecting) at the foot of the layout.
 QPushButton *AddOkCancel(QDialog *dialog, QBoxLayout *layout, const QString &okName);
+// The "edDepth" and "edVal" fields of the depth-and-value forms, as a labelled pair.
+void AddDepthValueFields(QDialog *dialog, QBoxLayout *layout, const QString &depthLabel, const QString &valueLabel,
+                         QLineEdit *&depth, QLineEdit *&value);
 } // namespace dataops::ui

@@ -58,14 +58,7 @@ TfrmAddValue::TfrmAddValue(const QString &caption, const QString &depthLabel, co
   setObjectName(QStringLiteral("frmAddValue"));
   setWindowTitle(caption);
   auto *layout = new QVBoxLayout(this);
-  auto *form = new QFormLayout;
-  m_depth = new QLineEdit(this);
-  m_depth->setObjectName(QStringLiteral("edDepth"));
-  m_value = new QLineEdit(this);
-  m_value->setObjectName(QStringLiteral("edVal"));
-  form->addRow(depthLabel, m_depth);
-  form->addRow(valueLabel, m_value);
-  layout->addLayout(form);
+  dataops::ui::AddDepthValueFields(this, layout, depthLabel, valueLabel, m_depth, m_value);
   QPushButton *ok = dataops::ui::AddOkCancel(this, layout, QStringLiteral("btnOK"));
   findChild<QPushButton *>(QStringLiteral("CancelBtn"))->setText(QStringLiteral("&Close"));
   connect(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });

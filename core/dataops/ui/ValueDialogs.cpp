@@ -29,14 +29,7 @@ TfrmAddEditPar::TfrmAddEditPar(const QString &depthLabel, const QStringList &dep
   setObjectName(QStringLiteral("frmAddEditPar"));
   setWindowTitle(QStringLiteral("Edit value"));
   auto *layout = new QVBoxLayout(this);
-  auto *form = new QFormLayout;
-  m_depth = new QLineEdit(this);
-  m_depth->setObjectName(QStringLiteral("edDepth"));
-  m_value = new QLineEdit(this);
-  m_value->setObjectName(QStringLiteral("edVal"));
-  form->addRow(depthLabel, m_depth);
-  form->addRow(QStringLiteral("Value:"), m_value);
-  layout->addLayout(form);
+  dataops::ui::AddDepthValueFields(this, layout, depthLabel, QStringLiteral("Value:"), m_depth, m_value);
   QPushButton *ok = dataops::ui::AddOkCancel(this, layout, QStringLiteral("btnOK"));
   connect(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });
 }
