@@ -1,5 +1,7 @@
 #include "FileActions.h"
 
+#include "ProgramIni.h"
+
 #include "DaneSondowania.h"
 
 #include <initializer_list>
@@ -79,6 +81,11 @@ TFileActionStates DisableFileActions()
   states.Enabled.fill(false);
   set(states, {A::filePageSetup, A::fileBatchPrinting, A::interpFormulas, A::macroM5, A::macroM7}, true);
   return states;
+}
+
+TFileActionStates EnableFileActions(const TDaneSondowania &test)
+{
+  return EnableFileActions(test, ProgramIni().TransitionZonesEnabled);
 }
 
 TFileActionStates EnableFileActions(const TDaneSondowania &test, bool transitionZones)

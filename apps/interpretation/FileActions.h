@@ -77,4 +77,6 @@ QString FileActionName(TFileAction action);
 // test (formulas, batch printing, M5, M7) are on.
 TFileActionStates DisableFileActions();
 // The states for a loaded test. transitionZones is the program-wide transition-zones switch.
-TFileActionStates EnableFileActions(const TDaneSondowania &test, bool transitionZones = false);
+TFileActionStates EnableFileActions(const TDaneSondowania &test, bool transitionZones);
+// The same with the program's transition-zones switch (sondrel.ini, off unless set).
+TFileActionStates EnableFileActions(const TDaneSondowania &test);

@@ -78,6 +78,7 @@ void ReadProgramIni(const QString &fileName, TCPT_CFG *cfg, TDaneSondowania *tes
   const int evalType = ini.readInteger(kGeneral, u"EvalParameterType", 1);
   run.SelectedInternalMethod = ini.readInteger(kInternal, u"SelectedInternalMethod", 0);
   v.VerifyRange = ini.readBool(kClassification, u"VerifyRange", false);
+  v.TransitionZonesEnabled = ini.readBool(kGeneral, u"TransitionZonesEnabled", false);
   Macro5IniSettings().Load(ini, ProgramFolder());
 
   SaveClassificationSwitch() = static_cast<unsigned char>(v.SaveClassification);

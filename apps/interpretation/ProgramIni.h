@@ -22,6 +22,7 @@ struct TProgramIniValues {
   double MinimumFirstLayer = 0.04;
   int EnviHeaderUnits = 0;
   bool VerifyRange = false;
+  bool TransitionZonesEnabled = false; // [General] TransitionZonesEnabled: the Data menu's zones
 };
 
 // The values of the running program (defaults until ReadProgramIni).

@@ -4,16 +4,21 @@
 #include "BrevandHoleImport.h"
 #include "CPT_CFG.h"
 #include "CPT_Language.h"
+#include "ChannelSettings.h"
 #include "DaneSondowania.h"
+#include "DataOpsSupport.h"
 #include "GEFExport.h"
 #include "GraphTemplates.h"
 #include "ListaKlasyfikacji.h"
+#include "Predrilling.h"
 #include "TableExport.h"
 #include "TestHeader.h"
 #include "UserInteraction.h"
 #include "VaneFile.h"
 
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace
 {
@@ -128,6 +133,16 @@ bool ConfirmBrevandReplace(TDaneSondowania &test)
 bool ImportBrevandProfile(TDaneSondowania &test, const QString &fileName)
 {
   TBrevandHoleImport import(&test);
+  // The channel operations ask the first-layer unit weight and move the depths.
+  import.AskFirstLayerDensity = [&test](double &value) {
+    const TCPTChannelSettings *unitWeight = dataops::ChannelDefinition(test, 65);
+    double shown = value > 0 && unitWeight ? unitWeight->BaseToDisplay(value) : std::nan("");
+    if (!AskFirstLayerDensity(test, shown) || !(shown > 0))
+      return false;
+    value = unitWeight ? unitWeight->DisplayToBase(shown) : shown;
+    return true;
+  };
+  import.SetPredrilling = [](TDaneSondowania &target, double value) { SetPredrilling(target, value); };
   QString message;
   if (!import.SetFileName(fileName, &message)) {
     ui::showError(message);

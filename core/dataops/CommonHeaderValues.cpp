@@ -43,7 +43,8 @@ bool CopyHeaderValuesFromFile(TDaneSondowania &working, const std::vector<int> &
 }
 
 QString ExecuteCommonHeaderValues(const TDaneSondowania &working, const std::vector<int> &fieldIDs,
-                                  const QStringList &files, QStringList *skipped)
+                                  const QStringList &files, QStringList *skipped,
+                                  const std::function<void(int index, const QString &file)> &progress)
 {
   if (fieldIDs.empty())
     return QStringLiteral("Please select any header element to change");
@@ -51,7 +52,10 @@ QString ExecuteCommonHeaderValues(const TDaneSondowania &working, const std::vec
     return QStringLiteral("Please add some files first");
   QStringList problems;
   TDaneSondowania test(working.CFG);
-  for (const QString &file : files) {
+  for (int index = 0; index < files.size(); ++index) {
+    const QString &file = files[index];
+    if (progress)
+      progress(index, file);
     const bool classic = QFileInfo(file).suffix().compare(QLatin1String("cpd"), Qt::CaseInsensitive) == 0;
     if (classic && QFileInfo::exists(xmlTwin(file))) {
       problems << QStringLiteral("%1: not written, %2 exists").arg(file, QFileInfo(xmlTwin(file)).fileName());

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class TDaneSondowania;
@@ -18,5 +19,7 @@ bool CopyHeaderValuesFromFile(TDaneSondowania &working, const std::vector<int> &
 // files first") or an empty text after "Finished" has been shown, followed by the files that could
 // not be read or written and the .cpd files left alone because writing them would replace an
 // existing .xcpd twin. `skipped` receives those lines too.
+// `progress` (when given) hears of each file before it is read, with its position from 0.
 QString ExecuteCommonHeaderValues(const TDaneSondowania &working, const std::vector<int> &fieldIDs,
-                                  const QStringList &files, QStringList *skipped = nullptr);
+                                  const QStringList &files, QStringList *skipped = nullptr,
+                                  const std::function<void(int index, const QString &file)> &progress = {});

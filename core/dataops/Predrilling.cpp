@@ -43,6 +43,12 @@ bool SetPredrilling(TDaneSondowania &test, double predrilling, double defaultFir
   return d != 0;
 }
 
+std::function<bool(const QString &, const QString &, QString &)> &FirstLayerDensityInput()
+{
+  static std::function<bool(const QString &, const QString &, QString &)> input;
+  return input;
+}
+
 bool AskFirstLayerDensity(const TDaneSondowania &test, double &value, double defaultFirstLayer)
 {
   const TCPTChannelSettings *unitWeight = dataops::ChannelDefinition(test, 65);
@@ -57,7 +63,9 @@ bool AskFirstLayerDensity(const TDaneSondowania &test, double &value, double def
   QString text = QString::number(value, 'f', 3);
   // The dialog has no Cancel: OK stays disabled until the value is above 0 or the field is empty.
   for (;;) {
-    if (!ui::current().inputText(QStringLiteral("First layer density"), prompt, text))
+    const auto &input = FirstLayerDensityInput();
+    const QString caption = QStringLiteral("First layer density");
+    if (!(input ? input(caption, prompt, text) : ui::current().inputText(caption, prompt, text)))
       text.clear();
     if (text.trimmed().isEmpty()) {
       value = std::nan("");

@@ -3,6 +3,8 @@
 // the unit weight of the predrilled first layer (field 105) is needed and asked for.
 #include <QString>
 
+#include <functional>
+
 class TDaneSondowania;
 
 // The program's default unit weight of the first layer, kN/m3.
@@ -16,6 +18,11 @@ void ShiftTestDepths(TDaneSondowania &test, double distance);
 // recalculation, when the depths moved.
 bool SetPredrilling(TDaneSondowania &test, double predrilling,
                     double defaultFirstLayer = DefaultFirstLayerValue);
+
+// Where "First layer density" asks: the program points it at its value form (caption, prompt and
+// the value's text, in and out; false leaves the field empty). Unset, the question goes through
+// the user-interaction layer, so headless runs keep their scripted answer.
+std::function<bool(const QString &caption, const QString &prompt, QString &text)> &FirstLayerDensityInput();
 
 // "First layer density" (no Cancel): value in and out in the display unit of channel 65, missing
 // meaning the default. False, after an error message, without a definition of channel 65.

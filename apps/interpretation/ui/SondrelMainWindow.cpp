@@ -52,6 +52,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createBatchForms();
   createLayoutForms();
   createOptionsForms();
+  createDataForms();
 
   if (GlobalCFG) {
     applyPaper(GlobalCFG->PageSettings.PaperID);

@@ -174,6 +174,8 @@ private:
   void createInterpretationDialogs();
   // The program's option dialogs.
   void createOptionsForms();
+  // The Data, Edit and Macros menu forms over the channel operations.
+  void createDataForms();
   // "Save current file?" for an open test; false when cancelled or the save failed.
   bool offerToSaveCurrentTest();
   void bindAction(const QString &name, const std::function<void()> &run);

@@ -5,6 +5,7 @@
 #include "ChannelOperationSwitches.h"
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
+#include "FileActions.h"
 #include "IniFile.h"
 #include "InterpretationRun.h"
 #include "Macro5IniSettings.h"
@@ -36,6 +37,20 @@ protected:
 
   const TMacro5IniSettings saved = Macro5IniSettings();
 };
+
+TEST_F(ProgramIniFile, TransitionZonesSwitchEnablesTheirEntry)
+{
+  TDaneSondowania test;
+  test.SetCount(3);
+  ReadProgramIni();
+  EXPECT_FALSE(EnableFileActions(test)[TFileAction::dataTansitionZones]) << "off by default";
+  Write("[General]\nTransitionZonesEnabled=1\n");
+  ReadProgramIni();
+  EXPECT_TRUE(EnableFileActions(test)[TFileAction::dataTansitionZones]);
+  Write("[General]\nTransitionZonesEnabled=0\n");
+  ReadProgramIni();
+  EXPECT_FALSE(EnableFileActions(test)[TFileAction::dataTansitionZones]);
+}
 
 TEST_F(ProgramIniFile, MissingFileGivesTheDefaults)
 {

@@ -91,6 +91,23 @@ TEST_F(Commands, RefusingToReplaceTheProfileLeavesTheTestUnchanged)
   EXPECT_EQ(test.SoilBarList.GetByMethodID(99, false)->Count(), layers);
 }
 
+TEST_F(Commands, BrevandPredrillingMovesTheDepthsAndAsksTheDensityOnce)
+{
+  TDaneSondowania &test = shell->Test();
+  const QString hole = QStringLiteral(SUITE_TEST_DATA "/bvd/hole-utf8.bvd");
+  test.GetHeaderField(204)->SetNativeValue(10.0); // 2 m below the hole's ground level
+  const int last = test.Count() - 1;
+  ASSERT_GT(last, 0);
+  const double bottom = test.Glebokosc()->Get(last);
+  answers.queueText(QStringLiteral("18.5"));
+  ASSERT_TRUE(ImportBrevandProfile(test, hole))
+      << (answers.shown.empty() ? "" : answers.shown.back().text.toStdString());
+  EXPECT_EQ(answers.prompts.count(QStringLiteral("First layer density")), 1);
+  EXPECT_NEAR(test.HeaderNative(104), 2.0, 1e-9);
+  EXPECT_NEAR(test.Glebokosc()->Get(last), bottom + 2.0, 1e-9);
+  EXPECT_FALSE(test.HeaderText(105).isEmpty());
+}
+
 TEST_F(Commands, RestartClosesTheTestFirstAndStopsOnCancelOrARunningLinkTest)
 {
   struct Case {

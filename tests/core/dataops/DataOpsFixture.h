@@ -8,6 +8,8 @@
 #include "ProgramLikeFixture.h"
 #include "UserInteraction.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,6 +55,21 @@ protected:
     return ch ? ch->Values() : std::vector<double>{};
   }
 };
+
+// A copy of the classic test file fixture in the folder; its path.
+inline QString CopyClassicFixture(const QTemporaryDir &dir, const QString &name)
+{
+  const QString target = dir.filePath(name);
+  EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/cpd/v1.cpd"), target));
+  return target;
+}
+// The file's SHA-256; empty when it cannot be read.
+inline QByteArray FileDigest(const QString &file)
+{
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                     : QByteArray();
+}
 
 // Equal, with both missing counting as equal.
 inline void ExpectValues(const std::vector<double> &actual, const std::vector<double> &expected,

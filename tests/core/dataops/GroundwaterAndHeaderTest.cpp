@@ -103,18 +103,8 @@ protected:
     TDaneSondowaniaInOut::SetSettings(nullptr);
     DataOpsFixture::TearDown();
   }
-  QString copyFixture(const QString &name)
-  {
-    const QString target = dir.filePath(name);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/cpd/v1.cpd"), target));
-    return target;
-  }
-  static QByteArray digest(const QString &file)
-  {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-  }
+  QString copyFixture(const QString &name) { return CopyClassicFixture(dir, name); }
+  static QByteArray digest(const QString &file) { return FileDigest(file); }
   QTemporaryDir dir;
 };
 

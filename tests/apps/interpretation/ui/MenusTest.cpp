@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "AboutBox.h"
+#include "AppendPredrillingDialogs.h"
 #include "PagePreview.h"
 #include "ProgramLauncher.h"
 #include "ProgressWindow.h"
@@ -50,7 +51,9 @@ public:
         m_inspect(modal);
       if (!modal->isVisible())
         return;
-      if (auto *dialog = qobject_cast<QDialog *>(modal))
+      if (auto *value = dynamic_cast<TfrmGetValue *>(modal))
+        value->OKButton()->click(); // a form without a way out but OK
+      else if (auto *dialog = qobject_cast<QDialog *>(modal))
         dialog->reject();
       else
         modal->close();

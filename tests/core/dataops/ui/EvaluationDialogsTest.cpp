@@ -11,6 +11,7 @@
 #include "Macro5IniSettings.h"
 #include "SoilBar.h"
 #include "UserInteraction.h"
+#include "WhenShown.h"
 #include "WidgetTestApp.h"
 #include "XmlDom.h"
 

@@ -1,0 +1,130 @@
+#include "DMTTestDialog.h"
+
+#include "AppendPredrillingDialogs.h"
+#include "ChartView.h"
+#include "DMTOps.h"
+#include "DialogFixture.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace
+{
+
+class DMTTestDialog : public DialogFixture
+{
+protected:
+  // A CPT test to 3.00 m with σ'v0 and u0, and a DMT test from 1.00 to 5.00 m beside it.
+  std::unique_ptr<TDaneSondowania> cptWithDMT()
+  {
+    auto test = makeTest(151, 0.02, {{1, ramp(151)}, {16, std::vector<double>(151, 0.05)},
+                                     {20, std::vector<double>(151, 0.07)}});
+    test->DMTTest = std::make_unique<TDMTTest>(cfg.DMTDefinitions);
+    for (double z : {1.0, 2.0, 3.0, 4.0, 5.0})
+      test->DMTTest->Append(0.3, 0.8, 0.1, z);
+    return test;
+  }
+  QString writeFile(const QString &name, const QByteArray &content)
+  {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return file.fileName();
+  }
+};
+
+TEST_F(DMTTestDialog, WithoutADMTTestOKStoresNothingAndReturnsTrue)
+{
+  auto test = makeTest(10, 0.02, {{1, ramp(10)}});
+  WhenShown<TfrmDMTTest>([](TfrmDMTTest &dialog) {
+    EXPECT_FALSE(dialog.SigmaButton()->isEnabled());
+    EXPECT_EQ(dialog.Data()->rowCount(), 0);
+    dialog.btnGetSigmaPVofromCPTClick();
+    dialog.btnOKClick();
+  });
+  EXPECT_TRUE(ShowDilatometerTest(test.get()));
+  EXPECT_FALSE(test->DMTTest);
+  EXPECT_FALSE(ShowDilatometerTest(nullptr));
+}
+
+TEST_F(DMTTestDialog, ValuesBelowTheCPTAreApproximatedAfterOneNoticePerPress)
+{
+  const QString notice = "DMT test is longer than CPT test - values behind CPT data range will be approximated";
+  auto test = cptWithDMT();
+  test->SetHeaderNative(106, 1.5);
+  TfrmDMTTest dialog(*test);
+  ASSERT_EQ(dialog.Data()->rowCount(), 5);
+  EXPECT_TRUE(dialog.SigmaButton()->isEnabled());
+  dialog.btnGetSigmaPVofromCPTClick();
+  EXPECT_EQ(shownTexts().count(notice), 1);
+  dialog.btnGetUofromCPTClick();
+  EXPECT_EQ(shownTexts().count(notice), 2);
+  const TKanal *sigma = dialog.Working()->GetByParameterID(8);
+  const TKanal *u0 = dialog.Working()->GetByParameterID(7);
+  EXPECT_DOUBLE_EQ(sigma->Get(1), 0.07);
+  EXPECT_NEAR(sigma->Get(3), 0.019 * 4, 1e-12);
+  EXPECT_NEAR(sigma->Get(4), 0.019 * 5, 1e-12);
+  EXPECT_DOUBLE_EQ(u0->Get(0), 0.05);
+  // Below the CPT the hydrostatic line under the water table at 1.5 m.
+  EXPECT_NEAR(u0->Get(3), 0.025, 1e-12);
+  EXPECT_NEAR(u0->Get(4), 0.035, 1e-12);
+
+  // Nothing reaches the test before OK.
+  EXPECT_NE(test->DMTTest->GetByParameterID(8)->Get(1), 0.07);
+  dialog.btnOKClick();
+  EXPECT_DOUBLE_EQ(test->DMTTest->GetByParameterID(8)->Get(1), 0.07);
+  EXPECT_NEAR(test->DMTTest->GetByParameterID(7)->Get(4), 0.035, 1e-12);
+}
+
+TEST_F(DMTTestDialog, AboveTheWaterTableOrWithoutOneU0IsZero)
+{
+  auto test = cptWithDMT();
+  auto dmt = CopyOfDMTTest(*test);
+  DMTU0FromCPT(*test, *dmt);
+  EXPECT_DOUBLE_EQ(dmt->GetByParameterID(7)->Get(4), 0) << "no water table";
+  test->SetHeaderNative(106, 4.5);
+  DMTU0FromCPT(*test, *dmt);
+  EXPECT_DOUBLE_EQ(dmt->GetByParameterID(7)->Get(3), 0);
+  EXPECT_NEAR(dmt->GetByParameterID(7)->Get(4), 0.005, 1e-12);
+}
+
+TEST_F(DMTTestDialog, LoadingAsksBeforeReplacingAndADamagedFileChangesNothing)
+{
+  auto test = cptWithDMT();
+  const QByteArray before = testSnapshot(*test);
+  const auto saved = TestFileChooser();
+  QString file;
+  TestFileChooser() = [&](const QString &, const QStringList &) { return file; };
+  TfrmDMTTest dialog(*test);
+  file = writeFile("bad.dat", "1,2\r\na\r\nb\r\nc\r\nd\r\n");
+  user.queueAnswer(ui::No);
+  dialog.btnAddDMTTestClick();
+  EXPECT_TRUE(shownTexts().last().startsWith("There is DMT test named"));
+  dialog.btnAddDMTTestClick();
+  EXPECT_EQ(shownTexts().last(), "Line 1 contains incorrect number of values");
+  EXPECT_EQ(dialog.Working()->Count(), 5);
+  EXPECT_FALSE(dialog.Working()->Changed);
+
+  file = writeFile("good.UNI", "DMTUNI92\r\n1,2,3,4\r\nx\r\ny\r\n\"Firm\"\r\n\"Cust\"\r\n\"Job\"\r\n\"Site\"\r\n"
+                               "\"Date\"\r\n\"Name\"\r\n2\r\n1.0,300,800,0\r\n1.2,310,810,0\r\n");
+  dialog.btnAddDMTTestClick();
+  EXPECT_EQ(dialog.Working()->Count(), 2);
+  EXPECT_EQ(dialog.Data()->rowCount(), 2);
+  dialog.reject();
+  TestFileChooser() = saved;
+  EXPECT_EQ(testSnapshot(*test), before);
+  EXPECT_EQ(test->DMTTest->Count(), 5) << "Cancel keeps the stored DMT test";
+}
+
+TEST_F(DMTTestDialog, SwitchedOffSeriesGiveTheirWidthAway)
+{
+  auto test = cptWithDMT();
+  TfrmDMTTest dialog(*test);
+  const int shown = dialog.Chart()->PaneCount();
+  ASSERT_GT(shown, 1);
+  dialog.Legend()->item(1)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(dialog.Chart()->PaneCount(), shown - 1);
+}
+
+} // namespace
