@@ -55,7 +55,7 @@ private:
   std::vector<double> DepthsExcept(int row) const;
 
   TDaneSondowania &m_test;
-  TDissipationEditModel m_model;
+  dataops::TDissipationEditModel m_model;
   std::vector<int> m_records; // record of each row
   bool m_feet = false;
   QTableWidget *m_grid = nullptr;

@@ -5,7 +5,7 @@
 #include "ChannelOperationSwitches.h"
 #include "DataOpsFixture.h"
 #include "SettingsFile.h"
-#include "WhenShown.h"
+#include "DialogAnswers.h"
 #include "WidgetTestApp.h"
 
 #include <QApplication>

@@ -11,7 +11,6 @@
 #include "Macro5IniSettings.h"
 #include "SoilBar.h"
 #include "UserInteraction.h"
-#include "WhenShown.h"
 #include "WidgetTestApp.h"
 #include "XmlDom.h"
 
