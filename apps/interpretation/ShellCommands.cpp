@@ -4,16 +4,21 @@
 #include "BrevandHoleImport.h"
 #include "CPT_CFG.h"
 #include "CPT_Language.h"
+#include "ChannelSettings.h"
 #include "DaneSondowania.h"
+#include "DataOpsSupport.h"
 #include "GEFExport.h"
 #include "GraphTemplates.h"
 #include "ListaKlasyfikacji.h"
+#include "Predrilling.h"
 #include "TableExport.h"
 #include "TestHeader.h"
 #include "UserInteraction.h"
 #include "VaneFile.h"
 
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace
 {
@@ -125,15 +130,27 @@ bool ConfirmBrevandReplace(TDaneSondowania &test)
                  ui::Yes | ui::No, ui::MessageKind::Warning) == ui::Yes;
 }
 
-bool ImportBrevandProfile(TDaneSondowania &test, const QString &fileName)
+bool ImportBrevandProfile(TDaneSondowania &test, const QString &fileName, const TBrevandImportRun &run)
 {
-  TBrevandHoleImport import(&test);
+  TBrevandHoleImport holeImport(&test);
+  holeImport.AskFirstLayerDensity = [&test](double &value) {
+    // The question works in the display unit of the unit-weight channel, the import in its base unit.
+    double shown = std::nan("");
+    if (!AskFirstLayerDensity(test, shown))
+      return false;
+    const TCPTChannelSettings *unitWeight = dataops::ChannelDefinition(test, 65);
+    value = std::isnan(shown) ? DefaultFirstLayerValue
+            : unitWeight      ? unitWeight->DisplayToBase(shown)
+                              : shown;
+    return true;
+  };
+  holeImport.SetPredrilling = [](TDaneSondowania &target, double value) { SetPredrilling(target, value); };
   QString message;
-  if (!import.SetFileName(fileName, &message)) {
+  if (!holeImport.SetFileName(fileName, &message)) {
     ui::showError(message);
     return false;
   }
-  if (!import.Execute())
+  if (!(run ? run(holeImport) : holeImport.Execute()))
     return false;
   if (test.MethodID() > 0 && ListaKlasyfikacji)
     ListaKlasyfikacji->SetWybranaMetoda(ListaKlasyfikacji->GetClassificationByNumber(test.MethodID()));

@@ -49,6 +49,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createPagesFormCommands();
   createInterpretationForms();
   createHeaderFormCommands();
+  createFormatForms();
 
   if (GlobalCFG) {
     applyPaper(GlobalCFG->PageSettings.PaperID);
