@@ -79,6 +79,10 @@ TTestChoiceForm::TTestChoiceForm(const QString &caption, const QStringList &colu
   m_ok->setEnabled(false);
   connect(m_tests, &QTreeWidget::itemSelectionChanged, this,
           [this] { m_ok->setEnabled(SelectedRow() >= 0); });
+}
+
+void TTestChoiceForm::ConfirmOnDoubleClick()
+{
   connect(m_tests, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (m_ok->isEnabled())
       m_ok->click();
@@ -184,6 +188,7 @@ TfrmEnviSelect::TfrmEnviSelect(const TDaneSondowania &test, const TEnviOptions &
                  {QStringLiteral("Don't correct"), QStringLiteral("Correct u2 (subtract 100 kPa)")},
                  options.EnviCorrectU2 ? 1 : 0);
   AddBelowList(choices);
+  ConfirmOnDoubleClick();
   if (test.EnviTests.Count() == 1)
     SelectRow(0);
 }

@@ -16,8 +16,7 @@ class TDaneSondowania;
 class TDaneSondowaniaFilesInfo;
 struct TEnviOptions;
 
-// A dialog with a report list of rows over OK and Cancel; OK follows the selection and a double
-// click on a row confirms.
+// A dialog with a report list of rows over OK and Cancel; OK follows the selection.
 class TTestChoiceForm : public QDialog
 {
 public:
@@ -31,6 +30,8 @@ public:
 
 protected:
   void AddRow(const QStringList &cells);
+  // A double click on a row then presses OK.
+  void ConfirmOnDoubleClick();
   // Room for a form's own controls between the list and the buttons.
   void AddBelowList(QWidget *widget);
   // Runs on OK before the dialog closes.
