@@ -130,25 +130,27 @@ bool ConfirmBrevandReplace(TDaneSondowania &test)
                  ui::Yes | ui::No, ui::MessageKind::Warning) == ui::Yes;
 }
 
-bool ImportBrevandProfile(TDaneSondowania &test, const QString &fileName)
+bool ImportBrevandProfile(TDaneSondowania &test, const QString &fileName, const TBrevandImportRun &run)
 {
-  TBrevandHoleImport import(&test);
-  // The channel operations ask the first-layer unit weight and move the depths.
-  import.AskFirstLayerDensity = [&test](double &value) {
-    const TCPTChannelSettings *unitWeight = dataops::ChannelDefinition(test, 65);
-    double shown = value > 0 && unitWeight ? unitWeight->BaseToDisplay(value) : std::nan("");
-    if (!AskFirstLayerDensity(test, shown) || !(shown > 0))
+  TBrevandHoleImport holeImport(&test);
+  holeImport.AskFirstLayerDensity = [&test](double &value) {
+    // The question works in the display unit of the unit-weight channel, the import in its base unit.
+    double shown = std::nan("");
+    if (!AskFirstLayerDensity(test, shown))
       return false;
-    value = unitWeight ? unitWeight->DisplayToBase(shown) : shown;
+    const TCPTChannelSettings *unitWeight = dataops::ChannelDefinition(test, 65);
+    value = std::isnan(shown) ? DefaultFirstLayerValue
+            : unitWeight      ? unitWeight->DisplayToBase(shown)
+                              : shown;
     return true;
   };
-  import.SetPredrilling = [](TDaneSondowania &target, double value) { SetPredrilling(target, value); };
+  holeImport.SetPredrilling = [](TDaneSondowania &target, double value) { SetPredrilling(target, value); };
   QString message;
-  if (!import.SetFileName(fileName, &message)) {
+  if (!holeImport.SetFileName(fileName, &message)) {
     ui::showError(message);
     return false;
   }
-  if (!import.Execute())
+  if (!(run ? run(holeImport) : holeImport.Execute()))
     return false;
   if (test.MethodID() > 0 && ListaKlasyfikacji)
     ListaKlasyfikacji->SetWybranaMetoda(ListaKlasyfikacji->GetClassificationByNumber(test.MethodID()));

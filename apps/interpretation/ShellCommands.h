@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class TBrevandHoleImport;
 class TCPT_CFG;
 class TCPTLanguageFile;
 class TDaneSondowania;
@@ -28,9 +31,13 @@ bool ExportTest(TDaneSondowania &test, const QString &chosen, int filterPosition
 
 // Asked before the file is chosen when the test already holds a profile: true to go on.
 bool ConfirmBrevandReplace(TDaneSondowania &test);
+// What runs the import once its file is read: the window shows the import's dialog, whose OK
+// imports (true when imported). Without it the import runs at once.
+using TBrevandImportRun = std::function<bool(TBrevandHoleImport &holeImport)>;
 // Imports the profile file into the test without asking again; selects the test's classification
-// when it has one. False (after a message) when nothing was imported.
-bool ImportBrevandProfile(TDaneSondowania &test, const QString &fileName);
+// when it has one. The first-layer density is asked and the predrilling set as the Predrilling
+// command does. False (after a message) when nothing was imported.
+bool ImportBrevandProfile(TDaneSondowania &test, const QString &fileName, const TBrevandImportRun &run = {});
 
 // Vane tests --------------------------------------------------------------------------------------
 

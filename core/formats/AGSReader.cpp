@@ -404,6 +404,12 @@ const TUnitDefinition *FindAGSUnit(int UnitGroupNumber, const QString &UnitText)
   return nullptr;
 }
 
+std::function<TAGSHole *(const TAGSFile &)> &SelectAGSHoleDialog()
+{
+  static std::function<TAGSHole *(const TAGSFile &)> dialog;
+  return dialog;
+}
+
 TAGSHole *SelectAGSHole(const TAGSFile &File)
 {
   QStringList names;
@@ -412,6 +418,8 @@ TAGSHole *SelectAGSHole(const TAGSFile &File)
     return nullptr;
   if (holes.size() == 1)
     return holes.front();
+  if (SelectAGSHoleDialog() && readers::OnApplicationThread())
+    return SelectAGSHoleDialog()(File);
   const int chosen = ui::current().chooseItem(QStringLiteral("Select hole to load"), names, 0);
   return chosen >= 0 && chosen < int(holes.size()) ? holes[size_t(chosen)] : nullptr;
 }

@@ -3,6 +3,8 @@
 // from the units the file declares for their columns into the channels' base units.
 #include <QString>
 
+#include <functional>
+
 class TAGSFile;
 class TAGSHole;
 class TDaneSondowania;
@@ -18,6 +20,8 @@ bool ReadAGS4File(const QString &FileName, TAGSFile *File, TDaneSondowania *Test
 // The hole with CPT data the user picks ("Select hole to load"); the only one without asking;
 // nullptr on Cancel or when there is none.
 TAGSHole *SelectAGSHole(const TAGSFile &File);
+// The "Select hole to load" form a program with widgets sets: the chosen hole, nullptr on Cancel.
+std::function<TAGSHole *(const TAGSFile &File)> &SelectAGSHoleDialog();
 
 bool ReadAGS3Hole(TAGSFile &File, TAGSHole &Hole, TDaneSondowania &Test, bool Interactive);
 bool ReadAGS4Hole(TAGSFile &File, TAGSHole &Hole, TDaneSondowania &Test);

@@ -6,6 +6,7 @@
 #include "ClassicTestFileReader.h"
 #include "DaneSondowania.h"
 #include "ListaKlasyfikacji.h"
+#include "ReaderSupport.h"
 #include "XmlTestFileInternal.h"
 #include "XmlTestFileZip.h"
 
@@ -407,6 +408,13 @@ bool ShowSelectTest(const TDaneSondowaniaFilesInfo *aList, int &aIndex)
 {
   if (!aList || aList->Count() == 0)
     return false;
+  if (SelectTestDialog() && readers::OnApplicationThread()) {
+    const int chosen = SelectTestDialog()(*aList);
+    if (chosen < 0 || chosen >= aList->Count())
+      return false;
+    aIndex = chosen;
+    return true;
+  }
   QStringList rows;
   for (int i = 0; i < aList->Count(); ++i) {
     const TDaneSondowaniaFileInfo *info = aList->Get(i);
@@ -423,4 +431,10 @@ bool ShowSelectTest(const TDaneSondowaniaFilesInfo *aList, int &aIndex)
     return false;
   aIndex = chosen;
   return true;
+}
+
+std::function<int(const TDaneSondowaniaFilesInfo &)> &SelectTestDialog()
+{
+  static std::function<int(const TDaneSondowaniaFilesInfo &)> dialog;
+  return dialog;
 }

@@ -94,3 +94,6 @@ xml::Element *GetClassificationElement(xml::Element *aItem, int aClassID);
 // Lets the user pick one test of the list ("Select test"); aIndex becomes the position of the
 // chosen summary. False without a list, for an empty list and on Cancel.
 bool ShowSelectTest(const TDaneSondowaniaFilesInfo *aList, int &aIndex);
+// The "Select test" form a program with widgets sets: the position of the chosen summary, -1 on
+// Cancel. Empty, or off the program's main thread, the choice goes through the user-interaction layer.
+std::function<int(const TDaneSondowaniaFilesInfo &aList)> &SelectTestDialog();

@@ -72,8 +72,21 @@ void ParseEnviTestInfo(TDaneSondowania &test, int index, const QString &line)
   }
 }
 
-int ShowEnviSelect(TDaneSondowania &test)
+std::function<int(TDaneSondowania &, TEnviOptions &)> &EnviSelectDialog()
 {
+  static std::function<int(TDaneSondowania &, TEnviOptions &)> dialog;
+  return dialog;
+}
+
+int ShowEnviSelect(TDaneSondowania &test, TEnviOptions *options)
+{
+  if (EnviSelectDialog() && readers::OnApplicationThread()) {
+    TEnviOptions chosen = options ? *options : EnviOptions;
+    const int index = EnviSelectDialog()(test, chosen);
+    if (index >= 0 && options)
+      *options = chosen;
+    return index;
+  }
   QStringList rows;
   for (int i = 0; i < test.EnviTests.Count(); ++i) {
     const TEnviTest *t = test.EnviTests.Get(i);
@@ -114,11 +127,12 @@ bool ReadEnviFile(TDaneSondowania &test, bool interactive, const TEnviOptions &o
   }
   int index = TDaneSondowaniaInOut::PendingTestIndex;
   TDaneSondowaniaInOut::PendingTestIndex = -1;
+  TEnviOptions chosen = options;
   if (index == -1)
-    index = interactive ? ShowEnviSelect(test) : 0;
+    index = interactive ? ShowEnviSelect(test, &chosen) : 0;
   if (index < 0 || index >= test.EnviTests.Count())
     return false;
-  return ReadEnviTest(test, index, options);
+  return ReadEnviTest(test, index, chosen);
 }
 
 void ParseEnviHeaderLine(TDaneSondowania &test, const QString &line, const TEnviOptions &options)

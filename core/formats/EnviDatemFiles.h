@@ -16,8 +16,12 @@ class TDaneSondowania;
 bool ReadEnviFile(TDaneSondowania &test, bool interactive, const TEnviOptions &options = EnviOptions);
 // Fills the texts of one listed test from a header line.
 void ParseEnviTestInfo(TDaneSondowania &test, int index, const QString &line);
-// The choice of test ("Select test"); -1 when cancelled.
-int ShowEnviSelect(TDaneSondowania &test);
+// The choice of test ("Select test"); -1 when cancelled. The form also chooses the header depth
+// unit and the u2 correction: they land in options (when given) for the read that follows.
+int ShowEnviSelect(TDaneSondowania &test, TEnviOptions *options = nullptr);
+// The form a program with widgets sets: the chosen index, -1 on Cancel; on OK it stores and saves
+// the program's EnviOptions and copies them into options.
+std::function<int(TDaneSondowania &test, TEnviOptions &options)> &EnviSelectDialog();
 bool ReadEnviTest(TDaneSondowania &test, int index, const TEnviOptions &options = EnviOptions);
 void ParseEnviHeaderLine(TDaneSondowania &test, const QString &line,
                          const TEnviOptions &options = EnviOptions);

@@ -3,6 +3,7 @@
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
 #include "FieldFileSupport.h"
+#include "ReaderSupport.h"
 #include "UserInteraction.h"
 
 #include <cmath>
@@ -212,8 +213,16 @@ void SplitTeklaTests(TDaneSondowania &test)
   }
 }
 
+std::function<int(TDaneSondowania &)> &SelectTeklaTestDialog()
+{
+  static std::function<int(TDaneSondowania &)> dialog;
+  return dialog;
+}
+
 int ShowSelectTeklaTest(TDaneSondowania &test)
 {
+  if (SelectTeklaTestDialog() && readers::OnApplicationThread())
+    return SelectTeklaTestDialog()(test);
   QStringList rows;
   for (int i = 0; i < test.TeklaTests.Count(); ++i) {
     const TTeklaTxtTest *t = test.TeklaTests.Get(i);

@@ -4,6 +4,8 @@
 // closed by an "MS ... -1" line, with "TY", "XY" and "AL" records and five-number readings).
 #include <QString>
 
+#include <functional>
+
 class TDaneSondowania;
 
 // Channel that receives the second column of a multi-test reading line.
@@ -21,5 +23,7 @@ void SplitTeklaTests(TDaneSondowania &test);
 bool ReadTeklaTest(TDaneSondowania &test, int index);
 // The choice of test ("Select test to open"); -1 when cancelled.
 int ShowSelectTeklaTest(TDaneSondowania &test);
+// The "Select test to open" form a program with widgets sets: the chosen index, -1 on Cancel.
+std::function<int(TDaneSondowania &test)> &SelectTeklaTestDialog();
 // Moves the first word (up to a space or tab) of text into word, dropping the blanks after it.
 void CutFirstWord(QString &text, QString &word);

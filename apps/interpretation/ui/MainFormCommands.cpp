@@ -53,7 +53,7 @@ void TSondrelMainWindow::ImportFromBrevand()
                              .Folder = ProgramIni().DataDirectory,
                              .Filters = QStringList{QStringLiteral("Brevand profile (*.bvd)")}};
   const TFileChoice choice = chooseFile(request);
-  if (choice.FileName.isEmpty() || !ImportBrevandProfile(test, choice.FileName))
+  if (choice.FileName.isEmpty() || !ImportBrevandProfile(test, choice.FileName, brevandImportForm()))
     return;
   BuildClassificationMenu();
   RedrawTestGraphs();

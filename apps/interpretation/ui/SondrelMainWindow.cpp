@@ -53,6 +53,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createLayoutForms();
   createOptionsForms();
   createDataForms();
+  createFormatForms();
 
   if (GlobalCFG) {
     applyPaper(GlobalCFG->PageSettings.PaperID);

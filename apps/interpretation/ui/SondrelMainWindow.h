@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -16,6 +17,7 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class QToolBar;
+class TBrevandHoleImport;
 class TChartPopup;
 class TClassification;
 class TDialogEvalSettings;
@@ -176,6 +178,10 @@ private:
   void createOptionsForms();
   // The Data, Edit and Macros menu forms over the channel operations.
   void createDataForms();
+  // The piezometers and the database hole import, forms of the file formats library.
+  void createFormatForms();
+  // The "Import hole from Brevand" dialog that runs the database hole import.
+  std::function<bool(TBrevandHoleImport &)> brevandImportForm();
   // "Save current file?" for an open test; false when cancelled or the save failed.
   bool offerToSaveCurrentTest();
   void bindAction(const QString &name, const std::function<void()> &run);

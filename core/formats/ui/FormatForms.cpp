@@ -1,8 +1,10 @@
 #include "FormatForms.h"
 
+#include "AGSReader.h"
 #include "CSVEditForm.h"
 #include "CSVTextFile.h"
 #include "ClassicTestFileReader.h"
+#include "DaneSondowaniaInOut.h"
 #include "EnviDatemFiles.h"
 #include "GEFFile.h"
 #include "GEFImportForm.h"
@@ -13,6 +15,8 @@
 #include "MechanicalCPTFile.h"
 #include "ReaderForms.h"
 #include "ReaderSupport.h"
+#include "TeklaFiles.h"
+#include "TestChoiceForms.h"
 #include "TextFileLines.h"
 
 #include <QApplication>
@@ -43,6 +47,18 @@ void InstallFormatForms()
   DatemSettingsDialog() = [](TDaneSondowania &test) {
     return ShowDatemSettings(test, QApplication::activeWindow());
   };
+  SelectTestDialog() = [](const TDaneSondowaniaFilesInfo &list) {
+    return ShowSelectTestForm(list, QApplication::activeWindow());
+  };
+  SelectTeklaTestDialog() = [](TDaneSondowania &test) {
+    return ShowSelectTeklaForm(test, QApplication::activeWindow());
+  };
+  EnviSelectDialog() = [](TDaneSondowania &test, TEnviOptions &options) {
+    return ShowEnviSelectForm(test, options, QApplication::activeWindow());
+  };
+  SelectAGSHoleDialog() = [](const TAGSFile &file) {
+    return ShowSelectAGSHoleForm(file, QApplication::activeWindow());
+  };
   ClassicReaderEnvironment().ChannelConversionDialog = [](TImportedChannelList &channels) {
     if (!readers::OnApplicationThread())
       return ShowChannelConverter(channels);
@@ -60,5 +76,9 @@ void RemoveFormatForms()
   textfiles::HeaderFormDialog() = nullptr;
   HogentoglerHeaderDialog() = nullptr;
   DatemSettingsDialog() = nullptr;
+  SelectTestDialog() = nullptr;
+  SelectTeklaTestDialog() = nullptr;
+  EnviSelectDialog() = nullptr;
+  SelectAGSHoleDialog() = nullptr;
   ClassicReaderEnvironment().ChannelConversionDialog = nullptr;
 }
