@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 
 #include "BrevandImportForm.h"
-#include "FormatForms.h"
+#include "FileFormatForms.h"
 #include "PiezometerForm.h"
 #include "TestChoiceForms.h"
 
@@ -22,11 +22,11 @@
 namespace
 {
 
-class FormatForms : public SondrelWindowFixture
+class FileFormatForms : public SondrelWindowFixture
 {
 };
 
-TEST_F(FormatForms, EditPiezometersStoresTheEnteredPiezometer)
+TEST_F(FileFormatForms, EditPiezometersStoresTheEnteredPiezometer)
 {
   TSondrelMainWindow &window = Start();
   ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
@@ -55,7 +55,7 @@ TEST_F(FormatForms, EditPiezometersStoresTheEnteredPiezometer)
   EXPECT_DOUBLE_EQ(stored.FilterBottomLevel, 1.5);
 }
 
-TEST_F(FormatForms, ImportFromBrevandAsksBeforeReplacingThenShowsTheHoleDialog)
+TEST_F(FileFormatForms, ImportFromBrevandAsksBeforeReplacingThenShowsTheHoleDialog)
 {
   TSondrelMainWindow &window = Start();
   ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
@@ -88,7 +88,7 @@ TEST_F(FormatForms, ImportFromBrevandAsksBeforeReplacingThenShowsTheHoleDialog)
   EXPECT_DOUBLE_EQ(test.GetHeaderField(204)->NativeValue(), 12); // the ticked Z copied
 }
 
-TEST_F(FormatForms, OpeningAnAGSFileShowsTheHoleChoice)
+TEST_F(FileFormatForms, OpeningAnAGSFileShowsTheHoleChoice)
 {
   // The forms the program's start installs before its window.
   InstallFormatForms();
