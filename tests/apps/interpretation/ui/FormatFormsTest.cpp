@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 
 #include "BrevandImportForm.h"
-#include "FileFormatForms.h"
+#include "FormatForms.h"
 #include "PiezometerForm.h"
 #include "TestChoiceForms.h"
 
