@@ -1,5 +1,6 @@
 // A 100,000-row delimited text file (depth and four channels) through the CSV reader with the
 // stored layout, against a bare std::from_chars loop over the same numbers in the same run.
+#include "BenchCsvFile.h"
 #include "CPT_CFG.h"
 #include "CSVTextFile.h"
 #include "DaneSondowania.h"
@@ -26,24 +27,9 @@ struct CsvFile {
     context.ChannelsSettings = &cfg.ChannelsSettings;
     SetGlobalTestRecordContext(&context);
     GlobalCFG = &cfg;
-    layout.Separator = u';';
-    layout.DecimalSeparator = u'.';
-    layout.SkipFirst = 1;
-    layout.SetColCount(5);
-    for (int i = 0; i < 5; ++i)
-      layout.Columns[size_t(i)] = {i == 4 ? 6 : i, 0};
+    SetBenchCsvLayout(layout);
     path = dir.filePath("big.csv");
-    QByteArray text = "depth;qc;fs;u2;incl\r\n";
-    char line[128];
-    for (int i = 0; i < kCsvRows; ++i) {
-      const int n =
-          std::snprintf(line, sizeof line, "%.3f;%.3f;%.4f;%.4f;%.2f\r\n", 0.02 * (i + 1),
-                        5 + (i % 97) * 0.131, 0.01 + (i % 13) * 0.003, 0.1 + (i % 31) * 0.01, (i % 7) * 0.1);
-      text.append(line, n);
-    }
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text);
+    WriteBenchCsvFile(path, kCsvRows);
   }
   QTemporaryDir dir;
   TCPT_CFG cfg;

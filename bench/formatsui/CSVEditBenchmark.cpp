@@ -2,6 +2,8 @@
 // reader of the same file with the same layout in the same run.
 #include "CSVEditForm.h"
 
+#include "BenchCsvFile.h"
+#include "OffscreenApplication.h"
 #include "CPT_CFG.h"
 #include "CSVTextFile.h"
 #include "DaneSondowania.h"
@@ -25,37 +27,16 @@ constexpr int kCsvRows = 100000;
 struct Fixture {
   Fixture()
   {
-    static int argc = 1;
-    static char name[] = "Sondrel";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance())
-      new QApplication(argc, argv);
+    StartOffscreenApplication<QApplication>("Sondrel");
     ui::setCurrent(&answers);
     qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
     StartCPTProgram(QStringLiteral("/opt/suite/Sondrel"));
     if (!CSVSettings)
       CSVSettings = std::make_unique<TCSVSettings>();
     TCSVSettings &layout = *CSVSettings;
-    layout.Separator = u';';
-    layout.DecimalSeparator = u'.';
-    layout.SkipFirst = 1;
-    layout.SkipLast = 0;
-    layout.SetColCount(5);
-    for (int i = 0; i < 5; ++i)
-      layout.Columns[size_t(i)] = {i == 4 ? 6 : i, 0};
+    SetBenchCsvLayout(layout);
     path = dir.filePath("big.csv");
-    QByteArray text = "depth;qc;fs;u2;incl\r\n";
-    char line[128];
-    for (int i = 0; i < kCsvRows; ++i) {
-      const int n =
-          std::snprintf(line, sizeof line, "%.3f;%.3f;%.4f;%.4f;%.2f\r\n", 0.02 * (i + 1),
-                        5 + (i % 97) * 0.131, 0.01 + (i % 13) * 0.003, 0.1 + (i % 31) * 0.01, (i % 7) * 0.1);
-      text.append(line, n);
-    }
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text);
+    WriteBenchCsvFile(path, kCsvRows);
   }
   QTemporaryDir dir;
   ui::ScriptedInteraction answers;
