@@ -85,6 +85,9 @@ QWidget *TfrmGraphLayout::createWindowBox(int window)
       grid->addWidget(new QLabel(caption, box));
       auto *combo = new QComboBox(box);
       combo->setObjectName(name.arg(window).arg(r));
+      // Long channel names would widen the five windows past a screen; the list shows them whole.
+      combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      combo->setMinimumContentsLength(16);
       grid->addWidget(combo);
       return combo;
     };

@@ -250,3 +250,14 @@ TEST_F(GraphLayout, AdvancedButtonRunsWhatItIsGiven)
 }
 
 } // namespace
+
+// Five windows of channel names as long as the program's own still fit a 1280-pixel screen.
+TEST_F(GraphLayout, FiveWindowsOfLongChannelNamesFitAScreen)
+{
+  bool fits = false;
+  EXPECT_FALSE(Edit([&](TfrmGraphLayout &dialog) {
+    fits = dialog.sizeHint().width() <= 1280;
+    dialog.reject();
+  }));
+  EXPECT_TRUE(fits);
+}
