@@ -13,6 +13,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The IFC tests judge their files with web-ifc under Node.
+command -v node >/dev/null 2>&1 || missing+=(nodejs npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   SUDO=""
@@ -21,11 +23,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The IFC tests judge their files with web-ifc under Node, pinned by tests/db/ifc/package-lock.json.
-if ! command -v node >/dev/null 2>&1; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends nodejs npm
+# The IFC tests' packages, pinned by the lock file; installed again only when it changed.
+ifc="$(dirname "$0")/../tests/db/ifc"
+if [ ! "$ifc/node_modules/.package-lock.json" -nt "$ifc/package-lock.json" ]; then
+  (cd "$ifc" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-(cd "$(dirname "$0")/../tests/db/ifc" && npm ci --no-audit --no-fund --loglevel=error)
