@@ -602,10 +602,18 @@ double TDaneSondowania::GetDepthValue(TJednostka DUnit, double V) const
 
 double TDaneSondowania::MaxDepth() const
 {
-  double result = Count() > 0 ? Glebokosc()->Get(Count() - 1) : 0.0;
+  // The deepest depth that is a number: a missing last reading (a cut file, a hand edit) must
+  // neither end the test early nor pass on a NaN. NaN only when readings exist and none has one.
+  double result = Count() > 0 ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+  const TKanal *depth = Glebokosc();
+  for (int i = 0; depth && i < Count(); ++i) {
+    const double value = depth->Get(i);
+    if (std::isfinite(value) && !(value <= result))
+      result = value;
+  }
   if (DMTTest) {
     const double dmt = DMTTest->MaxDepth();
-    if (!std::isnan(dmt) && (std::isnan(result) || dmt > result))
+    if (std::isfinite(dmt) && !(dmt <= result))
       result = dmt;
   }
   return result;

@@ -8,7 +8,6 @@
 
 #include <climits>
 #include <cmath>
-#include <limits>
 
 const QString PageLayoutImpossibleMessage = QStringLiteral(
     "The pages cannot be laid out: the depth scale, the depth range per page, the graph height "
@@ -17,25 +16,6 @@ const QString PageLayoutImpossibleMessage = QStringLiteral(
 namespace
 {
 constexpr int kNotReported = INT_MIN;
-
-// The pages end at the deepest depth that is a number: a missing last reading (a cut file, a
-// hand edit) must neither end the log early nor reach a cast as NaN. NaN when there is none.
-double deepestDepth(const TDaneSondowania &test)
-{
-  double deepest = std::numeric_limits<double>::quiet_NaN();
-  const TKanal *depth = test.Glebokosc();
-  for (int i = 0; depth && i < test.Count(); ++i) {
-    const double value = depth->Get(i);
-    if (std::isfinite(value) && !(value <= deepest))
-      deepest = value;
-  }
-  if (test.DMTTest) {
-    const double dmt = test.DMTTest->MaxDepth();
-    if (std::isfinite(dmt) && !(dmt <= deepest))
-      deepest = dmt;
-  }
-  return deepest;
-}
 } // namespace
 
 void SetPreviewPaperSize(TPreviewDevice &device, TPaperList &papers, const TCPT_CFG &cfg, int paperID)
@@ -191,7 +171,8 @@ bool TPageLayoutCalculator::Calculate(TPageLayout &layout, TCPT_CFG &cfg, const 
     layout.GraphHeight -= bottomRows * cfg.SeriesDescHeight;
 
   layout.StartDepth = test && test->OverwriteTopLevel ? test->TopLevel : 0.0;
-  layout.EndDepth = test ? deepestDepth(*test) : 0.0;
+  // The test's deepest depth that is a number; without one there is nothing to lay out.
+  layout.EndDepth = test ? test->MaxDepth() : 0.0;
   if (std::isnan(layout.EndDepth))
     layout.EndDepth = layout.StartDepth;
 

@@ -310,6 +310,12 @@ TEST_F(TestRecordFixture, ValidityAndMaxDepth)
   EXPECT_TRUE(test.IsValid());
   fillDepths(test, {0.5, 7.25});
   EXPECT_DOUBLE_EQ(test.MaxDepth(), 7.25);
+  // A missing last depth leaves the deepest depth that is a number; none at all gives NaN.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  fillDepths(test, {0.5, 7.25, nan});
+  EXPECT_DOUBLE_EQ(test.MaxDepth(), 7.25);
+  fillDepths(test, {nan, nan});
+  EXPECT_TRUE(std::isnan(test.MaxDepth()));
 }
 
 // Soil class channel -----------------------------------------------------------------------------
