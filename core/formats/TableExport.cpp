@@ -208,11 +208,15 @@ TTestTableExport::TTestTableExport(const TDaneSondowania *test) : FDane(test)
               {QStringLiteral("Classification"), secClassification},
               {QStringLiteral("Dissipation"), secDissipation}};
   SeparatorItem = CSVSeparatorIndex(CSVSettings ? CSVSettings->CSVExportSeparator : QChar(u','));
-  const TFavoriteList *favourites = GlobalFavoriteHeaderFields;
-  if (!favourites && test && test->CFG)
-    favourites = test->CFG->FavoriteHeaderFields;
-  if (favourites)
+  if (const TFavoriteList *favourites = FavouriteHeaderFields())
     HeaderFields = favourites->Items();
+}
+
+TFavoriteList *TTestTableExport::FavouriteHeaderFields() const
+{
+  if (GlobalFavoriteHeaderFields)
+    return GlobalFavoriteHeaderFields;
+  return FDane && FDane->CFG ? FDane->CFG->FavoriteHeaderFields : nullptr;
 }
 
 void TTestTableExport::SetAvailableItems()

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TDaneSondowania;
+class TFavoriteList;
 
 enum TTableFileType { tftCSV = 0, tftExcel = 1, tftHTML = 2 };
 
@@ -97,6 +98,8 @@ public:
   int SeparatorItem = -1; // index into CSVSeparatorItems(); -1 none selected
   std::vector<TSectionItem> Sections;
   TExportTable Table;
+  // The list the header section's fields come from: the program's, else the test's settings'.
+  TFavoriteList *FavouriteHeaderFields() const;
   // The favourite header fields shown in the header section; the program's list unless set.
   std::vector<int> HeaderFields;
 };

@@ -3,7 +3,6 @@
 #include "CPTHeaderDialogs.h"
 #include "DaneSondowania.h"
 #include "FormControls.h"
-#include "GlobalObjects.h"
 #include "ImportExportSettings.h"
 #include "UserInteraction.h"
 
@@ -55,7 +54,7 @@ TfrmCSVOut::TfrmCSVOut(TTestTableExport &exporter, QWidget *parent) : QDialog(pa
   side->addLayout(sections);
   auto *favourites = new QPushButton(QStringLiteral("Select header elements"), this);
   favourites->setObjectName(QStringLiteral("btnSelectHeaderElements"));
-  favourites->setEnabled(m_exporter.FDane && m_exporter.FDane->Header && favouriteList());
+  favourites->setEnabled(m_exporter.FDane && m_exporter.FDane->Header && m_exporter.FavouriteHeaderFields());
   connect(favourites, &QPushButton::clicked, this, [this] { btnSelectHeaderElementsClick(); });
   side->addWidget(favourites);
   auto *options = new QFormLayout;
@@ -205,18 +204,9 @@ void UseTableExportDialog(QWidget *parent)
   };
 }
 
-// The list the exporter takes its header fields from: the program's, else the test's settings'.
-TFavoriteList *TfrmCSVOut::favouriteList() const
-{
-  if (GlobalFavoriteHeaderFields)
-    return GlobalFavoriteHeaderFields;
-  const TDaneSondowania *test = m_exporter.FDane;
-  return test && test->CFG ? test->CFG->FavoriteHeaderFields : nullptr;
-}
-
 void TfrmCSVOut::btnSelectHeaderElementsClick()
 {
-  TFavoriteList *favourites = favouriteList();
+  TFavoriteList *favourites = m_exporter.FavouriteHeaderFields();
   // The dialog only ticks field IDs into the favourite list; the header itself is not changed.
   auto *header = const_cast<TCPTHeader *>(m_exporter.FDane->Header.get());
   if (!favourites || !SelectHeaderFavorites(header, favourites, this))

@@ -9,7 +9,6 @@ class QComboBox;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
-class TFavoriteList;
 
 class TfrmCSVOut : public QDialog
 {
@@ -23,7 +22,6 @@ public:
   void btnUpDownDownClick() { move(+1); }
 
 private:
-  TFavoriteList *favouriteList() const;
   void fillSections();
   void showTable();
   void move(int delta);
