@@ -3,16 +3,20 @@
 #include "SondrelMainWindow.h"
 
 #include "AppendPredrillingDialogs.h"
+#include "ChannelDefinitionDialogs.h"
 #include "ChannelEditorDialogs.h"
 #include "ChannelShiftDialogs.h"
 #include "CommonHeaderDialog.h"
 #include "DMTTestDialog.h"
 #include "GroundwaterDialogs.h"
+#include "HeaderValueDialogs.h"
 #include "RangeDialogs.h"
 #include "SmoothingDialogs.h"
 #include "TransitionZonesDialog.h"
 
+#include "CPT_CFG.h"
 #include "DaneSondowania.h"
+#include "GlobalObjects.h"
 #include "FileActions.h"
 #include "Predrilling.h"
 
@@ -59,5 +63,24 @@ void TSondrelMainWindow::createDataForms()
   bindAction(QStringLiteral("macroM7"), [this] { EditCommonHeaderValues(this); });
   // The first-layer unit weight is asked through its own form wherever the program needs it.
   FirstLayerDensityInput() = AskValueWithForm;
-  connect(this, &QObject::destroyed, [] { FirstLayerDensityInput() = nullptr; });
+  // New parameters and header elements come from the forms that own them.
+  DefineNewParameterHook() = [](int unitGroup) {
+    const TCPTChannelSettings *channel =
+        GlobalCFG ? DefineNewParameter(&GlobalCFG->ChannelsSettings, unitGroup) : nullptr;
+    return channel ? channel->Number : 0;
+  };
+  AddHeaderFieldsHook() = [this](const TDaneSondowania &, std::vector<int> &fieldIDs) {
+    TFavoriteList list;
+    for (int id : fieldIDs)
+      list.Add(id);
+    if (!AddHeaderFields(&list, this))
+      return false;
+    fieldIDs = list.Items();
+    return true;
+  };
+  connect(this, &QObject::destroyed, [] {
+    FirstLayerDensityInput() = nullptr;
+    DefineNewParameterHook() = nullptr;
+    AddHeaderFieldsHook() = nullptr;
+  });
 }

@@ -16,6 +16,8 @@
 
 #include "DaneSondowania.h"
 #include "EvalSettings.h"
+#include "ChannelShiftDialogs.h"
+#include "CommonHeaderDialog.h"
 #include "EvaluationDialogs.h"
 #include "SoilBar.h"
 #include "ListaKlasyfikacji.h"
@@ -206,6 +208,18 @@ TEST_F(InterpretationForms, OnlineSettingsRefuseWithoutU2DensityOrParameters)
   EXPECT_DOUBLE_EQ(OnlineSettings().FirstLayerDensity, 17);
   EXPECT_EQ(OnlineSettings().U2Mode, 1);
   OnlineSettings() = before;
+}
+
+// The data forms define new parameters and add header elements through the forms that own them,
+// for as long as the window lives.
+TEST_F(InterpretationForms, DataFormsReachTheParameterAndHeaderForms)
+{
+  Start();
+  EXPECT_TRUE(DefineNewParameterHook());
+  EXPECT_TRUE(AddHeaderFieldsHook());
+  program.reset();
+  EXPECT_FALSE(DefineNewParameterHook());
+  EXPECT_FALSE(AddHeaderFieldsHook());
 }
 
 } // namespace
