@@ -1,10 +1,10 @@
 // The profile check of 10,000 shuffled layers beside a std::stable_sort of the same depth pairs with
 // one neighbour pass, and the hole file of 200 layers with 10 properties each beside the same
 // elements written directly with the XML DOM. Compare the pairs of one run.
+#include "../PairedTiming.h"
 #include "Dictionaries.h"
 #include "Hole.h"
 #include "HoleExportSettings.h"
-#include "../PairedTiming.h"
 #include "PropertyDefinitions.h"
 #include "SoilStandards.h"
 #include "XmlDom.h"
