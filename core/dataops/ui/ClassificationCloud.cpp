@@ -145,14 +145,14 @@ protected:
       p.fillRect(QRect(c.left(), y0, c.width(), std::max(1, y1 - y0)), bar.Color);
       top += bar.Height;
     }
-    const double factor = depthInFeet() ? 1 / 0.3048 : 1.0;
+    // The bands lie on the depth axis, beside the column.
     for (const TColorBand &band : m_cloud->Bands()) {
       if (!std::isfinite(band.DepthFrom) || !std::isfinite(band.DepthTo))
         continue;
       QColor color = band.Color.isValid() ? band.Color : QColor(Qt::gray);
       color.setAlpha(230);
-      const int y0 = YOf(band.DepthFrom * factor), y1 = YOf(band.DepthTo * factor);
-      p.fillRect(QRect(0, y0, width(), std::max(1, y1 - y0)), color);
+      const int y0 = YOf(band.DepthFrom * factor()), y1 = YOf(band.DepthTo * factor());
+      p.fillRect(QRect(0, y0, kAxisWidth, std::max(1, y1 - y0)), color);
     }
     p.setPen(Qt::black);
     p.drawRect(c.adjusted(0, 0, -1, -1));
@@ -163,29 +163,68 @@ protected:
       p.drawLine(0, YOf(*Cursor), width(), YOf(*Cursor));
     }
   }
+  // A press on a band of the axis: Ctrl opens its dialog, else its nearer end or the whole band is
+  // dragged. A press on the column moves the cursor.
   void mousePressEvent(QMouseEvent *event) override
   {
-    if (event->modifiers() & Qt::ControlModifier) {
-      const double factor = depthInFeet() ? 1 / 0.3048 : 1.0;
-      const double depth = DepthAt(int(event->position().y()));
-      for (int i = 0; i < int(m_cloud->Bands().size()); ++i) {
-        const TColorBand &band = m_cloud->Bands()[size_t(i)];
-        if (band.DepthFrom * factor <= depth && depth <= band.DepthTo * factor) {
-          m_cloud->EditBand(i);
-          return;
-        }
-      }
+    const int y = int(event->position().y());
+    const int band = event->position().x() < kAxisWidth ? bandAt(y) : -1;
+    if (band >= 0 && (event->modifiers() & Qt::ControlModifier)) {
+      m_cloud->EditBand(band);
+      return;
+    }
+    if (band >= 0) {
+      const TColorBand &b = m_cloud->Bands()[size_t(band)];
+      m_drag = band;
+      m_dragStart = DepthAt(y) / factor();
+      m_dragFrom = b.DepthFrom;
+      m_dragTo = b.DepthTo;
+      m_dragEnd = std::abs(y - YOf(b.DepthFrom * factor())) <= 3 ? 1 : (std::abs(y - YOf(b.DepthTo * factor())) <= 3 ? 2 : 0);
       return;
     }
     moveCursor(event);
   }
   void mouseMoveEvent(QMouseEvent *event) override
   {
-    if (event->buttons() & Qt::LeftButton)
+    if (!(event->buttons() & Qt::LeftButton))
+      return;
+    if (m_drag < 0 || m_drag >= int(m_cloud->Bands().size())) {
       moveCursor(event);
+      return;
+    }
+    TColorBand &band = m_cloud->Bands()[size_t(m_drag)];
+    const double shift = DepthAt(int(event->position().y())) / factor() - m_dragStart;
+    if (m_dragEnd != 2)
+      band.DepthFrom = m_dragFrom + shift;
+    if (m_dragEnd != 1)
+      band.DepthTo = m_dragTo + shift;
+    if (band.DepthFrom > band.DepthTo)
+      std::swap(band.DepthFrom, band.DepthTo);
+    update();
+  }
+  void mouseReleaseEvent(QMouseEvent *) override
+  {
+    if (m_drag >= 0)
+      m_cloud->BandsChanged();
+    m_drag = -1;
   }
 
 private:
+  static constexpr int kAxisWidth = 40;
+  static double factor() { return depthInFeet() ? 1 / 0.3048 : 1.0; }
+  int bandAt(int y) const
+  {
+    const double depth = DepthAt(y) / factor();
+    const auto &bands = m_cloud->Bands();
+    for (int i = 0; i < int(bands.size()); ++i)
+      if (bands[size_t(i)].DepthFrom - 3 * Total() / std::max(1, Column().height()) / factor() <= depth &&
+          depth <= bands[size_t(i)].DepthTo + 3 * Total() / std::max(1, Column().height()) / factor())
+        return i;
+    return -1;
+  }
+  int m_drag = -1;
+  int m_dragEnd = 0; // 0 the whole band, 1 its start, 2 its end
+  double m_dragStart = 0, m_dragFrom = 0, m_dragTo = 0;
   void moveCursor(QMouseEvent *event)
   {
     if (CursorMoved)
@@ -203,6 +242,7 @@ public:
   {
     setObjectName(QStringLiteral("chClass"));
     setMinimumSize(420, 360);
+    setMouseTracking(true);
   }
   int PointSize = 4;
   bool ShowBorder = true;
@@ -267,6 +307,8 @@ protected:
         p.drawLine(QPointF(at->x(), area.top()), QPointF(at->x(), area.bottom()));
       }
   }
+  // The cross-hair follows the mouse and snaps to the nearest point; a press puts it there too.
+  void mouseMoveEvent(QMouseEvent *event) override { mousePressEvent(event); }
   void mousePressEvent(QMouseEvent *event) override
   {
     int best = -1;
@@ -520,6 +562,11 @@ void TfrmClassCloud::selectPoint(int index)
 void TfrmClassCloud::AddBand(const TColorBand &band)
 {
   m_bands.push_back(band);
+  setClass();
+}
+
+void TfrmClassCloud::BandsChanged()
+{
   setClass();
 }
 

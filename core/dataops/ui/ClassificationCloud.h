@@ -50,6 +50,8 @@ public:
 
   // Ctrl+click on a band of the depth column: the band dialog for that band.
   void EditBand(int index);
+  // A band was dragged or resized on the depth column: plot again.
+  void BandsChanged();
 
 protected:
   void closeEvent(QCloseEvent *event) override;

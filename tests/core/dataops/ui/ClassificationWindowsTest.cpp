@@ -14,7 +14,9 @@
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -180,6 +182,38 @@ TEST_F(ClassificationWindows, CloudCursorFollowsDepthAndEscapeWritesItsSettings)
   EXPECT_EQ(ini.readInteger(u"ClassificationCloud", u"StartColor", 0), 65535);
   EXPECT_EQ(ini.readInteger(u"ClassificationCloud", u"EndColor", 0), 16711680);
   EXPECT_TRUE(ini.readBool(u"ClassificationCloud", u"ShowPointBorder", false));
+}
+
+// A mouse event on the widget at the depth's height of the depth column (x from its left).
+void sendMouse(QWidget *chart, QEvent::Type type, int x, double depth, double total)
+{
+  const double y = 10 + depth / total * (chart->height() - 20);
+  QMouseEvent event(type, QPointF(x, y), chart->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(chart, &event);
+}
+
+TEST_F(ClassificationWindows, DraggingABandOnTheDepthAxisMovesItAndReplots)
+{
+  QPointer<TfrmClassCloud> cloud = ShowClassificationCloud(current());
+  Child<QCheckBox>(*cloud, "cbColorBands")->setChecked(true);
+  cloud->AddBand({0.9, 1.1, QColor(Qt::red)});
+  ASSERT_EQ(cloud->Points().back().Index, 1); // 1.0 m is banded
+  QWidget *chart = Child<QWidget>(*cloud, "chDepth");
+  // The column shows 2.5 m in all; the band is dragged by its middle 1 m down.
+  sendMouse(chart, QEvent::MouseButtonPress, 20, 1.0, 2.5);
+  sendMouse(chart, QEvent::MouseMove, 20, 2.0, 2.5);
+  sendMouse(chart, QEvent::MouseButtonRelease, 20, 2.0, 2.5);
+  ASSERT_EQ(cloud->Bands().size(), 1u);
+  EXPECT_NEAR(cloud->Bands()[0].DepthFrom, 1.9, 0.02);
+  EXPECT_NEAR(cloud->Bands()[0].DepthTo, 2.1, 0.02);
+  EXPECT_EQ(cloud->Points().back().Index, 3); // now 2.0 m is
+  EXPECT_EQ(cloud->Points().back().Color, QColor(Qt::red));
+  // A press on the column itself moves the cursor.
+  sendMouse(chart, QEvent::MouseButtonPress, chart->width() - 20, 0.5, 2.5);
+  sendMouse(chart, QEvent::MouseButtonRelease, chart->width() - 20, 0.5, 2.5);
+  EXPECT_EQ(cloud->Points()[size_t(cloud->CursorPoint())].Index, 0);
+  cloud->close();
 }
 
 TEST_F(ClassificationWindows, NewGroupRefusesEmptyAndKnownNamesAndTakesTheTest)

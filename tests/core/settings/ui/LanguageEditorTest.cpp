@@ -64,18 +64,18 @@ TEST_F(LanguageEditor, NewLanguageTakesTheFirstFreeNumberedFileAndShowsDefaults)
   EXPECT_EQ(form.Languages()->currentItem()->text(), "Polski");
   EXPECT_EQ(form.Language()->LanguageName, "Polski");
 
-  // The first section shows its default texts; Save stores them as the translations.
+  // The first section shows its default texts; Save writes what was typed over one of them.
   ASSERT_GT(form.Grid()->rowCount(), 0);
   EXPECT_EQ(form.Grid()->item(0, 1)->text(), form.Grid()->item(0, 0)->text());
-  const QByteArray before = [&] {
-    QFile f(created);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-  }();
+  const int id = form.Language()->Get(0)->Get(0)->Get(0)->ID;
+  form.Grid()->item(0, 1)->setText("Nazwa");
   form.Save();
-  QFile after(created);
-  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-  EXPECT_GT(after.readAll().size(), before.size());
+  EXPECT_FALSE(form.Language()->Changed());
+  TCPT_Language reread;
+  reread.FileName = created;
+  ASSERT_TRUE(reread.ReadFromXML());
+  EXPECT_EQ(reread.LanguageName, "Polski");
+  EXPECT_EQ(reread.GetItem(id)->Translated(), "Nazwa");
 }
 
 TEST_F(LanguageEditor, RefusesTheReservedNameAndNamesThatLeaveTheFolder)
