@@ -75,7 +75,8 @@ std::vector<TCloudPoint> CloudPoints(const TDaneSondowania &test, const TClassif
     return nullptr;
   };
   const auto add = [&](int i, const QColor &color) {
-    points.push_back({displayDepth(depth->Get(i), feet), chartValue(horizontal, i), chartValue(vertical, i), i, color});
+    points.push_back(
+        {displayDepth(depth->Get(i), feet), chartValue(horizontal, i), chartValue(vertical, i), i, color});
   };
   points.reserve(size_t(n));
   for (int i = 0; i < n; ++i)

@@ -21,7 +21,7 @@ struct TColorBand {
 };
 
 struct TCloudPoint {
-  double Depth = 0; // display unit
+  double Depth = 0;    // display unit
   double X = 0, Y = 0; // NaN: an empty point
   int Index = 0;       // the reading
   QColor Color;
@@ -50,9 +50,9 @@ int NearestCloudPoint(const std::vector<TCloudPoint> &points, double depth);
 
 // The window's settings, section "ClassificationCloud" of the program INI file.
 struct TCloudWindowSettings {
-  int StartColor = 65535;    // yellow
-  int EndColor = 16711680;   // blue
-  int PointSize = 4;         // 1..100
+  int StartColor = 65535;  // yellow
+  int EndColor = 16711680; // blue
+  int PointSize = 4;       // 1..100
   bool ShowPointBorder = true;
   static TCloudWindowSettings Read(const IniFile &ini);
   void Write(IniFile &ini) const;

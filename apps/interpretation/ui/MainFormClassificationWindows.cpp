@@ -21,7 +21,9 @@
 
 void TSondrelMainWindow::createClassificationWindows()
 {
-  const auto currentTest = [this]() -> TDaneSondowania * { return m_shell.TestOpen() ? &m_shell.Test() : nullptr; };
+  const auto currentTest = [this]() -> TDaneSondowania * {
+    return m_shell.TestOpen() ? &m_shell.Test() : nullptr;
+  };
   // The open windows, found by name: a window closed but not yet freed no longer counts.
   const auto openWindow = [this](const QString &name) -> QDialog * {
     for (QDialog *dialog : findChildren<QDialog *>(name, Qt::FindDirectChildrenOnly))
@@ -29,8 +31,12 @@ void TSondrelMainWindow::createClassificationWindows()
         return dialog;
     return nullptr;
   };
-  const auto cloud = [openWindow] { return dynamic_cast<TfrmClassCloud *>(openWindow(QStringLiteral("frmClassCloud"))); };
-  const auto trace = [openWindow] { return dynamic_cast<TfrmTraceClass *>(openWindow(QStringLiteral("frmTraceClass"))); };
+  const auto cloud = [openWindow] {
+    return dynamic_cast<TfrmClassCloud *>(openWindow(QStringLiteral("frmClassCloud")));
+  };
+  const auto trace = [openWindow] {
+    return dynamic_cast<TfrmTraceClass *>(openWindow(QStringLiteral("frmTraceClass")));
+  };
 
   bindAction(QStringLiteral("graphClassCloud"), [this, currentTest, cloud] {
     if (TfrmClassCloud *open = cloud()) {
@@ -104,6 +110,16 @@ void TSondrelMainWindow::createClassificationWindows()
   m_shell.Hooks.TestOpened = [previousOpened, cloud, trace] {
     if (previousOpened)
       previousOpened();
+    if (TfrmClassCloud *open = cloud())
+      open->Replot();
+    if (TfrmTraceClass *open = trace())
+      open->ClearMark();
+  };
+  // A test read by the live link comes through the last step of every load.
+  const auto previousSetUp = m_shell.Hooks.SetUpGraphs;
+  m_shell.Hooks.SetUpGraphs = [previousSetUp, cloud, trace] {
+    if (previousSetUp)
+      previousSetUp();
     if (TfrmClassCloud *open = cloud())
       open->Replot();
     if (TfrmTraceClass *open = trace())

@@ -1,8 +1,9 @@
 #include "ClassificationCloud.h"
 
+#include "CPT_CFG.h"
+#include "CPT_Language.h"
 #include "Classification.h"
 #include "CloudGroups.h"
-#include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "DataOpsSupport.h"
 #include "FontElement.h"
@@ -13,7 +14,6 @@
 #include "SharedTypes.h"
 #include "SoilBar.h"
 #include "TestHeader.h"
-#include "CPT_Language.h"
 #include "UserInteraction.h"
 
 #include <QApplication>
@@ -179,7 +179,9 @@ protected:
       m_dragStart = DepthAt(y) / factor();
       m_dragFrom = b.DepthFrom;
       m_dragTo = b.DepthTo;
-      m_dragEnd = std::abs(y - YOf(b.DepthFrom * factor())) <= 3 ? 1 : (std::abs(y - YOf(b.DepthTo * factor())) <= 3 ? 2 : 0);
+      m_dragEnd = std::abs(y - YOf(b.DepthFrom * factor())) <= 3
+                      ? 1
+                      : (std::abs(y - YOf(b.DepthTo * factor())) <= 3 ? 2 : 0);
       return;
     }
     moveCursor(event);
@@ -283,7 +285,8 @@ protected:
                  QString::number(m->HorizRangeMax()));
       p.drawText(QRect(0, area.top(), 50, 14), Qt::AlignRight, QString::number(m->VertRangeMax()));
       p.drawText(QRect(0, area.bottom() - 14, 50, 14), Qt::AlignRight, QString::number(m->VertRangeMin()));
-      p.drawText(QRect(area.left(), area.bottom() + 18, area.width(), 16), Qt::AlignHCenter, m_horizontalCaption);
+      p.drawText(QRect(area.left(), area.bottom() + 18, area.width(), 16), Qt::AlignHCenter,
+                 m_horizontalCaption);
       p.save();
       p.translate(12, area.center().y());
       p.rotate(-90);
@@ -474,8 +477,9 @@ void TfrmClassCloud::setClass()
 {
   TDaneSondowania *test = m_currentTest ? m_currentTest() : nullptr;
   const QVariant number = m_cbClassification->currentData();
-  m_method = number.isValid() && ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(number.toInt())
-                                                   : nullptr;
+  m_method = number.isValid() && ListaKlasyfikacji
+                 ? ListaKlasyfikacji->GetClassificationByNumber(number.toInt())
+                 : nullptr;
   const bool feet = depthInFeet();
   m_points.clear();
   m_bars.clear();
@@ -531,8 +535,8 @@ void TfrmClassCloud::updateLabels()
   };
   m_lbXValue->setText(valueText(m_method->HorizCh(), point.X));
   m_lbYValue->setText(valueText(m_method->VertCh(), point.Y));
-  m_lbDepth->setText(QStringLiteral("Depth = %1 %2").arg(QString::number(m_cursorDepth.value_or(point.Depth), 'f', 2),
-                                                          depthUnit()));
+  m_lbDepth->setText(QStringLiteral("Depth = %1 %2")
+                         .arg(QString::number(m_cursorDepth.value_or(point.Depth), 'f', 2), depthUnit()));
 }
 
 void TfrmClassCloud::SetCursorDepth(double depth)
@@ -584,11 +588,16 @@ void TfrmClassCloud::EditBand(int index)
 
 void TfrmClassCloud::chooseColor(bool start)
 {
-  QColor &color = start ? m_start : m_end;
-  const QColor chosen = QColorDialog::getColor(color, this, {}, QColorDialog::DontUseNativeDialog);
-  if (!chosen.isValid())
-    return;
-  color = chosen;
+  const QColor chosen =
+      QColorDialog::getColor(start ? m_start : m_end, this, {}, QColorDialog::DontUseNativeDialog);
+  if (chosen.isValid())
+    SetColors(start ? chosen : m_start, start ? m_end : chosen);
+}
+
+void TfrmClassCloud::SetColors(const QColor &start, const QColor &end)
+{
+  m_start = start;
+  m_end = end;
   setClass();
 }
 
@@ -637,8 +646,8 @@ QImage TfrmClassCloud::CopyImage() const
   column += 40;
   const QSize depthSize = m_chDepth->size(), classSize = m_chClass->size();
   const int chartsWidth = depthSize.width() + classSize.width();
-  const int height = std::max({depthSize.height(), classSize.height(),
-                               40 + (m_lbSoilList->count() + 12) * boldMetrics.height()});
+  const int height = std::max(
+      {depthSize.height(), classSize.height(), 40 + (m_lbSoilList->count() + 12) * boldMetrics.height()});
   QImage image(chartsWidth + column, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
@@ -653,7 +662,8 @@ QImage TfrmClassCloud::CopyImage() const
     p.drawText(x, y, text);
   };
   line(languageText(100, QStringLiteral("Test name")) + QLatin1Char(' ') + headerValue(test, 100), bold);
-  line(languageText(115, QStringLiteral("Investigation start date")) + QLatin1Char(' ') + headerValue(test, 115),
+  line(languageText(115, QStringLiteral("Investigation start date")) + QLatin1Char(' ') +
+           headerValue(test, 115),
        bold);
   line(QString(), bold);
   line(title, bold);
@@ -692,7 +702,8 @@ void TfrmClassCloud::groupChosen()
     QString name;
     for (;;) {
       name.clear();
-      if (!ui::current().inputText(QStringLiteral("Create group"), QStringLiteral("Enter nwe group name:"), name)) {
+      if (!ui::current().inputText(QStringLiteral("Create group"), QStringLiteral("Enter nwe group name:"),
+                                   name)) {
         m_cbCloudGroups->setCurrentIndex(-1);
         m_btnAddToGroup->setEnabled(false);
         return;
@@ -731,7 +742,8 @@ void TfrmClassCloud::addToGroup()
   entry->FileName = test->FileName;
   // The whole test takes part until its ranges are narrowed.
   if (test->Count() > 0)
-    entry->Add(std::make_unique<TCloudRange>(test->Glebokosc()->Get(0), test->Glebokosc()->Get(test->Count() - 1)));
+    entry->Add(
+        std::make_unique<TCloudRange>(test->Glebokosc()->Get(0), test->Glebokosc()->Get(test->Count() - 1)));
   group->Add(std::move(entry));
   m_btnAddToGroup->setEnabled(false);
 }
@@ -751,13 +763,16 @@ namespace
 class TfrmBand : public QDialog
 {
 public:
-  TfrmBand(const TDaneSondowania *test, const TColorBand &band, QWidget *parent) : QDialog(parent), m_color(band.Color)
+  TfrmBand(const TDaneSondowania *test, const TColorBand &band, QWidget *parent)
+      : QDialog(parent), m_color(band.Color)
   {
     setObjectName(QStringLiteral("frmBand"));
     setWindowTitle(QStringLiteral("Define band"));
-    m_edDepthFrom = new QLineEdit(std::isfinite(band.DepthFrom) ? QString::number(band.DepthFrom) : QString(), this);
+    m_edDepthFrom =
+        new QLineEdit(std::isfinite(band.DepthFrom) ? QString::number(band.DepthFrom) : QString(), this);
     m_edDepthFrom->setObjectName(QStringLiteral("edDepthFrom"));
-    m_edDepthTo = new QLineEdit(std::isfinite(band.DepthTo) ? QString::number(band.DepthTo) : QString(), this);
+    m_edDepthTo =
+        new QLineEdit(std::isfinite(band.DepthTo) ? QString::number(band.DepthTo) : QString(), this);
     m_edDepthTo->setObjectName(QStringLiteral("edDepthTo"));
     m_cbBandColor = new QPushButton(QStringLiteral("Color"), this);
     m_cbBandColor->setObjectName(QStringLiteral("cbBandColor"));
@@ -769,8 +784,8 @@ public:
     for (int i = 0; bar && i < bar->Count(); ++i) {
       const TClassificationLayer *layer = bar->Get(i);
       m_cbLayers->addItem(QStringLiteral("From %1 [m] to %2 [m] - %3")
-                              .arg(QString::number(layer->Top, 'f', 2), QString::number(layer->Bottom(), 'f', 2),
-                                   layer->Opis),
+                              .arg(QString::number(layer->Top, 'f', 2),
+                                   QString::number(layer->Bottom(), 'f', 2), layer->Opis),
                           QPointF(layer->Top, layer->Bottom()));
     }
     m_cbLayers->setCurrentIndex(-1);
@@ -819,8 +834,8 @@ public:
 private:
   void showColor()
   {
-    m_cbBandColor->setStyleSheet(m_color.isValid() ? QStringLiteral("background-color: %1").arg(m_color.name())
-                                                   : QString());
+    m_cbBandColor->setStyleSheet(
+        m_color.isValid() ? QStringLiteral("background-color: %1").arg(m_color.name()) : QString());
   }
   QLineEdit *m_edDepthFrom;
   QLineEdit *m_edDepthTo;

@@ -42,6 +42,8 @@ public:
   const std::vector<TCloudBar> &Bars() const { return m_bars; }
   std::vector<TColorBand> &Bands() { return m_bands; }
   int CursorPoint() const { return m_cursorPoint; }
+  // The gradient's colours, as "Start color:" and "End color:" set them; plots again.
+  void SetColors(const QColor &start, const QColor &end);
   // Appends a band, as "Set bands" does after OK, and plots again.
   void AddBand(const TColorBand &band);
   // The picture "Copy to clipboard" puts on the clipboard.
@@ -92,7 +94,8 @@ private:
 };
 
 // Opens the window over the current test (modeless, always on top, freed on closing).
-TfrmClassCloud *ShowClassificationCloud(std::function<TDaneSondowania *()> currentTest, QWidget *parent = nullptr);
+TfrmClassCloud *ShowClassificationCloud(std::function<TDaneSondowania *()> currentTest,
+                                        QWidget *parent = nullptr);
 // "Define band": true on OK, the band then holding the depths and the colour.
 bool ShowColorBand(const TDaneSondowania *test, TColorBand &band, QWidget *parent = nullptr);
 // The picture of a classification chart ("METODA" + method number); null when there is none.

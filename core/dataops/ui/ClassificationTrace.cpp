@@ -3,8 +3,8 @@
 #include "ClassificationCloud.h"
 #include "ClassificationMethodsDialog.h"
 
-#include "Classification.h"
 #include "CPT_Language.h"
+#include "Classification.h"
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
 #include "HeaderField.h"
@@ -51,7 +51,10 @@ void paintMark(QPainter &p, QPoint point)
 class TTraceBox : public QWidget
 {
 public:
-  explicit TTraceBox(TfrmTraceClass *owner) : QWidget(owner), m_owner(owner) { setObjectName(QStringLiteral("Box")); }
+  explicit TTraceBox(TfrmTraceClass *owner) : QWidget(owner), m_owner(owner)
+  {
+    setObjectName(QStringLiteral("Box"));
+  }
 
 protected:
   void paintEvent(QPaintEvent *) override
@@ -120,8 +123,9 @@ TfrmTraceClass::TfrmTraceClass(std::function<TDaneSondowania *()> currentTest, Q
 void TfrmTraceClass::chooseClassification()
 {
   const QVariant number = m_cbClass->currentData();
-  m_method = number.isValid() && ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(number.toInt())
-                                                   : nullptr;
+  m_method = number.isValid() && ListaKlasyfikacji
+                 ? ListaKlasyfikacji->GetClassificationByNumber(number.toInt())
+                 : nullptr;
   m_lbSoils->clear();
   if (m_method)
     for (int i = 0; i < m_method->Soils().Count(); ++i)
@@ -174,8 +178,8 @@ QImage TfrmTraceClass::CopyImage(bool withSoils) const
   if (withSoils && m_method) {
     const QFontMetrics metrics(small);
     for (int n = 1; n < m_method->Soils().Count(); ++n)
-      soilsWidth = std::max(soilsWidth,
-                            metrics.horizontalAdvance(QStringLiteral("%1. %2").arg(n).arg(m_method->Soils().Get(n)->Name)));
+      soilsWidth = std::max(soilsWidth, metrics.horizontalAdvance(QStringLiteral("%1. %2").arg(n).arg(
+                                            m_method->Soils().Get(n)->Name)));
     width += soilsWidth + 20;
   }
   height += 40;
@@ -187,12 +191,14 @@ QImage TfrmTraceClass::CopyImage(bool withSoils) const
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(Qt::black);
   p.setFont(font);
-  const QString title = QStringLiteral("Classification by ") + (m_method ? m_method->ClassificationName() : QString());
+  const QString title =
+      QStringLiteral("Classification by ") + (m_method ? m_method->ClassificationName() : QString());
   p.drawText(QRect(0, 10, m_picture.width(), QFontMetrics(font).height()), Qt::AlignHCenter, title);
   if (withSoils && m_method) {
     p.setFont(small);
     for (int n = 1; n < m_method->Soils().Count(); ++n)
-      p.drawText(m_picture.width() + 10, n * 20 + 30, QStringLiteral("%1. %2").arg(n).arg(m_method->Soils().Get(n)->Name));
+      p.drawText(m_picture.width() + 10, n * 20 + 30,
+                 QStringLiteral("%1. %2").arg(n).arg(m_method->Soils().Get(n)->Name));
   }
   const auto footer = [&](int y, int fieldID, const QString &fallback) {
     p.setFont(small);
@@ -200,7 +206,8 @@ QImage TfrmTraceClass::CopyImage(bool withSoils) const
     p.drawText(20, y, caption);
     const THeaderField *field = test ? test->GetHeaderField(fieldID) : nullptr;
     p.setFont(font);
-    p.drawText(20 + QFontMetrics(small).horizontalAdvance(caption) + QFontMetrics(font).horizontalAdvance(QStringLiteral("  ")),
+    p.drawText(20 + QFontMetrics(small).horizontalAdvance(caption) +
+                   QFontMetrics(font).horizontalAdvance(QStringLiteral("  ")),
                y - 2, field ? field->AsString() : QString());
   };
   footer(m_picture.height() + 20, 100, QStringLiteral("Test name"));

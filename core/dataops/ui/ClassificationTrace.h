@@ -49,4 +49,5 @@ private:
 };
 
 // Opens the window (modeless, always on top, freed on closing) at the bottom-right of the screen.
-TfrmTraceClass *ShowClassificationTrace(std::function<TDaneSondowania *()> currentTest, QWidget *parent = nullptr);
+TfrmTraceClass *ShowClassificationTrace(std::function<TDaneSondowania *()> currentTest,
+                                        QWidget *parent = nullptr);

@@ -60,7 +60,8 @@ int toTColor(const QColor &color)
 
 QImage scaled(const QImage &image, int width, int height)
 {
-  return image.isNull() ? QImage() : image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return image.isNull() ? QImage()
+                        : image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // Whether the evaluation takes that soil parameter: its catalogue's word, since some evaluations ask
@@ -138,18 +139,18 @@ TfrmSoilParameters::TfrmSoilParameters(QWidget *parent) : QDialog(parent)
   }
   m_grid = new QTableWidget(0, kColumns, this);
   m_grid->setObjectName(QStringLiteral("Grid"));
-  m_grid->setHorizontalHeaderLabels({QStringLiteral("No."), QStringLiteral("Soil sdescription:"),
-                                     QStringLiteral("Soil type"), QStringLiteral("Image"), QStringLiteral("Color"),
-                                     QStringLiteral("Hatch"), QStringLiteral("Scale"),
-                                     QString::fromUtf8("Unit weight [kN/m³]"), QStringLiteral("Nk"),
-                                     QStringLiteral("WL [%]"), QStringLiteral("k"), QStringLiteral("Poisson's ratio"),
-                                     QString::fromUtf8("Φcv")});
+  m_grid->setHorizontalHeaderLabels(
+      {QStringLiteral("No."), QStringLiteral("Soil sdescription:"), QStringLiteral("Soil type"),
+       QStringLiteral("Image"), QStringLiteral("Color"), QStringLiteral("Hatch"), QStringLiteral("Scale"),
+       QString::fromUtf8("Unit weight [kN/m³]"), QStringLiteral("Nk"), QStringLiteral("WL [%]"),
+       QStringLiteral("k"), QStringLiteral("Poisson's ratio"), QString::fromUtf8("Φcv")});
   m_grid->verticalHeader()->hide();
   m_grid->setIconSize(QSize(50, 25));
   m_grid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_grid->horizontalHeader(), &QWidget::customContextMenuRequested, this,
           [this](const QPoint &pos) { headerMenu(pos); });
-  connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) { EditCell(row, column); });
+  connect(m_grid, &QTableWidget::cellDoubleClicked, this,
+          [this](int row, int column) { EditCell(row, column); });
 
   auto *reset = new QPushButton(QStringLiteral("Reset display settings for all soils"), this);
   reset->setObjectName(QStringLiteral("btnReset"));
@@ -174,24 +175,26 @@ TfrmSoilParameters::TfrmSoilParameters(QWidget *parent) : QDialog(parent)
   resize(1100, 520);
 
   // Switching is refused (the former node selected again) while the shown rows cannot be kept.
-  connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item, QTreeWidgetItem *previous) {
-    const TClassification *method =
-        item && ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(item->data(0, Qt::UserRole).toInt())
-                                  : nullptr;
-    if (!method) {
-      ui::showError(QStringLiteral("Error finding classification."));
-      return;
-    }
-    if (method == m_shown)
-      return;
-    if (!keepShownRows()) {
-      ui::showError(QStringLiteral("Error seting parameters."));
-      const QSignalBlocker block(m_tree);
-      m_tree->setCurrentItem(previous);
-      return;
-    }
-    showClassification(method);
-  });
+  connect(m_tree, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem *item, QTreeWidgetItem *previous) {
+            const TClassification *method =
+                item && ListaKlasyfikacji
+                    ? ListaKlasyfikacji->GetClassificationByNumber(item->data(0, Qt::UserRole).toInt())
+                    : nullptr;
+            if (!method) {
+              ui::showError(QStringLiteral("Error finding classification."));
+              return;
+            }
+            if (method == m_shown)
+              return;
+            if (!keepShownRows()) {
+              ui::showError(QStringLiteral("Error seting parameters."));
+              const QSignalBlocker block(m_tree);
+              m_tree->setCurrentItem(previous);
+              return;
+            }
+            showClassification(method);
+          });
   if (m_tree->topLevelItemCount() > 0)
     m_tree->setCurrentItem(m_tree->topLevelItem(0));
 }
@@ -327,7 +330,8 @@ std::vector<TSoilAttributeRow> TfrmSoilParameters::rowsFromGrid() const
     const int hatch = m_grid->item(r, colHatch) ? m_grid->item(r, colHatch)->data(kHatchRole).toInt() : -1;
     // A removed hatch leaves the plain fill, pattern 0.
     row.HatchID = hatch < 0 ? 0 : hatch;
-    row.BitmapPath = m_grid->item(r, colImage) ? m_grid->item(r, colImage)->data(kFileRole).toString() : QString();
+    row.BitmapPath =
+        m_grid->item(r, colImage) ? m_grid->item(r, colImage)->data(kFileRole).toString() : QString();
     rows.push_back(row);
   }
   return rows;
@@ -379,14 +383,16 @@ void TfrmSoilParameters::EditCell(int row, int column)
 
 void TfrmSoilParameters::ResetDisplaySettings()
 {
-  if (ui::ask(QStringLiteral("Images and colors for all soils and all classifications will be set to default. Do "
-                             "you want to continue?"),
-              ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
+  if (ui::ask(
+          QStringLiteral("Images and colors for all soils and all classifications will be set to default. Do "
+                         "you want to continue?"),
+          ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
     return;
   m_defaults = builtInStyles();
   // Every classification's styles start again from the defaults; the other values edited stay.
   for (auto &[number, rows] : m_edits) {
-    const TClassification *method = ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(number) : nullptr;
+    const TClassification *method =
+        ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(number) : nullptr;
     if (!method)
       continue;
     const std::vector<TSoilAttributeRow> defaults = rowsFromSoils(*method);
@@ -462,7 +468,8 @@ void TfrmSoilParameters::accept()
       }
     }
   for (const auto &[number, rows] : m_edits) {
-    TClassification *method = ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(number) : nullptr;
+    TClassification *method =
+        ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(number) : nullptr;
     if (method)
       StoreSoilAttributes(*method, rows);
   }
@@ -479,7 +486,8 @@ bool ShowSoilAttributes(QWidget *parent)
 
 // "Select soil image" ----------------------------------------------------------------------------
 
-bool SelectSoilImage(const std::vector<TSoilPicture> &pictures, int &index, const QString &caption, QWidget *parent)
+bool SelectSoilImage(const std::vector<TSoilPicture> &pictures, int &index, const QString &caption,
+                     QWidget *parent)
 {
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("frmSelectImage"));

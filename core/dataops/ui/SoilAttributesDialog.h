@@ -20,7 +20,7 @@ class TDELayerTypes;
 
 // One picture offered for a soil: an image file of the images folder or a hatch pattern.
 struct TSoilPicture {
-  QString Name;    // the image's file name, or the hatch's display name
+  QString Name;     // the image's file name, or the hatch's display name
   int HatchID = -1; // -1 for an image file
   QImage Thumbnail; // 50 x 25
   QImage Picture;   // 120 x 60

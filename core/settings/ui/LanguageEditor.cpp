@@ -57,8 +57,8 @@ TfrmLangEdit::TfrmLangEdit(const QString &configDirectory, TCPTLanguageFileList 
   m_sections->setObjectName(QStringLiteral("lbSections"));
   m_grid = new QTableWidget(0, 3, this);
   m_grid->setObjectName(QStringLiteral("Grid"));
-  m_grid->setHorizontalHeaderLabels(
-      {QStringLiteral("Default values:"), QStringLiteral("Translated:"), QStringLiteral("Table description:")});
+  m_grid->setHorizontalHeaderLabels({QStringLiteral("Default values:"), QStringLiteral("Translated:"),
+                                     QStringLiteral("Table description:")});
   m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   m_grid->setWordWrap(true);
   const auto button = [this](const QString &caption, const QString &name) {
@@ -71,7 +71,8 @@ TfrmLangEdit::TfrmLangEdit(const QString &configDirectory, TCPTLanguageFileList 
   QPushButton *remove = button(QStringLiteral("Delete language"), QStringLiteral("btnDelete"));
   QPushButton *save = button(QStringLiteral("Save"), QStringLiteral("btnSave"));
   QPushButton *saveClose = button(QStringLiteral("Save and Close"), QStringLiteral("btnSaveClose"));
-  m_openDirectory = button(QStringLiteral("Open language files directory"), QStringLiteral("btnOpenDirectory"));
+  m_openDirectory =
+      button(QStringLiteral("Open language files directory"), QStringLiteral("btnOpenDirectory"));
 
   auto *left = new QVBoxLayout;
   left->addWidget(new QLabel(QStringLiteral("Language:"), this));
@@ -169,8 +170,8 @@ void TfrmLangEdit::offerToSave()
 {
   if (!m_language || !m_language->Changed())
     return;
-  const QString text =
-      QStringLiteral("Language \"%1\" has been changed. Do you want to save changes?").arg(m_language->LanguageName);
+  const QString text = QStringLiteral("Language \"%1\" has been changed. Do you want to save changes?")
+                           .arg(m_language->LanguageName);
   if (ui::ask(text, ui::Yes | ui::No, ui::MessageKind::Warning) == ui::Yes)
     m_language->SaveToXML();
   m_language->SetChanged(false);

@@ -26,13 +26,13 @@ struct PictureSize {
   int number, width, height;
 };
 // The sizes the methods' Offset and EndPoint pixels refer to.
-constexpr PictureSize kSizes[] = {{1, 504, 478}, {2, 505, 479}, {3, 499, 477}, {4, 502, 478},  {5, 636, 471},
+constexpr PictureSize kSizes[] = {{1, 504, 478}, {2, 505, 479}, {3, 499, 477}, {4, 502, 478}, {5, 636, 471},
                                   {6, 702, 478}, {7, 492, 427}, {8, 489, 452}, {9, 554, 478}, {10, 621, 578}};
 
 QString axisCaption(int channel)
 {
-  static const std::map<int, const char *> captions = {{1, "qc [MPa]"},  {15, "Rf [%]"},       {17, "qt [MPa]"},
-                                                       {22, "Qt [-]"},   {23, "Fr [%]"},       {24, "Bq [-]"},
+  static const std::map<int, const char *> captions = {{1, "qc [MPa]"},    {15, "Rf [%]"},   {17, "qt [MPa]"},
+                                                       {22, "Qt [-]"},     {23, "Fr [%]"},   {24, "Bq [-]"},
                                                        {25, "Rf(qc) [%]"}, {82, "qc/pa [-]"}};
   const auto it = captions.find(channel);
   return it == captions.end() ? QString::number(channel) : QString::fromLatin1(it->second);
@@ -76,9 +76,10 @@ std::vector<double> ticks(double min, double max, TAxisScale scale)
 
 QColor zoneColor(int zone)
 {
-  static const QColor colors[] = {{255, 255, 255}, {255, 214, 170}, {214, 234, 200}, {200, 220, 245}, {250, 240, 180},
-                                  {235, 205, 235}, {200, 240, 235}, {245, 200, 200}, {225, 225, 200}, {210, 210, 250},
-                                  {240, 225, 205}, {205, 245, 205}, {250, 220, 235}, {220, 235, 250}, {235, 235, 235}};
+  static const QColor colors[] = {{255, 255, 255}, {255, 214, 170}, {214, 234, 200}, {200, 220, 245},
+                                  {250, 240, 180}, {235, 205, 235}, {200, 240, 235}, {245, 200, 200},
+                                  {225, 225, 200}, {210, 210, 250}, {240, 225, 205}, {205, 245, 205},
+                                  {250, 220, 235}, {220, 235, 250}, {235, 235, 235}};
   return colors[zone >= 0 && zone < 15 ? zone : 0];
 }
 
@@ -91,8 +92,10 @@ QImage render(const TClassification &method, int width, int height)
   std::vector<int> zones(size_t(w) * size_t(h), 0);
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c) {
-      const double x = valueAt(double(c) / (w - 1), method.HorizRangeMin(), method.HorizRangeMax(), method.HorizAxis());
-      const double y = valueAt(1 - double(r) / (h - 1), method.VertRangeMin(), method.VertRangeMax(), method.VertAxis());
+      const double x =
+          valueAt(double(c) / (w - 1), method.HorizRangeMin(), method.HorizRangeMax(), method.HorizAxis());
+      const double y =
+          valueAt(1 - double(r) / (h - 1), method.VertRangeMin(), method.VertRangeMax(), method.VertAxis());
       zones[size_t(r) * size_t(w) + size_t(c)] = method.GetSoilForValues(x, y);
     }
   // Zones in pastel colours, their borders dark.
@@ -142,16 +145,21 @@ QImage render(const TClassification &method, int width, int height)
   font.setPixelSize(11);
   painter.setFont(font);
   for (double v : ticks(method.HorizRangeMin(), method.HorizRangeMax(), method.HorizAxis())) {
-    const int x = off.x() + int(std::lround(fractionOf(v, method.HorizRangeMin(), method.HorizRangeMax(),
-                                                       method.HorizAxis()) * (w - 1)));
+    const int x =
+        off.x() +
+        int(std::lround(fractionOf(v, method.HorizRangeMin(), method.HorizRangeMax(), method.HorizAxis()) *
+                        (w - 1)));
     painter.drawLine(x, end.y(), x, end.y() + 4);
     painter.drawText(QRect(x - 25, end.y() + 5, 50, 14), Qt::AlignHCenter | Qt::AlignTop, QString::number(v));
   }
   for (double v : ticks(method.VertRangeMin(), method.VertRangeMax(), method.VertAxis())) {
-    const int y = off.y() + int(std::lround((1 - fractionOf(v, method.VertRangeMin(), method.VertRangeMax(),
-                                                            method.VertAxis())) * (h - 1)));
+    const int y =
+        off.y() +
+        int(std::lround((1 - fractionOf(v, method.VertRangeMin(), method.VertRangeMax(), method.VertAxis())) *
+                        (h - 1)));
     painter.drawLine(off.x() - 4, y, off.x(), y);
-    painter.drawText(QRect(off.x() - 50, y - 7, 44, 14), Qt::AlignRight | Qt::AlignVCenter, QString::number(v));
+    painter.drawText(QRect(off.x() - 50, y - 7, 44, 14), Qt::AlignRight | Qt::AlignVCenter,
+                     QString::number(v));
   }
   font.setPixelSize(13);
   painter.setFont(font);
@@ -181,8 +189,9 @@ int main(int argc, char **argv)
     const TClassification *method = methods.GetClassificationByNumber(size.number);
     const bool charted =
         method && method->Graph() &&
-        method->GetSoilForValues(valueAt(0.5, method->HorizRangeMin(), method->HorizRangeMax(), method->HorizAxis()),
-                                 valueAt(0.5, method->VertRangeMin(), method->VertRangeMax(), method->VertAxis())) > 0;
+        method->GetSoilForValues(
+            valueAt(0.5, method->HorizRangeMin(), method->HorizRangeMax(), method->HorizAxis()),
+            valueAt(0.5, method->VertRangeMin(), method->VertRangeMax(), method->VertAxis())) > 0;
     if (!charted) {
       std::fprintf(stderr, "render_chart_pictures: method %d has no chart\n", size.number);
       return 1;

@@ -16,9 +16,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -160,7 +160,8 @@ TEST_F(ClassificationWindows, CloudCursorFollowsDepthAndEscapeWritesItsSettings)
   cloud->SetCursorDepth(2.4);
   EXPECT_EQ(cloud->CursorPoint(), 4);
   EXPECT_EQ(Child<QLabel>(*cloud, "lbDepth")->text(), "Depth = 2.40 m");
-  EXPECT_TRUE(Child<QLabel>(*cloud, "lbYValue")->text().contains("= 10.00")) << Child<QLabel>(*cloud, "lbYValue")->text().toStdString();
+  EXPECT_TRUE(Child<QLabel>(*cloud, "lbYValue")->text().contains("= 10.00"))
+      << Child<QLabel>(*cloud, "lbYValue")->text().toStdString();
 
   // A replaced test is plotted again; the window held nothing of the old one.
   test = chartTest();
@@ -171,7 +172,8 @@ TEST_F(ClassificationWindows, CloudCursorFollowsDepthAndEscapeWritesItsSettings)
 
   // The copy holds both charts and a text column beside them.
   const QImage copy = cloud->CopyImage();
-  EXPECT_GT(copy.width(), Child<QWidget>(*cloud, "chDepth")->width() + Child<QWidget>(*cloud, "chClass")->width());
+  EXPECT_GT(copy.width(),
+            Child<QWidget>(*cloud, "chDepth")->width() + Child<QWidget>(*cloud, "chClass")->width());
 
   Child<QSpinBox>(*cloud, "edPointSize")->setValue(7);
   QTest::keyClick(cloud.data(), Qt::Key_Escape);

@@ -26,7 +26,16 @@ using namespace evaltest;
 namespace
 {
 
-enum { colName = 1, colType = 2, colImage = 3, colColor = 4, colHatch = 5, colScale = 6, colUnitWeight = 7, colNk = 8 };
+enum {
+  colName = 1,
+  colType = 2,
+  colImage = 3,
+  colColor = 4,
+  colHatch = 5,
+  colScale = 6,
+  colUnitWeight = 7,
+  colNk = 8
+};
 
 class SoilAttributes : public ::testing::Test
 {
@@ -132,7 +141,8 @@ TEST_F(SoilAttributes, OpensOnTheFirstClassificationWithItsStyles)
   QTableWidget *grid = dialog.Grid();
   ASSERT_EQ(grid->rowCount(), method(1)->SoilCount());
   EXPECT_EQ(grid->item(1, colName)->text(), method(1)->Soils().Get(1)->Name);
-  EXPECT_EQ(grid->item(1, colUnitWeight)->text(), QString::number(method(1)->Soils().Get(1)->UnitWeight(), 'f', 2));
+  EXPECT_EQ(grid->item(1, colUnitWeight)->text(),
+            QString::number(method(1)->Soils().Get(1)->UnitWeight(), 'f', 2));
   // The listed image is found ignoring case; a style without one shows an empty cell.
   EXPECT_EQ(grid->item(1, colImage)->data(Qt::UserRole).toString(), "red.bmp");
   EXPECT_FALSE(grid->item(1, colImage)->data(Qt::DecorationRole).isNull());
@@ -173,8 +183,9 @@ TEST_F(SoilAttributes, CancelKeepsEveryEditAndTheResetOfStyles)
     setCell(dialog, 1, colScale, "3");
     answers.queueAnswer(ui::Yes);
     dialog.ResetDisplaySettings();
-    EXPECT_EQ(answers.shown.back().text, "Images and colors for all soils and all classifications will be set to "
-                                         "default. Do you want to continue?");
+    EXPECT_EQ(answers.shown.back().text,
+              "Images and colors for all soils and all classifications will be set to "
+              "default. Do you want to continue?");
     // The shown rows take the built-in colours at once.
     EXPECT_NE(dialog.Grid()->item(1, colColor)->background().color(), QColor(Qt::green));
     selectMethod(dialog, 1);

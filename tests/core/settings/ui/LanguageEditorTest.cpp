@@ -116,7 +116,8 @@ TEST_F(LanguageEditor, SwitchingAfterAnEditAsksToSaveAndYesWritesIt)
   answers.queueAnswer(ui::Yes);
   form.Languages()->setCurrentRow(1);
   ASSERT_EQ(answers.shown.size(), 1u);
-  EXPECT_EQ(answers.shown[0].text, QStringLiteral("Language \"%1\" has been changed. Do you want to save changes?").arg(first));
+  EXPECT_EQ(answers.shown[0].text,
+            QStringLiteral("Language \"%1\" has been changed. Do you want to save changes?").arg(first));
   EXPECT_EQ(form.Language()->LanguageName, form.Languages()->item(1)->text());
 
   TCPT_Language reread;
