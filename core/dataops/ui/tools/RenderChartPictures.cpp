@@ -169,7 +169,6 @@ QImage render(const TClassification &method, int width, int height)
   painter.rotate(-90);
   painter.drawText(QRect(-h / 2, -9, h, 18), Qt::AlignHCenter, axisCaption(method.VertCh()));
   painter.restore();
-  painter.drawText(QRect(0, 0, width, std::max(off.y(), 16)), Qt::AlignCenter, method.ClassificationName());
   return image;
 }
 
