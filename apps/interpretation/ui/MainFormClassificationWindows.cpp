@@ -58,6 +58,10 @@ void TSondrelMainWindow::createClassificationWindows()
       return;
     }
     TfrmTraceClass *window = ShowClassificationTrace(currentTest, this);
+    window->ClassificationChanged = [this] {
+      if (m_shell.TestOpen() && m_interaction->Monitoring())
+        m_preview->update();
+    };
     // Closed by its own title bar: the command follows.
     connect(window, &QObject::destroyed, this, [traceAction] {
       if (traceAction)
