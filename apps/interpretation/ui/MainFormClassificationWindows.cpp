@@ -80,7 +80,7 @@ void TSondrelMainWindow::createClassificationWindows()
   m_interaction->Pressed = [this, previousPressed, cloud, trace](const TPreviewHit &hit) {
     if (previousPressed)
       previousPressed(hit);
-    if (!m_shell.TestOpen() || hit.ChartIndex < 0 || std::isnan(hit.Depth))
+    if (!m_shell.TestOpen() || m_shell.DissipationView || hit.ChartIndex < 0 || std::isnan(hit.Depth))
       return;
     if (TfrmClassCloud *open = cloud())
       open->SetCursorDepth(hit.Depth);
