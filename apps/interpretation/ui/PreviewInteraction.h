@@ -71,5 +71,5 @@ private:
   TPreviewHit m_hit;
   bool m_monitoring = false;
   std::unique_ptr<QWidget> m_layerHint; // a tooltip window, no form
-  int m_layerHintIndex = -1;          // the drawn layer it describes, -1 none
+  int m_layerHintIndex = -1;            // the drawn layer it describes, -1 none
 };

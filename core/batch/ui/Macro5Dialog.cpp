@@ -637,9 +637,10 @@ void TMacro5Dlg::updateButtons()
 void TMacro5Dlg::updateEnabled()
 {
   const bool classify = !m_dontClassify->isChecked();
-  for (QWidget *w : {static_cast<QWidget *>(m_thickness), static_cast<QWidget *>(m_thicknessLabel),
-                     static_cast<QWidget *>(m_thicknessUnit), static_cast<QWidget *>(m_thinFirst),
-                     static_cast<QWidget *>(m_selectClassification), static_cast<QWidget *>(m_selectEvaluations)})
+  for (QWidget *w :
+       {static_cast<QWidget *>(m_thickness), static_cast<QWidget *>(m_thicknessLabel),
+        static_cast<QWidget *>(m_thicknessUnit), static_cast<QWidget *>(m_thinFirst),
+        static_cast<QWidget *>(m_selectClassification), static_cast<QWidget *>(m_selectEvaluations)})
     w->setEnabled(classify);
   m_skipIfExists->setEnabled(m_coefVar->isChecked());
   m_byDepth->setEnabled(m_removeDiss->isChecked());

@@ -18,10 +18,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QPainter>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -96,8 +96,8 @@ protected:
     for (int i = 0; i < 3; ++i) {
       const int x = margin + (width() - 2 * margin) * i / 2;
       painter.drawLine(x, y - 5, x, y + 5);
-      painter.drawText(QRect(x - margin, y + 6, 2 * margin, height() - y - 6), Qt::AlignHCenter | Qt::AlignTop,
-                       labels[i]);
+      painter.drawText(QRect(x - margin, y + 6, 2 * margin, height() - y - 6),
+                       Qt::AlignHCenter | Qt::AlignTop, labels[i]);
     }
   }
 };

@@ -14,16 +14,16 @@
 #include <QTableWidget>
 #include "WindowFixture.h"
 
+#include "ChannelOperationSwitches.h"
+#include "ChannelShiftDialogs.h"
+#include "Classification.h"
+#include "CommonHeaderDialog.h"
 #include "DaneSondowania.h"
 #include "EvalSettings.h"
-#include "ChannelShiftDialogs.h"
-#include "CommonHeaderDialog.h"
 #include "EvaluationDialogs.h"
-#include "SoilBar.h"
-#include "ListaKlasyfikacji.h"
-#include "Classification.h"
 #include "GlobalObjects.h"
-#include "ChannelOperationSwitches.h"
+#include "ListaKlasyfikacji.h"
+#include "SoilBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -23,12 +23,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
-#include <QRadioButton>
-#include <QTreeWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace

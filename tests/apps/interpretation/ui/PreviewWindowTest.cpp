@@ -634,8 +634,8 @@ TEST_F(PreviewWindow, ClickOnTheLayerHintEditsThatLayer)
     if (p.FPageIndex == 0 && p.FLayerIndex == 1)
       second = &p;
   ASSERT_NE(second, nullptr);
-  const QPoint onLayer =
-      CanvasPoint(preview, 0, second->FDrawRect.Left + 1, (second->FDrawRect.Top + second->FDrawRect.Bottom) / 2);
+  const QPoint onLayer = CanvasPoint(preview, 0, second->FDrawRect.Left + 1,
+                                     (second->FDrawRect.Top + second->FDrawRect.Bottom) / 2);
 
   QTest::mouseClick(preview.Canvas(), Qt::LeftButton, {}, onLayer);
   ASSERT_TRUE(window.Interaction().LayerHintVisible());

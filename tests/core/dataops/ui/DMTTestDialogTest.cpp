@@ -127,13 +127,12 @@ TEST_F(DMTTestDialog, SeriesTakeThePointStyleOfTheirParameter)
     TChartPointStyle shown;
     bool outline;
   };
-  for (const Case &c : {Case{psRectangle, TChartPointStyle::Rectangle, false},
-                        Case{psCircle, TChartPointStyle::Circle, false},
-                        Case{psDownTriangle, TChartPointStyle::DownTriangle, false},
-                        Case{psDiagCross, TChartPointStyle::DiagCross, true},
-                        Case{psStar, TChartPointStyle::Star, true},
-                        Case{psDiamond, TChartPointStyle::Diamond, false},
-                        Case{psNothing, TChartPointStyle::None, false}}) {
+  for (const Case &c :
+       {Case{psRectangle, TChartPointStyle::Rectangle, false},
+        Case{psCircle, TChartPointStyle::Circle, false},
+        Case{psDownTriangle, TChartPointStyle::DownTriangle, false},
+        Case{psDiagCross, TChartPointStyle::DiagCross, true}, Case{psStar, TChartPointStyle::Star, true},
+        Case{psDiamond, TChartPointStyle::Diamond, false}, Case{psNothing, TChartPointStyle::None, false}}) {
     TChartSeries series(nullptr, nullptr);
     ApplyPointStyle(series, TPointSettings(c.symbol, 0x0000FF, 4.0, c.symbol == psCircle));
     EXPECT_EQ(series.PointStyle, c.shown) << int(c.symbol);

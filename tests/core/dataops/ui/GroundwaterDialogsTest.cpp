@@ -113,7 +113,9 @@ TEST_F(GroundwaterDialogs, ContextMenuActsOnTheRowUnderTheMouse)
   }
   TEditDissipDlg dialog(*test);
   dialog.show();
-  const auto rowPoint = [&](int row) { return dialog.Grid()->visualItemRect(dialog.Grid()->item(row, 1)).center(); };
+  const auto rowPoint = [&](int row) {
+    return dialog.Grid()->visualItemRect(dialog.Grid()->item(row, 1)).center();
+  };
   const auto enabled = [](QMenu *menu) {
     QStringList on;
     for (QAction *action : menu->actions())

@@ -98,7 +98,8 @@ TEST_F(TransitionZonesDialog, SoilColumnBarsAndTheDraggableCriticalLine)
   chart.resize(600, 400);
   ASSERT_EQ(chart.PaneCount(), 3);
   EXPECT_EQ(chart.PaneRect(TfrmCalcCVqc::SoilPane).width(), 100);
-  EXPECT_EQ(chart.PaneRect(TfrmCalcCVqc::ChannelPane).width(), chart.PaneRect(TfrmCalcCVqc::VariationPane).width());
+  EXPECT_EQ(chart.PaneRect(TfrmCalcCVqc::ChannelPane).width(),
+            chart.PaneRect(TfrmCalcCVqc::VariationPane).width());
   // A blank bar for the predrilling, then one bar per layer labelled with its index.
   const auto &bars = chart.Bars(TfrmCalcCVqc::SoilPane);
   ASSERT_EQ(bars.size(), 3u);

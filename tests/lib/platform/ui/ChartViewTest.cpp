@@ -4,8 +4,8 @@
 
 #include <QHelpEvent>
 #include <QImage>
-#include <QToolTip>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,9 +103,9 @@ TEST_F(ChartViewTest, StackedBarsDescribeThemselvesWhenHoveredOrClicked)
 {
   view.AddPane("soil");
   view.AddPane("qc");
-  view.SetBars(0, {{0.5, Qt::white, QString(), QString()},
-                   {1.0, Qt::red, "0", "Sand"},
-                   {1.5, Qt::green, "1", "Clay"}});
+  view.SetBars(
+      0,
+      {{0.5, Qt::white, QString(), QString()}, {1.0, Qt::red, "0", "Sand"}, {1.5, Qt::green, "1", "Clay"}});
   // Stacked from 0: 0-0.5 blank, 0.5-1.5 sand, 1.5-3.0 clay.
   EXPECT_EQ(view.BarAt(0, 0.2), 0);
   EXPECT_EQ(view.BarAt(0, 0.5), 1);
