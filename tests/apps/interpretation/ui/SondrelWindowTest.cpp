@@ -170,7 +170,7 @@ TEST_F(SondrelWindow, OpenDialogTypesAndLaterItems)
   const QStringList filters = TSondrelMainWindow::OpenFilters();
   EXPECT_EQ(filters.size(), 25);
   EXPECT_TRUE(filters.first().startsWith("All supported file"));
-  for (const char *name : {"fileReport", "graphDualLog", "graphClassCloud"}) {
+  for (const char *name : {"graphClassCloud"}) {
     QAction *later = window.Action(name);
     ASSERT_NE(later, nullptr) << name;
     EXPECT_FALSE(later->isEnabled()) << name;
@@ -180,7 +180,8 @@ TEST_F(SondrelWindow, OpenDialogTypesAndLaterItems)
   const QString gef = dir.filePath("cpt.gef");
   ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), gef));
   ASSERT_TRUE(window.Shell().OpenTestFile(gef));
-  EXPECT_FALSE(window.Action("fileReport")->isEnabled());
+  EXPECT_FALSE(window.Action("graphClassCloud")->isEnabled());
+  EXPECT_TRUE(window.Action("fileReport")->isEnabled());
   EXPECT_TRUE(window.Action("fileSaveAs")->isEnabled());
 }
 
