@@ -294,8 +294,9 @@ TEST_F(DualLog, LogoFillsTheLowerRowsOfTheLastColumnWhenShown)
   config.DFiles[0].aDane = MakeTest(20);
   // A tall narrow logo: scaled by its height, it stays inside the 24 mm cell.
   const QString logo = path("logo.png");
+  const QColor mark(17, 233, 101); // a colour nothing else on the page has
   QImage red(10, 100, QImage::Format_RGB32);
-  red.fill(Qt::red);
+  red.fill(mark);
   ASSERT_TRUE(red.save(logo));
   cfg.LogoFileName = logo;
   auto redPixels = [&](bool show) {
@@ -309,7 +310,7 @@ TEST_F(DualLog, LogoFillsTheLowerRowsOfTheLastColumnWhenShown)
                           const QRect cell(QPoint(x1 - device.MMToXPx(30), yb - device.MMToYPx(24)), QPoint(x1, yb));
                           for (int y = 0; y < page.height(); y += 2)
                             for (int x = 0; x < page.width(); x += 2)
-                              if (page.pixelColor(x, y) == QColor(Qt::red))
+                              if (page.pixelColor(x, y) == mark)
                                 ++(cell.contains(x, y) ? count : outside);
                         });
     EXPECT_EQ(outside, 0);
