@@ -1,4 +1,7 @@
 #include "DualLogDialogs.h"
+#include "LineStyleDialogs.h"
+#include "PageSetupDialogs.h"
+#include "ParameterAttributesDialog.h"
 #include "PageChoosers.h"
 #include "WidgetsApp.h"
 
@@ -72,6 +75,7 @@ TEST_F(DualLogDialogs, SingleTestDisablesTheRightSideAndCancelChangesNothing)
   config->FileCount = 1;
   const QString before = Snapshot(*config);
   const TLayerFillStyle fill = GlobalCFG->SoilBarDisplayMode;
+  const QByteArray settings = SettingsBytes();
   {
     TfrmDualConfig dialog(*GlobalCFG, *config, QString(), false);
     EXPECT_TRUE(dialog.SingleTest()->isChecked());
@@ -88,6 +92,7 @@ TEST_F(DualLogDialogs, SingleTestDisablesTheRightSideAndCancelChangesNothing)
   }
   EXPECT_EQ(Snapshot(*config), before);
   EXPECT_EQ(GlobalCFG->SoilBarDisplayMode, fill);
+  EXPECT_EQ(SettingsBytes(), settings);
 }
 
 TEST_F(DualLogDialogs, RefusalsComeInOrderKeepTheDialogOpenAndStoreNothing)
@@ -270,6 +275,33 @@ TEST_F(DualLogDialogs, SerialPrintingSkipsAPairThatDoesNotLoadAndShowsTheLastPai
   ASSERT_NE(config->DFiles[0].aDane, nullptr);
   EXPECT_EQ(config->DFiles[0].aDane->FileName, second);
   EXPECT_GE(window.PageCount(), 1);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(DualLogDialogs, RangesScaleAndLineSettingsOpenTheirDialogs)
+{
+  config->FileCount = 1;
+  TfrmDualConfig dialog(*GlobalCFG, *config, QString(), false);
+  struct Case {
+    const char *button;
+    std::function<void(bool &)> expect;
+  };
+  const std::vector<Case> cases{
+      {"btnRanges", [](bool &shown) { WhenShown<TfrmRanges>([&shown](TfrmRanges &d) { shown = true; d.reject(); }); }},
+      {"btnScale", [](bool &shown) { WhenShown<TScaleDlg>([&shown](TScaleDlg &d) { shown = true; d.reject(); }); }},
+      {"btnLineSettings",
+       [](bool &shown) { WhenShown<TfrmLineSettings>([&shown](TfrmLineSettings &d) { shown = true; d.reject(); }); }},
+  };
+  for (const Case &c : cases) {
+    bool shown = false;
+    c.expect(shown);
+    dialog.findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
+    EXPECT_TRUE(shown) << c.button;
+  }
 }
 
 } // namespace

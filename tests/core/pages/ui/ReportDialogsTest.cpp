@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 
 namespace
@@ -428,6 +429,71 @@ TEST_F(ReportDialogs, EditedTitleWithSymbolComesBackAtTheNextOpening)
   EXPECT_TRUE(QString::fromUtf8(text).contains(QStringLiteral("Depth α")));
   TRaportFrm again(*GlobalTest, *GlobalCFG, 0.2, configDir, iniFile);
   EXPECT_EQ(again.Set().Tytuly[0], QStringLiteral("Depth α"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ReportDialogs, ClosingWithoutPreviewOrPrintWritesNoSettings)
+{
+  {
+    TfrmReport first(*GlobalTest, *GlobalCFG, configDir);
+    first.AddColumn(0);
+    WhenShown<TfrmPrintPrev>([](TfrmPrintPrev &preview) { preview.reject(); });
+    first.btnPreviewClick();
+  }
+  TRaportFrm channels(*GlobalTest, *GlobalCFG, 0.2, configDir, iniFile);
+  ASSERT_TRUE(channels.PrintClick());
+  const QByteArray reportCfg = FileBytes(QDir(configDir).filePath("report.cfg"));
+  const QByteArray raport = FileBytes(QDir(configDir).filePath("raport.f"));
+  const QByteArray ini = FileBytes(iniFile);
+  ASSERT_FALSE(reportCfg.isEmpty());
+  ASSERT_FALSE(raport.isEmpty());
+  const QByteArray settings = SettingsBytes();
+  {
+    TfrmReport dialog(*GlobalTest, *GlobalCFG, configDir);
+    dialog.AddColumn(1);
+    dialog.TitleEdit()->setText("changed");
+    dialog.DataType(1)->setChecked(true);
+    dialog.IntervalEdit()->setText("0.5");
+    dialog.PageNumbers()->setChecked(true);
+    dialog.reject();
+  }
+  {
+    TRaportFrm dialog(*GlobalTest, *GlobalCFG, 0.2, configDir, iniFile);
+    dialog.Margin(0)->setValue(33);
+    dialog.Border()->setChecked(!dialog.Border()->isChecked());
+    // Cancel of the header editor keeps the titles.
+    WhenShown<TNaglFrm>([](TNaglFrm &d) {
+      d.Edit(0)->setText("other");
+      d.reject();
+    });
+    const QString title = dialog.Set().Tytuly[0];
+    EXPECT_FALSE(EditColumnHeaders(dialog.Set(), *GlobalTest, &dialog));
+    EXPECT_EQ(dialog.Set().Tytuly[0], title);
+    // A cancelled save writes nothing either.
+    WhenShown<TRaportSepF>([](TRaportSepF &d) { d.reject(); });
+    EXPECT_FALSE(dialog.SaveClick());
+    dialog.reject();
+  }
+  EXPECT_EQ(FileBytes(QDir(configDir).filePath("report.cfg")), reportCfg);
+  EXPECT_EQ(FileBytes(QDir(configDir).filePath("raport.f")), raport);
+  EXPECT_EQ(FileBytes(iniFile), ini);
+  EXPECT_EQ(SettingsBytes(), settings);
+}
+
+TEST_F(ReportDialogs, ZoomChoosesPageWidthOrFullPage)
+{
+  TCPTRaportS report(GlobalTest);
+  report.AddColumn(0, "Depth");
+  BuildReportRows(report, *GlobalTest, false);
+  TfrmPrintPrev preview(report, *GlobalTest, *GlobalCFG);
+  EXPECT_EQ(preview.ZoomBox()->currentText(), "Page width");
+  EXPECT_EQ(preview.Preview()->ScaleMode(), TPreviewScaleMode::PageWidth);
+  preview.ZoomBox()->setCurrentIndex(1);
+  EXPECT_EQ(preview.Preview()->ScaleMode(), TPreviewScaleMode::FullPage);
 }
 
 } // namespace
