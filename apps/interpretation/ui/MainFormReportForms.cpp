@@ -47,7 +47,8 @@ void TSondrelMainWindow::createReportForms()
       ShowReport(m_shell.Test(), *GlobalCFG, GetConfigDirectory(), this);
   });
   bindAction(QStringLiteral("graphDualLog"), [this] {
-    if (!GlobalCFG || !GlobalPaperList || !ShowDualLogOptions(*GlobalCFG, DualLogConfig(), ProgramIniFilePath(), this))
+    if (!GlobalCFG || !GlobalPaperList ||
+        !ShowDualLogOptions(*GlobalCFG, DualLogConfig(), ProgramIniFilePath(), this))
       return;
     ShowDualLog(*GlobalCFG, DualLogConfig(), *GlobalPaperList,
                 QDir(GetConfigDirectory()).filePath(QStringLiteral("sondrel.print")),

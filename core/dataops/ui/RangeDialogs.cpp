@@ -282,6 +282,8 @@ TMeanDlg::TMeanDlg(TDaneSondowania &test, QWidget *parent) : QDialog(parent), m_
   m_report = new QPushButton(QStringLiteral("OK && generate report"), this);
   m_report->setObjectName(QStringLiteral("RapBtn"));
   m_report->setEnabled(bool(ChannelReportGenerator()));
+  if (!ChannelReportGenerator())
+    m_report->setToolTip(QStringLiteral("The channel value report is not available yet"));
   connect(m_report, &QPushButton::clicked, this, [this] {
     bool ok = false;
     const double step = QString(m_interval->text()).replace(',', '.').toDouble(&ok) * DepthScale();

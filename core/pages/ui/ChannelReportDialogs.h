@@ -71,8 +71,8 @@ private:
 };
 
 // The dialog for the test with the step (metres); shown modally and freed.
-void ShowChannelReport(TDaneSondowania &test, const TCPT_CFG &cfg, double step, const QString &configDirectory,
-                       const QString &iniFile, QWidget *parent = nullptr);
+void ShowChannelReport(TDaneSondowania &test, const TCPT_CFG &cfg, double step,
+                       const QString &configDirectory, const QString &iniFile, QWidget *parent = nullptr);
 
 // "Select separator": true with the separator; OK writes the choice to [Raport] FileSeparator.
 class TRaportSepF : public QDialog

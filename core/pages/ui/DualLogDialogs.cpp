@@ -141,12 +141,15 @@ TfrmDualConfig::TfrmDualConfig(TCPT_CFG &cfg, TDualConfig &config, const QString
     m_classes[s]->setObjectName(QStringLiteral("cbClass") + side);
     m_classes[s]->addItem(QStringLiteral("None"), -1);
     for (int i = 0; i < classNames.size(); ++i)
-      m_classes[s]->addItem(classNames[i], classObjects.size() > std::size_t(i) && classObjects[std::size_t(i)]
-                                               ? classObjects[std::size_t(i)]->Number()
-                                               : -1);
+      m_classes[s]->addItem(classNames[i],
+                            classObjects.size() > std::size_t(i) && classObjects[std::size_t(i)]
+                                ? classObjects[std::size_t(i)]->Number()
+                                : -1);
     testsLayout->addWidget(m_classes[s], row + 1, 1);
-    m_showClass[s] = Check(tests, QStringLiteral("Show classification"), QStringLiteral("chkShowClass") + side);
-    m_showChannels[s] = Check(tests, QStringLiteral("Show channels"), QStringLiteral("chkShowChannels") + side);
+    m_showClass[s] =
+        Check(tests, QStringLiteral("Show classification"), QStringLiteral("chkShowClass") + side);
+    m_showChannels[s] =
+        Check(tests, QStringLiteral("Show channels"), QStringLiteral("chkShowChannels") + side);
     testsLayout->addWidget(m_showClass[s], row + 2, 0);
     testsLayout->addWidget(m_showChannels[s], row + 2, 1);
     connect(m_browse[s], &QPushButton::clicked, this, [this, s] {
@@ -176,8 +179,8 @@ TfrmDualConfig::TfrmDualConfig(TCPT_CFG &cfg, TDualConfig &config, const QString
     m_channels[std::size_t(g)]->addItem(QStringLiteral("None"), -1);
     for (int channel = 1; channel <= 500; ++channel)
       if (cfg.ChannelsSettings.GetByNumber(channel))
-        m_channels[std::size_t(g)]->addItem(cfg.ChannelsSettings.GetDisplayString(channel, cdShortcut, false, udShort),
-                                            channel);
+        m_channels[std::size_t(g)]->addItem(
+            cfg.ChannelsSettings.GetDisplayString(channel, cdShortcut, false, udShort), channel);
     m_log[std::size_t(g)] = Check(graphs, QString(), QStringLiteral("cbLog%1").arg(g + 1));
     m_inv[std::size_t(g)] = Check(graphs, QString(), QStringLiteral("cbInv%1").arg(g + 1));
     graphsLayout->addWidget(m_channels[std::size_t(g)], g + 1, 0);
@@ -185,7 +188,8 @@ TfrmDualConfig::TfrmDualConfig(TCPT_CFG &cfg, TDualConfig &config, const QString
     graphsLayout->addWidget(m_inv[std::size_t(g)], g + 1, 2);
     connect(m_log[std::size_t(g)], &QCheckBox::toggled, this, [this] { updateEnabled(); });
   }
-  m_minorGrid = Check(graphs, QStringLiteral("Show logarithmic axis minor grid"), QStringLiteral("chkMinorGrid"));
+  m_minorGrid =
+      Check(graphs, QStringLiteral("Show logarithmic axis minor grid"), QStringLiteral("chkMinorGrid"));
   graphsLayout->addWidget(m_minorGrid, 6, 0, 1, 3);
   auto *graphKind = new QHBoxLayout;
   graphKind->addWidget(new QLabel(QStringLiteral("Graphs:"), graphs));
@@ -194,7 +198,8 @@ TfrmDualConfig::TfrmDualConfig(TCPT_CFG &cfg, TDualConfig &config, const QString
   graphKind->addWidget(m_graphsSingle);
   graphKind->addWidget(m_graphsDouble);
   graphsLayout->addLayout(graphKind, 7, 0, 1, 3);
-  m_rightAxisDesc = Check(graphs, QStringLiteral("Show right axis description"), QStringLiteral("chkRightAxisDesc"));
+  m_rightAxisDesc =
+      Check(graphs, QStringLiteral("Show right axis description"), QStringLiteral("chkRightAxisDesc"));
   graphsLayout->addWidget(m_rightAxisDesc, 8, 0, 1, 3);
   layout->addWidget(graphs);
 
@@ -210,10 +215,9 @@ TfrmDualConfig::TfrmDualConfig(TCPT_CFG &cfg, TDualConfig &config, const QString
   m_showWater = Check(page, QStringLiteral("Show water levels"), QStringLiteral("chkShowWater"));
   pageLayout->addRow(m_depthAxis);
   pageLayout->addRow(m_showWater);
-  const QString sizeCaptions[4] = {QStringLiteral("Test L description width [mm]:"),
-                                   QStringLiteral("Test R description width [mm]:"),
-                                   QStringLiteral("Distance between graphs [mm]:"),
-                                   QStringLiteral("Distance in graph pair [mm]:")};
+  const QString sizeCaptions[4] = {
+      QStringLiteral("Test L description width [mm]:"), QStringLiteral("Test R description width [mm]:"),
+      QStringLiteral("Distance between graphs [mm]:"), QStringLiteral("Distance in graph pair [mm]:")};
   const char *sizeNames[4] = {"seFirstHole", "seSecondHole", "seDistanceDual", "seDistancePair"};
   for (int i = 0; i < 4; ++i) {
     m_sizes[std::size_t(i)] = new QDoubleSpinBox(page);
@@ -235,7 +239,8 @@ TfrmDualConfig::TfrmDualConfig(TCPT_CFG &cfg, TDualConfig &config, const QString
   layout->addWidget(page);
 
   auto *buttons = new QHBoxLayout;
-  QPushButton *soilFont = Button(this, QStringLiteral("Soil description font"), QStringLiteral("btnSoilFont"));
+  QPushButton *soilFont =
+      Button(this, QStringLiteral("Soil description font"), QStringLiteral("btnSoilFont"));
   QPushButton *headerFont = Button(this, QStringLiteral("Header font"), QStringLiteral("btnHeaderFont"));
   QPushButton *ranges = Button(this, QStringLiteral("Ranges"), QStringLiteral("btnRanges"));
   QPushButton *scale = Button(this, QStringLiteral("Scale"), QStringLiteral("btnScale"));
@@ -302,7 +307,8 @@ void TfrmDualConfig::fillControls()
   (m_work.ShowZ ? m_elevations : m_depths)->setChecked(true);
   m_depthAxis->setChecked(m_work.ShowDepthAxis);
   m_showWater->setChecked(m_work.ShowWater);
-  const double sizes[4] = {m_work.FirstHoleSize, m_work.SecondHoleSize, m_work.DistanceDual, m_work.DistancePair};
+  const double sizes[4] = {m_work.FirstHoleSize, m_work.SecondHoleSize, m_work.DistanceDual,
+                           m_work.DistancePair};
   for (std::size_t i = 0; i < 4; ++i)
     m_sizes[i]->setValue(sizes[i]);
   // The filling shown is the setting's, so confirming unchanged keeps it.
@@ -315,7 +321,7 @@ void TfrmDualConfig::updateEnabled()
 {
   const bool two = m_twoTests->isChecked();
   for (QWidget *w : std::initializer_list<QWidget *>{m_files[1], m_browse[1], m_classes[1], m_showClass[1],
-                                                       m_showChannels[1]})
+                                                     m_showChannels[1]})
     w->setEnabled(two);
   bool anyLog = false;
   for (QCheckBox *log : m_log)
@@ -365,7 +371,7 @@ void TfrmDualConfig::btnOkClick()
   CopyDualLogSettings(m_config, m_work);
   for (std::size_t s = 0; s < 2; ++s)
     m_config.DFiles[s].aDane = std::move(m_work.DFiles[s].aDane);
-  m_cfg.SoilBarDisplayMode = m_soilColors->isChecked() ? lfsColor
+  m_cfg.SoilBarDisplayMode = m_soilColors->isChecked()              ? lfsColor
                              : m_cfg.SoilBarDisplayMode == lfsColor ? lfsBitmap
                                                                     : m_cfg.SoilBarDisplayMode;
   accept();
@@ -428,8 +434,8 @@ void TfrmEditFilePair::OKBtnClick()
   accept();
 }
 
-bool ShowEditFilePair(QString &left, QString &right, QString &title, bool rightEnabled, const QStringList &leftHistory,
-                      const QStringList &rightHistory, QWidget *parent)
+bool ShowEditFilePair(QString &left, QString &right, QString &title, bool rightEnabled,
+                      const QStringList &leftHistory, const QStringList &rightHistory, QWidget *parent)
 {
   TfrmEditFilePair dialog(left, right, title, rightEnabled, leftHistory, rightHistory, parent);
   if (dialog.exec() != QDialog::Accepted)
@@ -485,9 +491,11 @@ TfrmSelectFilePairs::TfrmSelectFilePairs(const TDualConfig &config, QWidget *par
   for (int s = 0; s < 2; ++s) {
     auto *label = new QLabel(captions[s], this);
     m_folders[std::size_t(s)] = new QLineEdit(this);
-    m_folders[std::size_t(s)]->setObjectName(s == 0 ? QStringLiteral("edLeftDir") : QStringLiteral("edRightDir"));
+    m_folders[std::size_t(s)]->setObjectName(s == 0 ? QStringLiteral("edLeftDir")
+                                                    : QStringLiteral("edRightDir"));
     m_lists[std::size_t(s)] = new TFileListWidget(this);
-    m_lists[std::size_t(s)]->setObjectName(s == 0 ? QStringLiteral("lbLeftFiles") : QStringLiteral("lbRightFiles"));
+    m_lists[std::size_t(s)]->setObjectName(s == 0 ? QStringLiteral("lbLeftFiles")
+                                                  : QStringLiteral("lbRightFiles"));
     folders->addWidget(label, 0, s);
     folders->addWidget(m_folders[std::size_t(s)], 1, s);
     folders->addWidget(m_lists[std::size_t(s)], 2, s);
@@ -509,7 +517,8 @@ TfrmSelectFilePairs::TfrmSelectFilePairs(const TDualConfig &config, QWidget *par
   layout->addLayout(titleRow);
   m_pairs = new QTreeWidget(this);
   m_pairs->setObjectName(QStringLiteral("lvPairs"));
-  m_pairs->setHeaderLabels({QStringLiteral("Left file"), QStringLiteral("Right file"), QStringLiteral("Title")});
+  m_pairs->setHeaderLabels(
+      {QStringLiteral("Left file"), QStringLiteral("Right file"), QStringLiteral("Title")});
   m_pairs->setRootIsDecorated(false);
   layout->addWidget(m_pairs);
   auto *pairButtons = new QHBoxLayout;
@@ -535,11 +544,12 @@ TfrmSelectFilePairs::TfrmSelectFilePairs(const TDualConfig &config, QWidget *par
   });
   connect(m_pairs, &QTreeWidget::itemDoubleClicked, this, [this] { EditClick(); });
 
-  SetFolder(1, QFileInfo(config.DFiles[0].FName).absolutePath());
+  const auto folderOf = [](const QString &file) {
+    return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+  };
+  SetFolder(1, folderOf(config.DFiles[0].FName));
   if (m_twoTests)
-    SetFolder(2, QFileInfo(config.DFiles[1].FName).absolutePath());
-  if (config.DFiles[0].FName.isEmpty())
-    SetFolder(1, QString());
+    SetFolder(2, folderOf(config.DFiles[1].FName));
 }
 
 void TfrmSelectFilePairs::SetFolder(int side, const QString &folder)
@@ -671,11 +681,8 @@ bool TfrmDualCh::BuildLog()
   const bool built = m_log->Build();
   if (built)
     Regenerate();
-  else {
-    m_producer = nullptr;
-    Regenerate();
-    m_producer = [this](QPainter &painter, int index) { return m_log->DrawPage(painter, index); };
-  }
+  else
+    ClearPages();
   return built;
 }
 

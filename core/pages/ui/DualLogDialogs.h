@@ -33,7 +33,8 @@ class TfrmDualConfig : public QDialog
 {
 public:
   // readIni: the [DualLog] section of iniFile first (the main form's opening).
-  TfrmDualConfig(TCPT_CFG &cfg, TDualConfig &config, const QString &iniFile, bool readIni, QWidget *parent = nullptr);
+  TfrmDualConfig(TCPT_CFG &cfg, TDualConfig &config, const QString &iniFile, bool readIni,
+                 QWidget *parent = nullptr);
   ~TfrmDualConfig() override;
 
   // OK: the checks in their order; on success the configuration takes the dialog's choices.
@@ -95,7 +96,8 @@ private:
 };
 
 // The options from the main form: reads [DualLog] first. True on OK.
-bool ShowDualLogOptions(TCPT_CFG &cfg, TDualConfig &config, const QString &iniFile, QWidget *parent = nullptr);
+bool ShowDualLogOptions(TCPT_CFG &cfg, TDualConfig &config, const QString &iniFile,
+                        QWidget *parent = nullptr);
 // The same without reading the section: the window's "Settings".
 bool ShowDualLogSettings(TCPT_CFG &cfg, TDualConfig &config, QWidget *parent = nullptr);
 
@@ -103,7 +105,8 @@ class TfrmEditFilePair : public QDialog
 {
 public:
   TfrmEditFilePair(const QString &left, const QString &right, const QString &title, bool rightEnabled,
-                   const QStringList &leftHistory, const QStringList &rightHistory, QWidget *parent = nullptr);
+                   const QStringList &leftHistory, const QStringList &rightHistory,
+                   QWidget *parent = nullptr);
   QComboBox *LeftFile() const { return m_left; }
   QComboBox *RightFile() const { return m_right; }
   QLineEdit *Title() const { return m_title; }
@@ -114,8 +117,9 @@ private:
   QComboBox *m_right = nullptr;
   QLineEdit *m_title = nullptr;
 };
-bool ShowEditFilePair(QString &left, QString &right, QString &title, bool rightEnabled, const QStringList &leftHistory,
-                      const QStringList &rightHistory, QWidget *parent = nullptr);
+bool ShowEditFilePair(QString &left, QString &right, QString &title, bool rightEnabled,
+                      const QStringList &leftHistory, const QStringList &rightHistory,
+                      QWidget *parent = nullptr);
 
 class TfrmSelectFilePairs : public QDialog
 {

@@ -5,10 +5,10 @@
 
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
-#include "SharedTypes.h"
 #include "HeaderPrint.h"
 #include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
+#include "SharedTypes.h"
 #include "SoilLegend.h"
 
 #include <QCheckBox>
@@ -48,7 +48,8 @@ TfrmLegend::TfrmLegend(const TCPT_CFG &cfg, QWidget *parent) : TPagesWindow(pare
   setWindowTitle(QStringLiteral("Legend"));
   PageSetupButton()->setText(QStringLiteral("Printer setup"));
   QPushButton *generate = addToolButton(QStringLiteral("Generate"), QStringLiteral("btnGenerate"));
-  QPushButton *copy = addToolButton(QStringLiteral("Copy selected page to clipboard"), QStringLiteral("btnCopy"));
+  QPushButton *copy =
+      addToolButton(QStringLiteral("Copy selected page to clipboard"), QStringLiteral("btnCopy"));
   m_device = TPreviewDevice();
   m_legend = std::make_unique<TSoilLegend>(cfg, m_device, GlobalLayerTypes);
   m_producer = [this](QPainter &painter, int index) { return m_legend->DrawPage(painter, index); };
@@ -116,7 +117,8 @@ void TfrmLegend::Generate()
   m_legend->SelectedClassList.clear();
   for (int i = 0; i < m_classes->count(); ++i)
     if (m_classes->item(i)->checkState() == Qt::Checked && ListaKlasyfikacji)
-      m_legend->SelectedClassList.push_back(ListaKlasyfikacji->Get(m_classes->item(i)->data(Qt::UserRole).toInt()));
+      m_legend->SelectedClassList.push_back(
+          ListaKlasyfikacji->Get(m_classes->item(i)->data(Qt::UserRole).toInt()));
   TLegendOptions &o = m_legend->Options;
   o.FontSize = m_fontSize->value();
   o.BoxWidth = m_boxWidth->value();

@@ -74,4 +74,5 @@ private:
 
 // printAtOnce: printed on the selected printer without being shown (no message when there is no
 // printer: nothing is printed); otherwise shown modally. Freed afterwards.
-void ShowHeaderPrint(const TCPT_CFG &cfg, const TDaneSondowania &test, bool printAtOnce, QWidget *parent = nullptr);
+void ShowHeaderPrint(const TCPT_CFG &cfg, const TDaneSondowania &test, bool printAtOnce,
+                     QWidget *parent = nullptr);

@@ -114,7 +114,8 @@ void FromQFont(const QFont &qt, TFont &font)
 bool ChooseFont(QFont &font, QWidget *parent)
 {
   bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, font, parent, QStringLiteral("Font"), QFontDialog::DontUseNativeDialog);
+  const QFont chosen =
+      QFontDialog::getFont(&ok, font, parent, QStringLiteral("Font"), QFontDialog::DontUseNativeDialog);
   if (ok)
     font = chosen;
   return ok;

@@ -16,7 +16,6 @@
 TPagesWindow::TPagesWindow(QWidget *parent)
     : QDialog(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-  setAttribute(Qt::WA_DeleteOnClose, false);
   auto *layout = new QVBoxLayout(this);
   m_tools = new QHBoxLayout;
   layout->addLayout(m_tools);
@@ -79,6 +78,12 @@ void TPagesWindow::Regenerate()
   ShowPage(0);
 }
 
+void TPagesWindow::ClearPages()
+{
+  m_pages.clear();
+  ShowPage(0);
+}
+
 void TPagesWindow::ShowPage(int index)
 {
   if (m_pages.empty()) {
@@ -86,7 +91,8 @@ void TPagesWindow::ShowPage(int index)
     m_preview->ClearPages();
   } else {
     m_current = std::clamp(index, 0, PageCount() - 1);
-    m_preview->SetPages({m_pages[std::size_t(m_current)]}, m_device.PageWidth, m_device.PageHeight, m_device.DpiX);
+    m_preview->SetPages({m_pages[std::size_t(m_current)]}, m_device.PageWidth, m_device.PageHeight,
+                        m_device.DpiX);
   }
   updatePageControls();
 }

@@ -28,6 +28,7 @@ public:
 
   // Records every page of the producer on the device and shows the first.
   void Regenerate();
+  void ClearPages();
   int PageCount() const { return int(m_pages.size()); }
   int CurrentPage() const { return m_current; }
   void ShowPage(int index);
@@ -62,7 +63,7 @@ protected:
   TPreviewDevice m_device;
   TPageProducer m_producer; // page 0 restarts it
   std::unique_ptr<QPrinter> m_printer;
-  QString m_title;          // print job title
+  QString m_title; // print job title
 
 private:
   void updatePageControls();

@@ -31,7 +31,8 @@
 
 const QString ReportColumnEmptyMessage = QStringLiteral("Column description is empty");
 const QString ReportIntervalMessage = QStringLiteral("Invalid interval value.");
-const QString ReportPageTooNarrowMessage = QStringLiteral("Page width is smaller than selected columns widths.");
+const QString ReportPageTooNarrowMessage =
+    QStringLiteral("Page width is smaller than selected columns widths.");
 
 namespace
 {
@@ -56,8 +57,8 @@ QString ChannelItemText(const TCPTChannelList *channels, int channel)
 
 // The column identifiers a report offers for the test, with their texts: depth, the test's channels
 // 1 to 500 but the soil class, the soil description.
-std::vector<std::pair<int, QString>> ColumnChoices(const TDaneSondowania &test, const TCPTChannelList *channels,
-                                                   const QString &depthText)
+std::vector<std::pair<int, QString>> ColumnChoices(const TDaneSondowania &test,
+                                                   const TCPTChannelList *channels, const QString &depthText)
 {
   std::vector<std::pair<int, QString>> choices{{0, depthText}};
   for (int channel = 1; channel <= 500; ++channel)
@@ -78,7 +79,8 @@ void TakeFontFace(TFont &target, const TFont &source)
 
 // Print preview --------------------------------------------------------------------------------------
 
-TfrmPrintPrev::TfrmPrintPrev(TCPTRaportS &report, const TDaneSondowania &test, const TCPT_CFG &cfg, QWidget *parent)
+TfrmPrintPrev::TfrmPrintPrev(TCPTRaportS &report, const TDaneSondowania &test, const TCPT_CFG &cfg,
+                             QWidget *parent)
     : TPagesWindow(parent), m_report(report), m_test(test), m_cfg(cfg)
 {
   setObjectName(QStringLiteral("frmPrintPrev"));
@@ -104,10 +106,11 @@ void TfrmPrintPrev::rebuild()
 
 void TfrmPrintPrev::pageSetup()
 {
-  QPageLayout layout(QPageSize(QSizeF(m_report.PageWidth, m_report.PageHeight), QPageSize::Millimeter),
-                     QPageLayout::Portrait,
-                     QMarginsF(m_report.LeftMargin, m_report.TopMargin, m_report.RightMargin, m_report.BottomMargin),
-                     QPageLayout::Millimeter);
+  QPageLayout layout(
+      QPageSize(QSizeF(m_report.PageWidth, m_report.PageHeight), QPageSize::Millimeter),
+      QPageLayout::Portrait,
+      QMarginsF(m_report.LeftMargin, m_report.TopMargin, m_report.RightMargin, m_report.BottomMargin),
+      QPageLayout::Millimeter);
   if (!ExecPageSetup(layout, this))
     return;
   const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
@@ -152,8 +155,8 @@ void ShowReportPreview(TCPTRaportS &report, const TDaneSondowania &test, const T
 
 TfrmReport::TfrmReport(TDaneSondowania &test, TCPT_CFG &cfg, const QString &configDirectory, QWidget *parent)
     : QDialog(parent), m_test(test), m_cfg(cfg),
-      m_configFile(QDir(configDirectory).filePath(QStringLiteral("report.cfg"))), m_settings(&cfg.ChannelsSettings),
-      m_report(&test)
+      m_configFile(QDir(configDirectory).filePath(QStringLiteral("report.cfg"))),
+      m_settings(&cfg.ChannelsSettings), m_report(&test)
 {
   setObjectName(QStringLiteral("frmReport"));
   setWindowTitle(QStringLiteral("Report"));
@@ -235,7 +238,8 @@ TfrmReport::TfrmReport(TDaneSondowania &test, TCPT_CFG &cfg, const QString &conf
   intervalRow->addWidget(m_intervalUnit);
   typesLayout->addLayout(intervalRow);
   generalLayout->addWidget(types);
-  QPushButton *headerElements = Button(general, QStringLiteral("Select report header elements"), "btnHeaderElements");
+  QPushButton *headerElements =
+      Button(general, QStringLiteral("Select report header elements"), "btnHeaderElements");
   generalLayout->addWidget(headerElements);
   auto *summaryRow = new QHBoxLayout;
   summaryRow->addWidget(new QLabel(QStringLiteral("Summary:"), general));
@@ -324,10 +328,11 @@ TfrmReport::TfrmReport(TDaneSondowania &test, TCPT_CFG &cfg, const QString &conf
   connect(headerElements, &QPushButton::clicked, this, [this] { EditReportHeaderElements(m_report, this); });
   connect(summary, &QPushButton::clicked, this, [this] { EditReportSummary(m_report.Summary, this); });
   connect(page, &QPushButton::clicked, this, [this] {
-    QPageLayout layout(QPageSize(QSizeF(m_report.PageWidth, m_report.PageHeight), QPageSize::Millimeter),
-                       QPageLayout::Portrait,
-                       QMarginsF(m_report.LeftMargin, m_report.TopMargin, m_report.RightMargin, m_report.BottomMargin),
-                       QPageLayout::Millimeter);
+    QPageLayout layout(
+        QPageSize(QSizeF(m_report.PageWidth, m_report.PageHeight), QPageSize::Millimeter),
+        QPageLayout::Portrait,
+        QMarginsF(m_report.LeftMargin, m_report.TopMargin, m_report.RightMargin, m_report.BottomMargin),
+        QPageLayout::Millimeter);
     if (!ExecPageSetup(layout, this))
       return;
     const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
@@ -368,8 +373,9 @@ void TfrmReport::readSettings()
     if (!column->Selected)
       continue;
     const int channel = column->ChannelNumber;
-    const bool available = channel == SoilDescriptionColumn ? m_test.MethodID() > 0
-                                                            : channel == 0 || m_test.GetChannel(channel) != nullptr;
+    const bool available = channel == SoilDescriptionColumn
+                               ? m_test.MethodID() > 0
+                               : channel == 0 || m_test.GetChannel(channel) != nullptr;
     if (available)
       AddColumn(channel);
   }
@@ -550,7 +556,8 @@ void ShowReport(TDaneSondowania &test, TCPT_CFG &cfg, const QString &configDirec
 
 // Add new column ------------------------------------------------------------------------------------
 
-TfrmAddColumn::TfrmAddColumn(const TDaneSondowania &test, const TCPTChannelList *channels, bool feet, QWidget *parent)
+TfrmAddColumn::TfrmAddColumn(const TDaneSondowania &test, const TCPTChannelList *channels, bool feet,
+                             QWidget *parent)
     : QDialog(parent)
 {
   setObjectName(QStringLiteral("frmAddColumn"));
@@ -611,9 +618,9 @@ TfrmAddReportHeader::TfrmAddReportHeader(TCPTRaportS &report, QWidget *parent)
   setWindowTitle(QStringLiteral("Add report header elements"));
   auto *layout = new QVBoxLayout(this);
   auto *grid = new QGridLayout;
-  const QString captions[8] = {QStringLiteral("Add project name:"), QStringLiteral("Add test name:"),
-                               QStringLiteral("Add test location:"), QStringLiteral("Add test date:"),
-                               QStringLiteral("Add client name:"),   QStringLiteral("Add company name:"),
+  const QString captions[8] = {QStringLiteral("Add project name:"),    QStringLiteral("Add test name:"),
+                               QStringLiteral("Add test location:"),   QStringLiteral("Add test date:"),
+                               QStringLiteral("Add client name:"),     QStringLiteral("Add company name:"),
                                QStringLiteral("Add contractor name:"), QStringLiteral("Add comment:")};
   for (int row = 0; row < 8; ++row) {
     m_checks[row] = new QCheckBox(captions[row], this);

@@ -26,7 +26,8 @@ class TDaneSondowania;
 class TfrmPrintPrev : public TPagesWindow
 {
 public:
-  TfrmPrintPrev(TCPTRaportS &report, const TDaneSondowania &test, const TCPT_CFG &cfg, QWidget *parent = nullptr);
+  TfrmPrintPrev(TCPTRaportS &report, const TDaneSondowania &test, const TCPT_CFG &cfg,
+                QWidget *parent = nullptr);
   ~TfrmPrintPrev() override;
 
   // "Save to file": the CSV file through the save dialog; false when cancelled or not written.
@@ -114,13 +115,15 @@ private:
 };
 
 // Creates the dialog for the test, shows it modally and frees it.
-void ShowReport(TDaneSondowania &test, TCPT_CFG &cfg, const QString &configDirectory, QWidget *parent = nullptr);
+void ShowReport(TDaneSondowania &test, TCPT_CFG &cfg, const QString &configDirectory,
+                QWidget *parent = nullptr);
 
 // "Add new column": the identifiers chosen, in list order; empty when cancelled.
 class TfrmAddColumn : public QDialog
 {
 public:
-  TfrmAddColumn(const TDaneSondowania &test, const TCPTChannelList *channels, bool feet, QWidget *parent = nullptr);
+  TfrmAddColumn(const TDaneSondowania &test, const TCPTChannelList *channels, bool feet,
+                QWidget *parent = nullptr);
   QListWidget *List() const { return m_list; }
   std::vector<int> Chosen() const;
   void btnAddClick();
@@ -169,6 +172,6 @@ private:
 bool EditReportSummary(QStringList &lines, QWidget *parent = nullptr);
 
 // Messages of the dialog.
-extern const QString ReportColumnEmptyMessage;    // "Column description is empty"
-extern const QString ReportIntervalMessage;       // "Invalid interval value."
-extern const QString ReportPageTooNarrowMessage;  // "Page width is smaller than selected columns widths."
+extern const QString ReportColumnEmptyMessage;   // "Column description is empty"
+extern const QString ReportIntervalMessage;      // "Invalid interval value."
+extern const QString ReportPageTooNarrowMessage; // "Page width is smaller than selected columns widths."

@@ -1,8 +1,8 @@
 #include "DualLogDialogs.h"
 #include "LineStyleDialogs.h"
+#include "PageChoosers.h"
 #include "PageSetupDialogs.h"
 #include "ParameterAttributesDialog.h"
-#include "PageChoosers.h"
 #include "WidgetsApp.h"
 
 #include "DaneSondowania.h"
@@ -60,9 +60,10 @@ protected:
     for (const TFileSettings &s : c.DFiles)
       parts << s.FName << s.ClassName << QString::number(s.ShowClass) << QString::number(s.ShowChannels)
             << QString::number(s.aDane != nullptr);
-    parts << QString::number(c.FileCount) << QString::number(c.DrawChOnSameChart) << QString::number(c.MinorGrid)
-          << QString::number(c.FirstHoleSize) << QString::number(c.RightAxisDesc) << QString::number(c.ShowDepthAxis)
-          << QString::number(c.ShowZ) << QString::number(c.ShowWater) << c.FigureTitle << c.HoleDescFont.Name;
+    parts << QString::number(c.FileCount) << QString::number(c.DrawChOnSameChart)
+          << QString::number(c.MinorGrid) << QString::number(c.FirstHoleSize)
+          << QString::number(c.RightAxisDesc) << QString::number(c.ShowDepthAxis) << QString::number(c.ShowZ)
+          << QString::number(c.ShowWater) << c.FigureTitle << c.HoleDescFont.Name;
     return parts.join(u'|');
   }
 
@@ -79,8 +80,8 @@ TEST_F(DualLogDialogs, SingleTestDisablesTheRightSideAndCancelChangesNothing)
   {
     TfrmDualConfig dialog(*GlobalCFG, *config, QString(), false);
     EXPECT_TRUE(dialog.SingleTest()->isChecked());
-    for (QWidget *w : std::initializer_list<QWidget *>{dialog.FileEdit(2), dialog.ClassBox(2), dialog.ShowClass(2),
-                                                         dialog.ShowChannels(2)})
+    for (QWidget *w : std::initializer_list<QWidget *>{dialog.FileEdit(2), dialog.ClassBox(2),
+                                                       dialog.ShowClass(2), dialog.ShowChannels(2)})
       EXPECT_FALSE(w->isEnabled());
     dialog.TwoTests()->setChecked(true);
     EXPECT_TRUE(dialog.FileEdit(2)->isEnabled());
@@ -291,10 +292,27 @@ TEST_F(DualLogDialogs, RangesScaleAndLineSettingsOpenTheirDialogs)
     std::function<void(bool &)> expect;
   };
   const std::vector<Case> cases{
-      {"btnRanges", [](bool &shown) { WhenShown<TfrmRanges>([&shown](TfrmRanges &d) { shown = true; d.reject(); }); }},
-      {"btnScale", [](bool &shown) { WhenShown<TScaleDlg>([&shown](TScaleDlg &d) { shown = true; d.reject(); }); }},
+      {"btnRanges",
+       [](bool &shown) {
+         WhenShown<TfrmRanges>([&shown](TfrmRanges &d) {
+           shown = true;
+           d.reject();
+         });
+       }},
+      {"btnScale",
+       [](bool &shown) {
+         WhenShown<TScaleDlg>([&shown](TScaleDlg &d) {
+           shown = true;
+           d.reject();
+         });
+       }},
       {"btnLineSettings",
-       [](bool &shown) { WhenShown<TfrmLineSettings>([&shown](TfrmLineSettings &d) { shown = true; d.reject(); }); }},
+       [](bool &shown) {
+         WhenShown<TfrmLineSettings>([&shown](TfrmLineSettings &d) {
+           shown = true;
+           d.reject();
+         });
+       }},
   };
   for (const Case &c : cases) {
     bool shown = false;

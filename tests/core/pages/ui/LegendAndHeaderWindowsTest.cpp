@@ -93,7 +93,8 @@ TEST_F(PageWindows, LegendPagesFollowTheCheckedClassifications)
 TEST_F(PageWindows, HeaderWithoutFavouriteFieldsPrintsTheTitlePageOnly)
 {
   QString folder;
-  ASSERT_TRUE(LoadTestFile(*GlobalTest, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder));
+  ASSERT_TRUE(
+      LoadTestFile(*GlobalTest, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder));
   TFavoriteList *favourites = GlobalCFG->FavoriteHeaderFields();
   ASSERT_NE(favourites, nullptr);
   while (favourites->Count() > 0)
