@@ -1,6 +1,6 @@
 // Turning a page of the report preview against the least it must do: replaying the page's recorded
 // picture into an image of the page's size. The report has about 100 pages (depth and two
-// channels of 6,000 readings, all data).
+// channels of 7,650 readings, all data).
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "OffscreenApplication.h"
@@ -19,7 +19,7 @@
 namespace
 {
 
-constexpr int kReadings = 6000;
+constexpr int kReadings = 7650;
 
 struct PreviewFixture {
   PreviewFixture()
