@@ -6,6 +6,7 @@
 #include "WidgetsApp.h"
 
 #include "DaneSondowania.h"
+#include "DaneSondowaniaInOut.h"
 #include "DialogAnswers.h"
 #include "HeaderField.h"
 #include "PaperList.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
@@ -320,6 +322,58 @@ TEST_F(DualLogDialogs, RangesScaleAndLineSettingsOpenTheirDialogs)
     dialog.findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
     EXPECT_TRUE(shown) << c.button;
   }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(DualLogDialogs, WindowButtonsRunPageSetupAndSerialPrintingThroughTheirDialogs)
+{
+  config->FileCount = 1;
+  config->DFiles[0].ShowChannels = true;
+  config->DFiles[0].ShowClass = false;
+  config->Channels = {1, -1, -1, -1, -1};
+  ASSERT_TRUE(LoadDualLogTest(*config, gef, 1));
+  config->DFiles[0].FName = gef;
+  GlobalCFG->DepthAxisScale = 100;
+  TfrmDualCh window(*GlobalCFG, *config, *GlobalPaperList, dir.filePath("sondrel.print"), "cpt");
+  ASSERT_TRUE(window.BuildLog());
+  const double chartHeight = window.Log().ChartHeight;
+  // "Page setup": larger margins leave less height for the graphs.
+  WhenShown<TfrmPageSettings>([](TfrmPageSettings &page) {
+    for (int m = 0; m < 4; ++m)
+      page.Margin(m)->setValue(30);
+    page.OkButton()->click();
+  });
+  window.PageSetupButton()->click();
+  EXPECT_LT(window.Log().ChartHeight, chartHeight - 30);
+  EXPECT_DOUBLE_EQ(GlobalCFG->DualLogPageSettings.TopMargin(), 30);
+
+  // "Serial printing": the pair chosen in the dialog is printed without the print dialog.
+  // The pair dialog lists the program's own files of the left file's folder.
+  const QString second = dir.filePath("second.xcpd");
+  ASSERT_TRUE(TDaneSondowaniaInOut::SaveToFile(second, config->DFiles[0].aDane.get()));
+  window.Printer().setOutputFormat(QPrinter::PdfFormat);
+  window.Printer().setOutputFileName(dir.filePath("serial.pdf"));
+  WhenShown<TfrmSelectFilePairs>([&](TfrmSelectFilePairs &pairs) {
+    QListWidget *files = pairs.FileList(1);
+    for (int i = 0; i < files->count(); ++i)
+      files->item(i)->setSelected(files->item(i)->text() == second);
+    pairs.TitleEdit()->setText("From the dialog");
+    pairs.AddClick();
+    pairs.accept();
+  });
+  PagePrintDialog() = [](QPrinter &) {
+    ADD_FAILURE() << "serial printing shows no print dialog";
+    return false;
+  };
+  window.SerialButton()->click();
+  PagePrintDialog() = nullptr;
+  ASSERT_EQ(FilePairs().Count(), 1);
+  EXPECT_GE(PdfPages(dir.filePath("serial.pdf")), 1);
+  EXPECT_EQ(config->FigureTitle, "From the dialog");
 }
 
 } // namespace
