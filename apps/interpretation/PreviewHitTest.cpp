@@ -62,11 +62,6 @@ void HitSoilColumn(const TTestPages &pages, TPointD point, TPreviewHit &hit)
 }
 } // namespace
 
-double PagePointToPageMM(double pixels, int scalePercent, double screenDpi)
-{
-  return pixels * 25.4 / screenDpi / (scalePercent / 100.0);
-}
-
 TPreviewHit HitTestPage(const TTestPages &pages, int pageNr, TPointD point)
 {
   TPreviewHit hit;

@@ -2,6 +2,7 @@
 // What lies under a press on a page of the preview: the chart (and the depth there), the drawn soil
 // layer with the test's layer behind it, or the header-table cell; and where the monitoring line
 // goes for that press. Points are millimetres from the page's top-left corner.
+#include "PageDevice.h" // PagePointToPageMM
 #include "SharedTypes.h"
 
 #include <cmath>
@@ -22,9 +23,6 @@ struct TPreviewHit {
   TTableField *TableField = nullptr;
   bool ShowLayerHint = false; // the press lies on the soil column proper
 };
-
-// Preview pixels within a page to page millimetres at a scale in percent on a screen of that dpi.
-double PagePointToPageMM(double pixels, int scalePercent, double screenDpi);
 
 // The hit on page pageNr (from 0) at point (mm), from the charts, soil column and table of the
 // pages' last drawing.

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -689,6 +690,24 @@ void TDualLog::drawTitleBlock(QPainter &painter)
     painter.drawText(x1 - px(0.5) - metrics.horizontalAdvance(m_config.FigureTitle), y + metrics.ascent(),
                      m_config.FigureTitle);
   }
+  if (m_cfg.ShowLogo)
+    drawLogo(painter, QRect(QPoint(x1 - px(30), yb - 4 * c), QPoint(x1, yb)));
+}
+
+void TDualLog::drawLogo(QPainter &painter, const QRect &cell)
+{
+  const QImage picture(m_cfg.LogoFileName);
+  if (picture.isNull())
+    return;
+  // Fitted into the cell less a millimetre, keeping its proportions, centred.
+  const double scale = std::min((cell.width() - px(1)) / double(picture.width()),
+                                (cell.height() - py(1)) / double(picture.height()));
+  if (!(scale > 0))
+    return;
+  const QSize size(int(std::lround(picture.width() * scale)), int(std::lround(picture.height() * scale)));
+  QRect target(QPoint(0, 0), size);
+  target.moveCenter(cell.center());
+  painter.drawImage(target.adjusted(1, 1, -1, -1), picture);
 }
 
 void TDualLog::drawLayerDescription(int column, TDEHole &, QPainter &painter, int layerIndex, QRect &rect)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QPainter;
+class QRect;
 class TCPT_CFG;
 class TDaneSondowania;
 class TDEHole;
@@ -175,6 +176,8 @@ private:
   void chartAfterDraw(TChart &chart, QPainter &painter);
   void drawLayerDescription(int column, TDEHole &hole, QPainter &painter, int layerIndex, QRect &rect);
   void drawTitleBlock(QPainter &painter);
+  // The settings' logo in the lower four rows of the title block's last column.
+  void drawLogo(QPainter &painter, const QRect &cell);
   int px(double mm) const;
   int py(double mm) const;
   bool twoTests() const { return m_config.FileCount == 2; }

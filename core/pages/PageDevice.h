@@ -41,3 +41,9 @@ inline int MMToPreviewPixels(const TPreviewDevice &device, double mm)
 {
   return device.MMToXPx(mm);
 }
+
+// Preview pixels within a page to page millimetres at a scale in percent on a screen of that dpi.
+inline double PagePointToPageMM(double pixels, int scalePercent, double screenDpi)
+{
+  return pixels * 25.4 / screenDpi / (scalePercent / 100.0);
+}

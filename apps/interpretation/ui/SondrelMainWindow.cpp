@@ -54,6 +54,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createOptionsForms();
   createDataForms();
   createFormatForms();
+  createReportForms();
 
   if (GlobalCFG) {
     applyPaper(GlobalCFG->PageSettings.PaperID);

@@ -182,6 +182,8 @@ private:
   void createDataForms();
   // The piezometers and the database hole import, forms of the file formats library.
   void createFormatForms();
+  // The reports (File > Report, the mean values' report), the dual log and the legend.
+  void createReportForms();
   // The "Import hole from Brevand" dialog that runs the database hole import.
   std::function<bool(TBrevandHoleImport &)> brevandImportForm();
   // "Save current file?" for an open test; false when cancelled or the save failed.

@@ -281,8 +281,16 @@ TMeanDlg::TMeanDlg(TDaneSondowania &test, QWidget *parent) : QDialog(parent), m_
   auto *buttons = new QHBoxLayout;
   m_report = new QPushButton(QStringLiteral("OK && generate report"), this);
   m_report->setObjectName(QStringLiteral("RapBtn"));
-  m_report->setEnabled(false);
-  m_report->setToolTip(QStringLiteral("The channel value report is not available yet"));
+  m_report->setEnabled(bool(ChannelReportGenerator()));
+  if (!ChannelReportGenerator())
+    m_report->setToolTip(QStringLiteral("The channel value report is not available yet"));
+  connect(m_report, &QPushButton::clicked, this, [this] {
+    bool ok = false;
+    const double step = QString(m_interval->text()).replace(',', '.').toDouble(&ok) * DepthScale();
+    OKBtnClick();
+    if (result() == QDialog::Accepted && ChannelReportGenerator())
+      ChannelReportGenerator()(m_test, ok ? step : 0.2, parentWidget());
+  });
   buttons->addWidget(m_report);
   layout->addLayout(buttons);
   QPushButton *ok = AddOkCancel(this, layout, QStringLiteral("OKBtn"));
@@ -398,6 +406,12 @@ void TMeanDlg::OKBtnClick()
         if (TCPTChannelSettings *definition = table->GetByNumber(row.Source))
           definition->MeanDestination = -1;
   accept();
+}
+
+std::function<void(TDaneSondowania &, double, QWidget *)> &ChannelReportGenerator()
+{
+  static std::function<void(TDaneSondowania &, double, QWidget *)> generator;
+  return generator;
 }
 
 // Show routines ----------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // values in ranges".
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -87,6 +89,10 @@ private:
   QPushButton *m_report = nullptr;
   QGroupBox *m_panel = nullptr;
 };
+
+// What "OK && generate report" opens after the means were computed, with the fill interval in
+// metres; the button stays off while it is unset.
+std::function<void(TDaneSondowania &test, double stepMetres, QWidget *parent)> &ChannelReportGenerator();
 
 // Each shows its form modally and frees it; true when it ended with OK.
 bool ShowIntegration(TDaneSondowania &test, QWidget *parent = nullptr);

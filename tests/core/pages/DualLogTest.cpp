@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -286,4 +287,38 @@ TEST_F(DualLog, WaterMarksOnlyWhenAskedAndSerialPrintingSkipsBadPairs)
   ASSERT_EQ(written.size(), 1);
   EXPECT_TRUE(QFile::exists(written[0]));
   EXPECT_EQ(config.FigureTitle, "Figure 1");
+}
+
+TEST_F(DualLog, LogoFillsTheLowerRowsOfTheLastColumnWhenShown)
+{
+  config.DFiles[0].aDane = MakeTest(20);
+  // A tall narrow logo: scaled by its height, it stays inside the 24 mm cell.
+  const QString logo = path("logo.png");
+  const QColor mark(17, 233, 101); // a colour nothing else on the page has
+  QImage red(10, 100, QImage::Format_RGB32);
+  red.fill(mark);
+  ASSERT_TRUE(red.save(logo));
+  cfg.LogoFileName = logo;
+  auto redPixels = [&](bool show) {
+    cfg.ShowLogo = show;
+    EXPECT_TRUE(log.Build());
+    int count = 0, outside = 0;
+    RenderPagesToImages(device, [&](QPainter &p, int i) { return log.DrawPage(p, i); },
+                        [&](int, const QImage &page) {
+                          const int x1 = device.PageWidth - device.OffsetRight;
+                          const int yb = device.PageHeight - device.OffsetBottom;
+                          const QRect cell(QPoint(x1 - device.MMToXPx(30), yb - device.MMToYPx(24)), QPoint(x1, yb));
+                          for (int y = 0; y < page.height(); y += 2)
+                            for (int x = 0; x < page.width(); x += 2)
+                              if (page.pixelColor(x, y) == mark)
+                                ++(cell.contains(x, y) ? count : outside);
+                        });
+    EXPECT_EQ(outside, 0);
+    return count;
+  };
+  EXPECT_GT(redPixels(true), 100);
+  EXPECT_EQ(redPixels(false), 0);
+  // A file that is no picture is skipped.
+  cfg.LogoFileName = path("missing.png");
+  EXPECT_EQ(redPixels(true), 0);
 }

@@ -170,17 +170,20 @@ TEST_F(SondrelWindow, OpenDialogTypesAndLaterItems)
   const QStringList filters = TSondrelMainWindow::OpenFilters();
   EXPECT_EQ(filters.size(), 25);
   EXPECT_TRUE(filters.first().startsWith("All supported file"));
-  for (const char *name : {"fileReport", "graphDualLog"}) {
-    QAction *later = window.Action(name);
-    ASSERT_NE(later, nullptr) << name;
-    EXPECT_FALSE(later->isEnabled()) << name;
-    EXPECT_TRUE(later->toolTip().contains("later")) << name;
+  // Whatever commands still wait for their windows stand disabled, saying so.
+  for (QAction *later : window.findChildren<QAction *>()) {
+    if (!later->property("later").toBool())
+      continue;
+    const QString name = later->objectName();
+    EXPECT_FALSE(later->isEnabled()) << name.toStdString();
+    EXPECT_TRUE(later->toolTip().contains("later")) << name.toStdString();
   }
-  // A loaded test leaves them off: their dialogs are not there to run.
+  // A loaded test turns on the commands whose windows exist.
   const QString gef = dir.filePath("cpt.gef");
   ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), gef));
   ASSERT_TRUE(window.Shell().OpenTestFile(gef));
-  EXPECT_FALSE(window.Action("fileReport")->isEnabled());
+  EXPECT_TRUE(window.Action("graphClassCloud")->isEnabled());
+  EXPECT_TRUE(window.Action("fileReport")->isEnabled());
   EXPECT_TRUE(window.Action("fileSaveAs")->isEnabled());
 }
 

@@ -152,3 +152,24 @@ TEST_F(RangeDialogs, FormsOpenOnATestWithoutReadingsOrChannel3)
 }
 
 } // namespace
+
+TEST_F(RangeDialogs, GenerateReportRunsTheMeansThenTheReportWithTheIntervalInMetres)
+{
+  auto test = makeTest(6, 0.02, {{1, {1, 2, 3, 4, 5, 6}}});
+  cfg.ChannelsSettings.GetByNumber(204)->SetUnitGroup(cfg.ChannelsSettings.GetByNumber(1)->UnitGroup());
+  std::vector<double> steps;
+  ChannelReportGenerator() = [&](TDaneSondowania &, double step, QWidget *) { steps.push_back(step); };
+  {
+    TMeanDlg dialog(*test);
+    ASSERT_TRUE(dialog.ReportButton()->isEnabled());
+    ASSERT_TRUE(dialog.SetDestination(1, 204));
+    dialog.SetRange(0, "0", "0.04");
+    dialog.Interval()->setText("0.5");
+    dialog.ReportButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+  ChannelReportGenerator() = nullptr;
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_DOUBLE_EQ(steps[0], 0.5);
+  ExpectValues(values(*test, 204), {2, 2, 2, kNaN, kNaN, kNaN});
+}

@@ -1,5 +1,5 @@
 #pragma once
-// The page preview of the interpretation program: the page engine's recorded pages side by side in
+// The page preview: the page engine's recorded pages side by side in
 // one row, zoomed by a scale in percent of their real size. Repainting replays the recorded
 // pictures; pages are never rebuilt to repaint. A press is handed on as a page and a point in page
 // millimetres, so that the caller can tell what lies under it.

@@ -1,6 +1,6 @@
 #include "PagePreview.h"
 
-#include "PreviewHitTest.h"
+#include "PageDevice.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
