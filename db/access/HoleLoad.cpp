@@ -154,7 +154,8 @@ bool TdbModule::LoadLayers(THole *aHole)
     layer->SetDepthFrom(num(row[1]));
     layer->SetDepthTo(num(row[2]));
     layer->LayerID = row[0].toInt();
-    layer->SetComment(ReadText(row[3]));
+    if (!ReadText(row[3]).isEmpty())
+      layer->SetComment(ReadText(row[3]));
     layers[layer->LayerID] = layer;
   }
   auto layerOf = [&](const QVariant &id) -> TLayer * {

@@ -68,6 +68,12 @@ void deleteUnkept(const QSqlDatabase &db, const QString &table, const std::set<i
     }
 }
 
+// The key of a sample value: the property of its parameter, -1 without a link.
+int sampleKey(const TSampleValue *value)
+{
+  return value->ParameterLink && value->ParameterLink->Definition ? value->ParameterLink->Definition->PropertyID() : -1;
+}
+
 QString valueText(const TLayerProperty *property)
 {
   if (!property->Definition)
@@ -544,22 +550,23 @@ void TdbModule::SaveSamplesToDatabase(THole *aHole)
 
     std::set<int> keys;
     for (int v = 0; v < sample->Values.Count(); ++v)
-      if (sample->Values.Get(v)->ParameterLink)
-        keys.insert(sample->Values.Get(v)->ParameterID());
+      if (sampleKey(sample->Values.Get(v)) != -1)
+        keys.insert(sampleKey(sample->Values.Get(v)));
     std::set<int> &storedKeys = storedValues[sample->ID];
     for (int key : storedKeys)
       if (!keys.count(key))
         deleteValue.Exec({sample->ID, key});
     for (int v = 0; v < sample->Values.Count(); ++v) {
       const TSampleValue *value = sample->Values.Get(v);
-      if (!value->ParameterLink)
-        continue;
-      const std::vector<QVariant> row{num(value->NativeValue), sample->ID, value->ParameterID()};
-      if (storedKeys.count(value->ParameterID())) {
+      const int key = sampleKey(value);
+      if (key == -1)
+        continue; // a value without a parameter has no key
+      const std::vector<QVariant> row{num(value->NativeValue), sample->ID, key};
+      if (storedKeys.count(key)) {
         updateValue.Exec(row);
       } else {
         insertValue.Exec(row);
-        storedKeys.insert(value->ParameterID());
+        storedKeys.insert(key);
       }
     }
 
