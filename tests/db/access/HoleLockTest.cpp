@@ -3,6 +3,8 @@
 
 #include "DatabaseConnection.h"
 
+#include <QProcess>
+
 using namespace holetest;
 
 namespace
@@ -204,5 +206,98 @@ TEST_P(HoleSaveFailureTest, ALostOrBusyConnectionStoresNothingAndTheNextSaveStor
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(HoleSaveFailureTest);
+
+// Two copies of the program as separate processes on one database.
+class TwoProgramsTest : public HoleDatabase
+{
+protected:
+  void start(QProcess &process, const QString &user, const QString &computer)
+  {
+    QStringList args = pg() ? QStringList{"pg", fresh.Settings.ServerName, fresh.Settings.ServerDatabase}
+                            : QStringList{"sqlite", fresh.Settings.FileDBPath};
+    process.start(HOLE_LOCK_CLIENT, args << user << computer);
+    ASSERT_TRUE(process.waitForStarted(10000));
+    EXPECT_EQ(answer(process), "ready");
+  }
+  static QString answer(QProcess &process)
+  {
+    while (!process.canReadLine())
+      if (!process.waitForReadyRead(30000))
+        return "no answer: " + QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readLine()).trimmed();
+  }
+  static void send(QProcess &process, const QString &line)
+  {
+    process.write((line + "\n").toUtf8());
+    process.waitForBytesWritten(1000);
+  }
+  static void stop(QProcess &process)
+  {
+    send(process, "quit");
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(10000));
+  }
+};
+
+TEST_P(TwoProgramsTest, ExactlyOneOfTwoProgramsTakesAFreeHoleEachRound)
+{
+  auto hole = world.FullHole();
+  hole->HoleID = -1;
+  ASSERT_TRUE(module->SaveHoleToDatabase(hole.get()));
+  const int id = hole->HoleID;
+  QProcess carl, dora;
+  start(carl, "carl", "pcA");
+  start(dora, "dora", "pcB");
+  const QString take = QString("take %1").arg(id);
+  int rounds = 0;
+  for (int round = 0; round < 20; ++round) {
+    exec("UPDATE Holes SET ActiveUser = NULL, ActiveComputer = NULL, TimeStamp = NULL, LockToken = NULL WHERE ID = ?",
+         {id});
+    // Both wait on their input; the two lines released back to back are the barrier.
+    carl.write((take + "\n").toUtf8());
+    dora.write((take + "\n").toUtf8());
+    carl.waitForBytesWritten(1000);
+    dora.waitForBytesWritten(1000);
+    const QString a = answer(carl), b = answer(dora);
+    EXPECT_EQ(int(a == "taken") + int(b == "taken"), 1) << "round " << round << ": " << a.toStdString() << ", "
+                                                          << b.toStdString();
+    EXPECT_EQ(int(a == "held") + int(b == "held"), 1);
+    const QString holder = single("SELECT ActiveUser FROM Holes WHERE ID = ?", {id}).toString();
+    EXPECT_EQ(holder, a == "taken" ? "carl" : "dora");
+    ++rounds;
+  }
+  EXPECT_EQ(rounds, 20);
+
+  // Carl's lock goes stale, Dora takes the hole over; Carl's save stores nothing and names her.
+  exec("UPDATE Holes SET ActiveUser = NULL, ActiveComputer = NULL, TimeStamp = NULL, LockToken = NULL WHERE ID = ?",
+       {id});
+  send(carl, QString("load %1").arg(id));
+  ASSERT_EQ(answer(carl), "loaded");
+  if (pg())
+    exec("UPDATE Holes SET TimeStamp = CURRENT_TIMESTAMP - INTERVAL '25 hours' WHERE ID = ?", {id});
+  else
+    exec("UPDATE Holes SET TimeStamp = ? WHERE ID = ?",
+         {dbv::DateTime(QDateTime::currentDateTimeUtc().addSecs(-25 * 3600)), id});
+  send(dora, QString("load %1").arg(id));
+  ASSERT_EQ(answer(dora), "loaded");
+  send(carl, "save");
+  const QString refused = answer(carl);
+  EXPECT_TRUE(refused.startsWith("failed") && refused.contains("dora") && refused.contains("pcB"))
+      << refused.toStdString();
+  EXPECT_EQ(count("Hole_Layers", "HoleID = ?", {id}), 2);
+  send(dora, "save");
+  EXPECT_EQ(answer(dora), "saved");
+  EXPECT_EQ(count("Hole_Layers", "HoleID = ?", {id}), 1);
+  send(carl, QString("release %1").arg(id));
+  EXPECT_EQ(answer(carl), "released");
+  EXPECT_EQ(single("SELECT ActiveUser FROM Holes WHERE ID = ?", {id}).toString(), "dora");
+  send(dora, QString("release %1").arg(id));
+  EXPECT_EQ(answer(dora), "released");
+  EXPECT_TRUE(single("SELECT ActiveUser FROM Holes WHERE ID = ?", {id}).isNull());
+  stop(carl);
+  stop(dora);
+}
+
+INSTANTIATE_ON_BOTH_BACKENDS(TwoProgramsTest);
 
 } // namespace
