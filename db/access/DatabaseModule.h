@@ -17,6 +17,9 @@ class TPropertyDefinitions;
 class THole;
 class TTestHeader;
 class TLayers;
+class TDatabaseProject;
+class THoleStatistic;
+class TDaneSondowania;
 
 struct TSoilSymbolMethod {
   int ID;
@@ -107,6 +110,31 @@ public:
   void ClearHoleEditFlag(THole *aHole);
   bool DeleteHoleFromDatabase(int aHoleID);
 
+  // Projects.
+  void LoadProjects();
+  bool LoadProject(TDatabaseProject *aProject, int aProjectID);
+  bool SaveProject(TDatabaseProject *aProject);
+  bool CheckProjectDeletePossibility(TDatabaseProject *aProject);
+  bool DeleteProject(TDatabaseProject *aProject);
+  bool GetHolesLength(const std::vector<THoleStatistic *> &aHolesList);
+  void UpdateProjectTestNames(TDatabaseProject *aProject);
+  bool TestExists(int aHoleDBId);
+  // The name of every hole, with its ID at the same position.
+  void GetTestsList(QStringList &Str, std::vector<int> &aIDs);
+
+  // CPT tests stored in projects. A test stores its depth and the channels of aImportChannels.
+  bool SaveCPTTest(TDaneSondowania *aDane, TDatabaseProject *aDBProject, const std::vector<int> &aImportChannels);
+  bool LoadCPTTest(TDaneSondowania *aDane);
+  bool CPTTestExists(TDaneSondowania *aDane, TDatabaseProject *aProject);
+  bool CanDeleteCPTTest(int aCPTTestID, TDatabaseProject *aProject, QStringList *aHoles);
+  bool DeleteCPTTest(int aCPTTestID);
+  void LoadHoleCPTTests(THole *aHole);
+
+  // Conversions of older databases.
+  void ConvertSoils();
+  bool ConvertWaters();
+  void RepairLanguageRows();
+
 private:
   bool CheckDatabaseID();
   bool CheckDatabaseVersion();
@@ -135,6 +163,9 @@ private:
   // The SQL of "the lock does not count" and its values, for this backend.
   QString lockFreeCondition(std::vector<QVariant> &values) const;
   bool serverClock() const;
+  // Header, holes, attached holes and CPT tests of the projects: all stored projects (aProjectID
+  // -1), or the one project of that ID.
+  void loadProjectDetails(const std::vector<TDatabaseProject *> &aProjects, int aProjectID);
 };
 
 // Both backends accept only one row per version of the structure.

@@ -293,14 +293,17 @@ std::vector<TTableDef> buildTables()
   add(detail("Hole_WaterLeaks", "HoleID", "Holes", {i("HoleID"), f("Depth"), memo("Comment")}));
   add(detail("Hole_BackFilling", "HoleID", "Holes",
              {i("HoleID"), f("Top"), f("Bottom"), i("BackfilingMaterialID"), memo("Description")}));
-  add({"Tests_CPT", {id(), i("ProjectID"), memo("Path"), dt("Modified"), i("DataCount")}, {}, {}});
+  add(detail("Tests_CPT", "ProjectID", "Projects", {id(), i("ProjectID"), memo("Path"), dt("Modified"), i("DataCount")}));
   add(detail("Tests_CPT_Header", "CPTTestID", "Tests_CPT",
              {i("CPTTestID"), i("CPTHeaderID"), memo("TextValue"), b("BoolValue"), f("FloatValue")}));
   add(detail("Tests_CPT_Data", "CPTTestID", "Tests_CPT",
              {i("CPTTestID"), i("CPTParameterID"), blob("Data")}));
   add(detail("Tests_CPT_Values", "CPTTestID", "Tests_CPT",
              {i("CPTTestID"), i("CPTParameterID"), f("Value")}));
-  add(detail("Hole_CPTTests", "HoleID", "Holes", {i("HoleID"), i("CPTTestID")}));
+  add({"Hole_CPTTests",
+       {i("HoleID"), i("CPTTestID")},
+       {},
+       {{"HoleID", "Holes", "ID"}, {"CPTTestID", "Tests_CPT", "ID"}}});
   return tables;
 }
 

@@ -30,6 +30,32 @@ void requireHeaderTable(const QString &table, const QString &owner)
 
 } // namespace
 
+void holesql::ApplyHeaderRow(TTestHeader *aHeader, const TRow &row)
+{
+  THeaderField *field = aHeader->GetField(holesql::ReadInt(row[0], -1));
+  if (!field)
+    return;
+  switch (field->ValueType) {
+  case vaString:
+    if (field->IsDictionary())
+      field->SetDictionaryDBIndex(holesql::ReadInt(row[2], -1));
+    else
+      field->SetValue(holesql::ReadText(row[1]));
+    break;
+  case vaTrue:
+    // A row without a Boolean keeps the third state rather than reading as false.
+    field->SetBoolValue(row[3].isNull() ? TTriBoolValue() : TTriBoolValue(dbv::ReadBoolean(row[3])));
+    break;
+  case vaDate:
+  case vaDouble:
+    // A row without a number keeps the value missing rather than reading as 0.
+    field->SetNativeValue(dbv::ReadNumber(row[4]));
+    break;
+  default:
+    break;
+  }
+}
+
 void TdbModule::LoadHeader(TTestHeader *aHeader, const QString &aTableName, const QString &aIDField, int aID)
 {
   if (!aHeader || aID == -1)
@@ -40,30 +66,8 @@ void TdbModule::LoadHeader(TTestHeader *aHeader, const QString &aTableName, cons
       QString("SELECT HeaderID, StringValue, DictionaryDBID, BoolValue, FloatValue FROM %1 WHERE %2 = ?")
           .arg(aTableName, aIDField),
       {aID});
-  for (const auto &row : rows) {
-    THeaderField *field = aHeader->GetField(holesql::ReadInt(row[0], -1));
-    if (!field)
-      continue;
-    switch (field->ValueType) {
-    case vaString:
-      if (field->IsDictionary())
-        field->SetDictionaryDBIndex(holesql::ReadInt(row[2], -1));
-      else
-        field->SetValue(holesql::ReadText(row[1]));
-      break;
-    case vaTrue:
-      // A row without a Boolean keeps the third state rather than reading as false.
-      field->SetBoolValue(row[3].isNull() ? TTriBoolValue() : TTriBoolValue(dbv::ReadBoolean(row[3])));
-      break;
-    case vaDate:
-    case vaDouble:
-      // A row without a number keeps the value missing rather than reading as 0.
-      field->SetNativeValue(dbv::ReadNumber(row[4]));
-      break;
-    default:
-      break;
-    }
-  }
+  for (const auto &row : rows)
+    holesql::ApplyHeaderRow(aHeader, row);
   aHeader->SetChanged(false);
 }
 

@@ -88,6 +88,7 @@ bool TdbModule::LoadHoleFromDatabase(THole *FHole, int HoleDBID, bool aLockHole,
   LoadPiezometers(FHole);
   LoadDPTTest(FHole);
   LoadBackFilling(FHole);
+  LoadHoleCPTTests(FHole);
 
   const auto &systems = FHole->SoilSystems();
   if (!systems.empty() && std::find(systems.begin(), systems.end(), FHole->ActiveSoilStandardID) == systems.end())

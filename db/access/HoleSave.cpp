@@ -6,6 +6,7 @@
 #include "DatabaseModule.h"
 #include "Hole.h"
 #include "HoleSql.h"
+#include "Projects.h"
 #include "PropertyDefinitions.h"
 #include "SieveAnalysis.h"
 #include "UserInteraction.h"
@@ -307,6 +308,16 @@ bool TdbModule::SaveHoleToDatabase(THole *FHole)
       lastCorrection->RestoreState(*correctionState);
   } else {
     FHole->Header.SetChanged(false);
+    // The project lists show the hole under its current name.
+    if (TDatabaseProjectGroups *groups = FHole->Projects()) {
+      const QString name = FHole->HoleName() ? FHole->HoleName()->AsString() : QString();
+      if (THoleDBInfo *info = groups->GetTestByID(FHole->HoleID))
+        info->HoleName = name;
+      if (THoleDBInfo *info = groups->GetForeginTestByID(FHole->HoleID))
+        info->HoleName = name;
+      if (TDatabaseProject *project = groups->GetProjectByID(FHole->ProjectID))
+        project->AddTest(FHole);
+    }
   }
   if (log && !log->isEmpty())
     ui::showMessage(log->join('\n'));

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
+class TTestHeader;
+
 class THoleSqlError : public std::runtime_error
 {
 public:
@@ -56,6 +58,10 @@ QString ReadText(const QVariant &value);
 // Day serials (days since 30 December 1899, the time of day as fraction) as stored date-times.
 QVariant SerialDate(double serial);
 double ReadSerialDate(const QVariant &value);
+
+// Sets the header field of a header row (HeaderID, StringValue, DictionaryDBID, BoolValue,
+// FloatValue); a field the header lacks is passed over.
+void ApplyHeaderRow(TTestHeader *aHeader, const TRow &row);
 
 // "?, ?, ?" for n values.
 QString Placeholders(std::size_t n);
