@@ -78,6 +78,14 @@ std::vector<TRow> Rows(const QSqlDatabase &db, const QString &sql, const std::ve
 int Exec(const QSqlDatabase &db, const QString &sql, const std::vector<QVariant> &values)
 {
   QSqlQuery query(db);
+  if (values.empty()) {
+    // Without values nothing is bound, and a server prepares no DDL or transaction statement.
+    if (!query.exec(sql))
+      throw THoleSqlError(failure(query, sql));
+    const int changed = query.numRowsAffected();
+    query.finish();
+    return changed;
+  }
   if (!query.prepare(sql))
     throw THoleSqlError(failure(query, sql));
   bindAll(query, values);

@@ -218,6 +218,10 @@ protected:
   void exec(const QString &sql, const std::vector<QVariant> &values = {})
   {
     QSqlQuery q(db);
+    if (values.empty()) { // statements such as DDL that a server does not prepare
+      ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+      return;
+    }
     ASSERT_TRUE(q.prepare(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     for (int i = 0; i < int(values.size()); ++i)
       q.bindValue(i, values[std::size_t(i)]);
