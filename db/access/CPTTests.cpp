@@ -13,6 +13,7 @@
 #include "UserInteraction.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 using holesql::ReadInt;
 using holesql::ReadText;
@@ -112,25 +113,35 @@ bool TdbModule::LoadCPTTest(TDaneSondowania *aDane)
     return channel == 0 || (definitions && definitions->GetPropertyByID(channel));
   };
   QStringList damaged;
-  for (const auto &row : Rows(db, "SELECT CPTParameterID, Data FROM Tests_CPT_Data WHERE CPTTestID = ? ORDER BY CPTParameterID",
-                              {aDane->TestID})) {
-    const int channel = ReadInt(row[0], -1);
-    if (channel < 0 || channel > 500 || !known(channel))
-      continue; // a number without a channel definition
-    const QByteArray blob = row[1].toByteArray();
-    if (blob.size() < 4)
-      continue;
-    std::vector<double> values;
-    QString error;
-    if (!DecodeChannelBlob(blob, values, error)) {
-      damaged << QString("Channel %1: %2").arg(channel).arg(error);
-      continue;
+  {
+    // Row by row: each block is decoded and dropped before the next is read, so the memory in use
+    // grows by little more than the channels themselves.
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare("SELECT CPTParameterID, Data FROM Tests_CPT_Data WHERE CPTTestID = ?");
+    query.bindValue(0, aDane->TestID);
+    if (!query.exec())
+      throw THoleSqlError(query.lastError().text());
+    while (query.next()) {
+      const int channel = ReadInt(query.value(0), -1);
+      if (channel < 0 || channel > 500 || !known(channel))
+        continue; // a number without a channel definition
+      const QByteArray blob = query.value(1).toByteArray();
+      if (blob.size() < 4)
+        continue;
+      std::vector<double> values;
+      QString error;
+      if (!DecodeChannelBlob(blob, values, error)) {
+        damaged << QString("Channel %1: %2").arg(channel).arg(error);
+        continue;
+      }
+      if (TKanal *present = aDane->GetChannel(channel))
+        present->SetValues(std::move(values));
+      else
+        aDane->NewChannel(channel, std::move(values));
     }
-    TKanal *target = aDane->GetChannel(channel);
-    if (!target)
-      target = aDane->NewChannel(channel);
-    if (target)
-      target->SetValues(std::move(values));
+    if (query.lastError().isValid())
+      throw THoleSqlError(query.lastError().text());
   }
   for (const auto &row : Rows(db,
                               "SELECT CPTHeaderID, TextValue, BoolValue, FloatValue FROM Tests_CPT_Header WHERE CPTTestID = ?",

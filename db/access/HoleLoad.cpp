@@ -269,8 +269,17 @@ bool TdbModule::LoadHoleSamples(THole *aHole)
     sample->Comment = ReadText(row[2]);
     samples[sample->ID] = sample;
   }
+  // The headers of all samples in one query.
+  for (const auto &row : Rows(db,
+                              "SELECT h.SampleID, h.HeaderID, h.StringValue, h.DictionaryDBID, h.BoolValue, h.FloatValue "
+                              "FROM Hole_Samples_Header h JOIN Hole_Samples s ON s.ID = h.SampleID WHERE s.HoleID = ?",
+                              {aHole->HoleID})) {
+    const auto found = samples.find(ReadInt(row[0], -1));
+    if (found != samples.end())
+      holesql::ApplyHeaderRow(&found->second->Header, holesql::TRow(row.begin() + 1, row.end()));
+  }
   for (const auto &[id, sample] : samples)
-    LoadHeader(&sample->Header, "Hole_Samples_Header", "SampleID", id);
+    sample->Header.SetChanged(false);
   auto sampleOf = [&](const QVariant &id) -> TSample * {
     const auto found = samples.find(ReadInt(id, -1));
     return found == samples.end() ? nullptr : found->second;

@@ -18,6 +18,7 @@ namespace
 {
 
 struct THoleSummary {
+  int ProjectID = -1;
   QString Name;
   double X, Y, Z;
   std::vector<int> Standards;
@@ -40,7 +41,7 @@ std::map<int, THoleSummary> holeSummaries(const QSqlDatabase &db, const std::vec
   std::map<int, THoleSummary> summaries;
   auto read = [&](const QString &where, const std::vector<QVariant> &values) {
     for (const auto &row : Rows(db,
-                                "SELECT h.ID, h.Name, h.X, h.Y, h.Z, s.SoilStandardID FROM Holes h "
+                                "SELECT h.ID, h.Name, h.X, h.Y, h.Z, s.SoilStandardID, h.ProjectID FROM Holes h "
                                 "LEFT JOIN Hole_SoilStandards s ON s.HoleID = h.ID" +
                                     where + " ORDER BY h.ID, s.OrderNumber",
                                 values)) {
@@ -49,6 +50,7 @@ std::map<int, THoleSummary> holeSummaries(const QSqlDatabase &db, const std::vec
       summary.X = dbv::ReadNumber(row[2]);
       summary.Y = dbv::ReadNumber(row[3]);
       summary.Z = dbv::ReadNumber(row[4]);
+      summary.ProjectID = ReadInt(row[6], -1);
       if (!row[5].isNull())
         summary.Standards.push_back(row[5].toInt());
     }
@@ -139,9 +141,18 @@ void TdbModule::loadProjectDetails(const std::vector<TDatabaseProject *> &aProje
   for (TDatabaseProject *project : aProjects)
     project->Header.SetChanged(false);
 
-  for (const auto &row : Rows(db, "SELECT ID, ProjectID FROM Holes" + only + " ORDER BY Name", values))
-    if (TDatabaseProject *project = projectOf(row[1]))
-      project->Tests.Append(row[0].toInt(), QString());
+  // All projects: one pass over all holes gives both the lists and the summaries.
+  std::map<int, THoleSummary> all;
+  if (aProjectID == -1) {
+    all = holeSummaries(db, nullptr);
+    for (const auto &[id, summary] : all)
+      if (TDatabaseProject *project = projectOf(summary.ProjectID))
+        project->Tests.Append(id, QString());
+  } else {
+    for (const auto &row : Rows(db, "SELECT ID, ProjectID FROM Holes" + only + " ORDER BY Name", values))
+      if (TDatabaseProject *project = projectOf(row[1]))
+        project->Tests.Append(row[0].toInt(), QString());
+  }
   std::vector<int> attached;
   for (const auto &row : Rows(db, "SELECT ProjectID, HoleID FROM Projects_Additional_Holes" + only, values))
     if (TDatabaseProject *project = projectOf(row[0])) {
@@ -173,7 +184,7 @@ void TdbModule::loadProjectDetails(const std::vector<TDatabaseProject *> &aProje
   for (TDatabaseProject *project : aProjects)
     for (int i = 0; i < project->Tests.Count(); ++i)
       ids.push_back(project->Tests.Get(i)->ID);
-  const auto summaries = holeSummaries(db, aProjectID == -1 ? nullptr : &ids);
+  const auto summaries = aProjectID == -1 ? std::move(all) : holeSummaries(db, &ids);
   for (TDatabaseProject *project : aProjects) {
     fillList(project->Tests, summaries);
     fillList(project->ForeginTests, summaries);
