@@ -314,7 +314,8 @@ void BM_LoadHole(benchmark::State &state)
       },
       [&] {
         readAll(db, "SELECT ID, ProjectID FROM Holes WHERE ID = ?", id);
-        readAll(db, "SELECT ID, Roof, Floor, Comment FROM Hole_Layers WHERE HoleID = ? ORDER BY Roof, ID", id);
+        readAll(db, "SELECT ID, Roof, Floor, Comment FROM Hole_Layers WHERE HoleID = ? ORDER BY Roof, ID",
+                id);
         readAll(db,
                 "SELECT p.LayerID, p.PropertyID, p.TextValue, p.FloatValue, p.DictionaryIndex, p.ValueMode, "
                 "p.CalculationMethod, p.ValueSourceID FROM Hole_Layers_Properties p JOIN Hole_Layers l ON "
@@ -325,11 +326,11 @@ void BM_LoadHole(benchmark::State &state)
                 "SELECT s.LayerID, s.SoilStandardID, s.SoilID FROM Hole_Layers_Soils s JOIN Hole_Layers l ON "
                 "l.ID = s.LayerID WHERE l.HoleID = ?",
                 id);
-        readAll(
-            db,
-            "SELECT ID, ParameterID, Depth, Value, SampleLink, DepthTo FROM Hole_Parameters_Values WHERE HoleID = ? "
-                    "ORDER BY ParameterID, Depth, ID",
-            id);
+        readAll(db,
+                "SELECT ID, ParameterID, Depth, Value, SampleLink, DepthTo FROM Hole_Parameters_Values WHERE "
+                "HoleID = ? "
+                "ORDER BY ParameterID, Depth, ID",
+                id);
         readAll(db, "SELECT ID, GUID, Comment FROM Hole_Samples WHERE HoleID = ? ORDER BY Depth, ID", id);
         readAll(db,
                 "SELECT a.ID, a.SampleID, a.SieveSetID, a.Weight FROM Hole_Samples_SieveAnalysis a JOIN "

@@ -33,7 +33,12 @@ bool DecodeChannelBlob(const QByteArray &aBlob, std::vector<double> &aValues, QS
   }
   aValues.resize(std::size_t(count));
   const char *in = aBlob.constData() + 4;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+  if (count > 0)
+    std::memcpy(aValues.data(), in, std::size_t(count) * 8);
+#else
   for (qint32 i = 0; i < count; ++i)
     aValues[std::size_t(i)] = qFromLittleEndian<double>(in + 8 * qsizetype(i));
+#endif
   return true;
 }

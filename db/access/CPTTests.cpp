@@ -43,13 +43,16 @@ bool TdbModule::SaveCPTTest(TDaneSondowania *aDane, TDatabaseProject *aDBProject
     beginWrite();
     began = true;
     const QSqlDatabase db = Connection();
-    const std::vector<QVariant> row{aDBProject->ID, aDane->FileName, dbv::DateTime(aDane->FileDate), aDane->Count()};
+    const std::vector<QVariant> row{aDBProject->ID, aDane->FileName, dbv::DateTime(aDane->FileDate),
+                                    aDane->Count()};
     bool stored = false;
     if (aDane->TestID >= 1) {
       auto update = row;
       update.push_back(aDane->TestID);
-      stored = holesql::Exec(db, "UPDATE Tests_CPT SET ProjectID = ?, Path = ?, Modified = ?, DataCount = ? WHERE ID = ?",
-                             update) > 0;
+      stored =
+          holesql::Exec(
+              db, "UPDATE Tests_CPT SET ProjectID = ?, Path = ?, Modified = ?, DataCount = ? WHERE ID = ?",
+              update) > 0;
     }
     if (!stored)
       aDane->TestID = holesql::TStatement(db, "INSERT INTO Tests_CPT (ProjectID, Path, Modified, DataCount) "
@@ -57,8 +60,9 @@ bool TdbModule::SaveCPTTest(TDaneSondowania *aDane, TDatabaseProject *aDBProject
                           .InsertID(row);
 
     holesql::Exec(db, "DELETE FROM Tests_CPT_Header WHERE CPTTestID = ?", {aDane->TestID});
-    holesql::TStatement header(db, "INSERT INTO Tests_CPT_Header (CPTTestID, CPTHeaderID, TextValue, BoolValue, FloatValue) "
-                                   "VALUES (?, ?, ?, ?, ?)");
+    holesql::TStatement header(
+        db, "INSERT INTO Tests_CPT_Header (CPTTestID, CPTHeaderID, TextValue, BoolValue, FloatValue) "
+            "VALUES (?, ?, ?, ?, ?)");
     for (int g = 0; g < aDane->Header->Count(); ++g) {
       const THeaderFields *group = aDane->Header->Get(g);
       for (int f = 0; f < group->Count(); ++f) {
@@ -66,7 +70,8 @@ bool TdbModule::SaveCPTTest(TDaneSondowania *aDane, TDatabaseProject *aDBProject
         if (field->AsString().isEmpty())
           continue;
         std::vector<QVariant> values{aDane->TestID, field->ID, QVariant(QMetaType::fromType<QString>()),
-                                     QVariant(QMetaType::fromType<bool>()), QVariant(QMetaType::fromType<double>())};
+                                     QVariant(QMetaType::fromType<bool>()),
+                                     QVariant(QMetaType::fromType<double>())};
         if (field->ValueType == vaTrue) {
           if (field->BoolValue().IsUnknown())
             continue;
@@ -81,7 +86,8 @@ bool TdbModule::SaveCPTTest(TDaneSondowania *aDane, TDatabaseProject *aDBProject
     }
 
     holesql::Exec(db, "DELETE FROM Tests_CPT_Data WHERE CPTTestID = ?", {aDane->TestID});
-    holesql::TStatement data(db, "INSERT INTO Tests_CPT_Data (CPTTestID, CPTParameterID, Data) VALUES (?, ?, ?)");
+    holesql::TStatement data(db,
+                             "INSERT INTO Tests_CPT_Data (CPTTestID, CPTParameterID, Data) VALUES (?, ?, ?)");
     std::vector<int> channels{0};
     for (int channel : aImportChannels)
       if (channel > 0 && channel <= 500 && aDane->GetChannel(channel) &&
@@ -143,9 +149,10 @@ bool TdbModule::LoadCPTTest(TDaneSondowania *aDane)
     if (query.lastError().isValid())
       throw THoleSqlError(query.lastError().text());
   }
-  for (const auto &row : Rows(db,
-                              "SELECT CPTHeaderID, TextValue, BoolValue, FloatValue FROM Tests_CPT_Header WHERE CPTTestID = ?",
-                              {aDane->TestID})) {
+  for (const auto &row :
+       Rows(db,
+            "SELECT CPTHeaderID, TextValue, BoolValue, FloatValue FROM Tests_CPT_Header WHERE CPTTestID = ?",
+            {aDane->TestID})) {
     THeaderField *field = aDane->GetHeaderField(ReadInt(row[0], -1));
     if (!field)
       continue;
@@ -168,7 +175,8 @@ bool TdbModule::CPTTestExists(TDaneSondowania *aDane, TDatabaseProject *aProject
 {
   if (!aDane || !aProject)
     return false;
-  const THeaderField *x = aDane->GetHeaderField(208), *y = aDane->GetHeaderField(209), *z = aDane->GetHeaderField(204);
+  const THeaderField *x = aDane->GetHeaderField(208), *y = aDane->GetHeaderField(209),
+                     *z = aDane->GetHeaderField(204);
   auto native = [](const THeaderField *field) { return field ? field->NativeValue() : std::nan(""); };
   const QString name = testName(aDane);
   for (const auto &row : Rows(Connection(),
@@ -181,7 +189,8 @@ bool TdbModule::CPTTestExists(TDaneSondowania *aDane, TDatabaseProject *aProject
                               {aProject->ID}))
     if (ReadText(row[0]).compare(name, Qt::CaseInsensitive) == 0 &&
         SameValueOrBothNaN(dbv::ReadNumber(row[1]), native(x)) &&
-        SameValueOrBothNaN(dbv::ReadNumber(row[2]), native(y)) && SameValueOrBothNaN(dbv::ReadNumber(row[3]), native(z)))
+        SameValueOrBothNaN(dbv::ReadNumber(row[2]), native(y)) &&
+        SameValueOrBothNaN(dbv::ReadNumber(row[3]), native(z)))
       return true;
   return false;
 }
@@ -216,7 +225,8 @@ void TdbModule::LoadHoleCPTTests(THole *aHole)
   if (!aHole)
     return;
   const TDatabaseProject *project = aHole->Project();
-  for (const auto &row : Rows(Connection(), "SELECT CPTTestID FROM Hole_CPTTests WHERE HoleID = ?", {aHole->HoleID}))
+  for (const auto &row :
+       Rows(Connection(), "SELECT CPTTestID FROM Hole_CPTTests WHERE HoleID = ?", {aHole->HoleID}))
     if (project)
       if (TDaneSondowania *test = project->CPTTests.GetTestByID(ReadInt(row[0], -1)))
         aHole->CPTTests.Add(test);

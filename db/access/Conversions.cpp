@@ -49,30 +49,37 @@ void TdbModule::ConvertSoils()
              "SELECT DISTINCT SoilStandardID, Name, Shortcut FROM SoilDefinitions "
              "WHERE Chronostratygraphy IS NOT NULL OR Sedimentation IS NOT NULL "
              "ORDER BY SoilStandardID, Name, Shortcut");
-    Exec(db, "UPDATE SoilDefinitions SET Chronostratygraphy = NULL, Sedimentation = NULL WHERE ID > ?", {boundary});
+    Exec(db, "UPDATE SoilDefinitions SET Chronostratygraphy = NULL, Sedimentation = NULL WHERE ID > ?",
+         {boundary});
 
     const auto created =
-        Rows(db, "SELECT ID, SoilStandardID, Name, Shortcut FROM SoilDefinitions WHERE ID > ? ORDER BY ID", {boundary});
+        Rows(db, "SELECT ID, SoilStandardID, Name, Shortcut FROM SoilDefinitions WHERE ID > ? ORDER BY ID",
+             {boundary});
     ui::showMessage(QString::number(created.size()));
     for (const auto &soil : created) {
-      const auto old = Rows(db,
-                            "SELECT ID FROM SoilDefinitions WHERE ID <= ? AND SoilStandardID = ? AND Name = ? "
-                            "AND Shortcut = ? ORDER BY ID",
-                            {boundary, soil[1], soil[2], soil[3]});
+      const auto old =
+          Rows(db,
+               "SELECT ID FROM SoilDefinitions WHERE ID <= ? AND SoilStandardID = ? AND Name = ? "
+               "AND Shortcut = ? ORDER BY ID",
+               {boundary, soil[1], soil[2], soil[3]});
       if (old.empty())
         continue;
-      Exec(db, "INSERT INTO SoilDefinitions_Languages (SoilID, LangID, Name, Shortcut) "
-               "SELECT ?, LangID, Name, Shortcut FROM SoilDefinitions_Languages WHERE SoilID = ?",
+      Exec(db,
+           "INSERT INTO SoilDefinitions_Languages (SoilID, LangID, Name, Shortcut) "
+           "SELECT ?, LangID, Name, Shortcut FROM SoilDefinitions_Languages WHERE SoilID = ?",
            {soil[0], old[0][0]});
-      Exec(db, "INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) "
-               "SELECT ?, SoilCategoryID, OrderNumber FROM SoilDefinitions_SoilCategory WHERE SoilID = ?",
+      Exec(db,
+           "INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) "
+           "SELECT ?, SoilCategoryID, OrderNumber FROM SoilDefinitions_SoilCategory WHERE SoilID = ?",
            {soil[0], old[0][0]});
     }
 
-    for (const auto &base : Rows(db, "SELECT ID, SoilStandardID, Name, Shortcut FROM SoilDefinitions "
-                                     "WHERE Chronostratygraphy IS NULL AND Sedimentation IS NULL ORDER BY ID"))
+    for (const auto &base :
+         Rows(db, "SELECT ID, SoilStandardID, Name, Shortcut FROM SoilDefinitions "
+                  "WHERE Chronostratygraphy IS NULL AND Sedimentation IS NULL ORDER BY ID"))
       Exec(db,
-           "UPDATE SoilDefinitions SET BaseSoilID = ? WHERE ID <> ? AND SoilStandardID = ? AND Name = ? AND Shortcut = ? "
+           "UPDATE SoilDefinitions SET BaseSoilID = ? WHERE ID <> ? AND SoilStandardID = ? AND Name = ? AND "
+           "Shortcut = ? "
            "AND (Chronostratygraphy IS NOT NULL OR Sedimentation IS NOT NULL)",
            {base[0], base[0], base[1], base[2], base[3]});
 
@@ -108,9 +115,8 @@ bool TdbModule::ConvertWaters()
     struct TLevel {
       QVariant Drilled, Stabilized, DrilledDate, StabilizedDate, Comment;
     };
-    const auto headerRows = Rows(db,
-                                 "SELECT HoleID, HeaderID, FloatValue FROM Hole_Header "
-                                 "WHERE HeaderID IN (134, 135, 139, 106, 133, 138) ORDER BY HoleID");
+    const auto headerRows = Rows(db, "SELECT HoleID, HeaderID, FloatValue FROM Hole_Header "
+                                     "WHERE HeaderID IN (134, 135, 139, 106, 133, 138) ORDER BY HoleID");
     std::map<int, std::vector<TLevel>> levels;
     for (const auto &row : headerRows) {
       const int hole = row[0].toInt();
@@ -128,7 +134,8 @@ bool TdbModule::ConvertWaters()
       std::vector<TLevel> &list = levels[(*it)[0].toInt()];
       if (list.empty())
         list.push_back({QVariant(QMetaType::fromType<double>()), QVariant(QMetaType::fromType<double>()),
-                        dbv::DateTime(QDateTime()), dbv::DateTime(QDateTime()), QVariant(QMetaType::fromType<QString>())});
+                        dbv::DateTime(QDateTime()), dbv::DateTime(QDateTime()),
+                        QVariant(QMetaType::fromType<QString>())});
       TLevel &level = list.front();
       const QVariant value = (*it)[2];
       switch ((*it)[1].toInt()) {
@@ -160,7 +167,8 @@ bool TdbModule::ConvertWaters()
           level.Stabilized = level.Drilled;
         if (!drilled)
           level.Drilled = level.Stabilized;
-        insert.Exec({hole, level.Drilled, level.Stabilized, level.DrilledDate, level.StabilizedDate, level.Comment});
+        insert.Exec(
+            {hole, level.Drilled, level.Stabilized, level.DrilledDate, level.StabilizedDate, level.Comment});
       }
     }
     Exec(db, "DELETE FROM Hole_Header WHERE HeaderID IN (134, 135, 139, 106, 133, 138)");
@@ -199,20 +207,26 @@ void TdbModule::RepairLanguageRows()
       QStringList columns;
       for (const TColumnDef &c : twin.Columns)
         columns << c.Name;
-      for (const auto &key : Rows(db, QString("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL").arg(item.TableColumn, item.Table)))
+      for (const auto &key :
+           Rows(db,
+                QString("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL").arg(item.TableColumn, item.Table)))
         for (const QVariant &language : languages) {
           const int rows = present[{key[0].toLongLong(), language.toLongLong()}];
           if (rows == 0) {
-            Exec(db, QString("INSERT INTO %1 (%2, LangID) VALUES (?, ?)").arg(twin.Name, item.Column), {key[0], language});
+            Exec(db, QString("INSERT INTO %1 (%2, LangID) VALUES (?, ?)").arg(twin.Name, item.Column),
+                 {key[0], language});
             ++count;
           } else if (rows > 1) {
             // One surplus row goes: the rows are rewritten without the last of them.
-            const auto copies =
-                Rows(db, QString("SELECT %1 FROM %2 WHERE %3 = ? AND LangID = ?").arg(columns.join(", "), twin.Name, item.Column),
-                     {key[0], language});
-            Exec(db, QString("DELETE FROM %1 WHERE %2 = ? AND LangID = ?").arg(twin.Name, item.Column), {key[0], language});
-            holesql::TStatement insert(db, QString("INSERT INTO %1 (%2) VALUES (%3)")
-                                               .arg(twin.Name, columns.join(", "), holesql::Placeholders(columns.size())));
+            const auto copies = Rows(db,
+                                     QString("SELECT %1 FROM %2 WHERE %3 = ? AND LangID = ?")
+                                         .arg(columns.join(", "), twin.Name, item.Column),
+                                     {key[0], language});
+            Exec(db, QString("DELETE FROM %1 WHERE %2 = ? AND LangID = ?").arg(twin.Name, item.Column),
+                 {key[0], language});
+            holesql::TStatement insert(
+                db, QString("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(twin.Name, columns.join(", "), holesql::Placeholders(columns.size())));
             for (std::size_t i = 0; i + 1 < copies.size(); ++i)
               insert.Exec(copies[i]);
             ++count;

@@ -123,7 +123,8 @@ public:
   void GetTestsList(QStringList &Str, std::vector<int> &aIDs);
 
   // CPT tests stored in projects. A test stores its depth and the channels of aImportChannels.
-  bool SaveCPTTest(TDaneSondowania *aDane, TDatabaseProject *aDBProject, const std::vector<int> &aImportChannels);
+  bool SaveCPTTest(TDaneSondowania *aDane, TDatabaseProject *aDBProject,
+                   const std::vector<int> &aImportChannels);
   bool LoadCPTTest(TDaneSondowania *aDane);
   bool CPTTestExists(TDaneSondowania *aDane, TDatabaseProject *aProject);
   bool CanDeleteCPTTest(int aCPTTestID, TDatabaseProject *aProject, QStringList *aHoles);

@@ -39,10 +39,11 @@ bool TdbModule::LoadHoleFromDatabase(THole *FHole, int HoleDBID, bool aLockHole,
     if (!mine) {
       QString user, computer;
       if (CheckHoleLoacked(HoleDBID, user, computer)) {
-        const ui::Button answer = ui::ask(QString("This hole is currently edited by user %1 on computer %2. Would "
-                                                  "you like to open this hole in read only mode?")
-                                              .arg(user, computer),
-                                          ui::Yes | ui::No, ui::MessageKind::Warning);
+        const ui::Button answer =
+            ui::ask(QString("This hole is currently edited by user %1 on computer %2. Would "
+                            "you like to open this hole in read only mode?")
+                        .arg(user, computer),
+                    ui::Yes | ui::No, ui::MessageKind::Warning);
         if (answer != ui::Yes)
           return false;
         readOnly = true;
@@ -60,22 +61,25 @@ bool TdbModule::LoadHoleFromDatabase(THole *FHole, int HoleDBID, bool aLockHole,
 
   std::vector<int> standards;
   for (const auto &row :
-       Rows(db, "SELECT SoilStandardID FROM Hole_SoilStandards WHERE HoleID = ? ORDER BY OrderNumber", {HoleDBID}))
+       Rows(db, "SELECT SoilStandardID FROM Hole_SoilStandards WHERE HoleID = ? ORDER BY OrderNumber",
+            {HoleDBID}))
     standards.push_back(ReadInt(row[0], -1));
   FHole->SetSoilSystems(standards);
 
-  for (const auto &row :
-       Rows(db, "SELECT ToDepth, Diameter, Description, CasingTypeID FROM Hole_Diameters WHERE HoleID = ? ORDER BY ToDepth",
-            {HoleDBID}))
+  for (const auto &row : Rows(db,
+                              "SELECT ToDepth, Diameter, Description, CasingTypeID FROM Hole_Diameters WHERE "
+                              "HoleID = ? ORDER BY ToDepth",
+                              {HoleDBID}))
     FHole->HoleDiameters.AddItem(ReadText(row[2]), FHole, ReadInt(row[3], 0), true, num(row[1]), num(row[0]));
 
   if (!LoadPerformedTests(FHole))
     return false;
 
-  for (const auto &row : Rows(db,
-                              "SELECT Drilled, Stabilized, DrilledDate, StabilizedDate, Comment FROM Hole_WaterLevels "
-                              "WHERE HoleID = ? ORDER BY Drilled",
-                              {HoleDBID}))
+  for (const auto &row :
+       Rows(db,
+            "SELECT Drilled, Stabilized, DrilledDate, StabilizedDate, Comment FROM Hole_WaterLevels "
+            "WHERE HoleID = ? ORDER BY Drilled",
+            {HoleDBID}))
     FHole->WaterLevels.AddNew(num(row[0]), num(row[1]), holesql::ReadSerialDate(row[2]),
                               holesql::ReadSerialDate(row[3]), ReadText(row[4]));
 
@@ -91,7 +95,8 @@ bool TdbModule::LoadHoleFromDatabase(THole *FHole, int HoleDBID, bool aLockHole,
   LoadHoleCPTTests(FHole);
 
   const auto &systems = FHole->SoilSystems();
-  if (!systems.empty() && std::find(systems.begin(), systems.end(), FHole->ActiveSoilStandardID) == systems.end())
+  if (!systems.empty() &&
+      std::find(systems.begin(), systems.end(), FHole->ActiveSoilStandardID) == systems.end())
     FHole->ActiveSoilStandardID = systems.front();
   return true;
 }
@@ -103,18 +108,20 @@ bool TdbModule::LoadPerformedTests(THole *aHole)
   const QSqlDatabase db = Connection();
   std::map<int, TPerformedTest *> tests;
   for (const auto &row :
-       Rows(db, "SELECT ID, TestType, Description FROM Hole_PerformedTests WHERE HoleID = ? ORDER BY ID", {aHole->HoleID})) {
+       Rows(db, "SELECT ID, TestType, Description FROM Hole_PerformedTests WHERE HoleID = ? ORDER BY ID",
+            {aHole->HoleID})) {
     const int type = ReadInt(row[1], -1);
     if (HoleAccess.TestTypes && !HoleAccess.TestTypes->GetByID(type, true))
       continue; // a type removed from the dictionary: the test and its parameters are passed over
     tests[row[0].toInt()] = aHole->PerformedTests.AddTest(row[0].toInt(), type, ReadText(row[2]));
   }
   std::map<int, TFieldTestParameter *> parameters;
-  for (const auto &row : Rows(db,
-                              "SELECT p.ID, p.PerformedTestID, p.ParameterID, p.Description "
-                              "FROM Hole_PerformedTests_Parameters p "
-                              "JOIN Hole_PerformedTests t ON t.ID = p.PerformedTestID WHERE t.HoleID = ? ORDER BY p.ID",
-                              {aHole->HoleID})) {
+  for (const auto &row :
+       Rows(db,
+            "SELECT p.ID, p.PerformedTestID, p.ParameterID, p.Description "
+            "FROM Hole_PerformedTests_Parameters p "
+            "JOIN Hole_PerformedTests t ON t.ID = p.PerformedTestID WHERE t.HoleID = ? ORDER BY p.ID",
+            {aHole->HoleID})) {
     const auto test = tests.find(ReadInt(row[1], -1));
     if (test == tests.end() || row[2].isNull())
       continue;
@@ -145,8 +152,9 @@ bool TdbModule::LoadLayers(THole *aHole)
   if (!aHole || aHole->HoleID == -1)
     return false;
   const QSqlDatabase db = Connection();
-  const auto layerRows = Rows(db, "SELECT ID, Roof, Floor, Comment FROM Hole_Layers WHERE HoleID = ? ORDER BY Roof, ID",
-                              {aHole->HoleID});
+  const auto layerRows =
+      Rows(db, "SELECT ID, Roof, Floor, Comment FROM Hole_Layers WHERE HoleID = ? ORDER BY Roof, ID",
+           {aHole->HoleID});
   if (layerRows.empty())
     return false;
   std::map<int, TLayer *> layers;
@@ -175,7 +183,8 @@ bool TdbModule::LoadLayers(THole *aHole)
        Rows(db,
             "SELECT p.LayerID, p.PropertyID, p.TextValue, p.FloatValue, p.DictionaryIndex, p.ValueMode, "
             "p.CalculationMethod, p.ValueSourceID, p.ArryIndex, p.ArryDBID FROM Hole_Layers_Properties p "
-            "JOIN Hole_Layers l ON l.ID = p.LayerID WHERE l.HoleID = ? ORDER BY p.LayerID, p.PropertyID, p.ArrayIndex",
+            "JOIN Hole_Layers l ON l.ID = p.LayerID WHERE l.HoleID = ? ORDER BY p.LayerID, p.PropertyID, "
+            "p.ArrayIndex",
             {aHole->HoleID})) {
     TLayer *layer = layerOf(row[0]);
     if (!layer)
@@ -231,10 +240,11 @@ bool TdbModule::LoadHoleParameters(THole *aHole)
     return false;
   TParameter *current = nullptr;
   int currentID = -1;
-  for (const auto &row : Rows(Connection(),
-                              "SELECT ID, ParameterID, Depth, Value, SampleLink, DepthTo FROM Hole_Parameters_Values "
-                              "WHERE HoleID = ? ORDER BY ParameterID, Depth, ID",
-                              {aHole->HoleID})) {
+  for (const auto &row :
+       Rows(Connection(),
+            "SELECT ID, ParameterID, Depth, Value, SampleLink, DepthTo FROM Hole_Parameters_Values "
+            "WHERE HoleID = ? ORDER BY ParameterID, Depth, ID",
+            {aHole->HoleID})) {
     const int parameterID = ReadInt(row[1], -1);
     if (!current || parameterID != currentID) {
       currentID = parameterID;
@@ -262,7 +272,8 @@ bool TdbModule::LoadHoleSamples(THole *aHole)
   const QSqlDatabase db = Connection();
   std::map<int, TSample *> samples;
   for (const auto &row :
-       Rows(db, "SELECT ID, GUID, Comment FROM Hole_Samples WHERE HoleID = ? ORDER BY Depth, ID", {aHole->HoleID})) {
+       Rows(db, "SELECT ID, GUID, Comment FROM Hole_Samples WHERE HoleID = ? ORDER BY Depth, ID",
+            {aHole->HoleID})) {
     TSample *sample = aHole->Samples.AddSample();
     sample->ID = row[0].toInt();
     sample->SetGuid(dbv::ReadGuid(row[1]));
@@ -270,10 +281,11 @@ bool TdbModule::LoadHoleSamples(THole *aHole)
     samples[sample->ID] = sample;
   }
   // The headers of all samples in one query.
-  for (const auto &row : Rows(db,
-                              "SELECT h.SampleID, h.HeaderID, h.StringValue, h.DictionaryDBID, h.BoolValue, h.FloatValue "
-                              "FROM Hole_Samples_Header h JOIN Hole_Samples s ON s.ID = h.SampleID WHERE s.HoleID = ?",
-                              {aHole->HoleID})) {
+  for (const auto &row :
+       Rows(db,
+            "SELECT h.SampleID, h.HeaderID, h.StringValue, h.DictionaryDBID, h.BoolValue, h.FloatValue "
+            "FROM Hole_Samples_Header h JOIN Hole_Samples s ON s.ID = h.SampleID WHERE s.HoleID = ?",
+            {aHole->HoleID})) {
     const auto found = samples.find(ReadInt(row[0], -1));
     if (found != samples.end())
       holesql::ApplyHeaderRow(&found->second->Header, holesql::TRow(row.begin() + 1, row.end()));
@@ -284,11 +296,12 @@ bool TdbModule::LoadHoleSamples(THole *aHole)
     const auto found = samples.find(ReadInt(id, -1));
     return found == samples.end() ? nullptr : found->second;
   };
-  for (const auto &row : Rows(db,
-                              "SELECT v.SampleID, v.ParameterID, v.Value FROM Hole_Samples_Parameters_Values v "
-                              "JOIN Hole_Samples s ON s.ID = v.SampleID WHERE s.HoleID = ? "
-                              "ORDER BY v.SampleID, v.ParameterID",
-                              {aHole->HoleID}))
+  for (const auto &row :
+       Rows(db,
+            "SELECT v.SampleID, v.ParameterID, v.Value FROM Hole_Samples_Parameters_Values v "
+            "JOIN Hole_Samples s ON s.ID = v.SampleID WHERE s.HoleID = ? "
+            "ORDER BY v.SampleID, v.ParameterID",
+            {aHole->HoleID}))
     if (TSample *sample = sampleOf(row[0])) {
       TSampleValue *value = sample->Values.AddValue();
       value->ParameterLink = aHole->Params.GetParameterByID(ReadInt(row[1], -1));
@@ -316,11 +329,12 @@ bool TdbModule::LoadHoleSamples(THole *aHole)
     analysis->InitialSampleWeight = num(row[6]);
     analyses[analysis->ID] = analysis;
   }
-  for (const auto &row : Rows(db,
-                              "SELECT v.SieveAnalysisID, v.SieveSizeID, v.Value FROM Hole_Sample_SieveAnalysis_Values v "
-                              "JOIN Hole_Samples_SieveAnalysis a ON a.ID = v.SieveAnalysisID "
-                              "JOIN Hole_Samples s ON s.ID = a.SampleID WHERE s.HoleID = ?",
-                              {aHole->HoleID})) {
+  for (const auto &row :
+       Rows(db,
+            "SELECT v.SieveAnalysisID, v.SieveSizeID, v.Value FROM Hole_Sample_SieveAnalysis_Values v "
+            "JOIN Hole_Samples_SieveAnalysis a ON a.ID = v.SieveAnalysisID "
+            "JOIN Hole_Samples s ON s.ID = a.SampleID WHERE s.HoleID = ?",
+            {aHole->HoleID})) {
     const auto analysis = analyses.find(ReadInt(row[0], -1));
     if (analysis == analyses.end())
       continue;
@@ -340,10 +354,11 @@ bool TdbModule::LoadHoleUserLayers(THole *aHole)
 {
   if (!aHole || aHole->HoleID == -1)
     return false;
-  const auto rows = Rows(Connection(),
-                         "SELECT UserLayerLevel, LayerID, Roof, Floor, Comment FROM Hole_UserLayers WHERE HoleID = ? "
-                         "ORDER BY UserLayerLevel, Roof",
-                         {aHole->HoleID});
+  const auto rows =
+      Rows(Connection(),
+           "SELECT UserLayerLevel, LayerID, Roof, Floor, Comment FROM Hole_UserLayers WHERE HoleID = ? "
+           "ORDER BY UserLayerLevel, Roof",
+           {aHole->HoleID});
   for (const auto &row : rows) {
     TUserLayers *level = aHole->UserLayers.GetUserLayersByLevel(ReadInt(row[0], -1));
     if (!level)
@@ -362,7 +377,8 @@ bool TdbModule::LoadWaterLeaks(THole *aHole)
   if (!aHole || aHole->HoleID == -1)
     return false;
   for (const auto &row :
-       Rows(Connection(), "SELECT Depth, Comment FROM Hole_WaterLeaks WHERE HoleID = ? ORDER BY Depth", {aHole->HoleID}))
+       Rows(Connection(), "SELECT Depth, Comment FROM Hole_WaterLeaks WHERE HoleID = ? ORDER BY Depth",
+            {aHole->HoleID}))
     aHole->WaterLeaks.Append(ReadText(row[1]), num(row[0]));
   return true;
 }
@@ -372,10 +388,11 @@ bool TdbModule::LoadPiezometers(THole *aHole)
   if (!aHole)
     return false;
   const QSqlDatabase db = Connection();
-  for (const auto &row : Rows(db,
-                              "SELECT ID, WaterLevel, InnerPipeLength, OuterPipeLength, Description, SensorDepth "
-                              "FROM Hole_Piezometers WHERE HoleID = ? ORDER BY ID",
-                              {aHole->HoleID})) {
+  for (const auto &row :
+       Rows(db,
+            "SELECT ID, WaterLevel, InnerPipeLength, OuterPipeLength, Description, SensorDepth "
+            "FROM Hole_Piezometers WHERE HoleID = ? ORDER BY ID",
+            {aHole->HoleID})) {
     TPiezometer *piezometer = aHole->AddPiezometer();
     piezometer->PiezometerID = row[0].toInt();
     if (!row[1].isNull())
@@ -419,15 +436,17 @@ void TdbModule::LoadDPTTest(THole *aHole)
   if (!aHole)
     return;
   const QSqlDatabase db = Connection();
-  const auto rows = Rows(db, "SELECT ID, MeasurementType FROM Hole_DPTTests WHERE HoleID = ? ORDER BY ID", {aHole->HoleID});
+  const auto rows =
+      Rows(db, "SELECT ID, MeasurementType FROM Hole_DPTTests WHERE HoleID = ? ORDER BY ID", {aHole->HoleID});
   if (rows.empty())
     return;
   TDPTTest *test = aHole->AddDPTTest();
   test->ID = rows[0][0].toInt();
   test->SetMeasurementType(TDPTMeasurementType(ReadInt(rows[0][1], int(dptBlowsPerRange))));
-  for (const auto &row :
-       Rows(db, "SELECT HeaderID, StringValue, DictionaryDBID, FloatValue FROM Hole_DPTTest_Header WHERE DPTTestID = ?",
-            {test->ID})) {
+  for (const auto &row : Rows(db,
+                              "SELECT HeaderID, StringValue, DictionaryDBID, FloatValue FROM "
+                              "Hole_DPTTest_Header WHERE DPTTestID = ?",
+                              {test->ID})) {
     THeaderField *field = test->Header.GetField(ReadInt(row[0], -1));
     if (!field)
       continue;
@@ -442,10 +461,12 @@ void TdbModule::LoadDPTTest(THole *aHole)
   }
   test->Header.SetChanged(false);
   for (const auto &row :
-       Rows(db, "SELECT Number, Value FROM Hole_DPTTest_Measurements WHERE DPTTestID = ? ORDER BY Number", {test->ID}))
+       Rows(db, "SELECT Number, Value FROM Hole_DPTTest_Measurements WHERE DPTTestID = ? ORDER BY Number",
+            {test->ID}))
     test->DPTMeasurements.Append(ReadInt(row[0], 0), num(row[1]));
-  for (const auto &row : Rows(db, "SELECT Depth, Value FROM Hole_DPTTest_VaneMeasurements WHERE DPTTestID = ? ORDER BY Depth",
-                              {test->ID}))
+  for (const auto &row :
+       Rows(db, "SELECT Depth, Value FROM Hole_DPTTest_VaneMeasurements WHERE DPTTestID = ? ORDER BY Depth",
+            {test->ID}))
     if (!test->VaneMeasurements.GetByDepth(num(row[0])))
       test->VaneMeasurements.Append(num(row[0]), num(row[1]));
 }

@@ -56,7 +56,8 @@ void TdbModule::commitWrite()
   if (serverClock()) {
     if (!db.commit()) {
       const QString text = db.lastError().text().trimmed();
-      throw THoleSqlError(text.isEmpty() ? "The database did not confirm the commit (connection lost?)" : text);
+      throw THoleSqlError(text.isEmpty() ? "The database did not confirm the commit (connection lost?)"
+                                         : text);
     }
     return;
   }
@@ -79,7 +80,8 @@ bool TdbModule::CheckHoleLoacked(int aHoleID, QString &aUserName, QString &aComp
   aComputerName.clear();
   const QString now = serverClock() ? ", CURRENT_TIMESTAMP" : QString();
   const auto rows = holesql::Rows(
-      Connection(), "SELECT ActiveUser, ActiveComputer, TimeStamp" + now + " FROM Holes WHERE ID = ?", {aHoleID});
+      Connection(), "SELECT ActiveUser, ActiveComputer, TimeStamp" + now + " FROM Holes WHERE ID = ?",
+      {aHoleID});
   if (rows.empty()) {
     aUserName = "Cannot locate hole in database";
     return true;
@@ -108,10 +110,11 @@ bool TdbModule::TakeHoleEditFlag(int aHoleID)
   }
   values.push_back(aHoleID);
   const QString free = lockFreeCondition(values);
-  const int changed = holesql::Exec(Connection(),
-                                    "UPDATE Holes SET ActiveUser = ?, ActiveComputer = ?, LockToken = ?, TimeStamp = " +
-                                        stamp + " WHERE ID = ? AND " + free,
-                                    values);
+  const int changed = holesql::Exec(
+      Connection(),
+      "UPDATE Holes SET ActiveUser = ?, ActiveComputer = ?, LockToken = ?, TimeStamp = " + stamp +
+          " WHERE ID = ? AND " + free,
+      values);
   return changed == 1;
 }
 
@@ -138,7 +141,7 @@ bool TdbModule::DeleteHoleFromDatabase(int aHoleID)
   QString user, computer;
   const auto rows = holesql::Rows(Connection(), "SELECT ID FROM Holes WHERE ID = ?", {aHoleID});
   if (!rows.empty() && CheckHoleLoacked(aHoleID, user, computer))
-    ui::showMessage(
-        QString("This hole cannot be deleted. It is currently edited by user %1 on computer %2.").arg(user, computer));
+    ui::showMessage(QString("This hole cannot be deleted. It is currently edited by user %1 on computer %2.")
+                        .arg(user, computer));
   return false;
 }

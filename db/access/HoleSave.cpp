@@ -72,7 +72,9 @@ void deleteUnkept(const QSqlDatabase &db, const QString &table, const std::set<i
 // The key of a sample value: the property of its parameter, -1 without a link.
 int sampleKey(const TSampleValue *value)
 {
-  return value->ParameterLink && value->ParameterLink->Definition ? value->ParameterLink->Definition->PropertyID() : -1;
+  return value->ParameterLink && value->ParameterLink->Definition
+             ? value->ParameterLink->Definition->PropertyID()
+             : -1;
 }
 
 QString valueText(const TLayerProperty *property)
@@ -123,20 +125,24 @@ bool TdbModule::SaveHoleToDatabase(THole *FHole)
     if (FHole->HoleID != -1) {
       const QString forUpdate = serverClock() ? " FOR UPDATE" : QString();
       const QString now = serverClock() ? ", CURRENT_TIMESTAMP" : QString();
-      const auto rows = Rows(db, "SELECT ActiveUser, ActiveComputer, LockToken, TimeStamp" + now +
-                                     " FROM Holes WHERE ID = ?" + forUpdate,
+      const auto rows = Rows(db,
+                             "SELECT ActiveUser, ActiveComputer, LockToken, TimeStamp" + now +
+                                 " FROM Holes WHERE ID = ?" + forUpdate,
                              {FHole->HoleID});
       if (!rows.empty()) {
         const auto &row = rows.front();
         const QDateTime stamp = dbv::ReadDateTime(row[3]);
-        const QDateTime current = serverClock() ? dbv::ReadDateTime(row[4]) : HoleAccess.CurrentTime().toUTC();
+        const QDateTime current =
+            serverClock() ? dbv::ReadDateTime(row[4]) : HoleAccess.CurrentTime().toUTC();
         const bool live = stamp.isValid() && std::llabs(stamp.msecsTo(current)) / 3600000 < 24;
         const bool foreignToken = !row[2].isNull() && row[2].toString() != m_lockToken;
-        const bool foreignUser = row[2].isNull() && !row[0].isNull() &&
-                                 row[0].toString().compare(HoleAccess.CurrentUser(), Qt::CaseInsensitive) != 0;
+        const bool foreignUser =
+            row[2].isNull() && !row[0].isNull() &&
+            row[0].toString().compare(HoleAccess.CurrentUser(), Qt::CaseInsensitive) != 0;
         if (live && (foreignToken || foreignUser))
-          throw THoleSqlError(QString("This hole is currently edited by user %1 on computer %2. The hole was not saved.")
-                                  .arg(holesql::ReadText(row[0]), holesql::ReadText(row[1])));
+          throw THoleSqlError(
+              QString("This hole is currently edited by user %1 on computer %2. The hole was not saved.")
+                  .arg(holesql::ReadText(row[0]), holesql::ReadText(row[1])));
       }
     }
 
@@ -144,7 +150,8 @@ bool TdbModule::SaveHoleToDatabase(THole *FHole)
     if (FHole->HoleID == -1) {
       if (log)
         log->append("New hole - adding record");
-    } else if (Exec(db, "UPDATE Holes SET ProjectID = ? WHERE ID = ?", {Ref(FHole->ProjectID), FHole->HoleID}) == 1) {
+    } else if (Exec(db, "UPDATE Holes SET ProjectID = ? WHERE ID = ?",
+                    {Ref(FHole->ProjectID), FHole->HoleID}) == 1) {
       if (log)
         log->append("Editing hole - hole located");
     } else {
@@ -153,15 +160,16 @@ bool TdbModule::SaveHoleToDatabase(THole *FHole)
       assignID(FHole->HoleID, -1);
     }
     if (FHole->HoleID == -1)
-      assignID(FHole->HoleID,
-               TStatement(db, "INSERT INTO Holes (ProjectID) VALUES (?) RETURNING ID").InsertID({Ref(FHole->ProjectID)}));
+      assignID(FHole->HoleID, TStatement(db, "INSERT INTO Holes (ProjectID) VALUES (?) RETURNING ID")
+                                  .InsertID({Ref(FHole->ProjectID)}));
 
     SaveHoleBasicHeaderValues(FHole, log);
 
     step("Hole_SoilStandards");
     Exec(db, "DELETE FROM Hole_SoilStandards WHERE HoleID = ?", {FHole->HoleID});
     {
-      TStatement insert(db, "INSERT INTO Hole_SoilStandards (HoleID, SoilStandardID, OrderNumber) VALUES (?, ?, ?)");
+      TStatement insert(
+          db, "INSERT INTO Hole_SoilStandards (HoleID, SoilStandardID, OrderNumber) VALUES (?, ?, ?)");
       const auto &systems = FHole->SoilSystems();
       for (std::size_t i = 0; i < systems.size(); ++i)
         insert.Exec({FHole->HoleID, systems[i], int(i)});
@@ -181,8 +189,8 @@ bool TdbModule::SaveHoleToDatabase(THole *FHole)
     step("Hole_Diameters");
     Exec(db, "DELETE FROM Hole_Diameters WHERE HoleID = ?", {FHole->HoleID});
     {
-      TStatement insert(
-          db, "INSERT INTO Hole_Diameters (HoleID, ToDepth, Diameter, Description, CasingTypeID) VALUES (?, ?, ?, ?, ?)");
+      TStatement insert(db, "INSERT INTO Hole_Diameters (HoleID, ToDepth, Diameter, Description, "
+                            "CasingTypeID) VALUES (?, ?, ?, ?, ?)");
       for (int i = 0; i < FHole->HoleDiameters.Count(); ++i) {
         const THoleDiameter *d = FHole->HoleDiameters.Get(i);
         insert.Exec({FHole->HoleID, num(d->NativeDepth), num(d->Diameter), d->Description,
@@ -192,22 +200,30 @@ bool TdbModule::SaveHoleToDatabase(THole *FHole)
 
     step("Hole_PerformedTests");
     {
-      const auto existingTests = idSet(Rows(db, "SELECT ID FROM Hole_PerformedTests WHERE HoleID = ?", {FHole->HoleID}));
+      const auto existingTests =
+          idSet(Rows(db, "SELECT ID FROM Hole_PerformedTests WHERE HoleID = ?", {FHole->HoleID}));
       std::set<int> keptTests;
       for (int t = 0; t < FHole->PerformedTests.Count(); ++t)
         if (FHole->PerformedTests.Get(t)->ID != -1)
           keptTests.insert(FHole->PerformedTests.Get(t)->ID);
       deleteUnkept(db, "Hole_PerformedTests", existingTests, keptTests);
-      TStatement insertTest(db, "INSERT INTO Hole_PerformedTests (HoleID, TestType, Description) VALUES (?, ?, ?) RETURNING ID");
-      TStatement updateTest(db, "UPDATE Hole_PerformedTests SET HoleID = ?, TestType = ?, Description = ? WHERE ID = ?");
-      TStatement insertParameter(db, "INSERT INTO Hole_PerformedTests_Parameters (PerformedTestID, ParameterID, Description) "
-                                     "VALUES (?, ?, ?) RETURNING ID");
-      TStatement updateParameter(db, "UPDATE Hole_PerformedTests_Parameters SET PerformedTestID = ?, ParameterID = ?, "
-                                     "Description = ? WHERE ID = ?");
-      TStatement insertValue(db, "INSERT INTO Hole_PerformedTests_Parameters_Values (PerformedTestParameterID, Depth, "
-                                 "Value, Description) VALUES (?, ?, ?, ?) RETURNING ID");
-      TStatement updateValue(db, "UPDATE Hole_PerformedTests_Parameters_Values SET PerformedTestParameterID = ?, "
-                                 "Depth = ?, Value = ?, Description = ? WHERE ID = ?");
+      TStatement insertTest(
+          db,
+          "INSERT INTO Hole_PerformedTests (HoleID, TestType, Description) VALUES (?, ?, ?) RETURNING ID");
+      TStatement updateTest(
+          db, "UPDATE Hole_PerformedTests SET HoleID = ?, TestType = ?, Description = ? WHERE ID = ?");
+      TStatement insertParameter(
+          db, "INSERT INTO Hole_PerformedTests_Parameters (PerformedTestID, ParameterID, Description) "
+              "VALUES (?, ?, ?) RETURNING ID");
+      TStatement updateParameter(
+          db, "UPDATE Hole_PerformedTests_Parameters SET PerformedTestID = ?, ParameterID = ?, "
+              "Description = ? WHERE ID = ?");
+      TStatement insertValue(
+          db, "INSERT INTO Hole_PerformedTests_Parameters_Values (PerformedTestParameterID, Depth, "
+              "Value, Description) VALUES (?, ?, ?, ?) RETURNING ID");
+      TStatement updateValue(db,
+                             "UPDATE Hole_PerformedTests_Parameters_Values SET PerformedTestParameterID = ?, "
+                             "Depth = ?, Value = ?, Description = ? WHERE ID = ?");
       for (int t = 0; t < FHole->PerformedTests.Count(); ++t) {
         TPerformedTest *test = FHole->PerformedTests.Get(t);
         const std::vector<QVariant> testValues{FHole->HoleID, test->TestTypeID, test->Description};
@@ -229,9 +245,9 @@ bool TdbModule::SaveHoleToDatabase(THole *FHole)
         deleteUnkept(db, "Hole_PerformedTests_Parameters", existingParameters, keptParameters);
         for (int p = 0; p < test->Count(); ++p) {
           TFieldTestParameter *parameter = test->Get(p);
-          const QVariant propertyID =
-              parameter->ParameterDefinition ? QVariant(parameter->ParameterDefinition->PropertyID())
-                                             : QVariant(QMetaType::fromType<int>());
+          const QVariant propertyID = parameter->ParameterDefinition
+                                          ? QVariant(parameter->ParameterDefinition->PropertyID())
+                                          : QVariant(QMetaType::fromType<int>());
           if (parameter->ID <= 0) {
             assignID(parameter->ID, insertParameter.InsertID({test->ID, propertyID, parameter->Description}));
           } else {
@@ -240,7 +256,8 @@ bool TdbModule::SaveHoleToDatabase(THole *FHole)
             updateParameter.Exec({test->ID, propertyID, parameter->Description, parameter->ID});
           }
           const auto existingValues = idSet(Rows(
-              db, "SELECT ID FROM Hole_PerformedTests_Parameters_Values WHERE PerformedTestParameterID = ?", {parameter->ID}));
+              db, "SELECT ID FROM Hole_PerformedTests_Parameters_Values WHERE PerformedTestParameterID = ?",
+              {parameter->ID}));
           std::set<int> keptValues;
           for (int v = 0; v < parameter->Count(); ++v)
             if (parameter->Get(v)->ID > 0)
@@ -248,7 +265,8 @@ bool TdbModule::SaveHoleToDatabase(THole *FHole)
           deleteUnkept(db, "Hole_PerformedTests_Parameters_Values", existingValues, keptValues);
           for (int v = 0; v < parameter->Count(); ++v) {
             TFieldTestParameterValue *value = parameter->Get(v);
-            std::vector<QVariant> values{parameter->ID, num(value->Depth), num(value->NativeValue), Text(value->Comment)};
+            std::vector<QVariant> values{parameter->ID, num(value->Depth), num(value->NativeValue),
+                                         Text(value->Comment)};
             if (value->ID <= 0) {
               assignID(value->ID, insertValue.InsertID(values));
             } else if (existingValues.count(value->ID)) {
@@ -271,12 +289,14 @@ bool TdbModule::SaveHoleToDatabase(THole *FHole)
     step("Hole_WaterLevels");
     Exec(db, "DELETE FROM Hole_WaterLevels WHERE HoleID = ?", {FHole->HoleID});
     {
-      TStatement insert(db, "INSERT INTO Hole_WaterLevels (HoleID, Drilled, Stabilized, DrilledDate, StabilizedDate, "
-                            "Comment) VALUES (?, ?, ?, ?, ?, ?)");
+      TStatement insert(
+          db, "INSERT INTO Hole_WaterLevels (HoleID, Drilled, Stabilized, DrilledDate, StabilizedDate, "
+              "Comment) VALUES (?, ?, ?, ?, ?, ?)");
       for (int i = 0; i < FHole->WaterLevels.Count(); ++i) {
         const TWaterLevel *level = FHole->WaterLevels.Get(i);
-        insert.Exec({FHole->HoleID, num(level->Drilled), num(level->Stable), holesql::SerialDate(level->DrilledDate),
-                     holesql::SerialDate(level->StableDate), level->Description});
+        insert.Exec({FHole->HoleID, num(level->Drilled), num(level->Stable),
+                     holesql::SerialDate(level->DrilledDate), holesql::SerialDate(level->StableDate),
+                     level->Description});
       }
     }
 
@@ -335,11 +355,21 @@ bool TdbModule::SaveHoleBasicHeaderValues(THole *aHole, QStringList *aStr)
     int Field;
     bool Integer;
   };
-  static const TColumn columns[] = {{"Name", 100, false},   {"Short_name", 101, false}, {"Type", 102, true},
-                                    {"Drill", 136, true},   {"Supervisor", 14, true},   {"Realization", 109, true},
-                                    {"Liquidation", 401, true}, {"Location", 200, true}, {"X", 208, false},
-                                    {"Y", 209, false},      {"Z", 204, false},          {"InitialWL", 134, false},
-                                    {"StabilizedWL", 106, false}, {"Client", 15, true}, {"Comment", 126, false}};
+  static const TColumn columns[] = {{"Name", 100, false},
+                                    {"Short_name", 101, false},
+                                    {"Type", 102, true},
+                                    {"Drill", 136, true},
+                                    {"Supervisor", 14, true},
+                                    {"Realization", 109, true},
+                                    {"Liquidation", 401, true},
+                                    {"Location", 200, true},
+                                    {"X", 208, false},
+                                    {"Y", 209, false},
+                                    {"Z", 204, false},
+                                    {"InitialWL", 134, false},
+                                    {"StabilizedWL", 106, false},
+                                    {"Client", 15, true},
+                                    {"Comment", 126, false}};
   QStringList sets;
   std::vector<QVariant> values;
   for (const TColumn &column : columns) {
@@ -362,8 +392,9 @@ bool TdbModule::SaveHoleBasicHeaderValues(THole *aHole, QStringList *aStr)
                                              : QVariant(field->BoolValue().IsTrue() ? 1 : 0);
     } else {
       const double n = field->NativeValue();
-      value = column.Integer ? (std::isnan(n) ? QVariant(QMetaType::fromType<int>()) : QVariant(int(std::lround(n))))
-                             : num(n);
+      value = column.Integer
+                  ? (std::isnan(n) ? QVariant(QMetaType::fromType<int>()) : QVariant(int(std::lround(n))))
+                  : num(n);
     }
     values.push_back(value);
   }
@@ -405,8 +436,11 @@ void TdbModule::SaveLayersToDatabase(THole *aHole, QStringList *aStr)
   deleteUnkept(db, "Hole_Layers", existing, kept);
 
   // Soils and admixtures are rewritten: one statement each clears them for the whole hole.
-  Exec(db, "DELETE FROM Hole_Layers_Soils WHERE LayerID IN (SELECT ID FROM Hole_Layers WHERE HoleID = ?)", {holeID});
-  Exec(db, "DELETE FROM Hole_Layers_Admixtures WHERE LayerID IN (SELECT ID FROM Hole_Layers WHERE HoleID = ?)", {holeID});
+  Exec(db, "DELETE FROM Hole_Layers_Soils WHERE LayerID IN (SELECT ID FROM Hole_Layers WHERE HoleID = ?)",
+       {holeID});
+  Exec(db,
+       "DELETE FROM Hole_Layers_Admixtures WHERE LayerID IN (SELECT ID FROM Hole_Layers WHERE HoleID = ?)",
+       {holeID});
   std::map<int, std::set<int>> storedProperties;
   for (const auto &row : Rows(db,
                               "SELECT p.LayerID, p.PropertyID FROM Hole_Layers_Properties p "
@@ -414,15 +448,21 @@ void TdbModule::SaveLayersToDatabase(THole *aHole, QStringList *aStr)
                               {holeID}))
     storedProperties[ReadInt(row[0], -1)].insert(ReadInt(row[1], -1));
 
-  TStatement insertLayer(db, "INSERT INTO Hole_Layers (HoleID, SoilID, Roof, Floor, Comment) VALUES (?, ?, ?, ?, ?) RETURNING ID");
-  TStatement updateLayer(db, "UPDATE Hole_Layers SET HoleID = ?, SoilID = ?, Roof = ?, Floor = ?, Comment = ? WHERE ID = ?");
-  TStatement insertSoil(db, "INSERT INTO Hole_Layers_Soils (LayerID, SoilStandardID, SoilID) VALUES (?, ?, ?)");
+  TStatement insertLayer(
+      db,
+      "INSERT INTO Hole_Layers (HoleID, SoilID, Roof, Floor, Comment) VALUES (?, ?, ?, ?, ?) RETURNING ID");
+  TStatement updateLayer(
+      db, "UPDATE Hole_Layers SET HoleID = ?, SoilID = ?, Roof = ?, Floor = ?, Comment = ? WHERE ID = ?");
+  TStatement insertSoil(db,
+                        "INSERT INTO Hole_Layers_Soils (LayerID, SoilStandardID, SoilID) VALUES (?, ?, ?)");
   TStatement insertAdmixture(db, "INSERT INTO Hole_Layers_Admixtures (LayerID, AdmixtureID) VALUES (?, ?)");
   TStatement deleteProperty(db, "DELETE FROM Hole_Layers_Properties WHERE LayerID = ? AND PropertyID = ?");
-  TStatement insertProperty(db, "INSERT INTO Hole_Layers_Properties (TextValue, FloatValue, DictionaryIndex, ValueMode, "
-                                "CalculationMethod, ValueSourceID, LayerID, PropertyID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-  TStatement updateProperty(db, "UPDATE Hole_Layers_Properties SET TextValue = ?, FloatValue = ?, DictionaryIndex = ?, "
-                                "ValueMode = ?, CalculationMethod = ?, ValueSourceID = ? WHERE LayerID = ? AND PropertyID = ?");
+  TStatement insertProperty(
+      db, "INSERT INTO Hole_Layers_Properties (TextValue, FloatValue, DictionaryIndex, ValueMode, "
+          "CalculationMethod, ValueSourceID, LayerID, PropertyID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  TStatement updateProperty(
+      db, "UPDATE Hole_Layers_Properties SET TextValue = ?, FloatValue = ?, DictionaryIndex = ?, "
+          "ValueMode = ?, CalculationMethod = ?, ValueSourceID = ? WHERE LayerID = ? AND PropertyID = ?");
   const QVariant nullInt(QMetaType::fromType<int>());
   const QVariant nullText(QMetaType::fromType<QString>());
   const QVariant nullFloat(QMetaType::fromType<double>());
@@ -466,9 +506,10 @@ void TdbModule::SaveLayersToDatabase(THole *aHole, QStringList *aStr)
       if (!property->Definition)
         continue;
       if (aStr)
-        aStr->append(QString("Zapis parametru %1 Value = %2").arg(property->Definition->Name(), valueText(property)));
-      std::vector<QVariant> v{nullText, nullFloat, nullInt, nullInt, nullInt, nullInt, layer->LayerID,
-                              property->PropertyID()};
+        aStr->append(
+            QString("Zapis parametru %1 Value = %2").arg(property->Definition->Name(), valueText(property)));
+      std::vector<QVariant> v{nullText, nullFloat, nullInt,        nullInt,
+                              nullInt,  nullInt,   layer->LayerID, property->PropertyID()};
       switch (property->Definition->PropertyType()) {
       case lptText:
         v[0] = property->TextValue;
@@ -520,31 +561,44 @@ void TdbModule::SaveSamplesToDatabase(THole *aHole)
                               {holeID}))
     storedAnalyses[ReadInt(row[0], -1)].insert(ReadInt(row[1], -1));
   std::map<int, std::set<int>> storedSieves;
-  for (const auto &row : Rows(db,
-                              "SELECT v.SieveAnalysisID, v.SieveSizeID FROM Hole_Sample_SieveAnalysis_Values v "
-                              "JOIN Hole_Samples_SieveAnalysis a ON a.ID = v.SieveAnalysisID "
-                              "JOIN Hole_Samples s ON s.ID = a.SampleID WHERE s.HoleID = ?",
-                              {holeID}))
+  for (const auto &row :
+       Rows(db,
+            "SELECT v.SieveAnalysisID, v.SieveSizeID FROM Hole_Sample_SieveAnalysis_Values v "
+            "JOIN Hole_Samples_SieveAnalysis a ON a.ID = v.SieveAnalysisID "
+            "JOIN Hole_Samples s ON s.ID = a.SampleID WHERE s.HoleID = ?",
+            {holeID}))
     storedSieves[ReadInt(row[0], -1)].insert(ReadInt(row[1], -1));
-  Exec(db, "DELETE FROM Hole_Samples_RollingTests WHERE SampleID IN (SELECT ID FROM Hole_Samples WHERE HoleID = ?)",
+  Exec(db,
+       "DELETE FROM Hole_Samples_RollingTests WHERE SampleID IN (SELECT ID FROM Hole_Samples WHERE HoleID = "
+       "?)",
        {holeID});
 
-  TStatement insertSample(db, "INSERT INTO Hole_Samples (HoleID, GUID, Comment) VALUES (?, ?, ?) RETURNING ID");
+  TStatement insertSample(db,
+                          "INSERT INTO Hole_Samples (HoleID, GUID, Comment) VALUES (?, ?, ?) RETURNING ID");
   TStatement updateSample(db, "UPDATE Hole_Samples SET HoleID = ?, GUID = ?, Comment = ? WHERE ID = ?");
-  TStatement deleteValue(db, "DELETE FROM Hole_Samples_Parameters_Values WHERE SampleID = ? AND ParameterID = ?");
-  TStatement insertValue(db, "INSERT INTO Hole_Samples_Parameters_Values (Value, SampleID, ParameterID) VALUES (?, ?, ?)");
-  TStatement updateValue(db, "UPDATE Hole_Samples_Parameters_Values SET Value = ? WHERE SampleID = ? AND ParameterID = ?");
-  TStatement insertAnalysis(db, "INSERT INTO Hole_Samples_SieveAnalysis (SampleID, SieveSetID, Weight, PanWeight, Name, "
-                                "InitialSampleWeight) VALUES (?, ?, ?, ?, ?, ?) RETURNING ID");
-  TStatement updateAnalysis(db, "UPDATE Hole_Samples_SieveAnalysis SET SampleID = ?, SieveSetID = ?, Weight = ?, "
-                                "PanWeight = ?, Name = ?, InitialSampleWeight = ? WHERE ID = ?");
+  TStatement deleteValue(db,
+                         "DELETE FROM Hole_Samples_Parameters_Values WHERE SampleID = ? AND ParameterID = ?");
+  TStatement insertValue(
+      db, "INSERT INTO Hole_Samples_Parameters_Values (Value, SampleID, ParameterID) VALUES (?, ?, ?)");
+  TStatement updateValue(
+      db, "UPDATE Hole_Samples_Parameters_Values SET Value = ? WHERE SampleID = ? AND ParameterID = ?");
+  TStatement insertAnalysis(
+      db, "INSERT INTO Hole_Samples_SieveAnalysis (SampleID, SieveSetID, Weight, PanWeight, Name, "
+          "InitialSampleWeight) VALUES (?, ?, ?, ?, ?, ?) RETURNING ID");
+  TStatement updateAnalysis(db,
+                            "UPDATE Hole_Samples_SieveAnalysis SET SampleID = ?, SieveSetID = ?, Weight = ?, "
+                            "PanWeight = ?, Name = ?, InitialSampleWeight = ? WHERE ID = ?");
   TStatement deleteAnalysis(db, "DELETE FROM Hole_Samples_SieveAnalysis WHERE ID = ?");
-  TStatement deleteSieve(db, "DELETE FROM Hole_Sample_SieveAnalysis_Values WHERE SieveAnalysisID = ? AND SieveSizeID = ?");
-  TStatement insertSieve(db, "INSERT INTO Hole_Sample_SieveAnalysis_Values (Value, SieveAnalysisID, SieveSizeID) "
-                             "VALUES (?, ?, ?)");
-  TStatement updateSieve(db, "UPDATE Hole_Sample_SieveAnalysis_Values SET Value = ? WHERE SieveAnalysisID = ? AND "
-                             "SieveSizeID = ?");
-  TStatement insertRolling(db, "INSERT INTO Hole_Samples_RollingTests (SampleID, Value, Comment) VALUES (?, ?, ?)");
+  TStatement deleteSieve(
+      db, "DELETE FROM Hole_Sample_SieveAnalysis_Values WHERE SieveAnalysisID = ? AND SieveSizeID = ?");
+  TStatement insertSieve(db,
+                         "INSERT INTO Hole_Sample_SieveAnalysis_Values (Value, SieveAnalysisID, SieveSizeID) "
+                         "VALUES (?, ?, ?)");
+  TStatement updateSieve(
+      db, "UPDATE Hole_Sample_SieveAnalysis_Values SET Value = ? WHERE SieveAnalysisID = ? AND "
+          "SieveSizeID = ?");
+  TStatement insertRolling(
+      db, "INSERT INTO Hole_Samples_RollingTests (SampleID, Value, Comment) VALUES (?, ?, ?)");
 
   for (int i = 0; i < aHole->Samples.Count(); ++i) {
     TSample *sample = aHole->Samples.Sample(i);
@@ -591,8 +645,12 @@ void TdbModule::SaveSamplesToDatabase(THole *aHole)
         deleteAnalysis.Exec({id});
     for (int a = 0; a < sample->SieveAnalysisList.Count(); ++a) {
       TSieveAnalysis *analysis = sample->SieveAnalysisList.Get(a);
-      std::vector<QVariant> row{sample->ID,          analysis->SieveSetID(),   num(analysis->SampleWeight()),
-                                num(analysis->PanWeight), analysis->Name, num(analysis->InitialSampleWeight)};
+      std::vector<QVariant> row{sample->ID,
+                                analysis->SieveSetID(),
+                                num(analysis->SampleWeight()),
+                                num(analysis->PanWeight),
+                                analysis->Name,
+                                num(analysis->InitialSampleWeight)};
       if (analysis->ID <= 0) {
         assignID(analysis->ID, insertAnalysis.InsertID(row));
       } else {
@@ -623,25 +681,32 @@ void TdbModule::SaveParametersValuesToDatabase(THole *aHole)
   if (!aHole || aHole->HoleID == -1)
     return;
   const QSqlDatabase db = Connection();
-  const auto existing = idSet(Rows(db, "SELECT ID FROM Hole_Parameters_Values WHERE HoleID = ?", {aHole->HoleID}));
+  const auto existing =
+      idSet(Rows(db, "SELECT ID FROM Hole_Parameters_Values WHERE HoleID = ?", {aHole->HoleID}));
   std::set<int> kept;
   for (int p = 0; p < aHole->Params.Count(); ++p)
     for (int v = 0; v < aHole->Params.Get(p)->Count(); ++v)
       if (aHole->Params.Get(p)->Get(v)->ID > 0)
         kept.insert(aHole->Params.Get(p)->Get(v)->ID);
   deleteUnkept(db, "Hole_Parameters_Values", existing, kept);
-  TStatement insert(db, "INSERT INTO Hole_Parameters_Values (HoleID, ParameterID, Value, Depth, SampleLink, DepthTo) "
-                        "VALUES (?, ?, ?, ?, ?, ?) RETURNING ID");
-  TStatement update(db, "UPDATE Hole_Parameters_Values SET HoleID = ?, ParameterID = ?, Value = ?, Depth = ?, "
-                        "SampleLink = ?, DepthTo = ? WHERE ID = ?");
+  TStatement insert(
+      db, "INSERT INTO Hole_Parameters_Values (HoleID, ParameterID, Value, Depth, SampleLink, DepthTo) "
+          "VALUES (?, ?, ?, ?, ?, ?) RETURNING ID");
+  TStatement update(db,
+                    "UPDATE Hole_Parameters_Values SET HoleID = ?, ParameterID = ?, Value = ?, Depth = ?, "
+                    "SampleLink = ?, DepthTo = ? WHERE ID = ?");
   for (int p = 0; p < aHole->Params.Count(); ++p) {
     TParameter *parameter = aHole->Params.Get(p);
-    const QVariant propertyID =
-        parameter->Definition ? QVariant(parameter->Definition->PropertyID()) : QVariant(QMetaType::fromType<int>());
+    const QVariant propertyID = parameter->Definition ? QVariant(parameter->Definition->PropertyID())
+                                                      : QVariant(QMetaType::fromType<int>());
     for (int v = 0; v < parameter->Count(); ++v) {
       TParamValue *value = parameter->Get(v);
-      std::vector<QVariant> row{aHole->HoleID,         propertyID, num(value->NativeValue), num(value->NativeDepth),
-                                dbv::Guid(value->SampleGuid), num(value->NativeDepthTo)};
+      std::vector<QVariant> row{aHole->HoleID,
+                                propertyID,
+                                num(value->NativeValue),
+                                num(value->NativeDepth),
+                                dbv::Guid(value->SampleGuid),
+                                num(value->NativeDepthTo)};
       if (value->ID <= 0) {
         assignID(value->ID, insert.InsertID(row));
       } else if (existing.count(value->ID)) {
@@ -681,28 +746,32 @@ void TdbModule::SavePiezometers(THole *aHole)
   if (!piezometer)
     return;
   const auto rows = Rows(db, "SELECT ID FROM Hole_Piezometers WHERE HoleID = ? ORDER BY ID", {aHole->HoleID});
-  const std::vector<QVariant> values{num(piezometer->WaterLevel), num(piezometer->InnerPipeLength),
+  const std::vector<QVariant> values{num(piezometer->WaterLevel),      num(piezometer->InnerPipeLength),
                                      num(piezometer->OuterPipeLength), Text(piezometer->Description),
-                                     num(piezometer->SensorDepth), aHole->HoleID};
+                                     num(piezometer->SensorDepth),     aHole->HoleID};
   int id = -1;
   if (!rows.empty() && rows[0][0].toInt() == piezometer->PiezometerID) {
     id = piezometer->PiezometerID;
     auto update = values;
     update.push_back(id);
-    Exec(db, "UPDATE Hole_Piezometers SET WaterLevel = ?, InnerPipeLength = ?, OuterPipeLength = ?, Description = ?, "
-             "SensorDepth = ?, HoleID = ? WHERE ID = ?",
+    Exec(db,
+         "UPDATE Hole_Piezometers SET WaterLevel = ?, InnerPipeLength = ?, OuterPipeLength = ?, Description "
+         "= ?, "
+         "SensorDepth = ?, HoleID = ? WHERE ID = ?",
          update);
   } else {
     if (!rows.empty())
       Exec(db, "DELETE FROM Hole_Piezometers WHERE ID = ?", {rows[0][0]});
-    id = TStatement(db, "INSERT INTO Hole_Piezometers (WaterLevel, InnerPipeLength, OuterPipeLength, Description, "
-                        "SensorDepth, HoleID) VALUES (?, ?, ?, ?, ?, ?) RETURNING ID")
+    id = TStatement(
+             db, "INSERT INTO Hole_Piezometers (WaterLevel, InnerPipeLength, OuterPipeLength, Description, "
+                 "SensorDepth, HoleID) VALUES (?, ?, ?, ?, ?, ?) RETURNING ID")
              .InsertID(values);
   }
   assignID(piezometer->PiezometerID, id);
   Exec(db, "DELETE FROM Hole_Piezometers_Measurements WHERE PiezometerID = ?", {id});
-  TStatement insert(db, "INSERT INTO Hole_Piezometers_Measurements (PiezometerID, Date, Measurement, Comment) "
-                        "VALUES (?, ?, ?, ?)");
+  TStatement insert(db,
+                    "INSERT INTO Hole_Piezometers_Measurements (PiezometerID, Date, Measurement, Comment) "
+                    "VALUES (?, ?, ?, ?)");
   for (int i = 0; i < piezometer->Measurements.Count(); ++i) {
     const TPiezometerMeasurement *m = piezometer->Measurements.Get(i);
     insert.Exec({id, dbv::DateTime(m->Date), num(m->Value), m->Comment});
@@ -717,8 +786,9 @@ void TdbModule::SavePiezometersFilters(THole *aHole)
   const QSqlDatabase db = Connection();
   const int id = aHole->Piezometer->PiezometerID;
   Exec(db, "DELETE FROM Hole_Piezometer_Filters WHERE PiezometerID = ?", {id});
-  TStatement insert(db, "INSERT INTO Hole_Piezometer_Filters (PiezometerID, FilterID, Top, Bottom, Description) "
-                        "VALUES (?, ?, ?, ?, ?)");
+  TStatement insert(db,
+                    "INSERT INTO Hole_Piezometer_Filters (PiezometerID, FilterID, Top, Bottom, Description) "
+                    "VALUES (?, ?, ?, ?, ?)");
   for (int i = 0; i < aHole->Piezometer->Filters.Count(); ++i) {
     const THoleFilter *filter = aHole->Piezometer->Filters.Get(i);
     insert.Exec({id, filter->FilterTypeID, num(filter->Top), num(filter->Bottom), Text(filter->Description)});
@@ -737,19 +807,23 @@ void TdbModule::SaveDPTTest(THole *aHole)
     return;
   const auto rows = idSet(Rows(db, "SELECT ID FROM Hole_DPTTests WHERE HoleID = ?", {aHole->HoleID}));
   if (test->ID != -1 && !rows.empty() && !rows.count(test->ID)) {
-    ui::showMessage(QString("Cannot locate DPT test in database. HoleID: %1, DPTTestID: %2").arg(aHole->HoleID).arg(test->ID));
+    ui::showMessage(QString("Cannot locate DPT test in database. HoleID: %1, DPTTestID: %2")
+                        .arg(aHole->HoleID)
+                        .arg(test->ID));
     return;
   }
   if (test->ID != -1 && rows.count(test->ID)) {
     Exec(db, "UPDATE Hole_DPTTests SET MeasurementType = ?, HoleID = ? WHERE ID = ?",
          {int(test->MeasurementType()), aHole->HoleID, test->ID});
   } else {
-    assignID(test->ID, TStatement(db, "INSERT INTO Hole_DPTTests (MeasurementType, HoleID) VALUES (?, ?) RETURNING ID")
-                           .InsertID({int(test->MeasurementType()), aHole->HoleID}));
+    assignID(test->ID,
+             TStatement(db, "INSERT INTO Hole_DPTTests (MeasurementType, HoleID) VALUES (?, ?) RETURNING ID")
+                 .InsertID({int(test->MeasurementType()), aHole->HoleID}));
   }
   Exec(db, "DELETE FROM Hole_DPTTest_Header WHERE DPTTestID = ?", {test->ID});
-  TStatement header(db, "INSERT INTO Hole_DPTTest_Header (DPTTestID, HeaderID, StringValue, DictionaryDBID, FloatValue) "
-                        "VALUES (?, ?, ?, ?, ?)");
+  TStatement header(
+      db, "INSERT INTO Hole_DPTTest_Header (DPTTestID, HeaderID, StringValue, DictionaryDBID, FloatValue) "
+          "VALUES (?, ?, ?, ?, ?)");
   for (int g = 0; g < test->Header.Count(); ++g) {
     THeaderFields *group = test->Header.Get(g);
     for (int f = 0; f < group->Count(); ++f) {
@@ -774,7 +848,8 @@ void TdbModule::SaveDPTTest(THole *aHole)
   Exec(db, "DELETE FROM Hole_DPTTest_VaneMeasurements WHERE DPTTestID = ?", {test->ID});
   TStatement vane(db, "INSERT INTO Hole_DPTTest_VaneMeasurements (DPTTestID, Depth, Value) VALUES (?, ?, ?)");
   for (int i = 0; i < test->VaneMeasurements.Count(); ++i)
-    vane.Exec({test->ID, num(test->VaneMeasurements.Get(i)->Depth), num(test->VaneMeasurements.Get(i)->Value)});
+    vane.Exec(
+        {test->ID, num(test->VaneMeasurements.Get(i)->Depth), num(test->VaneMeasurements.Get(i)->Value)});
 }
 
 void TdbModule::SaveWaterLeaks(THole *aHole)
@@ -794,8 +869,9 @@ void TdbModule::SaveBackFilling(THole *aHole)
     return;
   const QSqlDatabase db = Connection();
   Exec(db, "DELETE FROM Hole_BackFilling WHERE HoleID = ?", {aHole->HoleID});
-  TStatement insert(db, "INSERT INTO Hole_BackFilling (HoleID, BackfilingMaterialID, Top, Bottom, Description) "
-                        "VALUES (?, ?, ?, ?, ?)");
+  TStatement insert(db,
+                    "INSERT INTO Hole_BackFilling (HoleID, BackfilingMaterialID, Top, Bottom, Description) "
+                    "VALUES (?, ?, ?, ?, ?)");
   for (int i = 0; i < aHole->BackFilling.Count(); ++i) {
     const TBackFillingLayer *layer = aHole->BackFilling.Get(i);
     insert.Exec({aHole->HoleID, Ref(layer->BackFillingMaterialID), num(layer->Top), num(layer->Bottom),

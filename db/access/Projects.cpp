@@ -1,12 +1,15 @@
 // Projects with the summaries of their holes and CPT tests, and the lengths of holes. The project
 // list is read with one query per table for all projects at once.
+#include "Projects.h"
 #include "DaneSondowania.h"
 #include "DatabaseConnection.h"
 #include "DatabaseModule.h"
 #include "Hole.h"
 #include "HoleSql.h"
-#include "Projects.h"
 #include "TabulonConfig.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <map>
 
@@ -35,35 +38,58 @@ void fillSummary(THoleDBInfo *info, const THoleSummary &summary)
       info->StandardsID.push_back(standard);
 }
 
+// Runs a query and hands each row to `take` as it is read, without keeping the rows.
+template <typename Take>
+void stream(const QSqlDatabase &db, const QString &sql, const std::vector<QVariant> &values, Take &&take)
+{
+  QSqlQuery query(db);
+  query.setForwardOnly(true);
+  if (!query.prepare(sql))
+    throw THoleSqlError(query.lastError().text());
+  for (int i = 0; i < int(values.size()); ++i)
+    query.bindValue(i, values[std::size_t(i)]);
+  if (!query.exec())
+    throw THoleSqlError(query.lastError().text());
+  while (query.next())
+    take(query);
+  if (query.lastError().isValid())
+    throw THoleSqlError(query.lastError().text());
+}
+
 // Name, coordinates and soil standards of the holes, all of them or those of the IDs given.
 std::map<int, THoleSummary> holeSummaries(const QSqlDatabase &db, const std::vector<int> *ids)
 {
   std::map<int, THoleSummary> summaries;
-  auto read = [&](const QString &where, const std::vector<QVariant> &values) {
-    for (const auto &row : Rows(db,
-                                "SELECT h.ID, h.Name, h.X, h.Y, h.Z, s.SoilStandardID, h.ProjectID FROM Holes h "
-                                "LEFT JOIN Hole_SoilStandards s ON s.HoleID = h.ID" +
-                                    where + " ORDER BY h.ID, s.OrderNumber",
-                                values)) {
-      THoleSummary &summary = summaries[row[0].toInt()];
-      summary.Name = ReadText(row[1]);
-      summary.X = dbv::ReadNumber(row[2]);
-      summary.Y = dbv::ReadNumber(row[3]);
-      summary.Z = dbv::ReadNumber(row[4]);
-      summary.ProjectID = ReadInt(row[6], -1);
-      if (!row[5].isNull())
-        summary.Standards.push_back(row[5].toInt());
-    }
+  auto read = [&](const QString &holeWhere, const QString &standardWhere,
+                  const std::vector<QVariant> &values) {
+    stream(db, "SELECT ID, Name, X, Y, Z, ProjectID FROM Holes" + holeWhere, values, [&](const QSqlQuery &q) {
+      THoleSummary &summary =
+          summaries.emplace_hint(summaries.end(), q.value(0).toInt(), THoleSummary())->second;
+      summary.Name = ReadText(q.value(1));
+      summary.X = dbv::ReadNumber(q.value(2));
+      summary.Y = dbv::ReadNumber(q.value(3));
+      summary.Z = dbv::ReadNumber(q.value(4));
+      summary.ProjectID = ReadInt(q.value(5), -1);
+    });
+    stream(db,
+           "SELECT HoleID, SoilStandardID FROM Hole_SoilStandards" + standardWhere +
+               " ORDER BY HoleID, OrderNumber",
+           values, [&](const QSqlQuery &q) {
+             const auto found = summaries.find(q.value(0).toInt());
+             if (found != summaries.end() && !q.value(1).isNull())
+               found->second.Standards.push_back(q.value(1).toInt());
+           });
   };
   if (!ids) {
-    read(QString(), {});
+    read(QString(), QString(), {});
     return summaries;
   }
   // In slices, so that no statement carries more values than a backend takes.
   for (std::size_t from = 0; from < ids->size(); from += 500) {
     const std::size_t n = std::min<std::size_t>(500, ids->size() - from);
     std::vector<QVariant> values(ids->begin() + long(from), ids->begin() + long(from + n));
-    read(" WHERE h.ID IN (" + holesql::Placeholders(n) + ")", values);
+    const QString marks = "(" + holesql::Placeholders(n) + ")";
+    read(" WHERE ID IN " + marks, " WHERE HoleID IN " + marks, values);
   }
   return summaries;
 }
@@ -131,11 +157,14 @@ void TdbModule::loadProjectDetails(const std::vector<TDatabaseProject *> &aProje
     return found == byID.end() ? nullptr : found->second;
   };
   const QString only = aProjectID == -1 ? QString() : QString(" WHERE ProjectID = ?");
-  const std::vector<QVariant> values = aProjectID == -1 ? std::vector<QVariant>{} : std::vector<QVariant>{aProjectID};
+  const std::vector<QVariant> values =
+      aProjectID == -1 ? std::vector<QVariant>{} : std::vector<QVariant>{aProjectID};
 
-  for (const auto &row :
-       Rows(db, "SELECT ProjectID, HeaderID, StringValue, DictionaryDBID, BoolValue, FloatValue FROM Projects_Header" + only,
-            values))
+  for (const auto &row : Rows(db,
+                              "SELECT ProjectID, HeaderID, StringValue, DictionaryDBID, BoolValue, "
+                              "FloatValue FROM Projects_Header" +
+                                  only,
+                              values))
     if (TDatabaseProject *project = projectOf(row[0]))
       holesql::ApplyHeaderRow(&project->Header, holesql::TRow(row.begin() + 1, row.end()));
   for (TDatabaseProject *project : aProjects)
@@ -160,11 +189,12 @@ void TdbModule::loadProjectDetails(const std::vector<TDatabaseProject *> &aProje
       attached.push_back(ReadInt(row[1], -1));
     }
 
-  for (const auto &row : Rows(db,
-                              "SELECT t.ID, t.ProjectID, t.Path, t.Modified, h.TextValue FROM Tests_CPT t "
-                              "LEFT JOIN Tests_CPT_Header h ON h.CPTTestID = t.ID AND h.CPTHeaderID = 100" +
-                                  QString(aProjectID == -1 ? "" : " WHERE t.ProjectID = ?") + " ORDER BY t.ID",
-                              values)) {
+  for (const auto &row :
+       Rows(db,
+            "SELECT t.ID, t.ProjectID, t.Path, t.Modified, h.TextValue FROM Tests_CPT t "
+            "LEFT JOIN Tests_CPT_Header h ON h.CPTTestID = t.ID AND h.CPTHeaderID = 100" +
+                QString(aProjectID == -1 ? "" : " WHERE t.ProjectID = ?") + " ORDER BY t.ID",
+            values)) {
     TDatabaseProject *project = projectOf(row[1]);
     if (!project)
       continue;
@@ -212,9 +242,9 @@ bool TdbModule::SaveProject(TDatabaseProject *aProject)
   if (!aProject)
     return false;
   const QSqlDatabase db = Connection();
-  const bool stored = aProject->ID != -1 &&
-                      holesql::Exec(db, "UPDATE Projects SET Archive = ? WHERE ID = ?",
-                                    {dbv::Boolean(aProject->IsArchive), aProject->ID}) > 0;
+  const bool stored =
+      aProject->ID != -1 && holesql::Exec(db, "UPDATE Projects SET Archive = ? WHERE ID = ?",
+                                          {dbv::Boolean(aProject->IsArchive), aProject->ID}) > 0;
   if (!stored)
     aProject->ID = holesql::TStatement(db, "INSERT INTO Projects (Archive) VALUES (?) RETURNING ID")
                        .InsertID({dbv::Boolean(aProject->IsArchive)});
@@ -252,11 +282,12 @@ bool TdbModule::GetHolesLength(const std::vector<THoleStatistic *> &aHolesList)
     std::vector<QVariant> values(ids.begin() + long(from), ids.begin() + long(from + n));
     // The first roof upwards counts a missing roof first; the first floor downwards, a missing
     // floor last: the length is there when every roof and at least one floor is.
-    for (const auto &row : Rows(Connection(),
-                                "SELECT HoleID, COUNT(*), COUNT(Roof), MIN(Roof), MAX(Floor) FROM Hole_Layers "
-                                "WHERE HoleID IN (" +
-                                    holesql::Placeholders(n) + ") GROUP BY HoleID",
-                                values)) {
+    for (const auto &row :
+         Rows(Connection(),
+              "SELECT HoleID, COUNT(*), COUNT(Roof), MIN(Roof), MAX(Floor) FROM Hole_Layers "
+              "WHERE HoleID IN (" +
+                  holesql::Placeholders(n) + ") GROUP BY HoleID",
+              values)) {
       if (row[1].toInt() != row[2].toInt() || row[3].isNull() || row[4].isNull())
         continue;
       for (THoleStatistic *entry : byHole[row[0].toInt()])

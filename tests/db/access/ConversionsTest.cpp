@@ -38,8 +38,10 @@ TEST_P(ConversionsTest, SoilsWithGenesisOrChronostratigraphyBecomeVariantsOfOneB
   const int genesis = soil("Sand", "Sa", 3, none());
   const int chrono = soil("Sand", "Sa", none(), 4);
   const int plain = soil("Clay", "Cl", none(), none());
-  exec("INSERT INTO SoilDefinitions_Languages (SoilID, LangID, Name, Shortcut) VALUES (?, 1, 'Sand EN', 'S')", {genesis});
-  exec("INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) VALUES (?, 1, 0)", {genesis});
+  exec("INSERT INTO SoilDefinitions_Languages (SoilID, LangID, Name, Shortcut) VALUES (?, 1, 'Sand EN', 'S')",
+       {genesis});
+  exec("INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) VALUES (?, 1, 0)",
+       {genesis});
 
   module->ConvertSoils();
   ASSERT_EQ(interaction.shown.size(), 2u);
@@ -54,7 +56,8 @@ TEST_P(ConversionsTest, SoilsWithGenesisOrChronostratigraphyBecomeVariantsOfOneB
   }
   EXPECT_EQ(single("SELECT Sedimentation FROM SoilDefinitions WHERE ID = ?", {genesis}).toInt(), 3);
   EXPECT_EQ(single("SELECT Chronostratygraphy FROM SoilDefinitions WHERE ID = ?", {chrono}).toInt(), 4);
-  EXPECT_EQ(single("SELECT Name FROM SoilDefinitions_Languages WHERE SoilID = ?", {base}).toString(), "Sand EN");
+  EXPECT_EQ(single("SELECT Name FROM SoilDefinitions_Languages WHERE SoilID = ?", {base}).toString(),
+            "Sand EN");
   EXPECT_EQ(count("SoilDefinitions_SoilCategory", "SoilID = ?", {base}), 1);
   EXPECT_EQ(count("SoilDefinitions_Languages", "SoilID IN (?, ?)", {genesis, chrono}), 0);
   EXPECT_EQ(count("SoilDefinitions_SoilCategory", "SoilID = ?", {genesis}), 0);
@@ -121,7 +124,9 @@ TEST_P(ConversionsTest, TheLanguageRepairCompletesTwinsAndThenFindsNothing)
   EXPECT_TRUE(first.startsWith("Update complete. Record updated: ")) << first.toStdString();
   EXPECT_NE(first, "Update complete. Record updated: 0");
   EXPECT_EQ(count("Dictionary_TestTypes_Languages", "TestTypeID = 7"), 2);
-  EXPECT_EQ(single("SELECT Name FROM Dictionary_TestTypes_Languages WHERE TestTypeID = 7 AND LangID = 1").toString(), "SPT");
+  EXPECT_EQ(single("SELECT Name FROM Dictionary_TestTypes_Languages WHERE TestTypeID = 7 AND LangID = 1")
+                .toString(),
+            "SPT");
   module->RepairLanguageRows();
   EXPECT_EQ(interaction.shown.back().text, "Update complete. Record updated: 0");
 }

@@ -28,11 +28,13 @@ protected:
     hole->HoleID = -1;
     EXPECT_TRUE(module->SaveHoleToDatabase(hole.get()));
     const int id = hole->HoleID;
-    exec("UPDATE Holes SET ActiveUser = ?, ActiveComputer = 'far', LockToken = 'other-copy' WHERE ID = ?", {user, id});
+    exec("UPDATE Holes SET ActiveUser = ?, ActiveComputer = 'far', LockToken = 'other-copy' WHERE ID = ?",
+         {user, id});
     if (std::isnan(offsetSeconds))
       exec("UPDATE Holes SET TimeStamp = NULL WHERE ID = ?", {id});
     else if (pg())
-      exec("UPDATE Holes SET TimeStamp = CURRENT_TIMESTAMP + make_interval(secs => ?) WHERE ID = ?", {offsetSeconds, id});
+      exec("UPDATE Holes SET TimeStamp = CURRENT_TIMESTAMP + make_interval(secs => ?) WHERE ID = ?",
+           {offsetSeconds, id});
     else
       exec("UPDATE Holes SET TimeStamp = ? WHERE ID = ?",
            {dbv::DateTime(fileClock.addMSecs(qint64(offsetSeconds * 1000))), id});
@@ -65,7 +67,8 @@ TEST_P(HoleLockTest, ALockCountsForAnotherUserUnder24HoursEitherWay)
     EXPECT_EQ(user, c.held ? "bob" : "");
     EXPECT_EQ(computer, c.held ? "far" : "");
     EXPECT_EQ(module->TakeHoleEditFlag(id), !c.held);
-    EXPECT_EQ(single("SELECT ActiveComputer FROM Holes WHERE ID = ?", {id}).toString(), c.held ? "far" : "pc1");
+    EXPECT_EQ(single("SELECT ActiveComputer FROM Holes WHERE ID = ?", {id}).toString(),
+              c.held ? "far" : "pc1");
   }
   QString user, computer;
   EXPECT_TRUE(module->CheckHoleLoacked(12345, user, computer));
@@ -75,8 +78,8 @@ TEST_P(HoleLockTest, ALockCountsForAnotherUserUnder24HoursEitherWay)
 TEST_P(HoleLockTest, AHeldHoleOpensReadOnlyOnYesAndNotAtAllOnNo)
 {
   const int id = heldHole("bob", -3600);
-  const QString question =
-      "This hole is currently edited by user bob on computer far. Would you like to open this hole in read only mode?";
+  const QString question = "This hole is currently edited by user bob on computer far. Would you like to "
+                           "open this hole in read only mode?";
 
   auto hole = world.EmptyHole();
   interaction.queueAnswer(ui::No);
@@ -184,7 +187,8 @@ TEST_P(HoleSaveFailureTest, ALostOrBusyConnectionStoresNothingAndTheNextSaveStor
   EXPECT_FALSE(module->SaveHoleToDatabase(hole.get()));
   const QString reason = module->LastSaveError;
   if (pg())
-    EXPECT_TRUE(reason.contains("connection", Qt::CaseInsensitive) || reason.contains("terminat", Qt::CaseInsensitive))
+    EXPECT_TRUE(reason.contains("connection", Qt::CaseInsensitive) ||
+                reason.contains("terminat", Qt::CaseInsensitive))
         << reason.toStdString();
   else
     EXPECT_TRUE(reason.contains("locked", Qt::CaseInsensitive)) << reason.toStdString();
@@ -251,7 +255,8 @@ TEST_P(TwoProgramsTest, ExactlyOneOfTwoProgramsTakesAFreeHoleEachRound)
   const QString take = QString("take %1").arg(id);
   int rounds = 0;
   for (int round = 0; round < 20; ++round) {
-    exec("UPDATE Holes SET ActiveUser = NULL, ActiveComputer = NULL, TimeStamp = NULL, LockToken = NULL WHERE ID = ?",
+    exec("UPDATE Holes SET ActiveUser = NULL, ActiveComputer = NULL, TimeStamp = NULL, LockToken = NULL "
+         "WHERE ID = ?",
          {id});
     // Both wait on their input; the two lines released back to back are the barrier.
     carl.write((take + "\n").toUtf8());
@@ -259,8 +264,8 @@ TEST_P(TwoProgramsTest, ExactlyOneOfTwoProgramsTakesAFreeHoleEachRound)
     carl.waitForBytesWritten(1000);
     dora.waitForBytesWritten(1000);
     const QString a = answer(carl), b = answer(dora);
-    EXPECT_EQ(int(a == "taken") + int(b == "taken"), 1) << "round " << round << ": " << a.toStdString() << ", "
-                                                          << b.toStdString();
+    EXPECT_EQ(int(a == "taken") + int(b == "taken"), 1)
+        << "round " << round << ": " << a.toStdString() << ", " << b.toStdString();
     EXPECT_EQ(int(a == "held") + int(b == "held"), 1);
     const QString holder = single("SELECT ActiveUser FROM Holes WHERE ID = ?", {id}).toString();
     EXPECT_EQ(holder, a == "taken" ? "carl" : "dora");
@@ -269,7 +274,8 @@ TEST_P(TwoProgramsTest, ExactlyOneOfTwoProgramsTakesAFreeHoleEachRound)
   EXPECT_EQ(rounds, 20);
 
   // Carl's lock goes stale, Dora takes the hole over; Carl's save stores nothing and names her.
-  exec("UPDATE Holes SET ActiveUser = NULL, ActiveComputer = NULL, TimeStamp = NULL, LockToken = NULL WHERE ID = ?",
+  exec("UPDATE Holes SET ActiveUser = NULL, ActiveComputer = NULL, TimeStamp = NULL, LockToken = NULL WHERE "
+       "ID = ?",
        {id});
   send(carl, QString("load %1").arg(id));
   ASSERT_EQ(answer(carl), "loaded");

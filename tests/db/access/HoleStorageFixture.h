@@ -2,6 +2,7 @@
 // A database of our schema on either backend, opened by a data module whose user is "anna" on
 // "pc1", with the small reference world of HoleFixture.h; a hole that fills every detail table; and
 // a text form of a hole that two holes must share to hold the same data.
+#include "DaneSondowania.h"
 #include "DatabaseModule.h"
 #include "DatabaseSchema.h"
 #include "DatabaseSeed.h"
@@ -9,7 +10,6 @@
 #include "HeaderDictionaries.h"
 #include "HoleFixture.h"
 #include "SieveAnalysis.h"
-#include "DaneSondowania.h"
 #include "TestDatabases.h"
 #include "UserInteraction.h"
 
@@ -47,13 +47,18 @@ inline QStringList describe(const THole &hole)
     for (int f = 0; f < hole.Header.Get(g)->Count(); ++f) {
       const THeaderField *field = hole.Header.Get(g)->Get(f);
       if (field->ID != 120 && !field->AsString().isEmpty())
-        out << QString("header %1 = %2 [%3]").arg(field->ID).arg(field->AsString()).arg(field->DictionaryDBIndex());
+        out << QString("header %1 = %2 [%3]")
+                   .arg(field->ID)
+                   .arg(field->AsString())
+                   .arg(field->DictionaryDBIndex());
     }
   for (int i = 0; i < hole.Layers.Count(); ++i) {
     const TLayer *layer = hole.Layers.Layer(i);
     out << QString("layer %1 %2-%3").arg(layer->LayerID).arg(n(layer->DepthFrom()), n(layer->DepthTo()));
     for (int s = 0; s < layer->Soils().Count(); ++s)
-      out << QString("  soil %1:%2").arg(layer->Soils().Get(s)->SoilSystemID).arg(layer->Soils().Get(s)->SoilID);
+      out << QString("  soil %1:%2")
+                 .arg(layer->Soils().Get(s)->SoilSystemID)
+                 .arg(layer->Soils().Get(s)->SoilID);
     for (int a : layer->LayerAdmixtures())
       out << QString("  admixture %1").arg(a);
     QStringList props;
@@ -91,7 +96,11 @@ inline QStringList describe(const THole &hole)
           out << QString("  header %1 = %2").arg(field->ID).arg(field->AsString());
       }
     for (int v = 0; v < sample->Values.Count(); ++v)
-      out << QString("  value %1 = %2").arg(sample->Values.Get(v)->ParameterLink ? sample->Values.Get(v)->ParameterLink->Definition->PropertyID() : -1).arg(n(sample->Values.Get(v)->NativeValue));
+      out << QString("  value %1 = %2")
+                 .arg(sample->Values.Get(v)->ParameterLink
+                          ? sample->Values.Get(v)->ParameterLink->Definition->PropertyID()
+                          : -1)
+                 .arg(n(sample->Values.Get(v)->NativeValue));
     for (int a = 0; a < sample->SieveAnalysisList.Count(); ++a) {
       const TSieveAnalysis *analysis = sample->SieveAnalysisList.Get(a);
       out << QString("  analysis %1 '%2' set %3 weight %4 pan %5 initial %6")
@@ -115,7 +124,9 @@ inline QStringList describe(const THole &hole)
     }
   for (int i = 0; i < hole.HoleDiameters.Count(); ++i) {
     const THoleDiameter *d = hole.HoleDiameters.Get(i);
-    out << QString("diameter %1 %2 '%3' casing %4").arg(n(d->NativeDepth), n(d->Diameter), d->Description).arg(d->CasingID);
+    out << QString("diameter %1 %2 '%3' casing %4")
+               .arg(n(d->NativeDepth), n(d->Diameter), d->Description)
+               .arg(d->CasingID);
   }
   for (int t = 0; t < hole.PerformedTests.Count(); ++t) {
     TPerformedTest *test = hole.PerformedTests.Get(t);
@@ -129,7 +140,8 @@ inline QStringList describe(const THole &hole)
       for (int v = 0; v < parameter->Count(); ++v)
         out << QString("    value %1 at %2 = %3 '%4'")
                    .arg(parameter->Get(v)->ID)
-                   .arg(n(parameter->Get(v)->Depth), n(parameter->Get(v)->NativeValue), parameter->Get(v)->Comment);
+                   .arg(n(parameter->Get(v)->Depth), n(parameter->Get(v)->NativeValue),
+                        parameter->Get(v)->Comment);
     }
   }
   for (int i = 0; i < hole.WaterLeaks.Count(); ++i)
@@ -137,24 +149,30 @@ inline QStringList describe(const THole &hole)
   for (int i = 0; i < hole.WaterLevels.Count(); ++i) {
     const TWaterLevel *level = hole.WaterLevels.Get(i);
     out << QString("water level %1 %2 dates %3 %4 '%5'")
-               .arg(n(level->Drilled), n(level->Stable), n(level->DrilledDate), n(level->StableDate), level->Description);
+               .arg(n(level->Drilled), n(level->Stable), n(level->DrilledDate), n(level->StableDate),
+                    level->Description);
   }
   if (const TPiezometer *p = hole.Piezometer.get()) {
     out << QString("piezometer %1 wl %2 inner %3 outer %4 sensor %5 '%6'")
                .arg(p->PiezometerID)
-               .arg(n(p->WaterLevel), n(p->InnerPipeLength), n(p->OuterPipeLength), n(p->SensorDepth), p->Description);
+               .arg(n(p->WaterLevel), n(p->InnerPipeLength), n(p->OuterPipeLength), n(p->SensorDepth),
+                    p->Description);
     for (int i = 0; i < p->Measurements.Count(); ++i)
       out << QString("  measurement %1 %2 '%3'")
-                 .arg(p->Measurements.Get(i)->Date.toUTC().toString(Qt::ISODateWithMs), n(p->Measurements.Get(i)->Value),
-                      p->Measurements.Get(i)->Comment);
+                 .arg(p->Measurements.Get(i)->Date.toUTC().toString(Qt::ISODateWithMs),
+                      n(p->Measurements.Get(i)->Value), p->Measurements.Get(i)->Comment);
     for (int i = 0; i < p->Filters.Count(); ++i) {
       const THoleFilter *f = p->Filters.Get(i);
-      out << QString("  filter %1 %2-%3 '%4'").arg(f->FilterTypeID).arg(n(f->Top), n(f->Bottom), f->Description);
+      out << QString("  filter %1 %2-%3 '%4'")
+                 .arg(f->FilterTypeID)
+                 .arg(n(f->Top), n(f->Bottom), f->Description);
     }
   }
   for (int i = 0; i < hole.BackFilling.Count(); ++i) {
     const TBackFillingLayer *b = hole.BackFilling.Get(i);
-    out << QString("backfilling %1-%2 '%3' material %4").arg(n(b->Top), n(b->Bottom), b->Description).arg(b->BackFillingMaterialID);
+    out << QString("backfilling %1-%2 '%3' material %4")
+               .arg(n(b->Top), n(b->Bottom), b->Description)
+               .arg(b->BackFillingMaterialID);
   }
   if (const TDPTTest *test = hole.DPTTest.get()) {
     out << QString("dpt %1 type %2").arg(test->ID).arg(int(test->MeasurementType()));
@@ -165,9 +183,12 @@ inline QStringList describe(const THole &hole)
           out << QString("  header %1 = %2").arg(field->ID).arg(field->AsString());
       }
     for (int i = 0; i < test->DPTMeasurements.Count(); ++i)
-      out << QString("  blows %1 = %2").arg(test->DPTMeasurements.Get(i)->Number).arg(n(test->DPTMeasurements.Get(i)->Value));
+      out << QString("  blows %1 = %2")
+                 .arg(test->DPTMeasurements.Get(i)->Number)
+                 .arg(n(test->DPTMeasurements.Get(i)->Value));
     for (int i = 0; i < test->VaneMeasurements.Count(); ++i)
-      out << QString("  vane %1 = %2").arg(n(test->VaneMeasurements.Get(i)->Depth), n(test->VaneMeasurements.Get(i)->Value));
+      out << QString("  vane %1 = %2")
+                 .arg(n(test->VaneMeasurements.Get(i)->Depth), n(test->VaneMeasurements.Get(i)->Value));
   }
   for (int i = 0; i < hole.CPTTests.Count(); ++i)
     out << QString("cpt test %1").arg(hole.CPTTests.Get(i)->TestID);

@@ -11,7 +11,6 @@ using HoleSaveTest = HoleDatabase;
 using HoleLoadTest = HoleDatabase;
 using HeaderRowsTest = HoleDatabase;
 
-
 TEST_P(HoleSaveTest, AHoleFillingEveryTableComesBackEqual)
 {
   auto hole = fullHole();
@@ -38,9 +37,15 @@ TEST_P(HoleSaveTest, AHoleFillingEveryTableComesBackEqual)
   EXPECT_EQ(count("Holes", "InitialWL IS NULL AND StabilizedWL IS NULL"), 1);
 
   // Saving what was loaded changes no row count and loads the same again.
-  const QStringList tables{"Hole_Layers", "Hole_Layers_Properties", "Hole_Layers_Soils", "Hole_Samples",
-                           "Hole_Samples_Parameters_Values", "Hole_Parameters_Values",
-                           "Hole_PerformedTests_Parameters_Values", "Hole_Header", "Hole_Piezometers_Measurements"};
+  const QStringList tables{"Hole_Layers",
+                           "Hole_Layers_Properties",
+                           "Hole_Layers_Soils",
+                           "Hole_Samples",
+                           "Hole_Samples_Parameters_Values",
+                           "Hole_Parameters_Values",
+                           "Hole_PerformedTests_Parameters_Values",
+                           "Hole_Header",
+                           "Hole_Piezometers_Measurements"};
   std::vector<int> before;
   for (const QString &table : tables)
     before.push_back(count(table));
@@ -59,14 +64,14 @@ TEST_P(HoleSaveTest, RemovedDetailsLoseTheirRowsAndEmptiesAreNull)
   const int id = hole->HoleID;
   // A sieve never weighed gets a row with a NULL value; a weightless sieve that has a row loses it.
   TSieveAnalysis *first = hole->Samples.Sample(0)->SieveAnalysisList.Get(0);
-  EXPECT_EQ(count("Hole_Sample_SieveAnalysis_Values", "SieveAnalysisID = ? AND Value IS NULL AND SieveSizeID = 1",
-                  {first->ID}),
+  EXPECT_EQ(count("Hole_Sample_SieveAnalysis_Values",
+                  "SieveAnalysisID = ? AND Value IS NULL AND SieveSizeID = 1", {first->ID}),
             1);
   first->Get(0)->SetWeight(std::nan(""));
   ASSERT_TRUE(module->SaveHoleToDatabase(hole.get()));
   EXPECT_EQ(count("Hole_Sample_SieveAnalysis_Values", "SieveAnalysisID = ?", {first->ID}), 1);
-  EXPECT_EQ(count("Hole_Sample_SieveAnalysis_Values", "SieveAnalysisID = ? AND SieveSizeID = 2 AND Value = 50",
-                  {first->ID}),
+  EXPECT_EQ(count("Hole_Sample_SieveAnalysis_Values",
+                  "SieveAnalysisID = ? AND SieveSizeID = 2 AND Value = 50", {first->ID}),
             1);
 
   while (hole->Layers.Count() > 0)
@@ -100,7 +105,8 @@ TEST_P(HoleSaveTest, ALayerDeletedElsewhereIsSkippedAndTheRestSaved)
   ASSERT_TRUE(module->SaveHoleToDatabase(hole.get())) << module->LastSaveError.toStdString();
   EXPECT_EQ(count("Hole_Layers", "HoleID = ?", {hole->HoleID}), 1);
   EXPECT_EQ(count("Hole_Layers", "ID = ?", {gone}), 0);
-  EXPECT_EQ(single("SELECT Comment FROM Hole_Layers WHERE HoleID = ?", {hole->HoleID}).toString(), "still here");
+  EXPECT_EQ(single("SELECT Comment FROM Hole_Layers WHERE HoleID = ?", {hole->HoleID}).toString(),
+            "still here");
   EXPECT_EQ(single("SELECT Comment FROM Holes WHERE ID = ?", {hole->HoleID}).toString(), "second visit");
 }
 
@@ -157,8 +163,8 @@ TEST_P(HoleLoadTest, RowsTheProgramDidNotWriteLoadAsDocumented)
   ASSERT_TRUE(module->LoadHoleFromDatabase(bare.get(), 40, false, true));
   EXPECT_EQ(bare->HoleID, 40);
   EXPECT_EQ(bare->ProjectID, 2);
-  EXPECT_EQ(bare->Layers.Count() + bare->Samples.Count() + bare->Params.Count() + bare->PerformedTests.Count() +
-                bare->WaterLevels.Count() + bare->HoleDiameters.Count(),
+  EXPECT_EQ(bare->Layers.Count() + bare->Samples.Count() + bare->Params.Count() +
+                bare->PerformedTests.Count() + bare->WaterLevels.Count() + bare->HoleDiameters.Count(),
             0);
   EXPECT_EQ(bare->Piezometer, nullptr);
   EXPECT_EQ(bare->DPTTest, nullptr);
@@ -169,7 +175,8 @@ TEST_P(HoleLoadTest, RowsTheProgramDidNotWriteLoadAsDocumented)
   exec("INSERT INTO Hole_SoilStandards (HoleID, SoilStandardID, OrderNumber) VALUES (41, 1, 0)");
   exec("INSERT INTO Hole_Samples (ID, HoleID) VALUES (50, 41)");
   exec("INSERT INTO Hole_Samples_SieveAnalysis (ID, SampleID, SieveSetID, Weight) VALUES (60, 50, 1, 100)");
-  exec("INSERT INTO Hole_Samples_SieveAnalysis (ID, SampleID, SieveSetID, Weight, Name) VALUES (61, 50, 1, 90, '')");
+  exec("INSERT INTO Hole_Samples_SieveAnalysis (ID, SampleID, SieveSetID, Weight, Name) VALUES (61, 50, 1, "
+       "90, '')");
   // A layer whose roof column disagrees with its property-2 row.
   exec("INSERT INTO Hole_Layers (ID, HoleID, Roof, Floor) VALUES (70, 41, 1.0, 3.0)");
   exec("INSERT INTO Hole_Layers_Properties (LayerID, PropertyID, FloatValue) VALUES (70, 2, 1.25)");
@@ -179,7 +186,8 @@ TEST_P(HoleLoadTest, RowsTheProgramDidNotWriteLoadAsDocumented)
   exec("INSERT INTO Hole_DPTTest_Measurements (DPTTestID, Number, Value) VALUES (81, 1, 9)");
   // A field test of a removed type between two known ones.
   exec("INSERT INTO Hole_PerformedTests (ID, HoleID, TestType, Description) VALUES (90, 41, 1, 'first')");
-  exec("INSERT INTO Hole_PerformedTests (ID, HoleID, TestType, Description) VALUES (91, 41, 99, 'removed type')");
+  exec("INSERT INTO Hole_PerformedTests (ID, HoleID, TestType, Description) VALUES (91, 41, 99, 'removed "
+       "type')");
   exec("INSERT INTO Hole_PerformedTests (ID, HoleID, TestType, Description) VALUES (92, 41, 2, 'last')");
   exec("INSERT INTO Hole_PerformedTests_Parameters (ID, PerformedTestID, ParameterID, Description) "
        "VALUES (95, 92, 81, 'kept description')");

@@ -127,7 +127,8 @@ TEST_P(ProjectsTest, ProjectsListTheirHolesAttachedHolesAndTests)
   EXPECT_EQ(north->Tests.Get(north->Tests.IndexOfTest(b1))->HoleName, "B-1a");
 
   // Lengths: from the highest roof to the deepest floor; a hole without layers keeps its own.
-  THoleStatistic withLayers(b2, nullptr, nullptr, nullptr, "B-2"), without(s1, nullptr, nullptr, nullptr, "S-1");
+  THoleStatistic withLayers(b2, nullptr, nullptr, nullptr, "B-2"),
+      without(s1, nullptr, nullptr, nullptr, "S-1");
   without.HoleLength = 42;
   EXPECT_TRUE(module->GetHolesLength({&withLayers, &without}));
   EXPECT_DOUBLE_EQ(withLayers.HoleLength, 5);
@@ -158,7 +159,9 @@ TEST_P(ProjectsTest, ACPTTestStoresItsChannelsByteExactAndReadsBack)
 
   // Depth and the two ticked channels; channel 3 was not ticked.
   EXPECT_EQ(count("Tests_CPT_Data", "CPTTestID = ?", {id}), 3);
-  const QByteArray blob = single("SELECT Data FROM Tests_CPT_Data WHERE CPTTestID = ? AND CPTParameterID = 1", {id}).toByteArray();
+  const QByteArray blob =
+      single("SELECT Data FROM Tests_CPT_Data WHERE CPTTestID = ? AND CPTParameterID = 1", {id})
+          .toByteArray();
   QByteArray expected(4 + 3 * 8, '\0');
   qToLittleEndian<qint32>(3, expected.data());
   const double values[] = {1.5, std::nan(""), 2.25};
@@ -172,14 +175,18 @@ TEST_P(ProjectsTest, ACPTTestStoresItsChannelsByteExactAndReadsBack)
   ASSERT_TRUE(module->SaveCPTTest(test.get(), north, {1, 2}));
   EXPECT_EQ(test->TestID, id);
   EXPECT_EQ(count("Tests_CPT"), 1);
-  EXPECT_EQ(single("SELECT Data FROM Tests_CPT_Data WHERE CPTTestID = ? AND CPTParameterID = 2", {id}).toByteArray().toHex(),
+  EXPECT_EQ(single("SELECT Data FROM Tests_CPT_Data WHERE CPTTestID = ? AND CPTParameterID = 2", {id})
+                .toByteArray()
+                .toHex(),
             QByteArray("00000000"));
 
   // Rows another writer left: a channel nobody defines, NULL numbers and flags.
-  exec("INSERT INTO Tests_CPT_Data (CPTTestID, CPTParameterID, Data) VALUES (?, 499, ?)", {id, EncodeChannelBlob({1, 2, 3})});
+  exec("INSERT INTO Tests_CPT_Data (CPTTestID, CPTParameterID, Data) VALUES (?, 499, ?)",
+       {id, EncodeChannelBlob({1, 2, 3})});
   exec("INSERT INTO Tests_CPT_Header (CPTTestID, CPTHeaderID) VALUES (?, 209)", {id});
   exec("UPDATE Tests_CPT_Header SET BoolValue = NULL WHERE CPTTestID = ? AND CPTHeaderID = 322", {id});
-  exec("DELETE FROM Tests_CPT_Header WHERE CPTTestID = ? AND CPTHeaderID = 209 AND FloatValue IS NOT NULL", {id});
+  exec("DELETE FROM Tests_CPT_Header WHERE CPTTestID = ? AND CPTHeaderID = 209 AND FloatValue IS NOT NULL",
+       {id});
   TDaneSondowania loaded;
   loaded.TestID = id;
   ASSERT_TRUE(module->LoadCPTTest(&loaded));
@@ -253,7 +260,8 @@ TEST_P(ProjectsTest, DamagedChannelBlocksGiveAMessageAndNoValues)
   qToLittleEndian<qint32>(-1, negative.data());
   QByteArray tooMany(4 + 16, '\0');
   qToLittleEndian<qint32>(1000, tooMany.data());
-  exec("INSERT INTO Tests_CPT_Data (CPTTestID, CPTParameterID, Data) VALUES (5, 0, ?)", {EncodeChannelBlob({1, 2})});
+  exec("INSERT INTO Tests_CPT_Data (CPTTestID, CPTParameterID, Data) VALUES (5, 0, ?)",
+       {EncodeChannelBlob({1, 2})});
   exec("INSERT INTO Tests_CPT_Data (CPTTestID, CPTParameterID, Data) VALUES (5, 1, ?)", {negative});
   exec("INSERT INTO Tests_CPT_Data (CPTTestID, CPTParameterID, Data) VALUES (5, 2, ?)", {tooMany});
   TDaneSondowania test;

@@ -53,11 +53,13 @@ int main(int argc, char **argv)
       if (command == "take") {
         std::cout << (module.TakeHoleEditFlag(id) ? "taken" : "held") << std::endl;
       } else if (command == "load") {
-        std::cout << (module.LoadHoleFromDatabase(hole.get(), id, true, false) ? "loaded" : "refused") << std::endl;
+        std::cout << (module.LoadHoleFromDatabase(hole.get(), id, true, false) ? "loaded" : "refused")
+                  << std::endl;
       } else if (command == "save") {
         if (hole->Layers.Count() > 0)
           hole->Layers.Delete(0);
-        std::cout << (module.SaveHoleToDatabase(hole.get()) ? "saved" : "failed " + module.LastSaveError.toStdString())
+        std::cout << (module.SaveHoleToDatabase(hole.get()) ? "saved"
+                                                            : "failed " + module.LastSaveError.toStdString())
                   << std::endl;
       } else if (command == "release") {
         hole->HoleID = id;
