@@ -217,7 +217,11 @@ bool TdbModule::CanDeleteCPTTest(int aCPTTestID, TDatabaseProject *aProject, QSt
 
 bool TdbModule::DeleteCPTTest(int aCPTTestID)
 {
-  return holesql::Exec(Connection(), "DELETE FROM Tests_CPT WHERE ID = ?", {aCPTTestID}) > 0;
+  // The rows of the test go with it also in databases whose schema does not cascade them.
+  const QSqlDatabase db = Connection();
+  for (const char *table : {"Tests_CPT_Header", "Tests_CPT_Data", "Tests_CPT_Values", "Hole_CPTTests"})
+    holesql::Exec(db, QString("DELETE FROM %1 WHERE CPTTestID = ?").arg(table), {aCPTTestID});
+  return holesql::Exec(db, "DELETE FROM Tests_CPT WHERE ID = ?", {aCPTTestID}) > 0;
 }
 
 void TdbModule::LoadHoleCPTTests(THole *aHole)

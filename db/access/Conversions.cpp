@@ -30,6 +30,27 @@ bool hasColumn(const QSqlDatabase &db, const QString &table, const QString &colu
 
 } // namespace
 
+bool TdbModule::AddMissingHoleColumns()
+{
+  const QSqlDatabase db = Connection();
+  const QString number = serverClock() ? "DOUBLE PRECISION" : "REAL";
+  const struct {
+    const char *Table, *Column;
+    QString Type;
+  } columns[] = {{"Holes", "LockToken", "VARCHAR(38)"},
+                 {"Hole_Piezometers", "SensorDepth", number},
+                 {"Hole_Parameters_Values", "DepthTo", number}};
+  try {
+    for (const auto &c : columns)
+      if (TableExists(db, c.Table) && !hasColumn(db, c.Table, c.Column))
+        Exec(db, QString("ALTER TABLE %1 ADD %2 %3").arg(c.Table, c.Column, c.Type));
+  } catch (const THoleSqlError &error) {
+    ui::showMessage("Cannot update database structure: " + error.Message());
+    return false;
+  }
+  return true;
+}
+
 void TdbModule::ConvertSoils()
 {
   const QSqlDatabase db = Connection();

@@ -109,6 +109,9 @@ public:
   bool TakeHoleEditFlag(int aHoleID);
   void ClearHoleEditFlag(THole *aHole);
   bool DeleteHoleFromDatabase(int aHoleID);
+  // Gives a database made before the lock token, the piezometer's sensor depth and the readings'
+  // depth-to existed those columns; false with a message when it cannot.
+  bool AddMissingHoleColumns();
 
   // Projects.
   void LoadProjects();

@@ -209,6 +209,21 @@ TEST_P(HoleSaveFailureTest, ALostOrBusyConnectionStoresNothingAndTheNextSaveStor
   EXPECT_EQ(describe(*loaded), describe(*hole));
 }
 
+TEST_P(HoleSaveFailureTest, ADatabaseWithoutTheNewerColumnsGetsThemOnOpening)
+{
+  module.reset();
+  exec("ALTER TABLE Holes DROP COLUMN LockToken");
+  exec("ALTER TABLE Hole_Piezometers DROP COLUMN SensorDepth");
+  exec("ALTER TABLE Hole_Parameters_Values DROP COLUMN DepthTo");
+  module = makeModule("anna", "pc1");
+  auto hole = fullHole();
+  ASSERT_TRUE(module->SaveHoleToDatabase(hole.get())) << module->LastSaveError.toStdString();
+  auto loaded = world.EmptyHole();
+  ASSERT_TRUE(module->LoadHoleFromDatabase(loaded.get(), hole->HoleID, true, false));
+  EXPECT_EQ(describe(*loaded), describe(*hole));
+  EXPECT_FALSE(single("SELECT LockToken FROM Holes WHERE ID = ?", {hole->HoleID}).isNull());
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(HoleSaveFailureTest);
 
 // Two copies of the program as separate processes on one database.
