@@ -241,14 +241,28 @@ bool TdbModule::SaveProject(TDatabaseProject *aProject)
 {
   if (!aProject)
     return false;
-  const QSqlDatabase db = Connection();
-  const bool stored =
-      aProject->ID != -1 && holesql::Exec(db, "UPDATE Projects SET Archive = ? WHERE ID = ?",
-                                          {dbv::Boolean(aProject->IsArchive), aProject->ID}) > 0;
-  if (!stored)
-    aProject->ID = holesql::TStatement(db, "INSERT INTO Projects (Archive) VALUES (?) RETURNING ID")
-                       .InsertID({dbv::Boolean(aProject->IsArchive)});
-  SaveHeader(&aProject->Header, "Projects_Header", "ProjectID", aProject->ID, nullptr);
+  // The row and its header together, or neither.
+  const int idBefore = aProject->ID;
+  bool began = false;
+  try {
+    beginWrite();
+    began = true;
+    const QSqlDatabase db = Connection();
+    const bool stored =
+        aProject->ID != -1 && holesql::Exec(db, "UPDATE Projects SET Archive = ? WHERE ID = ?",
+                                            {dbv::Boolean(aProject->IsArchive), aProject->ID}) > 0;
+    if (!stored)
+      aProject->ID = holesql::TStatement(db, "INSERT INTO Projects (Archive) VALUES (?) RETURNING ID")
+                         .InsertID({dbv::Boolean(aProject->IsArchive)});
+    SaveHeader(&aProject->Header, "Projects_Header", "ProjectID", aProject->ID, nullptr);
+    commitWrite();
+  } catch (const THoleSqlError &error) {
+    LastSaveError = error.Message();
+    if (began)
+      rollbackWrite();
+    aProject->ID = idBefore;
+    return false;
+  }
   aProject->Header.SetChanged(false);
   return true;
 }
