@@ -169,6 +169,8 @@ bool TdbModule::OpenDatabase()
     ui::showMessage("Cannot find system table in database. Select different database file");
     return retryAfterDialog();
   }
+  if (!m_readOnly && !AddMissingHoleColumns())
+    return false;
   return OpenTables();
 }
 

@@ -3,14 +3,23 @@
 // module is created. Opening checks the identity row and the structure version, completes the
 // layer-property list with the built-in properties and checks every table the module works on.
 #include "ConnectionSettings.h"
+#include "HoleAccess.h"
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
+#include <QVariant>
 #include <functional>
 #include <vector>
 
 class TPropertyDefinitions;
+class THole;
+class TTestHeader;
+class TLayers;
+class TDatabaseProject;
+class THoleStatistic;
+class TDaneSondowania;
 
 struct TSoilSymbolMethod {
   int ID;
@@ -55,6 +64,81 @@ public:
   // The tables the module opens, in the order it opens them.
   static const QStringList &ModuleTables();
 
+  // Holes, their edit lock, projects and stored CPT tests (HoleLoad.cpp, HoleSave.cpp,
+  // HoleLocks.cpp, HoleHeaders.cpp, Projects.cpp, CPTTests.cpp, Conversions.cpp).
+  THoleAccessContext HoleAccess;
+  // Random per running copy of the program; marks the edit locks this copy holds.
+  const QString &LockToken() const { return m_lockToken; }
+
+  bool LoadHoleFromDatabase(THole *FHole, int HoleDBID, bool aLockHole, bool aReadOnly);
+  bool LoadPerformedTests(THole *aHole);
+  bool LoadLayers(THole *aHole);
+  bool LoadHoleParameters(THole *aHole);
+  bool LoadHoleSamples(THole *aHole);
+  bool LoadHoleUserLayers(THole *aHole);
+  bool LoadWaterLeaks(THole *aHole);
+  bool LoadPiezometers(THole *aHole);
+  bool LoadPiezometerFilters(THole *aHole);
+  void LoadDPTTest(THole *aHole);
+  bool LoadBackFilling(THole *aHole);
+
+  void LoadHeader(TTestHeader *aHeader, const QString &aTableName, const QString &aIDField, int aID);
+  void SaveHeader(TTestHeader *aHeader, const QString &aTableName, const QString &aIDField, int aID,
+                  QStringList *aStr);
+
+  // True when committed; false after a rollback, with the reason in LastSaveError.
+  bool SaveHoleToDatabase(THole *FHole);
+  QString LastSaveError;
+  bool SaveHoleBasicHeaderValues(THole *aHole, QStringList *aStr);
+  void SaveHeaderToDatabase(THole *aHole, QStringList *aStr);
+  void SaveLayersToDatabase(THole *aHole, QStringList *aStr);
+  void SaveSamplesToDatabase(THole *aHole);
+  void SaveParametersValuesToDatabase(THole *aHole);
+  void SaveHoleUserLayers(THole *aHole);
+  void SavePiezometers(THole *aHole);
+  void SavePiezometersFilters(THole *aHole);
+  void SaveDPTTest(THole *aHole);
+  void SaveWaterLeaks(THole *aHole);
+  void SaveBackFilling(THole *aHole);
+  // Rewrites the hole's links to stored CPT tests (inside the hole save's transaction).
+  void SaveHoleCPTTests(THole *aHole);
+
+  // The edit lock.
+  bool CheckHoleLoacked(int aHoleID, QString &aUserName, QString &aComputerName);
+  // Takes the lock in one conditional statement; false when another user holds it.
+  bool TakeHoleEditFlag(int aHoleID);
+  void ClearHoleEditFlag(THole *aHole);
+  bool DeleteHoleFromDatabase(int aHoleID);
+  // Gives a database made before the lock token, the piezometer's sensor depth and the readings'
+  // depth-to existed those columns; false with a message when it cannot.
+  bool AddMissingHoleColumns();
+
+  // Projects.
+  void LoadProjects();
+  bool LoadProject(TDatabaseProject *aProject, int aProjectID);
+  bool SaveProject(TDatabaseProject *aProject);
+  bool CheckProjectDeletePossibility(TDatabaseProject *aProject);
+  bool DeleteProject(TDatabaseProject *aProject);
+  bool GetHolesLength(const std::vector<THoleStatistic *> &aHolesList);
+  void UpdateProjectTestNames(TDatabaseProject *aProject);
+  bool TestExists(int aHoleDBId);
+  // The name of every hole, with its ID at the same position.
+  void GetTestsList(QStringList &Str, std::vector<int> &aIDs);
+
+  // CPT tests stored in projects. A test stores its depth and the channels of aImportChannels.
+  bool SaveCPTTest(TDaneSondowania *aDane, TDatabaseProject *aDBProject,
+                   const std::vector<int> &aImportChannels);
+  bool LoadCPTTest(TDaneSondowania *aDane);
+  bool CPTTestExists(TDaneSondowania *aDane, TDatabaseProject *aProject);
+  bool CanDeleteCPTTest(int aCPTTestID, TDatabaseProject *aProject, QStringList *aHoles);
+  bool DeleteCPTTest(int aCPTTestID);
+  void LoadHoleCPTTests(THole *aHole);
+
+  // Conversions of older databases.
+  void ConvertSoils();
+  bool ConvertWaters();
+  void RepairLanguageRows();
+
 private:
   bool CheckDatabaseID();
   bool CheckDatabaseVersion();
@@ -74,6 +158,18 @@ private:
   bool m_readOnly;
   QString m_connectionName;
   QUuid m_databaseID;
+  QString m_lockToken = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  // Starts a write transaction: BEGIN IMMEDIATE on a file database, so that a writer waits for the
+  // write lock at the start instead of failing half-way.
+  void beginWrite();
+  void commitWrite();
+  void rollbackWrite();
+  // The SQL of "the lock does not count" and its values, for this backend.
+  QString lockFreeCondition(std::vector<QVariant> &values) const;
+  bool serverClock() const;
+  // Header, holes, attached holes and CPT tests of the projects: all stored projects (aProjectID
+  // -1), or the one project of that ID.
+  void loadProjectDetails(const std::vector<TDatabaseProject *> &aProjects, int aProjectID);
 };
 
 // Both backends accept only one row per version of the structure.

@@ -232,7 +232,8 @@ std::vector<TTableDef> buildTables()
         i("Location"),
         t("ActiveUser", 100),
         t("ActiveComputer", 100),
-        dt("TimeStamp")},
+        dt("TimeStamp"),
+        t("LockToken", 38)},
        {},
        {}});
   add(detail("Projects_Additional_Holes", "ProjectID", "Projects", {i("ProjectID"), i("HoleID")}));
@@ -262,7 +263,7 @@ std::vector<TTableDef> buildTables()
   add(detail("Hole_Sample_SieveAnalysis_Values", "SieveAnalysisID", "Hole_Samples_SieveAnalysis",
              {i("SieveAnalysisID"), i("SieveSizeID"), f("Value")}));
   add(detail("Hole_Parameters_Values", "HoleID", "Holes",
-             {id(), i("HoleID"), i("ParameterID"), f("Depth"), f("Value"), guid("SampleLink")}));
+             {id(), i("HoleID"), i("ParameterID"), f("Depth"), f("Value"), guid("SampleLink"), f("DepthTo")}));
   add(detail("Hole_PerformedTests", "HoleID", "Holes",
              {id(), i("HoleID"), i("TestType"), memo("Description")}));
   add(detail("Hole_PerformedTests_Parameters", "PerformedTestID", "Hole_PerformedTests",
@@ -278,7 +279,8 @@ std::vector<TTableDef> buildTables()
              {i("DPTTestID"), f("Depth"), f("Value")}));
   add(detail(
       "Hole_Piezometers", "HoleID", "Holes",
-      {id(), i("HoleID"), f("WaterLevel"), f("InnerPipeLength"), f("OuterPipeLength"), memo("Description")}));
+      {id(), i("HoleID"), f("WaterLevel"), f("InnerPipeLength"), f("OuterPipeLength"), memo("Description"),
+       f("SensorDepth")}));
   add(detail("Hole_Piezometers_Measurements", "PiezometerID", "Hole_Piezometers",
              {i("PiezometerID"), dt("Date"), f("Measurement"), memo("Comment")}));
   add(detail("Hole_Piezometer_Filters", "PiezometerID", "Hole_Piezometers",
@@ -291,14 +293,17 @@ std::vector<TTableDef> buildTables()
   add(detail("Hole_WaterLeaks", "HoleID", "Holes", {i("HoleID"), f("Depth"), memo("Comment")}));
   add(detail("Hole_BackFilling", "HoleID", "Holes",
              {i("HoleID"), f("Top"), f("Bottom"), i("BackfilingMaterialID"), memo("Description")}));
-  add({"Tests_CPT", {id(), i("ProjectID"), memo("Path"), dt("Modified"), i("DataCount")}, {}, {}});
+  add(detail("Tests_CPT", "ProjectID", "Projects", {id(), i("ProjectID"), memo("Path"), dt("Modified"), i("DataCount")}));
   add(detail("Tests_CPT_Header", "CPTTestID", "Tests_CPT",
              {i("CPTTestID"), i("CPTHeaderID"), memo("TextValue"), b("BoolValue"), f("FloatValue")}));
   add(detail("Tests_CPT_Data", "CPTTestID", "Tests_CPT",
              {i("CPTTestID"), i("CPTParameterID"), blob("Data")}));
   add(detail("Tests_CPT_Values", "CPTTestID", "Tests_CPT",
              {i("CPTTestID"), i("CPTParameterID"), f("Value")}));
-  add(detail("Hole_CPTTests", "HoleID", "Holes", {i("HoleID"), i("CPTTestID")}));
+  add({"Hole_CPTTests",
+       {i("HoleID"), i("CPTTestID")},
+       {},
+       {{"HoleID", "Holes", "ID"}, {"CPTTestID", "Tests_CPT", "ID"}}});
   return tables;
 }
 
