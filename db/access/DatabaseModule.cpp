@@ -44,6 +44,7 @@ TdbModule::TdbModule(TConnectionSettings &aSettings, const TPropertyDefinitions 
       {0, "Eurocode", "Method: chronostratygraphy + genesis + admixtures + soil shortcut"},
       {1, "Polska norma", "Method: soil shortcut + admixtures"},
   };
+  CreateLanguageRelationTables(m_languageRelationTables);
 }
 
 TdbModule::~TdbModule()
@@ -169,7 +170,10 @@ bool TdbModule::OpenDatabase()
     ui::showMessage("Cannot find system table in database. Select different database file");
     return retryAfterDialog();
   }
-  return OpenTables();
+  if (!OpenTables())
+    return false;
+  // The reference objects refer to each other by ID, so they are filled in a fixed order.
+  return !Globals || LoadReferenceData();
 }
 
 bool TdbModule::CloseDatabase()
