@@ -435,6 +435,7 @@ bool TdbModule::LoadAllSoils()
     TSoilStandard *standard = standards.Get(i);
     for (int s = 0; s < standard->Count(); ++s)
       standard->Get(s)->SetChanged(false);
+    standard->SetChanged(false);
     standard->SortBy(ssComponents);
     TStandardFavorities *favorites = g.Config->SoilFavorities.GetByStandardID(standard->ID);
     if (!favorites) {
