@@ -12,8 +12,8 @@ namespace
 QStringList firstColumn(const refsql::Rows &rows)
 {
   QStringList names;
-  for (const QSqlRecord &r : rows)
-    names << refsql::text(r, r.fieldName(0));
+  for (const refsql::Row &r : rows)
+    names << r.value(0).toString();
   return names;
 }
 

@@ -90,7 +90,7 @@ bool TdbModule::LoadDPTParameterDefinitions()
   const RowsByKey translations = groupBy(languageRows, "ParameterID");
   TPropertyDefinitions &definitions = *Globals->DPTParameters;
   const double nan = std::nan("");
-  for (const QSqlRecord &r : rows) {
+  for (const Row &r : rows) {
     const int parameterNumber = toInt(r, "ParameterID", -1);
     TPropertyDefinition *d = definitions.GetPropertyByID(parameterNumber);
     if (!d)
@@ -130,7 +130,7 @@ bool TdbModule::LoadParameters(TPropertyDefinitions *aParameters)
   if (!select(db, "SELECT * FROM " + t.Table + " ORDER BY ID", {}, rows, LastError))
     return false;
   const double nan = std::nan("");
-  for (const QSqlRecord &r : rows) {
+  for (const Row &r : rows) {
     const int parameterNumber = toInt(r, "ParameterID", -1);
     TPropertyDefinition *d = aParameters->GetPropertyByID(parameterNumber);
     if (!d) {
@@ -213,7 +213,7 @@ bool TdbModule::SaveParameters(TPropertyDefinitions *aParameters, TDBParamSaveMo
   if (!select(db, "SELECT ID FROM " + t.Table, {}, rows, LastError))
     return false;
   std::set<int> stored;
-  for (const QSqlRecord &r : rows)
+  for (const Row &r : rows)
     stored.insert(toInt(r, "ID"));
   if (aSaveMode == dbSaveAll || aSaveMode == dbSaveBasicOnly)
     for (int i = 0; i < aParameters->Count(); ++i) {
@@ -235,7 +235,7 @@ bool TdbModule::SaveParameters(TPropertyDefinitions *aParameters, TDBParamSaveMo
     if (!select(db, "SELECT ParameterID, LangID FROM " + t.Languages, {}, languageRows, LastError))
       return false;
     std::set<std::pair<int, int>> present;
-    for (const QSqlRecord &r : languageRows)
+    for (const Row &r : languageRows)
       present.insert({toInt(r, "ParameterID"), toInt(r, "LangID")});
     const std::vector<int> languages = knownLanguages(Globals);
     for (int i = 0; i < aParameters->Count(); ++i) {

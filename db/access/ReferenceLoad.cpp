@@ -100,6 +100,19 @@ const HeaderTables &headerTables(THeaderKind kind)
   return table;
 }
 
+void fillHeaderValues(THeaderFieldDictionaryItems &list, const Rows &valueRows, const RowsByKey &translations,
+                      int language)
+{
+  for (const Row &r : valueRows) {
+    const int id = toInt(r, "ID");
+    auto item = std::make_unique<THeaderFieldDictionaryItem>(id, text(r, "Name"), text(r, "Shortcut"), language);
+    for (const Row &lr : groupOf(translations, id))
+      item->Languages().Append(std::make_unique<TLanguageValue>(id, toInt(lr, "LangID", -1), text(lr, "Name"),
+                                                                text(lr, "Shortcut")));
+    list.Add(std::move(item));
+  }
+}
+
 } // namespace
 
 bool TdbModule::LoadReferenceData()
@@ -133,12 +146,12 @@ bool TdbModule::LoadLanguages()
     return false;
   TSoilLanguages &languages = *Globals->SoilLanguages;
   std::set<int> present;
-  for (const QSqlRecord &r : rows)
+  for (const Row &r : rows)
     present.insert(toInt(r, "ID"));
   for (int i = languages.Count() - 1; i >= 0; --i)
     if (!present.count(languages.Get(i)->LangID))
       languages.Delete(i);
-  for (const QSqlRecord &r : rows) {
+  for (const Row &r : rows) {
     const int id = toInt(r, "ID");
     if (TSoilLanguage *language = languages.GetLangByID(id))
       language->LangName = text(r, "Name");
@@ -159,12 +172,12 @@ bool TdbModule::LoadImages()
     return false;
   TDisplayStylesImageList &images = *Globals->DisplayStyleImages;
   images.Clear();
-  for (const QSqlRecord &r : rows) {
+  for (const Row &r : rows) {
     const int id = toInt(r, "ID");
     QImage image = blankImage();
     if (!isNull(r, "Bitmap")) {
       QString reason;
-      const QImage read = readImage(r.value("Bitmap").toByteArray(), reason);
+      const QImage read = readImage(r.value(QLatin1StringView("Bitmap")).toByteArray(), reason);
       if (read.isNull())
         ui::showMessage(QString("The picture of image %1 cannot be read: %2").arg(id).arg(reason));
       else
@@ -187,7 +200,7 @@ bool TdbModule::LoadDisplayStyles()
   TDELayerTypes &styles = *Globals->DisplayStyles;
   while (styles.Count() > 0)
     styles.RemoveID(styles.Get(styles.Count() - 1)->ID);
-  for (const QSqlRecord &r : rows) {
+  for (const Row &r : rows) {
     const int bitmapID = toInt(r, "BitmapID", -1);
     const int index = styles.AddExt(toInt(r, "ID"), TColor(toInt(r, "Color")),
                                     Globals->DisplayStyleImages->GetBitmap(bitmapID), QString(), text(r, "Name"),
@@ -217,13 +230,13 @@ namespace
 // runs in a circle, is dropped.
 void loadTree(TDictionaryValues &tree, const Rows &rows, const RowsByKey &translations)
 {
-  std::unordered_map<int, const QSqlRecord *> byID;
-  for (const QSqlRecord &r : rows)
+  std::unordered_map<int, const Row *> byID;
+  for (const Row &r : rows)
     byID.emplace(toInt(r, "ID"), &r);
-  auto makeValue = [](const QSqlRecord &r) {
+  auto makeValue = [](const Row &r) {
     return std::make_unique<TDictionaryValue>(toInt(r, "ID"), text(r, "Name"), text(r, "Shortcut"), -1, nullptr);
   };
-  for (const QSqlRecord &row : rows) {
+  for (const Row &row : rows) {
     const int id = toInt(row, "ID");
     TDictionaryValue *value = tree.GetByID(id, true);
     if (!value) {
@@ -237,7 +250,7 @@ void loadTree(TDictionaryValues &tree, const Rows &rows, const RowsByKey &transl
         parent->Add(std::move(made));
       } else {
         // Walk up until a value of the tree is met; every row on the way becomes a value.
-        std::vector<const QSqlRecord *> chain{&row};
+        std::vector<const Row *> chain{&row};
         std::set<int> seen{id};
         TDictionaryValue *anchor = nullptr;
         int parentID = toInt(row, "ParentID");
@@ -245,7 +258,7 @@ void loadTree(TDictionaryValues &tree, const Rows &rows, const RowsByKey &transl
           const auto found = byID.find(parentID);
           if (found == byID.end() || seen.count(parentID))
             break;
-          const QSqlRecord &parentRow = *found->second;
+          const Row &parentRow = *found->second;
           if (isNull(parentRow, "ParentID"))
             break;
           chain.push_back(&parentRow);
@@ -302,7 +315,7 @@ bool TdbModule::loadTreeTable(bool aGenesis)
     return true;
   }
   // The roots first (NULL parents), then by parent; genesis then by name, chronostratigraphy by ID.
-  std::stable_sort(rows.begin(), rows.end(), [aGenesis](const QSqlRecord &a, const QSqlRecord &b) {
+  std::stable_sort(rows.begin(), rows.end(), [aGenesis](const Row &a, const Row &b) {
     const bool aRoot = isNull(a, "ParentID"), bRoot = isNull(b, "ParentID");
     if (aRoot != bRoot)
       return aRoot;
@@ -328,15 +341,17 @@ bool TdbModule::LoadSoilStages()
     return false;
   TDictionaryValues &stages = *Globals->SoilStages;
   std::set<int> present;
-  for (const QSqlRecord &r : rows)
+  for (const Row &r : rows)
     present.insert(toInt(r, "ID"));
   for (int i = stages.Count() - 1; i >= 0; --i)
     if (!present.count(stages.Get(i)->ID()))
       stages.Delete(i);
   const RowsByKey translations = groupBy(languageRows, "SoilCategoryID");
-  for (const QSqlRecord &r : rows) {
+  DeferredSort sortAtEnd(stages);
+  auto byID = topLevelByID(stages);
+  for (const Row &r : rows) {
     const int id = toInt(r, "ID");
-    TDictionaryValue *value = stages.GetByID(id, false);
+    TDictionaryValue *value = byID.count(id) ? byID[id] : nullptr;
     if (!value) {
       auto made = std::make_unique<TDictionaryValue>(id, text(r, "Name"), text(r, "Shortcut"),
                                                      Globals->Config->LanguageID, nullptr);
@@ -361,7 +376,7 @@ bool TdbModule::LoadAllSoils()
   Rows rows;
   if (!select(db, "SELECT * FROM SoilDefinitions_SoilStandards ORDER BY ID", {}, rows, LastError))
     return false;
-  for (const QSqlRecord &r : rows) {
+  for (const Row &r : rows) {
     const int id = toInt(r, "ID");
     TSoilStandard *standard = standards.GetSoilStandardByID(id);
     if (!standard)
@@ -373,17 +388,29 @@ bool TdbModule::LoadAllSoils()
     standard->SymbolBuildMode = toInt(r, "SymbolDisplayMethod");
   }
 
+  // Soil IDs are unique over all standards; the rows below find their soil through this map.
+  std::unordered_map<int, TSoilType *> soilsByID;
+  for (int i = 0; i < standards.Count(); ++i)
+    for (int s = 0; s < standards.Get(i)->Count(); ++s)
+      soilsByID.emplace(standards.Get(i)->Get(s)->ID(), standards.Get(i)->Get(s));
+  auto soilOf = [&](int id) -> TSoilType * {
+    const auto found = soilsByID.find(id);
+    return found == soilsByID.end() ? nullptr : found->second;
+  };
   auto addSoils = [&](const Rows &soilRows, bool variants) {
-    for (const QSqlRecord &r : soilRows) {
+    for (const Row &r : soilRows) {
       TSoilStandard *standard = standards.GetSoilStandardByID(toInt(r, "SoilStandardID", -1));
       if (!standard) {
         ui::showMessage("Soil standard error");
         continue;
       }
       const int id = toInt(r, "ID");
-      if (standard->GetSoilByID(id))
+      if (TSoilType *present = soilOf(id); present && present->StandardID() == standard->ID)
         continue;
-      TSoilType *soil = standard->AddSoil(id);
+      // Added without the standard's search by ID: the map above has done it.
+      TSoilType *soil = standard->AddSoil(-1);
+      soil->SetID(id);
+      soilsByID[id] = soil;
       if (!isNull(r, "Name"))
         soil->SetDefaultName(text(r, "Name"));
       if (!isNull(r, "Shortcut"))
@@ -400,7 +427,7 @@ bool TdbModule::LoadAllSoils()
         continue;
       soil->BaseSoilTypeID = toInt(r, "BaseSoilID");
       // Only a base soil can carry variants, which also keeps a circle of links out.
-      TSoilType *base = standards.GetSoilByID(soil->BaseSoilTypeID);
+      TSoilType *base = soilOf(soil->BaseSoilTypeID);
       if (base && base != soil && !base->BaseSoil()) {
         soil->SetBaseSoil(base);
         base->ChildSoils().push_back(soil);
@@ -417,18 +444,18 @@ bool TdbModule::LoadAllSoils()
 
   if (!select(db, "SELECT * FROM SoilDefinitions_SoilCategory ORDER BY SoilID, OrderNumber", {}, rows, LastError))
     return false;
-  for (const QSqlRecord &r : rows) {
+  for (const Row &r : rows) {
     const int order = toInt(r, "OrderNumber", -1);
     // A soil has a handful of components; a wild position is a damaged row.
     if (order < 0 || order > 63)
       continue;
-    if (TSoilType *soil = standards.GetSoilByID(toInt(r, "SoilID", -1)))
+    if (TSoilType *soil = soilOf(toInt(r, "SoilID", -1)))
       soil->SetSoilCategory(order, toInt(r, "SoilCategoryID"));
   }
   if (!select(db, "SELECT * FROM SoilDefinitions_Languages ORDER BY SoilID, LangID", {}, rows, LastError))
     return false;
-  for (const QSqlRecord &r : rows)
-    if (TSoilType *soil = standards.GetSoilByID(toInt(r, "SoilID", -1)))
+  for (const Row &r : rows)
+    if (TSoilType *soil = soilOf(toInt(r, "SoilID", -1)))
       refreshTranslation(soil, r);
 
   for (int i = 0; i < standards.Count(); ++i) {
@@ -457,10 +484,10 @@ int TdbModule::GetDefaultSoilID(int aSoilStandardID)
               {aSoilStandardID}, rows, LastError) ||
       rows.empty())
     return 0;
-  for (const QSqlRecord &r : rows)
+  for (const Row &r : rows)
     if (toInt(r, "ID") == 1)
       return 1;
-  for (const QSqlRecord &r : rows)
+  for (const Row &r : rows)
     if (text(r, "Name").compare("Unknown", Qt::CaseInsensitive) == 0)
       return toInt(r, "ID");
   return toInt(rows.front(), "ID");
@@ -501,7 +528,7 @@ bool TdbModule::LoadPropertiesAndParameters()
     return false;
   const RowsByKey translations = groupBy(languageRows, "PropertyID");
   TPropertyDefinitions &definitions = *Globals->LayerProperties;
-  for (const QSqlRecord &r : rows) {
+  for (const Row &r : rows) {
     const int propertyID = toInt(r, "PropertyID", -1);
     TPropertyDefinition *d = definitions.GetPropertyByID(propertyID);
     if (!d) {
@@ -604,8 +631,10 @@ bool TdbModule::LoadLayerPropertyDictionary(int aLayerPropertyID, bool aAddIfNot
                   {aLayerPropertyID, dictionary->DictionaryName}, LastError);
     return true;
   }
-  const QSqlRecord &property = rows.front();
-  if (!exec(db, "UPDATE DictionaryList_Layer_Properties SET DisplayName = ? WHERE PropertyID = ?",
+  const Row &property = rows.front();
+  // The row is written only when its name differs: the result is the same and opening writes nothing.
+  if (text(property, "DisplayName") != dictionary->DictionaryName &&
+      !exec(db, "UPDATE DictionaryList_Layer_Properties SET DisplayName = ? WHERE PropertyID = ?",
             {dictionary->DictionaryName, aLayerPropertyID}, LastError))
     return false;
   if (!isNull(property, "CanAddDictionaryValues"))
@@ -623,28 +652,28 @@ bool TdbModule::LoadLayerPropertyDictionary(int aLayerPropertyID, bool aAddIfNot
               {aLayerPropertyID}, languageRows, LastError))
     return false;
   std::set<int> present;
-  for (const QSqlRecord &r : valueRows)
+  for (const Row &r : valueRows)
     present.insert(toInt(r, "ID"));
   for (int i = values.Count() - 1; i >= 0; --i)
     if (!present.count(values.Get(i)->ID()))
       values.Delete(i);
   const RowsByKey translations = groupBy(languageRows, "LayerPropertyValueID");
-  for (const QSqlRecord &r : valueRows) {
+  DeferredSort sortAtEnd(values);
+  auto byID = topLevelByID(values);
+  for (const Row &r : valueRows) {
     const int id = toInt(r, "ID");
-    TDictionaryValue *value = values.GetByID(id, false);
+    TDictionaryValue *value = byID.count(id) ? byID[id] : nullptr;
     if (value) {
       value->SetDefaultName(text(r, "Name"));
       value->SetShortcut(text(r, "Shortcut"));
     } else {
       value = values.AddItem(id, text(r, "Name"), text(r, "Shortcut"));
+      byID[id] = value;
     }
     value->SpecialValue = toInt(r, "SystemValue");
     refreshTranslations(value, groupOf(translations, id));
   }
-  if (!UpdateSystemList(aLayerPropertyID))
-    return false;
-  values.DefaultSort();
-  return true;
+  return UpdateSystemList(aLayerPropertyID);
 }
 
 bool TdbModule::UpdateSystemList(int aPropertyID)
@@ -716,10 +745,12 @@ bool TdbModule::LoadDictionary(int aDictionaryIndex)
     return false;
   const RowsByKey translations = groupBy(languageRows, e.ItemColumn);
   std::set<int> present;
-  for (const QSqlRecord &r : rows) {
+  DeferredSort sortAtEnd(*e.Values);
+  auto byID = topLevelByID(*e.Values);
+  for (const Row &r : rows) {
     const int id = toInt(r, "ID");
     present.insert(id);
-    TDictionaryValue *value = e.Values->GetByID(id, false);
+    TDictionaryValue *value = byID.count(id) ? byID[id] : nullptr;
     if (value) {
       value->SetDefaultName(text(r, "Name"));
       value->SetDefaultShortcut(text(r, "Shortcut"));
@@ -747,7 +778,7 @@ bool TdbModule::LoadUserLayers()
   for (int i = 0; i < groups.Count(); ++i)
     groups.Get(i)->Childrens().Clear();
   const RowsByKey translations = groupBy(languageRows, "UserLayerID");
-  for (const QSqlRecord &r : rows) {
+  for (const Row &r : rows) {
     const int groupID = toInt(r, "UserGroup");
     TDictionaryValue *group = groups.GetByID(groupID, false);
     if (!group) {
@@ -760,7 +791,7 @@ bool TdbModule::LoadUserLayers()
     auto layer = std::make_unique<TDictionaryValue>(id, text(r, "Name"), QString(), groups.LanguageID(), nullptr);
     TDictionaryValue *added = layer.get();
     group->Add(std::move(layer));
-    for (const QSqlRecord &t : groupOf(translations, id))
+    for (const Row &t : groupOf(translations, id))
       added->Languages().AddItem(toInt(t, "LangID", -1), text(t, "Name"), text(t, "Shortcut"));
   }
   for (int i = 0; i < groups.Count(); ++i)
@@ -778,9 +809,9 @@ bool TdbModule::LoadSieveDefinitions()
               LastError))
     return false;
   std::stable_sort(sets.begin(), sets.end(),
-                   [](const QSqlRecord &a, const QSqlRecord &b) { return nameLess(text(a, "Name"), text(b, "Name")); });
+                   [](const Row &a, const Row &b) { return nameLess(text(a, "Name"), text(b, "Name")); });
   // Largest mesh first; a sieve without a size last.
-  std::stable_sort(sieves.begin(), sieves.end(), [](const QSqlRecord &a, const QSqlRecord &b) {
+  std::stable_sort(sieves.begin(), sieves.end(), [](const Row &a, const Row &b) {
     const double x = number(a, "Size", std::nan("")), y = number(b, "Size", std::nan(""));
     if (std::isnan(x) || std::isnan(y))
       return !std::isnan(x) && std::isnan(y);
@@ -790,10 +821,10 @@ bool TdbModule::LoadSieveDefinitions()
   TSieveSets &target = *Globals->SieveSets;
   target.Clear();
   const int language = Globals->Config->LanguageID;
-  for (const QSqlRecord &r : sets) {
+  for (const Row &r : sets) {
     const int id = toInt(r, "ID");
     auto set = std::make_unique<TSieveSet>(id, text(r, "Name"), text(r, "Shortcut"), language);
-    for (const QSqlRecord &s : groupOf(bySet, id))
+    for (const Row &s : groupOf(bySet, id))
       set->Append(std::make_unique<TSieveSize>(toInt(s, "ID"), text(s, "Name"), text(s, "Shortcut"),
                                                number(s, "Size", std::nan("")), language,
                                                boolean(s, "Favorite")));
@@ -815,8 +846,8 @@ bool TdbModule::LoadHeaderTranslations(THeaderFieldsTranslation *aTranslations, 
       !select(db, QString("SELECT * FROM %1 ORDER BY HeaderID, LangID").arg(t.Languages), {}, languageRows,
               LastError))
     return false;
-  std::unordered_map<int, const QSqlRecord *> byHeaderID;
-  for (const QSqlRecord &r : rows)
+  std::unordered_map<int, const Row *> byHeaderID;
+  for (const Row &r : rows)
     byHeaderID.emplace(toInt(r, "HeaderID", -1), &r);
   const RowsByKey translations = groupBy(languageRows, "HeaderID");
   for (int i = 0; i < aTranslations->Count(); ++i) {
@@ -834,14 +865,14 @@ bool TdbModule::LoadHeaderTranslations(THeaderFieldsTranslation *aTranslations, 
         return false;
       continue;
     }
-    const QSqlRecord &row = *found->second;
+    const Row &row = *found->second;
     if (t.HasType && (isNull(row, "Type") || toInt(row, "Type") != type) &&
         !exec(db, QString("UPDATE %1 SET Type = ? WHERE HeaderID = ?").arg(t.Main), {type, entry->HeaderID},
               LastError))
       return false;
     if (t.HasTableDescription)
       entry->SetDefaultTableDescription(text(row, "TableDescription"));
-    for (const QSqlRecord &r : groupOf(translations, toInt(row, t.LanguageLink, -1))) {
+    for (const Row &r : groupOf(translations, toInt(row, t.LanguageLink, -1))) {
       refreshTranslation(entry, r);
       if (t.HasTableDescription)
         entry->Languages().GetByLanguageID(toInt(r, "LangID", -1))->SetTableDescription(text(r, "TableDescription"));
@@ -853,7 +884,7 @@ bool TdbModule::LoadHeaderTranslations(THeaderFieldsTranslation *aTranslations, 
 
 bool TdbModule::LoadHeaderDictionaries(THeaderDictionaries *aHeaderDictionaries, THeaderKind aKind)
 {
-  if (!aHeaderDictionaries || aKind == THeaderKind::Table)
+  if (!aHeaderDictionaries || aKind == THeaderKind::Table || !Globals)
     return false;
   aHeaderDictionaries->ClearValues();
   const HeaderTables &t = headerTables(aKind);
@@ -862,7 +893,7 @@ bool TdbModule::LoadHeaderDictionaries(THeaderDictionaries *aHeaderDictionaries,
   if (!select(db, QString("SELECT HeaderID FROM %1").arg(t.Main), {}, rows, LastError))
     return false;
   std::set<int> present;
-  for (const QSqlRecord &r : rows)
+  for (const Row &r : rows)
     present.insert(toInt(r, "HeaderID", -1));
   const bool wasEmpty = rows.empty();
   for (int i = 0; i < aHeaderDictionaries->Count(); ++i) {
@@ -875,10 +906,19 @@ bool TdbModule::LoadHeaderDictionaries(THeaderDictionaries *aHeaderDictionaries,
   // A list that was empty keeps "None" until the next load.
   if (wasEmpty)
     return true;
-  for (int i = 0; i < aHeaderDictionaries->Count(); ++i)
-    if (!LoadHeaderDictionaryValues(aHeaderDictionaries, aKind, aHeaderDictionaries->Get(i)->HeaderFieldID) &&
-        !LastError.isEmpty())
-      return false;
+  // Every field's values at once rather than a statement per field.
+  Rows valueRows, languageRows;
+  if (!select(db, QString("SELECT * FROM %1 ORDER BY HeaderID, ID").arg(t.Values), {}, valueRows, LastError) ||
+      !select(db, QString("SELECT * FROM %1 ORDER BY HeaderValueID, LangID").arg(t.ValueLanguages), {},
+              languageRows, LastError))
+    return false;
+  const RowsByKey valuesByField = groupBy(valueRows, "HeaderID");
+  const RowsByKey translations = groupBy(languageRows, "HeaderValueID");
+  for (int i = 0; i < aHeaderDictionaries->Count(); ++i) {
+    THeaderFieldDictionaryItems *list = aHeaderDictionaries->Get(i);
+    list->ClearData();
+    fillHeaderValues(*list, groupOf(valuesByField, list->HeaderFieldID), translations, Globals->Config->LanguageID);
+  }
   aHeaderDictionaries->Changed = false;
   return true;
 }
@@ -908,15 +948,6 @@ bool TdbModule::LoadHeaderDictionaryValues(THeaderDictionaries *aHeaderDictionar
                   .arg(t.ValueLanguages, t.Values),
               {aHeaderID}, languageRows, LastError))
     return false;
-  const RowsByKey translations = groupBy(languageRows, "HeaderValueID");
-  for (const QSqlRecord &r : valueRows) {
-    const int id = toInt(r, "ID");
-    auto item = std::make_unique<THeaderFieldDictionaryItem>(id, text(r, "Name"), text(r, "Shortcut"),
-                                                             Globals->Config->LanguageID);
-    for (const QSqlRecord &lr : groupOf(translations, id))
-      item->Languages().Append(std::make_unique<TLanguageValue>(id, toInt(lr, "LangID", -1), text(lr, "Name"),
-                                                                text(lr, "Shortcut")));
-    list->Add(std::move(item));
-  }
+  fillHeaderValues(*list, valueRows, groupBy(languageRows, "HeaderValueID"), Globals->Config->LanguageID);
   return true;
 }

@@ -181,7 +181,7 @@ bool TdbModule::SoilStandardPosted(int aSoilStandardID)
   if (!select(db, "SELECT * FROM SoilDefinitions_SoilStandards WHERE ID = ?", {aSoilStandardID}, rows, LastError) ||
       rows.empty())
     return false;
-  const QSqlRecord &r = rows.front();
+  const Row &r = rows.front();
   TSoilStandard *standard = g.SoilStandards->GetSoilStandardByID(aSoilStandardID);
   if (!standard) {
     standard = g.SoilStandards->Add(std::make_unique<TSoilStandard>(
@@ -302,13 +302,13 @@ bool TdbModule::saveTree(bool aChrono)
   Rows rows;
   if (!select(saver.db, "SELECT ID FROM Dictionary_Languages ORDER BY ID", {}, rows, LastError))
     return false;
-  for (const QSqlRecord &r : rows)
+  for (const Row &r : rows)
     saver.languages.push_back(toInt(r, "ID"));
   if (!select(saver.db, "SELECT ID FROM " + saver.table + " ORDER BY ID DESC", {}, rows, LastError))
     return false;
   std::set<int> inMemory;
   collectIDs(*tree, inMemory);
-  for (const QSqlRecord &r : rows)
+  for (const Row &r : rows)
     if (!inMemory.count(toInt(r, "ID")) &&
         !exec(saver.db, "DELETE FROM " + saver.table + " WHERE ID = ?", {toInt(r, "ID")}, LastError))
       return false;
@@ -469,7 +469,7 @@ bool TdbModule::ResetSystemProperties(bool aOverride)
   if (!select(Connection(), "SELECT PropertyID FROM DictionaryList_Layer_Properties", {}, rows, LastError))
     return true; // a table that cannot be read ends the reset silently
   std::set<int> present;
-  for (const QSqlRecord &r : rows)
+  for (const Row &r : rows)
     present.insert(toInt(r, "PropertyID", -1));
   const TPropertyDefinitions &definitions = *Globals->LayerProperties;
   for (int i = 0; i < definitions.Count(); ++i) {

@@ -8,12 +8,49 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 #include <vector>
 
 namespace refsql
 {
 
-using Rows = std::vector<QSqlRecord>;
+// One row of a result: its values by position, and the result's column names shared by every row.
+// Columns are found by name without regard to case, as the tables name them.
+class Row
+{
+public:
+  Row(std::shared_ptr<const QStringList> names, QVariantList values)
+      : m_names(std::move(names)), m_values(std::move(values))
+  {
+  }
+  int indexOf(QLatin1StringView column) const
+  {
+    for (qsizetype i = 0; i < m_names->size(); ++i)
+      if (m_names->at(i).compare(column, Qt::CaseInsensitive) == 0)
+        return int(i);
+    return -1;
+  }
+  int indexOf(const QString &column) const
+  {
+    for (qsizetype i = 0; i < m_names->size(); ++i)
+      if (m_names->at(i).compare(column, Qt::CaseInsensitive) == 0)
+        return int(i);
+    return -1;
+  }
+  const QVariant &value(int index) const
+  {
+    static const QVariant none;
+    return index >= 0 && index < m_values.size() ? m_values.at(index) : none;
+  }
+  template <typename Name> const QVariant &value(const Name &column) const { return value(indexOf(column)); }
+  template <typename Name> bool isNull(const Name &column) const { return value(column).isNull(); }
+
+private:
+  std::shared_ptr<const QStringList> m_names;
+  QVariantList m_values;
+};
+
+using Rows = std::vector<Row>;
 
 // Runs a statement with the values bound in order; the driver's reason lands in error.
 inline bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values, QString &error)
@@ -51,8 +88,19 @@ inline bool select(const QSqlDatabase &db, const QString &sql, const QVariantLis
   q.setForwardOnly(true);
   if (!exec(q, sql, values, error))
     return false;
-  while (q.next())
-    rows.push_back(q.record());
+  const QSqlRecord record = q.record();
+  QStringList columnNames;
+  for (int i = 0; i < record.count(); ++i)
+    columnNames << record.fieldName(i);
+  const auto names = std::make_shared<const QStringList>(columnNames);
+  const int columns = int(columnNames.size());
+  while (q.next()) {
+    QVariantList values;
+    values.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+      values << q.value(i);
+    rows.emplace_back(names, std::move(values));
+  }
   return true;
 }
 
@@ -84,28 +132,39 @@ inline bool update(const QSqlDatabase &db, const QString &table, const QStringLi
               error, affected);
 }
 
-inline bool isNull(const QSqlRecord &r, const QString &column)
+// Column names are given as Latin-1 literals or as texts.
+inline bool isNull(const Row &r, const char *column)
 {
-  const int i = r.indexOf(column);
-  return i < 0 || r.isNull(i);
+  return r.isNull(QLatin1StringView(column));
 }
-inline int toInt(const QSqlRecord &r, const QString &column, int whenNull = 0)
+inline bool isNull(const Row &r, const QString &column)
 {
-  return isNull(r, column) ? whenNull : r.value(column).toInt();
+  return r.isNull(column);
 }
-inline QString text(const QSqlRecord &r, const QString &column)
+template <typename Name> int toInt(const Row &r, const Name &column, int whenNull = 0)
 {
-  return isNull(r, column) ? QString() : r.value(column).toString();
+  const QVariant &v = r.value(column);
+  return v.isNull() ? whenNull : v.toInt();
 }
-inline double number(const QSqlRecord &r, const QString &column, double whenNull)
+inline int toInt(const Row &r, const char *column, int whenNull = 0)
 {
-  return isNull(r, column) ? whenNull : r.value(column).toDouble();
+  return toInt(r, QLatin1StringView(column), whenNull);
 }
-inline bool boolean(const QSqlRecord &r, const QString &column, bool whenNull = false)
+inline QString text(const Row &r, const char *column)
 {
-  if (isNull(r, column))
+  const QVariant &v = r.value(QLatin1StringView(column));
+  return v.isNull() ? QString() : v.toString();
+}
+inline double number(const Row &r, const char *column, double whenNull)
+{
+  const QVariant &v = r.value(QLatin1StringView(column));
+  return v.isNull() ? whenNull : v.toDouble();
+}
+inline bool boolean(const Row &r, const char *column, bool whenNull = false)
+{
+  const QVariant &v = r.value(QLatin1StringView(column));
+  if (v.isNull())
     return whenNull;
-  const QVariant v = r.value(column);
   if (v.typeId() == QMetaType::Bool)
     return v.toBool();
   return v.toLongLong() != 0;
