@@ -500,6 +500,27 @@ TEST_P(ReferenceDataTest, DisplayStylesAndImagesAreStored)
   EXPECT_EQ(loaded->Bitmap()->pixelColor(10, 10), QColor(Qt::red));
 }
 
+TEST_P(ReferenceDataTest, AFailedDisplayStyleSaveLeavesTheRowsAndReportsTheReason)
+{
+  TdbModule &m = openModule();
+  const int styles = count("SELECT COUNT(*) FROM SoilDefinitions_DisplayStyles");
+  // A table another program changed: the statement fails inside the transaction.
+  fixture({"ALTER TABLE SoilDefinitions_DisplayStyles RENAME COLUMN Scale TO OldScale"});
+  TDELayerType edited(2, RGBColor(9, 9, 9));
+  edited.Description = "Changed";
+  EXPECT_FALSE(m.SaveDisplayStyle(&edited));
+  EXPECT_FALSE(m.LastError.isEmpty());
+  TDELayerType added(-1, RGBColor(9, 9, 9));
+  EXPECT_FALSE(m.SaveDisplayStyle(&added));
+  EXPECT_EQ(added.ID, -1);
+  EXPECT_EQ(single("SELECT Name FROM SoilDefinitions_DisplayStyles WHERE ID = 2").toString(), "Clay");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions_DisplayStyles"), styles);
+  // No transaction is left open on the module's connection.
+  QSqlDatabase connection = m.Connection();
+  EXPECT_TRUE(connection.transaction());
+  connection.rollback();
+}
+
 // CPT and DPT parameters ------------------------------------------------------------------------------
 
 TEST_P(ReferenceDataTest, AnEmptyCPTTableIsSeededWithEmptyTranslations)
@@ -727,19 +748,39 @@ TEST_P(ReferenceDataTest, DamagedAndEmptyRowsLoadWithoutACrash)
            "INSERT INTO DictionaryList_Layer_Properties (PropertyID) VALUES (1000)",
            "INSERT INTO DictionaryList_DPTParameters (ID, ParameterID) VALUES (1000, 1000)",
            "INSERT INTO DictionaryList_HoleHeader_DictionaryValues (ID, HeaderID) VALUES (100, 102)"});
-  {
+  // A header announcing a 30,000 x 30,000 bitmap, far beyond what the image reader may allocate.
+  QByteArray huge("BM");
+  auto put32 = [&huge](quint32 v) {
+    for (int i = 0; i < 4; ++i)
+      huge.append(char((v >> (8 * i)) & 0xFF));
+  };
+  put32(54 + 64);
+  put32(0);
+  put32(54);
+  put32(40);
+  put32(30000);
+  put32(30000);
+  huge.append(char(1)).append(char(0)).append(char(32)).append(char(0));
+  for (int i = 0; i < 6; ++i)
+    put32(0);
+  huge.append(QByteArray(64, '\x7f'));
+  for (const auto &[id, blob] : {std::pair{101, QByteArray("this is no picture")}, std::pair{102, huge}}) {
     QSqlQuery q(db);
-    q.prepare("INSERT INTO SoilDefinitions_Images (ID, Bitmap) VALUES (101, ?)");
-    q.addBindValue(QByteArray("this is no picture"));
+    q.prepare("INSERT INTO SoilDefinitions_Images (ID, Bitmap) VALUES (?, ?)");
+    q.addBindValue(id);
+    q.addBindValue(blob);
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
   }
   openModule();
   const QStringList messages = shown();
-  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
-                          [](const QString &s) { return s.startsWith("The picture of image 101 cannot be read"); }))
-      << messages.join('|').toStdString();
-  ASSERT_EQ(globals->DisplayStyleImages->IndexOfID(101) >= 0, true);
-  EXPECT_EQ(globals->DisplayStyleImages->GetBitmap(101)->size(), QSize(240, 120));
+  for (int id : {101, 102}) {
+    const QString start = QString("The picture of image %1 cannot be read").arg(id);
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const QString &s) { return s.startsWith(start); }))
+        << messages.join('|').toStdString();
+    ASSERT_NE(globals->DisplayStyleImages->GetBitmap(id), nullptr);
+    EXPECT_EQ(globals->DisplayStyleImages->GetBitmap(id)->size(), QSize(240, 120));
+  }
+  EXPECT_EQ(globals->DisplayStyleImages->GetBitmap(100)->size(), QSize(240, 120));
   EXPECT_NE(globals->SoilStandards->GetSoilByID(101), nullptr);
   EXPECT_EQ(globals->SoilStandards->GetSoilByID(101)->BaseSoil(), nullptr);
   EXPECT_EQ(globals->SoilStandards->GetSoilByID(102)->BaseSoil(), nullptr);
