@@ -272,6 +272,27 @@ TEST_P(ReferenceDataTest, SoilTypeClassesAreCreatedOnce)
   }
 }
 
+TEST_P(ReferenceDataTest, AValueListWhoseRowIsGoneIsEmptiedAndMadeAgainWhenAsked)
+{
+  fixture({"INSERT INTO DictionaryList_Layer_Properties_DictionaryValues (ID, PropertyID, Name, Shortcut) "
+           "VALUES (100, 51, 'Loam', 'Lo')"});
+  TdbModule &m = openModule();
+  TDBDictionary *classes = globals->DBDictionaries->GetByID(51);
+  ASSERT_EQ(classes->Dictionary()->Count(), 7);
+  fixture({"DELETE FROM DictionaryList_Layer_Properties_DictionaryValues WHERE ID = 100"});
+  ASSERT_TRUE(m.LoadLayerPropertyDictionary(51, false));
+  EXPECT_EQ(classes->Dictionary()->Count(), 6);
+  EXPECT_EQ(classes->Dictionary()->GetByID(100, false), nullptr);
+
+  fixture({"DELETE FROM DictionaryList_Layer_Properties WHERE PropertyID = 51"});
+  ASSERT_TRUE(m.LoadLayerPropertyDictionary(51, false));
+  EXPECT_EQ(classes->Dictionary()->Count(), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM DictionaryList_Layer_Properties WHERE PropertyID = 51"), 0);
+  ASSERT_TRUE(m.LoadLayerPropertyDictionary(51, true));
+  EXPECT_EQ(single("SELECT DisplayName FROM DictionaryList_Layer_Properties WHERE PropertyID = 51").toString(),
+            classes->DictionaryName);
+}
+
 TEST_P(ReferenceDataTest, UserLayerOfAnUnknownGroupMakesTheGroup)
 {
   fixture({"INSERT INTO Dictionary_UserLayers (ID, Name, Shortcut, UserGroup) VALUES (100, 'Extra', 'X', 4)",
