@@ -113,7 +113,7 @@ bool TdbModule::LoadDPTParameterDefinitions()
     d->SetSymbolColor(TColor(toInt(r, "SymbolColor")));
     d->SetSymbolFilled(boolean(r, "SymbolFilled"));
     d->LineSettings().SetColor(TColor(toInt(r, "LineColor")));
-    d->LineSettings().SetStyle(TPenStyle(toInt(r, "LineStyle")));
+    d->LineSettings().SetStyle(penStyle(toInt(r, "LineStyle")));
     d->LineSettings().SetVisible(boolean(r, "LineVisible"));
     refreshTranslations(d, groupOf(translations, toInt(r, "ID")));
   }
@@ -165,7 +165,7 @@ bool TdbModule::LoadParameters(TPropertyDefinitions *aParameters)
     if (!isNull(r, "LineWidth"))
       d->LineSettings().SetWidth(number(r, "LineWidth", 0));
     if (!isNull(r, "LineStyle"))
-      d->LineSettings().SetStyle(TPenStyle(toInt(r, "LineStyle")));
+      d->LineSettings().SetStyle(penStyle(toInt(r, "LineStyle")));
     if (!isNull(r, "LineVisible"))
       d->LineSettings().SetVisible(boolean(r, "LineVisible"));
     d->SetID(toInt(r, "ID"));

@@ -2,6 +2,7 @@
 // What the reference loaders and savers of the data module share.
 #include "Dictionaries.h"
 #include "DictionaryValues.h"
+#include "LineSettings.h"
 #include "ReferenceSql.h"
 
 #include <unordered_map>
@@ -68,6 +69,12 @@ private:
   TDictionaryValues &m_values;
   std::uint8_t m_mode;
 };
+
+// A stored pen style; a number outside the styles reads as solid.
+inline TPenStyle penStyle(int value)
+{
+  return value >= psSolid && value <= psAlternate ? TPenStyle(value) : psSolid;
+}
 
 // The top-level values by ID.
 inline std::unordered_map<int, TDictionaryValue *> topLevelByID(const TDictionaryValues &values)

@@ -586,7 +586,7 @@ bool TdbModule::LoadPropertiesAndParameters()
     if (!isNull(r, "LineWidth"))
       line.SetWidth(number(r, "LineWidth", 0));
     if (!isNull(r, "LineStyle"))
-      line.SetStyle(TPenStyle(toInt(r, "LineStyle")));
+      line.SetStyle(penStyle(toInt(r, "LineStyle")));
     if (!isNull(r, "LineVisible"))
       line.SetVisible(boolean(r, "LineVisible"));
     refreshTranslations(d, groupOf(translations, propertyID), true);

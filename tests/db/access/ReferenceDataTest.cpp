@@ -228,7 +228,7 @@ TEST_P(ReferenceDataTest, BuiltInPropertiesKeepTheirStructureAndUserPropertiesRe
            "VALUES (1000, 'User number', 1, NULL, 7)",
            "INSERT INTO DictionaryList_Layer_Properties (PropertyID, DisplayName, Type, ValidFor) "
            "VALUES (1001, 'User text', 0, 8)",
-           "INSERT INTO DictionaryList_Layer_Properties (PropertyID, DisplayName, Type) VALUES (1002, 'No kinds', 0)"});
+           "INSERT INTO DictionaryList_Layer_Properties (PropertyID, DisplayName, Type, LineStyle) VALUES (1002, 'No kinds', 0, 999)"});
   openModule();
   const TPropertyDefinitions &all = *globals->LayerProperties;
   const TPropertyDefinition *builtIn = all.GetPropertyByID(program->PropertyID());
@@ -248,6 +248,7 @@ TEST_P(ReferenceDataTest, BuiltInPropertiesKeepTheirStructureAndUserPropertiesRe
   EXPECT_TRUE(number->ValidFor() == (TDBDataTypes{dtLayers, dtSamples, dtExternals}));
   EXPECT_TRUE(all.GetPropertyByID(1001)->ValidFor().Empty());
   EXPECT_TRUE(all.GetPropertyByID(1002)->ValidFor().Empty());
+  EXPECT_EQ(all.GetPropertyByID(1002)->LineSettings().Style(), psSolid); // no such pen style
 }
 
 TEST_P(ReferenceDataTest, SoilTypeClassesAreCreatedOnce)
