@@ -10,6 +10,7 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <map>
 
 using holesql::Exec;
@@ -215,35 +216,44 @@ void TdbModule::RepairLanguageRows()
     std::vector<QVariant> languages;
     for (const auto &row : Rows(db, "SELECT ID FROM Dictionary_Languages ORDER BY ID"))
       languages.push_back(row[0]);
-    // Every language twin of the schema with the item column that names its dictionary row; the
+    // Every dictionary with its language table, as the language-row checks pair them; the
     // identifiers come from that fixed list.
-    for (const TTableDef &twin : DatabaseTables()) {
-      if (!twin.Name.endsWith("_Languages") || twin.Owners.empty() || twin.Owners[0].Column == "LangID")
+    for (int r = 0; r < m_languageRelationTables.Count(); ++r) {
+      const TLanguageRelationTable &relation = *m_languageRelationTables.Get(r);
+      const auto tables = DatabaseTables();
+      const auto found = std::find_if(tables.begin(), tables.end(), [&](const TTableDef &t) {
+        return t.Name.compare(relation.TableName, Qt::CaseInsensitive) == 0;
+      });
+      if (found == tables.end())
         continue;
-      const TOwnerLink &item = twin.Owners[0];
+      const TTableDef &twin = *found;
       std::map<std::pair<qint64, qint64>, int> present;
-      for (const auto &row : Rows(db, QString("SELECT %1, LangID, COUNT(*) FROM %2 GROUP BY %1, LangID")
-                                          .arg(item.Column, twin.Name)))
+      for (const auto &row : Rows(db, QString("SELECT %1, %2, COUNT(*) FROM %3 GROUP BY %1, %2")
+                                          .arg(relation.IDField, relation.LangIDField, twin.Name)))
         present[{row[0].toLongLong(), row[1].toLongLong()}] = row[2].toInt();
       QStringList columns;
       for (const TColumnDef &c : twin.Columns)
         columns << c.Name;
-      for (const auto &key :
-           Rows(db,
-                QString("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL").arg(item.TableColumn, item.Table)))
+      for (const auto &key : Rows(db, QString("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL")
+                                          .arg(relation.BaseID, relation.BaseTable)))
         for (const QVariant &language : languages) {
           const int rows = present[{key[0].toLongLong(), language.toLongLong()}];
           if (rows == 0) {
-            Exec(db, QString("INSERT INTO %1 (%2, LangID) VALUES (?, ?)").arg(twin.Name, item.Column),
+            Exec(db,
+                 QString("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                     .arg(twin.Name, relation.IDField, relation.LangIDField),
                  {key[0], language});
             ++count;
           } else if (rows > 1) {
             // One surplus row goes: the rows are rewritten without the last of them.
-            const auto copies = Rows(db,
-                                     QString("SELECT %1 FROM %2 WHERE %3 = ? AND LangID = ?")
-                                         .arg(columns.join(", "), twin.Name, item.Column),
-                                     {key[0], language});
-            Exec(db, QString("DELETE FROM %1 WHERE %2 = ? AND LangID = ?").arg(twin.Name, item.Column),
+            const auto copies =
+                Rows(db,
+                     QString("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+                         .arg(columns.join(", "), twin.Name, relation.IDField, relation.LangIDField),
+                     {key[0], language});
+            Exec(db,
+                 QString("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+                     .arg(twin.Name, relation.IDField, relation.LangIDField),
                  {key[0], language});
             holesql::TStatement insert(
                 db, QString("INSERT INTO %1 (%2) VALUES (%3)")

@@ -44,6 +44,7 @@ TdbModule::TdbModule(TConnectionSettings &aSettings, const TPropertyDefinitions 
       {0, "Eurocode", "Method: chronostratygraphy + genesis + admixtures + soil shortcut"},
       {1, "Polska norma", "Method: soil shortcut + admixtures"},
   };
+  CreateLanguageRelationTables(m_languageRelationTables);
 }
 
 TdbModule::~TdbModule()
@@ -171,7 +172,10 @@ bool TdbModule::OpenDatabase()
   }
   if (!m_readOnly && !AddMissingHoleColumns())
     return false;
-  return OpenTables();
+  if (!OpenTables())
+    return false;
+  // The reference objects refer to each other by ID, so they are filled in a fixed order.
+  return !Globals || LoadReferenceData();
 }
 
 bool TdbModule::CloseDatabase()

@@ -4,6 +4,7 @@
 // layer-property list with the built-in properties and checks every table the module works on.
 #include "ConnectionSettings.h"
 #include "HoleAccess.h"
+#include "LanguageRows.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -13,6 +14,13 @@
 #include <functional>
 #include <vector>
 
+class QImage;
+#include <QStringList>
+class TDictionaryValues;
+class THeaderDictionaries;
+class THeaderFieldsTranslation;
+class TDELayerType;
+class TPropertyDefinition;
 class TPropertyDefinitions;
 class THole;
 class TTestHeader;
@@ -20,6 +28,15 @@ class TLayers;
 class TDatabaseProject;
 class THoleStatistic;
 class TDaneSondowania;
+class TSoilStandard;
+class TSoilType;
+class TTabulonGlobals;
+
+// Which parts of the CPT or DPT parameter definitions a save writes.
+enum TDBParamSaveMode { dbSaveAll, dbSaveBasicOnly, dbSaveLanguagesOnly };
+
+// The header whose field texts and value dictionaries are meant.
+enum class THeaderKind { Hole, Project, Sample, Table };
 
 struct TSoilSymbolMethod {
   int ID;
@@ -138,6 +155,90 @@ public:
   void ConvertSoils();
   bool ConvertWaters();
   void RepairLanguageRows();
+  // ---- Reference data: loading, saving, language rows and deletion checks ----
+  // The global reference objects opening fills; not owned. Without them nothing is loaded.
+  TTabulonGlobals *Globals = nullptr;
+  // The program configuration file whose language settings apply after the languages are loaded.
+  QString ConfigFile;
+  // The driver's reason for the last failed statement of the reference operations.
+  QString LastError;
+
+  // Every loader in the order opening runs them; false at the first failed statement.
+  bool LoadReferenceData();
+  bool LoadLanguages();
+  bool LoadImages();
+  bool LoadDisplayStyles();
+  bool LoadSedimentations();
+  bool LoadChrono();
+  bool LoadSoilStages();
+  bool LoadAllSoils();
+  // The soil of ID 1 of the standard, else its first "Unknown" soil, else its first soil; 0 without soils.
+  int GetDefaultSoilID(int aSoilStandardID);
+  // A 100 x 100 white picture with the soil's style bitmap and the style's colour; false without a style.
+  bool GetDisplay(int aSoilID, QImage &aBmp, unsigned &aColor) const;
+
+  bool LoadPropertiesAndParameters();
+  bool LoadDictionaries();
+  bool LoadLayerPropertyDictionary(int aLayerPropertyID, bool aAddIfNotExists);
+  bool UpdateSystemList(int aPropertyID);
+  // 0 field test types, 1 casing types, 2 filter types; any other index does nothing.
+  bool LoadDictionary(int aDictionaryIndex);
+  bool LoadUserLayers();
+  bool LoadSieveDefinitions();
+  bool LoadHeaderTranslations(THeaderFieldsTranslation *aTranslations, THeaderKind aKind);
+  bool LoadHeaderDictionaries(THeaderDictionaries *aHeaderDictionaries, THeaderKind aKind);
+  bool LoadHeaderDictionaryValues(THeaderDictionaries *aHeaderDictionaries, THeaderKind aKind, int aHeaderID);
+
+  // Result codes of SaveSoil.
+  enum TSaveSoilResult {
+    ssOK = 0,
+    ssNoSoil = 1,
+    ssNoStandard = 2,
+    ssNoDisplayStyle = 3,
+    ssNoRow = 4,
+    ssNoLanguageRow = 5,
+    ssDatabaseError = 6
+  };
+  int SaveSoil(TSoilType *aSoil);
+  bool SaveChrono();
+  bool SaveSedimentation();
+  bool SaveDisplayStyle(TDELayerType *aDisplayStyle);
+  bool AppendImage(const QImage *aBmp);
+  bool UpdateImage(const QImage *aBmp, int aIndex);
+  bool SaveParameterDefinition(TPropertyDefinition *aParameter, bool aAllowOwerride);
+  bool SaveParameterDefinitions();
+  bool ResetSystemProperties(bool aOverride);
+  bool SaveTableHeaderValues(THeaderFieldsTranslation *aTranslations);
+  // What the editors call after they have posted or deleted a row themselves.
+  bool SoilStandardPosted(int aSoilStandardID);
+  void SoilStandardDeleted(int aSoilStandardID);
+  // The user-layer group a new row of Dictionary_UserLayers gets from the editor showing aGroup.
+  static int NewUserLayerGroup(int aGroup) { return aGroup >= 1 && aGroup <= 3 ? aGroup : 0; }
+  // An item row of a dictionary was posted: completes its language rows and marks the global
+  // object changed. True when rows were added.
+  bool ItemPosted(const QString &aBaseTable, int aItemID);
+  // A language row was posted: reloads the languages and completes every dictionary.
+  bool LanguagePosted();
+
+  bool LoadDPTParameterDefinitions();
+  bool LoadParameters(TPropertyDefinitions *aParameters);
+  bool SaveParameters(TPropertyDefinitions *aParameters, TDBParamSaveMode aSaveMode);
+  bool SaveDPTParameterDefinition(TPropertyDefinition *aParameter);
+  bool SaveDPTParameterDefinitions();
+  bool SaveCPTParameterDefinition(TPropertyDefinition *) { return true; }
+  bool SaveCPTParameterDefinitions() { return true; }
+
+  bool CheckSoilDeletePossibility(const TSoilType *aSoil, QStringList *aList);
+  bool CheckSoilDeletePossibility(const TSoilStandard *aStandard, QStringList *aList);
+  bool CanDeleteParameter(const TPropertyDefinition *aProperty, QStringList *aListOfHoles);
+  bool CanDeleteCPTParameterDefinition(const TPropertyDefinition *aParameter, QStringList *aTestList);
+  bool SieveSetMembersDeletePossibility(int aSiveSetMemberID);
+  bool DeleteSoil(const TSoilType *aSoil);
+  bool CanDeleteProperty(int) { return false; }
+
+  const TLanguageRelationTables &LangugageRelationTables() const { return m_languageRelationTables; }
+  bool CheckLanguageRecords(const TLanguageRelationTable *aRelation);
+  bool RecreateLanguageRecords();
 
 private:
   bool CheckDatabaseID();
@@ -170,6 +271,9 @@ private:
   // Header, holes, attached holes and CPT tests of the projects: all stored projects (aProjectID
   // -1), or the one project of that ID.
   void loadProjectDetails(const std::vector<TDatabaseProject *> &aProjects, int aProjectID);
+  TLanguageRelationTables m_languageRelationTables;
+  bool saveTree(bool aChrono);
+  bool loadTreeTable(bool aGenesis);
 };
 
 // Both backends accept only one row per version of the structure.

@@ -464,6 +464,20 @@ void TSoilStandards::Clear()
   m_owned.clear();
 }
 
+bool TSoilStandards::Remove(int aSoilStandardID)
+{
+  const auto listed = std::find_if(m_items.begin(), m_items.end(),
+                                   [&](const TSoilStandard *s) { return s->ID == aSoilStandardID; });
+  if (listed == m_items.end())
+    return false;
+  TSoilStandard *standard = *listed;
+  m_items.erase(listed);
+  const auto owned = std::find_if(m_owned.begin(), m_owned.end(), [&](const auto &s) { return s.get() == standard; });
+  if (owned != m_owned.end())
+    m_owned.erase(owned);
+  return true;
+}
+
 TSoilStandard *TSoilStandards::GetSoilStandardByID(int aSoilStandardID) const
 {
   for (TSoilStandard *standard : m_items)
@@ -592,6 +606,12 @@ TSoilLanguage *TSoilLanguages::Append(int aID, const QString &aName)
 {
   m_items.push_back(std::make_unique<TSoilLanguage>(aID, aName));
   return m_items.back().get();
+}
+
+void TSoilLanguages::Delete(int index)
+{
+  if (index >= 0 && index < Count())
+    m_items.erase(m_items.begin() + index);
 }
 
 TSoilLanguage *TSoilLanguages::GetLangByID(int aLangID) const

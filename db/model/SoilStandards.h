@@ -166,6 +166,8 @@ public:
   // Listed, not owned.
   void AddReference(TSoilStandard *standard);
   void Clear();
+  // Takes the standard of that ID off the list (freeing it when owned); false when none.
+  bool Remove(int aSoilStandardID);
 
   TSoilStandard *GetSoilStandardByID(int aSoilStandardID) const;
   TSoilType *GetSoilByID(int aSoilID) const;
@@ -217,6 +219,8 @@ public:
   int Count() const { return int(m_items.size()); }
   TSoilLanguage *Get(int index) const { return m_items.at(std::size_t(index)).get(); }
   TSoilLanguage *Append(int aID, const QString &aName);
+  // Removes and frees the language at that position; nothing outside the list.
+  void Delete(int index);
   TSoilLanguage *GetLangByID(int aLangID) const;
   QString GetNameByID(int aLangID) const;
   // Names compared without regard to case.
