@@ -5,6 +5,7 @@
 #include "Dictionaries.h"
 #include "FavoritesAndDisplaySettings.h"
 #include "HeaderDictionaries.h"
+#include "HoleSql.h"
 #include "LayerTypes.h"
 #include "PropertyDefinitions.h"
 #include "ReferenceCommon.h"
@@ -73,20 +74,30 @@ struct HeaderTables {
 
 const HeaderTables &headerTables(THeaderKind kind)
 {
-  static const HeaderTables hole{"DictionaryList_HoleHeader", "DictionaryList_HoleHeader_Languages",
+  static const HeaderTables hole{"DictionaryList_HoleHeader",
+                                 "DictionaryList_HoleHeader_Languages",
                                  "DictionaryList_HoleHeader_DictionaryValues",
-                                 "DictionaryList_HoleHeader_DictionaryValues_Languages", "HeaderID", true, false};
-  static const HeaderTables project{"DictionaryList_ProjectHeader", "DictionaryList_ProjectHeader_Languages",
+                                 "DictionaryList_HoleHeader_DictionaryValues_Languages",
+                                 "HeaderID",
+                                 true,
+                                 false};
+  static const HeaderTables project{"DictionaryList_ProjectHeader",
+                                    "DictionaryList_ProjectHeader_Languages",
                                     "DictionaryList_ProjectHeader_DictionaryValues",
-                                    "DictionaryList_ProjectHeader_DictionaryValues_Languages", "HeaderID", true,
+                                    "DictionaryList_ProjectHeader_DictionaryValues_Languages",
+                                    "HeaderID",
+                                    true,
                                     false};
-  static const HeaderTables sample{"DictionaryList_SampleHeader", "DictionaryList_SampleHeader_Languages",
+  static const HeaderTables sample{"DictionaryList_SampleHeader",
+                                   "DictionaryList_SampleHeader_Languages",
                                    "DictionaryList_SampleHeader_DictionariesValues",
-                                   "DictionaryList_SampleHeader_DictionariesValues_Languages", "HeaderID", true,
+                                   "DictionaryList_SampleHeader_DictionariesValues_Languages",
+                                   "HeaderID",
+                                   true,
                                    false};
   // The table header's language rows hold the row's ID, not the field number.
-  static const HeaderTables table{"Dictionary_TableHeader", "Dictionary_TableHeader_Languages", nullptr, nullptr,
-                                  "ID", false, true};
+  static const HeaderTables table{
+      "Dictionary_TableHeader", "Dictionary_TableHeader_Languages", nullptr, nullptr, "ID", false, true};
   switch (kind) {
   case THeaderKind::Hole:
     return hole;
@@ -105,7 +116,8 @@ void fillHeaderValues(THeaderFieldDictionaryItems &list, const Rows &valueRows, 
 {
   for (const Row &r : valueRows) {
     const int id = toInt(r, "ID");
-    auto item = std::make_unique<THeaderFieldDictionaryItem>(id, text(r, "Name"), text(r, "Shortcut"), language);
+    auto item =
+        std::make_unique<THeaderFieldDictionaryItem>(id, text(r, "Name"), text(r, "Shortcut"), language);
     for (const Row &lr : groupOf(translations, id))
       item->Languages().Append(std::make_unique<TLanguageValue>(id, toInt(lr, "LangID", -1), text(lr, "Name"),
                                                                 text(lr, "Shortcut")));
@@ -131,6 +143,15 @@ bool TdbModule::LoadReferenceData()
   ok = ok && LoadHeaderTranslations(g.SampleHeaderTranslations.get(), THeaderKind::Sample) &&
        LoadHeaderDictionaries(g.SampleHeaderDictionaries.get(), THeaderKind::Sample);
   ok = ok && LoadDPTParameterDefinitions() && LoadSieveDefinitions();
+  if (ok) {
+    // The project list sits between the sieve sets and the parameter dictionaries.
+    try {
+      LoadProjects();
+    } catch (const THoleSqlError &error) {
+      LastError = error.Message();
+      return false;
+    }
+  }
   ok = ok && LoadParameters(g.DPTParameters.get()) && LoadParameters(g.CPTParameters.get());
   return ok;
 }
@@ -202,9 +223,9 @@ bool TdbModule::LoadDisplayStyles()
     styles.RemoveID(styles.Get(styles.Count() - 1)->ID);
   for (const Row &r : rows) {
     const int bitmapID = toInt(r, "BitmapID", -1);
-    const int index = styles.AddExt(toInt(r, "ID"), TColor(toInt(r, "Color")),
-                                    Globals->DisplayStyleImages->GetBitmap(bitmapID), QString(), text(r, "Name"),
-                                    bitmapID);
+    const int index =
+        styles.AddExt(toInt(r, "ID"), TColor(toInt(r, "Color")),
+                      Globals->DisplayStyleImages->GetBitmap(bitmapID), QString(), text(r, "Name"), bitmapID);
     TDELayerType *style = styles.Get(index);
     if (!isNull(r, "HatchID"))
       style->HatchID = toInt(r, "HatchID");
@@ -234,7 +255,8 @@ void loadTree(TDictionaryValues &tree, const Rows &rows, const RowsByKey &transl
   for (const Row &r : rows)
     byID.emplace(toInt(r, "ID"), &r);
   auto makeValue = [](const Row &r) {
-    return std::make_unique<TDictionaryValue>(toInt(r, "ID"), text(r, "Name"), text(r, "Shortcut"), -1, nullptr);
+    return std::make_unique<TDictionaryValue>(toInt(r, "ID"), text(r, "Name"), text(r, "Shortcut"), -1,
+                                              nullptr);
   };
   for (const Row &row : rows) {
     const int id = toInt(row, "ID");
@@ -336,8 +358,9 @@ bool TdbModule::LoadSoilStages()
     return false;
   Rows rows, languageRows;
   if (!select(Connection(), "SELECT * FROM SoilDefinitions_Categories ORDER BY ID", {}, rows, LastError) ||
-      !select(Connection(), "SELECT * FROM SoilDefinitions_Categories_Languages ORDER BY SoilCategoryID, LangID",
-              {}, languageRows, LastError))
+      !select(Connection(),
+              "SELECT * FROM SoilDefinitions_Categories_Languages ORDER BY SoilCategoryID, LangID", {},
+              languageRows, LastError))
     return false;
   TDictionaryValues &stages = *Globals->SoilStages;
   std::set<int> present;
@@ -434,15 +457,17 @@ bool TdbModule::LoadAllSoils()
       }
     }
   };
-  if (!select(db, "SELECT * FROM SoilDefinitions WHERE BaseSoilID IS NULL ORDER BY SoilStandardID, ID", {}, rows,
-              LastError))
+  if (!select(db, "SELECT * FROM SoilDefinitions WHERE BaseSoilID IS NULL ORDER BY SoilStandardID, ID", {},
+              rows, LastError))
     return false;
   addSoils(rows, false);
-  if (!select(db, "SELECT * FROM SoilDefinitions WHERE BaseSoilID IS NOT NULL ORDER BY ID", {}, rows, LastError))
+  if (!select(db, "SELECT * FROM SoilDefinitions WHERE BaseSoilID IS NOT NULL ORDER BY ID", {}, rows,
+              LastError))
     return false;
   addSoils(rows, true);
 
-  if (!select(db, "SELECT * FROM SoilDefinitions_SoilCategory ORDER BY SoilID, OrderNumber", {}, rows, LastError))
+  if (!select(db, "SELECT * FROM SoilDefinitions_SoilCategory ORDER BY SoilID, OrderNumber", {}, rows,
+              LastError))
     return false;
   for (const Row &r : rows) {
     const int order = toInt(r, "OrderNumber", -1);
@@ -522,9 +547,11 @@ bool TdbModule::LoadPropertiesAndParameters()
   if (!ResetSystemProperties(false))
     return false;
   Rows rows, languageRows;
-  if (!select(Connection(), "SELECT * FROM DictionaryList_Layer_Properties ORDER BY ID", {}, rows, LastError) ||
-      !select(Connection(), "SELECT * FROM DictionaryList_Layer_Properties_Languages ORDER BY PropertyID, LangID",
-              {}, languageRows, LastError))
+  if (!select(Connection(), "SELECT * FROM DictionaryList_Layer_Properties ORDER BY ID", {}, rows,
+              LastError) ||
+      !select(Connection(),
+              "SELECT * FROM DictionaryList_Layer_Properties_Languages ORDER BY PropertyID, LangID", {},
+              languageRows, LastError))
     return false;
   const RowsByKey translations = groupBy(languageRows, "PropertyID");
   TPropertyDefinitions &definitions = *Globals->LayerProperties;
@@ -621,8 +648,8 @@ bool TdbModule::LoadLayerPropertyDictionary(int aLayerPropertyID, bool aAddIfNot
   TDictionaryValues &values = *dictionary->Dictionary();
   const QSqlDatabase db = Connection();
   Rows rows;
-  if (!select(db, "SELECT * FROM DictionaryList_Layer_Properties WHERE PropertyID = ?", {aLayerPropertyID}, rows,
-              LastError))
+  if (!select(db, "SELECT * FROM DictionaryList_Layer_Properties WHERE PropertyID = ?", {aLayerPropertyID},
+              rows, LastError))
     return false;
   if (rows.empty()) {
     values.Clear();
@@ -643,8 +670,10 @@ bool TdbModule::LoadLayerPropertyDictionary(int aLayerPropertyID, bool aAddIfNot
     dictionary->CanDeleteValues = boolean(property, "CanDeleteDictionaryValues");
 
   Rows valueRows, languageRows;
-  if (!select(db, "SELECT * FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = ? ORDER BY ID",
-              {aLayerPropertyID}, valueRows, LastError) ||
+  if (!select(
+          db,
+          "SELECT * FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = ? ORDER BY ID",
+          {aLayerPropertyID}, valueRows, LastError) ||
       !select(db,
               "SELECT t.* FROM DictionaryList_Layer_Properties_DictionaryValues_Languages t "
               "JOIN DictionaryList_Layer_Properties_DictionaryValues v ON v.ID = t.LayerPropertyValueID "
@@ -705,7 +734,8 @@ bool TdbModule::UpdateSystemList(int aPropertyID)
     QString name = classes[c][0], shortcut = classes[c][1];
     if (rows.empty()) {
       id = insert(db, "DictionaryList_Layer_Properties_DictionaryValues",
-                  {"PropertyID", "SystemValue", "Name", "Shortcut"}, {aPropertyID, c, name, shortcut}, LastError);
+                  {"PropertyID", "SystemValue", "Name", "Shortcut"}, {aPropertyID, c, name, shortcut},
+                  LastError);
       if (id < 0)
         return false;
     } else {
@@ -740,7 +770,8 @@ bool TdbModule::LoadDictionary(int aDictionaryIndex)
   const Entry &e = entries[aDictionaryIndex];
   Rows rows, languageRows;
   if (!select(Connection(), QString("SELECT * FROM %1 ORDER BY ID").arg(e.Table), {}, rows, LastError) ||
-      !select(Connection(), QString("SELECT * FROM %1_Languages ORDER BY %2, LangID").arg(e.Table, e.ItemColumn), {},
+      !select(Connection(),
+              QString("SELECT * FROM %1_Languages ORDER BY %2, LangID").arg(e.Table, e.ItemColumn), {},
               languageRows, LastError))
     return false;
   const RowsByKey translations = groupBy(languageRows, e.ItemColumn);
@@ -782,13 +813,14 @@ bool TdbModule::LoadUserLayers()
     const int groupID = toInt(r, "UserGroup");
     TDictionaryValue *group = groups.GetByID(groupID, false);
     if (!group) {
-      auto made = std::make_unique<TDictionaryValue>(groupID, QString("User layers %1").arg(groupID), QString(),
-                                                     Globals->Config->LanguageID, nullptr);
+      auto made = std::make_unique<TDictionaryValue>(groupID, QString("User layers %1").arg(groupID),
+                                                     QString(), Globals->Config->LanguageID, nullptr);
       group = made.get();
       groups.Add(std::move(made));
     }
     const int id = toInt(r, "ID");
-    auto layer = std::make_unique<TDictionaryValue>(id, text(r, "Name"), QString(), groups.LanguageID(), nullptr);
+    auto layer =
+        std::make_unique<TDictionaryValue>(id, text(r, "Name"), QString(), groups.LanguageID(), nullptr);
     TDictionaryValue *added = layer.get();
     group->Add(std::move(layer));
     for (const Row &t : groupOf(translations, id))
@@ -875,7 +907,9 @@ bool TdbModule::LoadHeaderTranslations(THeaderFieldsTranslation *aTranslations, 
     for (const Row &r : groupOf(translations, toInt(row, t.LanguageLink, -1))) {
       refreshTranslation(entry, r);
       if (t.HasTableDescription)
-        entry->Languages().GetByLanguageID(toInt(r, "LangID", -1))->SetTableDescription(text(r, "TableDescription"));
+        entry->Languages()
+            .GetByLanguageID(toInt(r, "LangID", -1))
+            ->SetTableDescription(text(r, "TableDescription"));
     }
   }
   aTranslations->Changed = false;
@@ -908,7 +942,8 @@ bool TdbModule::LoadHeaderDictionaries(THeaderDictionaries *aHeaderDictionaries,
     return true;
   // Every field's values at once rather than a statement per field.
   Rows valueRows, languageRows;
-  if (!select(db, QString("SELECT * FROM %1 ORDER BY HeaderID, ID").arg(t.Values), {}, valueRows, LastError) ||
+  if (!select(db, QString("SELECT * FROM %1 ORDER BY HeaderID, ID").arg(t.Values), {}, valueRows,
+              LastError) ||
       !select(db, QString("SELECT * FROM %1 ORDER BY HeaderValueID, LangID").arg(t.ValueLanguages), {},
               languageRows, LastError))
     return false;
@@ -917,7 +952,8 @@ bool TdbModule::LoadHeaderDictionaries(THeaderDictionaries *aHeaderDictionaries,
   for (int i = 0; i < aHeaderDictionaries->Count(); ++i) {
     THeaderFieldDictionaryItems *list = aHeaderDictionaries->Get(i);
     list->ClearData();
-    fillHeaderValues(*list, groupOf(valuesByField, list->HeaderFieldID), translations, Globals->Config->LanguageID);
+    fillHeaderValues(*list, groupOf(valuesByField, list->HeaderFieldID), translations,
+                     Globals->Config->LanguageID);
   }
   aHeaderDictionaries->Changed = false;
   return true;
@@ -936,12 +972,13 @@ bool TdbModule::LoadHeaderDictionaryValues(THeaderDictionaries *aHeaderDictionar
   const HeaderTables &t = headerTables(aKind);
   const QSqlDatabase db = Connection();
   Rows rows, valueRows, languageRows;
-  if (!select(db, QString("SELECT HeaderID FROM %1 WHERE HeaderID = ?").arg(t.Main), {aHeaderID}, rows, LastError))
+  if (!select(db, QString("SELECT HeaderID FROM %1 WHERE HeaderID = ?").arg(t.Main), {aHeaderID}, rows,
+              LastError))
     return false;
   if (rows.empty())
     return false;
-  if (!select(db, QString("SELECT * FROM %1 WHERE HeaderID = ? ORDER BY ID").arg(t.Values), {aHeaderID}, valueRows,
-              LastError) ||
+  if (!select(db, QString("SELECT * FROM %1 WHERE HeaderID = ? ORDER BY ID").arg(t.Values), {aHeaderID},
+              valueRows, LastError) ||
       !select(db,
               QString("SELECT t.* FROM %1 t JOIN %2 v ON v.ID = t.HeaderValueID WHERE v.HeaderID = ? "
                       "ORDER BY t.HeaderValueID, t.LangID")
