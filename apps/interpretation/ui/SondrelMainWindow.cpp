@@ -54,6 +54,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createOptionsForms();
   createDataForms();
   createFormatForms();
+  createStatisticsForms();
 
   if (GlobalCFG) {
     applyPaper(GlobalCFG->PageSettings.PaperID);
@@ -179,6 +180,8 @@ void TSondrelMainWindow::RedrawTestGraphs()
     m_preview->ClearPages();
     return;
   }
+  // The dissipation pages follow the shell's switch, which the commands set and reset.
+  m_pages->DissipationView = m_shell.DissipationView;
   if (GlobalTableList && GlobalCFG)
     m_pages->PageTable = GlobalTableList->GetTableByID(GlobalCFG->SelectedTableID);
   if (!m_pages->RedrawTestGraphs()) {

@@ -180,6 +180,8 @@ private:
   void createDataForms();
   // The piezometers and the database hole import, forms of the file formats library.
   void createFormatForms();
+  // The file-set statistics, the characteristic values and the dissipation forms.
+  void createStatisticsForms();
   // The "Import hole from Brevand" dialog that runs the database hole import.
   std::function<bool(TBrevandHoleImport &)> brevandImportForm();
   // "Save current file?" for an open test; false when cancelled or the save failed.

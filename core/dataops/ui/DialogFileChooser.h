@@ -2,6 +2,7 @@
 // The file dialogs of the interpretation forms. The program routes them through its own chooser;
 // tests answer them in place of a file dialog.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -21,3 +22,9 @@ using TDialogFileChooser = std::function<QString(const TDialogFileRequest &)>;
 void SetDialogFileChooser(TDialogFileChooser chooser);
 // The file chosen; empty when cancelled.
 QString ChooseDialogFile(const TDialogFileRequest &request, QWidget *parent = nullptr);
+
+// The open dialogs that take several files at once.
+using TDialogFilesChooser = std::function<QStringList(const TDialogFileRequest &)>;
+void SetDialogFilesChooser(TDialogFilesChooser chooser);
+// The files chosen; empty when cancelled.
+QStringList ChooseDialogFiles(const TDialogFileRequest &request, QWidget *parent = nullptr);

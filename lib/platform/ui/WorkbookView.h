@@ -1,0 +1,34 @@
+#pragma once
+// A workbook on screen: one grid per sheet, each on a tab named after its sheet, with the sheet's
+// texts and numbers, fills, fonts, alignment, merged cells and column widths. The grids can be
+// edited; what they show can be taken back out as a workbook for export, edits included.
+#include "XlsWorkbook.h"
+
+#include <QTabWidget>
+
+#include <memory>
+#include <vector>
+
+class QTableWidget;
+
+class TWorkbookView : public QTabWidget
+{
+public:
+  explicit TWorkbookView(QWidget *parent = nullptr);
+
+  // Replaces every tab by the sheets of the book. rowCounts (per sheet, optional) sets a sheet's
+  // row count where it ends in empty rows; otherwise a sheet has as many rows as it uses.
+  void SetWorkbook(const xls::Workbook &book, const std::vector<int> &rowCounts = {});
+  int SheetCount() const { return count(); }
+  QTableWidget *Grid(int sheet) const;
+  // The text the grid shows; empty for an empty cell or one outside the grid.
+  QString CellText(int sheet, int row, int column) const;
+  void SetEditable(bool editable);
+
+  // The shown workbook: the grids' texts, with the formats, merges and widths of source, which
+  // must be the book last set.
+  std::unique_ptr<xls::Workbook> ShownWorkbook(const xls::Workbook &source) const;
+
+private:
+  bool m_editable = true;
+};
