@@ -6,7 +6,11 @@
 #include "DaneSondowania.h"
 #include "DissipationDialogs.h"
 #include "InterpretationShell.h"
+#include "PagePreview.h"
 #include "PreviewInteraction.h"
+
+#include <QPushButton>
+#include <QTableWidget>
 
 class StatisticsForms : public SondrelWindowFixture
 {

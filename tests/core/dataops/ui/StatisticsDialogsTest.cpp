@@ -430,3 +430,28 @@ TEST_F(StatisticsDialogs, ResultsExportEditsAndSaveBack)
   ASSERT_EQ(layer->CharacteristicParameters().Count(), 1);
   EXPECT_FALSE(std::isnan(layer->CharacteristicParameters().Get(0)->Values.GetByMethod(mvMean)->Value));
 }
+
+TEST_F(StatisticsDialogs, ClosingCharacteristicValuesKeepsTheSettingsAndTheFiles)
+{
+  const QStringList files = twoFiles();
+  QByteArray fileBytes;
+  for (const QString &f : files)
+    fileBytes += FileBytes(f);
+  const QByteArray before = SettingsBytes();
+  {
+    TfrmCharacteristicValues form(*GlobalCFG, *ListaKlasyfikacji);
+    chosenFiles = files;
+    form.btnAddFilesClick();
+    checkParameter(form, 1);
+    form.ShowResults = {};
+    form.btnCalculateClick();
+    form.LayerType()->setCurrentIndex(1);
+    WhenShown<TfrmCharacteristicValues>([](TfrmCharacteristicValues &f) { Child<QPushButton>(f, "btnClose")->click(); });
+    form.exec();
+  }
+  EXPECT_EQ(SettingsBytes(), before);
+  QByteArray after;
+  for (const QString &f : files)
+    after += FileBytes(f);
+  EXPECT_EQ(after, fileBytes);
+}
