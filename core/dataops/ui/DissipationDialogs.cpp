@@ -66,7 +66,6 @@ TfrmDissipationEdit::TfrmDissipationEdit(TCPT_CFG &cfg, TDaneSondowania &test, Q
   side->addWidget(m_list);
   auto *change = namedButton(this, "btnChangeGraph", QStringLiteral("Change graph"));
   connect(change, &QPushButton::clicked, this, [this] { btnChangeGraphClick(); });
-  connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { btnChangeGraphClick(); });
   side->addWidget(change);
 
   auto *values = new QGridLayout;

@@ -455,3 +455,30 @@ TEST_F(StatisticsDialogs, ClosingCharacteristicValuesKeepsTheSettingsAndTheFiles
     after += FileBytes(f);
   EXPECT_EQ(after, fileBytes);
 }
+
+TEST_F(StatisticsDialogs, LithologicalResultsListOnlyTheCheckedSoils)
+{
+  TfrmCharacteristicValues form(*GlobalCFG, *ListaKlasyfikacji);
+  chosenFiles = twoFiles();
+  form.btnAddFilesClick();
+  form.LayerType()->setCurrentIndex(2);
+  checkParameter(form, 1);
+  const QString kept = method->Soils().Get(0)->Name;
+  const QString dropped = method->Soils().Get(1)->Name;
+  ASSERT_NE(kept, dropped);
+  form.Layers()->item(2)->setCheckState(Qt::Unchecked); // the second soil, under the heading
+  QStringList descriptions;
+  form.ShowResults = [&](dataops::TStatisticalProject &project) {
+    TfrmCharacteristicValuesResults results;
+    results.SetProject(project);
+    for (int row = 0; row < results.Workbook()->Grid(0)->rowCount(); ++row)
+      descriptions << results.Workbook()->CellText(0, row, 2);
+  };
+  form.btnCalculateClick();
+  EXPECT_EQ(form.Project().SelectedLithologicalLayers.SelectedSoil(method->ClassID(), method->Soils().Get(0)->Number),
+            true);
+  EXPECT_FALSE(form.Project().SelectedLithologicalLayers.SelectedSoil(method->ClassID(),
+                                                                     method->Soils().Get(1)->Number));
+  EXPECT_EQ(descriptions.count(kept), 2) << descriptions.join('|').toStdString(); // one layer in each test
+  EXPECT_EQ(descriptions.count(dropped), 0);
+}
