@@ -83,7 +83,10 @@ void ResultsViewFill(benchmark::State &state)
                                                       f.cfg.StatisticSettings.SelectedHeaderItems);
   TWorkbookView view;
   benchpair::run(
-      state, [&] { view.SetWorkbook(results.Workbook(), {results.RowCount(0), results.RowCount(1)}); },
+      state,
+      [&] {
+        view.SetWorkbook(results.Workbook(), {results.RowCount(0), results.RowCount(1)});
+      },
       [&] {
         dataops::TCharacteristicValuesResults built(f.project, f.cfg.ChannelsSettings, f.classes,
                                                     f.cfg.StatisticSettings.SelectedHeaderItems);

@@ -63,8 +63,9 @@ TfrmCPTStatistic::TfrmCPTStatistic(TCPT_CFG &cfg, const TListaKlasyfikacji &clas
   };
   fileButtons->addWidget(connectButton(button(this, "btnAddFiles", QStringLiteral("Add files")),
                                        &TfrmCPTStatistic::btnAddFilesClick));
-  fileButtons->addWidget(connectButton(button(this, "btnRemoveFiles", QStringLiteral("Remove selected files")),
-                                       &TfrmCPTStatistic::btnRemoveFilesClick));
+  fileButtons->addWidget(
+      connectButton(button(this, "btnRemoveFiles", QStringLiteral("Remove selected files")),
+                    &TfrmCPTStatistic::btnRemoveFilesClick));
   fileButtons->addWidget(connectButton(button(this, "btnClearFiles", QStringLiteral("Clear file list")),
                                        &TfrmCPTStatistic::btnClearFilesClick));
 
@@ -113,8 +114,8 @@ TfrmCPTStatistic::TfrmCPTStatistic(TCPT_CFG &cfg, const TListaKlasyfikacji &clas
 
   auto *actions = new QHBoxLayout;
   left->addLayout(actions);
-  actions->addWidget(connectButton(button(this, "btnDoIt", QStringLiteral("Calculate")),
-                                   &TfrmCPTStatistic::btnDoItClick));
+  actions->addWidget(
+      connectButton(button(this, "btnDoIt", QStringLiteral("Calculate")), &TfrmCPTStatistic::btnDoItClick));
   actions->addWidget(connectButton(button(this, "btnSave", QStringLiteral("Export results to excel")),
                                    &TfrmCPTStatistic::btnSaveClick));
   auto *close = button(this, "btnClose", QStringLiteral("Close"));
@@ -198,7 +199,10 @@ void TfrmCPTStatistic::btnRemoveFilesClick()
       delete m_files->takeItem(i);
 }
 
-void TfrmCPTStatistic::btnClearFilesClick() { m_files->clear(); }
+void TfrmCPTStatistic::btnClearFilesClick()
+{
+  m_files->clear();
+}
 
 void TfrmCPTStatistic::btnAddChannelClick()
 {

@@ -35,7 +35,10 @@ constexpr int KindRole = Qt::UserRole;
 constexpr int NumberRole = Qt::UserRole + 1;  // classification method number, or soil number
 constexpr int ClassIDRole = Qt::UserRole + 2; // the classification's identifier
 
-int kindOf(const QListWidgetItem *item) { return item->data(KindRole).toInt(); }
+int kindOf(const QListWidgetItem *item)
+{
+  return item->data(KindRole).toInt();
+}
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
@@ -61,7 +64,8 @@ TDaneSondowania *testOf(const QTreeWidgetItem *row)
 
 TfrmCharacteristicValues::TfrmCharacteristicValues(TCPT_CFG &cfg, const TListaKlasyfikacji &classes,
                                                    QWidget *parent)
-    : QDialog(parent), m_cfg(cfg), m_classes(classes), m_project(std::make_unique<TStatisticalProject>(ltGeoEng))
+    : QDialog(parent), m_cfg(cfg), m_classes(classes),
+      m_project(std::make_unique<TStatisticalProject>(ltGeoEng))
 {
   setObjectName(QStringLiteral("frmCharacteristicValues"));
   setWindowTitle(QStringLiteral("Characteristic values"));
@@ -225,7 +229,10 @@ void TfrmCharacteristicValues::btnDeleteFIlesClick()
   m_deleteFiles->setEnabled(false);
 }
 
-void TfrmCharacteristicValues::lvFilesClick() { m_deleteFiles->setEnabled(!m_files->selectedItems().isEmpty()); }
+void TfrmCharacteristicValues::lvFilesClick()
+{
+  m_deleteFiles->setEnabled(!m_files->selectedItems().isEmpty());
+}
 
 // Grouping and layers --------------------------------------------------------------------------------
 
@@ -242,7 +249,10 @@ void TfrmCharacteristicValues::cbLayerTypeChange()
   updateEnabling();
 }
 
-void TfrmCharacteristicValues::cbSkipCalculationClick() { updateEnabling(); }
+void TfrmCharacteristicValues::cbSkipCalculationClick()
+{
+  updateEnabling();
+}
 
 void TfrmCharacteristicValues::updateEnabling()
 {
@@ -285,7 +295,8 @@ void TfrmCharacteristicValues::UpdateLayersList()
       continue;
     bool listed = false;
     for (int row = 0; row < m_layers->count() && !listed; ++row)
-      listed = kindOf(m_layers->item(row)) == ikClassification && m_layers->item(row)->data(NumberRole).toInt() == method;
+      listed = kindOf(m_layers->item(row)) == ikClassification &&
+               m_layers->item(row)->data(NumberRole).toInt() == method;
     if (listed)
       continue;
     auto *heading = new QListWidgetItem(c->ClassificationName(), m_layers);
@@ -308,8 +319,9 @@ void TfrmCharacteristicValues::UpdateLayersList()
 
 TFavoriteParams *TfrmCharacteristicValues::currentSet() const
 {
-  return m_favorites->currentIndex() < 0 ? nullptr
-                                         : static_cast<TFavoriteParams *>(m_favorites->currentData().value<void *>());
+  return m_favorites->currentIndex() < 0
+             ? nullptr
+             : static_cast<TFavoriteParams *>(m_favorites->currentData().value<void *>());
 }
 
 void TfrmCharacteristicValues::cbFavoriteParamsChange()
@@ -320,8 +332,8 @@ void TfrmCharacteristicValues::cbFavoriteParamsChange()
   for (int i = 0; i < m_params->count(); ++i) {
     QListWidgetItem *item = m_params->item(i);
     const int number = item->data(NumberRole).toInt();
-    const bool checked =
-        set && std::find(set->Parameters().begin(), set->Parameters().end(), number) != set->Parameters().end();
+    const bool checked = set && std::find(set->Parameters().begin(), set->Parameters().end(), number) !=
+                                    set->Parameters().end();
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
   }
   m_params->setUpdatesEnabled(true);
@@ -332,7 +344,8 @@ std::vector<TCPTChannelSettings *> TfrmCharacteristicValues::checkedParameters()
   std::vector<TCPTChannelSettings *> params;
   for (int i = 0; i < m_params->count(); ++i)
     if (m_params->item(i)->checkState() == Qt::Checked)
-      if (TCPTChannelSettings *p = m_cfg.ChannelsSettings.GetByNumber(m_params->item(i)->data(NumberRole).toInt()))
+      if (TCPTChannelSettings *p =
+              m_cfg.ChannelsSettings.GetByNumber(m_params->item(i)->data(NumberRole).toInt()))
         params.push_back(p);
   return params;
 }
@@ -388,8 +401,9 @@ void TfrmCharacteristicValues::btnDeleteSetClick()
     m_deleteSet->setEnabled(false);
     return;
   }
-  if (ui::ask(QStringLiteral("You are going to delete set \"%1\". Are you sure to continue?").arg(set->ListName),
-              ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
+  if (ui::ask(
+          QStringLiteral("You are going to delete set \"%1\". Are you sure to continue?").arg(set->ListName),
+          ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
     return;
   const int index = m_favorites->currentIndex();
   m_favorites->blockSignals(true);

@@ -24,14 +24,17 @@ TfrmCharacteristicValuesResults::TfrmCharacteristicValuesResults(QWidget *parent
   layout->addWidget(m_book, 1);
   auto *buttons = new QHBoxLayout;
   layout->addLayout(buttons);
-  const auto add = [this, buttons](const char *name, const QString &caption, void (TfrmCharacteristicValuesResults::*slot)()) {
+  const auto add = [this, buttons](const char *name, const QString &caption,
+                                   void (TfrmCharacteristicValuesResults::*slot)()) {
     auto *b = new QPushButton(caption, this);
     b->setObjectName(QString::fromLatin1(name));
     connect(b, &QPushButton::clicked, this, [this, slot] { (this->*slot)(); });
     buttons->addWidget(b);
   };
-  add("btnExportToExcel", QStringLiteral("Export to Excel file"), &TfrmCharacteristicValuesResults::btnExportToExcelClick);
-  add("btnSave", QStringLiteral("Save calculation results to files"), &TfrmCharacteristicValuesResults::btnSaveClick);
+  add("btnExportToExcel", QStringLiteral("Export to Excel file"),
+      &TfrmCharacteristicValuesResults::btnExportToExcelClick);
+  add("btnSave", QStringLiteral("Save calculation results to files"),
+      &TfrmCharacteristicValuesResults::btnSaveClick);
   buttons->addStretch();
   auto *close = new QPushButton(QStringLiteral("Close"), this);
   close->setObjectName(QStringLiteral("btnClose"));
@@ -46,7 +49,8 @@ void TfrmCharacteristicValuesResults::SetProject(dataops::TStatisticalProject &p
 {
   m_project = &project;
   m_results = std::make_unique<dataops::TCharacteristicValuesResults>(
-      project, GlobalCFG->ChannelsSettings, *ListaKlasyfikacji, GlobalCFG->StatisticSettings.SelectedHeaderItems);
+      project, GlobalCFG->ChannelsSettings, *ListaKlasyfikacji,
+      GlobalCFG->StatisticSettings.SelectedHeaderItems);
   m_book->SetWorkbook(m_results->Workbook(), {m_results->RowCount(0), m_results->RowCount(1)});
   m_book->setCurrentIndex(0);
 }

@@ -317,8 +317,8 @@ TSelectDissGraph::TSelectDissGraph(TCPT_CFG &cfg, TDaneSondowania &test, QWidget
   for (int i = 0; i < names.size(); ++i) {
     auto *item = new QListWidgetItem(names[i], m_options);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    item->setCheckState(i < int(cfg.DissDrawOptions.size()) && cfg.DissDrawOptions[size_t(i)] ? Qt::Checked
-                                                                                             : Qt::Unchecked);
+    item->setCheckState(
+        i < int(cfg.DissDrawOptions.size()) && cfg.DissDrawOptions[size_t(i)] ? Qt::Checked : Qt::Unchecked);
   }
   layout->addWidget(m_options, 0, 1);
   auto *row = new QHBoxLayout;

@@ -40,7 +40,10 @@ Qt::Alignment alignment(xls::HAlign align, bool number)
   return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-QColor colour(const xls::Rgb &c) { return QColor(c.r, c.g, c.b); }
+QColor colour(const xls::Rgb &c)
+{
+  return QColor(c.r, c.g, c.b);
+}
 
 // One item per format, cloned into each cell: styling an item costs more than copying one.
 QTableWidgetItem *prototype(const xls::CellFormat &format, bool number, const QFont &base)
@@ -67,7 +70,10 @@ TWorkbookView::TWorkbookView(QWidget *parent) : QTabWidget(parent)
   setTabPosition(QTabWidget::South);
 }
 
-QTableWidget *TWorkbookView::Grid(int sheet) const { return qobject_cast<QTableWidget *>(widget(sheet)); }
+QTableWidget *TWorkbookView::Grid(int sheet) const
+{
+  return qobject_cast<QTableWidget *>(widget(sheet));
+}
 
 QString TWorkbookView::CellText(int sheet, int row, int column) const
 {
@@ -80,7 +86,8 @@ void TWorkbookView::SetEditable(bool editable)
 {
   m_editable = editable;
   for (int i = 0; i < count(); ++i)
-    Grid(i)->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    Grid(i)->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers
+                                      : QAbstractItemView::NoEditTriggers);
 }
 
 void TWorkbookView::SetWorkbook(const xls::Workbook &constBook, const std::vector<int> &rowCounts)
@@ -111,7 +118,8 @@ void TWorkbookView::SetWorkbook(const xls::Workbook &constBook, const std::vecto
     auto *grid = new QTableWidget(rows, columns);
     grid->setObjectName(sheet.name());
     grid->setUpdatesEnabled(false);
-    grid->setEditTriggers(m_editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    grid->setEditTriggers(m_editable ? QAbstractItemView::AllEditTriggers
+                                     : QAbstractItemView::NoEditTriggers);
     std::map<std::pair<int, bool>, std::unique_ptr<QTableWidgetItem>> styled;
     for (const auto &[at, cell] : sheet.cells()) {
       const bool number = cell.kind == xls::Sheet::Cell::Number;

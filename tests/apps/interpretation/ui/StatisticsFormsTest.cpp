@@ -28,10 +28,10 @@ TEST_F(StatisticsForms, DataMenuOpensTheFileSetForms)
     form.reject();
   }));
   EXPECT_TRUE(RunModal<TfrmCharacteristicValues>(window.Action("dataCharacteristicParameters"),
-                                                  [](TfrmCharacteristicValues &form) {
-                                                    EXPECT_EQ(form.windowTitle(), "Characteristic values");
-                                                    form.reject();
-                                                  }));
+                                                 [](TfrmCharacteristicValues &form) {
+                                                   EXPECT_EQ(form.windowTitle(), "Characteristic values");
+                                                   form.reject();
+                                                 }));
 }
 
 TEST_F(StatisticsForms, DissipationsOpenTheSettingsThenShowTheDissipationPages)

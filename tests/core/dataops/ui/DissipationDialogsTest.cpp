@@ -27,7 +27,8 @@ protected:
   {
     ProgramObjects::SetUp();
     QString folder;
-    ASSERT_TRUE(LoadTestFile(test, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder));
+    ASSERT_TRUE(
+        LoadTestFile(test, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder));
     test.ClearDissipations();
     // A hand-entered point first, then the measured dissipation: 200, 180, 140, 120 at 0, 10, 60, 100 s.
     TDissRec *point = test.NewDissipation();
@@ -156,8 +157,8 @@ TEST_F(DissipationDialogs, SettingsEditOnlyMeasuredRowsAndApplyOnOk)
     EXPECT_EQ(form.Options()->count(), 13);
     EXPECT_EQ(form.Options()->item(12)->text(), "Maximum value");
     form.Grid()->item(1, 1)->setCheckState(Qt::Checked);
-    form.Options()->item(0)->setCheckState(form.Options()->item(0)->checkState() == Qt::Checked ? Qt::Unchecked
-                                                                                                 : Qt::Checked);
+    form.Options()->item(0)->setCheckState(
+        form.Options()->item(0)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     // Cancel writes nothing.
     form.reject();
   }

@@ -79,7 +79,8 @@ protected:
   {
     TDaneSondowania test;
     QString folder;
-    EXPECT_TRUE(LoadTestFile(test, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder));
+    EXPECT_TRUE(
+        LoadTestFile(test, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder));
     test.GetHeaderField(100)->SetValue(testName);
     const double top = test.Glebokosc()->Get(0);
     const double bottom = test.Glebokosc()->Get(test.Count() - 1);
@@ -446,7 +447,8 @@ TEST_F(StatisticsDialogs, ClosingCharacteristicValuesKeepsTheSettingsAndTheFiles
     form.ShowResults = {};
     form.btnCalculateClick();
     form.LayerType()->setCurrentIndex(1);
-    WhenShown<TfrmCharacteristicValues>([](TfrmCharacteristicValues &f) { Child<QPushButton>(f, "btnClose")->click(); });
+    WhenShown<TfrmCharacteristicValues>(
+        [](TfrmCharacteristicValues &f) { Child<QPushButton>(f, "btnClose")->click(); });
     form.exec();
   }
   EXPECT_EQ(SettingsBytes(), before);
@@ -475,10 +477,11 @@ TEST_F(StatisticsDialogs, LithologicalResultsListOnlyTheCheckedSoils)
       descriptions << results.Workbook()->CellText(0, row, 2);
   };
   form.btnCalculateClick();
-  EXPECT_EQ(form.Project().SelectedLithologicalLayers.SelectedSoil(method->ClassID(), method->Soils().Get(0)->Number),
+  EXPECT_EQ(form.Project().SelectedLithologicalLayers.SelectedSoil(method->ClassID(),
+                                                                   method->Soils().Get(0)->Number),
             true);
   EXPECT_FALSE(form.Project().SelectedLithologicalLayers.SelectedSoil(method->ClassID(),
-                                                                     method->Soils().Get(1)->Number));
+                                                                      method->Soils().Get(1)->Number));
   EXPECT_EQ(descriptions.count(kept), 2) << descriptions.join('|').toStdString(); // one layer in each test
   EXPECT_EQ(descriptions.count(dropped), 0);
 }
