@@ -1,5 +1,6 @@
 // Filling the characteristic-values results view over 200 tests of 3,000 readings with 12 symbol
-// layers and 6 calculated parameters, beside building the results workbook it shows, same run.
+// layers and 6 calculated parameters, beside building the results workbook it shows, same run:
+// refilled (the grids kept) and filled first (the grids made, as the dialog opens).
 #include "CPT_CFG.h"
 #include "CharacteristicValues.h"
 #include "CharacteristicValuesResults.h"
@@ -94,5 +95,25 @@ void ResultsViewFill(benchmark::State &state)
       });
 }
 BENCHMARK(ResultsViewFill)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same with a new view each time: the grids are made as well, as when the dialog opens.
+void ResultsViewFirstFill(benchmark::State &state)
+{
+  ResultsFixture &f = resultsFixture();
+  const dataops::TCharacteristicValuesResults results(f.project, f.cfg.ChannelsSettings, f.classes,
+                                                      f.cfg.StatisticSettings.SelectedHeaderItems);
+  benchpair::run(
+      state,
+      [&] {
+        TWorkbookView view;
+        view.SetWorkbook(results.Workbook(), {results.RowCount(0), results.RowCount(1)});
+      },
+      [&] {
+        dataops::TCharacteristicValuesResults built(f.project, f.cfg.ChannelsSettings, f.classes,
+                                                    f.cfg.StatisticSettings.SelectedHeaderItems);
+        benchmark::DoNotOptimize(built.RowCount(0));
+      });
+}
+BENCHMARK(ResultsViewFirstFill)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

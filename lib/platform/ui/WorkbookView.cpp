@@ -1,9 +1,11 @@
 #include "WorkbookView.h"
 
+#include <QAbstractTableModel>
+#include <QBrush>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 #include <cmath>
@@ -40,27 +42,131 @@ Qt::Alignment alignment(xls::HAlign align, bool number)
   return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-QColor colour(const xls::Rgb &c)
-{
-  return QColor(c.r, c.g, c.b);
-}
+// How the cells of one format look, worked out once per format.
+struct Look {
+  QVariant font, background, foreground;
+  xls::HAlign align = xls::HAlign::General;
+};
 
-// One item per format, cloned into each cell: styling an item costs more than copying one.
-QTableWidgetItem *prototype(const xls::CellFormat &format, bool number, const QFont &base)
+// One sheet: rows of cells, each row only as long as its last used cell.
+class SheetModel : public QAbstractTableModel
 {
-  auto *item = new QTableWidgetItem;
-  if (format.bold || format.italic) {
-    QFont font = base;
-    font.setBold(format.bold);
-    font.setItalic(format.italic);
-    item->setFont(font);
+public:
+  struct Cell {
+    QString text;
+    int format = 0;
+    bool number = false;
+  };
+
+  SheetModel(const xls::Workbook &book, const xls::Sheet &sheet, int minimumRows, const QFont &base,
+             QObject *parent)
+      : QAbstractTableModel(parent)
+  {
+    for (const auto &[at, cell] : sheet.cells()) {
+      if (at.first >= int(m_rows.size()))
+        m_rows.resize(size_t(at.first) + 1);
+      auto &row = m_rows[size_t(at.first)];
+      if (at.second >= int(row.size()))
+        row.resize(size_t(at.second) + 1);
+      row[size_t(at.second)] = {cellText(cell), cell.format, cell.kind == xls::Sheet::Cell::Number};
+      m_columns = std::max(m_columns, at.second + 1);
+      m_formats = std::max(m_formats, cell.format + 1);
+    }
+    int rows = std::max(int(m_rows.size()), minimumRows);
+    for (const xls::Sheet::Range &r : sheet.merged()) {
+      rows = std::max(rows, r.lastRow + 1);
+      m_columns = std::max(m_columns, r.lastColumn + 1);
+    }
+    if (!sheet.columnWidths().empty())
+      m_columns = std::max(m_columns, sheet.columnWidths().rbegin()->first + 1);
+    m_rows.resize(size_t(rows));
+    m_looks.resize(size_t(m_formats));
+    for (int id = 0; id < m_formats; ++id) {
+      const xls::CellFormat &format = book.format(id);
+      Look &look = m_looks[size_t(id)];
+      if (format.bold || format.italic) {
+        QFont font = base;
+        font.setBold(format.bold);
+        font.setItalic(format.italic);
+        look.font = font;
+      }
+      if (format.fillColor)
+        look.background = QBrush(QColor(format.fillColor->r, format.fillColor->g, format.fillColor->b));
+      if (format.fontColor)
+        look.foreground = QBrush(QColor(format.fontColor->r, format.fontColor->g, format.fontColor->b));
+      look.align = format.align;
+    }
   }
-  if (format.fillColor)
-    item->setBackground(colour(*format.fillColor));
-  if (format.fontColor)
-    item->setForeground(colour(*format.fontColor));
-  item->setTextAlignment(alignment(format.align, number));
-  return item;
+
+  bool Editable = true;
+
+  int rowCount(const QModelIndex &parent = {}) const override
+  {
+    return parent.isValid() ? 0 : int(m_rows.size());
+  }
+  int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
+
+  const Cell *cell(int row, int column) const
+  {
+    if (row < 0 || row >= int(m_rows.size()) || column < 0)
+      return nullptr;
+    const auto &cells = m_rows[size_t(row)];
+    return column < int(cells.size()) ? &cells[size_t(column)] : nullptr;
+  }
+
+  QVariant data(const QModelIndex &index, int role) const override
+  {
+    const Cell *c = cell(index.row(), index.column());
+    if (!c)
+      return role == Qt::TextAlignmentRole ? QVariant(int(Qt::AlignLeft | Qt::AlignVCenter)) : QVariant();
+    const Look &look = m_looks[size_t(c->format)];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return c->text;
+    case Qt::FontRole:
+      return look.font;
+    case Qt::BackgroundRole:
+      return look.background;
+    case Qt::ForegroundRole:
+      return look.foreground;
+    case Qt::TextAlignmentRole:
+      return int(alignment(look.align, c->number));
+    default:
+      return {};
+    }
+  }
+
+  bool setData(const QModelIndex &index, const QVariant &value, int role) override
+  {
+    if (role != Qt::EditRole || !index.isValid())
+      return false;
+    auto &cells = m_rows[size_t(index.row())];
+    if (index.column() >= int(cells.size()))
+      cells.resize(size_t(index.column()) + 1);
+    Cell &c = cells[size_t(index.column())];
+    c.text = value.toString();
+    c.number = false;
+    emit dataChanged(index, index);
+    return true;
+  }
+
+  Qt::ItemFlags flags(const QModelIndex &index) const override
+  {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Editable ? f | Qt::ItemIsEditable : f;
+  }
+
+private:
+  std::vector<std::vector<Cell>> m_rows;
+  std::vector<Look> m_looks;
+  int m_columns = 0;
+  int m_formats = 1;
+};
+
+SheetModel *sheetModel(const QTableView *grid)
+{
+  return grid ? static_cast<SheetModel *>(grid->model()) : nullptr;
 }
 
 } // namespace
@@ -70,73 +176,83 @@ TWorkbookView::TWorkbookView(QWidget *parent) : QTabWidget(parent)
   setTabPosition(QTabWidget::South);
 }
 
-QTableWidget *TWorkbookView::Grid(int sheet) const
+TWorkbookView::~TWorkbookView() = default;
+
+QTableView *TWorkbookView::Grid(int sheet) const
 {
-  return qobject_cast<QTableWidget *>(widget(sheet));
+  return qobject_cast<QTableView *>(widget(sheet));
+}
+
+QAbstractItemModel *TWorkbookView::Cells(int sheet) const
+{
+  const QTableView *grid = Grid(sheet);
+  return grid ? grid->model() : nullptr;
+}
+
+int TWorkbookView::RowCount(int sheet) const
+{
+  const QAbstractItemModel *cells = Cells(sheet);
+  return cells ? cells->rowCount() : 0;
+}
+
+int TWorkbookView::ColumnCount(int sheet) const
+{
+  const QAbstractItemModel *cells = Cells(sheet);
+  return cells ? cells->columnCount() : 0;
 }
 
 QString TWorkbookView::CellText(int sheet, int row, int column) const
 {
-  const QTableWidget *grid = Grid(sheet);
-  const QTableWidgetItem *item = grid ? grid->item(row, column) : nullptr;
-  return item ? item->text() : QString();
+  const SheetModel *model = sheetModel(Grid(sheet));
+  const SheetModel::Cell *c = model ? model->cell(row, column) : nullptr;
+  return c ? c->text : QString();
 }
 
 void TWorkbookView::SetEditable(bool editable)
 {
   m_editable = editable;
-  for (int i = 0; i < count(); ++i)
+  for (int i = 0; i < count(); ++i) {
     Grid(i)->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers
                                       : QAbstractItemView::NoEditTriggers);
+    sheetModel(Grid(i))->Editable = editable;
+  }
 }
 
 void TWorkbookView::SetWorkbook(const xls::Workbook &constBook, const std::vector<int> &rowCounts)
 {
-  const int shown = currentIndex();
-  while (count() > 0) {
-    QWidget *page = widget(0);
-    removeTab(0);
-    delete page;
-  }
   auto &book = const_cast<xls::Workbook &>(constBook); // sheet() has no const form
+  const int shown = currentIndex();
+  // The grids are kept when the sheets are as many: a new book (a refill) costs its cells only.
+  if (count() != book.sheetCount())
+    while (count() > 0) {
+      QWidget *page = widget(0);
+      removeTab(0);
+      delete page;
+    }
   for (int s = 0; s < book.sheetCount(); ++s) {
     const xls::Sheet &sheet = book.sheet(s);
-    int rows = 0, columns = 0;
-    for (const auto &[at, cell] : sheet.cells()) {
-      rows = std::max(rows, at.first + 1);
-      columns = std::max(columns, at.second + 1);
+    QTableView *grid = Grid(s);
+    if (!grid) {
+      grid = new QTableView;
+      grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+      addTab(grid, sheet.name());
     }
-    for (const xls::Sheet::Range &r : sheet.merged()) {
-      rows = std::max(rows, r.lastRow + 1);
-      columns = std::max(columns, r.lastColumn + 1);
-    }
-    if (!sheet.columnWidths().empty())
-      columns = std::max(columns, sheet.columnWidths().rbegin()->first + 1);
-    if (s < int(rowCounts.size()))
-      rows = std::max(rows, rowCounts[size_t(s)]);
-
-    auto *grid = new QTableWidget(rows, columns);
+    setTabText(s, sheet.name());
     grid->setObjectName(sheet.name());
-    grid->setUpdatesEnabled(false);
+    auto *model =
+        new SheetModel(book, sheet, s < int(rowCounts.size()) ? rowCounts[size_t(s)] : 0, grid->font(), grid);
+    model->Editable = m_editable;
+    QAbstractItemModel *old = grid->model();
+    grid->clearSpans();
+    grid->setModel(model);
+    delete old;
     grid->setEditTriggers(m_editable ? QAbstractItemView::AllEditTriggers
                                      : QAbstractItemView::NoEditTriggers);
-    std::map<std::pair<int, bool>, std::unique_ptr<QTableWidgetItem>> styled;
-    for (const auto &[at, cell] : sheet.cells()) {
-      const bool number = cell.kind == xls::Sheet::Cell::Number;
-      auto &proto = styled[{cell.format, number}];
-      if (!proto)
-        proto.reset(prototype(book.format(cell.format), number, grid->font()));
-      QTableWidgetItem *item = proto->clone();
-      item->setText(cellText(cell));
-      grid->setItem(at.first, at.second, item);
-    }
     for (const xls::Sheet::Range &r : sheet.merged())
       grid->setSpan(r.firstRow, r.firstColumn, r.lastRow - r.firstRow + 1, r.lastColumn - r.firstColumn + 1);
-    const int charWidth = QFontMetrics(grid->font()).horizontalAdvance(QLatin1Char('0'));
+    const int charWidth = grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (const auto &[column, characters] : sheet.columnWidths())
       grid->setColumnWidth(column, int(std::lround(characters * charWidth)) + 8);
-    grid->setUpdatesEnabled(true);
-    addTab(grid, sheet.name());
   }
   if (shown >= 0 && shown < count())
     setCurrentIndex(shown);
@@ -149,7 +265,7 @@ std::unique_ptr<xls::Workbook> TWorkbookView::ShownWorkbook(const xls::Workbook 
   for (int s = 0; s < source.sheetCount() && s < count(); ++s) {
     const xls::Sheet &from = source.sheet(s);
     xls::Sheet &to = book->addSheet(from.name());
-    const QTableWidget *grid = Grid(s);
+    const SheetModel *model = sheetModel(Grid(s));
     std::map<int, int> formats;
     const auto formatOf = [&](int id) {
       auto it = formats.find(id);
@@ -157,14 +273,14 @@ std::unique_ptr<xls::Workbook> TWorkbookView::ShownWorkbook(const xls::Workbook 
         it = formats.emplace(id, book->addFormat(source.format(id))).first;
       return it->second;
     };
-    for (int r = 0; r < grid->rowCount(); ++r)
-      for (int c = 0; c < grid->columnCount(); ++c) {
-        const QTableWidgetItem *item = grid->item(r, c);
+    for (int r = 0; r < model->rowCount(); ++r)
+      for (int c = 0; c < model->columnCount(); ++c) {
+        const SheetModel::Cell *shown = model->cell(r, c);
         const auto original = from.cells().find({r, c});
         const int format = original == from.cells().end() ? 0 : formatOf(original->second.format);
-        const QString text = item ? item->text() : QString();
-        if (original != from.cells().end() && original->second.kind == xls::Sheet::Cell::Number &&
-            text == cellText(original->second))
+        const QString text = shown ? shown->text : QString();
+        if (original != from.cells().end() && original->second.kind == xls::Sheet::Cell::Number && shown &&
+            shown->number)
           to.setNumber(r, c, original->second.number, format);
         else if (!text.isEmpty())
           to.setText(r, c, text, format);

@@ -18,13 +18,15 @@
 #include "SoilBar.h"
 #include "TestFileLoader.h"
 
+#include <QAbstractItemModel>
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -141,7 +143,7 @@ TEST_F(StatisticsDialogs, StatisticWithoutFilesGivesHeadingsAndAZeroTotal)
   // The soil names head two merged columns each.
   EXPECT_EQ(book->Grid(0)->columnSpan(0, 1), 2);
   // The header sheet names the selected fields and has no test rows.
-  EXPECT_EQ(book->Grid(1)->rowCount(), 1);
+  EXPECT_EQ(book->RowCount(1), 1);
 }
 
 TEST_F(StatisticsDialogs, StatisticFilesSheetsPagesAndColours)
@@ -164,10 +166,9 @@ TEST_F(StatisticsDialogs, StatisticFilesSheetsPagesAndColours)
   // A's two layers share its column half and half.
   EXPECT_EQ(book->CellText(0, 2, 2), "50.00");
   EXPECT_EQ(book->CellText(0, 3, 2), "100.00");
-  const QTableWidgetItem *metres = book->Grid(0)->item(2, 1);
-  ASSERT_NE(metres, nullptr);
-  EXPECT_EQ(metres->background().color(), QColor(144, 238, 144));
-  EXPECT_EQ(book->Grid(0)->item(2, 2)->background().color(), QColor(135, 206, 250));
+  const QAbstractItemModel *cells = book->Cells(0);
+  EXPECT_EQ(cells->index(2, 1).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(144, 238, 144));
+  EXPECT_EQ(cells->index(2, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(135, 206, 250));
   // The sheets follow the pages and the pages the sheets.
   form.Pages()->setCurrentIndex(2);
   EXPECT_EQ(book->currentIndex(), 2);
@@ -408,7 +409,8 @@ TEST_F(StatisticsDialogs, ResultsExportEditsAndSaveBack)
     EXPECT_EQ(book->CellText(0, 3, 2), "Mean value μ");
     EXPECT_FALSE(book->CellText(0, 4, 2).isEmpty());
     // An edit stays in the grid and goes into the export, not into the project.
-    book->Grid(0)->item(4, 2)->setText(QStringLiteral("edited"));
+    QAbstractItemModel *cells = book->Cells(0);
+    ASSERT_TRUE(cells->setData(cells->index(4, 2), QStringLiteral("edited"), Qt::EditRole));
     chosenFile = chosen;
     results.btnExportToExcelClick();
     results.btnSaveClick();
@@ -473,7 +475,7 @@ TEST_F(StatisticsDialogs, LithologicalResultsListOnlyTheCheckedSoils)
   form.ShowResults = [&](dataops::TStatisticalProject &project) {
     TfrmCharacteristicValuesResults results;
     results.SetProject(project);
-    for (int row = 0; row < results.Workbook()->Grid(0)->rowCount(); ++row)
+    for (int row = 0; row < results.Workbook()->RowCount(0); ++row)
       descriptions << results.Workbook()->CellText(0, row, 2);
   };
   form.btnCalculateClick();

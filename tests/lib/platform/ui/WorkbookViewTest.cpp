@@ -2,7 +2,10 @@
 
 #include "WidgetTestApp.h"
 
-#include <QTableWidget>
+#include <QAbstractItemModel>
+#include <QBrush>
+#include <QFont>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace
@@ -28,6 +31,19 @@ std::unique_ptr<xls::Workbook> sample()
   return book;
 }
 
+QVariant cellData(const TWorkbookView &view, int sheet, int row, int column, int role)
+{
+  const QAbstractItemModel *cells = view.Cells(sheet);
+  return cells->data(cells->index(row, column), role);
+}
+
+void edit(TWorkbookView &view, int sheet, int row, int column, const QString &text)
+{
+  QAbstractItemModel *cells = view.Cells(sheet);
+  ASSERT_TRUE(cells->flags(cells->index(row, column)) & Qt::ItemIsEditable);
+  ASSERT_TRUE(cells->setData(cells->index(row, column), text, Qt::EditRole));
+}
+
 } // namespace
 
 TEST(WorkbookView, SheetsShowFillsFontsAndMergedHeadings)
@@ -39,14 +55,17 @@ TEST(WorkbookView, SheetsShowFillsFontsAndMergedHeadings)
   ASSERT_EQ(view.SheetCount(), 2);
   EXPECT_EQ(view.tabText(0), "First");
   EXPECT_EQ(view.tabText(1), "Second");
-  QTableWidget *grid = view.Grid(0);
-  EXPECT_EQ(grid->rowCount(), 4); // the given count, past the last used row
-  EXPECT_EQ(grid->columnCount(), 3);
+  QTableView *grid = view.Grid(0);
+  EXPECT_EQ(view.RowCount(0), 4); // the given count, past the last used row
+  EXPECT_EQ(view.ColumnCount(0), 3);
   EXPECT_EQ(grid->columnSpan(0, 1), 2);
-  EXPECT_TRUE(grid->item(0, 1)->font().bold());
-  EXPECT_EQ(grid->item(0, 1)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-  EXPECT_EQ(grid->item(1, 1)->background().color(), QColor(144, 238, 144));
-  EXPECT_EQ(grid->item(1, 2)->background().style(), Qt::NoBrush);
+  EXPECT_TRUE(cellData(view, 0, 0, 1, Qt::FontRole).value<QFont>().bold());
+  EXPECT_EQ(cellData(view, 0, 0, 1, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+            Qt::AlignHCenter);
+  EXPECT_EQ(cellData(view, 0, 1, 1, Qt::BackgroundRole).value<QBrush>().color(), QColor(144, 238, 144));
+  EXPECT_FALSE(cellData(view, 0, 1, 2, Qt::BackgroundRole).isValid());
+  EXPECT_EQ(cellData(view, 1, 0, 0, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+            Qt::AlignRight);
   EXPECT_GT(grid->columnWidth(1), grid->columnWidth(0));
   EXPECT_EQ(view.CellText(1, 0, 0), "1.5");
   EXPECT_EQ(view.CellText(0, 9, 9), "");
@@ -63,8 +82,8 @@ TEST(WorkbookView, ShownWorkbookCarriesTheEditsWithTheFormats)
   const auto book = sample();
   TWorkbookView view;
   view.SetWorkbook(*book);
-  view.Grid(0)->item(1, 1)->setText("edited");
-  view.Grid(0)->setItem(1, 0, new QTableWidgetItem("new"));
+  edit(view, 0, 1, 1, "edited");
+  edit(view, 0, 1, 0, "new");
   const auto shown = view.ShownWorkbook(*book);
   ASSERT_EQ(shown->sheetCount(), 2);
   const auto &cells = shown->sheet(0).cells();
@@ -87,4 +106,5 @@ TEST(WorkbookView, ReadOnlyGridsRefuseEdits)
   view.SetEditable(false);
   view.SetWorkbook(*book);
   EXPECT_EQ(view.Grid(0)->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_FALSE(view.Cells(0)->flags(view.Cells(0)->index(1, 1)) & Qt::ItemIsEditable);
 }
