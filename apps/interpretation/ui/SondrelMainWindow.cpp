@@ -248,6 +248,7 @@ TFileChoice TSondrelMainWindow::chooseFile(const TFileRequest &request)
   dialog.setObjectName(request.DialogName);
   dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
   dialog.setNameFilters(request.Filters);
   if (request.FilterIndex >= 0 && request.FilterIndex < request.Filters.size())
     dialog.selectNameFilter(request.Filters.at(request.FilterIndex));

@@ -36,6 +36,7 @@ struct TFileRequest {
   QStringList Filters;
   int FilterIndex = 0; // preselected, from 0
   bool Save = false;
+  bool ConfirmOverwrite = true; // false where the caller asks before replacing
 };
 struct TFileChoice {
   QString FileName; // empty: cancelled

@@ -260,6 +260,7 @@ void TfrmCPTStatistic::btnSaveClick()
   request.Caption = QStringLiteral("Export results to excel");
   request.Filter = QStringLiteral("Excel files (*.xls)");
   request.Save = true;
+  request.ConfirmOverwrite = false; // the export asks itself
   QString name = ChooseDialogFile(request, this);
   if (name.isEmpty())
     return;

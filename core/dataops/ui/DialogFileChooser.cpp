@@ -29,7 +29,9 @@ QString ChooseDialogFile(const TDialogFileRequest &request, QWidget *parent)
   if (chooser())
     return chooser()(request);
   if (request.Save)
-    return QFileDialog::getSaveFileName(parent, request.Caption, request.Proposed, request.Filter);
+    return QFileDialog::getSaveFileName(parent, request.Caption, request.Proposed, request.Filter, nullptr,
+                                        request.ConfirmOverwrite ? QFileDialog::Options()
+                                                                 : QFileDialog::DontConfirmOverwrite);
   return QFileDialog::getOpenFileName(parent, request.Caption, request.Proposed, request.Filter);
 }
 

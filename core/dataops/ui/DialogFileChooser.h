@@ -14,6 +14,8 @@ struct TDialogFileRequest {
   QString Filter; // "Brevand hole (*.bvd)"
   QString Proposed;
   bool Save = false;
+  // False where the caller asks its own question before replacing a file.
+  bool ConfirmOverwrite = true;
 };
 
 using TDialogFileChooser = std::function<QString(const TDialogFileRequest &)>;

@@ -65,6 +65,7 @@ protected:
     });
     SetDialogFileChooser([this](const TDialogFileRequest &request) {
       requests << request.Filter;
+      confirmsOverwrite = request.ConfirmOverwrite;
       return chosenFile;
     });
   }
@@ -123,6 +124,7 @@ protected:
   QStringList chosenFiles;
   QString chosenFile;
   QStringList requests;
+  bool confirmsOverwrite = true;
 };
 
 // CPT statistic ------------------------------------------------------------------------------------
@@ -219,6 +221,7 @@ TEST_F(StatisticsDialogs, StatisticExportAsksBeforeReplacing)
   chosenFile = target;
   answers.queueAnswer(ui::No);
   form.btnSaveClick();
+  EXPECT_FALSE(confirmsOverwrite); // the save dialog leaves the question to the export
   ASSERT_FALSE(answers.shown.empty());
   EXPECT_TRUE(answers.shown.back().text.startsWith("File " + target + " already exists"));
   EXPECT_TRUE(answers.shown.back().text.endsWith("Ok to overwrite ?"));
@@ -413,6 +416,7 @@ TEST_F(StatisticsDialogs, ResultsExportEditsAndSaveBack)
     ASSERT_TRUE(cells->setData(cells->index(4, 2), QStringLiteral("edited"), Qt::EditRole));
     chosenFile = chosen;
     results.btnExportToExcelClick();
+    EXPECT_TRUE(confirmsOverwrite); // here the save dialog asks
     results.btnSaveClick();
   };
   form.btnCalculateClick();
