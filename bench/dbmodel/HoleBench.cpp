@@ -1,6 +1,7 @@
 // The profile check of 10,000 shuffled layers beside a std::stable_sort of the same depth pairs with
 // one neighbour pass, and the hole file of 200 layers with 10 properties each beside the same
 // elements written directly with the XML DOM. Compare the pairs of one run.
+#include "../PairedTiming.h"
 #include "Dictionaries.h"
 #include "Hole.h"
 #include "HoleExportSettings.h"
@@ -54,43 +55,35 @@ std::vector<std::pair<double, double>> shuffledProfile()
   return layers;
 }
 
-void BM_CheckLayers_Hole(benchmark::State &state)
+// Each iteration checks a freshly built hole (built untimed), then sorts a copy of the same pairs.
+void BM_CheckLayers(benchmark::State &state)
 {
   const auto profile = shuffledProfile();
   const std::vector<int> standards{1};
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto hole = std::make_unique<THole>(&standards, world().refs());
-    for (auto [top, floor] : profile) {
-      TLayer *layer = hole->Layers.AddLayer();
-      layer->SetTop(top);
-      layer->SetFloor(floor);
-    }
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(hole->Layers.CheckLayers());
-    state.PauseTiming();
-    hole.reset();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_CheckLayers_Hole)->Unit(benchmark::kMillisecond);
-
-void BM_CheckLayers_StableSortPairs(benchmark::State &state)
-{
-  const auto profile = shuffledProfile();
+  std::unique_ptr<THole> hole;
   std::vector<std::pair<double, double>> work;
-  for (auto _ : state) {
-    state.PauseTiming();
-    work = profile;
-    state.ResumeTiming();
-    std::stable_sort(work.begin(), work.end());
-    bool ok = true;
-    for (std::size_t i = 1; i < work.size(); ++i)
-      ok = ok && std::fabs(work[i - 1].second - work[i].first) <= 0.001;
-    benchmark::DoNotOptimize(ok);
-  }
+  benchpair::run(
+      state,
+      [&] {
+        hole.reset();
+        hole = std::make_unique<THole>(&standards, world().refs());
+        for (auto [top, floor] : profile) {
+          TLayer *layer = hole->Layers.AddLayer();
+          layer->SetTop(top);
+          layer->SetFloor(floor);
+        }
+        work = profile;
+      },
+      [&] { benchmark::DoNotOptimize(hole->Layers.CheckLayers()); },
+      [&] {
+        std::stable_sort(work.begin(), work.end());
+        bool ok = true;
+        for (std::size_t i = 1; i < work.size(); ++i)
+          ok = ok && std::fabs(work[i - 1].second - work[i].first) <= 0.001;
+        benchmark::DoNotOptimize(ok);
+      });
 }
-BENCHMARK(BM_CheckLayers_StableSortPairs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckLayers)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 constexpr int kFileLayers = 200;
 const int kProperties[] = {6, 8, 10, 11, 13, 43, 49, 64, 81, 63}; // ten numbers a layer

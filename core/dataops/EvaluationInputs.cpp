@@ -127,6 +127,17 @@ bool ApplyEvaluationOptions(TListaOcen &list, const TClassification *classificat
 
 // Soil attributes ------------------------------------------------------------------------------
 
+QString CheckSoilAttributes(const std::vector<TSoilAttributeRow> &rows)
+{
+  for (const TSoilAttributeRow &row : rows) {
+    if (row.UnitWeight.trimmed().isEmpty() || std::isnan(parseNumber(row.UnitWeight)))
+      return QStringLiteral("Unit weight for soil \"%1\" must be set").arg(row.Name);
+    if (!(parseNumber(row.Scale) > 0))
+      return QStringLiteral("Scale for soil \"%1\" is invalid").arg(row.Name);
+  }
+  return {};
+}
+
 QString StoreSoilAttributes(TClassification &classification, const std::vector<TSoilAttributeRow> &rows)
 {
   TClassificationSoils &soils = classification.Soils();

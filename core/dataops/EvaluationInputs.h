@@ -44,6 +44,9 @@ struct TSoilAttributeRow {
   int HatchID = -1;                  // -1 keeps it
   QString BitmapPath;                // style image file name, empty for none
 };
+// The message of the first row that cannot be stored (empty unit weight, scale not above 0), empty
+// when every row can: the soil attributes dialog checks all its rows before it stores any.
+QString CheckSoilAttributes(const std::vector<TSoilAttributeRow> &rows);
 // Stores the rows (one per soil, in soil order) into the classification and the soils' drawing
 // styles; stops at the first failing row and returns its message.
 QString StoreSoilAttributes(TClassification &classification, const std::vector<TSoilAttributeRow> &rows);

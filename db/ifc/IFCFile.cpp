@@ -205,13 +205,20 @@ bool SaveIFCLines(const QStringList &aLines, const QString &aFileName, QString *
       *aError = file.errorString();
     return false;
   }
+  // Lines are ASCII by construction; they are narrowed straight into one reused buffer.
   QByteArray chunk;
+  chunk.reserve((1 << 16) + 1024);
   for (const QString &line : aLines) {
-    chunk += line.toLatin1();
-    chunk += "\r\n";
+    const qsizetype at = chunk.size();
+    chunk.resize(at + line.size() + 2);
+    char *out = chunk.data() + at;
+    for (const QChar c : line)
+      *out++ = c.unicode() < 256 ? char(c.unicode()) : '?';
+    *out++ = '\r';
+    *out = '\n';
     if (chunk.size() > (1 << 16)) {
       file.write(chunk);
-      chunk.clear();
+      chunk.resize(0);
     }
   }
   file.write(chunk);

@@ -8,15 +8,17 @@
 namespace
 {
 
-QString coordinates(double x, double y, double z)
+void coordinates(TIFCText &aOut, double x, double y, double z)
 {
-  QString out = IFCRealToStr(x);
+  aOut.Real(x);
   if (std::isnan(y))
-    return out;
-  out += QStringLiteral(", ") + IFCRealToStr(y);
-  if (!std::isnan(z))
-    out += QStringLiteral(", ") + IFCRealToStr(z);
-  return out;
+    return;
+  aOut << ", ";
+  aOut.Real(y);
+  if (!std::isnan(z)) {
+    aOut << ", ";
+    aOut.Real(z);
+  }
 }
 
 QString twoDecimals(int aByte)
@@ -28,8 +30,10 @@ QString twoDecimals(int aByte)
 
 void TIFCCartesianPoint::Generate(int &aCounter, QStringList &aLines)
 {
-  LineNumber =
-      IFCAppendLine(aCounter, aLines, QStringLiteral("IFCCARTESIANPOINT((%1));").arg(coordinates(X, Y, Z)));
+  TIFCText text;
+  text << "IFCCARTESIANPOINT((";
+  coordinates(text, X, Y, Z);
+  LineNumber = IFCAppendLine(aCounter, aLines, text << "));");
 }
 
 TIFCCartesianPoint *TIFCCartesianPoints::AddPoint(double x, double y, double z)
@@ -58,10 +62,15 @@ std::vector<int> TIFCCartesianPoints::LineNumbers() const
 
 void TIFCDirection::Generate(int &aCounter, QStringList &aLines)
 {
-  QString text = IFCRealToStr(XAxisRatio) + QStringLiteral(", ") + IFCRealToStr(YAxisRatio);
-  if (!std::isnan(ZAxisRatio))
-    text += QStringLiteral(", ") + IFCRealToStr(ZAxisRatio);
-  LineNumber = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCDIRECTION((%1));").arg(text));
+  TIFCText text;
+  text << "IFCDIRECTION((";
+  text.Real(XAxisRatio) << ", ";
+  text.Real(YAxisRatio);
+  if (!std::isnan(ZAxisRatio)) {
+    text << ", ";
+    text.Real(ZAxisRatio);
+  }
+  LineNumber = IFCAppendLine(aCounter, aLines, text << "));");
 }
 
 TIfcAxis2Placement::TIfcAxis2Placement(int aDimension)
@@ -78,26 +87,31 @@ void TIfcAxis2Placement::Generate(int &aCounter, QStringList &aLines)
   if (Dimension == 3)
     ZAxisDirection->Generate(aCounter, aLines);
   XAxisDirection.Generate(aCounter, aLines);
-  if (Dimension == 3)
-    LineNumber = IFCAppendLine(aCounter, aLines,
-                               QStringLiteral("IFCAXIS2PLACEMENT3D(#%1, #%2, #%3);")
-                                   .arg(Point.LineNumber)
-                                   .arg(ZAxisDirection->LineNumber)
-                                   .arg(XAxisDirection.LineNumber));
-  else
-    LineNumber = IFCAppendLine(aCounter, aLines,
-                               QStringLiteral("IFCAXIS2PLACEMENT2D(#%1, #%2);")
-                                   .arg(Point.LineNumber)
-                                   .arg(XAxisDirection.LineNumber));
+  TIFCText text;
+  if (Dimension == 3) {
+    text << "IFCAXIS2PLACEMENT3D(";
+    text.Ref(Point.LineNumber) << ", ";
+    text.Ref(ZAxisDirection->LineNumber) << ", ";
+  } else {
+    text << "IFCAXIS2PLACEMENT2D(";
+    text.Ref(Point.LineNumber) << ", ";
+  }
+  text.Ref(XAxisDirection.LineNumber) << ");";
+  LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
 void TIFCLocalPlacement::Generate(int &aCounter, QStringList &aLines)
 {
   AxisPlacement.Generate(aCounter, aLines);
-  const QString relative = RelPlacement ? IFCRef(RelPlacement->LineNumber) : QStringLiteral("$");
-  LineNumber = IFCAppendLine(
-      aCounter, aLines,
-      QStringLiteral("IFCLOCALPLACEMENT(%1, #%2);").arg(relative).arg(AxisPlacement.LineNumber));
+  TIFCText text;
+  text << "IFCLOCALPLACEMENT(";
+  if (RelPlacement)
+    text.Ref(RelPlacement->LineNumber);
+  else
+    text << '$';
+  text << ", ";
+  text.Ref(AxisPlacement.LineNumber) << ");";
+  LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
 void TIFCPolyline::Generate(int &aCounter, QStringList &aLines)
@@ -131,16 +145,19 @@ void TIFCPolyLoop::Generate(int &aCounter, QStringList &aLines)
   }
   const auto referenced = ReferencedPoints.LineNumbers();
   numbers.insert(numbers.end(), referenced.begin(), referenced.end());
-  LineNumber = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCPOLYLOOP(%1);").arg(IFCRefList(numbers)));
+  TIFCText text;
+  text << "IFCPOLYLOOP(";
+  text.RefList(numbers) << ");";
+  LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
 void TIFCFaceOuterBound::Generate(int &aCounter, QStringList &aLines)
 {
   PolyLoop.Generate(aCounter, aLines);
-  LineNumber = IFCAppendLine(aCounter, aLines,
-                             QStringLiteral("IFCFACEOUTERBOUND(#%1, .%2.);")
-                                 .arg(PolyLoop.LineNumber)
-                                 .arg(Orientation ? QLatin1Char('T') : QLatin1Char('F')));
+  TIFCText text;
+  text << "IFCFACEOUTERBOUND(";
+  text.Ref(PolyLoop.LineNumber) << (Orientation ? ", .T.);" : ", .F.);");
+  LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
 void TIFCFace::Generate(int &aCounter, QStringList &aLines)
@@ -150,16 +167,21 @@ void TIFCFace::Generate(int &aCounter, QStringList &aLines)
     bound->Generate(aCounter, aLines);
     numbers.push_back(bound->LineNumber);
   }
-  LineNumber = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCFACE(%1);").arg(IFCRefList(numbers)));
+  TIFCText text;
+  text << "IFCFACE(";
+  text.RefList(numbers) << ");";
+  LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
 void TIFCRepresentationItem::GenerateStyledItem(int &aCounter, QStringList &aLines)
 {
   if (!Style)
     return;
-  StyleLineNumber =
-      IFCAppendLine(aCounter, aLines,
-                    QStringLiteral("IFCSTYLEDITEM(#%1, (#%2), $);").arg(LineNumber).arg(Style->LineNumber));
+  TIFCText text;
+  text << "IFCSTYLEDITEM(";
+  text.Ref(LineNumber) << ", (";
+  text.Ref(Style->LineNumber) << "), $);";
+  StyleLineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
 void TIFCClosedShell::CreateCuboid(double x, double y, double aBottom, double aTop, double aSize)
@@ -190,9 +212,14 @@ void TIFCClosedShell::Generate(int &aCounter, QStringList &aLines)
     face->Generate(aCounter, aLines);
     faces.push_back(face->LineNumber);
   }
-  const int shell =
-      IFCAppendLine(aCounter, aLines, QStringLiteral("IFCCLOSEDSHELL(%1);").arg(IFCRefList(faces)));
-  LineNumber = IFCAppendLine(aCounter, aLines, QStringLiteral("IFCFACETEDBREP(#%1);").arg(shell));
+  TIFCText text;
+  text << "IFCCLOSEDSHELL(";
+  text.RefList(faces) << ");";
+  const int shell = IFCAppendLine(aCounter, aLines, text);
+  TIFCText brep;
+  brep << "IFCFACETEDBREP(";
+  brep.Ref(shell) << ");";
+  LineNumber = IFCAppendLine(aCounter, aLines, brep);
   GenerateStyledItem(aCounter, aLines);
 }
 
@@ -243,11 +270,13 @@ void TIFCShapeRepresentation::Generate(int aContextLine, int &aCounter, QStringL
     items.push_back(item->LineNumber);
     RepresentationType = QString::fromLatin1(item->RepresentationType());
   }
-  LineNumber = IFCAppendLine(aCounter, aLines,
-                             QStringLiteral("IFCSHAPEREPRESENTATION(#%1, %2, %3, %4);")
-                                 .arg(aContextLine)
-                                 .arg(EncodeIFCString(RepresentationIdentifier),
-                                      EncodeIFCString(RepresentationType), IFCRefList(items)));
+  TIFCText text;
+  text << "IFCSHAPEREPRESENTATION(";
+  text.Ref(aContextLine) << ", ";
+  text.String(RepresentationIdentifier) << ", ";
+  text.String(RepresentationType) << ", ";
+  text.RefList(items) << ");";
+  LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
 TIFCProductDefinitionShape::TIFCProductDefinitionShape()
@@ -262,10 +291,12 @@ void TIFCProductDefinitionShape::Generate(int aContextLine, int &aCounter, QStri
     representation->Generate(aContextLine, aCounter, aLines);
     representations.push_back(representation->LineNumber);
   }
-  LineNumber = IFCAppendLine(
-      aCounter, aLines,
-      QStringLiteral("IFCPRODUCTDEFINITIONSHAPE(%1, %2, %3);")
-          .arg(EncodeIFCString(Name), EncodeIFCString(Description), IFCRefList(representations)));
+  TIFCText text;
+  text << "IFCPRODUCTDEFINITIONSHAPE(";
+  text.String(Name) << ", ";
+  text.String(Description) << ", ";
+  text.RefList(representations) << ");";
+  LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
 TIFCDisplayStyle::TIFCDisplayStyle(TColor aColor, TIFCVersion aVersion, int aFirstID)

@@ -28,12 +28,11 @@ double headerNumber(const THeaderField *aField, bool &aMissing)
 
 void TIFCProperty::Generate(int &aCounter, QStringList &aLines)
 {
-  LineNumber =
-      IFCAppendLine(aCounter, aLines,
-                    IFCEntity("IFCPROPERTYSINGLEVALUE",
-                              {EncodeIFCString(Name), QStringLiteral("$"),
-                               QStringLiteral("IFCLABEL(") + EncodeIFCString(Value) + QLatin1Char(')'),
-                               QStringLiteral("$")}));
+  TIFCText text;
+  text << "IFCPROPERTYSINGLEVALUE(";
+  text.String(Name) << ", $, IFCLABEL(";
+  text.String(Value) << "), $);";
+  LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
 TIFCProperty *TIFCPropertySet::Add(int aID, const QString &aValue, const QString &aName,
@@ -77,11 +76,14 @@ void TIFCPropertySet::Generate(int aOwnerHistory, int &aCounter, QStringList &aL
     item->Generate(aCounter, aLines);
     numbers.push_back(item->LineNumber);
   }
-  LineNumber =
-      IFCAppendLine(aCounter, aLines,
-                    IFCEntity("IFCPROPERTYSET",
-                              {EncodeIFCString(GUID), IFCRef(aOwnerHistory), EncodeIFCString(PropertySetName),
-                               EncodeIFCString(PropertySetDesription), IFCRefList(numbers)}));
+  TIFCText text;
+  text << "IFCPROPERTYSET(";
+  text.String(GUID) << ", ";
+  text.Ref(aOwnerHistory) << ", ";
+  text.String(PropertySetName) << ", ";
+  text.String(PropertySetDesription) << ", ";
+  text.RefList(numbers) << ");";
+  LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
 int TIFCPropertySet::GenerateWithRelation(const QString &aRelationGUID, int aObject, int aOwnerHistory,
@@ -90,12 +92,13 @@ int TIFCPropertySet::GenerateWithRelation(const QString &aRelationGUID, int aObj
   if (Items.empty())
     return 0;
   Generate(aOwnerHistory, aCounter, aLines);
-  return IFCAppendLine(aCounter, aLines,
-                       QStringLiteral("IFCRELDEFINESBYPROPERTIES(%1, #%2, $, $, (#%3), #%4);")
-                           .arg(EncodeIFCString(aRelationGUID))
-                           .arg(aOwnerHistory)
-                           .arg(aObject)
-                           .arg(LineNumber));
+  TIFCText text;
+  text << "IFCRELDEFINESBYPROPERTIES(";
+  text.String(aRelationGUID) << ", ";
+  text.Ref(aOwnerHistory) << ", $, $, (";
+  text.Ref(aObject) << "), ";
+  text.Ref(LineNumber) << ");";
+  return IFCAppendLine(aCounter, aLines, text);
 }
 
 void TIFCElements::Generate(int &aCounter, QStringList &aLines)
@@ -205,13 +208,16 @@ void TIFCElement::Generate(int &aCounter, QStringList &aLines)
     keyword = QStringLiteral("IFCBUILDINGELEMENTPROXY");
     tail = IsStratum() ? QStringLiteral(", .ELEMENT.") : QStringLiteral(", .COMPLEX.");
   }
-  LineNumber = IFCAppendLine(aCounter, aLines,
-                             keyword + QLatin1Char('(') +
-                                 QStringList{EncodeIFCString(GUID), IFCRef(owner), EncodeIFCString(Name),
-                                             EncodeIFCString(Description), EncodeIFCString(ObjectType),
-                                             IFCRef(Placement.LineNumber), shape, EncodeIFCString(Tag)}
-                                     .join(QStringLiteral(", ")) +
-                                 tail + QStringLiteral(");"));
+  TIFCText text;
+  text << keyword << '(';
+  text.String(GUID) << ", ";
+  text.Ref(owner) << ", ";
+  text.String(Name) << ", ";
+  text.String(Description) << ", ";
+  text.String(ObjectType) << ", ";
+  text.Ref(Placement.LineNumber) << ", " << shape << ", ";
+  text.String(Tag) << tail << ");";
+  LineNumber = IFCAppendLine(aCounter, aLines, text);
   PropertySetLine =
       Properties.GenerateWithRelation(GUIDPropertySetRelation, LineNumber, owner, aCounter, aLines);
   Items.Generate(aCounter, aLines);

@@ -1,7 +1,9 @@
 #include "IFCText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -27,24 +29,154 @@ TRun runOf(char32_t aCode)
   return aCode > 0xFFFF ? TRun::Astral : TRun::Bmp;
 }
 
-void appendHex(QString &aOut, char32_t aCode, int aDigits)
+void appendHex(TIFCText &aOut, char32_t aCode, int aDigits)
 {
-  aOut += QString::number(static_cast<uint>(aCode), 16).toUpper().rightJustified(aDigits, QLatin1Char('0'));
+  static const char digits[] = "0123456789ABCDEF";
+  for (int shift = 4 * (aDigits - 1); shift >= 0; shift -= 4)
+    aOut << digits[(aCode >> shift) & 0xF];
 }
 
 } // namespace
 
-QString EncodeIFCString(const QString &aText)
+TIFCText &TIFCText::operator<<(const char *aAscii)
+{
+  m_text.append(aAscii, qsizetype(std::strlen(aAscii)));
+  return *this;
+}
+
+TIFCText &TIFCText::operator<<(const QString &aAscii)
+{
+  const qsizetype at = m_text.size();
+  m_text.resize(at + aAscii.size());
+  char *out = m_text.data() + at;
+  for (const QChar c : aAscii)
+    *out++ = c.unicode() < 128 ? char(c.unicode()) : '?';
+  return *this;
+}
+
+TIFCText &TIFCText::Int(qint64 aValue)
+{
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, aValue);
+  m_text.append(buffer, result.ptr - buffer);
+  return *this;
+}
+
+TIFCText &TIFCText::Ref(int aLineNumber)
+{
+  m_text.append('#');
+  return Int(aLineNumber);
+}
+
+TIFCText &TIFCText::RefItems(const std::vector<int> &aLineNumbers)
+{
+  for (size_t i = 0; i < aLineNumbers.size(); ++i) {
+    if (i)
+      *this << ", ";
+    Ref(aLineNumbers[i]);
+  }
+  return *this;
+}
+
+TIFCText &TIFCText::RefList(const std::vector<int> &aLineNumbers)
+{
+  *this << '(';
+  RefItems(aLineNumbers);
+  return *this << ')';
+}
+
+// The shortest digits that read back as a normal value are, when there are at most 15 of them,
+// exactly the digits of the general form with 15 significant digits; laid out by that form's rules (an
+// exponent below -4 or from 15 on is written), they give the same text several times faster.
+bool TIFCText::appendShortReal(double aValue)
+{
+  // A subnormal value has fewer digits of precision than that, so its shortest digits are not.
+  if (std::fpclassify(aValue) != FP_NORMAL)
+    return false;
+  char sci[40];
+  const auto result = std::to_chars(sci, sci + sizeof sci, aValue, std::chars_format::scientific);
+  const char *p = sci, *end = result.ptr;
+  char digits[20];
+  int count = 0;
+  const bool negative = *p == '-';
+  if (negative)
+    ++p;
+  for (; p < end && *p != 'e'; ++p) {
+    if (*p == '.')
+      continue;
+    if (count == 15)
+      return false;
+    digits[count++] = *p;
+  }
+  if (p == end)
+    return false;
+  int exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+  if (negative)
+    m_text.append('-');
+  if (exponent < -4 || exponent >= 15) {
+    m_text.append(digits[0]);
+    m_text.append('.');
+    m_text.append(digits + 1, count - 1);
+    m_text.append('E');
+    char buffer[8];
+    m_text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, exponent).ptr - buffer);
+  } else if (exponent < 0) {
+    m_text.append("0.", 2);
+    for (int i = -1; i > exponent; --i)
+      m_text.append('0');
+    m_text.append(digits, count);
+  } else {
+    const int whole = exponent + 1;
+    m_text.append(digits, std::min(count, whole));
+    for (int i = count; i < whole; ++i)
+      m_text.append('0');
+    m_text.append('.');
+    if (count > whole)
+      m_text.append(digits + whole, count - whole);
+  }
+  return true;
+}
+
+TIFCText &TIFCText::Real(double aValue)
+{
+  if (!std::isfinite(aValue))
+    return *this << '$';
+  if (aValue == 0)
+    return *this << "0.";
+  if (appendShortReal(aValue))
+    return *this;
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, aValue, std::chars_format::general, 15);
+  const char *end = result.ptr;
+  const char *e = std::find(static_cast<const char *>(buffer), end, 'e');
+  m_text.append(buffer, e - buffer);
+  if (std::find(static_cast<const char *>(buffer), e, '.') == e)
+    m_text.append('.');
+  if (e != end) {
+    // "e-06" becomes "E-6", "e+20" becomes "E20".
+    const char *digits = e + 1;
+    m_text.append('E');
+    if (*digits == '-')
+      m_text.append(*digits);
+    if (*digits == '-' || *digits == '+')
+      ++digits;
+    while (digits + 1 < end && *digits == '0')
+      ++digits;
+    m_text.append(digits, end - digits);
+  }
+  return *this;
+}
+
+TIFCText &TIFCText::String(const QString &aText)
 {
   if (aText.isEmpty())
-    return QStringLiteral("$");
-  QString out;
-  out.reserve(aText.size() + 2);
-  out += QLatin1Char('\'');
+    return *this << '$';
+  *this << '\'';
   TRun open = TRun::Direct;
   const auto closeRun = [&] {
     if (open != TRun::Direct)
-      out += QStringLiteral("\\X0\\");
+      *this << "\\X0\\";
     open = TRun::Direct;
   };
   for (qsizetype i = 0; i < aText.size(); ++i) {
@@ -59,43 +191,32 @@ QString EncodeIFCString(const QString &aText)
     if (run != open) {
       closeRun();
       if (run == TRun::Bmp)
-        out += QStringLiteral("\\X2\\");
+        *this << "\\X2\\";
       else if (run == TRun::Astral)
-        out += QStringLiteral("\\X4\\");
+        *this << "\\X4\\";
       open = run;
     }
     if (run == TRun::Direct) {
-      const QChar c(static_cast<ushort>(code));
-      out += c;
-      if (c == QLatin1Char('\'') || c == QLatin1Char('\\'))
-        out += c;
+      const char c = char(code);
+      m_text.append(c);
+      if (c == '\'' || c == '\\')
+        m_text.append(c);
     } else {
-      appendHex(out, code, run == TRun::Bmp ? 4 : 8);
+      appendHex(*this, code, run == TRun::Bmp ? 4 : 8);
     }
   }
   closeRun();
-  out += QLatin1Char('\'');
-  return out;
+  return *this << '\'';
+}
+
+QString EncodeIFCString(const QString &aText)
+{
+  return TIFCText().String(aText).toString();
 }
 
 QString IFCRealToStr(double aValue)
 {
-  if (!std::isfinite(aValue))
-    return QStringLiteral("$");
-  if (aValue == 0)
-    return QStringLiteral("0.");
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, aValue, std::chars_format::general, 15);
-  std::string text(buffer, result.ptr);
-  std::string mantissa = text, exponent;
-  if (const auto e = text.find('e'); e != std::string::npos) {
-    mantissa = text.substr(0, e);
-    int exp = std::stoi(text.substr(e + 1));
-    exponent = "E" + std::to_string(exp);
-  }
-  if (mantissa.find('.') == std::string::npos)
-    mantissa += '.';
-  return QString::fromLatin1(mantissa + exponent);
+  return TIFCText().Real(aValue).toString();
 }
 
 QString GUIDToIFCGlobalId(const QUuid &aGUID)
@@ -149,15 +270,28 @@ int IFCAppendLine(int &aCounter, QStringList &aLines, const QString &aEntity)
   return aCounter;
 }
 
+int IFCAppendLine(int &aCounter, QStringList &aLines, const TIFCText &aEntity)
+{
+  ++aCounter;
+  char prefix[24] = {'#'};
+  char *end = std::to_chars(prefix + 1, prefix + sizeof prefix - 2, aCounter).ptr;
+  *end++ = '=';
+  *end++ = ' ';
+  const qsizetype head = end - prefix;
+  QString line(head + aEntity.size(), Qt::Uninitialized);
+  QChar *out = line.data();
+  for (qsizetype i = 0; i < head; ++i)
+    *out++ = QLatin1Char(prefix[i]);
+  const char *text = aEntity.data();
+  for (qsizetype i = 0; i < aEntity.size(); ++i)
+    *out++ = QLatin1Char(text[i]);
+  aLines << std::move(line);
+  return aCounter;
+}
+
 QString IFCRefList(const std::vector<int> &aLineNumbers)
 {
-  QString out = QStringLiteral("(");
-  for (size_t i = 0; i < aLineNumbers.size(); ++i) {
-    if (i)
-      out += QStringLiteral(", ");
-    out += IFCRef(aLineNumbers[i]);
-  }
-  return out + QLatin1Char(')');
+  return TIFCText().RefList(aLineNumbers).toString();
 }
 
 QString IFCEntity(const char *aKeyword, std::initializer_list<QString> aArguments)

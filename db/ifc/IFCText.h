@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QVarLengthArray>
 #include <functional>
+#include <vector>
 
 // The string attribute: "$" when empty, else quoted with \X2\ and \X4\ runs for everything
 // outside printable ASCII, so the file stays ASCII and a line break never splits an entity line.
@@ -25,8 +27,38 @@ void SetIFCGuidSource(std::function<QUuid()> aSource);
 void SetIFCClock(std::function<QDateTime()> aClock);
 QDateTime IFCNow();
 
+// One entity's text, built from ASCII pieces in a small buffer and made a line in one step: a large
+// export writes hundreds of thousands of lines, and building each through temporary strings cost
+// most of its time.
+class TIFCText
+{
+public:
+  TIFCText &operator<<(const char *aAscii);
+  TIFCText &operator<<(char aAscii)
+  {
+    m_text.append(aAscii);
+    return *this;
+  }
+  // Attribute text that is already STEP (an encoded string, "$", an enumeration).
+  TIFCText &operator<<(const QString &aAscii);
+  TIFCText &Ref(int aLineNumber);                           // "#n"
+  TIFCText &RefList(const std::vector<int> &aLineNumbers);  // "(#a, #b)"
+  TIFCText &RefItems(const std::vector<int> &aLineNumbers); // "#a, #b"
+  TIFCText &Real(double aValue);                            // as IFCRealToStr
+  TIFCText &Int(qint64 aValue);
+  TIFCText &String(const QString &aText); // as EncodeIFCString
+  const char *data() const { return m_text.data(); }
+  qsizetype size() const { return m_text.size(); }
+  QString toString() const { return QString::fromLatin1(m_text.data(), m_text.size()); }
+
+private:
+  bool appendShortReal(double aValue);
+  QVarLengthArray<char, 256> m_text;
+};
+
 // Takes the next entity number and appends "#n= <aEntity>"; returns the number.
 int IFCAppendLine(int &aCounter, QStringList &aLines, const QString &aEntity);
+int IFCAppendLine(int &aCounter, QStringList &aLines, const TIFCText &aEntity);
 inline QString IFCRef(int aLineNumber)
 {
   return QStringLiteral("#") + QString::number(aLineNumber);

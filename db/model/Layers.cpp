@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace
 {
@@ -48,18 +49,24 @@ int CompareValuesMissingFirst(double a, double b)
 namespace
 {
 
-// Half to even at two decimals, as numtext::roundHalfEven decides ties, without its power of ten.
-double roundHundredths(double value)
+// Half to even at two decimals, as numtext::roundHalfEven decides ties, without its power of ten;
+// the result counts hundredths.
+double wholeHundredths(double value)
 {
-  if (!std::isfinite(value))
-    return value;
   const double scaled = value * 100;
   double rounded = std::nearbyint(scaled);
   if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-9 * std::max(1.0, std::fabs(scaled))) {
     const double lower = std::floor(scaled);
     rounded = std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
   }
-  return rounded / 100;
+  return rounded;
+}
+
+double roundHundredths(double value)
+{
+  if (!std::isfinite(value))
+    return value;
+  return wholeHundredths(value) / 100;
 }
 
 QString fixed2(double value)
@@ -915,46 +922,101 @@ void TLayers::SortLayers()
 
 std::vector<std::pair<double, double>> TLayers::sortLayers()
 {
-  // The depths as shown in depth mode (the hole's unit, hundredths), also when levels are shown.
-  // Rounded to hundredths, equal depths are equal doubles, so the model's tolerance needs no test
-  // here; a missing depth sorts as +infinity, after every depth.
-  struct Key {
-    double roof, floor;
+  // Layers go by their depths as shown in depth mode (the hole's unit, hundredths), also when
+  // levels are shown; a missing depth sorts after every depth. Equal shown depths keep the layers'
+  // order: with the position as the last key no two keys are equal, so any sort gives the stable
+  // order.
+  const bool feet = m_parentHole && m_parentHole->DepthUnit() == jStopa;
+  const std::size_t count = m_items.size();
+  std::vector<std::pair<double, double>> values;
+  values.reserve(count);
+  for (const auto &layer : m_items)
+    values.push_back(layer->RoofAndFloor());
+
+  // Shown depths are whole hundredths, so within 32 bits a roof and floor pack into one integer
+  // that orders as the pair does; a profile beyond that (or with infinite depths) takes the
+  // general comparison.
+  constexpr double kLimit = 2147483646.0;
+  auto packed = [feet](double stored, std::uint64_t &out) {
+    if (std::isnan(stored)) {
+      out = std::numeric_limits<std::uint32_t>::max();
+      return true;
+    }
+    const double hundredths = wholeHundredths(feet ? stored / 0.3048 : stored);
+    if (!(hundredths > -kLimit && hundredths < kLimit))
+      return false;
+    out = std::uint64_t(std::int64_t(hundredths) + 2147483648LL);
+    return true;
+  };
+  struct PackedKey {
+    std::uint64_t depths;
     std::uint32_t position;
   };
-  const bool feet = m_parentHole && m_parentHole->DepthUnit() == jStopa;
-  auto shown = [feet](double stored) {
-    if (std::isnan(stored))
-      return std::numeric_limits<double>::infinity();
-    return roundHundredths(feet ? stored / 0.3048 : stored);
-  };
-  std::vector<std::pair<double, double>> values;
-  std::vector<Key> keys;
-  values.reserve(m_items.size());
-  keys.reserve(m_items.size());
-  for (std::size_t i = 0; i < m_items.size(); ++i) {
-    values.push_back(m_items[i]->RoofAndFloor());
-    keys.push_back({shown(values.back().first), shown(values.back().second), std::uint32_t(i)});
+  std::vector<PackedKey> packedKeys(count);
+  bool fits = true;
+  for (std::size_t i = 0; i < count && fits; ++i) {
+    std::uint64_t roof = 0, floor = 0;
+    fits = packed(values[i].first, roof) && packed(values[i].second, floor);
+    packedKeys[i] = {(roof << 32) | floor, std::uint32_t(i)};
   }
-  // With the position as the last key no two keys are equal, so any sort gives the stable order.
-  std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-    if (a.roof != b.roof)
-      return a.roof < b.roof;
-    if (a.floor != b.floor)
-      return a.floor < b.floor;
-    return a.position < b.position;
-  });
-  // Position i takes the layer from keys[i].position: the cycles of that permutation are walked in
-  // place for the layers and their depths alike; a done position points to itself.
-  for (std::size_t start = 0; start < keys.size(); ++start) {
-    if (keys[start].position == start)
+  std::vector<std::uint32_t> order(count);
+  if (fits) {
+    // A stable radix sort, byte by byte from the lowest; a byte that is the same in every key
+    // (most of them, for a real profile) costs no pass.
+    std::vector<std::size_t> counts(8 * 256, 0);
+    for (const PackedKey &key : packedKeys)
+      for (int digit = 0; digit < 8; ++digit)
+        ++counts[digit * 256 + ((key.depths >> (8 * digit)) & 0xFF)];
+    std::vector<PackedKey> spare(count);
+    for (int digit = 0; digit < 8; ++digit) {
+      std::size_t *bucket = counts.data() + digit * 256;
+      if (std::find(bucket, bucket + 256, count) != bucket + 256)
+        continue;
+      std::size_t next = 0;
+      for (int b = 0; b < 256; ++b)
+        next += std::exchange(bucket[b], next);
+      for (const PackedKey &key : packedKeys)
+        spare[bucket[(key.depths >> (8 * digit)) & 0xFF]++] = key;
+      packedKeys.swap(spare);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+      order[i] = packedKeys[i].position;
+  } else {
+    struct Key {
+      double roof, floor;
+      std::uint32_t position;
+    };
+    auto shown = [feet](double stored) {
+      if (std::isnan(stored))
+        return std::numeric_limits<double>::infinity();
+      return roundHundredths(feet ? stored / 0.3048 : stored);
+    };
+    std::vector<Key> keys;
+    keys.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+      keys.push_back({shown(values[i].first), shown(values[i].second), std::uint32_t(i)});
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+      if (a.roof != b.roof)
+        return a.roof < b.roof;
+      if (a.floor != b.floor)
+        return a.floor < b.floor;
+      return a.position < b.position;
+    });
+    for (std::size_t i = 0; i < count; ++i)
+      order[i] = keys[i].position;
+  }
+
+  // Position i takes the layer from order[i]: the cycles of that permutation are walked in place
+  // for the layers and their depths alike; a done position points to itself.
+  for (std::size_t start = 0; start < count; ++start) {
+    if (order[start] == start)
       continue;
     std::unique_ptr<TLayer> layer = std::move(m_items[start]);
     const std::pair<double, double> depth = values[start];
     std::size_t to = start;
     for (;;) {
-      const std::size_t from = keys[to].position;
-      keys[to].position = std::uint32_t(to);
+      const std::size_t from = order[to];
+      order[to] = std::uint32_t(to);
       if (from == start) {
         m_items[to] = std::move(layer);
         values[to] = depth;

@@ -1,5 +1,6 @@
 #include "CommunicationDialog.h"
 
+#include "ChannelShiftDialogs.h"
 #include "EvaluationsDialog.h"
 #include "FloatEdit.h"
 #include "SondrelMainWindow.h"
@@ -96,6 +97,11 @@ TfrmCommunication::TfrmCommunication(TSondrelMainWindow &window) : QDialog(&wind
   classChanged();
 
   connect(m_cbClass, &QCheckBox::toggled, this, [this] { classChanged(); });
+  // Ticking M4 opens its settings, which stand whatever this dialog ends with.
+  connect(m_cbMacro4, &QCheckBox::toggled, this, [this](bool on) {
+    if (on)
+      ShowDepthCorrection(this);
+  });
   connect(m_btnEval, &QPushButton::clicked, this, [this] {
     ShowEvaluations(nullptr, this);
     m_fedLayer->SetValue(Macro5IniSettings().MinimumLayer);

@@ -22,6 +22,7 @@ public:
   QLineEdit *ClassName() const { return m_edClass; }
   QPushButton *SelectClassification() const { return m_btnClass; }
   QPushButton *SelectEvaluations() const { return m_btnEval; }
+  QCheckBox *Macro4() const { return m_cbMacro4; }
   void btnExecuteClick();
 
 private:

@@ -2,7 +2,7 @@
 // classifications, templates, header-table layouts, languages, papers and the suite's programs.
 #include "SondrelMainWindow.h"
 
-#include "LaterCommand.h"
+#include "LanguageEditor.h"
 #include "PagePreview.h"
 
 #include "CPT_CFG.h"
@@ -226,8 +226,12 @@ void TSondrelMainWindow::BuildLanguageMenu()
           [standard, chooseLanguage] { chooseLanguage(standard, nullptr); });
   QAction *edit = m_mnLanguage->addAction(QStringLiteral("Edit language"));
   edit->setObjectName(QStringLiteral("LanguageEdit"));
-  edit->setEnabled(false);
-  edit->setToolTip(LaterCommandText());
+  // Afterwards the menu lists the languages as the editor left them, and the language in force is
+  // read again from its file.
+  connect(edit, &QAction::triggered, this, [this] {
+    ShowLanguageEditor(this);
+    BuildLanguageMenu();
+  });
   m_mnLanguage->setToolTipsVisible(true);
 
   if (!GlobalCFG || !GlobalLanguageFiles)

@@ -4,6 +4,7 @@
 #include "ImportExportSettingsDialog.h"
 #include "ParametersUnitsDialog.h"
 #include "ProgramOptionsDialog.h"
+#include "SoilAttributesDialog.h"
 
 #include "DaneSondowania.h"
 
@@ -18,6 +19,11 @@ void TSondrelMainWindow::createOptionsForms()
     ShowParametersAndUnits(m_shell.TestOpen() ? &m_shell.Test() : nullptr, this);
     m_shell.Test().ReCalculationNeed = true;
     RedrawTestGraphs();
+  });
+  // The soils' styles and unit weights show on the pages, which are built again after OK.
+  bindAction(QStringLiteral("interpSoils"), [this] {
+    if (ShowSoilAttributes(this))
+      RedrawTestGraphs();
   });
   bindAction(QStringLiteral("ImportExportSettings"),
              [this] { ShowImportExportSettings(&m_shell.Test(), false, this); });

@@ -8,11 +8,65 @@
 #include "UserInteraction.h"
 
 #include <QAction>
-#include <QToolTip>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTimer>
 
 namespace
 {
 constexpr int kHintMilliseconds = 5000;
+
+// A balloon that reports a click on itself and hides after its time.
+class THintBalloon : public QFrame
+{
+public:
+  THintBalloon() : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
+  {
+    setObjectName(QStringLiteral("hintLayer"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
+    setPalette(colours);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    auto *icon = new QLabel(this);
+    const int side = fontMetrics().height();
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(side, side));
+    layout->addWidget(icon);
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("lbHint"));
+    layout->addWidget(m_text);
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+  }
+  void ShowAt(QPoint globalPos, const QString &text)
+  {
+    m_text->setText(text);
+    adjustSize();
+    move(globalPos + QPoint(12, 12));
+    show();
+    raise();
+    m_timer.start(kHintMilliseconds);
+  }
+  QString Text() const { return m_text->text(); }
+  std::function<void()> Clicked;
+
+protected:
+  void mousePressEvent(QMouseEvent *event) override
+  {
+    event->accept();
+    if (Clicked)
+      Clicked();
+  }
+
+private:
+  QLabel *m_text = nullptr;
+  QTimer m_timer;
+};
 } // namespace
 
 TPreviewInteraction::TPreviewInteraction(TPagePreview &preview, std::function<TTestPages *()> pages)
@@ -23,9 +77,37 @@ TPreviewInteraction::TPreviewInteraction(TPagePreview &preview, std::function<TT
   m_preview.OnDoubleClick = [this] { DoubleClick(); };
 }
 
+TPreviewInteraction::~TPreviewInteraction() = default;
+
+bool TPreviewInteraction::LayerHintVisible() const
+{
+  return m_layerHint && m_layerHint->isVisible();
+}
+
+QString TPreviewInteraction::LayerHintText() const
+{
+  return m_layerHint ? static_cast<const THintBalloon *>(m_layerHint.get())->Text() : QString();
+}
+
+void TPreviewInteraction::hideLayerHint()
+{
+  if (m_layerHint)
+    m_layerHint->hide();
+}
+
+void TPreviewInteraction::LayerHintClicked()
+{
+  const int layer = m_layerHintIndex;
+  hideLayerHint();
+  // The balloon names a layer only while the last press still hit one.
+  if (layer < 0 || m_hit.DrawnLayerIndex < 0)
+    return;
+  runEditor([&] { return EditLayer(layer); }, bool(EditLayer));
+}
+
 void TPreviewInteraction::Press(int page, TPointD point)
 {
-  QToolTip::hideText();
+  hideLayerHint();
   const TTestPages *pages = m_pages ? m_pages() : nullptr;
   m_hit = pages && page >= 0 ? HitTestPage(*pages, page, point) : TPreviewHit{};
   if (Pressed)
@@ -45,7 +127,13 @@ void TPreviewInteraction::Click(QPoint globalPos)
       m_hit.DrawnLayerIndex >= pages->SoilBarHole.Count())
     return;
   const TDELayer *layer = pages->SoilBarHole.Layers(m_hit.DrawnLayerIndex);
-  QToolTip::showText(globalPos, layer->Description, m_preview.Canvas(), {}, kHintMilliseconds);
+  if (!m_layerHint) {
+    auto balloon = std::make_unique<THintBalloon>();
+    balloon->Clicked = [this] { LayerHintClicked(); };
+    m_layerHint = std::move(balloon);
+  }
+  m_layerHintIndex = m_hit.DrawnLayerIndex;
+  static_cast<THintBalloon *>(m_layerHint.get())->ShowAt(globalPos, layer->Description);
 }
 
 void TPreviewInteraction::runEditor(const std::function<bool()> &editor, bool present)
@@ -60,7 +148,7 @@ void TPreviewInteraction::runEditor(const std::function<bool()> &editor, bool pr
 
 void TPreviewInteraction::DoubleClick()
 {
-  QToolTip::hideText();
+  hideLayerHint();
   const TTestPages *pages = m_pages ? m_pages() : nullptr;
   if (!pages || m_hit.PageNr < 0 || m_hit.ChartIndex >= int(pages->PageCharts.size()))
     return;
@@ -127,4 +215,6 @@ void TPreviewInteraction::Reset()
 {
   SetMonitoring(false);
   m_hit = {};
+  hideLayerHint();
+  m_layerHintIndex = -1;
 }

@@ -6,8 +6,11 @@
 #include "PreviewHitTest.h"
 
 #include <QPoint>
+#include <QString>
+#include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QWidget;
@@ -19,6 +22,7 @@ class TPreviewInteraction
 public:
   // pages: the page engine of the pages shown (may be null while nothing is shown).
   TPreviewInteraction(TPagePreview &preview, std::function<TTestPages *()> pages);
+  ~TPreviewInteraction();
 
   // The last press (ClickedPageNr, ClickedChart, ClickedDepth, ClickedLayer, ClickedTableField,
   // ShowLayerHint); kept until the next press.
@@ -27,6 +31,12 @@ public:
   void Press(int page, TPointD point);
   void Click(QPoint globalPos);
   void DoubleClick();
+  // The layer hint: a balloon with the drawn layer's description beside the mouse for five seconds;
+  // clicking it hides it and opens the layer's editor. Null until first shown.
+  QWidget *LayerHint() const { return m_layerHint.get(); }
+  bool LayerHintVisible() const;
+  QString LayerHintText() const;
+  void LayerHintClicked();
 
   // Data monitoring ("Trace graph").
   bool Monitoring() const { return m_monitoring; }
@@ -54,9 +64,12 @@ public:
 private:
   void runEditor(const std::function<bool()> &editor, bool present);
   void updateCursorLine();
+  void hideLayerHint();
 
   TPagePreview &m_preview;
   std::function<TTestPages *()> m_pages;
   TPreviewHit m_hit;
   bool m_monitoring = false;
+  std::unique_ptr<QWidget> m_layerHint; // a tooltip window, no form
+  int m_layerHintIndex = -1;            // the drawn layer it describes, -1 none
 };

@@ -1,5 +1,7 @@
 #include "ProgramOptionsDialog.h"
 
+#include "SoilAttributesDialog.h"
+
 #include "ProgramIni.h"
 
 #include "CPT_CFG.h"
@@ -826,6 +828,7 @@ bool ShowOptions(int page, int subPage, QWidget *parent, const std::function<voi
   if (!GlobalCFG)
     return false;
   TOpcjeProgDlg dialog(*GlobalCFG, GlobalTest, ProgramIniFilePath(), parent);
+  dialog.ShowSoilAttributes = [&dialog] { ::ShowSoilAttributes(&dialog); };
   if (setUp)
     setUp(dialog);
   // A sub-dialog not yet present keeps its button disabled rather than doing nothing.

@@ -76,6 +76,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   };
   m_shell.Hooks.TestOpened = [this] { testOpened(); };
   m_shell.Hooks.SetUpGraphs = [this] { UstawKanalyWykresu(); };
+  createClassificationWindows();
   m_shell.Create();
   createDynamicMenus();
   m_link = new TLinkBridge(*this, m_shell);

@@ -177,6 +177,8 @@ private:
   void createInterpretationDialogs();
   // The program's option dialogs.
   void createOptionsForms();
+  // The classification cloud and trace windows of the Graph commands.
+  void createClassificationWindows();
   // The Data, Edit and Macros menu forms over the channel operations.
   void createDataForms();
   // The piezometers and the database hole import, forms of the file formats library.

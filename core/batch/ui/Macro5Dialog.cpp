@@ -1,5 +1,10 @@
 #include "Macro5Dialog.h"
 
+#include "ChannelShiftDialogs.h"
+#include "ClassificationMethodsDialog.h"
+#include "EvaluationsDialog.h"
+#include "SmoothingDialogs.h"
+
 #include "CPT_CFG.h"
 #include "ChannelSettings.h"
 #include "ConditionalFormula.h"
@@ -384,11 +389,14 @@ QWidget *TMacro5Dlg::createGeneralPage()
   connect(m_coefVar, &QCheckBox::toggled, this, [this] { updateEnabled(); });
   right->addStretch();
 
-  // The classification, evaluation, depth-correction and zero-spike forms are other parts'.
-  disableUntilAvailable(m_selectClassification);
-  disableUntilAvailable(m_selectEvaluations);
-  disableUntilAvailable(m_macro4);
-  disableUntilAvailable(zeroSettings);
+  // The forms over no test: they store their choices as the run's settings.
+  connect(m_selectClassification, &QPushButton::clicked, this, [this] { btnSelectClassificationClick(); });
+  connect(m_selectEvaluations, &QPushButton::clicked, this, [this] { btnSelectEvaluationsClick(); });
+  connect(m_macro4, &QCheckBox::toggled, this, [this](bool on) {
+    if (on)
+      ShowDepthCorrection(this);
+  });
+  connect(zeroSettings, &QPushButton::clicked, this, [this] { ShowZeroSpikesSettings(this); });
   return page;
 }
 
@@ -629,8 +637,10 @@ void TMacro5Dlg::updateButtons()
 void TMacro5Dlg::updateEnabled()
 {
   const bool classify = !m_dontClassify->isChecked();
-  for (QWidget *w : {static_cast<QWidget *>(m_thickness), static_cast<QWidget *>(m_thicknessLabel),
-                     static_cast<QWidget *>(m_thicknessUnit), static_cast<QWidget *>(m_thinFirst)})
+  for (QWidget *w :
+       {static_cast<QWidget *>(m_thickness), static_cast<QWidget *>(m_thicknessLabel),
+        static_cast<QWidget *>(m_thicknessUnit), static_cast<QWidget *>(m_thinFirst),
+        static_cast<QWidget *>(m_selectClassification), static_cast<QWidget *>(m_selectEvaluations)})
     w->setEnabled(classify);
   m_skipIfExists->setEnabled(m_coefVar->isChecked());
   m_byDepth->setEnabled(m_removeDiss->isChecked());
@@ -640,6 +650,33 @@ void TMacro5Dlg::updateEnabled()
   m_depthValue->setEnabled(byDepth);
   m_duration->setEnabled(m_byDuration->isEnabled() && m_byDuration->isChecked());
   m_channels->setEnabled(m_characteristic->isChecked());
+}
+
+void TMacro5Dlg::storeThickness()
+{
+  TMacro5IniSettings &ini = Macro5IniSettings();
+  double shown = 0;
+  if (numtext::tryParseFloat(m_thickness->text().trimmed().replace(u',', u'.'), shown))
+    ini.MinimumLayer = shown * ini.MinimumLayerFactor();
+}
+
+void TMacro5Dlg::btnSelectClassificationClick()
+{
+  storeThickness();
+  if (ListaKlasyfikacji) {
+    bool recalculate = false;
+    int unitWeightMode = 0;
+    ShowClassificationMethods(*ListaKlasyfikacji, nullptr, recalculate, unitWeightMode, this);
+    m_classification->setText(ListaKlasyfikacji->NazwaWybranejMetody());
+  }
+  showThickness();
+}
+
+void TMacro5Dlg::btnSelectEvaluationsClick()
+{
+  storeThickness();
+  ShowEvaluations(nullptr, this);
+  showThickness();
 }
 
 void TMacro5Dlg::showThickness()

@@ -42,6 +42,10 @@ public:
   void ReadFunctions();
   // The folder-change steps.
   void SetDirectory(const QString &folder);
+  // The classification and evaluation forms over no test, the thickness field stored before and
+  // shown again after.
+  void btnSelectClassificationClick();
+  void btnSelectEvaluationsClick();
 
   TMacro5Form Form; // the confirmed values
   QStringList ListaKom;
@@ -60,6 +64,7 @@ private:
   void updateButtons();
   void updateEnabled();
   void showThickness();
+  void storeThickness();
   void checkCopyDestination(QLineEdit *edit);
 
   TDaneSondowania &m_test;

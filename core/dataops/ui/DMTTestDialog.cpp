@@ -138,6 +138,54 @@ void TfrmDMTTest::Refresh()
   Relayout();
 }
 
+void ApplyPointStyle(TChartSeries &series, const TPointSettings &point)
+{
+  const QColor color = ColorToQColor(point.Color());
+  series.LineVisible = point.Join;
+  series.Pen = QPen(color, 1);
+  series.PointColor = color;
+  series.PointSize = std::max(1, int(std::lround(point.Size)));
+  switch (point.Symbol) {
+  case psRectangle:
+  case psSmallDot:
+    series.PointStyle = TChartPointStyle::Rectangle;
+    break;
+  case psTriangle:
+  case psLeftTriangle:
+  case psRightTriangle:
+  case psArrow:
+    series.PointStyle = TChartPointStyle::Triangle;
+    break;
+  case psDownTriangle:
+    series.PointStyle = TChartPointStyle::DownTriangle;
+    break;
+  case psCross:
+    series.PointStyle = TChartPointStyle::Cross;
+    break;
+  case psDiagCross:
+    series.PointStyle = TChartPointStyle::DiagCross;
+    break;
+  case psStar:
+  case psVisual:
+    series.PointStyle = TChartPointStyle::Star;
+    break;
+  case psDiamond:
+    series.PointStyle = TChartPointStyle::Diamond;
+    break;
+  case psNothing:
+    series.PointStyle = TChartPointStyle::None;
+    break;
+  default:
+    series.PointStyle = TChartPointStyle::Circle;
+    break;
+  }
+  // Crosses and stars are lines only: their colour is the outline's.
+  series.PointOutlineVisible = series.PointStyle == TChartPointStyle::Cross ||
+                               series.PointStyle == TChartPointStyle::DiagCross ||
+                               series.PointStyle == TChartPointStyle::Star;
+  series.PointOutlinePen = QPen(color, 1);
+}
+
 void TfrmDMTTest::Relayout()
 {
   m_chart->ClearPanes();
@@ -163,8 +211,12 @@ void TfrmDMTTest::Relayout()
       pane.BottomAxis.SetMinMax(parameter->GetDisplayValue(parameter->Minimum),
                                 parameter->GetDisplayValue(parameter->Maximum));
     TChartSeries *series = pane.AddSeries(&pane.BottomAxis, &pane.LeftAxis);
-    series->PointStyle = TChartPointStyle::Circle;
-    series->PointSize = 2;
+    if (parameter)
+      ApplyPointStyle(*series, parameter->Point);
+    else {
+      series->PointStyle = TChartPointStyle::Circle;
+      series->PointSize = 2;
+    }
     for (int row = 0; values && depth && row < values->Count() && row < depth->Count(); ++row) {
       const double v = parameter ? parameter->GetDisplayValue(values->Get(row)) : values->Get(row);
       std::isnan(v) ? series->AddNull(0, depth->Get(row)) : series->Add(v, depth->Get(row));

@@ -8,7 +8,9 @@
 class QListWidget;
 class QPushButton;
 class QTableWidget;
+class TChartSeries;
 class TChartView;
+class TPointSettings;
 class TDaneSondowania;
 class TDMTTest;
 
@@ -46,4 +48,7 @@ private:
 
 // The working copy's "changed", or true when the dialog ended without a DMT test; false for no
 // test or Cancel.
+// A parameter's point settings on a chart series: marker, colour, size and the joining line.
+void ApplyPointStyle(TChartSeries &series, const TPointSettings &point);
+
 bool ShowDilatometerTest(TDaneSondowania *test, QWidget *parent = nullptr);

@@ -1,4 +1,5 @@
 #include "EvaluationsDialog.h"
+#include "SoilAttributesDialog.h"
 
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
@@ -168,7 +169,10 @@ TOceniajDlg::TOceniajDlg(TDaneSondowania *test, QWidget *parent) : QDialog(paren
   };
   connect(m_rbVSS, &QRadioButton::clicked, this, [styleChosen] { styleChosen(1); });
   connect(m_rbVSD, &QRadioButton::clicked, this, [styleChosen] { styleChosen(2); });
-  connect(m_btnSetSoil, &QPushButton::clicked, this, [this] { verify(); });
+  connect(m_btnSetSoil, &QPushButton::clicked, this, [this] {
+    ShowSoilAttributes(this);
+    verify();
+  });
   connect(m_btnSetDepth, &QPushButton::clicked, this, [this] {
     if (m_test)
       ShowEvalParametersByDepth(*m_test, this);

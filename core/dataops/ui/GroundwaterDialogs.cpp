@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -139,9 +140,30 @@ TEditDissipDlg::TEditDissipDlg(TDaneSondowania &test, QWidget *parent)
   ok->setText(QStringLiteral("Save && Exit"));
   connect(ok, &QPushButton::clicked, this, [this] { OKBtnClick(); });
   connect(m_grid, &QTableWidget::itemSelectionChanged, this, [this] { RowSelected(); });
+  m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+    QMenu *menu = ContextMenuAt(pos);
+    menu->exec(m_grid->viewport()->mapToGlobal(pos));
+    menu->deleteLater();
+  });
   if (m_grid->rowCount() > 0)
     m_grid->selectRow(m_grid->rowCount() - 1);
   RowSelected();
+}
+
+QMenu *TEditDissipDlg::ContextMenuAt(QPoint pos)
+{
+  // The row under the mouse is the one "Edit" and "Delete" act on.
+  if (const int row = m_grid->rowAt(pos.y()); row >= 0)
+    m_grid->selectRow(row);
+  auto *menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("pmTests"));
+  QAction *edit = menu->addAction(QStringLiteral("Edit"), this, [this] { btnEditClick(); });
+  QAction *remove = menu->addAction(QStringLiteral("Delete"), this, [this] { btnDeleteClick(); });
+  menu->addAction(QStringLiteral("Add"), this, [this] { btnAddClick(); });
+  edit->setEnabled(m_edit->isEnabled());
+  remove->setEnabled(m_delete->isEnabled());
+  return menu;
 }
 
 void TEditDissipDlg::AppendRow(int record)

@@ -4,11 +4,13 @@
 #include "GroundwaterEdits.h"
 
 #include <QDialog>
+#include <QPoint>
 
 #include <functional>
 #include <vector>
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -47,6 +49,9 @@ public:
   void btnEditClick();
   void btnDeleteClick();
   void OKBtnClick();
+  // The grid's popup for a right click at pos (viewport pixels): "Edit", "Delete" and "Add", enabled
+  // as the buttons are for the row there, which it selects. The menu is the dialog's child.
+  QMenu *ContextMenuAt(QPoint pos);
 
 private:
   void AppendRow(int record);

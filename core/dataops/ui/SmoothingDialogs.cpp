@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -71,6 +72,35 @@ void FillSeries(TChartSeries &series, const TDaneSondowania &test, const std::ve
       series.Add(v, depth->Get(int(i)));
   }
 }
+
+// The moving window drawn as a sketch: a line with ticks at its first, middle and last reading.
+class TWindowSketch : public QWidget
+{
+public:
+  explicit TWindowSketch(QWidget *parent) : QWidget(parent)
+  {
+    setObjectName(QStringLiteral("pbSketch"));
+    setMinimumSize(220, 44);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    painter.setPen(QPen(Qt::black, 1));
+    const int margin = 30;
+    const int y = height() / 3;
+    painter.drawLine(margin / 2, y, width() - margin / 2, y);
+    const QStringList labels = {QStringLiteral("X(n-k)"), QStringLiteral("X(n)"), QStringLiteral("X(n+k)")};
+    for (int i = 0; i < 3; ++i) {
+      const int x = margin + (width() - 2 * margin) * i / 2;
+      painter.drawLine(x, y - 5, x, y + 5);
+      painter.drawText(QRect(x - margin, y + 6, 2 * margin, height() - y - 6),
+                       Qt::AlignHCenter | Qt::AlignTop, labels[i]);
+    }
+  }
+};
 
 } // namespace
 
@@ -146,6 +176,8 @@ TSmoothDlg::TSmoothDlg(TDaneSondowania &test, TLocalValuesCalculationSettings &s
   m_info = new QLabel(this);
   m_info->setObjectName(QStringLiteral("lInfo"));
   left->addWidget(m_info);
+  m_sketch = new TWindowSketch(this);
+  left->addWidget(m_sketch);
   m_overwrite = new QCheckBox(QStringLiteral("Overwrite channel settings"), this);
   m_overwrite->setObjectName(QStringLiteral("cbOverwiteSettings"));
   m_overwrite->setChecked(settings.OverrideChannelSettings);

@@ -31,6 +31,8 @@ public:
   QLabel *Info() const { return m_info; }
   QPushButton *OKButton() const { return m_ok; }
   TChartView *Preview() const { return m_preview; }
+  // The sketch of the window around reading n.
+  QWidget *Sketch() const { return m_sketch; }
   // Row of the source channel, -1 when it is not listed.
   int RowOf(int channel) const;
   void SetChecked(int channel, bool checked);
@@ -58,6 +60,7 @@ private:
   QLabel *m_info = nullptr;
   QPushButton *m_ok = nullptr;
   TChartView *m_preview = nullptr;
+  QWidget *m_sketch = nullptr;
   std::vector<int> m_previewed; // channels in pane order
   bool m_loading = false;
 };

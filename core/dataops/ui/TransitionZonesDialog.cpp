@@ -8,6 +8,8 @@
 #include "DialogSupport.h"
 #include "FontElement.h"
 #include "GlobalObjects.h"
+#include "LayerTypes.h"
+#include "SoilBar.h"
 #include "TransitionZoneOps.h"
 #include "UserInteraction.h"
 
@@ -98,12 +100,30 @@ TfrmCalcCVqc::TfrmCalcCVqc(TDaneSondowania &test, TTransitionZonesSettings *prog
       bottom = std::max(bottom, d);
     }
   m_chart->SetDepthRange(std::isfinite(top) ? top : 0, std::isfinite(bottom) && bottom > top ? bottom : 1);
+  // The soil column at the left, 100 pixels wide; the channel and its V share the rest.
+  TChart &soilPane = m_chart->AddPane(QString());
+  soilPane.BottomAxis.LabelsVisible = false;
+  soilPane.BottomAxis.GridVisible = false;
+  m_chart->SetPaneWidth(SoilPane, 100);
+  m_chart->SetPaneGap(10, 2);
+  FillSoilBars();
+  m_chart->OnBarClicked = [this](int, int bar) {
+    const auto &bars = m_chart->Bars(SoilPane);
+    if (bar >= 0 && bar < int(bars.size()) && !bars[std::size_t(bar)].hint.isEmpty())
+      ::ui::showMessage(bars[std::size_t(bar)].hint);
+  };
   TChart &channelPane = m_chart->AddPane(QString());
   channelPane.AddSeries(&channelPane.BottomAxis, &channelPane.LeftAxis);
   TChart &variationPane = m_chart->AddPane(QStringLiteral("V"));
   TChartSeries *variation = variationPane.AddSeries(&variationPane.BottomAxis, &variationPane.LeftAxis);
   if (const TCPTChannelSettings *definition = dataops::ChannelDefinition(test, 150))
     variation->Pen = QPen(ColorToQColor(definition->Line.Color()), 1);
+  // The critical value as a line on the V axis: it follows the field, and dragging it sets the field.
+  m_criticalLine = m_chart->AddValueLine(VariationPane, m_critical->value(), QPen(Qt::red, 2));
+  m_chart->OnValueLineMoved = [this](int line, double value) {
+    if (line == m_criticalLine)
+      m_critical->setValue(value);
+  };
   layout->addWidget(m_chart, 1);
 
   connect(m_channel, &QComboBox::currentIndexChanged, this, [this] { ChannelSelected(); });
@@ -112,6 +132,24 @@ TfrmCalcCVqc::TfrmCalcCVqc(TDaneSondowania &test, TTransitionZonesSettings *prog
   connect(m_critical, &QDoubleSpinBox::valueChanged, this, [this] { Recalculate(); });
   m_loading = false;
   ChannelSelected();
+}
+
+void TfrmCalcCVqc::FillSoilBars()
+{
+  std::vector<TChartView::TBar> bars;
+  const TSoilBar *soil = m_test.SoilBar();
+  if (soil && soil->Count() > 0) {
+    const double predrilling = m_test.HeaderNative(104);
+    if (predrilling > 0)
+      bars.push_back({predrilling, Qt::white, QString(), QString()});
+    for (int i = 0; i < soil->Count(); ++i) {
+      const TClassificationLayer *layer = soil->Get(i);
+      const TDELayerType *type = GlobalLayerTypes ? GlobalLayerTypes->GetItemID(layer->KodGruntu) : nullptr;
+      const QColor color = !type || type->Color == clNone ? QColor(Qt::white) : ColorToQColor(type->Color);
+      bars.push_back({layer->Thickness, color, QString::number(i), layer->Opis});
+    }
+  }
+  m_chart->SetBars(SoilPane, std::move(bars));
 }
 
 bool TfrmCalcCVqc::SelectChannel(int channel)
@@ -126,7 +164,7 @@ void TfrmCalcCVqc::ChannelSelected()
 {
   if (m_loading)
     return;
-  TChart &pane = m_chart->Pane(0);
+  TChart &pane = m_chart->Pane(ChannelPane);
   TChartSeries &series = *pane.Series(0);
   series.Clear();
   const int channel = m_channel->currentIndex() < 0 ? 0 : m_channel->currentData().toInt();
@@ -156,7 +194,7 @@ void TfrmCalcCVqc::Recalculate()
   choice.PassCount = m_passes->value();
   choice.CriticalLevel = m_critical->value();
   m_variations.clear();
-  TChart &pane = m_chart->Pane(1);
+  TChart &pane = m_chart->Pane(VariationPane);
   TChartSeries &series = *pane.Series(0);
   series.Clear();
   m_chart->ClearBands();
@@ -170,10 +208,12 @@ void TfrmCalcCVqc::Recalculate()
         high = std::max(high, v);
     }
     pane.BottomAxis.SetMinMax(0, high > 0 ? high : 1);
+    // From the soil column's left edge to the critical value.
     for (const auto &[first, last] : PreviewZoneRuns(m_variations, choice.CriticalLevel))
-      m_chart->AddBand(m_test.Glebokosc()->Get(first), m_test.Glebokosc()->Get(last),
-                       QBrush(Qt::gray, Qt::BDiagPattern));
+      m_chart->AddBandToValue(m_test.Glebokosc()->Get(first), m_test.Glebokosc()->Get(last),
+                              QBrush(Qt::gray, Qt::BDiagPattern), VariationPane, choice.CriticalLevel);
   }
+  m_chart->SetValueLine(m_criticalLine, choice.CriticalLevel);
   const TCPTChannelSettings *definition = dataops::ChannelDefinition(m_test, choice.Channel);
   pane.Name = QStringLiteral("CV%1").arg(definition ? definition->Shortcut : QString());
   const QString diameter = TransitionZoneDiameterInfo(m_test, choice.Range);

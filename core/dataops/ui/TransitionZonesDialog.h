@@ -29,6 +29,9 @@ public:
   QDoubleSpinBox *CriticalValue() const { return m_critical; }
   QLabel *Info() const { return m_info; }
   TChartView *Chart() const { return m_chart; }
+  // The panes of the chart, left to right.
+  enum { SoilPane = 0, ChannelPane = 1, VariationPane = 2 };
+  int CriticalLine() const { return m_criticalLine; }
   // The V the preview shows, one value per reading.
   const std::vector<double> &PreviewVariations() const { return m_variations; }
   bool SelectChannel(int channel);
@@ -38,6 +41,7 @@ public:
 private:
   void ChannelSelected();
   void Recalculate();
+  void FillSoilBars();
 
   TDaneSondowania &m_test;
   TTransitionZonesSettings *m_programSettings;
@@ -48,6 +52,7 @@ private:
   QLabel *m_info = nullptr;
   TChartView *m_chart = nullptr;
   std::vector<double> m_variations;
+  int m_criticalLine = -1;
   bool m_loading = true;
 };
 

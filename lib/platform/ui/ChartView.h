@@ -1,7 +1,9 @@
 #pragma once
 // A chart on screen: value panes side by side over one depth axis pointing down, each with its
-// own value axis and the width shared equally; horizontal cursors that snap to the depths the
-// owner allows and can be dragged; hatched depth bands; clicks reported in pane values.
+// own value axis and the width shared equally (or a fixed width); horizontal cursors that snap to
+// the depths the owner allows and can be dragged; vertical lines at a value of a pane that can be
+// dragged; columns of bars stacked along depth that describe themselves when hovered or clicked;
+// hatched depth bands; clicks reported in pane values.
 #include "Charts.h"
 
 #include <QWidget>
@@ -23,8 +25,14 @@ public:
   void ClearPanes();
   int PaneCount() const { return int(m_panes.size()); }
   TChart &Pane(int index) const { return *m_panes.at(std::size_t(index)); }
-  // The pixel rectangle pane index is drawn into: equal shares of the width, axes inside it.
+  // The pixel rectangle pane index is drawn into: equal shares of the width left by the panes of
+  // fixed width, axes inside it.
   QRect PaneRect(int index) const;
+  // pixels 0: the pane shares the width again.
+  void SetPaneWidth(int index, int pixels);
+  // Pixels between neighbouring panes; with a separator, a black line of that width is drawn in
+  // the middle of each gap.
+  void SetPaneGap(int pixels, int separatorWidth = 0);
   QRect PlotRect(int index) const;
   // Depth range of every pane, top to bottom; a top greater than the bottom shows levels.
   void SetDepthRange(double top, double bottom);
@@ -47,6 +55,39 @@ public:
   void ClearBands() { m_bands.clear(); }
   int BandCount() const { return int(m_bands.size()); }
 
+  // Bars ---------------------------------------------------------------------------------------
+  // A pane's column of bars, stacked downwards from BarStart: each as tall as its height in depth,
+  // as wide as the plot, with its label written inside and its hint shown while the mouse is on it.
+  struct TBar {
+    double height;
+    QColor color;
+    QString label;
+    QString hint;
+  };
+  void SetBars(int pane, std::vector<TBar> bars, double start = 0.0);
+  const std::vector<TBar> &Bars(int pane) const;
+  // The bar of a pane at a depth, -1 none.
+  int BarAt(int pane, double depth) const;
+  // A bar was clicked.
+  std::function<void(int pane, int bar)> OnBarClicked;
+
+  // Value lines -----------------------------------------------------------------------------------
+  // A vertical line at a value of a pane's bottom axis, across the whole depth; dragging it
+  // sideways moves it and reports the move.
+  int AddValueLine(int pane, double value, const QPen &pen);
+  int ValueLineCount() const { return int(m_valueLines.size()); }
+  double ValueLine(int index) const { return m_valueLines.at(std::size_t(index)).value; }
+  // Moves the line without reporting it (the owner sets it from its own field).
+  void SetValueLine(int index, double value);
+  std::function<void(int line, double value)> OnValueLineMoved;
+
+  // Value of a pane's bottom axis at a horizontal pixel and back.
+  double ValueAt(int pane, int x) const;
+  int PixelOfValue(int pane, double value) const;
+
+  // A band from the left edge of the first plot to a value of a pane (instead of across every plot).
+  void AddBandToValue(double top, double bottom, const QBrush &brush, int pane, double value);
+
   // A click on a plot, in the pane's values.
   std::function<void(int pane, double value, double depth)> OnClick;
 
@@ -59,6 +100,7 @@ protected:
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  bool event(QEvent *event) override;
 
 private:
   struct Cursor {
@@ -68,14 +110,35 @@ private:
   struct Band {
     double top, bottom;
     QBrush brush;
+    int toPane = -1; // -1: across every plot
+    double toValue = 0.0;
+  };
+  struct Line {
+    int pane;
+    double value;
+    QPen pen;
+  };
+  struct BarColumn {
+    std::vector<TBar> bars;
+    double start = 0.0;
   };
   QRect plotBand() const;
   void applyDepthAxis(TChartAxis &axis) const;
+  // Sets the pane's bottom axis onto its plot's pixels, as drawing does.
+  TChartAxis &placedValueAxis(int pane) const;
+  void drawBars(QPainter &painter, int pane);
+  int paneAt(QPoint at) const;
 
   std::vector<std::unique_ptr<TChart>> m_panes;
   std::vector<Cursor> m_cursors;
   std::vector<Band> m_bands;
+  std::vector<Line> m_valueLines;
+  std::vector<int> m_widths;         // per pane, 0 shares the width
+  std::vector<BarColumn> m_barPanes; // per pane
+  int m_gap = 0;
+  int m_separator = 0;
   double m_top = 0.0;
   double m_bottom = 1.0;
   int m_dragged = -1;
+  int m_draggedLine = -1;
 };

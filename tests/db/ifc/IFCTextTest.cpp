@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <charconv>
 #include <cmath>
+#include <random>
+#include <string>
 
 TEST(IFCText, StringsQuoteEscapeAndEncodeOutsideAscii)
 {
@@ -48,6 +51,48 @@ TEST(IFCText, RealsAreShortestWithAFullStop)
   EXPECT_EQ(IFCVersionText(6190), "6.19");
   EXPECT_EQ(IFCVersionText(6000), "6");
   EXPECT_EQ(IFCVersionText(6200), "6.2");
+}
+
+// The real's text by its definition: the general form with 15 significant digits, a full stop
+// always, the exponent as "E" and its plain number. Writing takes a faster road for most values;
+// both must give this text for every value.
+TEST(IFCText, RealsOfEveryMagnitudeMatchTheGeneralFormOfFifteenDigits)
+{
+  auto reference = [](double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    std::string text(buffer, result.ptr), mantissa = text, exponent;
+    if (const auto e = text.find('e'); e != std::string::npos) {
+      mantissa = text.substr(0, e);
+      exponent = "E" + std::to_string(std::stoi(text.substr(e + 1)));
+    }
+    if (mantissa.find('.') == std::string::npos)
+      mantissa += '.';
+    return QString::fromStdString(mantissa + exponent);
+  };
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-30, 30), decimals(0, 6);
+  for (int i = 0; i < 200000; ++i) {
+    double value = mantissa(random) * std::pow(10.0, exponent(random));
+    switch (i % 4) {
+    case 1: // a coordinate of a few decimals
+      value = std::round(value * std::pow(10.0, decimals(random))) / std::pow(10.0, decimals(random));
+      break;
+    case 2: // a single-precision body corner widened
+      value = double(float(value));
+      break;
+    case 3: // a whole number, some with trailing zeros
+      value = std::round(value);
+      break;
+    }
+    if (value == 0 || !std::isfinite(value))
+      continue;
+    ASSERT_EQ(IFCRealToStr(value), reference(value)) << value;
+  }
+  for (double value :
+       {1e14, 1e15, 999999999999999., 1e-4, 1e-5, 0.000123, 123456789012345.6, 5e-324, 1.7e308})
+    EXPECT_EQ(IFCRealToStr(value), reference(value)) << value;
 }
 
 TEST(IFCText, GlobalIdsUseTheIfcAlphabet)

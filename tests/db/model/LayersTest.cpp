@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace
 {
@@ -93,6 +95,46 @@ TEST_F(LayersTest, SortKeepsTiesAndPutsMissingDepthsLast)
   for (int i = 1; i < hole->Layers.Count(); ++i)
     EXPECT_LE(CompareDepthValues(hole->Layers.Layer(i - 1)->Roof(), hole->Layers.Layer(i)->Roof()), 0);
   EXPECT_TRUE(std::isnan(hole->Layers.Layer(hole->Layers.Count() - 1)->Roof()));
+}
+
+// The sort packs shown depths into integers where they fit and compares doubles where they do not;
+// both must order as the shown depths do, ties (also depths that differ only below a hundredth)
+// keeping the layers' order and missing depths last.
+TEST_F(LayersTest, SortOrdersByShownDepthsWhateverTheirSize)
+{
+  struct Case {
+    const char *name;
+    bool feet;
+    double huge; // one layer this deep sends the whole sort down the general path
+  };
+  for (const Case &c : {Case{"metres", false, 0}, Case{"feet", true, 0}, Case{"metres, huge", false, 3e7},
+                        Case{"feet, infinite", true, INFINITY}}) {
+    SCOPED_TRACE(c.name);
+    hole = world.EmptyHole();
+    if (c.feet)
+      hole->SetDepthUnit(jStopa);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> hundredths(-300, 3000), noise(0, 9);
+    for (int i = 0; i < 2000; ++i) {
+      const double top = hundredths(random) / 100.0 + noise(random) / 1000.0;
+      const double floor = i % 17 == 0 ? std::nan("") : top + noise(random) / 100.0;
+      layer(i % 29 == 0 ? std::nan("") : top, floor);
+    }
+    if (c.huge != 0)
+      layer(c.huge, c.huge);
+    std::vector<TLayer *> expected;
+    for (int i = 0; i < hole->Layers.Count(); ++i)
+      expected.push_back(hole->Layers.Layer(i));
+    auto key = [](const TLayer *l) {
+      auto shown = [](double d) { return std::isnan(d) ? INFINITY : d; };
+      return std::make_pair(shown(l->DepthFrom()), shown(l->DepthTo()));
+    };
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const TLayer *a, const TLayer *b) { return key(a) < key(b); });
+    hole->Layers.SortLayers();
+    for (int i = 0; i < hole->Layers.Count(); ++i)
+      ASSERT_EQ(hole->Layers.Layer(i), expected[i]) << "at " << i;
+  }
 }
 
 TEST_F(LayersTest, SplitKeepsEverythingOnBothHalves)

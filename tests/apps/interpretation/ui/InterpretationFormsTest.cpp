@@ -14,18 +14,20 @@
 #include <QTableWidget>
 #include "WindowFixture.h"
 
+#include "ChannelOperationSwitches.h"
+#include "ChannelShiftDialogs.h"
+#include "Classification.h"
+#include "CommonHeaderDialog.h"
 #include "DaneSondowania.h"
 #include "EvalSettings.h"
-#include "ChannelShiftDialogs.h"
-#include "CommonHeaderDialog.h"
 #include "EvaluationDialogs.h"
-#include "SoilBar.h"
-#include "ListaKlasyfikacji.h"
-#include "Classification.h"
 #include "GlobalObjects.h"
+#include "ListaKlasyfikacji.h"
+#include "SoilBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,6 +44,14 @@ namespace
 class InterpretationForms : public SondrelWindowFixture
 {
 protected:
+  // Runs the answer on the next modal dialog of that type, from its own event loop.
+  template <class Dialog> static void WhenShownModal(std::function<void(Dialog &)> answer)
+  {
+    QTimer::singleShot(0, [answer] {
+      if (auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget()))
+        answer(*dialog);
+    });
+  }
   static void classifyFromMenu(TSondrelMainWindow &window, const QString &name)
   {
     // Classifying rebuilds the menu: find the item, then trigger it.
@@ -208,6 +218,32 @@ TEST_F(InterpretationForms, OnlineSettingsRefuseWithoutU2DensityOrParameters)
   EXPECT_DOUBLE_EQ(OnlineSettings().FirstLayerDensity, 17);
   EXPECT_EQ(OnlineSettings().U2Mode, 1);
   OnlineSettings() = before;
+}
+
+// Ticking M4 in the online settings opens the depth correction settings, which stand even when
+// the online settings are then cancelled.
+TEST_F(InterpretationForms, OnlineSettingsOpenTheDepthCorrectionWhenM4IsTicked)
+{
+  TSondrelMainWindow &window = Start();
+  const TOnlineSettings before = OnlineSettings();
+  const TChannelOperationSwitches switches = ChannelOperationSwitches();
+  TfrmCommunication dialog(window);
+  dialog.Macro4()->setChecked(false);
+  int shown = 0;
+  WhenShownModal<TMacro4Dlg>([&](TMacro4Dlg &form) {
+    ++shown;
+    form.ShiftKan2()->setValue(5.0);
+    form.OKBtnClick();
+  });
+  dialog.Macro4()->setChecked(true);
+  EXPECT_EQ(shown, 1);
+  EXPECT_NEAR(ChannelOperationSwitches().ShiftKan2, 0.05, 1e-12);
+  dialog.Macro4()->setChecked(false);
+  EXPECT_EQ(shown, 1) << "clearing it opens nothing";
+  dialog.reject();
+  EXPECT_EQ(OnlineSettings().RunMacro4, before.RunMacro4);
+  EXPECT_NEAR(ChannelOperationSwitches().ShiftKan2, 0.05, 1e-12) << "the sub-dialog's OK stands";
+  ChannelOperationSwitches() = switches;
 }
 
 // The data forms define new parameters and add header elements through the forms that own them,

@@ -6,21 +6,29 @@
 #include "ParameterAttributesDialog.h"
 #include "PreviewInteraction.h"
 #include "SondrelMainWindow.h"
+#include "TableLayoutDialog.h"
 #include "TemplatesDialog.h"
 #include "TestPages.h"
 #include "WindowFixture.h"
 
 #include "CPT_CFG.h"
+#include "DaneSondowaniaInOut.h"
 #include "GlobalObjects.h"
+#include "GraphTemplates.h"
+#include "HeaderTables.h"
+#include "SettingsFile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace
@@ -317,6 +325,52 @@ TEST_F(FormatForms, LoadTemplateCancelledLoadsNothing)
   load->trigger();
   EXPECT_TRUE(shown);
   EXPECT_EQ(window.Pages()->Layout.PageCount, -7);
+}
+
+} // namespace
+
+namespace
+{
+
+// Cancel in "Templates" and "Select table layout" leaves the test, the settings and the pages as
+// they were, whatever was chosen in them; only adding and removing templates stand at once.
+TEST_F(FormatForms, TemplatesAndTableLayoutCancelledChangeNothing)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  TCPT_CFG &cfg = *GlobalCFG;
+  const QString templateFile = dir.filePath(QStringLiteral("client.xtem"));
+  ASSERT_TRUE(cfgfile::SaveToTemplate(cfg, templateFile, QStringLiteral("Client layout")));
+  cfg.TemplateList.AddDef(templateFile, QStringLiteral("Client layout"));
+  ASSERT_NE(GlobalTableList, nullptr);
+  ASSERT_GT(GlobalTableList->Count(), 1);
+  cfg.TableVAlign = 0;
+  const auto settingsBytes = [&] {
+    const QString file = dir.filePath(QStringLiteral("settings.cfg"));
+    EXPECT_TRUE(cfgfile::SaveToXML(cfg, file));
+    return ReadFile(file);
+  };
+  const QByteArray settings = settingsBytes();
+  const QByteArray test = TDaneSondowaniaInOut::SaveToData(&window.Shell().Test());
+  window.Pages()->Layout.PageCount = -7;
+
+  // Templates: the listed template chosen, then Cancel.
+  EXPECT_TRUE(RunModal<TfrmLoadTemplate>(window.Action("graphLoadTemplate"), [](TfrmLoadTemplate &dialog) {
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), 1);
+    dialog.List()->setCurrentItem(dialog.List()->topLevelItem(0));
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    dialog.reject();
+  }));
+  // Select table layout: every control changed, then Cancel.
+  EXPECT_TRUE(RunModal<TfrmSelectTable>(window.Action("editTable"), [](TfrmSelectTable &dialog) {
+    dialog.Tables()->setCurrentRow(dialog.Tables()->currentRow() == 1 ? 0 : 1);
+    dialog.Bottom()->setChecked(true);
+    dialog.reject();
+  }));
+  EXPECT_EQ(settingsBytes(), settings);
+  EXPECT_EQ(TDaneSondowaniaInOut::SaveToData(&window.Shell().Test()), test);
+  EXPECT_EQ(window.Pages()->Layout.PageCount, -7) << "nothing redrawn";
+  EXPECT_TRUE(answers.shown.empty());
 }
 
 } // namespace

@@ -605,3 +605,60 @@ TEST_F(PreviewWindow, PreviewFillsTheWindowAtPageWidthAndKeepsTheChosenZoom)
   EXPECT_EQ(preview.ScaleMode(), TPreviewScaleMode::Fixed);
   EXPECT_EQ(preview.Scale(), 100);
 }
+
+// The layer hint is a balloon of its own: a click on a layer shows the layer's description, a
+// click on the balloon hides it and edits that layer, and a press elsewhere hides it.
+TEST_F(PreviewWindow, ClickOnTheLayerHintEditsThatLayer)
+{
+  TSondrelMainWindow &window = StartWithRealTest();
+  TPagePreview &preview = *window.Preview();
+  preview.SetScale(50);
+  TDaneSondowania &test = window.Shell().Test();
+  const double depth = test.Glebokosc()->Get(test.Count() - 1);
+  TSoilBar *bar = test.SoilBarList.GetByMethodID(1, true);
+  bar->MethodID = 1;
+  bar->ClearLayers();
+  for (int i = 0; i < 3; ++i) {
+    TClassificationLayer *layer = bar->AppendLayer(1);
+    layer->Top = depth * i / 3;
+    layer->SetBottom(depth * (i + 1) / 3);
+    layer->Opis = QStringLiteral("Layer %1").arg(i + 1);
+  }
+  test.SetMethodID(-1);
+  test.SetMethodID(1);
+  test.SlupekWidoczny = true;
+  window.RedrawTestGraphs();
+  const TTestPages &pages = *window.Pages();
+  const TLayerDrawPosition *second = nullptr;
+  for (const TLayerDrawPosition &p : pages.SoilBarHole.DrawPositions())
+    if (p.FPageIndex == 0 && p.FLayerIndex == 1)
+      second = &p;
+  ASSERT_NE(second, nullptr);
+  const QPoint onLayer = CanvasPoint(preview, 0, second->FDrawRect.Left + 1,
+                                     (second->FDrawRect.Top + second->FDrawRect.Bottom) / 2);
+
+  QTest::mouseClick(preview.Canvas(), Qt::LeftButton, {}, onLayer);
+  ASSERT_TRUE(window.Interaction().LayerHintVisible());
+  EXPECT_EQ(window.Interaction().LayerHintText(), pages.SoilBarHole.Layers(1)->Description);
+  EXPECT_EQ(window.Interaction().LayerHint()->windowType(), Qt::ToolTip) << "a hint, not a form";
+
+  std::vector<int> edited;
+  window.Interaction().EditLayer = [&](int drawnLayer) {
+    edited.push_back(drawnLayer);
+    return true;
+  };
+  window.Pages()->Layout.PageCount = -7;
+  QTest::mouseClick(window.Interaction().LayerHint(), Qt::LeftButton);
+  EXPECT_FALSE(window.Interaction().LayerHintVisible());
+  EXPECT_EQ(edited, std::vector<int>{1});
+  EXPECT_GT(window.Pages()->Layout.PageCount, 0) << "redrawn after the edit";
+
+  // A press elsewhere hides the hint; a chart shows none.
+  QTest::mouseClick(preview.Canvas(), Qt::LeftButton, {}, onLayer);
+  ASSERT_TRUE(window.Interaction().LayerHintVisible());
+  const TRectD chart = window.Pages()->PageCharts[0]->GetPageRect(0);
+  QTest::mouseClick(preview.Canvas(), Qt::LeftButton, {},
+                    CanvasPoint(preview, 0, (chart.Left + chart.Right) / 2, (chart.Top + chart.Bottom) / 2));
+  EXPECT_FALSE(window.Interaction().LayerHintVisible());
+  EXPECT_EQ(edited.size(), 1u);
+}

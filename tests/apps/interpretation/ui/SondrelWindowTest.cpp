@@ -170,7 +170,7 @@ TEST_F(SondrelWindow, OpenDialogTypesAndLaterItems)
   const QStringList filters = TSondrelMainWindow::OpenFilters();
   EXPECT_EQ(filters.size(), 25);
   EXPECT_TRUE(filters.first().startsWith("All supported file"));
-  for (const char *name : {"fileReport", "graphDualLog", "graphClassCloud"}) {
+  for (const char *name : {"fileReport", "graphDualLog"}) {
     QAction *later = window.Action(name);
     ASSERT_NE(later, nullptr) << name;
     EXPECT_FALSE(later->isEnabled()) << name;

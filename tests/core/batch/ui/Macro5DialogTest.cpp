@@ -1,4 +1,8 @@
 #include "Macro5Dialog.h"
+#include "ChannelShiftDialogs.h"
+#include "ClassificationMethodsDialog.h"
+#include "EvaluationsDialog.h"
+#include "SmoothingDialogs.h"
 #include "VerticalAxisDialog.h"
 
 #include "CPT_CFG.h"
@@ -10,6 +14,7 @@
 #include "Evaluations.h"
 #include "FormulaList.h"
 #include "GlobalObjects.h"
+#include "ListaKlasyfikacji.h"
 #include "Macro5IniSettings.h"
 #include "PageFonts.h"
 #include "ProgramLikeFixture.h"
@@ -159,8 +164,7 @@ TEST_F(Macro5Dialog, OpensWithTheKeptChoicesAndMovesFiles)
   EXPECT_TRUE(Child<QRadioButton>(dlg, "rgVerticalAxis2")->isChecked());
   EXPECT_EQ(Child<QComboBox>(dlg, "cbFileType")->currentIndex(), 0);
   EXPECT_EQ(Child<QLineEdit>(dlg, "edAreaA")->text(), QStringLiteral("1.000"));
-  EXPECT_FALSE(Child<QPushButton>(dlg, "btnSelectClassification")->isEnabled());
-  EXPECT_FALSE(Child<QPushButton>(dlg, "btnSelectClassification")->toolTip().isEmpty());
+  EXPECT_TRUE(Child<QPushButton>(dlg, "btnSelectClassification")->isEnabled());
 
   chooseType(dlg, QStringLiteral("GEF"));
   auto *available = Child<QListWidget>(dlg, "lbAvailable");
@@ -472,4 +476,66 @@ TEST_F(Macro5Dialog, PredrilledFilesAskTheFirstLayerDensityThroughTheDataForm)
   ASSERT_TRUE(answers.prompts.contains(QStringLiteral("First layer density")))
       << dlg.ListaKom.join('\n').toStdString();
   EXPECT_NEAR(GlobalTest->GetValue(65, Macro5IniSettings().FirstLayerValue), 18.5, 1e-9);
+}
+
+// The buttons of other parts' forms open them over no test; the thickness typed goes to the
+// settings before them and comes back after.
+TEST_F(Macro5Dialog, FormsOfOtherPartsOpenWithoutATest)
+{
+  ASSERT_NE(ListaKlasyfikacji, nullptr);
+  ASSERT_GT(ListaKlasyfikacji->Count(), 1);
+  Macro5IniSettings().MinimumLayerUnit = 1; // feet
+  TMacro5Dlg dlg(*GlobalTest);
+  auto *dontClassify = Child<QCheckBox>(dlg, "cbDontClassify");
+  auto *selectClassification = Child<QPushButton>(dlg, "btnSelectClassification");
+  auto *selectEvaluations = Child<QPushButton>(dlg, "btnSelectEvaluations");
+  dontClassify->setChecked(true);
+  EXPECT_FALSE(selectClassification->isEnabled());
+  EXPECT_FALSE(selectEvaluations->isEnabled());
+  dontClassify->setChecked(false);
+  EXPECT_TRUE(selectClassification->isEnabled());
+
+  Child<QLineEdit>(dlg, "edMinimumLayer")->setText(QStringLiteral("0.5"));
+  double storedBefore = NAN;
+  QString picked;
+  WhenShown<TKlasyfikujDlg>([&](TKlasyfikujDlg &chooser) {
+    storedBefore = Macro5IniSettings().MinimumLayer;
+    QComboBox *methods = chooser.Methods();
+    methods->setCurrentIndex(methods->currentIndex() == 1 ? 2 : 1);
+    picked = methods->currentText();
+    chooser.CloseButton()->click();
+  });
+  selectClassification->click();
+  EXPECT_NEAR(storedBefore, 0.1524, 1e-12);
+  ASSERT_FALSE(picked.isEmpty());
+  EXPECT_EQ(ListaKlasyfikacji->NazwaWybranejMetody(), picked) << "the chooser without a test keeps its pick";
+  EXPECT_EQ(Child<QLineEdit>(dlg, "edClassification")->text(), picked);
+  EXPECT_EQ(Child<QLineEdit>(dlg, "edMinimumLayer")->text(), QStringLiteral("0.5"));
+
+  int evaluations = 0;
+  WhenShown<TOceniajDlg>([&](TOceniajDlg &form) {
+    ++evaluations;
+    form.reject();
+  });
+  selectEvaluations->click();
+  EXPECT_EQ(evaluations, 1);
+
+  // Ticking "Macro 4" opens its settings; clearing it opens nothing.
+  int depthCorrection = 0;
+  WhenShown<TMacro4Dlg>([&](TMacro4Dlg &form) {
+    ++depthCorrection;
+    form.reject();
+  });
+  Child<QCheckBox>(dlg, "cbMacro4")->setChecked(true);
+  Child<QCheckBox>(dlg, "cbMacro4")->setChecked(false);
+  EXPECT_EQ(depthCorrection, 1);
+
+  int zeroSpikes = 0;
+  WhenShown<TRedNullDlg>([&](TRedNullDlg &form) {
+    ++zeroSpikes;
+    form.reject();
+  });
+  Child<QPushButton>(dlg, "btnZeroSpikesSettings")->click();
+  EXPECT_EQ(zeroSpikes, 1);
+  EXPECT_TRUE(answers.shown.empty());
 }

@@ -4,6 +4,9 @@
 #include "ChartView.h"
 #include "DMTOps.h"
 #include "DialogFixture.h"
+#include "PointParameters.h"
+
+#include "Charts.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -115,6 +118,52 @@ TEST_F(DMTTestDialog, LoadingAsksBeforeReplacingAndADamagedFileChangesNothing)
   TestFileChooser() = saved;
   EXPECT_EQ(testSnapshot(*test), before);
   EXPECT_EQ(test->DMTTest->Count(), 5) << "Cancel keeps the stored DMT test";
+}
+
+TEST_F(DMTTestDialog, SeriesTakeThePointStyleOfTheirParameter)
+{
+  struct Case {
+    TPointStyle symbol;
+    TChartPointStyle shown;
+    bool outline;
+  };
+  for (const Case &c :
+       {Case{psRectangle, TChartPointStyle::Rectangle, false},
+        Case{psCircle, TChartPointStyle::Circle, false},
+        Case{psDownTriangle, TChartPointStyle::DownTriangle, false},
+        Case{psDiagCross, TChartPointStyle::DiagCross, true}, Case{psStar, TChartPointStyle::Star, true},
+        Case{psDiamond, TChartPointStyle::Diamond, false}, Case{psNothing, TChartPointStyle::None, false}}) {
+    TChartSeries series(nullptr, nullptr);
+    ApplyPointStyle(series, TPointSettings(c.symbol, 0x0000FF, 4.0, c.symbol == psCircle));
+    EXPECT_EQ(series.PointStyle, c.shown) << int(c.symbol);
+    EXPECT_EQ(series.PointOutlineVisible, c.outline) << int(c.symbol);
+    EXPECT_EQ(series.PointColor, QColor(Qt::red)) << "BGR 0x0000FF is red";
+    EXPECT_EQ(series.PointSize, 4);
+    EXPECT_EQ(series.LineVisible, c.symbol == psCircle) << "joined only when the settings say so";
+  }
+
+  // The dialog's series follow the definitions.
+  auto test = cptWithDMT();
+  TPointParameterSettings *first = nullptr;
+  for (int i = 0; i < cfg.DMTDefinitions->Count() && !first; ++i)
+    if (cfg.DMTDefinitions->Get(i)->ID != 0)
+      first = cfg.DMTDefinitions->Get(i);
+  ASSERT_NE(first, nullptr);
+  first->Point = TPointSettings(psDiamond, 0x00FF00, 3.0, true);
+  TfrmDMTTest dialog(*test);
+  ASSERT_GT(dialog.Chart()->PaneCount(), 0);
+  QString caption;
+  for (int i = 0; i < dialog.Legend()->count(); ++i)
+    if (dialog.Legend()->item(i)->data(Qt::UserRole).toInt() == first->ID)
+      caption = dialog.Legend()->item(i)->text();
+  bool found = false;
+  for (int i = 0; i < dialog.Chart()->PaneCount(); ++i)
+    if (dialog.Chart()->Pane(i).Name == caption && dialog.Chart()->Pane(i).SeriesCount()) {
+      const TChartSeries &series = *dialog.Chart()->Pane(i).Series(0);
+      found = series.PointStyle == TChartPointStyle::Diamond && series.LineVisible &&
+              series.PointColor == QColor(Qt::green);
+    }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(DMTTestDialog, SwitchedOffSeriesGiveTheirWidthAway)

@@ -5,7 +5,9 @@
 #include "Dissipation.h"
 #include "TestSideRecords.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -98,6 +100,45 @@ TEST_F(GroundwaterDialogs, DeletingAMiddleRowKeepsTheFlagsOfTheNextAndCancelKeep
   EXPECT_DOUBLE_EQ(test->GetDissipation(1)->Gleb, 2.5);
   EXPECT_FALSE(test->GetDissipation(1)->UseForCalculations);
   EXPECT_TRUE(test->GetDissipation(0)->UseForCalculations);
+}
+
+TEST_F(GroundwaterDialogs, ContextMenuActsOnTheRowUnderTheMouse)
+{
+  auto test = makeTest(151, 0.02, {{1, ramp(151)}});
+  for (double depth : {1.0, 2.0}) {
+    TDissRec *record = test->NewDissipation();
+    record->Gleb = depth;
+    record->Wynik = depth / 100;
+    record->FromFile = depth == 1.0;
+  }
+  TEditDissipDlg dialog(*test);
+  dialog.show();
+  const auto rowPoint = [&](int row) {
+    return dialog.Grid()->visualItemRect(dialog.Grid()->item(row, 1)).center();
+  };
+  const auto enabled = [](QMenu *menu) {
+    QStringList on;
+    for (QAction *action : menu->actions())
+      if (action->isEnabled())
+        on << action->text();
+    return on;
+  };
+  // A record read from a file can be edited, not deleted.
+  // The menus are the dialogs' children.
+  QMenu *menu = dialog.ContextMenuAt(rowPoint(0));
+  EXPECT_EQ(dialog.Grid()->currentRow(), 0);
+  EXPECT_EQ(enabled(menu), (QStringList{"Edit", "Add"}));
+  menu = dialog.ContextMenuAt(rowPoint(1));
+  EXPECT_EQ(dialog.Grid()->currentRow(), 1);
+  EXPECT_EQ(enabled(menu), (QStringList{"Edit", "Delete", "Add"}));
+  menu->actions().at(1)->trigger();
+  EXPECT_EQ(dialog.Grid()->rowCount(), 1);
+  dialog.reject();
+  EXPECT_EQ(test->DissCount(), 2) << "the menu works on the dialog's copies";
+
+  auto empty = makeTest(151, 0.02, {{1, ramp(151)}});
+  TEditDissipDlg none(*empty);
+  EXPECT_EQ(enabled(none.ContextMenuAt(QPoint(5, 5))), QStringList{"Add"});
 }
 
 TEST_F(GroundwaterDialogs, WaterLevelsNeedADepthInEveryRow)

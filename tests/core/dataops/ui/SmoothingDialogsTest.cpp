@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -42,6 +43,20 @@ TEST_F(SmoothingDialogs, PreviewShowsTheMeansOfTheCheckedChannelAndFollowsK)
   EXPECT_EQ(dialog.Preview()->PaneCount(), 1);
   EXPECT_TRUE(dialog.PreviewMeans(1).empty());
   ExpectValues(dialog.PreviewMeans(2), {1, 1, 1});
+}
+
+TEST_F(SmoothingDialogs, TheSketchDrawsTheWindowWithThreeTicks)
+{
+  auto test = makeTest(3, 0.02, {{1, {10, 20, 30}}});
+  TSmoothDlg dialog(*test, cfg.LocalValuesCalculationSettings);
+  const QImage image = dialog.Sketch()->grab().toImage();
+  // The ticks stand above and below the line: dark runs across it at three places.
+  const int above = image.height() / 3 - 3;
+  int ticks = 0;
+  for (int x = 0; x < image.width(); ++x)
+    if (qGray(image.pixel(x, above)) < 100 && (x == 0 || qGray(image.pixel(x - 1, above)) >= 100))
+      ++ticks;
+  EXPECT_EQ(ticks, 3);
 }
 
 TEST_F(SmoothingDialogs, OKWritesTheDestinationsAndARepeatedOneChangesNothing)

@@ -51,7 +51,7 @@ TEST_F(SplitJoin, DivideOpensOnHalvesAndTheDroppedLineSnapsToAReading)
   EXPECT_EQ(dialog.LowerThickness()->text(), "0.50");
   EXPECT_EQ(dialog.LowerTop()->text(), "3.50");
   EXPECT_DOUBLE_EQ(dialog.UpperThickness()->Maximum(), 0.98);
-  EXPECT_FALSE(dialog.HasPicture()) << "no picture is built in for the method: nothing is shown";
+  EXPECT_TRUE(dialog.HasPicture()) << "the method's chart picture is built into the library";
   dialog.DropLine(3.013);
   EXPECT_EQ(dialog.UpperBottom()->text(), "3.02");
   EXPECT_EQ(dialog.LowerThickness()->text(), "0.98");

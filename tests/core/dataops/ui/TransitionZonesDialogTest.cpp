@@ -2,10 +2,13 @@
 
 #include "ChartView.h"
 #include "DialogFixture.h"
+#include "SoilBar.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSpinBox>
+
+#include <tuple>
 
 namespace
 {
@@ -75,6 +78,48 @@ TEST_F(TransitionZonesDialog, ZeroLevelIsRefusedAndCancelChangesNothing)
   EXPECT_EQ(testSnapshot(*test), before);
   EXPECT_EQ(settingsSnapshot(), settings);
   EXPECT_EQ(test->TransitionZones.Settings.CalculationRange, 5);
+}
+
+TEST_F(TransitionZonesDialog, SoilColumnBarsAndTheDraggableCriticalLine)
+{
+  auto test = makeTest(176, 0.02, {{1, ramp(176, 10)}});
+  test->SetHeaderNative(104, 0.5);
+  test->SetMethodID(1);
+  ASSERT_NE(test->SoilBar(), nullptr);
+  test->SoilBar()->ClearLayers();
+  for (auto [top, thickness, description] : {std::tuple{0.5, 1.0, "Sand"}, {1.5, 2.0, "Clay"}}) {
+    TClassificationLayer *layer = test->SoilBar()->AppendLayer(3);
+    layer->Top = top;
+    layer->Thickness = thickness;
+    layer->Opis = QString::fromLatin1(description);
+  }
+  TfrmCalcCVqc dialog(*test, nullptr);
+  TChartView &chart = *dialog.Chart();
+  chart.resize(600, 400);
+  ASSERT_EQ(chart.PaneCount(), 3);
+  EXPECT_EQ(chart.PaneRect(TfrmCalcCVqc::SoilPane).width(), 100);
+  EXPECT_EQ(chart.PaneRect(TfrmCalcCVqc::ChannelPane).width(),
+            chart.PaneRect(TfrmCalcCVqc::VariationPane).width());
+  // A blank bar for the predrilling, then one bar per layer labelled with its index.
+  const auto &bars = chart.Bars(TfrmCalcCVqc::SoilPane);
+  ASSERT_EQ(bars.size(), 3u);
+  EXPECT_DOUBLE_EQ(bars[0].height, 0.5);
+  EXPECT_TRUE(bars[0].hint.isEmpty());
+  EXPECT_EQ(bars[1].label, "0");
+  EXPECT_EQ(bars[2].hint, "Clay");
+  EXPECT_EQ(chart.BarAt(TfrmCalcCVqc::SoilPane, 2.0), 2);
+  ASSERT_TRUE(chart.OnBarClicked);
+  chart.OnBarClicked(TfrmCalcCVqc::SoilPane, 2);
+  chart.OnBarClicked(TfrmCalcCVqc::SoilPane, 0);
+  EXPECT_EQ(shownTexts(), QStringList{"Clay"}) << "the blank bar says nothing";
+
+  // The critical line follows the field, and dragging it sets the field.
+  dialog.CriticalValue()->setValue(0.25);
+  EXPECT_DOUBLE_EQ(chart.ValueLine(dialog.CriticalLine()), 0.25);
+  ASSERT_TRUE(chart.OnValueLineMoved);
+  chart.OnValueLineMoved(dialog.CriticalLine(), 0.1234);
+  EXPECT_DOUBLE_EQ(dialog.CriticalValue()->value(), 0.12);
+  EXPECT_DOUBLE_EQ(chart.ValueLine(dialog.CriticalLine()), 0.12);
 }
 
 TEST_F(TransitionZonesDialog, OpensWithoutReadingsOrTheBaseChannel)
