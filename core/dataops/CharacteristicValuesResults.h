@@ -54,6 +54,8 @@ public:
   static QString ExportName(const QString &name);
   // Replaces an existing file without asking. False with the reason in error.
   bool ExportToExcel(const QString &name, QString *error = nullptr) const;
+  // The first cell the .xls format cannot hold; empty when all fit.
+  const QString &LimitError() const { return m_limitError; }
   // Writes every test to its file; names the files not written in a warning and returns them.
   QStringList SaveToFiles() const;
 

@@ -74,6 +74,16 @@ void TFavoriteParams::LoadFromXML(const xml::Element *item)
 
 // TFavoritesParams --------------------------------------------------------------------------------
 
+bool TFavoritesParams::Remove(const TFavoriteParams *set)
+{
+  for (auto it = m_items.begin(); it != m_items.end(); ++it)
+    if (it->get() == set) {
+      m_items.erase(it);
+      return true;
+    }
+  return false;
+}
+
 TFavoriteParams *TFavoritesParams::GetByName(const QString &name) const
 {
   for (const auto &set : m_items) {

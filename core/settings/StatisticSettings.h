@@ -57,6 +57,8 @@ public:
   int Count() const { return int(m_items.size()); }
   TFavoriteParams *Get(int index) const { return m_items.at(std::size_t(index)).get(); }
   void Clear() { m_items.clear(); }
+  // Frees the set; false when it is not in the list.
+  bool Remove(const TFavoriteParams *set);
 
   // First set of that name ignoring case; nullptr when none.
   TFavoriteParams *GetByName(const QString &name) const;

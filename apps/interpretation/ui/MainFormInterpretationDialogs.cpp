@@ -39,6 +39,7 @@ void TSondrelMainWindow::createInterpretationDialogs()
     asked.Proposed = request.Proposed;
     asked.Filters = QStringList{request.Filter};
     asked.Save = request.Save;
+    asked.ConfirmOverwrite = request.ConfirmOverwrite;
     return window->chooseFile(asked).FileName;
   });
   bindAction(QStringLiteral("interpClass"), [this] { UstawMetodeKlass(); });

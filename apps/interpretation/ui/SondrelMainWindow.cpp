@@ -55,6 +55,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
   createDataForms();
   createFormatForms();
   createReportForms();
+  createStatisticsForms();
 
   if (GlobalCFG) {
     applyPaper(GlobalCFG->PageSettings.PaperID);
@@ -181,6 +182,8 @@ void TSondrelMainWindow::RedrawTestGraphs()
     m_preview->ClearPages();
     return;
   }
+  // The dissipation pages follow the shell's switch, which the commands set and reset.
+  m_pages->DissipationView = m_shell.DissipationView;
   if (GlobalTableList && GlobalCFG)
     m_pages->PageTable = GlobalTableList->GetTableByID(GlobalCFG->SelectedTableID);
   if (!m_pages->RedrawTestGraphs()) {
@@ -247,6 +250,7 @@ TFileChoice TSondrelMainWindow::chooseFile(const TFileRequest &request)
   dialog.setObjectName(request.DialogName);
   dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
   dialog.setNameFilters(request.Filters);
   if (request.FilterIndex >= 0 && request.FilterIndex < request.Filters.size())
     dialog.selectNameFilter(request.Filters.at(request.FilterIndex));

@@ -36,6 +36,7 @@ struct TFileRequest {
   QStringList Filters;
   int FilterIndex = 0; // preselected, from 0
   bool Save = false;
+  bool ConfirmOverwrite = true; // false where the caller asks before replacing
 };
 struct TFileChoice {
   QString FileName; // empty: cancelled
@@ -184,6 +185,8 @@ private:
   void createFormatForms();
   // The reports (File > Report, the mean values' report), the dual log and the legend.
   void createReportForms();
+  // The file-set statistics, the characteristic values and the dissipation forms.
+  void createStatisticsForms();
   // The "Import hole from Brevand" dialog that runs the database hole import.
   std::function<bool(TBrevandHoleImport &)> brevandImportForm();
   // "Save current file?" for an open test; false when cancelled or the save failed.

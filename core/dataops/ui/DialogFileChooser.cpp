@@ -11,6 +11,12 @@ TDialogFileChooser &chooser()
   return installed;
 }
 
+TDialogFilesChooser &filesChooser()
+{
+  static TDialogFilesChooser installed;
+  return installed;
+}
+
 } // namespace
 
 void SetDialogFileChooser(TDialogFileChooser value)
@@ -23,6 +29,20 @@ QString ChooseDialogFile(const TDialogFileRequest &request, QWidget *parent)
   if (chooser())
     return chooser()(request);
   if (request.Save)
-    return QFileDialog::getSaveFileName(parent, request.Caption, request.Proposed, request.Filter);
+    return QFileDialog::getSaveFileName(parent, request.Caption, request.Proposed, request.Filter, nullptr,
+                                        request.ConfirmOverwrite ? QFileDialog::Options()
+                                                                 : QFileDialog::DontConfirmOverwrite);
   return QFileDialog::getOpenFileName(parent, request.Caption, request.Proposed, request.Filter);
+}
+
+void SetDialogFilesChooser(TDialogFilesChooser value)
+{
+  filesChooser() = std::move(value);
+}
+
+QStringList ChooseDialogFiles(const TDialogFileRequest &request, QWidget *parent)
+{
+  if (filesChooser())
+    return filesChooser()(request);
+  return QFileDialog::getOpenFileNames(parent, request.Caption, request.Proposed, request.Filter);
 }

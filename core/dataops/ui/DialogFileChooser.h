@@ -2,6 +2,7 @@
 // The file dialogs of the interpretation forms. The program routes them through its own chooser;
 // tests answer them in place of a file dialog.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,6 +14,8 @@ struct TDialogFileRequest {
   QString Filter; // "Brevand hole (*.bvd)"
   QString Proposed;
   bool Save = false;
+  // False where the caller asks its own question before replacing a file.
+  bool ConfirmOverwrite = true;
 };
 
 using TDialogFileChooser = std::function<QString(const TDialogFileRequest &)>;
@@ -21,3 +24,9 @@ using TDialogFileChooser = std::function<QString(const TDialogFileRequest &)>;
 void SetDialogFileChooser(TDialogFileChooser chooser);
 // The file chosen; empty when cancelled.
 QString ChooseDialogFile(const TDialogFileRequest &request, QWidget *parent = nullptr);
+
+// The open dialogs that take several files at once.
+using TDialogFilesChooser = std::function<QStringList(const TDialogFileRequest &)>;
+void SetDialogFilesChooser(TDialogFilesChooser chooser);
+// The files chosen; empty when cancelled.
+QStringList ChooseDialogFiles(const TDialogFileRequest &request, QWidget *parent = nullptr);
