@@ -449,6 +449,7 @@ void THoleLogLayout::Draw(QPainter *aCanvas, int aPageNumber, bool &aNeedMorePag
     if (m_displayDevice)
       m_table->DisplayDevice = m_displayDevice;
     m_table->Headers.Clear();
+    m_table->HeadersAsData = true;
     m_table->Headers.Add(GlobalTableHeader);
     if (m_hole) {
       m_table->Headers.Add(&m_hole->Header);
