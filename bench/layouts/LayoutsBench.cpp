@@ -3,13 +3,13 @@
 // the same kind of device in the same run. A 30 m hole of 200 layers with a graph column of 2,000
 // readings, A4 at 300 dpi.
 #include "BuiltInLayouts.h"
+#include "GlobalObjects.h"
 #include "HeaderTables.h"
 #include "HoleFixture.h"
 #include "HoleLogLayout.h"
 #include "OffscreenApplication.h"
 #include "PageOutput.h"
 #include "PaperList.h"
-#include "GlobalObjects.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -111,4 +111,3 @@ void BM_HoleLogToPdf(benchmark::State &state)
 BENCHMARK(BM_HoleLogToPdf)->DenseRange(0, 7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-

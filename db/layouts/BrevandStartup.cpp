@@ -1,8 +1,8 @@
 #include "BrevandStartup.h"
 
 #include "BuiltInLayouts.h"
-#include "ConfigFolder.h"
 #include "CPTToBrevand.h"
+#include "ConfigFolder.h"
 #include "DamagedFile.h"
 #include "Dictionaries.h"
 #include "GlobalObjects.h"
@@ -135,7 +135,8 @@ QStringList TBrevandProgram::SaveDatabaseProgramFiles()
     if (m_holeLogTables->SaveToXML(BrevandTablesFile(), &error))
       m_read.Tables = tables;
     else
-      failures << QStringLiteral("The tables could not be saved to \"%1\": %2").arg(BrevandTablesFile(), error);
+      failures
+          << QStringLiteral("The tables could not be saved to \"%1\": %2").arg(BrevandTablesFile(), error);
   }
   return failures;
 }

@@ -18,21 +18,36 @@ struct ColumnDef {
   bool Auto;
   bool Vertical;
   const char *Unit = "";
-  int Parameter = -1;                       // layer parameter of text source 5
-  std::vector<int> Parameters = {};         // the set of text source 7
-  bool Shortcut = false;                    // display style cdShortcut
-  bool Symbol = false;                      // soil names as symbols
-  int SoilProperty = -1;                    // text source 12
-  bool Elevation = false;                   // layer depths as levels
+  int Parameter = -1;               // layer parameter of text source 5
+  std::vector<int> Parameters = {}; // the set of text source 7
+  bool Shortcut = false;            // display style cdShortcut
+  bool Symbol = false;              // soil names as symbols
+  int SoilProperty = -1;            // text source 12
+  bool Elevation = false;           // layer depths as levels
   int VAlign = 6, HAlign = 6;
   TTextDirection Direction = tdHorizontal;
 };
 
-ColumnDef axis(const char *title, double w, bool v = true) { return {gsDepthAxis, 0, title, w, false, v}; }
-ColumnDef water(const char *title, double w) { return {gsWaterLevels, 0, title, w, false, true, "m"}; }
-ColumnDef leaks(const char *title, double w) { return {gsWaterLeaks, 0, title, w, false, true}; }
-ColumnDef samples(const char *title, double w) { return {gsSoilSamples, 0, title, w, false, true}; }
-ColumnDef profile(const char *title, double w, bool v = false) { return {gsSoilProfile, 0, title, w, false, v}; }
+ColumnDef axis(const char *title, double w, bool v = true)
+{
+  return {gsDepthAxis, 0, title, w, false, v};
+}
+ColumnDef water(const char *title, double w)
+{
+  return {gsWaterLevels, 0, title, w, false, true, "m"};
+}
+ColumnDef leaks(const char *title, double w)
+{
+  return {gsWaterLeaks, 0, title, w, false, true};
+}
+ColumnDef samples(const char *title, double w)
+{
+  return {gsSoilSamples, 0, title, w, false, true};
+}
+ColumnDef profile(const char *title, double w, bool v = false)
+{
+  return {gsSoilProfile, 0, title, w, false, v};
+}
 ColumnDef soilProperty(const char *title, double w, TSoilProperty p)
 {
   ColumnDef d{gsText, 12, title, w, false, true};
@@ -49,7 +64,10 @@ ColumnDef soilName(const char *title, double w, bool automatic, bool symbol = fa
   d.Symbol = symbol;
   return d;
 }
-ColumnDef comment(const char *title, double w, bool automatic = true) { return {gsText, 1, title, w, automatic, false}; }
+ColumnDef comment(const char *title, double w, bool automatic = true)
+{
+  return {gsText, 1, title, w, automatic, false};
+}
 ColumnDef parameter(const char *title, double w, int id, bool shortcut = false)
 {
   ColumnDef d{gsText, 5, title, w, false, true};
@@ -57,8 +75,8 @@ ColumnDef parameter(const char *title, double w, int id, bool shortcut = false)
   d.Shortcut = shortcut;
   return d;
 }
-ColumnDef parameterSet(const char *title, double w, std::vector<int> ids, bool shortcut, bool automatic = false,
-                       bool v = true)
+ColumnDef parameterSet(const char *title, double w, std::vector<int> ids, bool shortcut,
+                       bool automatic = false, bool v = true)
 {
   ColumnDef d{gsText, 7, title, w, automatic, v};
   d.Parameters = std::move(ids);
@@ -143,9 +161,9 @@ void AddStandardLayout(THoleLogList &aList)
   ColumnDef symbol = parameter("Symbol", 5, 31);
   symbol.Direction = tdVertical;
   addLayout(aList, 1, "Standard layout",
-            {axis("", 10, false), water("Water levels", 12.5), samples("Samples", 5), profile("Profile", 12.5, true),
-             elevation, symbol, parameterSet("Soil description", 50, {1, 2}, true, true, false),
-             comment("Soil comment", 50)});
+            {axis("", 10, false), water("Water levels", 12.5), samples("Samples", 5),
+             profile("Profile", 12.5, true), elevation, symbol,
+             parameterSet("Soil description", 50, {1, 2}, true, true, false), comment("Soil comment", 50)});
 }
 
 void AddLayout1(THoleLogList &aList)
@@ -155,37 +173,41 @@ void AddLayout1(THoleLogList &aList)
              soilProperty("Stratygrafia", 7, spStratygraphy), profile("Profil", 15), depth("Głębokość", 10),
              soilName("Opis litologiczny", 70, true), soilName("Symbol gruntu", 15, false, true),
              parameter("Wilgotność", 7, 18, true), parameter("Kąt tarcia wewnętrznego", 7, 10),
-             parameter("Spoistość", 7, 11), parameter("Gęstość objętościowa", 7, 16), comment("Komentarz", 30)});
+             parameter("Spoistość", 7, 11), parameter("Gęstość objętościowa", 7, 16),
+             comment("Komentarz", 30)});
 }
 
 void AddLayout2(THoleLogList &aList)
 {
   addLayout(aList, 3, "Layout 2",
-            {water("Zwierciadło wody", 13), soilProperty("Stratygrafia", 8, spStratygraphy), axis("Odniesienie", 9),
-             profile("Profil", 15), soilName("Opis litologiczny", 60, true), soilName("Symbol gruntu", 15, false, true),
-             comment("Komentarz", 40), parameter("Wilgotność", 10, 18, true),
-             parameter("Wilgotność (wartość)", 10, 19, true), parameter("Stopień zagęszczenia", 10, 5, true),
-             parameter("Spoistość", 10, 11), parameter("Zawartość żwiru", 10, 12),
-             parameter("Zawartość piasku", 10, 13), parameter("Gęstość właściwa", 9, 17)});
+            {water("Zwierciadło wody", 13), soilProperty("Stratygrafia", 8, spStratygraphy),
+             axis("Odniesienie", 9), profile("Profil", 15), soilName("Opis litologiczny", 60, true),
+             soilName("Symbol gruntu", 15, false, true), comment("Komentarz", 40),
+             parameter("Wilgotność", 10, 18, true), parameter("Wilgotność (wartość)", 10, 19, true),
+             parameter("Stopień zagęszczenia", 10, 5, true), parameter("Spoistość", 10, 11),
+             parameter("Zawartość żwiru", 10, 12), parameter("Zawartość piasku", 10, 13),
+             parameter("Gęstość właściwa", 9, 17)});
 }
 
 void AddLayout3(THoleLogList &aList)
 {
   addLayout(aList, 4, "Layout 3",
-            {water("Zwierciadło wody", 12), soilProperty("Stratygrafia", 10, spStratygraphy), axis("Odniesienie", 8),
-             profile("Profil", 12), depth("Głębokość", 12), soilName("Opis litologiczny", 100, true),
-             soilName("Symbol gruntu", 15, false, true), parameter("Wilgotność", 15, 18, true),
-             parameterSet("Stan gruntu", 15, {5, 7}, false), parameter("Uzysk rdzenia", 15, 33, true)});
+            {water("Zwierciadło wody", 12), soilProperty("Stratygrafia", 10, spStratygraphy),
+             axis("Odniesienie", 8), profile("Profil", 12), depth("Głębokość", 12),
+             soilName("Opis litologiczny", 100, true), soilName("Symbol gruntu", 15, false, true),
+             parameter("Wilgotność", 15, 18, true), parameterSet("Stan gruntu", 15, {5, 7}, false),
+             parameter("Uzysk rdzenia", 15, 33, true)});
 }
 
 void AddLayout4(THoleLogList &aList)
 {
   addLayout(aList, 5, "Layout 4",
             {axis("Odniesienie", 15), soilProperty("Stratygrafia", 10, spStratygraphy), profile("Profil", 10),
-             soilName("Opis litologiczny", 70, true), water("Zwierciadło wody", 20), parameter("Porowatość", 11, 34),
-             parameter("Domieszki", 10, 39, true), parameter("Kurczliwość", 10, 36),
-             leaks("Wycieki i sączenia", 10), parameter("Wskaźnik kompresji", 10, 38),
-             parameter("Wilgotność", 10, 18, true), comment("Komentarz", 30)});
+             soilName("Opis litologiczny", 70, true), water("Zwierciadło wody", 20),
+             parameter("Porowatość", 11, 34), parameter("Domieszki", 10, 39, true),
+             parameter("Kurczliwość", 10, 36), leaks("Wycieki i sączenia", 10),
+             parameter("Wskaźnik kompresji", 10, 38), parameter("Wilgotność", 10, 18, true),
+             comment("Komentarz", 30)});
 }
 
 void AddLayout5(THoleLogList &aList)
@@ -196,11 +218,12 @@ void AddLayout5(THoleLogList &aList)
 void AddLayout6(THoleLogList &aList)
 {
   addLayout(aList, 7, "Layout 6",
-            {axis("Odniesienie", 15), profile("Profil", 15), depth("Głębokość", 10), water("Zwierciadło wody", 15),
-             comment("Opis makroskopowy", 100), parameter("Wilgotność", 10, 18, true),
-             parameterSet("Stan gruntu", 10, {5, 7}, true), parameter("Spoistość", 10, 11),
-             soilProperty("Geneza", 10, spGenesis), leaks("Wycieki i sączenia", 10), parameter("Kolor", 10, 21),
-             parameter("Uzysk rdzenia", 10, 33), samples("Próbki", 10)});
+            {axis("Odniesienie", 15), profile("Profil", 15), depth("Głębokość", 10),
+             water("Zwierciadło wody", 15), comment("Opis makroskopowy", 100),
+             parameter("Wilgotność", 10, 18, true), parameterSet("Stan gruntu", 10, {5, 7}, true),
+             parameter("Spoistość", 10, 11), soilProperty("Geneza", 10, spGenesis),
+             leaks("Wycieki i sączenia", 10), parameter("Kolor", 10, 21), parameter("Uzysk rdzenia", 10, 33),
+             samples("Próbki", 10)});
 }
 
 void AddLayout7(THoleLogList &aList)
@@ -259,8 +282,8 @@ TTable *makeTable(TTableList &list, int id, const char *name, std::initializer_l
     top += height;
   }
   for (const CellDef &c : cells) {
-    TTableField *field =
-        table->AddField(c.Header, c.Col, c.ColSpan, c.Row, c.RowSpan, c.Field1, c.Field2 ? c.Field2 : noSecond);
+    TTableField *field = table->AddField(c.Header, c.Col, c.ColSpan, c.Row, c.RowSpan, c.Field1,
+                                         c.Field2 ? c.Field2 : noSecond);
     field->ShowTableDescription = !c.NoTitle;
   }
   return list.Add(std::move(table));
@@ -289,7 +312,8 @@ void AddBuiltInTables(TTableList &aHoleLogTables, TTableList &aSieveAnalysisTabl
              {4, 3, 1, 1, 2, 137},
              {5, 1, 1, 1, -1, -4},
              {5, 2, 1, 2, 3, 14}});
-  makeTable(aHoleLogTables, 3, "Table 3", {{30, true}, {40, true}, {15, true}, {15, true}}, {10, 10, 8, 8, 8, 8},
+  makeTable(aHoleLogTables, 3, "Table 3", {{30, true}, {40, true}, {15, true}, {15, true}},
+            {10, 10, 8, 8, 8, 8},
             {{0, 0, 1, 2, -1, -1, 0, true},
              {1, 0, 1, 1, -1, -6, 0, true},
              {1, 1, 1, 1, 2, 100},

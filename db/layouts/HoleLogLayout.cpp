@@ -172,7 +172,8 @@ bool TGraphicsWindows::LoadFromXML(const xml::Element *e, int aVersion)
   std::vector<int> order;
   bool result = false;
   for (const xml::Element *child : e->allChildren()) {
-    if (child->name().compare(QStringLiteral("Column"), Qt::CaseInsensitive) != 0 || !child->hasAttribute(u"ID"))
+    if (child->name().compare(QStringLiteral("Column"), Qt::CaseInsensitive) != 0 ||
+        !child->hasAttribute(u"ID"))
       continue;
     const int id = numtext::readInt(child->findAttribute(u"ID")->valueView());
     TGraphicsWindow *column = GetWindowByID(id);
@@ -383,7 +384,8 @@ void THoleLogLayout::Paginate()
     return;
   }
   TGraphicsWindows &w = *m_windows;
-  const double lastLayer = m_hole->Layers.Count() > 0 ? m_hole->Layers.Layer(m_hole->Layers.Count() - 1)->DepthTo() : 0.0;
+  const double lastLayer =
+      m_hole->Layers.Count() > 0 ? m_hole->Layers.Layer(m_hole->Layers.Count() - 1)->DepthTo() : 0.0;
   double greatest = std::isnan(lastLayer) ? 0.0 : lastLayer;
   const double user = m_hole->UserLayers.GetMaxDepth();
   if (!std::isnan(user))
@@ -410,8 +412,9 @@ void THoleLogLayout::Paginate()
   double d = 0.0;
   while (d < greatest) {
     TRectD rect = (w.m_pages.empty() || m_drawTableOnEachPage) ? firstRect : otherRect;
-    const double room = (rect.Bottom - rect.Top) - w.DescriptionHeight - w.FInsideOffset.Top - w.FInsideOffset.Bottom -
-                        w.UnitHeight - w.FGraphAxisTitlesOffset.X - w.FGraphAxisTitlesOffset.Y;
+    const double room = (rect.Bottom - rect.Top) - w.DescriptionHeight - w.FInsideOffset.Top -
+                        w.FInsideOffset.Bottom - w.UnitHeight - w.FGraphAxisTitlesOffset.X -
+                        w.FGraphAxisTitlesOffset.Y;
     if (!(room > 0) || !(m_depthScale > 0)) {
       m_paginationEnd = TPaginationEnd::NoRoom;
       break;
@@ -429,8 +432,8 @@ void THoleLogLayout::Paginate()
       break;
     }
     if (greatest < end)
-      rect.Bottom = rect.Top + w.DescriptionHeight + w.UnitHeight + w.FInsideOffset.Top + w.FGraphAxisTitlesOffset.X +
-                    (greatest - d) * 1000.0 / m_depthScale;
+      rect.Bottom = rect.Top + w.DescriptionHeight + w.UnitHeight + w.FInsideOffset.Top +
+                    w.FGraphAxisTitlesOffset.X + (greatest - d) * 1000.0 / m_depthScale;
     page.Rect = rect;
     if (w.m_pages.size() == w.m_pages.capacity())
       w.m_pages.reserve(w.m_pages.size() + 20);
@@ -565,7 +568,8 @@ void THoleLogList::LoadFromFile(const QString &aFileName)
     return;
   }
   for (const xml::Element *child : root->allChildren()) {
-    if (child->name().compare(QStringLiteral("Layout"), Qt::CaseInsensitive) != 0 || !child->hasAttribute(u"ID"))
+    if (child->name().compare(QStringLiteral("Layout"), Qt::CaseInsensitive) != 0 ||
+        !child->hasAttribute(u"ID"))
       continue;
     const int id = numtext::readInt(child->findAttribute(u"ID")->valueView());
     THoleLogLayout *layout = GetLayoutByID(id);

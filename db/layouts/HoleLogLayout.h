@@ -156,13 +156,13 @@ private:
   QString m_description;
   TRectD m_margins{10, 10, 10, 10};
   std::unique_ptr<TGraphicsWindows> m_windows;
-  TPrinterPaper *m_pageSize = nullptr;        // not owned
-  TPreviewDevice *m_displayDevice = nullptr;  // not owned
+  TPrinterPaper *m_pageSize = nullptr;       // not owned
+  TPreviewDevice *m_displayDevice = nullptr; // not owned
   int m_pageOrientation = 0;
-  TTable *m_table = nullptr;                  // not owned
+  TTable *m_table = nullptr; // not owned
   int m_tableAligment = 0;
   int m_pageCount = 0;
-  THole *m_hole = nullptr;                    // not owned
+  THole *m_hole = nullptr; // not owned
   bool m_drawTableOnEachPage = false;
   int m_depthScale = 100;
   std::unique_ptr<brevand::TLayoutConfig> m_layoutConfig;

@@ -428,7 +428,8 @@ void TGraphicsWindow::Draw(QPainter *aCanvas, int aPageNumber)
   if (HasUnit) {
     canvas.setFont(PixelFont(config.ColumnsUnitFont, dpiY));
     canvas.setPen(ColorToQColor(config.ColumnsUnitFont.Color));
-    DrawTextInRect(canvas, QStringLiteral("[%1]").arg(m_displayUnit), pixelRect(*this, unit), nullptr, 6, 6, false);
+    DrawTextInRect(canvas, QStringLiteral("[%1]").arg(m_displayUnit), pixelRect(*this, unit), nullptr, 6, 6,
+                   false);
     canvas.setPen(frame);
     canvas.drawRect(pixelRect(*this, unit));
   }

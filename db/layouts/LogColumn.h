@@ -151,9 +151,9 @@ private:
   QString m_displayUnit;
   std::uint8_t m_textSource = 0;
   int m_soilSystemID = 0;
-  TGraphicsWindows *m_parent = nullptr;             // not owned
-  THole *m_hole = nullptr;                          // not owned
-  const TPreviewDevice *m_displayDevice = nullptr;  // not owned
+  TGraphicsWindows *m_parent = nullptr;            // not owned
+  THole *m_hole = nullptr;                         // not owned
+  const TPreviewDevice *m_displayDevice = nullptr; // not owned
   std::unique_ptr<TDEHole> m_layerColumn;
   std::unique_ptr<TDEChart> m_depthAxisChart;
   std::unique_ptr<TDEChart> m_graphChart;

@@ -69,8 +69,8 @@ void TGraphicsWindow::Setup()
 
   switch (WindowType) {
   case gsDepthAxis:
-    m_depthAxisChart = CreateDepthAxisChart(m_displayDevice ? *m_displayDevice : TPreviewDevice(), LayoutConfig(),
-                                            DepthAxis);
+    m_depthAxisChart = CreateDepthAxisChart(m_displayDevice ? *m_displayDevice : TPreviewDevice(),
+                                            LayoutConfig(), DepthAxis);
     break;
   case gsSoilProfile:
     buildSoilProfile();
@@ -205,8 +205,8 @@ void TGraphicsWindow::buildLayerParameter()
 {
   for (int i = 0; i < m_hole->Layers.Count(); ++i) {
     const TLayer &layer = *m_hole->Layers.Layer(i);
-    const QString text = layer.LayerProperites().GetValueAsText(LayerParameter.ParameterID, m_soilSystemID,
-                                                                 LayerParameter.DispalyMode, false, false, false, false);
+    const QString text = layer.LayerProperites().GetValueAsText(
+        LayerParameter.ParameterID, m_soilSystemID, LayerParameter.DispalyMode, false, false, false, false);
     m_layerColumn->Add(layer.DepthFrom(), layer.DepthTo(), -1, text);
   }
 }
@@ -218,9 +218,10 @@ void TGraphicsWindow::buildLayerParameterSet()
     QString text;
     for (int p = 0; p < SetLayerParameters.Count(); ++p) {
       const TParameterDisplaySettings &item = *SetLayerParameters.Get(p);
-      const QString value = layer.LayerProperites().GetValueAsText(item.ParameterID, m_soilSystemID, item.DispalyMode,
-                                                                    false, false, item.DisplayPrefix, false);
-      text = text.isEmpty() ? value : QStringLiteral("%1%2 %3").arg(text, SetLayerParameters.Separator, value);
+      const QString value = layer.LayerProperites().GetValueAsText(
+          item.ParameterID, m_soilSystemID, item.DispalyMode, false, false, item.DisplayPrefix, false);
+      text =
+          text.isEmpty() ? value : QStringLiteral("%1%2 %3").arg(text, SetLayerParameters.Separator, value);
     }
     m_layerColumn->Add(layer.DepthFrom(), layer.DepthTo(), -1, text);
   }
@@ -264,8 +265,9 @@ void TGraphicsWindow::buildSampleParameterSet()
       const double value = sample->Values.ParamValue(SetSampleParameters.Get(p)->ParameterID, false);
       if (std::isnan(value))
         continue;
-      text = text.isEmpty() ? numtext::formatFloat(value)
-                            : QStringLiteral("%1%2 %3").arg(text, SetSampleParameters.Separator, fixed2(value));
+      text = text.isEmpty()
+                 ? numtext::formatFloat(value)
+                 : QStringLiteral("%1%2 %3").arg(text, SetSampleParameters.Separator, fixed2(value));
     }
     m_layerColumn->Add(depth, depth + thickness, -1, text);
   }
@@ -279,8 +281,9 @@ bool TGraphicsWindow::buildHoleDiameters()
   for (int i = 0; i < m_hole->HoleDiameters.Count(); ++i) {
     const THoleDiameter &diameter = *m_hole->HoleDiameters.Get(i);
     const double depth = diameter.Depth();
-    m_layerColumn->Add(previous, depth, -1,
-                       QStringLiteral("D=%1, %2=%3").arg(fixed2(depth), QChar(0x03D5), fixed2(diameter.Diameter)));
+    m_layerColumn->Add(
+        previous, depth, -1,
+        QStringLiteral("D=%1, %2=%3").arg(fixed2(depth), QChar(0x03D5), fixed2(diameter.Diameter)));
     previous = depth;
   }
   return true;
@@ -303,21 +306,24 @@ bool TGraphicsWindow::buildPerformedTests()
     return false;
   std::vector<DepthGroup> groups;
   for (int p = 0; p < PerformedTests.Count(); ++p) {
-    const TFieldTestParameter *parameter = test->GetParameterByParameterID(PerformedTests.Get(p)->ParameterID);
+    const TFieldTestParameter *parameter =
+        test->GetParameterByParameterID(PerformedTests.Get(p)->ParameterID);
     if (!parameter)
       continue;
     for (int v = 0; v < parameter->Count(); ++v) {
       const TFieldTestParameterValue *value = parameter->Get(v);
       if (std::isnan(value->Depth) || std::isnan(value->Value()))
         continue;
-      auto found = std::find_if(groups.begin(), groups.end(),
-                                [&](const DepthGroup &g) { return numtext::sameValue(g.Depth, value->Depth); });
+      auto found = std::find_if(groups.begin(), groups.end(), [&](const DepthGroup &g) {
+        return numtext::sameValue(g.Depth, value->Depth);
+      });
       if (found == groups.end())
         found = groups.insert(groups.end(), DepthGroup{value->Depth, {}});
       found->Values.push_back(value);
     }
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const DepthGroup &a, const DepthGroup &b) { return a.Depth < b.Depth; });
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const DepthGroup &a, const DepthGroup &b) { return a.Depth < b.Depth; });
   double previous = 0.0;
   for (const DepthGroup &group : groups) {
     QString text = PerformedTests.ShowDepth ? QStringLiteral("D=%1[m]").arg(fixed2(group.Depth)) : QString();
@@ -325,10 +331,12 @@ bool TGraphicsWindow::buildPerformedTests()
       const TPropertyDefinition *definition = value->ParameterDefinition;
       const TParameterDisplaySettings *item =
           definition ? PerformedTests.GetByProperyID(definition->PropertyID()) : nullptr;
-      const QString written = definition ? definition->FloatValueToString(value->Value(), item && item->DisplayUnit,
-                                                                           item && item->DisplayPrefix)
-                                         : numtext::formatFloat(value->Value());
-      text = text.isEmpty() ? written : QStringLiteral("%1%2 %3").arg(text, PerformedTests.Separator, written);
+      const QString written = definition
+                                  ? definition->FloatValueToString(value->Value(), item && item->DisplayUnit,
+                                                                   item && item->DisplayPrefix)
+                                  : numtext::formatFloat(value->Value());
+      text =
+          text.isEmpty() ? written : QStringLiteral("%1%2 %3").arg(text, PerformedTests.Separator, written);
     }
     m_layerColumn->Add(previous, group.Depth, -1, text);
     previous = group.Depth;
@@ -339,10 +347,12 @@ bool TGraphicsWindow::buildPerformedTests()
 void TGraphicsWindow::buildSoilProperties()
 {
   const std::vector<int> &standards = m_hole->SoilSystems();
-  if (m_hole->Layers.Count() == 0 || std::find(standards.begin(), standards.end(), m_soilSystemID) == standards.end())
+  if (m_hole->Layers.Count() == 0 ||
+      std::find(standards.begin(), standards.end(), m_soilSystemID) == standards.end())
     return;
-  const TDictionaryValues *dictionary = SoilProperty.SoilProperty == spGenesis ? m_hole->Dictionaries().aSedimentations
-                                                                                : m_hole->Dictionaries().aChrono;
+  const TDictionaryValues *dictionary = SoilProperty.SoilProperty == spGenesis
+                                            ? m_hole->Dictionaries().aSedimentations
+                                            : m_hole->Dictionaries().aChrono;
   int openValue = 0;
   double openTop = 0.0;
   QString openText;
@@ -355,7 +365,8 @@ void TGraphicsWindow::buildSoilProperties()
     if (!type)
       break; // the entries made so far stay
     const int value = SoilProperty.SoilProperty == spGenesis ? type->SedimentationID() : type->ChronoID();
-    const QString text = dictionary ? dictionary->GetDisplayName(value, SoilProperty.DisplayMethod) : QString();
+    const QString text =
+        dictionary ? dictionary->GetDisplayName(value, SoilProperty.DisplayMethod) : QString();
     if (!SoilProperty.JoinSameProperties) {
       m_layerColumn->Add(layer.DepthFrom(), layer.DepthTo(), -1, text);
       continue;
@@ -385,7 +396,8 @@ double TGraphicsWindow::depthToYmm(const TRectD &D, double aMin, double aMax, do
   return D.Top + (D.Bottom - D.Top) * (z - aMin) / (aMax - aMin);
 }
 
-void TGraphicsWindow::drawContents(QPainter &aCanvas, const TRectD &D, double aMin, double aMax, int aPageNumber)
+void TGraphicsWindow::drawContents(QPainter &aCanvas, const TRectD &D, double aMin, double aMax,
+                                   int aPageNumber)
 {
   if (!(aMax > aMin))
     return;
@@ -400,7 +412,8 @@ void TGraphicsWindow::drawContents(QPainter &aCanvas, const TRectD &D, double aM
     m_layerColumn->BitmapScalling = SoilProfile.BitmapScalling;
     m_layerColumn->OnHoleDrawLayer = nullptr;
     const TPreviewDevice device = m_displayDevice ? *m_displayDevice : TPreviewDevice();
-    m_layerColumn->Draw(aCanvas, D, aMin, aMax, device.DpiX, device.DpiY, aPageNumber, LayoutConfig().FrameLine.Width());
+    m_layerColumn->Draw(aCanvas, D, aMin, aMax, device.DpiX, device.DpiY, aPageNumber,
+                        LayoutConfig().FrameLine.Width());
     if (SoilProfile.Sample_IncludeInfo)
       drawSampleMarks(aCanvas, D, aMin, aMax);
     if (SoilProfile.Water_IncludeInfo)
@@ -462,7 +475,8 @@ void TGraphicsWindow::drawTexts(QPainter &aCanvas, const TRectD &D, double aMin,
     onAfterDrawLayer(canvas, index, rect);
   };
   const TPreviewDevice device = m_displayDevice ? *m_displayDevice : TPreviewDevice();
-  m_layerColumn->Draw(aCanvas, D, aMin, aMax, device.DpiX, device.DpiY, aPageNumber, LayoutConfig().FrameLine.Width());
+  m_layerColumn->Draw(aCanvas, D, aMin, aMax, device.DpiX, device.DpiY, aPageNumber,
+                      LayoutConfig().FrameLine.Width());
   m_layerColumn->OnHoleDrawLayer = nullptr;
   if (m_textSource == 10 || m_textSource == 11) {
     const TLineSettings &line =
@@ -568,8 +582,9 @@ void TGraphicsWindow::drawSampleMarks(QPainter &aCanvas, const TRectD &D, double
   }
 }
 
-bool TGraphicsWindow::DrawWaterMark(QPainter &aCanvas, int aSide, bool aFilled, double aDepth, const TRectD &D,
-                                    bool aWaves, int aLabelCode, bool aDrawLabel, QPointF *aFarEnd)
+bool TGraphicsWindow::DrawWaterMark(QPainter &aCanvas, int aSide, bool aFilled, double aDepth,
+                                    const TRectD &D, bool aWaves, int aLabelCode, bool aDrawLabel,
+                                    QPointF *aFarEnd)
 {
   if (std::isnan(aDepth))
     return false;

@@ -72,7 +72,8 @@ TParameterDisplaySettings *TPerformedTestsSettings::GetByProperyID(int aProperty
 
 TDictionaryValue *TPerformedTestsSettings::FieldTestType() const
 {
-  return HoleLogReferences.FieldTestTypes ? HoleLogReferences.FieldTestTypes->GetByID(FieldTestID, false) : nullptr;
+  return HoleLogReferences.FieldTestTypes ? HoleLogReferences.FieldTestTypes->GetByID(FieldTestID, false)
+                                          : nullptr;
 }
 
 void TSoilPropertySettings::Assign(const TSoilPropertySettings *aSource)

@@ -73,8 +73,8 @@ Qt::Alignment verticalFlag(int code)
 
 } // namespace
 
-void DrawTextInRect(QPainter &aPainter, const QString &aText, const QRect &aRect, QRect *aResult, int aHorizontal,
-                    int aVertical, bool aVertical90)
+void DrawTextInRect(QPainter &aPainter, const QString &aText, const QRect &aRect, QRect *aResult,
+                    int aHorizontal, int aVertical, bool aVertical90)
 {
   QRect used = aRect;
   aPainter.save();
@@ -84,8 +84,8 @@ void DrawTextInRect(QPainter &aPainter, const QString &aText, const QRect &aRect
         aPainter.boundingRect(aRect, int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), aText);
     if (measured.bottom() > used.bottom())
       used.setBottom(measured.bottom());
-    aPainter.drawText(QRectF(used), int(horizontalFlag(aHorizontal) | verticalFlag(aVertical) | Qt::TextWordWrap),
-                      aText);
+    aPainter.drawText(QRectF(used),
+                      int(horizontalFlag(aHorizontal) | verticalFlag(aVertical) | Qt::TextWordWrap), aText);
   } else {
     // Turned by -90 degrees: along the text (the rotated x) runs up the page, across it (the
     // rotated y) runs to the right; so the vertical code aligns along the text and the horizontal
@@ -97,7 +97,9 @@ void DrawTextInRect(QPainter &aPainter, const QString &aText, const QRect &aRect
     const double h = aRect.width();
     const QRectF turned(-w / 2.0, -h / 2.0, w, h);
     Qt::Alignment along = aVertical == 0 ? Qt::AlignRight : aVertical == 8 ? Qt::AlignLeft : Qt::AlignHCenter;
-    Qt::Alignment across = aHorizontal == 2 ? Qt::AlignBottom : aHorizontal == 6 ? Qt::AlignVCenter : Qt::AlignTop;
+    Qt::Alignment across = aHorizontal == 2   ? Qt::AlignBottom
+                           : aHorizontal == 6 ? Qt::AlignVCenter
+                                              : Qt::AlignTop;
     aPainter.drawText(turned, int(along | across | Qt::TextWordWrap), aText);
   }
   aPainter.restore();
@@ -105,14 +107,16 @@ void DrawTextInRect(QPainter &aPainter, const QString &aText, const QRect &aRect
     *aResult = used;
 }
 
-void ApplyLineSettingsToPen(QPen &aPen, const TLineSettings &aLine, bool aHorizontalAxis, const TPreviewDevice &aDevice)
+void ApplyLineSettingsToPen(QPen &aPen, const TLineSettings &aLine, bool aHorizontalAxis,
+                            const TPreviewDevice &aDevice)
 {
   aPen.setColor(ColorToQColor(aLine.Color()));
   aPen.setStyle(aLine.Visible() ? QtPenStyle(aLine.Style()) : Qt::NoPen);
   aPen.setWidth(aHorizontalAxis ? aDevice.MMToXPx(aLine.Width()) : aDevice.MMToYPx(aLine.Width()));
 }
 
-void ApplyAxisLineSettings(TChartAxis &aAxis, const TPreviewDevice &aDevice, const brevand::TLayoutConfig &aConfig)
+void ApplyAxisLineSettings(TChartAxis &aAxis, const TPreviewDevice &aDevice,
+                           const brevand::TLayoutConfig &aConfig)
 {
   const bool horizontal = aAxis.Horizontal();
   // Tick lengths run across the axis.
@@ -140,7 +144,8 @@ TChartAxis *DepthAxisOf(TDEChart &aChart, const TBrevandLogAxisSettings &aSettin
   return nullptr;
 }
 
-std::unique_ptr<TDEChart> CreateDepthAxisChart(const TPreviewDevice &aDevice, const brevand::TLayoutConfig &aConfig,
+std::unique_ptr<TDEChart> CreateDepthAxisChart(const TPreviewDevice &aDevice,
+                                               const brevand::TLayoutConfig &aConfig,
                                                const TBrevandLogAxisSettings &aSettings)
 {
   auto chart = std::make_unique<TDEChart>();

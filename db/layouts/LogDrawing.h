@@ -28,10 +28,10 @@ class TBrevandLogAxisSettings
 public:
   void Assign(const TBrevandLogAxisSettings *aSource);
 
-  bool Elevation = false;     // levels (Z minus depth) instead of depths
-  int AxisTextAlignment = 0;  // 0 axis and labels on the left, 2 on the right
-  bool AutoIncrement = true;  // label step chosen by the chart
-  double Increment = 0.0;     // label step in metres when not automatic
+  bool Elevation = false;    // levels (Z minus depth) instead of depths
+  int AxisTextAlignment = 0; // 0 axis and labels on the left, 2 on the right
+  bool AutoIncrement = true; // label step chosen by the chart
+  double Increment = 0.0;    // label step in metres when not automatic
   QString DisplayFormat = QStringLiteral("# ##0.0");
 };
 
@@ -57,11 +57,13 @@ void ApplyLineSettingsToPen(QPen &aPen, const TLineSettings &aLine, bool aHorizo
                             const TPreviewDevice &aDevice);
 // Tick lengths and pens of one axis from the drawing settings. A tick length of 0 stays 0, so an
 // axis drawn without ticks keeps them off.
-void ApplyAxisLineSettings(TChartAxis &aAxis, const TPreviewDevice &aDevice, const brevand::TLayoutConfig &aConfig);
+void ApplyAxisLineSettings(TChartAxis &aAxis, const TPreviewDevice &aDevice,
+                           const brevand::TLayoutConfig &aConfig);
 
 // A new chart that draws a log column's depth axis: only the depth axis is visible, on the left for
 // alignment 0 and on the right for 2; depths grow downwards unless the axis shows levels.
-std::unique_ptr<TDEChart> CreateDepthAxisChart(const TPreviewDevice &aDevice, const brevand::TLayoutConfig &aConfig,
+std::unique_ptr<TDEChart> CreateDepthAxisChart(const TPreviewDevice &aDevice,
+                                               const brevand::TLayoutConfig &aConfig,
                                                const TBrevandLogAxisSettings &aSettings);
 // The axis that carries the depths of a chart made above; null for an alignment other than 0 or 2.
 TChartAxis *DepthAxisOf(TDEChart &aChart, const TBrevandLogAxisSettings &aSettings);

@@ -31,7 +31,8 @@ struct GraphPoint {
 // Points in ascending order of depth; a point goes after those of equal depth already there.
 void addSorted(TChartSeries &series, std::vector<GraphPoint> points)
 {
-  std::stable_sort(points.begin(), points.end(), [](const GraphPoint &a, const GraphPoint &b) { return a.Depth < b.Depth; });
+  std::stable_sort(points.begin(), points.end(),
+                   [](const GraphPoint &a, const GraphPoint &b) { return a.Depth < b.Depth; });
   for (const GraphPoint &p : points)
     series.AddPoint(p.Value, p.Depth, p.Null);
 }
@@ -68,7 +69,8 @@ void styleSeries(TChartSeries &series, const TPropertyDefinition &definition, co
   series.LineVisible = line.Visible();
   series.PointColor = ColorToQColor(definition.SymbolColor());
   series.PointSize = column.MMToXPx(definition.SymbolSize());
-  series.PointStyle = definition.DisplaySymbol() == 6 ? TChartPointStyle::None : pointStyle(definition.DisplaySymbol());
+  series.PointStyle =
+      definition.DisplaySymbol() == 6 ? TChartPointStyle::None : pointStyle(definition.DisplaySymbol());
 }
 
 QString legendTitle(const TPropertyDefinition &definition)
@@ -107,8 +109,8 @@ void TGraphicsWindow::fillAxis(TAxisGraphSettings &aAxis, TChartAxis &aChartAxis
     return;
   }
   const TPropertyDefinition *definition = aAxis.ParameterDefinition();
-  if (!definition || !(source == gsSampleParameter || source == gsExternalParameter || source == gsFieldTestParameter ||
-                       source == gsCPTParameter))
+  if (!definition || !(source == gsSampleParameter || source == gsExternalParameter ||
+                       source == gsFieldTestParameter || source == gsCPTParameter))
     return;
   definition->SetupAxis(&aChartAxis, &aAxis.AxisTitleSettings);
   TChartSeries *series = chart.AddSeries(&aChartAxis, &chart.LeftAxis);
@@ -118,9 +120,11 @@ void TGraphicsWindow::fillAxis(TAxisGraphSettings &aAxis, TChartAxis &aChartAxis
   switch (source) {
   case gsFieldTestParameter: {
     const TDictionaryValue *type =
-        HoleLogReferences.FieldTestTypes ? HoleLogReferences.FieldTestTypes->GetByID(aAxis.FieldTestTypeID, false) : nullptr;
-    aChartAxis.Title = QStringLiteral("%1, %2").arg(type ? type->Name() : QStringLiteral("Test type not selected"),
-                                                    aChartAxis.Title);
+        HoleLogReferences.FieldTestTypes
+            ? HoleLogReferences.FieldTestTypes->GetByID(aAxis.FieldTestTypeID, false)
+            : nullptr;
+    aChartAxis.Title = QStringLiteral("%1, %2").arg(
+        type ? type->Name() : QStringLiteral("Test type not selected"), aChartAxis.Title);
     const TPerformedTest *test = m_hole->PerformedTests.GetTestByTestTypeID(aAxis.FieldTestTypeID);
     const TFieldTestParameter *parameter = test ? test->GetParameterByParamDef(definition) : nullptr;
     if (!parameter && test)
@@ -207,7 +211,8 @@ void TGraphicsWindow::fillDPT(TAxisGraphSettings &aAxis, TChartAxis &aChartAxis)
   switch (definition->PropertyID()) {
   case 1: {
     const double range = test->MeasurementRange();
-    legend = QStringLiteral("%1%2").arg(definition->Shortcut()).arg(std::isnan(range) ? 0 : std::lround(range));
+    legend =
+        QStringLiteral("%1%2").arg(definition->Shortcut()).arg(std::isnan(range) ? 0 : std::lround(range));
     aChartAxis.Title = QStringLiteral("%1 %2").arg(definition->Name(), legend);
     double x = 0.0;
     for (int i = 0; i < test->DPTResults.Count(); ++i) {
@@ -252,11 +257,13 @@ void TGraphicsWindow::drawGraph(QPainter &aCanvas, const TRectD &D, double aMin,
   aCanvas.setPen(Qt::black);
   const QRect column(QPoint(MMToXPx(D.Left), 0), QPoint(MMToXPx(D.Right), 0));
   if (m_graphChart->TopAxis.Visible && !m_graphChart->TopAxis.Title.isEmpty()) {
-    const QRect room(QPoint(column.left(), MMToYPx(D.Top - 5.0)), QPoint(column.right(), MMToYPx(D.Top - 2.6)));
+    const QRect room(QPoint(column.left(), MMToYPx(D.Top - 5.0)),
+                     QPoint(column.right(), MMToYPx(D.Top - 2.6)));
     DrawTextInRect(aCanvas, m_graphChart->TopAxis.Title, room, nullptr, 6, 0, false);
   }
   if (m_graphChart->BottomAxis.Visible && !m_graphChart->BottomAxis.Title.isEmpty()) {
-    const QRect room(QPoint(column.left(), MMToYPx(D.Bottom + 2.6)), QPoint(column.right(), MMToYPx(D.Bottom + 5.0)));
+    const QRect room(QPoint(column.left(), MMToYPx(D.Bottom + 2.6)),
+                     QPoint(column.right(), MMToYPx(D.Bottom + 5.0)));
     DrawTextInRect(aCanvas, m_graphChart->BottomAxis.Title, room, nullptr, 6, 8, false);
   }
   if (GraphSourceSettings.ShowLegend)
@@ -302,7 +309,8 @@ void TGraphicsWindow::drawLegend(QPainter &aCanvas, const TRectD &D)
   for (const TGraphLegendItem &item : m_legend) {
     if (item.Series) {
       aCanvas.setPen(item.Series->Pen);
-      aCanvas.drawLine(box.left() + MMToXPx(0.5), lineY + lineHeight / 2, box.left() + symbol, lineY + lineHeight / 2);
+      aCanvas.drawLine(box.left() + MMToXPx(0.5), lineY + lineHeight / 2, box.left() + symbol,
+                       lineY + lineHeight / 2);
     }
     aCanvas.setPen(Qt::black);
     aCanvas.drawText(QRect(box.left() + symbol + MMToXPx(1.0), lineY, textWidth + 2, lineHeight),

@@ -34,7 +34,8 @@ void collectRanges(const TSieveAnalysisRanges &ranges, std::vector<const TSieveA
 
 QRect toPixels(const TPreviewDevice &d, const TRectD &r)
 {
-  return QRect(QPoint(d.MMToXPx(r.Left), d.MMToYPx(r.Top)), QPoint(d.MMToXPx(r.Right) - 1, d.MMToYPx(r.Bottom) - 1));
+  return QRect(QPoint(d.MMToXPx(r.Left), d.MMToYPx(r.Top)),
+               QPoint(d.MMToXPx(r.Right) - 1, d.MMToYPx(r.Bottom) - 1));
 }
 
 } // namespace
@@ -186,8 +187,9 @@ void TSieveAnalysisLayout::updateRects()
   // The histogram is the fourth column of the result block.
   const double left = FResultRect.Left + 40.0;
   const double right = left + std::max(0.0, (FResultRect.Right - FResultRect.Left) - 65.0);
-  FHistogramRect = TRectD(left + HistogramInternalOffset.Left, FResultRect.Top + HistogramInternalOffset.Top,
-                          right - HistogramInternalOffset.Right, FResultRect.Bottom - HistogramInternalOffset.Bottom);
+  FHistogramRect =
+      TRectD(left + HistogramInternalOffset.Left, FResultRect.Top + HistogramInternalOffset.Top,
+             right - HistogramInternalOffset.Right, FResultRect.Bottom - HistogramInternalOffset.Bottom);
 }
 
 void TSieveAnalysisLayout::Rebuild()
@@ -221,8 +223,9 @@ void TSieveAnalysisLayout::Rebuild()
 
   TChartSeries *series = chart.AddSeries(&chart.BottomAxis, &chart.LeftAxis);
   if (grain) {
-    series->Pen = QPen(ColorToQColor(grain->LineSettings().Color()),
-                       std::max(1, FDisplayDevice ? FDisplayDevice->MMToXPx(grain->LineSettings().Width()) : 1));
+    series->Pen =
+        QPen(ColorToQColor(grain->LineSettings().Color()),
+             std::max(1, FDisplayDevice ? FDisplayDevice->MMToXPx(grain->LineSettings().Width()) : 1));
     series->PointStyle = TChartPointStyle::Circle;
     series->PointSize = FDisplayDevice ? FDisplayDevice->MMToXPx(0.6) : 3;
     series->PointColor = series->Pen.color();
@@ -299,7 +302,8 @@ std::vector<std::vector<QString>> TSieveAnalysisLayout::ResultCells() const
   if (FStandard && FStandard->Count() >= 2) {
     const TSieveAnalysisRange *clay = FStandard->Clay();
     const TSieveAnalysisRange *silt = FStandard->Silt();
-    rows[0][0] = QStringLiteral("%1-%2").arg(numtext::formatFloat(clay->GrainSizeMin), numtext::formatFloat(silt->GrainSizeMax));
+    rows[0][0] = QStringLiteral("%1-%2").arg(numtext::formatFloat(clay->GrainSizeMin),
+                                             numtext::formatFloat(silt->GrainSizeMax));
     rows[0][1] = QStringLiteral("%1,%2").arg(clay->Shortcut, silt->Shortcut);
     const double a = clay->PercentValue();
     const double b = silt->PercentValue();
@@ -315,7 +319,9 @@ std::vector<std::vector<QString>> TSieveAnalysisLayout::ResultCells() const
     const TSieveResultValues &results = FSieveAnalysis->Results();
     for (int i = 0; i < results.Count() && i < int(rows.size()); ++i) {
       const TSieveResultValue *value = results.Get(i);
-      rows[std::size_t(i)][4] = value->Definition ? value->Definition->GetPropertyDisplayName(cdShortcut, true, udShort) : QString();
+      rows[std::size_t(i)][4] = value->Definition
+                                    ? value->Definition->GetPropertyDisplayName(cdShortcut, true, udShort)
+                                    : QString();
       rows[std::size_t(i)][5] = value->TextValue();
     }
   }
@@ -396,13 +402,16 @@ void TSieveAnalysisLayout::drawHistogram(QPainter &aCanvas)
         p.setPen(Qt::black);
         const double x1 = chart.BottomAxis.CalcPos(s + k);
         const double x2 = chart.BottomAxis.CalcPos(s + k + 1);
-        p.drawText(QRectF(x1, plot.bottom() + 2, x2 - x1, height), int(Qt::AlignHCenter | Qt::AlignTop), sub.Shortcut);
+        p.drawText(QRectF(x1, plot.bottom() + 2, x2 - x1, height), int(Qt::AlignHCenter | Qt::AlignTop),
+                   sub.Shortcut);
       }
       const double x1 = chart.BottomAxis.CalcPos(s);
       const double x2 = chart.BottomAxis.CalcPos(s + width);
-      const double top = std::isnan(range.PercentValue()) ? plot.bottom() : chart.LeftAxis.CalcPos(range.PercentValue());
+      const double top =
+          std::isnan(range.PercentValue()) ? plot.bottom() : chart.LeftAxis.CalcPos(range.PercentValue());
       p.setPen(ColorToQColor(StandardDescriptionFont.Color));
-      p.drawText(QRectF(x1, top - height - 1, x2 - x1, height), int(Qt::AlignHCenter | Qt::AlignBottom), range.Shortcut);
+      p.drawText(QRectF(x1, top - height - 1, x2 - x1, height), int(Qt::AlignHCenter | Qt::AlignBottom),
+                 range.Shortcut);
       s += width;
     }
     p.restore();

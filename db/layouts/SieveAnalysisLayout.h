@@ -93,12 +93,12 @@ private:
   QString FName;
   TPrinterPaper *FPageSize = nullptr; // not owned
   TRectD FMargins{10, 10, 10, 10};
-  TTable *FTable = nullptr;           // not owned
+  TTable *FTable = nullptr; // not owned
   TRectD FInternalChartOffset{10, 0, 0, 20};
   TRectD FPrintRect, FTableHeaderRect, FGraphRect, FResultRect, FHistogramRect;
   std::unique_ptr<TDEChart> FDEChart;
-  TPreviewDevice *FDisplayDevice = nullptr;      // not owned
-  TSieveAnalysis *FSieveAnalysis = nullptr;      // not owned
+  TPreviewDevice *FDisplayDevice = nullptr;          // not owned
+  TSieveAnalysis *FSieveAnalysis = nullptr;          // not owned
   const TSieveAnalysisStandard *FStandard = nullptr; // not owned
   bool FUpdate = false;
 };

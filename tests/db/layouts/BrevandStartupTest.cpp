@@ -70,8 +70,9 @@ TEST_F(BrevandStartupTest, WithoutFilesTheBuiltInsAreUsedAndTheExitWritesThem)
 
 TEST_F(BrevandStartupTest, ALayoutsPaperIsTakenFromTheSharedPaperList)
 {
-  write(BrevandLayoutsFile(), "<Brevand_Layouts Version=\"200\"><Layout ID=\"1\" PageSizeID=\"9\" TableID=\"4\"/>"
-                              "</Brevand_Layouts>");
+  write(BrevandLayoutsFile(),
+        "<Brevand_Layouts Version=\"200\"><Layout ID=\"1\" PageSizeID=\"9\" TableID=\"4\"/>"
+        "</Brevand_Layouts>");
   TBrevandProgram program(kProgram);
   const THoleLogLayout *layout = program.Layouts().GetLayoutByID(1);
   ASSERT_NE(layout->PageSize(), nullptr);
@@ -85,17 +86,21 @@ TEST_F(BrevandStartupTest, AnExitWritesOnlyWhatThisCopyChanged)
   const QString layouts = BrevandLayoutsFile();
   const QString tables = BrevandTablesFile();
   const QString config = BrevandConfigFile();
-  { TBrevandProgram first(kProgram); }
+  {
+    TBrevandProgram first(kProgram);
+  }
   TBrevandProgram::Baseline before{read(config), read(layouts), read(tables)};
   {
     TBrevandProgram unchanged(kProgram);
     // Another copy saves its own layouts and tables meanwhile.
-    write(layouts, "<Brevand_Layouts Version=\"200\"><Layout ID=\"1\" Description=\"Other copy\"/></Brevand_Layouts>");
+    write(layouts,
+          "<Brevand_Layouts Version=\"200\"><Layout ID=\"1\" Description=\"Other copy\"/></Brevand_Layouts>");
     write(tables, "saved by another copy");
     EXPECT_TRUE(unchanged.SaveDatabaseProgramFiles().isEmpty());
   }
-  EXPECT_EQ(read(layouts), QByteArray("<Brevand_Layouts Version=\"200\"><Layout ID=\"1\" Description=\"Other copy\"/>"
-                                      "</Brevand_Layouts>"));
+  EXPECT_EQ(read(layouts),
+            QByteArray("<Brevand_Layouts Version=\"200\"><Layout ID=\"1\" Description=\"Other copy\"/>"
+                       "</Brevand_Layouts>"));
   EXPECT_EQ(read(tables), QByteArray("saved by another copy"));
   EXPECT_EQ(read(config), before.Config);
   QFile::remove(tables);
@@ -122,7 +127,8 @@ TEST_F(BrevandStartupTest, DamagedFilesAreKeptAsideAndTheBuiltInsUsed)
     EXPECT_EQ(program.Layouts().Count(), 8);
     EXPECT_EQ(program.HoleLogTables().Count(), 3);
   }
-  EXPECT_EQ(read(layouts + QStringLiteral(".damaged")), QByteArray("<Brevand_Layouts Version=\"200\"><Layout "));
+  EXPECT_EQ(read(layouts + QStringLiteral(".damaged")),
+            QByteArray("<Brevand_Layouts Version=\"200\"><Layout "));
   EXPECT_EQ(read(tables + QStringLiteral(".damaged")), QByteArray("<PentaraTableDefinitions><Table"));
   EXPECT_TRUE(read(layouts).contains("Standard layout"));
 }

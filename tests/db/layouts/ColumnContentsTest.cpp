@@ -33,7 +33,10 @@ struct ColumnContentsTest : ::testing::Test {
     QStringList out;
     for (int i = 0; i < column.LayerColumn().Count(); ++i) {
       const TDELayer *e = column.LayerColumn().Layers(i);
-      out << QStringLiteral("%1-%2:%3").arg(double(e->Top), 0, 'g', 6).arg(double(e->Bottom), 0, 'g', 6).arg(e->Description);
+      out << QStringLiteral("%1-%2:%3")
+                 .arg(double(e->Top), 0, 'g', 6)
+                 .arg(double(e->Bottom), 0, 'g', 6)
+                 .arg(e->Description);
     }
     return out;
   }
@@ -91,7 +94,8 @@ TEST_F(ColumnContentsTest, HoleDiametersRunFromTheDepthBefore)
   hole->HoleDiameters.AddItem(QString(), hole.get(), -1, true, 100, 5);
   auto layout = single(hole.get(), gsText, 10);
   const TGraphicsWindow *column = layout->Windows().Get(0);
-  EXPECT_EQ(entries(*column), (Entries{QStringLiteral("0-2:D=2.00, \u03D5=150.00"), QStringLiteral("2-5:D=5.00, \u03D5=100.00")}));
+  EXPECT_EQ(entries(*column), (Entries{QStringLiteral("0-2:D=2.00, \u03D5=150.00"),
+                                       QStringLiteral("2-5:D=5.00, \u03D5=100.00")}));
   EXPECT_EQ(column->DisplayUnit(), QStringLiteral("mm"));
 }
 
@@ -105,7 +109,8 @@ TEST_F(ColumnContentsTest, KindsWithoutContentDrawHeadAndFrameOnly)
     const std::vector<QImage> pages = RenderLayoutToImages(*layout, world.Device);
     ASSERT_EQ(pages.size(), 1u);
     const TPreviewDevice &d = world.Device;
-    const QRect inside(d.MMToXPx(12), d.MMToYPx(40), d.MMToXPx(36) - d.MMToXPx(12), d.MMToYPx(90) - d.MMToYPx(40));
+    const QRect inside(d.MMToXPx(12), d.MMToYPx(40), d.MMToXPx(36) - d.MMToXPx(12),
+                       d.MMToYPx(90) - d.MMToYPx(40));
     EXPECT_FALSE(hasColour(pages[0], inside, qRgb(0, 0, 0))) << kind << "/" << source;
     EXPECT_TRUE(hasColour(pages[0], QRect(d.MMToXPx(10) - 2, d.MMToYPx(50), 5, 5), qRgb(0, 0, 0))) << "frame";
   }
@@ -147,7 +152,8 @@ TEST_F(ColumnContentsTest, MarksAtAPageBoundaryAndOnOtherPages)
   EXPECT_TRUE(hasColour(pages[0], QRect(d.MMToXPx(20), d.MMToYPx(287) - 4, 1, 8), red));
   EXPECT_TRUE(hasColour(pages[1], QRect(d.MMToXPx(20), d.MMToYPx(35) - 4, 1, 8), red));
   const QRect waterColumn(d.MMToXPx(31), d.MMToYPx(36), d.MMToXPx(18), d.MMToYPx(250));
-  EXPECT_FALSE(hasColour(pages[0], waterColumn, qRgb(0, 0, 255))) << "the level of page 2 leaves no mark on page 1";
+  EXPECT_FALSE(hasColour(pages[0], waterColumn, qRgb(0, 0, 255)))
+      << "the level of page 2 leaves no mark on page 1";
   EXPECT_TRUE(hasColour(pages[1], waterColumn, qRgb(0, 0, 255)));
 }
 
@@ -170,7 +176,10 @@ struct GraphTest : ColumnContentsTest {
   {
     QStringList out;
     for (std::size_t i = 0; i < std::size_t(s.Count()); ++i)
-      out << QStringLiteral("%1%2:%3").arg(s.Null[i] ? "-" : "").arg(s.Y[i], 0, 'g', 6).arg(s.X[i], 0, 'g', 6);
+      out << QStringLiteral("%1%2:%3")
+                 .arg(s.Null[i] ? "-" : "")
+                 .arg(s.Y[i], 0, 'g', 6)
+                 .arg(s.X[i], 0, 'g', 6);
     return out;
   }
 };

@@ -171,7 +171,8 @@ TEST_F(LayoutFileTest, AxisSourceChangeResetsTheParameterAndResolvesInTheNewSour
 TEST_F(LayoutFileTest, Version100ColumnsAndTheStepFlag)
 {
   xml::Document document;
-  ASSERT_TRUE(document.loadFromData(R"(<Column ID="4" WindowType="2" TextSource="7" Elevation="-1" AxisTextAlignment="2">
+  ASSERT_TRUE(document.loadFromData(
+      R"(<Column ID="4" WindowType="2" TextSource="7" Elevation="-1" AxisTextAlignment="2">
       <LayerTextParameters Param="5" Param="7" Param="5"/></Column>)"));
   TGraphicsWindow column(4, false, nullptr);
   ASSERT_TRUE(column.LoadFromXML(document.root(), 100));

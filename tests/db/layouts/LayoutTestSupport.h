@@ -2,6 +2,7 @@
 // A small world for hole-log tests: the reference data of HoleFixture, the DPT and CPT parameter
 // definitions the graph columns resolve against, an A4 paper in the global paper list and a
 // 300-dpi device; and the rendering of a layout's pages into a PDF or images.
+#include "GlobalObjects.h"
 #include "HoleFixture.h"
 #include "HoleLogLayout.h"
 #include "LayoutConfig.h"
@@ -9,7 +10,6 @@
 #include "PageFonts.h"
 #include "PageOutput.h"
 #include "PaperList.h"
-#include "GlobalObjects.h"
 
 #include <QImage>
 #include <QPainter>
@@ -84,7 +84,8 @@ inline std::vector<QImage> RenderLayoutToImages(THoleLogLayout &layout, const TP
 }
 
 // A hole of the given layers (top, bottom), each with soil 101 (Sand).
-inline std::unique_ptr<THole> LayeredHole(HoleWorld &world, std::initializer_list<std::pair<double, double>> layers)
+inline std::unique_ptr<THole> LayeredHole(HoleWorld &world,
+                                          std::initializer_list<std::pair<double, double>> layers)
 {
   auto hole = world.EmptyHole();
   for (auto [top, bottom] : layers) {

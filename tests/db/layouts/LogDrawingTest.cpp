@@ -1,5 +1,5 @@
-#include "LayoutConfig.h"
 #include "LogDrawing.h"
+#include "LayoutConfig.h"
 #include "PageDevice.h"
 #include "PageFonts.h"
 #include "XmlDom.h"
@@ -39,8 +39,8 @@ TEST(LogDrawingTest, LongTextGrowsItsRectangleDownwardsOnly)
   painter.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
   const QRect given(10, 20, 120, 15);
   QRect used;
-  DrawTextInRect(painter, QStringLiteral("a long description of a layer that needs several lines"), given, &used, 0,
-                 0, false);
+  DrawTextInRect(painter, QStringLiteral("a long description of a layer that needs several lines"), given,
+                 &used, 0, 0, false);
   EXPECT_EQ(used.top(), given.top());
   EXPECT_EQ(used.left(), given.left());
   EXPECT_EQ(used.right(), given.right());
@@ -48,7 +48,8 @@ TEST(LogDrawingTest, LongTextGrowsItsRectangleDownwardsOnly)
   const QRect tall(10, 20, 120, 60);
   DrawTextInRect(painter, QStringLiteral("short"), tall, &used, 6, 6, false);
   EXPECT_EQ(used, tall) << "never shrinks";
-  DrawTextInRect(painter, QStringLiteral("a long text turned upwards"), QRect(300, 20, 20, 200), &used, 6, 6, true);
+  DrawTextInRect(painter, QStringLiteral("a long text turned upwards"), QRect(300, 20, 20, 200), &used, 6, 6,
+                 true);
   EXPECT_EQ(used, QRect(300, 20, 20, 200));
   painter.end();
   // The upward text stays inside its column.

@@ -1,10 +1,10 @@
+#include "SieveAnalysisLayout.h"
 #include "BuiltInLayouts.h"
 #include "GrainSizeStandards.h"
 #include "HeaderTables.h"
 #include "LayoutTestSupport.h"
 #include "PdfInfo.h"
 #include "SieveAnalysis.h"
-#include "SieveAnalysisLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +50,11 @@ struct SieveAnalysisLayoutTest : ::testing::Test {
   {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("sieve.pdf"));
-    EXPECT_EQ(RenderPagesToPdf(file, world.Device, [&](QPainter &p, int) {
-                layout.Draw(p);
-                return false;
-              }),
+    EXPECT_EQ(RenderPagesToPdf(file, world.Device,
+                               [&](QPainter &p, int) {
+                                 layout.Draw(p);
+                                 return false;
+                               }),
               1);
     return PdfText(file);
   }
