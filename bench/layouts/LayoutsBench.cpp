@@ -11,6 +11,7 @@
 #include "PageOutput.h"
 #include "PaperList.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPicture>
@@ -109,5 +110,79 @@ void BM_HoleLogToPdf(benchmark::State &state)
   state.counters["pages"] = double(recorded.size());
 }
 BENCHMARK(BM_HoleLogToPdf)->DenseRange(0, 7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace
+{
+
+// The peak resident memory since the last reset, in kilobytes (Linux: VmHWM, reset through
+// clear_refs); -1 where the system does not tell.
+long peakKilobytes()
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return -1;
+}
+
+void resetPeak()
+{
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly))
+    refs.write("5");
+}
+
+// The same 1,260 m hole printed on one page (1:5000) and on 50 pages (1:100): pages are produced
+// and written one by one, so the peak grows little with their number.
+void BM_PeakMemoryOfFiftyPages(benchmark::State &state)
+{
+  Fixture &f = fixture();
+  HoleWorld &world = f.world;
+  auto hole = world.EmptyHole();
+  for (int i = 0; i < 1260; ++i) {
+    TLayer *layer = hole->Layers.AddLayer();
+    layer->SetTop(i);
+    layer->SetFloor(i + 1.0);
+    layer->SetSoilID(0, i % 2 ? 101 : 102);
+    layer->SetComment(QStringLiteral("layer %1").arg(i));
+  }
+  THoleLogLayout &layout = *f.layouts.Get(0);
+  layout.Locked = true;
+  layout.SetHole(hole.get());
+  layout.SetDisplayDevice(&f.device);
+  layout.SetTable(nullptr);
+  layout.SetPageSize(f.papers.GetPaperByID(9));
+  layout.Locked = false;
+  layout.Setup();
+  auto producer = [&layout](QPainter &painter, int page) {
+    bool more = false;
+    layout.Draw(&painter, page, more);
+    return more;
+  };
+  const QString file = f.dir.filePath(QStringLiteral("pages.pdf"));
+  auto peakOf = [&](int scale) {
+    layout.SetDepthScale(scale);
+    resetPeak();
+    RenderPagesToPdf(file, f.device, producer);
+    return double(peakKilobytes());
+  };
+  double one = 0, fifty = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    one = std::max(1.0, peakOf(5000));
+    fifty = peakOf(100);
+    pages = layout.PageCount();
+  }
+  state.counters["pages"] = pages;
+  state.counters["peak_one_kb"] = one;
+  state.counters["peak_fifty_kb"] = fifty;
+  state.counters["ratio"] = fifty / one;
+  layout.SetHole(nullptr);
+}
+BENCHMARK(BM_PeakMemoryOfFiftyPages)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -90,7 +90,8 @@ const brevand::TLayoutConfig &TGraphicsWindow::LayoutConfig() const
 
 TUserLayers *TGraphicsWindow::SelectedUserLayers() const
 {
-  return m_hole ? m_hole->UserLayers.GetUserLayersByLevel(UserLayers.UserLayerLevel) : nullptr;
+  // The setting counts the levels from 0 ("User I"), the hole from 1.
+  return m_hole ? m_hole->UserLayers.GetUserLayersByLevel(UserLayers.UserLayerLevel + 1) : nullptr;
 }
 
 int TGraphicsWindow::MMToXPx(double mm) const

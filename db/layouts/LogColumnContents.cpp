@@ -246,7 +246,7 @@ bool TGraphicsWindow::buildUserLayers()
   for (int i = 0; i < set->Count(); ++i) {
     const TUserLayer &layer = *set->Get(i);
     m_layerColumn->Add(layer.DepthFrom(), layer.DepthTo(), -1,
-                       m_hole->GetUserLayerDescription(UserLayers.UserLayerLevel, layer.ID));
+                       m_hole->GetUserLayerDescription(set->Level, layer.ID));
   }
   return true;
 }

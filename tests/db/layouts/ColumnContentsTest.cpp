@@ -157,6 +157,66 @@ TEST_F(ColumnContentsTest, MarksAtAPageBoundaryAndOnOtherPages)
   EXPECT_TRUE(hasColour(pages[1], waterColumn, qRgb(0, 0, 255)));
 }
 
+TEST_F(ColumnContentsTest, TextSourcesBuildTheirEntries)
+{
+  auto hole = world.World.FullHole(); // sand 0-2 m, clay 2-5 m, a sample at 1.5 m
+  hole->Layers.Layer(0)->SetNumber(12, 10);
+  TUserLayer *fill = hole->UserLayers.GetUserLayersByLevel(1)->AddLayer();
+  fill->SetDepthFrom(0);
+  fill->SetDepthTo(1);
+  fill->ID = 10;
+  hole->Samples.Get(0)->Thickness()->SetNativeValue(0.5);
+  TPerformedTest *test = hole->PerformedTests.AddTest(1, 4, QStringLiteral("Plate test"));
+  TFieldTestParameter *parameter = test->AddParameter(world.World.Properties.GetPropertyByID(43), 1);
+  parameter->AddNew(1, 12.5, 2.0, QString());
+  parameter->AddNew(2, 7, 4.0, QString());
+  parameter->AddNew(3, NAN, 4.5, QString());
+
+  auto layout = single(hole.get(), gsText, 0);
+  TGraphicsWindow *column = layout->Windows().Get(0);
+  column->SoilName.DisplayMode = sdName;
+  column->Setup();
+  EXPECT_EQ(entries(*column), (Entries{"0-2:Sand", "2-5:Clay"}));
+
+  column->SetTextSource(3);
+  column->Setup();
+  EXPECT_EQ(entries(*column), (Entries{"0-1:Fill"})) << "user layers of level I";
+  column->UserLayers.UserLayerLevel = 2;
+  column->SetDisplayUnit(QStringLiteral("kept"));
+  column->Setup();
+  EXPECT_TRUE(entries(*column).isEmpty());
+  EXPECT_EQ(column->DisplayUnit(), QStringLiteral("kept")) << "no data leaves the unit as it was";
+
+  column->SetTextSource(7);
+  column->SetLayerParameters.AddRange({12, 13});
+  column->Setup();
+  const QString first = entries(*column)[0];
+  EXPECT_TRUE(first.startsWith(QStringLiteral("0-2:10"))) << first.toStdString();
+  EXPECT_TRUE(first.endsWith(QStringLiteral(", "))) << "an empty second value keeps the separator";
+
+  column->SetTextSource(8);
+  column->Setup();
+  EXPECT_EQ(entries(*column)[0], QStringLiteral("0-2:G: 10.00, S: , F: , C: "));
+  EXPECT_EQ(column->DisplayUnit(), QStringLiteral("%"));
+
+  column->SetTextSource(9);
+  column->SetSampleParameters.AddRange({43});
+  column->Setup();
+  EXPECT_EQ(entries(*column), (Entries{"1.5-2:5"}));
+
+  column->SetTextSource(11);
+  column->PerformedTests.FieldTestID = 4;
+  column->PerformedTests.AddRange({43});
+  column->Setup();
+  const QStringList tests = entries(*column);
+  ASSERT_EQ(tests.size(), 2);
+  EXPECT_TRUE(tests[0].startsWith(QStringLiteral("0-2:D=2.00[m], 12.5"))) << tests[0].toStdString();
+  EXPECT_TRUE(tests[1].startsWith(QStringLiteral("2-4:D=4.00[m], 7"))) << tests[1].toStdString();
+
+  QTemporaryDir dir;
+  ASSERT_EQ(RenderLayoutToPdf(*layout, world.Device, dir.filePath("t.pdf")), 1);
+}
+
 // ---- graphs ----
 
 struct GraphTest : ColumnContentsTest {
