@@ -125,11 +125,12 @@ void TGraphicsWindows::Update()
   double fixed = 0.0;
   for (const auto &column : m_items)
     if (!column->AutoSize)
-      fixed += column->Width;
+      fixed += SaneMM(column->Width);
   const double free = (area.Right - area.Left) - fixed;
   double left = area.Left;
   for (const auto &column : m_items) {
-    const double width = column->AutoSize ? free * column->PercentWidth / 100.0 : column->Width;
+    const double width =
+        column->AutoSize ? free * SaneMM(column->PercentWidth) / 100.0 : SaneMM(column->Width);
     column->Rect = TRectD(left, area.Top, left + width, area.Bottom);
     left += width;
   }
@@ -338,10 +339,10 @@ void THoleLogLayout::UpdateDevicePage()
     m_pageSize->Orientation = m_pageOrientation == 1 ? poLandscape : poPortrait;
     m_displayDevice->PageWidth = m_displayDevice->MMToXPx(m_pageSize->Width());
     m_displayDevice->PageHeight = m_displayDevice->MMToYPx(m_pageSize->Height());
-    m_displayDevice->OffsetLeft = m_displayDevice->MMToXPx(MarginLeft());
-    m_displayDevice->OffsetRight = m_displayDevice->MMToXPx(MarginRight());
-    m_displayDevice->OffsetTop = m_displayDevice->MMToYPx(MarginTop());
-    m_displayDevice->OffsetBottom = m_displayDevice->MMToYPx(MarginBottom());
+    m_displayDevice->OffsetLeft = m_displayDevice->MMToXPx(SaneMM(MarginLeft()));
+    m_displayDevice->OffsetRight = m_displayDevice->MMToXPx(SaneMM(MarginRight()));
+    m_displayDevice->OffsetTop = m_displayDevice->MMToYPx(SaneMM(MarginTop()));
+    m_displayDevice->OffsetBottom = m_displayDevice->MMToYPx(SaneMM(MarginBottom()));
   }
   Paginate();
 }
@@ -350,13 +351,13 @@ void THoleLogLayout::UpdateGeometry()
 {
   if (Locked || !m_pageSize)
     return;
-  const double offset = m_layoutConfig ? m_layoutConfig->TableOffset : 0.0;
-  FPageRect = TRectD(MarginLeft(), MarginTop(), m_pageSize->Width() - MarginRight(),
-                     m_pageSize->Height() - MarginBottom());
+  const double offset = m_layoutConfig ? SaneMM(m_layoutConfig->TableOffset) : 0.0;
+  FPageRect = TRectD(SaneMM(MarginLeft()), SaneMM(MarginTop()), m_pageSize->Width() - SaneMM(MarginRight()),
+                     m_pageSize->Height() - SaneMM(MarginBottom()));
   WindowsRect = FPageRect;
   TableRect = TRectD(FPageRect.Left, 0, FPageRect.Right, 0);
   if (m_table) {
-    const double height = m_table->Height();
+    const double height = SaneMM(m_table->Height());
     if (m_tableAligment == 0) {
       TableRect.Top = FPageRect.Top;
       TableRect.Bottom = FPageRect.Top + height;
@@ -412,9 +413,9 @@ void THoleLogLayout::Paginate()
   double d = 0.0;
   while (d < greatest) {
     TRectD rect = (w.m_pages.empty() || m_drawTableOnEachPage) ? firstRect : otherRect;
-    const double room = (rect.Bottom - rect.Top) - w.DescriptionHeight - w.FInsideOffset.Top -
-                        w.FInsideOffset.Bottom - w.UnitHeight - w.FGraphAxisTitlesOffset.X -
-                        w.FGraphAxisTitlesOffset.Y;
+    const double head = SaneMM(w.DescriptionHeight) + SaneMM(w.UnitHeight) + SaneMM(w.FInsideOffset.Top);
+    const double room = (rect.Bottom - rect.Top) - head - SaneMM(w.FInsideOffset.Bottom) -
+                        w.FGraphAxisTitlesOffset.X - w.FGraphAxisTitlesOffset.Y;
     if (!(room > 0) || !(m_depthScale > 0)) {
       m_paginationEnd = TPaginationEnd::NoRoom;
       break;
@@ -432,8 +433,7 @@ void THoleLogLayout::Paginate()
       break;
     }
     if (greatest < end)
-      rect.Bottom = rect.Top + w.DescriptionHeight + w.UnitHeight + w.FInsideOffset.Top +
-                    w.FGraphAxisTitlesOffset.X + (greatest - d) * 1000.0 / m_depthScale;
+      rect.Bottom = rect.Top + head + w.FGraphAxisTitlesOffset.X + (greatest - d) * 1000.0 / m_depthScale;
     page.Rect = rect;
     if (w.m_pages.size() == w.m_pages.capacity())
       w.m_pages.reserve(w.m_pages.size() + 20);

@@ -96,12 +96,12 @@ TUserLayers *TGraphicsWindow::SelectedUserLayers() const
 
 int TGraphicsWindow::MMToXPx(double mm) const
 {
-  return (m_displayDevice ? *m_displayDevice : fallbackDevice()).MMToXPx(mm);
+  return (m_displayDevice ? *m_displayDevice : fallbackDevice()).MMToXPx(SaneMM(mm));
 }
 
 int TGraphicsWindow::MMToYPx(double mm) const
 {
-  return (m_displayDevice ? *m_displayDevice : fallbackDevice()).MMToYPx(mm);
+  return (m_displayDevice ? *m_displayDevice : fallbackDevice()).MMToYPx(SaneMM(mm));
 }
 
 // ---- the layouts file -------------------------------------------------------------------------
@@ -129,11 +129,13 @@ void loadAxis(const xml::Element *e, TAxisGraphSettings &axis)
   xmlv::readInt(e, u"FieldTestTypeID", axis.FieldTestTypeID);
 }
 
-template <typename E> bool readEnum(const xml::Element *e, QStringView name, E &target)
+// Kinds of our own have an int underneath and carry any value of the file; the enums of the model
+// hold only their listed values, so a value beyond them leaves the setting as it was.
+template <typename E> bool readEnum(const xml::Element *e, QStringView name, E &target, int last = -1)
 {
   int value = int(target);
   const bool present = xmlv::readInt(e, name, value);
-  if (present)
+  if (present && (last < 0 || (value >= 0 && value <= last)))
     target = E(value);
   return present;
 }
@@ -257,7 +259,7 @@ bool TGraphicsWindow::loadVersion200(const xml::Element *e)
     xmlv::readBool(axis, u"Elevation", DepthAxis.Elevation);
   }
   if (const xml::Element *profile = e->findChild(u"SoilProfile")) {
-    readEnum(profile, u"FillingMethod", SoilProfile.FillingMethod);
+    readEnum(profile, u"FillingMethod", SoilProfile.FillingMethod, lfsMixed);
     xmlv::readFloat(profile, u"BitmapScalling", SoilProfile.BitmapScalling);
     xmlv::readInt(profile, u"SoilStandardID", SoilProfile.SoilStandardID);
     xmlv::readBool(profile, u"Sample_IncludeInfo", SoilProfile.Sample_IncludeInfo);
@@ -265,11 +267,11 @@ bool TGraphicsWindow::loadVersion200(const xml::Element *e)
   }
   if (const xml::Element *name = e->findChild(u"SoilName")) {
     xmlv::readInt(name, u"SoilStandardID", SoilName.SoilStandardID);
-    readEnum(name, u"DisplayMode", SoilName.DisplayMode);
+    readEnum(name, u"DisplayMode", SoilName.DisplayMode, sdSymbol);
   }
   if (const xml::Element *user = e->findChild(u"UserLayers")) {
     xmlv::readInt(user, u"UserLayerLevel", UserLayers.UserLayerLevel);
-    readEnum(user, u"DisplayMode", UserLayers.DisplayMode);
+    readEnum(user, u"DisplayMode", UserLayers.DisplayMode, cdSymbol);
   }
   if (const xml::Element *depth = e->findChild(u"LayerDepth")) {
     xmlv::readBool(depth, u"Top", LayerDepth.Top);
@@ -283,7 +285,7 @@ bool TGraphicsWindow::loadVersion200(const xml::Element *e)
     SetSampleParameters.LoadFromXML(set, 200);
   if (const xml::Element *tests = e->findChild(u"PerformedTests")) {
     xmlv::readBool(tests, u"ShowDepth", PerformedTests.ShowDepth);
-    readEnum(tests, u"DisplayMethod", PerformedTests.DisplayMethod);
+    readEnum(tests, u"DisplayMethod", PerformedTests.DisplayMethod, cdSymbol);
     xmlv::readInt(tests, u"TestTypeID", PerformedTests.FieldTestID);
     if (const xml::Element *list = tests->findChild(u"Parameters"))
       PerformedTests.LoadFromXML(list, 0);
@@ -291,7 +293,7 @@ bool TGraphicsWindow::loadVersion200(const xml::Element *e)
   if (const xml::Element *property = e->findChild(u"SoilProperty")) {
     xmlv::readInt(property, u"SoilStandardID", SoilProperty.SoilStandardID);
     readEnum(property, u"SoilProperty", SoilProperty.SoilProperty);
-    readEnum(property, u"DisplayMethod", SoilProperty.DisplayMethod);
+    readEnum(property, u"DisplayMethod", SoilProperty.DisplayMethod, cdSymbol);
     xmlv::readBool(property, u"JoinSameProperties", SoilProperty.JoinSameProperties);
   }
   if (const xml::Element *graph = e->findChild(u"GraphSourceSettings")) {
@@ -348,26 +350,26 @@ bool TGraphicsWindow::loadVersion100(const xml::Element *e)
 
 TRectD TGraphicsWindow::DescriptionRect() const
 {
-  const double height = m_parent ? m_parent->DescriptionHeight : 20.0;
-  const double unit = m_parent ? m_parent->UnitHeight : 5.0;
+  const double height = m_parent ? SaneMM(m_parent->DescriptionHeight) : 20.0;
+  const double unit = m_parent ? SaneMM(m_parent->UnitHeight) : 5.0;
   return TRectD(Rect.Left, Rect.Top, Rect.Right, Rect.Top + height + (HasUnit ? 0.0 : unit));
 }
 
 TRectD TGraphicsWindow::UnitRect() const
 {
-  const double height = m_parent ? m_parent->DescriptionHeight : 20.0;
-  const double unit = m_parent ? m_parent->UnitHeight : 5.0;
+  const double height = m_parent ? SaneMM(m_parent->DescriptionHeight) : 20.0;
+  const double unit = m_parent ? SaneMM(m_parent->UnitHeight) : 5.0;
   return TRectD(Rect.Left, Rect.Top + height, Rect.Right, Rect.Top + height + unit);
 }
 
 TRectD TGraphicsWindow::DataRect() const
 {
-  const double height = m_parent ? m_parent->DescriptionHeight : 20.0;
-  const double unit = m_parent ? m_parent->UnitHeight : 5.0;
+  const double height = m_parent ? SaneMM(m_parent->DescriptionHeight) : 20.0;
+  const double unit = m_parent ? SaneMM(m_parent->UnitHeight) : 5.0;
   const TRectD inside = m_parent ? m_parent->FInsideOffset : TRectD(0, 0, 0, 0);
   const TPointD titles = m_parent ? m_parent->FGraphAxisTitlesOffset : TPointD{0, 0};
-  return TRectD(Rect.Left, Rect.Top + height + inside.Top + unit + titles.X, Rect.Right,
-                Rect.Bottom - inside.Bottom - titles.Y);
+  return TRectD(Rect.Left, Rect.Top + height + SaneMM(inside.Top) + unit + titles.X, Rect.Right,
+                Rect.Bottom - SaneMM(inside.Bottom) - titles.Y);
 }
 
 QString TGraphicsWindow::HeadText() const

@@ -4,7 +4,15 @@
 #include "LayoutConfig.h"
 #include "PropertyDefinitions.h"
 
+#include <algorithm>
+#include <cmath>
+
 THoleLogReferences HoleLogReferences;
+
+double SaneMM(double aMillimetres)
+{
+  return std::isfinite(aMillimetres) ? std::clamp(aMillimetres, -1e5, 1e5) : 0.0;
+}
 
 const brevand::TLayoutConfig &DefaultLogConfig()
 {

@@ -40,6 +40,10 @@ struct THoleLogReferences {
 };
 extern THoleLogReferences HoleLogReferences;
 
+// A length of the layouts file made safe to draw: a value that is no number reads 0, and lengths
+// are kept within 100 m either way, so that no conversion to pixels overflows.
+double SaneMM(double aMillimetres);
+
 // The drawing settings when nothing better is at hand: the program's, else built-in defaults.
 const brevand::TLayoutConfig &DefaultLogConfig();
 

@@ -115,4 +115,26 @@ TEST_F(GeometryTest, AbsurdSizesEndPaginationInsteadOfHanging)
   }
 }
 
+TEST_F(GeometryTest, LengthsThatAreNoNumbersOrHugeStillDraw)
+{
+  THoleLogLayout layout(3);
+  layout.Windows().Get(0)->Width = 1e308;
+  layout.Windows().Get(1)->Width = std::nan("");
+  layout.Windows().Get(2)->AutoSize = true;
+  layout.Windows().Get(2)->PercentWidth = -1e300;
+  layout.Windows().DescriptionHeight = std::nan("");
+  layout.Windows().SetInsideOffsetBottom(1e300);
+  world.Prepare(layout, hole.get());
+  EXPECT_EQ(layout.PageCount(), 0);
+  layout.Windows().SetInsideOffsetBottom(0);
+  layout.Locked = true;
+  layout.SetMargins(TRectD(std::nan(""), 1e308, -1e308, 10));
+  layout.Locked = false;
+  layout.Setup();
+  world.Device.DpiX = world.Device.DpiY = 30; // a small image is enough
+  layout.SetDisplayDevice(nullptr);
+  layout.SetDisplayDevice(&world.Device);
+  EXPECT_LE(RenderLayoutToImages(layout, world.Device).size(), 1u);
+}
+
 } // namespace
