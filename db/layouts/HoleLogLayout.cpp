@@ -328,6 +328,11 @@ void THoleLogLayout::Setup()
     return;
   UpdateDevicePage();
   Paginate();
+  // Columns added since the hole and the device were set (by a file or a copy) get them too.
+  for (int i = 0; i < m_windows->Count(); ++i) {
+    m_windows->Get(i)->SetHole(m_hole);
+    m_windows->Get(i)->SetDisplayDevice(m_displayDevice);
+  }
   m_windows->Setup();
 }
 
