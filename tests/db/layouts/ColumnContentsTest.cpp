@@ -278,8 +278,12 @@ TEST_F(GraphTest, DPTBlowCountsStepAtEveryResult)
 TEST_F(GraphTest, CPTChannelOfTwoTestsGivesTwoLinesAndOneLegendEntry)
 {
   auto hole = LayeredHole(world.World, {{0, 3}});
-  for (int t = 0; t < 2; ++t)
-    hole->CPTTests.Add(std::make_unique<TDaneSondowania>());
+  // The hole refers to its CPT tests; whoever loaded them owns them.
+  std::vector<std::unique_ptr<TDaneSondowania>> owned;
+  for (int t = 0; t < 2; ++t) {
+    owned.push_back(std::make_unique<TDaneSondowania>());
+    hole->CPTTests.Add(owned.back().get());
+  }
   int loads = 0;
   HoleLogReferences.LoadCPTTest = [&loads](THole &, TDaneSondowania &test) {
     ++loads;
