@@ -353,7 +353,7 @@ void TTableField::Arrange()
 void TTableField::Draw(QPainter &painter, int pageNumber, int pageCount, int depthScale) const
 {
   const TTableDisplayDevice *device = Parent ? Parent->DisplayDevice : nullptr;
-  if (!device || !Parent->Dane())
+  if (!device || (!Parent->Dane() && !Parent->HeadersAsData))
     return;
   const TRectD &tableRect = Parent->Rect;
   const QRect cell(QPoint(device->MMToXPx(tableRect.Left + m_rectangle.Left),

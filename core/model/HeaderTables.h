@@ -211,6 +211,9 @@ public:
   QString TableName;
   const TTableDisplayDevice *DisplayDevice; // not owned
   TRectD Rect;                              // the table on the page, set by the page engine
+  // Set by a caller that fills Headers itself without a test (a hole log): the cells are drawn
+  // from those headers as they are for a test.
+  bool HeadersAsData = false;
   const TTableConfig *TableConfig;          // not owned
 
 private:
