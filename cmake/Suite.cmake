@@ -43,10 +43,11 @@ endfunction()
 # Tests that require it find its socket folder in the file SUITE_PG_STATE names; when the server
 # cannot start they are not run, which fails the run.
 function(suite_pg_server)
+  set(state ${PROJECT_BINARY_DIR}/pg-test-server.state)
   if(TEST pg_server_start)
+    set(SUITE_PG_STATE ${state} PARENT_SCOPE)
     return()
   endif()
-  set(state ${PROJECT_BINARY_DIR}/pg-test-server.state)
   add_test(NAME pg_server_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-server.sh start ${state})
   add_test(NAME pg_server_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-server.sh stop ${state})
   set_tests_properties(pg_server_start PROPERTIES FIXTURES_SETUP PgServer)
