@@ -1,6 +1,9 @@
 #include "HoleLogPrint.h"
 
 #include "BrevandStartup.h"
+#include "ColumnSettingsDialog.h"
+#include "HeaderValueDialogs.h"
+#include "LayoutManager.h"
 #include "HeaderDictionaries.h"
 #include "HeaderTables.h"
 #include "Hole.h"
@@ -322,7 +325,7 @@ void TfrmPrint::LayoutManagerClicked()
 {
   const THoleLogLayout *selected = selectedLayout();
   const int selectedID = selected ? selected->ID : -1;
-  if (!m_context.LayoutManager || !m_context.LayoutManager(this))
+  if (!(m_context.LayoutManager ? m_context.LayoutManager(this) : ShowLayoutManager(this)))
     return;
   // Every layout object of the list is new: nothing held from before may be touched.
   FLayout = nullptr;
@@ -425,13 +428,15 @@ void TfrmPrint::DoubleClicked()
   if (!FLayout)
     return;
   if (ClickedGraphWindow) {
-    if (m_context.ColumnSettings && m_context.ColumnSettings(ClickedGraphWindow, FLayout, this)) {
+    if (m_context.ColumnSettings ? m_context.ColumnSettings(ClickedGraphWindow, FLayout, this)
+                                 : ShowColumnSettings(ClickedGraphWindow, FLayout, this)) {
       FLayout->Setup();
       UpdateDrawing();
     }
     return;
   }
-  if (ClickedTableField && m_context.TableField && m_context.TableField(ClickedTableField, this))
+  if (ClickedTableField && (m_context.TableField ? m_context.TableField(ClickedTableField, this)
+                                                 : EditTableField(ClickedTableField, this)))
     UpdateDrawing();
 }
 

@@ -41,7 +41,7 @@ struct ParameterSettingsTest : ::testing::Test {
     config.LayerPropertiesFavoritiesList = TFavoriteList();
     for (int i = 0; i < world.Properties.Count(); ++i) {
       const TPropertyDefinition *d = world.Properties.Get(i);
-      if (d->PropertyID() == 1 || !d->ValidFor().contains(dtLayers))
+      if (d->PropertyID() == 1 || !d->ValidFor().Contains(dtLayers))
         continue;
       if (!number && d->PropertyType() == lptNumber)
         number = d;
