@@ -360,10 +360,21 @@ void TfrmPrint::RenameTableClicked()
 
 int TfrmPrint::PrintWithDialog()
 {
+  return PrintPreviewWithDialog(*prvHole, HoleTitle(FHole), this);
+}
+
+int TfrmPrint::PrintPages(QPrinter &printer, int first, int last)
+{
+  return PrintPreviewJob(printer, *prvHole, HoleTitle(FHole), first, last);
+}
+
+int PrintPreviewWithDialog(const TPagePreview &preview, const QString &title, QWidget *parent)
+{
+  const THoleLogPrintContext &context = HoleLogPrintContext();
   QPrinter printer(QPrinter::HighResolution);
-  const int count = prvHole->PageCount();
-  const bool confirmed = m_context.PrintDialog ? m_context.PrintDialog(printer, count, this)
-                                               : DefaultPrintDialog(printer, count, this);
+  const int count = preview.PageCount();
+  const bool confirmed = context.PrintDialog ? context.PrintDialog(printer, count, parent)
+                                             : DefaultPrintDialog(printer, count, parent);
   if (!confirmed)
     return 0;
   int first = 0;
@@ -372,19 +383,19 @@ int TfrmPrint::PrintWithDialog()
     first = printer.fromPage() - 1;
     last = printer.toPage() - 1;
   }
-  return PrintPages(printer, first, last);
+  return PrintPreviewJob(printer, preview, title, first, last);
 }
 
-int TfrmPrint::PrintPages(QPrinter &printer, int first, int last)
+int PrintPreviewJob(QPrinter &printer, const TPagePreview &preview, const QString &title, int first, int last)
 {
-  if (std::min(last, prvHole->PageCount() - 1) < std::max(first, 0))
+  if (std::min(last, preview.PageCount() - 1) < std::max(first, 0))
     return 0;
-  const QString title = HoleTitle(FHole);
-  if (m_context.BeforeJob)
-    m_context.BeforeJob(printer, title);
+  const THoleLogPrintContext &context = HoleLogPrintContext();
+  if (context.BeforeJob)
+    context.BeforeJob(printer, title);
   printer.setFullPage(true);
   const QString problem = PdfTargetProblem(printer);
-  const int printed = problem.isEmpty() ? PrintPreviewPageRange(printer, *prvHole, title, first, last) : -1;
+  const int printed = problem.isEmpty() ? PrintPreviewPageRange(printer, preview, title, first, last) : -1;
   if (printed < 0) {
     if (printer.outputFormat() == QPrinter::PdfFormat && problem.isEmpty())
       QFile::remove(printer.outputFileName());

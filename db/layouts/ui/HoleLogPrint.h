@@ -121,6 +121,13 @@ private:
   THole *FHole = nullptr;            // not owned
 };
 
+// The print dialog of the context over the preview's pages (a range when there are pages), then one
+// job of the chosen pages; the number of sheets, 0 when cancelled or nothing to print, -1 when the
+// job failed (the reason is shown and no partial file is left).
+int PrintPreviewWithDialog(const TPagePreview &preview, const QString &title, QWidget *parent);
+// One job of pages first to last (from 0) through the context's job door; as above.
+int PrintPreviewJob(QPrinter &printer, const TPagePreview &preview, const QString &title, int first, int last);
+
 // "Log": the hole in the print window, shown modally.
 void ShowHolePrint(THole *hole, QWidget *parent = nullptr);
 // Every hole with every layout, grouped by hole (0) or by layout (1); each pair one print job
