@@ -22,6 +22,7 @@ class THole;
 class THoleLogLayout;
 class THoleLogList;
 class THolesDBInfoList;
+class TDatabaseProjectGroups;
 class TPagePreview;
 class TPaperList;
 class TTable;
@@ -36,6 +37,7 @@ struct THoleLogPrintContext {
   TTableList *Tables = nullptr;
   TPaperList *Papers = nullptr;
   TTabulonConfig *Config = nullptr;
+  TDatabaseProjectGroups *Projects = nullptr; // the serial printing dialog's projects
 
   // Serial printing: a new empty hole, and loading a hole of the database into it by its ID
   // (read-only, without taking the edit lock); false when it cannot be loaded.

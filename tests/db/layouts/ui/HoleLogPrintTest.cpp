@@ -5,7 +5,9 @@
 #include "HeaderTables.h"
 #include "PagePreview.h"
 #include "PdfInfo.h"
+#include "ModalAnswer.h"
 #include "Projects.h"
+#include "SerialPrinting.h"
 #include "TabulonConfig.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
@@ -13,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPrinter>
 #include <QTest>
 #include <QWheelEvent>
@@ -415,6 +419,59 @@ TEST_F(SerialPrintingTest, EmptyListsMissingHolesAndCancel)
   EXPECT_EQ(jobs.size(), 2);
   ASSERT_EQ(answers.shown.size(), 1u);
   EXPECT_EQ(answers.shown[0].text, QStringLiteral("Finished"));
+}
+
+TEST_F(SerialPrintingTest, DialogListsHolesOfTheLastProjectAndReturnsTheTicked)
+{
+  TDatabaseProjectGroups groups;
+  TDatabaseProjectGroup *group = groups.Get(0);
+  for (int id : {1, 2, 3}) {
+    auto project = std::make_unique<TDatabaseProject>(id, nullptr, nullptr, nullptr);
+    project->ProjectName()->SetValue(QStringLiteral("P%1").arg(id));
+    project->IsArchive = id == 2;
+    group->Add(std::move(project));
+  }
+  TDatabaseProject *third = group->GetProjectByID(3);
+  third->Tests.Append(11, QStringLiteral("B-11"));
+  third->Tests.Append(12, QStringLiteral("B-12"));
+  third->ForeginTests.Append(40, QStringLiteral("X-40"));
+  HoleLogPrintContext().Projects = &groups;
+  config.LastProjectID = 3;
+  config.SelectedLayoutID = 4;
+
+  WhenModal([](QDialog *dialog) {
+    auto *form = static_cast<TfrmSerialPrinting *>(dialog);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Print list of holes"));
+    EXPECT_EQ(form->cbProjects->count(), 2) << "archived projects are left out";
+    EXPECT_EQ(form->cbProjects->currentText(), QStringLiteral("P3"));
+    QStringList entries;
+    for (int i = 0; i < form->lbTests->count(); ++i)
+      entries << form->lbTests->item(i)->text();
+    EXPECT_EQ(entries.join(u','), QStringLiteral("B-11,B-12,-----,X-40"));
+    EXPECT_FALSE(form->lbTests->item(2)->flags() & Qt::ItemIsEnabled);
+    EXPECT_EQ(form->lbLayouts->item(3)->checkState(), Qt::Checked);
+    EXPECT_EQ(form->lbLayouts->item(0)->checkState(), Qt::Unchecked);
+    form->btnSelectAll->click();
+    form->lbTests->item(1)->setCheckState(Qt::Unchecked);
+    form->lbLayouts->item(6)->setCheckState(Qt::Checked);
+    form->cbGroupBy->setCurrentIndex(1);
+    form->btnPrint->click();
+  });
+  THolesDBInfoList picked;
+  picked.Append(99, QStringLiteral("old"));
+  std::vector<THoleLogLayout *> layoutsPicked;
+  int groupBy = -1;
+  ASSERT_TRUE(ShowSerialPrinting(picked, layoutsPicked, groupBy));
+  ASSERT_EQ(picked.Count(), 2);
+  EXPECT_EQ(picked.Get(0)->ID, 11);
+  EXPECT_EQ(picked.Get(1)->HoleName, QStringLiteral("X-40"));
+  EXPECT_EQ(layoutsPicked, (std::vector<THoleLogLayout *>{layouts.Get(3), layouts.Get(6)}));
+  EXPECT_EQ(groupBy, 1);
+
+  // OK with no hole ticked is no run.
+  WhenModal([](QDialog *dialog) { static_cast<TfrmSerialPrinting *>(dialog)->btnPrint->click(); });
+  EXPECT_FALSE(ShowSerialPrinting(picked, layoutsPicked, groupBy));
+  EXPECT_EQ(picked.Count(), 0);
 }
 
 } // namespace
