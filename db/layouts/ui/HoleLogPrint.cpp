@@ -1,6 +1,9 @@
 #include "HoleLogPrint.h"
 
 #include "BrevandStartup.h"
+#include "DatabaseModule.h"
+#include "GlobalObjects.h"
+#include "TabulonGlobals.h"
 #include "ColumnSettingsDialog.h"
 #include "HeaderValueDialogs.h"
 #include "LayoutManager.h"
@@ -85,6 +88,22 @@ THoleLogPrintContext &HoleLogPrintContext()
 {
   static THoleLogPrintContext context;
   return context;
+}
+
+void ConnectHoleLogPrinting(TBrevandProgram &program, TdbModule *module)
+{
+  THoleLogPrintContext &context = HoleLogPrintContext();
+  context.Layouts = &program.Layouts();
+  context.Tables = &program.HoleLogTables();
+  context.Papers = GlobalPaperList;
+  context.Config = &program.Config();
+  context.Projects = program.Model().Projects.get();
+  context.NewHole = [&program] {
+    return std::make_unique<THole>(&program.Config().DefaultSoilStandards, program.Model().HoleDictionaries);
+  };
+  context.LoadHole = [module](THole *hole, int holeID) {
+    return module && module->LoadHoleFromDatabase(hole, holeID, false, true);
+  };
 }
 
 const std::vector<int> &HoleLogScales()

@@ -22,6 +22,8 @@ class THole;
 class THoleLogLayout;
 class THoleLogList;
 class THolesDBInfoList;
+class TBrevandProgram;
+class TdbModule;
 class TDatabaseProjectGroups;
 class TPagePreview;
 class TPaperList;
@@ -55,6 +57,9 @@ struct THoleLogPrintContext {
   std::function<bool(QWidget *parent)> LayoutManager;
 };
 THoleLogPrintContext &HoleLogPrintContext();
+// The context of the running database program: its lists and configuration, and holes loaded by
+// its data module (read-only, never taking the edit lock).
+void ConnectHoleLogPrinting(TBrevandProgram &program, TdbModule *module);
 
 // The depth scales offered by the window, in order.
 const std::vector<int> &HoleLogScales();
