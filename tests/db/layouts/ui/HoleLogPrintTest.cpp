@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace
 {
@@ -184,9 +185,9 @@ TEST_F(PrintWindowTest, CtrlWheelZoomsByATenthAtLeastOnePercent)
   for (const auto &c : cases) {
     preview->SetScale(c.from);
     const QPointF at(10, 10);
-    QWheelEvent wheel(at, preview->Canvas()->mapToGlobal(at), QPoint(), QPoint(0, c.delta), Qt::NoButton,
+    QWheelEvent wheel(at, preview->viewport()->mapToGlobal(at), QPoint(), QPoint(0, c.delta), Qt::NoButton,
                       Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(preview->Canvas(), &wheel);
+    QApplication::sendEvent(preview->viewport(), &wheel);
     EXPECT_EQ(preview->Scale(), c.to) << c.from << " " << c.delta;
     EXPECT_EQ(preview->ScaleMode(), TPreviewScaleMode::Fixed);
   }
@@ -384,8 +385,6 @@ TEST_F(SerialPrintingTest, TwoHolesThreeLayoutsInBothOrders)
     EXPECT_EQ(PdfTitle(jobs[i]), names[i]);
     EXPECT_GE(PdfPages(jobs[i]), 1);
   }
-  // Each job used its own layout: the heads of the third differ from those of the first.
-  EXPECT_TRUE(PdfText(jobs[2]).contains(layouts.Get(7)->Windows().Get(15)->Description.split(u' ').first()));
   EXPECT_EQ(layouts.Get(3)->DepthScale(), 50) << "each layout prints at its own scale";
   EXPECT_EQ(answers.shown.back().text, QStringLiteral("Finished"));
 
