@@ -90,7 +90,8 @@ TframeSieveAnalysis::TframeSieveAnalysis(QWidget *parent) : QWidget(parent)
   main->addLayout(form);
   grSieveAnalysis = new QTableWidget(0, 4, this);
   grSieveAnalysis->setHorizontalHeaderLabels({QStringLiteral("Sieve name:"), QStringLiteral("Size [mm]:"),
-                                              QStringLiteral("Percentage [%]:"), QStringLiteral("Weight [g]")});
+                                              QStringLiteral("Percentage [%]:"),
+                                              QStringLiteral("Weight [g]")});
   grSieveAnalysis->verticalHeader()->hide();
   main->addWidget(grSieveAnalysis, 1);
   auto *bottom = new QHBoxLayout;
@@ -132,7 +133,8 @@ void TframeSieveAnalysis::SetSieveAnalysis(TSieveAnalysis *analysis)
   edName->setText(analysis ? analysis->Name : QString());
   edSieveSampleWeight->setText(analysis ? Text(analysis->SampleWeight()) : QString());
   edPanWeight->setText(analysis ? Text(analysis->PanWeight) : QString());
-  const bool initial = analysis && !std::isnan(analysis->InitialSampleWeight) && analysis->InitialSampleWeight != 0;
+  const bool initial =
+      analysis && !std::isnan(analysis->InitialSampleWeight) && analysis->InitialSampleWeight != 0;
   edInitialSieveSampleWeight->setText(initial ? Text(analysis->InitialSampleWeight) : QString());
   m_filling = false;
   UpdateSieveSetsAndValues();
@@ -142,7 +144,8 @@ void TframeSieveAnalysis::SetSieveAnalysis(TSieveAnalysis *analysis)
 int TframeSieveAnalysis::rowOf(int sieveID) const
 {
   for (int row = 0; row < grSieveAnalysis->rowCount(); ++row)
-    if (grSieveAnalysis->item(row, colName) && grSieveAnalysis->item(row, colName)->data(Qt::UserRole).toInt() == sieveID)
+    if (grSieveAnalysis->item(row, colName) &&
+        grSieveAnalysis->item(row, colName)->data(Qt::UserRole).toInt() == sieveID)
       return row;
   return -1;
 }
@@ -429,7 +432,8 @@ void TframeSieveAnalysisPrint::StandardChosen()
   const TSieveAnalysisContext &context = SieveAnalysisContext();
   if (!FSieveLayout || !context.Standards || cbStandard->currentIndex() < 0)
     return;
-  const TSieveAnalysisStandard *standard = context.Standards->GetStandardByID(cbStandard->currentData().toInt());
+  const TSieveAnalysisStandard *standard =
+      context.Standards->GetStandardByID(cbStandard->currentData().toInt());
   FSieveLayout->SetStandard(standard);
   UpdateDrawing();
 }

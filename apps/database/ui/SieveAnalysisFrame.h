@@ -133,7 +133,7 @@ public:
 
 private:
   QTabWidget *pcSieveAnalysis = nullptr;
-  TSample *FSample = nullptr;                // not owned
+  TSample *FSample = nullptr;               // not owned
   TSieveAnalysis *FSieveAnalysis = nullptr; // not owned
 };
 

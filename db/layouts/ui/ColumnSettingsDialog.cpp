@@ -97,14 +97,16 @@ void FillNumericProperties(QComboBox *box, TDBDataType kind)
   const TFavoriteList none;
   const TTabulonConfig *config = HoleLogPrintContext().Config;
   TItemList<TPropertyDefinition> items;
-  properties->FillList({lptNumber}, kind, &items, nullptr, config ? &config->LayerPropertiesFavoritiesList : &none,
-                       cdName, true, udShort, poBoth);
+  properties->FillList({lptNumber}, kind, &items, nullptr,
+                       config ? &config->LayerPropertiesFavoritiesList : &none, cdName, true, udShort,
+                       poBoth);
   FillDefinitions(box, items);
 }
 
 QString ParameterCaption(const TParameterDisplaySettings &item, const TPropertyDefinitions *definitions)
 {
-  const TPropertyDefinition *definition = definitions ? definitions->GetPropertyByID(item.ParameterID) : nullptr;
+  const TPropertyDefinition *definition =
+      definitions ? definitions->GetPropertyByID(item.ParameterID) : nullptr;
   return definition ? definition->GetPropertyDisplayName(cdName, true, udShort)
                     : QStringLiteral("[%1]").arg(item.ParameterID);
 }
@@ -351,7 +353,8 @@ QWidget *TfrmLayoutColumnProperty::buildGraphPage()
     groupLayout->addRow(QStringLiteral("Performed test:"), cbGraphTest[axis]);
     groupLayout->addRow(cbStepChart[axis]);
     layout->addWidget(group);
-    connect(cbGraphSource[axis], &QComboBox::currentIndexChanged, this, [this, axis] { graphSourceChanged(axis); });
+    connect(cbGraphSource[axis], &QComboBox::currentIndexChanged, this,
+            [this, axis] { graphSourceChanged(axis); });
   }
   auto *legend = new QFormLayout;
   cbShowLegend = new QCheckBox(QStringLiteral("Show legend"), page);
@@ -428,7 +431,8 @@ void TfrmLayoutColumnProperty::Initialize()
     const TTabulonConfig *config = HoleLogPrintContext().Config;
     TItemList<TPropertyDefinition> items;
     properties->FillList({lptText, lptNumber, lptDictionary}, dtSamples, &items, nullptr,
-                         config ? &config->LayerPropertiesFavoritiesList : &none, cdName, true, udShort, poBoth);
+                         config ? &config->LayerPropertiesFavoritiesList : &none, cdName, true, udShort,
+                         poBoth);
     for (const auto &item : items) {
       auto *entry = new QListWidgetItem(item.text, lbSampleParameters);
       entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
@@ -517,8 +521,8 @@ void TfrmLayoutColumnProperty::FillSettings()
   const TPropertyDefinitions *properties = HoleLogReferences.LayerProperties;
   const TPropertyDefinition *parameter =
       properties ? properties->GetPropertyByID(c.LayerParameter.ParameterID) : nullptr;
-  cbLayerParameter->setCurrentIndex(cbLayerParameter->findData(QVariant::fromValue<void *>(
-      const_cast<TPropertyDefinition *>(parameter))));
+  cbLayerParameter->setCurrentIndex(
+      cbLayerParameter->findData(QVariant::fromValue<void *>(const_cast<TPropertyDefinition *>(parameter))));
   SelectCode(cbLayerParameterMode, c.LayerParameter.DispalyMode, true);
   cbJoinLayerParameter->setChecked(c.LayerParameter.JoinSameProperties);
   updateLayerParameterMode();
@@ -635,7 +639,9 @@ void TfrmLayoutColumnProperty::fillGraphParameters(int axis)
   } else if (const TPropertyDefinitions *cpt = HoleLogReferences.CPTParameters) {
     for (int i = 0; i < cpt->Count(); ++i) {
       TPropertyDefinition *d = cpt->Get(i);
-      box->addItem(QStringLiteral("[%1], %2").arg(d->PropertyID()).arg(d->GetPropertyDisplayName(cdShortcutName, true, udShort)),
+      box->addItem(QStringLiteral("[%1], %2")
+                       .arg(d->PropertyID())
+                       .arg(d->GetPropertyDisplayName(cdShortcutName, true, udShort)),
                    QVariant::fromValue<void *>(d));
     }
   }
@@ -651,8 +657,8 @@ void TfrmLayoutColumnProperty::graphSourceChanged(int axis)
 void TfrmLayoutColumnProperty::updateLayerParameterMode()
 {
   const auto *definition = static_cast<const TPropertyDefinition *>(ObjectOf(cbLayerParameter));
-  const bool list =
-      definition && (definition->PropertyType() == lptDictionary || definition->PropertyType() == lptDictionaryArray);
+  const bool list = definition && (definition->PropertyType() == lptDictionary ||
+                                   definition->PropertyType() == lptDictionaryArray);
   cbLayerParameterMode->setEnabled(list);
   cbJoinLayerParameter->setEnabled(definition != nullptr);
 }
@@ -735,7 +741,8 @@ bool TfrmLayoutColumnProperty::SaveSettings(bool ask)
   c.AutoSize = rbAutosize->isChecked();
   QString description = edDescription->text();
   if (ask)
-    ui::current().inputText(QStringLiteral("Column description"), QStringLiteral("Enter column title:"), description);
+    ui::current().inputText(QStringLiteral("Column description"), QStringLiteral("Enter column title:"),
+                            description);
   c.Description = description;
   c.DescriptionVertical = cbDescriptionOrientation->currentIndex() == 1;
   if (m_layout) {
@@ -789,7 +796,8 @@ bool TfrmLayoutColumnProperty::SaveSettings(bool ask)
     c.SetSampleParameters.AddRange(ticked);
   }
 
-  TAxisGraphSettings *axes[] = {&c.GraphSourceSettings.TopAxisSettings, &c.GraphSourceSettings.BottomAxisSettings};
+  TAxisGraphSettings *axes[] = {&c.GraphSourceSettings.TopAxisSettings,
+                                &c.GraphSourceSettings.BottomAxisSettings};
   for (int axis = 0; axis < 2; ++axis) {
     const int source = CodeOf(cbGraphSource[axis], axes[axis]->GraphSource());
     axes[axis]->SetGraphSource(TGraphSource(source));
@@ -801,7 +809,8 @@ bool TfrmLayoutColumnProperty::SaveSettings(bool ask)
     }
   }
   c.GraphSourceSettings.ShowLegend = cbShowLegend->isChecked();
-  c.GraphSourceSettings.LegendPosition = TLegendPosition(CodeOf(cbLegendAlignment, c.GraphSourceSettings.LegendPosition));
+  c.GraphSourceSettings.LegendPosition =
+      TLegendPosition(CodeOf(cbLegendAlignment, c.GraphSourceSettings.LegendPosition));
   c.GraphSourceSettings.LegendOffset = TPointD{edLegendX->value(), edLegendY->value()};
 
   c.PerformedTests.FieldTestID = CodeOf(cbPerformedTestType, -1);

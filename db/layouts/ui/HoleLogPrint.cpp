@@ -1,22 +1,22 @@
 #include "HoleLogPrint.h"
 
 #include "BrevandStartup.h"
+#include "ColumnSettingsDialog.h"
 #include "DatabaseModule.h"
 #include "GlobalObjects.h"
-#include "TabulonGlobals.h"
-#include "ColumnSettingsDialog.h"
-#include "HeaderValueDialogs.h"
-#include "LayoutManager.h"
 #include "HeaderDictionaries.h"
 #include "HeaderTables.h"
+#include "HeaderValueDialogs.h"
 #include "Hole.h"
 #include "HoleLogLayout.h"
+#include "LayoutManager.h"
 #include "PageOutput.h"
 #include "PagePreview.h"
 #include "PagePrinting.h"
 #include "PaperList.h"
 #include "Projects.h"
 #include "TabulonConfig.h"
+#include "TabulonGlobals.h"
 #include "UserInteraction.h"
 
 #include <QCheckBox>
@@ -165,10 +165,12 @@ TfrmPrint::TfrmPrint(QWidget *parent) : QDialog(parent), m_context(HoleLogPrintC
 
   if (m_context.Papers)
     for (int i = 0; i < m_context.Papers->Count(); ++i)
-      cbPageSize->addItem(m_context.Papers->Get(i)->Name, QVariant::fromValue<void *>(m_context.Papers->Get(i)));
+      cbPageSize->addItem(m_context.Papers->Get(i)->Name,
+                          QVariant::fromValue<void *>(m_context.Papers->Get(i)));
   if (m_context.Tables)
     for (int i = 0; i < m_context.Tables->Count(); ++i)
-      cbTable->addItem(m_context.Tables->Get(i)->TableName, QVariant::fromValue<void *>(m_context.Tables->Get(i)));
+      cbTable->addItem(m_context.Tables->Get(i)->TableName,
+                       QVariant::fromValue<void *>(m_context.Tables->Get(i)));
   fillLayouts();
   for (int scaleValue : HoleLogScales())
     cbScale->addItem(QStringLiteral("1:%1").arg(scaleValue), scaleValue);
@@ -211,13 +213,15 @@ void TfrmPrint::SetHole(THole *hole)
 
 THoleLogLayout *TfrmPrint::selectedLayout() const
 {
-  return cbLayouts->currentIndex() < 0 ? nullptr
-                                       : static_cast<THoleLogLayout *>(cbLayouts->currentData().value<void *>());
+  return cbLayouts->currentIndex() < 0
+             ? nullptr
+             : static_cast<THoleLogLayout *>(cbLayouts->currentData().value<void *>());
 }
 
 TTable *TfrmPrint::selectedTable() const
 {
-  return cbTable->currentIndex() < 0 ? nullptr : static_cast<TTable *>(cbTable->currentData().value<void *>());
+  return cbTable->currentIndex() < 0 ? nullptr
+                                     : static_cast<TTable *>(cbTable->currentData().value<void *>());
 }
 
 void TfrmPrint::selectLayoutEntry(const THoleLogLayout *layout)

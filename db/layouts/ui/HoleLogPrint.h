@@ -133,7 +133,8 @@ private:
 // job failed (the reason is shown and no partial file is left).
 int PrintPreviewWithDialog(const TPagePreview &preview, const QString &title, QWidget *parent);
 // One job of pages first to last (from 0) through the context's job door; as above.
-int PrintPreviewJob(QPrinter &printer, const TPagePreview &preview, const QString &title, int first, int last);
+int PrintPreviewJob(QPrinter &printer, const TPagePreview &preview, const QString &title, int first,
+                    int last);
 
 // "Log": the hole in the print window, shown modally.
 void ShowHolePrint(THole *hole, QWidget *parent = nullptr);

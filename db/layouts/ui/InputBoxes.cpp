@@ -60,7 +60,8 @@ private:
 class TInputBox : public QDialog
 {
 public:
-  TInputBox(QWidget *owner, const QString &title, const QString &prompt, std::function<bool(const QString &)> accept)
+  TInputBox(QWidget *owner, const QString &title, const QString &prompt,
+            std::function<bool(const QString &)> accept)
       : QDialog(owner), m_accept(std::move(accept))
   {
     setObjectName(QStringLiteral("MultiInputBox"));
@@ -159,9 +160,11 @@ bool TMultiInputBox::TextInputBox(QWidget *owner, const QString &title, const QS
 }
 
 bool TMultiInputBox::TextInputBoxEx(QWidget *owner, const QString &title, const QString &prompt,
-                                    QString &value, TEditCharCase charCase, const TInputVerifierFunc &verifier)
+                                    QString &value, TEditCharCase charCase,
+                                    const TInputVerifierFunc &verifier)
 {
-  TInputBox box(owner, title, prompt, [verifier](const QString &text) { return !verifier || verifier(text); });
+  TInputBox box(owner, title, prompt,
+                [verifier](const QString &text) { return !verifier || verifier(text); });
   ApplyCharCase(box.Edit, charCase);
   box.Start(value);
   if (box.exec() != QDialog::Accepted)
@@ -185,8 +188,8 @@ bool TMultiInputBox::CharInputBox(QWidget *owner, const QString &title, const QS
   return true;
 }
 
-bool TMultiInputBox::NumInputBox(QWidget *owner, const QString &title, const QString &prompt, int &value, int min,
-                                 int max)
+bool TMultiInputBox::NumInputBox(QWidget *owner, const QString &title, const QString &prompt, int &value,
+                                 int min, int max)
 {
   TInputBox box(owner, title, prompt, [min, max](const QString &text) {
     bool ok = false;

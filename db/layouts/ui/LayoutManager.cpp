@@ -43,10 +43,14 @@ TfrmLayoutManager::TfrmLayoutManager(QWidget *parent) : QDialog(parent)
 
   auto *layoutsPane = new QVBoxLayout;
   auto *layoutsBar = new QHBoxLayout;
-  tbAddLayout = ToolButton(QStringLiteral("New"), QStringLiteral("Create new print layout"), this, layoutsBar);
-  tbCopyLayout = ToolButton(QStringLiteral("Clone"), QStringLiteral("Clone selected layout"), this, layoutsBar);
-  tbRenameLayout = ToolButton(QStringLiteral("Rename"), QStringLiteral("Rename selected layout"), this, layoutsBar);
-  tbDeleteLayout = ToolButton(QStringLiteral("Remove"), QStringLiteral("Remove selected layout"), this, layoutsBar);
+  tbAddLayout =
+      ToolButton(QStringLiteral("New"), QStringLiteral("Create new print layout"), this, layoutsBar);
+  tbCopyLayout =
+      ToolButton(QStringLiteral("Clone"), QStringLiteral("Clone selected layout"), this, layoutsBar);
+  tbRenameLayout =
+      ToolButton(QStringLiteral("Rename"), QStringLiteral("Rename selected layout"), this, layoutsBar);
+  tbDeleteLayout =
+      ToolButton(QStringLiteral("Remove"), QStringLiteral("Remove selected layout"), this, layoutsBar);
   layoutsPane->addLayout(layoutsBar);
   lvLayouts = new QListWidget(this);
   lvLayouts->setMinimumWidth(254);
@@ -57,7 +61,8 @@ TfrmLayoutManager::TfrmLayoutManager(QWidget *parent) : QDialog(parent)
   auto *columnsBar = new QHBoxLayout;
   tbAddColumn = ToolButton(QStringLiteral("Add"), QStringLiteral("Add new column"), this, columnsBar);
   tbCopyColumn = ToolButton(QStringLiteral("Copy"), QStringLiteral("Copy selected column"), this, columnsBar);
-  tbDeleteColumn = ToolButton(QStringLiteral("Remove"), QStringLiteral("Remove selected column"), this, columnsBar);
+  tbDeleteColumn =
+      ToolButton(QStringLiteral("Remove"), QStringLiteral("Remove selected column"), this, columnsBar);
   btnColumnUp = ToolButton(QStringLiteral("Up"), QString(), this, columnsBar);
   btnColumnDown = ToolButton(QStringLiteral("Down"), QString(), this, columnsBar);
   columnsPane->addLayout(columnsBar);
@@ -232,8 +237,8 @@ void TfrmLayoutManager::LayoutEdited(QListWidgetItem *item)
 void TfrmLayoutManager::AddLayout()
 {
   int count = 10;
-  if (!TMultiInputBox::NumInputBox(this, QStringLiteral("Create layout"), QStringLiteral("Enter column count:"),
-                                   count, 1, 50))
+  if (!TMultiInputBox::NumInputBox(this, QStringLiteral("Create layout"),
+                                   QStringLiteral("Enter column count:"), count, 1, 50))
     return;
   auto layout = std::make_unique<THoleLogLayout>(count);
   layout->ID = FLayoutsList.NextID();
@@ -268,8 +273,8 @@ void TfrmLayoutManager::RenameLayout()
   if (!layout)
     return;
   QString name = layout->Description();
-  if (!TMultiInputBox::TextInputBox(this, QStringLiteral("Rename layout"), QStringLiteral("Enter new layout name:"),
-                                    name, ecNormal, false, {}))
+  if (!TMultiInputBox::TextInputBox(this, QStringLiteral("Rename layout"),
+                                    QStringLiteral("Enter new layout name:"), name, ecNormal, false, {}))
     return;
   layout->SetDescription(name);
   m_updating = true;
@@ -282,8 +287,8 @@ void TfrmLayoutManager::DeleteLayout()
   THoleLogLayout *layout = SelectedLayout();
   if (!layout || layout->IsSystem)
     return;
-  const QString question =
-      QStringLiteral("You are going to remove layout \"%1\". Are you sure to continue?").arg(layout->Description());
+  const QString question = QStringLiteral("You are going to remove layout \"%1\". Are you sure to continue?")
+                               .arg(layout->Description());
   if (ui::ask(question, ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
     return;
   FSelectedColumn = nullptr;

@@ -73,9 +73,9 @@ void TfrmAddEditComplexParameter::FillProperties(int aDataKind)
   }
   const TFavoriteList none;
   const TTabulonConfig *config = HoleLogPrintContext().Config;
-  properties->FillList({lptText, lptNumber, lptDictionary, lptDictionaryArray}, TDBDataType(aDataKind), &items,
-                       &excluded, config ? &config->LayerPropertiesFavoritiesList : &none, cdName, true, udShort,
-                       poBoth);
+  properties->FillList({lptText, lptNumber, lptDictionary, lptDictionaryArray}, TDBDataType(aDataKind),
+                       &items, &excluded, config ? &config->LayerPropertiesFavoritiesList : &none, cdName,
+                       true, udShort, poBoth);
   for (const auto &item : items) {
     auto *entry = new QListWidgetItem(item.text, lbParameters);
     entry->setData(Qt::UserRole, QVariant::fromValue<void *>(item.object));

@@ -130,13 +130,15 @@ bool ShowSerialPrinting(THolesDBInfoList &holes, std::vector<THoleLogLayout *> &
   holes = THolesDBInfoList();
   for (int i = 0; i < dialog.lbTests->count(); ++i) {
     const QListWidgetItem *item = dialog.lbTests->item(i);
-    if (item->data(HoleIDRole).isValid() && (item->flags() & Qt::ItemIsEnabled) && item->checkState() == Qt::Checked)
+    if (item->data(HoleIDRole).isValid() && (item->flags() & Qt::ItemIsEnabled) &&
+        item->checkState() == Qt::Checked)
       holes.Append(item->data(HoleIDRole).toInt(), item->data(HoleNameRole).toString());
   }
   layouts.clear();
   for (int i = 0; i < dialog.lbLayouts->count(); ++i)
     if (dialog.lbLayouts->item(i)->checkState() == Qt::Checked)
-      layouts.push_back(static_cast<THoleLogLayout *>(dialog.lbLayouts->item(i)->data(Qt::UserRole).value<void *>()));
+      layouts.push_back(
+          static_cast<THoleLogLayout *>(dialog.lbLayouts->item(i)->data(Qt::UserRole).value<void *>()));
   groupBy = dialog.cbGroupBy->currentIndex();
   return holes.Count() > 0;
 }

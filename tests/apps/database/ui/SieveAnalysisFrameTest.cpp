@@ -153,8 +153,8 @@ TEST_F(SieveFrameTest, CodesOfTheChecks)
     const char *name, *dry, *pan, *initial;
     int code;
   } cases[] = {
-      {"a", "500", "500", "", 9},   {" ", "500", "500", "", 8},  {"B", "", "500", "", 2},
-      {"B", "510", "510", "500", 10}, {"B", "500", "", "", 7},   {"B", "500", "500", "500", 0},
+      {"a", "500", "500", "", 9},     {" ", "500", "500", "", 8}, {"B", "", "500", "", 2},
+      {"B", "510", "510", "500", 10}, {"B", "500", "", "", 7},    {"B", "500", "500", "500", 0},
       {"B", "500", "400", "", 6},
   };
   for (const auto &c : cases) {
@@ -180,7 +180,8 @@ TEST_F(SieveFrameTest, RemovedSetLeavesTheGridEmptyWithAMessage)
   EXPECT_EQ(frame.grSieveAnalysis->rowCount(), 0);
   EXPECT_FALSE(frame.grSieveAnalysis->isEnabled());
   ASSERT_EQ(answers.shown.size(), 1u);
-  EXPECT_EQ(answers.shown[0].text, QStringLiteral("Unknown error in sieve analysis. Sieve set has been removed"));
+  EXPECT_EQ(answers.shown[0].text,
+            QStringLiteral("Unknown error in sieve analysis. Sieve set has been removed"));
 }
 
 TEST_F(SieveFrameTest, LogPrintsThePageWithItsHeaderTable)

@@ -95,7 +95,8 @@ TEST_F(ColumnSettingsTest, OkAlwaysAsksForTheTitleAndCancellingKeepsTheTypedOne)
     EXPECT_TRUE(ShowColumnSettings(column, layout));
     EXPECT_EQ(column->Description, answer ? QStringLiteral("Asked") : QStringLiteral("Typed"));
   }
-  EXPECT_EQ(answers.prompts, (QStringList{QStringLiteral("Column description"), QStringLiteral("Column description")}));
+  EXPECT_EQ(answers.prompts,
+            (QStringList{QStringLiteral("Column description"), QStringLiteral("Column description")}));
 }
 
 TEST_F(ColumnSettingsTest, UnlistedTextSourceOpensUnselectedAndIsKept)
@@ -160,11 +161,13 @@ TEST_F(ColumnSettingsTest, GraphSourceNoneClearsTheParameterButKeepsTheTestType)
   EXPECT_EQ(saved.FieldTestTypeID, 3);
 
   // DPT measurements list the DPT parameters and keep the chosen one.
-  form->cbGraphSource[1]->setCurrentIndex(form->cbGraphSource[1]->findText(QStringLiteral("DPT measurements")));
+  form->cbGraphSource[1]->setCurrentIndex(
+      form->cbGraphSource[1]->findText(QStringLiteral("DPT measurements")));
   ASSERT_EQ(form->cbGraphParameter[1]->count(), world.DPT.Count());
   form->cbGraphParameter[1]->setCurrentIndex(1);
   ASSERT_TRUE(form->SaveSettings(false));
-  EXPECT_EQ(form->Column()->GraphSourceSettings.BottomAxisSettings.ParameterID(), world.DPT.Get(1)->PropertyID());
+  EXPECT_EQ(form->Column()->GraphSourceSettings.BottomAxisSettings.ParameterID(),
+            world.DPT.Get(1)->PropertyID());
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "../LayoutTestSupport.h"
 #include "BuiltInLayouts.h"
 #include "HeaderTables.h"
+#include "ModalAnswer.h"
 #include "PagePreview.h"
 #include "PdfInfo.h"
-#include "ModalAnswer.h"
 #include "Projects.h"
 #include "SerialPrinting.h"
 #include "TabulonConfig.h"
@@ -16,8 +16,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QListWidget>
-#include <QPushButton>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -296,7 +296,8 @@ TEST_F(PrintWindowTest, UnwritableTargetGivesTheReasonAndLeavesNoFile)
   EXPECT_EQ(window->PrintWithDialog(), -1);
   ASSERT_EQ(answers.shown.size(), 1u);
   EXPECT_EQ(answers.shown[0].kind, ui::MessageKind::Error);
-  EXPECT_TRUE(answers.shown[0].text.startsWith(QStringLiteral("Printing failed: "))) << answers.shown[0].text.toStdString();
+  EXPECT_TRUE(answers.shown[0].text.startsWith(QStringLiteral("Printing failed: ")))
+      << answers.shown[0].text.toStdString();
   EXPECT_GT(answers.shown[0].text.size(), QStringLiteral("Printing failed: ").size());
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing/folder/log.pdf"))));
   EXPECT_TRUE(window->isVisible());

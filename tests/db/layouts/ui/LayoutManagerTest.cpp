@@ -23,8 +23,7 @@ namespace
 struct OpenBox {
   QLineEdit *Edit;
   QPushButton *Ok;
-  explicit OpenBox(QDialog *dialog)
-      : Edit(dialog->findChild<QLineEdit *>()), Ok(nullptr)
+  explicit OpenBox(QDialog *dialog) : Edit(dialog->findChild<QLineEdit *>()), Ok(nullptr)
   {
     for (QPushButton *button : dialog->findChildren<QPushButton *>())
       if (button->text() == QStringLiteral("OK"))
@@ -78,8 +77,8 @@ TEST_F(LayoutManagerTest, ColumnCountBoxTakesOneToFiftyDigitsOnly)
       const char *typed;
       const char *shown;
       bool ok;
-    } cases[] = {{"0", "0", false}, {"51", "51", false}, {"1", "1", true}, {"abc", "", false},
-                 {"5x0", "50", true}};
+    } cases[] = {
+        {"0", "0", false}, {"51", "51", false}, {"1", "1", true}, {"abc", "", false}, {"5x0", "50", true}};
     for (const auto &c : cases) {
       box.Type(QString::fromLatin1(c.typed));
       EXPECT_EQ(box.Edit->text(), QString::fromLatin1(c.shown)) << c.typed;
@@ -128,8 +127,9 @@ TEST_F(LayoutManagerTest, CloneOfTheStandardLayoutCanGoButNotItsColumns)
   answers.queueAnswer(ui::Yes);
   manager.DeleteLayout();
   EXPECT_EQ(manager.LayoutsList().Count(), 8);
-  EXPECT_EQ(answers.shown.back().text,
-            QStringLiteral("You are going to remove layout \"Standard layout - copy\". Are you sure to continue?"));
+  EXPECT_EQ(
+      answers.shown.back().text,
+      QStringLiteral("You are going to remove layout \"Standard layout - copy\". Are you sure to continue?"));
   EXPECT_EQ(layouts.Count(), 8) << "nothing reaches the global list before OK";
 }
 
@@ -262,12 +262,21 @@ TEST(InputBoxTest, CharacterClasses)
     TAllowOnlyOptions allow;
     bool ok;
   } cases[] = {
-      {u'A', {aoCapitalAZ}, true},  {u'a', {aoCapitalAZ}, false}, {u'a', {aoAZ}, true},
-      {u'Z', {aoLetters}, true},    {u'\u00e9', {aoAZ}, false},   {u'\u00e9', {aoLetters}, true},
-      {u'7', {aoLetters}, false},   {u'7', {aoDigits}, true},     {u' ', {aoSpace}, true},
-      {u'.', {aoComma}, false},     {u'-', {aoHyphenMinus}, true}, {u'*', {aoAsterisk}, true},
-      {u'#', {aoLetters, aoDigits, aoSpace, aoPeriod, aoComma, aoSemicolon, aoHyphenMinus, aoPlus, aoUnderscore,
-              aoAsterisk},
+      {u'A', {aoCapitalAZ}, true},
+      {u'a', {aoCapitalAZ}, false},
+      {u'a', {aoAZ}, true},
+      {u'Z', {aoLetters}, true},
+      {u'\u00e9', {aoAZ}, false},
+      {u'\u00e9', {aoLetters}, true},
+      {u'7', {aoLetters}, false},
+      {u'7', {aoDigits}, true},
+      {u' ', {aoSpace}, true},
+      {u'.', {aoComma}, false},
+      {u'-', {aoHyphenMinus}, true},
+      {u'*', {aoAsterisk}, true},
+      {u'#',
+       {aoLetters, aoDigits, aoSpace, aoPeriod, aoComma, aoSemicolon, aoHyphenMinus, aoPlus, aoUnderscore,
+        aoAsterisk},
        false},
   };
   for (const auto &c : cases)
