@@ -249,7 +249,9 @@ TEST_F(PrintWindowTest, ColumnDialogOkRebuildsThePreview)
   EXPECT_EQ(window->ClickedGraphWindow, window->Layout()->Windows().Get(0)) << "the click stays";
   window->btnPrint->click();
   ASSERT_EQ(jobs.size(), 1);
-  EXPECT_TRUE(PdfText(jobs[0]).contains(QStringLiteral("Renamed head")));
+  // The head wraps inside its narrow column, so its words come on lines of their own.
+  const QString text = PdfText(jobs[0]);
+  EXPECT_TRUE(text.contains(QStringLiteral("Renamed")) && text.contains(QStringLiteral("head")));
 }
 
 TEST_F(PrintWindowTest, PrintMakesOneJobTitledWithTheHoleName)
@@ -269,7 +271,7 @@ TEST_F(PrintWindowTest, PrintMakesOneJobTitledWithTheHoleName)
 
 TEST_F(PrintWindowTest, PageRangeOfALongHole)
 {
-  auto deep = LayeredHole(world.World, {{0, 10}, {10, 30}});
+  auto deep = LayeredHole(world.World, {{0, 10}, {10, 70}});
   hole = std::move(deep);
   auto window = Open();
   const int count = window->Preview()->PageCount();
