@@ -1,5 +1,6 @@
 #include "HoleLogPrint.h"
 
+#include "BatchPrinting.h"
 #include "BrevandStartup.h"
 #include "ColumnSettingsDialog.h"
 #include "DatabaseModule.h"
@@ -27,6 +28,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -73,6 +75,25 @@ QString PdfTargetProblem(const QPrinter &printer)
   if (!existed)
     probe.remove();
   return {};
+}
+
+// One job through the context's job door; the reason of a failure is shown and a partial PDF removed.
+int RunPrintJob(QPrinter &printer, const QString &title,
+                const std::function<int(QPrinter &printer, const QString &title)> &print)
+{
+  const THoleLogPrintContext &context = HoleLogPrintContext();
+  if (context.BeforeJob)
+    context.BeforeJob(printer, title);
+  printer.setFullPage(true);
+  const QString problem = PdfTargetProblem(printer);
+  const int printed = problem.isEmpty() ? print(printer, title) : -1;
+  if (printed < 0) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && problem.isEmpty())
+      QFile::remove(printer.outputFileName());
+    ui::showError(QStringLiteral("Printing failed: %1")
+                      .arg(problem.isEmpty() ? QStringLiteral("the printer refused the job.") : problem));
+  }
+  return printed;
 }
 
 QString HoleTitle(const THole *hole)
@@ -238,10 +259,35 @@ void TfrmPrint::SetLayout(THoleLogLayout *layout)
     layout = m_context.Layouts->Get(0);
   if (!layout)
     return;
+  SelectLayout(layout);
+  UpdateDrawing();
+}
+
+void TfrmPrint::SelectLayout(THoleLogLayout *layout)
+{
   selectLayoutEntry(layout);
   ShowLayoutSettings(layout);
   ApplySettingsToLayout(layout);
-  UpdateDrawing();
+}
+
+int TfrmPrint::PrintLayout(QPrinter &printer)
+{
+  THoleLogLayout *layout = FLayout;
+  if (!layout || layout->PageCount() == 0)
+    return 0;
+  const TPreviewDevice &device = m_device;
+  return RunPrintJob(printer, HoleTitle(FHole), [layout, &device](QPrinter &target, const QString &title) {
+    const int sheets = PrintProducedPages(
+        target, device,
+        [layout](QPainter &painter, int page) {
+          bool more = false;
+          layout->Draw(&painter, page, more);
+          return more;
+        },
+        title);
+    // The layout has pages, so no sheet means the printer refused the job.
+    return sheets > 0 ? sheets : -1;
+  });
 }
 
 void TfrmPrint::ShowLayoutSettings(THoleLogLayout *layout)
@@ -413,19 +459,9 @@ int PrintPreviewJob(QPrinter &printer, const TPagePreview &preview, const QStrin
 {
   if (std::min(last, preview.PageCount() - 1) < std::max(first, 0))
     return 0;
-  const THoleLogPrintContext &context = HoleLogPrintContext();
-  if (context.BeforeJob)
-    context.BeforeJob(printer, title);
-  printer.setFullPage(true);
-  const QString problem = PdfTargetProblem(printer);
-  const int printed = problem.isEmpty() ? PrintPreviewPageRange(printer, preview, title, first, last) : -1;
-  if (printed < 0) {
-    if (printer.outputFormat() == QPrinter::PdfFormat && problem.isEmpty())
-      QFile::remove(printer.outputFileName());
-    ui::showError(QStringLiteral("Printing failed: %1")
-                      .arg(problem.isEmpty() ? QStringLiteral("the printer refused the job.") : problem));
-  }
-  return printed;
+  return RunPrintJob(printer, title, [&preview, first, last](QPrinter &target, const QString &jobTitle) {
+    return PrintPreviewPageRange(target, preview, jobTitle, first, last);
+  });
 }
 
 bool TfrmPrint::eventFilter(QObject *watched, QEvent *event)
@@ -500,8 +536,8 @@ int PrintHoleLogs(const THolesDBInfoList *holes, const std::vector<THoleLogLayou
       const auto printPair = [&](const THoleDBInfo *info, THoleLogLayout *layout) {
         if (!context.LoadHole(hole.get(), info->ID))
           return;
-        window.SetLayout(layout);
-        if (window.PrintPages(printer, 0, window.Preview()->PageCount() - 1) > 0)
+        window.SelectLayout(layout);
+        if (window.PrintLayout(printer) > 0)
           ++jobs;
       };
       if (groupBy == 0) {
@@ -509,8 +545,8 @@ int PrintHoleLogs(const THolesDBInfoList *holes, const std::vector<THoleLogLayou
           if (!context.LoadHole(hole.get(), holes->Get(h)->ID))
             continue;
           for (THoleLogLayout *layout : *layouts) {
-            window.SetLayout(layout);
-            if (window.PrintPages(printer, 0, window.Preview()->PageCount() - 1) > 0)
+            window.SelectLayout(layout);
+            if (window.PrintLayout(printer) > 0)
               ++jobs;
           }
         }

@@ -76,6 +76,11 @@ public:
   THoleLogLayout *Layout() const { return FLayout; }
   // The layout given; else the configuration's selected one; else the first of the list.
   void SetLayout(THoleLogLayout *layout);
+  // Shows and applies the layout without rebuilding the preview: serial printing draws each layout
+  // straight onto the printer.
+  void SelectLayout(THoleLogLayout *layout);
+  // One job of every page of the applied layout, drawn straight onto the printer; as PrintPages.
+  int PrintLayout(QPrinter &printer);
 
   void ShowLayoutSettings(THoleLogLayout *layout);
   void ApplySettingsToLayout(THoleLogLayout *layout);
