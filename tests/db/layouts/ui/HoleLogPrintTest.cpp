@@ -174,6 +174,32 @@ TEST_F(PrintWindowTest, MarginsPaperAndTableGoIntoTheLayout)
   EXPECT_EQ(window->Preview()->PageHeight(), TPreviewDevice::MMToPixels(420, 300));
 }
 
+TEST_F(PrintWindowTest, AbsurdSizesGiveAMessageNotAHang)
+{
+  auto window = Open();
+  ASSERT_TRUE(answers.shown.empty());
+  window->edMarginTop->setValue(150);
+  window->edMarginBottom->setValue(150);
+  window->ApplyClicked();
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_EQ(answers.shown[0].text, QStringLiteral("The layout leaves no room for the log on the page."));
+  EXPECT_LE(window->Preview()->PageCount(), 1);
+
+  // Margins wider than the sheet and columns of width 0 are drawn as they come, without a message.
+  window->edMarginTop->setValue(10);
+  window->edMarginBottom->setValue(10);
+  window->edMarginLeft->setValue(150);
+  window->edMarginRight->setValue(150);
+  THoleLogLayout *layout = window->Layout();
+  for (int i = 0; i < layout->Windows().Count(); ++i) {
+    layout->Windows().Get(i)->AutoSize = false;
+    layout->Windows().Get(i)->Width = 0;
+  }
+  window->ApplyClicked();
+  EXPECT_GE(window->Preview()->PageCount(), 1);
+  EXPECT_EQ(answers.shown.size(), 1u);
+}
+
 TEST_F(PrintWindowTest, CtrlWheelZoomsByATenthAtLeastOnePercent)
 {
   auto window = Open();
