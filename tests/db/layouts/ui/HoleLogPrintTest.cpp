@@ -374,6 +374,30 @@ TEST_F(PrintWindowTest, AfterTheManagerDeletedTheShownCloneTheFirstIsApplied)
   EXPECT_TRUE(answers.shown.empty());
 }
 
+TEST_F(PrintWindowTest, AfterTheManagerEditedTheShownLayoutItIsAppliedWithItsNewColumns)
+{
+  HoleLogPrintContext().LayoutManager = [this](QWidget *) {
+    THoleLogList edited;
+    edited.Assign(&layouts);
+    THoleLogLayout *standard = edited.GetLayoutByID(1);
+    auto column =
+        std::make_unique<TGraphicsWindow>(standard->Windows().NextID(), false, &standard->Windows());
+    column->Description = QStringLiteral("Added");
+    standard->Windows().Add(std::move(column));
+    layouts.Assign(&edited);
+    return true;
+  };
+  auto window = Open();
+  ASSERT_EQ(window->Layout()->Windows().Count(), 8);
+  window->LayoutManagerClicked();
+  EXPECT_EQ(window->Layout(), layouts.GetLayoutByID(1));
+  EXPECT_EQ(window->Layout()->Windows().Count(), 9);
+  EXPECT_EQ(window->Layout()->Hole(), hole.get());
+  window->PrintWithDialog();
+  ASSERT_EQ(jobs.size(), 1);
+  EXPECT_TRUE(PdfText(jobs[0]).contains(QStringLiteral("Added")));
+}
+
 // Serial printing ------------------------------------------------------------------------------
 
 struct SerialPrintingTest : PrintWindowTest {
