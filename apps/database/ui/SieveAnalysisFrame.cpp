@@ -393,6 +393,7 @@ TframeSieveAnalysisPrint::TframeSieveAnalysisPrint(QWidget *parent) : QWidget(pa
   bar->addWidget(btnPrint);
   main->addLayout(bar);
   ppAnalysis = new TPagePreview(this);
+  ppAnalysis->SetOnePagePerRow(true);
   ppAnalysis->SetScale(49);
   main->addWidget(ppAnalysis, 1);
   connect(cbStandard, &QComboBox::activated, this, [this] { StandardChosen(); });

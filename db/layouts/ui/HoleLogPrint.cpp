@@ -138,6 +138,7 @@ TfrmPrint::TfrmPrint(QWidget *parent) : QDialog(parent), m_context(HoleLogPrintC
   setWindowTitle(QStringLiteral("Borehole log"));
   auto *main = new QHBoxLayout(this);
   prvHole = new TPagePreview(this);
+  prvHole->SetOnePagePerRow(true);
   prvHole->SetScale(54);
   prvHole->Canvas()->installEventFilter(this);
   prvHole->OnDoubleClick = [this] { DoubleClicked(); };

@@ -302,6 +302,9 @@ TEST_F(PrintWindowTest, PageRangeOfALongHole)
   auto window = Open();
   const int count = window->Preview()->PageCount();
   ASSERT_GE(count, 3);
+  // One page per row.
+  EXPECT_EQ(window->Preview()->PageRect(1).left(), window->Preview()->PageRect(0).left());
+  EXPECT_GT(window->Preview()->PageRect(1).top(), window->Preview()->PageRect(0).bottom());
   int offered = -1;
   HoleLogPrintContext().PrintDialog = [&offered](QPrinter &printer, int pages, QWidget *) {
     offered = pages;
