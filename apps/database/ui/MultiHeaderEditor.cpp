@@ -231,16 +231,24 @@ void TfrmMultiHeaderEditor::addHoleColumn(THole *aHole)
   title->setFont(bold);
   title->setFlags(Qt::ItemIsEnabled);
   m_grid->setItem(0, column, title);
+  FillColumn(column);
+}
+
+void TfrmMultiHeaderEditor::FillColumn(int aColumn)
+{
+  THole *hole = HoleOfColumn(aColumn);
+  if (!hole)
+    return;
   for (int row = 1; row < m_grid->rowCount(); ++row) {
     const QTableWidgetItem *name = m_grid->item(row, 1);
     if (!name || !name->data(FieldIDRole).isValid()) {
       auto *blank = new QTableWidgetItem;
       blank->setFlags(Qt::ItemIsEnabled);
       blank->setBackground(kMoneyGreen);
-      m_grid->setItem(row, column, blank);
+      m_grid->setItem(row, aColumn, blank);
       continue;
     }
-    showCell(row, column, aHole->Header.GetField(name->data(FieldIDRole).toInt()));
+    showCell(row, aColumn, hole->Header.GetField(name->data(FieldIDRole).toInt()));
   }
 }
 

@@ -43,6 +43,8 @@ public:
   int RowOfField(int aFieldID) const;
   bool CanEdit(int aRow, int aColumn) const;
 
+  // Shows the column's hole again, cell by cell; a field the hole lacks is an empty, fixed cell.
+  void FillColumn(int aColumn);
   bool WriteBackColumn(int aColumn);
   bool SaveAll();
   bool CloseAll();
