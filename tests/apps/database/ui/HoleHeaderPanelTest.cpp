@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -78,11 +79,29 @@ TEST_F(HoleHeaderPanelTest, TheHeaderAreaShowsTheProjectAndTheHolesOwnHeader)
   panel.Fill(hole.get());
   EXPECT_EQ(panel.ProjectLabel()->text(), "Project: Harbour, Hole name: B-1");
   EXPECT_EQ(panel.HeaderFrame()->Header(), &hole->Header);
+  QStringList captions;
+  for (const QPushButton *button : panel.findChildren<QPushButton *>())
+    captions << button->text();
   for (const char *caption : {"Select header elements", "Project header", "Change project"})
-    EXPECT_NE(panel.findChild<QPushButton *>(), nullptr) << caption;
+    EXPECT_TRUE(captions.contains(caption)) << caption;
+  QStringList tabs;
+  for (int i = 0; i < panel.Tabs()->count(); ++i)
+    tabs << panel.Tabs()->tabText(i);
+  EXPECT_EQ(tabs, (QStringList{"Water levels", "Water leaks", "Hole structure", "Piezometer"}));
 
-  panel.OnSelectProject = [bridge](TDatabaseProject *current) {
-    EXPECT_EQ(current->ID, 3);
+  int asked = -2;
+  panel.OnProjectHeader = [&](int id) {
+    asked = id;
+    first->ProjectName()->SetValue("Harbour 2");
+    return true;
+  };
+  panel.ProjectHeaderButton()->click();
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(panel.ProjectLabel()->text(), "Project: Harbour 2, Hole name: B-1");
+
+  std::vector<int> offered;
+  panel.OnSelectProject = [&](TDatabaseProject *current) {
+    offered.push_back(current ? current->ID : -1);
     return bridge;
   };
   QTest::mouseClick(panel.ChangeProjectButton(), Qt::LeftButton);
@@ -90,6 +109,10 @@ TEST_F(HoleHeaderPanelTest, TheHeaderAreaShowsTheProjectAndTheHolesOwnHeader)
   EXPECT_EQ(first->IndexOfTest(12), -1);
   EXPECT_GE(bridge->IndexOfTest(12), 0);
   EXPECT_EQ(panel.ProjectLabel()->text(), "Project: Bridge, Hole name: B-1");
+  panel.ChangeProjectButton()->click(); // the same project again changes nothing
+  EXPECT_GE(bridge->IndexOfTest(12), 0);
+  EXPECT_EQ(hole->ProjectID, 4);
+  EXPECT_EQ(offered, (std::vector<int>{3, 4}));
 }
 
 TEST_F(HoleHeaderPanelTest, DiametersOfferOneEmptyRowAndRefuseARowWithoutDepthOrDiameter)
@@ -155,8 +178,11 @@ TEST_F(HoleHeaderPanelTest, WaterLevelsAreCheckedRowByRowAndTheStabilizedLevelFi
     panel.Fill(hole.get());
     QTableWidget *grid = panel.WaterLevelsGrid();
     ASSERT_EQ(grid->rowCount(), 3);
+    // Typed without the filling of the other level, which is shown below.
+    grid->blockSignals(true);
     type(grid, 2, TframeHoleHeaderPanel::wlDrilled, c.drilled);
     type(grid, 2, TframeHoleHeaderPanel::wlStabilized, c.stabilized);
+    grid->blockSignals(false);
     EXPECT_EQ(panel.SaveWaterLevels(), c.message.isEmpty());
     EXPECT_EQ(messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
     ASSERT_EQ(hole->WaterLevels.Count(), 1);
@@ -286,15 +312,17 @@ TEST_F(HoleHeaderPanelTest, ThePiezometerAndItsFiltersAreShownEditedAndRefused)
   EXPECT_DOUBLE_EQ(p->Filters.Get(1)->Bottom, 4.5);
   EXPECT_EQ(p->Filters.Get(2)->FilterTypeID, 1);
 
+  answers.shown.clear();
   answers.queueAnswer(ui::No);
-  QTest::mouseClick(panel.DeletePiezometerButton(), Qt::LeftButton);
+  panel.DeletePiezometerButton()->click();
+  EXPECT_EQ(messages(), QStringList{"Are you sure to remove piezometer and all provided measurements?"});
   EXPECT_NE(hole->Piezometer, nullptr);
   answers.queueAnswer(ui::Yes);
-  QTest::mouseClick(panel.DeletePiezometerButton(), Qt::LeftButton);
+  panel.DeletePiezometerButton()->click();
   EXPECT_EQ(hole->Piezometer, nullptr);
   EXPECT_FALSE(panel.AddPiezometerButton()->isHidden());
   EXPECT_EQ(grid->rowCount(), 0);
-  QTest::mouseClick(panel.AddPiezometerButton(), Qt::LeftButton);
+  panel.AddPiezometerButton()->click();
   ASSERT_NE(hole->Piezometer, nullptr);
   EXPECT_TRUE(std::isnan(hole->Piezometer->SensorDepth));
 }
