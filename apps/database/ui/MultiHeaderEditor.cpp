@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -124,6 +125,7 @@ TfrmMultiHeaderEditor::TfrmMultiHeaderEditor(TdbModule &aModule, TTabulonConfig 
   m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
   m_grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
+  m_grid->installEventFilter(this);
   layout->addWidget(m_grid);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   layout->addWidget(buttons);
@@ -370,6 +372,22 @@ void TfrmMultiHeaderEditor::contextMenu(const QPoint &aPos)
   setAll->setEnabled(FieldAt(index.row(), index.column()) != nullptr);
   if (menu.exec(m_grid->viewport()->mapToGlobal(aPos)) == setAll)
     SetValueToAll(index.row(), index.column());
+}
+
+bool TfrmMultiHeaderEditor::eventFilter(QObject *watched, QEvent *event)
+{
+  // A date editor cannot be left empty: Delete clears the current cell to a missing value.
+  if (watched == m_grid && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+    const int row = m_grid->currentRow(), column = m_grid->currentColumn();
+    if (CanEdit(row, column)) {
+      QTableWidgetItem *item = m_grid->item(row, column);
+      item->setText(QString());
+      item->setData(ValueIndexRole, QVariant());
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 bool ShowMultiHeaderEditor(TdbModule &aModule, TTabulonConfig *aConfig,

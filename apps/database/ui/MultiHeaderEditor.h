@@ -59,6 +59,9 @@ public:
   QPushButton *SaveAllButton() const { return m_saveAll; }
   QPushButton *CloseAllButton() const { return m_closeAll; }
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void buildRows();
   void addHoleColumn(THole *aHole);

@@ -3,6 +3,7 @@
 #include "MultiHeaderEditor.h"
 #include "../../../db/access/HoleStorageFixture.h"
 #include "HeaderField.h"
+#include "MultiHeaderHoles.h"
 #include "TabulonConfig.h"
 #include "WidgetTestApp.h"
 
@@ -27,6 +28,8 @@ protected:
       hole->HoleID = id;
       hole->HoleName()->SetValue(QString("H%1").arg(id));
       hole->Comment()->SetValue("old");
+      hole->X()->SetFloatValue(5);
+      hole->StartDate()->SetNativeValue(45000);
       ASSERT_TRUE(module->SaveHoleBasicHeaderValues(hole.get(), nullptr));
       module->SaveHeaderToDatabase(hole.get(), nullptr);
     }
@@ -90,12 +93,28 @@ TEST_P(MultiHeaderEditorTest, SaveAllStoresTheEditedCellsAndCloseAllEmptiesTheGr
   form->LoadHoles({40, 41, 42});
   cell(126, 2)->setText("first");
   cell(126, 4)->setText("third");
+  // A date and a number cleared with Delete store missing values.
+  for (int field : {115, 208}) {
+    ASSERT_FALSE(cell(field, 4)->text().isEmpty());
+    form->Grid()->setCurrentCell(form->RowOfField(field), 4);
+    QTest::keyClick(form->Grid(), Qt::Key_Delete);
+    EXPECT_EQ(cell(field, 4)->text(), "");
+  }
+  // A dictionary field takes the chosen value's ID.
+  cell(102, 3)->setText("Cored");
+  cell(102, 3)->setData(TfrmMultiHeaderEditor::ValueIndexRole, 5);
   interaction.queueAnswer(ui::YesToAll);
   QTest::mouseClick(form->CloseAllButton(), Qt::LeftButton);
-  ASSERT_EQ(interaction.shown.size(), 1u) << "the unchanged hole is not asked about";
+  ASSERT_EQ(interaction.shown.size(), 1u);
   EXPECT_EQ(storedComment(40), "first");
   EXPECT_EQ(storedComment(41), "old");
   EXPECT_EQ(storedComment(42), "third");
+  EXPECT_EQ(single("SELECT Type FROM Holes WHERE ID = 41").toInt(), 5);
+  EXPECT_TRUE(single("SELECT X FROM Holes WHERE ID = 42").isNull());
+  EXPECT_FALSE(single("SELECT X FROM Holes WHERE ID = 40").isNull());
+  TMultiHeaderHoles reread(*module, &standards, world.Dictionaries());
+  EXPECT_EQ(reread.LoadHole(42)->StartDate()->AsString(), "");
+  EXPECT_NE(reread.LoadHole(40)->StartDate()->AsString(), "");
   EXPECT_EQ(form->Grid()->columnCount(), 2);
 }
 
