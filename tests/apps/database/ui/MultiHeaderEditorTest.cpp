@@ -136,6 +136,40 @@ TEST_P(MultiHeaderEditorTest, OkStaysOpenWhileAHoleIsEditedElsewhere)
   EXPECT_EQ(cell(126, 3)->text(), "second");
 }
 
+TEST_P(MultiHeaderEditorTest, ADictionaryEditRefreshesTheCellsAndAGoneValueFallsToTheFirstEntry)
+{
+  THeaderFieldDictionaryItems *types = world.HoleHeaderDictionaries.GetByHeaderID(102);
+  ASSERT_NE(types, nullptr);
+  types->AddItem(6, "Open", "O", 0);
+  form->LoadHoles({40, 41});
+  cell(102, 2)->setText("Open");
+  cell(102, 2)->setData(TfrmMultiHeaderEditor::ValueIndexRole, 6);
+  cell(102, 3)->setText("Cored");
+  cell(102, 3)->setData(TfrmMultiHeaderEditor::ValueIndexRole, 5);
+
+  std::vector<int> asked;
+  form->EditHeaderDictionary = [&](THole *hole, int fieldID) {
+    asked.push_back(fieldID);
+    EXPECT_EQ(hole, form->HoleOfColumn(2));
+    types->ClearData();
+    types->AddItem(7, "Augered", "A", 0);
+    types->AddItem(5, "Cored (renamed)", "C", 0);
+    return true;
+  };
+  config.DoubleClickToEditDictionaries = true;
+  const int row = form->RowOfField(102);
+  emit form->Grid()->cellDoubleClicked(row, 2);
+  EXPECT_EQ(asked, std::vector<int>{102});
+  EXPECT_EQ(cell(102, 2)->text(), "Augered");
+  EXPECT_EQ(cell(102, 2)->data(TfrmMultiHeaderEditor::ValueIndexRole).toInt(), 7);
+  EXPECT_EQ(cell(102, 3)->text(), "Cored (renamed)");
+
+  // Without the setting a double click edits the cell instead.
+  config.DoubleClickToEditDictionaries = false;
+  emit form->Grid()->cellDoubleClicked(row, 2);
+  EXPECT_EQ(asked.size(), 1u);
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(MultiHeaderEditorTest);
 
 } // namespace
