@@ -223,9 +223,12 @@ TfrmSelectParameterToAdd::TfrmSelectParameterToAdd(THole *aHole, const THoleEdit
     m_box->addItem(entry.text, QVariant::fromValue(static_cast<void *>(entry.object)));
   m_box->setCurrentIndex(-1);
   m_ok = addButtons(this, layout, [this] { Confirm(); });
-  // The window ends just below its buttons.
+  // The window ends 8 pixels below its OK button (the layout's own margin allowing).
+  layout->setContentsMargins(layout->contentsMargins().left(), layout->contentsMargins().top(),
+                             layout->contentsMargins().right(), 8);
+  layout->activate();
   adjustSize();
-  resize(width(), m_ok->geometry().bottom() + 8 + layout->contentsMargins().bottom() / 2);
+  resize(width(), m_ok->mapTo(this, QPoint(0, m_ok->height())).y() + 8);
 }
 
 TPropertyDefinition *TfrmSelectParameterToAdd::Chosen() const

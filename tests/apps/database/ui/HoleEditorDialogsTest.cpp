@@ -149,7 +149,7 @@ TEST_F(HoleEditorDialogsTest, AParameterTheHoleHasKeepsTheChoiceOpen)
   TfrmSelectParameterToAdd form(hole.get(), sources, nullptr);
   ASSERT_EQ(form.ParametersBox()->count(), 2) << "usable for externals and favourite only";
   EXPECT_EQ(form.ParametersBox()->itemText(0), "Friction angle phi");
-  EXPECT_GE(form.height(), form.OkButton()->geometry().bottom());
+  EXPECT_EQ(form.height() - form.OkButton()->mapTo(&form, QPoint(0, form.OkButton()->height())).y(), 8);
 
   form.Confirm();
   EXPECT_EQ(answers.shown.back().text, "Select parameter");
