@@ -1,9 +1,11 @@
 // The grid toolbar and the filtering drop-down, driven as a user drives them.
 #include "FilterComboBox.h"
 #include "GridControler.h"
+#include "PickListDelegate.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -100,6 +102,36 @@ TEST_F(GridWidgets, TheDropDownShowsItemsContainingTheTypedTextFromTwoCharacters
   box.AddFullItem("Gravel", 4);
   EXPECT_EQ(box.count(), 4);
   EXPECT_EQ(box.currentIndex(), 0);
+}
+
+TEST_F(GridWidgets, APickListCellCarriesTheChosenIDAndAnEntryWithoutIDClearsIt)
+{
+  QTableWidget grid(1, 1);
+  auto *delegate = new TPickListDelegate(
+      [] {
+        return std::vector<TPickListDelegate::TEntry>{{"No casing", QVariant()}, {"Steel", 1}, {"PVC", 2}};
+      },
+      &grid);
+  grid.setItemDelegateForColumn(0, delegate);
+  auto *item = new QTableWidgetItem("PVC");
+  item->setData(TPickListDelegate::IDRole, 2);
+  grid.setItem(0, 0, item);
+  const QModelIndex index = grid.model()->index(0, 0);
+
+  std::unique_ptr<QWidget> editor(delegate->createEditor(grid.viewport(), {}, index));
+  auto *box = qobject_cast<QComboBox *>(editor.get());
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isEditable());
+  delegate->setEditorData(box, index);
+  EXPECT_EQ(box->currentText(), "PVC");
+  box->setCurrentIndex(1);
+  delegate->setModelData(box, grid.model(), index);
+  EXPECT_EQ(item->text(), "Steel");
+  EXPECT_EQ(item->data(TPickListDelegate::IDRole).toInt(), 1);
+  box->setCurrentIndex(0);
+  delegate->setModelData(box, grid.model(), index);
+  EXPECT_EQ(item->text(), "No casing");
+  EXPECT_FALSE(item->data(TPickListDelegate::IDRole).isValid());
 }
 
 } // namespace
