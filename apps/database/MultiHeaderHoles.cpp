@@ -98,10 +98,12 @@ void WriteHeaderCell(THeaderField *aField, const QString &aText, int aValueIndex
 {
   if (!aField || aField->ReadOnlyField)
     return;
+  // The cell shows the value rounded to the field's precision: reading an untouched cell back would
+  // round the stored value and mark every hole changed.
+  if (aText == aField->AsString())
+    return;
   switch (aField->ValueType) {
   case vaString:
-    if (aText == aField->AsString())
-      return;
     if (aField->IsDictionary())
       aField->SetDictionaryDBIndex(aValueIndex);
     else

@@ -45,6 +45,6 @@ private:
 
 // A grid cell's text written into a header field as the header editor does: a dictionary text
 // field takes the value index, another text field the text, a yes/no field the text, a date or a
-// number field the value read from the text (missing when empty or unreadable). A text field is
-// touched only when the text differs. Read-only fields are left alone.
+// number field the value read from the text (missing when empty or unreadable). A field is touched
+// only when the text differs from what it shows. Read-only fields are left alone.
 void WriteHeaderCell(THeaderField *aField, const QString &aText, int aValueIndex);

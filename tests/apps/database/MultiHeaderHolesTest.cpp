@@ -124,6 +124,25 @@ TEST_P(MultiHeaderHolesTest, AVanishedHoleFailsTheStoreWithItsName)
   EXPECT_EQ(storedComment(41), "old") << "the remaining holes are not stored";
 }
 
+TEST_P(MultiHeaderHolesTest, CellsWrittenBackAsShownChangeNothing)
+{
+  auto hole = world.EmptyHole(standards);
+  hole->HoleID = 40;
+  module->LoadHeader(&hole->Header, "Hole_Header", "HoleID", 40);
+  hole->X()->SetFloatValue(5.123456);
+  hole->Header.SetChanged(false);
+  ASSERT_EQ(hole->X()->AsString(), "5.12") << "shown rounded";
+  for (int fieldID : {100, 126, 208, 115}) {
+    THeaderField *field = hole->Header.GetField(fieldID);
+    WriteHeaderCell(field, field->AsString(), field->DictionaryDBIndex());
+  }
+  EXPECT_FALSE(hole->Header.Changed());
+  EXPECT_DOUBLE_EQ(hole->X()->FloatValue(), 5.123456);
+  WriteHeaderCell(hole->X(), "5.5", -1);
+  EXPECT_TRUE(hole->Header.Changed());
+  EXPECT_DOUBLE_EQ(hole->X()->FloatValue(), 5.5);
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(MultiHeaderHolesTest);
 
 } // namespace
