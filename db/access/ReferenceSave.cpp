@@ -461,6 +461,41 @@ bool TdbModule::SaveParameterDefinitions()
   return result;
 }
 
+bool TdbModule::DeleteParameterDefinition(int aPropertyID)
+{
+  QSqlDatabase db = Connection();
+  bool builtIn = false;
+  if (!exists(db, "SELECT ID FROM DictionaryList_Layer_Properties WHERE PropertyID = ? AND SystemProperty = ?",
+              {aPropertyID, true}, builtIn, LastError))
+    return false;
+  if (builtIn) {
+    LastError = "A built-in parameter cannot be deleted";
+    return false;
+  }
+  if (!db.transaction()) {
+    LastError = db.lastError().text();
+    return false;
+  }
+  // Child rows first, so that a file database without enforced foreign keys keeps no orphans.
+  const bool ok =
+      exec(db,
+           "DELETE FROM DictionaryList_Layer_Properties_DictionaryValues_Languages WHERE LayerPropertyValueID IN "
+           "(SELECT ID FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = ?)",
+           {aPropertyID}, LastError) &&
+      exec(db, "DELETE FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = ?", {aPropertyID},
+           LastError) &&
+      exec(db, "DELETE FROM DictionaryList_Layer_Properties_Languages WHERE PropertyID = ?", {aPropertyID},
+           LastError) &&
+      exec(db, "DELETE FROM DictionaryList_Layer_Properties WHERE PropertyID = ?", {aPropertyID}, LastError);
+  if (!ok || !db.commit()) {
+    if (ok)
+      LastError = db.lastError().text();
+    db.rollback();
+    return false;
+  }
+  return true;
+}
+
 bool TdbModule::ResetSystemProperties(bool aOverride)
 {
   if (!Globals)
