@@ -48,7 +48,8 @@ TfrmSelectDictionaryValue::TfrmSelectDictionaryValue(QWidget *parent) : QDialog(
   });
 }
 
-void TfrmSelectDictionaryValue::FillSoilStages(const TDictionaryValues &aValues, const TDictionaryValue *aSelected)
+void TfrmSelectDictionaryValue::FillSoilStages(const TDictionaryValues &aValues,
+                                               const TDictionaryValue *aSelected)
 {
   lvValues->setUpdatesEnabled(false);
   lvValues->clear();
@@ -71,7 +72,10 @@ TDictionaryValue *TfrmSelectDictionaryValue::SelectedValue() const
   return selected.isEmpty() ? nullptr : valueOf(selected.first());
 }
 
-void TfrmSelectDictionaryValue::updateOK() { btnOK->setEnabled(SelectedValue() != nullptr); }
+void TfrmSelectDictionaryValue::updateOK()
+{
+  btnOK->setEnabled(SelectedValue() != nullptr);
+}
 
 TfrmSelectDictValueTree::TfrmSelectDictValueTree(QWidget *parent) : QDialog(parent)
 {
@@ -93,7 +97,8 @@ void TfrmSelectDictValueTree::addNodes(const TDictionaryValues &aValues, QTreeWi
 {
   for (int i = 0; i < aValues.Count(); ++i) {
     TDictionaryValue *value = aValues.Get(i);
-    auto *item = aParent ? new QTreeWidgetItem(aParent, {value->Name()}) : new QTreeWidgetItem(tvValues, {value->Name()});
+    auto *item = aParent ? new QTreeWidgetItem(aParent, {value->Name()})
+                         : new QTreeWidgetItem(tvValues, {value->Name()});
     item->setData(0, ValueRole, QVariant::fromValue<void *>(value));
     if (value == aSelected)
       tvValues->setCurrentItem(item);
@@ -101,7 +106,8 @@ void TfrmSelectDictValueTree::addNodes(const TDictionaryValues &aValues, QTreeWi
   }
 }
 
-void TfrmSelectDictValueTree::SetDictionary(const TDictionaryValues *aValues, const TDictionaryValue *aSelected)
+void TfrmSelectDictValueTree::SetDictionary(const TDictionaryValues *aValues,
+                                            const TDictionaryValue *aSelected)
 {
   if (!aValues)
     return;
@@ -119,7 +125,10 @@ TDictionaryValue *TfrmSelectDictValueTree::SelectedValue() const
   return selected.isEmpty() ? nullptr : valueOf(selected.first());
 }
 
-void TfrmSelectDictValueTree::updateOK() { btnOK->setEnabled(!tvValues->selectedItems().isEmpty()); }
+void TfrmSelectDictValueTree::updateOK()
+{
+  btnOK->setEnabled(!tvValues->selectedItems().isEmpty());
+}
 
 TDictionaryValue *SelectSoilComponent(const TDictionaryValues &aComponents, const TDictionaryValue *aSelected,
                                       QWidget *parent)

@@ -39,7 +39,8 @@ public:
   QPushButton *btnOK;
 
 private:
-  void addNodes(const TDictionaryValues &aValues, QTreeWidgetItem *aParent, const TDictionaryValue *aSelected);
+  void addNodes(const TDictionaryValues &aValues, QTreeWidgetItem *aParent,
+                const TDictionaryValue *aSelected);
   void updateOK();
 };
 

@@ -59,7 +59,8 @@ class StyleDelegate : public QStyledItemDelegate
 public:
   explicit StyleDelegate(TfrmDisplayStyles *form) : QStyledItemDelegate(form), m_form(form) {}
 
-  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override
   {
     switch (index.column()) {
     case TfrmDisplayStyles::colImage:
@@ -70,8 +71,8 @@ public:
       const auto &all = m_form->Pictures();
       const auto &pictures = hatch ? all.hatches : all.images;
       for (std::size_t i = 0; i < pictures.size(); ++i)
-        box->addItem(QIcon(QPixmap::fromImage(pictures[i].second)), hatch ? all.hatchNames.value(int(i)) : QString(),
-                     pictures[i].first);
+        box->addItem(QIcon(QPixmap::fromImage(pictures[i].second)),
+                     hatch ? all.hatchNames.value(int(i)) : QString(), pictures[i].first);
       return box;
     }
     case TfrmDisplayStyles::colColor:
@@ -142,9 +143,9 @@ QString DisplayStyleHint(const TDELayerType *aStyle)
 
 // The editor --------------------------------------------------------------------------------------------
 
-
-TfrmDisplayStyles::TfrmDisplayStyles(TdbModule &aModule, TDELayerTypes &aStyles, TDisplayStylesImageList &aImages,
-                                     const TCPTHatchList *aHatches, QWidget *parent)
+TfrmDisplayStyles::TfrmDisplayStyles(TdbModule &aModule, TDELayerTypes &aStyles,
+                                     TDisplayStylesImageList &aImages, const TCPTHatchList *aHatches,
+                                     QWidget *parent)
     : QDialog(parent), m_module(aModule), m_styles(aStyles), m_images(aImages), m_hatches(aHatches)
 {
   setWindowTitle(tr("Edit display styles"));
@@ -259,7 +260,8 @@ void TfrmDisplayStyles::FillItem(const TDELayerType &aStyle, int aRow)
   SetImageID(aRow, aStyle.ImageID);
   SetColor(aRow, unsigned(aStyle.Color));
   SetHatchID(aRow, aStyle.HatchID);
-  cell(grDisplayStyles, aRow, colScale)->setText(aStyle.Scale > 0 ? QString::number(aStyle.Scale, 'f', 2) : QString());
+  cell(grDisplayStyles, aRow, colScale)
+      ->setText(aStyle.Scale > 0 ? QString::number(aStyle.Scale, 'f', 2) : QString());
 }
 
 int TfrmDisplayStyles::RowStyleID(int aRow) const
@@ -268,8 +270,14 @@ int TfrmDisplayStyles::RowStyleID(int aRow) const
   return item ? item->data(ValueRole).toInt() : -1;
 }
 
-int TfrmDisplayStyles::ImageID(int aRow) const { return grDisplayStyles->item(aRow, colImage)->data(ValueRole).toInt(); }
-int TfrmDisplayStyles::HatchID(int aRow) const { return grDisplayStyles->item(aRow, colHatch)->data(ValueRole).toInt(); }
+int TfrmDisplayStyles::ImageID(int aRow) const
+{
+  return grDisplayStyles->item(aRow, colImage)->data(ValueRole).toInt();
+}
+int TfrmDisplayStyles::HatchID(int aRow) const
+{
+  return grDisplayStyles->item(aRow, colHatch)->data(ValueRole).toInt();
+}
 unsigned TfrmDisplayStyles::ColorOf(int aRow) const
 {
   return grDisplayStyles->item(aRow, colColor)->data(ValueRole).toUInt();
@@ -305,7 +313,10 @@ void TfrmDisplayStyles::SetColor(int aRow, unsigned aColor)
   item->setBackground(aColor == unsigned(clNone) ? QBrush() : QBrush(ColorToQColor(TColor(aColor))));
 }
 
-void TfrmDisplayStyles::updateClone() { btnCloneDisplayStyle->setEnabled(RowStyleID(grDisplayStyles->currentRow()) > 0); }
+void TfrmDisplayStyles::updateClone()
+{
+  btnCloneDisplayStyle->setEnabled(RowStyleID(grDisplayStyles->currentRow()) > 0);
+}
 
 void TfrmDisplayStyles::AddStyle()
 {
@@ -371,7 +382,8 @@ bool TfrmDisplayStyles::ApplyRows()
     if ((fresh || hatchID != style->HatchID) && (!m_hatches || m_hatches->IndexOfID(hatchID) < 0))
       return refuse(tr("Select proper hatch for style \"%1\""));
     bool scaleIsNumber = false;
-    const double scale = QLocale::c().toDouble(grDisplayStyles->item(row, colScale)->text().trimmed(), &scaleIsNumber);
+    const double scale =
+        QLocale::c().toDouble(grDisplayStyles->item(row, colScale)->text().trimmed(), &scaleIsNumber);
     if (!scaleIsNumber || !(scale > 0))
       return refuse(tr("Scale for style \"%1\" is invalid"));
     if (imageID != style->ImageID) {
@@ -395,7 +407,8 @@ bool TfrmDisplayStyles::ApplyRows()
       continue;
     m_changed = true;
     if (!m_module.SaveDisplayStyle(style)) {
-      ui::showError(tr("Error saving display style \"%1\"").arg(style->Description) + "\n" + m_module.LastError);
+      ui::showError(tr("Error saving display style \"%1\"").arg(style->Description) + "\n" +
+                    m_module.LastError);
       continue;
     }
     grDisplayStyles->item(row, colName)->setData(ValueRole, style->ID);
@@ -457,8 +470,8 @@ void TfrmSelectDisplayStyle::SetStyles(const TDELayerTypes &aStyles)
   lvDisplayStyles->clear();
   for (int i = 0; i < aStyles.Count(); ++i) {
     const TDELayerType *style = aStyles.Get(i);
-    auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(DisplayStylePicture(*style))), style->Description,
-                                     lvDisplayStyles);
+    auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(DisplayStylePicture(*style))),
+                                     style->Description, lvDisplayStyles);
     item->setData(ValueRole, style->ID);
     item->setToolTip(DisplayStyleHint(style));
   }

@@ -50,7 +50,10 @@ QImage TileImage(const QImage &aBitmap)
   return tile;
 }
 
-TImageBox::TImageBox(QWidget *parent) : QWidget(parent) { setFixedSize(StoredImageWidth + 2, StoredImageHeight + 2); }
+TImageBox::TImageBox(QWidget *parent) : QWidget(parent)
+{
+  setFixedSize(StoredImageWidth + 2, StoredImageHeight + 2);
+}
 
 void TImageBox::SetPicture(const QImage &aPicture)
 {
@@ -85,8 +88,10 @@ void TImageBox::draw(QPainter &painter) const
     size.scale(area.size(), Qt::KeepAspectRatio);
   else if (m_stretch)
     size = area.size();
-  const QRect target = m_proportional ? QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size)
-                                      : QRect(QPoint(0, 0), size);
+  const QRect target =
+      m_proportional
+          ? QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size)
+          : QRect(QPoint(0, 0), size);
   painter.drawImage(target, m_picture);
 }
 
@@ -129,7 +134,8 @@ void TPatternPreview::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), QBrush(m_pattern));
 }
 
-TfrmImageManager::TfrmImageManager(TdbModule &aModule, const TDisplayStylesImageList &aImages, QWidget *parent)
+TfrmImageManager::TfrmImageManager(TdbModule &aModule, const TDisplayStylesImageList &aImages,
+                                   QWidget *parent)
     : QDialog(parent), m_module(aModule)
 {
   setWindowTitle(tr("Image management"));
@@ -251,8 +257,14 @@ void TfrmImageManager::setTilePicture(QListWidgetItem *aItem, const QImage &aPic
     showPreview(psTiles);
 }
 
-int TfrmImageManager::TileID(int aIndex) const { return lvImages->item(aIndex)->data(IDRole).toInt(); }
-bool TfrmImageManager::TileChanged(int aIndex) const { return lvImages->item(aIndex)->data(ChangedRole).toBool(); }
+int TfrmImageManager::TileID(int aIndex) const
+{
+  return lvImages->item(aIndex)->data(IDRole).toInt();
+}
+bool TfrmImageManager::TileChanged(int aIndex) const
+{
+  return lvImages->item(aIndex)->data(ChangedRole).toBool();
+}
 QImage TfrmImageManager::TilePicture(int aIndex) const
 {
   return lvImages->item(aIndex)->data(PictureRole).value<QImage>();
@@ -264,7 +276,8 @@ bool TfrmImageManager::LoadFile(const QString &aFileName)
   reader.setAllocationLimit(PictureAllocationLimitMB);
   const QImage picture = reader.read();
   if (picture.isNull()) {
-    ui::showError(tr("Cannot load picture \"%1\": %2").arg(QFileInfo(aFileName).fileName(), reader.errorString()));
+    ui::showError(
+        tr("Cannot load picture \"%1\": %2").arg(QFileInfo(aFileName).fileName(), reader.errorString()));
     return false;
   }
   imBitmap->SetPicture(picture);
@@ -398,7 +411,10 @@ void TfrmSelectImage::SetImages(const std::vector<QImage> &aImages)
     new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QString(), lvImages);
 }
 
-void TfrmSelectImage::SetSelectedImageIndex(int aIndex) { m_selectedImageIndex = aIndex; }
+void TfrmSelectImage::SetSelectedImageIndex(int aIndex)
+{
+  m_selectedImageIndex = aIndex;
+}
 
 int TfrmSelectImage::SelectedIndex() const
 {

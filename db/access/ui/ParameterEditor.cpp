@@ -40,7 +40,10 @@ const QStringList &typeCaptions()
 
 constexpr int MaskLayers = 1, MaskSamples = 2, MaskExternals = 4;
 
-QString numberText(double value) { return std::isnan(value) ? QString() : QString::number(value); }
+QString numberText(double value)
+{
+  return std::isnan(value) ? QString() : QString::number(value);
+}
 
 // An empty cell is NaN; ok is false for text that is no number.
 double cellNumber(const QTableWidgetItem *item, bool *ok = nullptr)
@@ -78,8 +81,8 @@ Qt::PenStyle qtPen(int style)
 // The eight 99 x 9 pen-style pictures, drawn in code; white is the transparent colour.
 QImage penStylePicture(int index)
 {
-  static const Qt::PenStyle styles[] = {Qt::SolidLine,      Qt::DotLine,   Qt::DashLine,       Qt::DashLine,
-                                        Qt::DashDotLine,    Qt::DotLine,   Qt::DashDotLine,    Qt::DashDotDotLine};
+  static const Qt::PenStyle styles[] = {Qt::SolidLine,   Qt::DotLine, Qt::DashLine,    Qt::DashLine,
+                                        Qt::DashDotLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
   QImage picture(99, 9, QImage::Format_ARGB32);
   picture.fill(Qt::transparent);
   if (index < 0 || index > 7)
@@ -148,7 +151,8 @@ public:
                  TColor(m_form->grProperties->item(row, Col::colColor)->data(ValueRole).toUInt()), width);
       break;
     case Col::colColor:
-      painter->fillRect(r.adjusted(r.width() / 4, 2, -r.width() / 4, -2), ColorToQColor(TColor(value.toUInt())));
+      painter->fillRect(r.adjusted(r.width() / 4, 2, -r.width() / 4, -2),
+                        ColorToQColor(TColor(value.toUInt())));
       break;
     case Col::colLineColor:
       painter->save();
@@ -159,7 +163,8 @@ public:
     case Col::colLineStyle: {
       const int picture = PenStyleImageIndex(value.toInt());
       if (picture >= 0)
-        painter->drawImage(QRect(r.left() + 10, r.center().y() - 4, r.width() - 20, 9), penStylePicture(picture));
+        painter->drawImage(QRect(r.left() + 10, r.center().y() - 4, r.width() - 20, 9),
+                           penStylePicture(picture));
       break;
     }
     default:
@@ -167,7 +172,8 @@ public:
     }
   }
 
-  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override
   {
     const int row = index.row();
     switch (index.column()) {
@@ -185,7 +191,8 @@ public:
     }
     case Col::colDisplayUnit: {
       auto *box = new QComboBox(parent);
-      if (const TUnitGroup *group = UnitGroup(m_form->grProperties->item(row, Col::colUnitGroup)->data(ValueRole).toInt()))
+      if (const TUnitGroup *group =
+              UnitGroup(m_form->grProperties->item(row, Col::colUnitGroup)->data(ValueRole).toInt()))
         for (int i = 0; i < group->Count(); ++i)
           box->addItem(group->Get(i)->Shortcut, i);
       return box;
@@ -231,7 +238,8 @@ public:
       return QStyledItemDelegate::createEditor(parent, option, index);
     }
   }
-  void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+  void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const override
   {
     QRect r = option.rect;
     if (index.column() == Col::colUsableFor)
@@ -251,8 +259,8 @@ public:
       spin->setValue(text.isEmpty() ? 0.1 : text.toDouble());
     } else if (auto *list = qobject_cast<QListWidget *>(editor)) {
       for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState((value.toInt() & list->item(i)->data(ValueRole).toInt()) ? Qt::Checked
-                                                                                               : Qt::Unchecked);
+        list->item(i)->setCheckState(
+            (value.toInt() & list->item(i)->data(ValueRole).toInt()) ? Qt::Checked : Qt::Unchecked);
     } else {
       QStyledItemDelegate::setEditorData(editor, index);
     }
@@ -342,9 +350,10 @@ TfrmLayerPropertiesEditor::TfrmLayerPropertiesEditor(TdbModule &aModule, QWidget
   grProperties->setSelectionMode(QAbstractItemView::SingleSelection);
   grProperties->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
-  const QStringList headings{"Name",       "Shortcut",    "Type",      "Unit group", "Display unit", "Precision",
-                             "Minimum",    "Maximum",     "Grid step", "Symbol",     "Color",        "Line width",
-                             "Line color", "Line style",  "Line visible", "Usable for"};
+  const QStringList headings{"Name",         "Shortcut",   "Type",         "Unit group",
+                             "Display unit", "Precision",  "Minimum",      "Maximum",
+                             "Grid step",    "Symbol",     "Color",        "Line width",
+                             "Line color",   "Line style", "Line visible", "Usable for"};
   for (int c = 0; c < ColumnCount; ++c) {
     auto *heading = new QTableWidgetItem(tr(headings[c].toUtf8().constData()));
     heading->setFlags(Qt::ItemIsEnabled);
@@ -571,7 +580,10 @@ void TfrmLayerPropertiesEditor::SetUsableFor(int aRow, int aMask)
   item(aRow, colUsableFor)->setText(UsableForText(aMask));
 }
 
-int TfrmLayerPropertiesEditor::UsableFor(int aRow) const { return item(aRow, colUsableFor)->data(ValueRole).toInt(); }
+int TfrmLayerPropertiesEditor::UsableFor(int aRow) const
+{
+  return item(aRow, colUsableFor)->data(ValueRole).toInt();
+}
 
 void TfrmLayerPropertiesEditor::SetColorCell(int aRow, int aColumn, unsigned aColor)
 {
@@ -583,7 +595,10 @@ void TfrmLayerPropertiesEditor::SetSymbol(int aRow, int aSymbol)
   item(aRow, colSymbol)->setData(ValueRole, aSymbol >= 0 && aSymbol <= 6 ? aSymbol : 0);
 }
 
-void TfrmLayerPropertiesEditor::SetLineStyle(int aRow, int aStyle) { item(aRow, colLineStyle)->setData(ValueRole, aStyle); }
+void TfrmLayerPropertiesEditor::SetLineStyle(int aRow, int aStyle)
+{
+  item(aRow, colLineStyle)->setData(ValueRole, aStyle);
+}
 
 bool TfrmLayerPropertiesEditor::CheckAndApplyRow(int aRow)
 {
@@ -601,7 +616,8 @@ bool TfrmLayerPropertiesEditor::CheckAndApplyRow(int aRow)
   const int type = item(aRow, colType)->data(ValueRole).toInt();
   const TUnitGroup *group = UnitGroup(item(aRow, colUnitGroup)->data(ValueRole).toInt());
   const int unitIndex = item(aRow, colDisplayUnit)->data(ValueRole).toInt();
-  const TUnitDefinition *unit = group && item(aRow, colDisplayUnit)->data(ValueRole).isValid() ? group->Get(unitIndex) : nullptr;
+  const TUnitDefinition *unit =
+      group && item(aRow, colDisplayUnit)->data(ValueRole).isValid() ? group->Get(unitIndex) : nullptr;
   double minimum = NAN, maximum = NAN, gridStep = NAN, lineWidth = 0;
   int precision = 0;
   if (type == lptNumber) {
@@ -680,8 +696,9 @@ bool TfrmLayerPropertiesEditor::SaveProperties()
 
 void TfrmLayerPropertiesEditor::AddParameter()
 {
-  auto d = std::make_unique<TPropertyDefinition>(m_definitions->GetNextPropertyID(), QString(), QString(), lptText,
-                                                 nullptr, nullptr, NAN, NAN, NAN, 0, false, TDBDataTypes{dtNone});
+  auto d =
+      std::make_unique<TPropertyDefinition>(m_definitions->GetNextPropertyID(), QString(), QString(), lptText,
+                                            nullptr, nullptr, NAN, NAN, NAN, 0, false, TDBDataTypes{dtNone});
   m_definitions->Append(std::move(d));
   const int row = grProperties->rowCount();
   grProperties->setRowCount(row + 1);
@@ -701,10 +718,11 @@ void TfrmLayerPropertiesEditor::DeleteSelectedParameter()
   }
   QStringList holes;
   if (!m_module.CanDeleteParameter(d, &holes)) {
-    if (ui::ask(tr("Parameter \"%1\" cannot be deleted because is in use %2Would you like to see list of holes "
-                   "where this parameter is in use?")
-                    .arg(d->Name(), "\n"),
-                ui::Yes | ui::No, ui::MessageKind::Error) == ui::Yes)
+    if (ui::ask(
+            tr("Parameter \"%1\" cannot be deleted because is in use %2Would you like to see list of holes "
+               "where this parameter is in use?")
+                .arg(d->Name(), "\n"),
+            ui::Yes | ui::No, ui::MessageKind::Error) == ui::Yes)
       ui::showMessage(holes.join('\n'));
     return;
   }
@@ -746,7 +764,8 @@ bool ShowParameterEditor(TdbModule &aModule, TPropertyDefinitions &aDefinitions,
     if (aModule.SaveParameterDefinition(d, true))
       d->SetChanged(false);
     else
-      ui::showError(QObject::tr("Parameter: \"%1\". An errorr occuring during saving into database.").arg(d->DefaultName()));
+      ui::showError(QObject::tr("Parameter: \"%1\". An errorr occuring during saving into database.")
+                        .arg(d->DefaultName()));
   }
   return true;
 }
@@ -762,8 +781,8 @@ TfrmLayerPropertiesFavorities::TfrmLayerPropertiesFavorities(const TPropertyDefi
   for (int i = 0; i < aDefinitions.Count(); ++i) {
     const TPropertyDefinition *d = aDefinitions.Get(i);
     // The roof and floor of a layer are always shown.
-    if (!d->ValidFor().Contains(dtLayers) || d->PropertyType() == lptDictionaryArray || d->PropertyID() == 2 ||
-        d->PropertyID() == 3)
+    if (!d->ValidFor().Contains(dtLayers) || d->PropertyType() == lptDictionaryArray ||
+        d->PropertyID() == 2 || d->PropertyID() == 3)
       continue;
     auto *entry = new QListWidgetItem(d->Name(), clbProperties);
     entry->setData(ValueRole, d->PropertyID());

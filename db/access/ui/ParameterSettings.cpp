@@ -40,7 +40,10 @@ bool readNumber(const QString &text, double &value)
   return ok && std::isfinite(value);
 }
 
-QString shown(double value) { return std::isnan(value) ? QString() : QString::number(value); }
+QString shown(double value)
+{
+  return std::isnan(value) ? QString() : QString::number(value);
+}
 
 QTableWidgetItem *cell(QTableWidget *grid, int row, int column)
 {
@@ -68,7 +71,8 @@ public:
     painter->drawLine(r.left() + 10, r.center().y(), r.right() - 10, r.center().y());
     painter->restore();
   }
-  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override
   {
     if (index.column() != S::colDisplayUnit)
       return QStyledItemDelegate::createEditor(parent, option, index);
@@ -106,8 +110,9 @@ TfrmParametersSettings::TfrmParametersSettings(QWidget *parent) : QDialog(parent
 {
   setWindowTitle(QStringLiteral("Parameter settings"));
   grParameters = new QTableWidget(0, ColumnCount, this);
-  grParameters->setHorizontalHeaderLabels({"Parameter name", "Shortcut", "Quantity", "Display unit", "Minimum",
-                                           "Maximum", "Grid step", "Precision", "Line color", "Line width"});
+  grParameters->setHorizontalHeaderLabels({"Parameter name", "Shortcut", "Quantity", "Display unit",
+                                           "Minimum", "Maximum", "Grid step", "Precision", "Line color",
+                                           "Line width"});
   grParameters->setItemDelegate(new SettingsDelegate(this));
   grParameters->setSelectionMode(QAbstractItemView::ExtendedSelection);
   btnCPTToBrevand = new QPushButton(QStringLiteral("Pentara -> Marvento"), this);
@@ -129,8 +134,8 @@ TfrmParametersSettings::TfrmParametersSettings(QWidget *parent) : QDialog(parent
   connect(grParameters, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
     if (c != colLineColor)
       return;
-    const QColor chosen =
-        QColorDialog::getColor(ColorToQColor(TColor(cell(grParameters, r, c)->data(ValueRole).toUInt())), this);
+    const QColor chosen = QColorDialog::getColor(
+        ColorToQColor(TColor(cell(grParameters, r, c)->data(ValueRole).toUInt())), this);
     if (chosen.isValid())
       SetLineColor(r, RGBColor(chosen.red(), chosen.green(), chosen.blue()));
   });
@@ -171,7 +176,8 @@ void TfrmParametersSettings::SetRow(int aRow)
       if (d->UnitGroup()->Get(i) == d->DisplayUnit())
         unitIndex = i;
   cell(grParameters, aRow, colDisplayUnit)->setData(ValueRole, unitIndex);
-  cell(grParameters, aRow, colDisplayUnit)->setText(d->DisplayUnit() ? d->DisplayUnit()->Shortcut : QString());
+  cell(grParameters, aRow, colDisplayUnit)
+      ->setText(d->DisplayUnit() ? d->DisplayUnit()->Shortcut : QString());
   cell(grParameters, aRow, colMinimum)->setText(shown(d->BaseValueToDisplayValue(d->Minimum())));
   cell(grParameters, aRow, colMaximum)->setText(shown(d->BaseValueToDisplayValue(d->Maximum())));
   cell(grParameters, aRow, colGridStep)->setText(shown(d->BaseValueToDisplayValue(d->GridStep())));
@@ -251,8 +257,8 @@ bool TfrmParametersSettings::SaveParameters()
   return true;
 }
 
-bool ShowParametersSettings(TdbModule &aModule, TPropertyDefinitions *aParameters, std::function<void()> aShowMap,
-                            QWidget *parent)
+bool ShowParametersSettings(TdbModule &aModule, TPropertyDefinitions *aParameters,
+                            std::function<void()> aShowMap, QWidget *parent)
 {
   if (!aParameters)
     return false;
@@ -279,8 +285,8 @@ QString offeredCaption(const TPropertyDefinition *d)
 }
 } // namespace
 
-TfrmCPTToBrevand::TfrmCPTToBrevand(const TPropertyDefinitions &aLayerProperties, const TFavoriteList &aFavorites,
-                                   const QString &aMapFile, QWidget *parent)
+TfrmCPTToBrevand::TfrmCPTToBrevand(const TPropertyDefinitions &aLayerProperties,
+                                   const TFavoriteList &aFavorites, const QString &aMapFile, QWidget *parent)
     : QDialog(parent), m_layerProperties(aLayerProperties), m_map(std::make_unique<TCPTToBrevandList>()),
       m_mapFile(aMapFile)
 {
@@ -289,8 +295,8 @@ TfrmCPTToBrevand::TfrmCPTToBrevand(const TPropertyDefinitions &aLayerProperties,
   m_offered.push_back(nullptr);
   for (int i = 0; i < aLayerProperties.Count(); ++i) {
     const TPropertyDefinition *d = aLayerProperties.Get(i);
-    if (d->PropertyType() == lptNumber && d->ValidFor().Contains(dtLayers) && aFavorites.IsFavorite(d->PropertyID()) &&
-        d->PropertyID() > 3)
+    if (d->PropertyType() == lptNumber && d->ValidFor().Contains(dtLayers) &&
+        aFavorites.IsFavorite(d->PropertyID()) && d->PropertyID() > 3)
       m_offered.push_back(d);
   }
   edFilter = new QLineEdit(this);
@@ -372,7 +378,10 @@ void TfrmCPTToBrevand::keyPressEvent(QKeyEvent *event)
   QDialog::keyPressEvent(event);
 }
 
-bool TfrmCPTToBrevand::SaveMap() { return SaveCPTToBrevandMap(*m_map, m_mapFile); }
+bool TfrmCPTToBrevand::SaveMap()
+{
+  return SaveCPTToBrevandMap(*m_map, m_mapFile);
+}
 
 void ShowCPTToBrevandMap(const TPropertyDefinitions &aLayerProperties, const TFavoriteList &aFavorites,
                          const QString &aMapFile, TCPTToBrevandList *aInUse, QWidget *parent)

@@ -100,7 +100,8 @@ TfrmLanguages::TfrmLanguages(TdbModule &aModule, TSoilLanguages &aLanguages, QWi
   layout->addWidget(buttons);
   connect(btnAdd, &QPushButton::clicked, this, [this] {
     QString name;
-    if (ui::current().inputText(QStringLiteral("Language name"), QStringLiteral("Enter new language name"), name) &&
+    if (ui::current().inputText(QStringLiteral("Language name"), QStringLiteral("Enter new language name"),
+                                name) &&
         !name.trimmed().isEmpty())
       AddLanguage(name.trimmed());
   });
@@ -133,7 +134,8 @@ void TfrmLanguages::UpdateLanguages()
 void TfrmLanguages::ApplyVisibility()
 {
   for (int row = 0; row < grLanguages->rowCount(); ++row)
-    if (TSoilLanguage *language = m_languages.GetLangByID(grLanguages->item(row, 0)->data(Qt::UserRole).toInt()))
+    if (TSoilLanguage *language =
+            m_languages.GetLangByID(grLanguages->item(row, 0)->data(Qt::UserRole).toInt()))
       language->Visible = grLanguages->item(row, 1)->checkState() == Qt::Checked;
 }
 
@@ -163,7 +165,8 @@ bool TfrmLanguages::RemoveSelectedLanguage()
   if (row < 0 || !grLanguages->item(row, 0))
     return false;
   const int id = grLanguages->item(row, 0)->data(Qt::UserRole).toInt();
-  if (!ui::confirm(QStringLiteral("Are you sure to remove language \"%1\"?").arg(grLanguages->item(row, 0)->text())))
+  if (!ui::confirm(
+          QStringLiteral("Are you sure to remove language \"%1\"?").arg(grLanguages->item(row, 0)->text())))
     return false;
   QSqlDatabase db = m_module.Connection();
   db.transaction();
@@ -171,7 +174,8 @@ bool TfrmLanguages::RemoveSelectedLanguage()
   const TLanguageRelationTables &relations = m_module.LangugageRelationTables();
   for (int i = 0; i < relations.Count() && error.isEmpty(); ++i) {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(relations.Get(i)->TableName, relations.Get(i)->LangIDField));
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                  .arg(relations.Get(i)->TableName, relations.Get(i)->LangIDField));
     q.addBindValue(id);
     if (!q.exec())
       error = q.lastError().text();
@@ -225,8 +229,9 @@ TfrmTestTypesDict::TfrmTestTypesDict(TdbModule &aModule, int aKind, QWidget *par
   auto *translations = new QSqlRelationalTableModel(this, db);
   translations->setTable(BackendName(aModule, BaseTable + "_Languages"));
   const int languageColumn = translations->fieldIndex(BackendName(aModule, "LangID"));
-  translations->setRelation(languageColumn, QSqlRelation(BackendName(aModule, "Dictionary_Languages"),
-                                                         BackendName(aModule, "ID"), BackendName(aModule, "Name")));
+  translations->setRelation(languageColumn,
+                            QSqlRelation(BackendName(aModule, "Dictionary_Languages"),
+                                         BackendName(aModule, "ID"), BackendName(aModule, "Name")));
   translations->setEditStrategy(QSqlTableModel::OnFieldChange);
   Translations = translations;
   Translations->setFilter(QStringLiteral("1 = 0"));
@@ -310,7 +315,8 @@ void ShowTestTypesDictionary(TdbModule &aModule, int aKind, QWidget *parent)
 
 // Sieve sets ---------------------------------------------------------------------------------------------
 
-TfrmSieveDefinitions::TfrmSieveDefinitions(TdbModule &aModule, QWidget *parent) : QDialog(parent), m_module(aModule)
+TfrmSieveDefinitions::TfrmSieveDefinitions(TdbModule &aModule, QWidget *parent)
+    : QDialog(parent), m_module(aModule)
 {
   setWindowTitle(QStringLiteral("Definitions of sieve sets"));
   const QSqlDatabase db = aModule.Connection();
@@ -323,7 +329,8 @@ TfrmSieveDefinitions::TfrmSieveDefinitions(TdbModule &aModule, QWidget *parent) 
   Sieves->setTable(BackendName(aModule, "Dictionary_SieveSets_Members"));
   Sieves->setEditStrategy(QSqlTableModel::OnManualSubmit);
   Sieves->setSort(Sieves->fieldIndex(BackendName(aModule, "Size")), Qt::DescendingOrder);
-  Sieves->setHeaderData(Sieves->fieldIndex(BackendName(aModule, "Size")), Qt::Horizontal, QStringLiteral("Size [mm]"));
+  Sieves->setHeaderData(Sieves->fieldIndex(BackendName(aModule, "Size")), Qt::Horizontal,
+                        QStringLiteral("Size [mm]"));
   Sieves->setFilter(QStringLiteral("1 = 0"));
   Sieves->select();
 
@@ -365,9 +372,11 @@ void TfrmSieveDefinitions::ShowSievesOfCurrentSet()
 {
   const int row = grSets->currentIndex().row();
   const QVariant id =
-      row >= 0 ? SieveSets->data(SieveSets->index(row, SieveSets->fieldIndex(BackendName(m_module, "ID")))) : QVariant();
-  Sieves->setFilter(id.isNull() ? QStringLiteral("1 = 0")
-                                : QStringLiteral("%1 = %2").arg(BackendName(m_module, "SieveSetID")).arg(id.toInt()));
+      row >= 0 ? SieveSets->data(SieveSets->index(row, SieveSets->fieldIndex(BackendName(m_module, "ID"))))
+               : QVariant();
+  Sieves->setFilter(id.isNull()
+                        ? QStringLiteral("1 = 0")
+                        : QStringLiteral("%1 = %2").arg(BackendName(m_module, "SieveSetID")).arg(id.toInt()));
   Sieves->select();
 }
 
@@ -376,14 +385,18 @@ int TfrmSieveDefinitions::AppendSieve()
   const int setRow = grSets->currentIndex().row();
   if (setRow < 0)
     return -1;
-  const QVariant setID = SieveSets->data(SieveSets->index(setRow, SieveSets->fieldIndex(BackendName(m_module, "ID"))));
+  const QVariant setID =
+      SieveSets->data(SieveSets->index(setRow, SieveSets->fieldIndex(BackendName(m_module, "ID"))));
   const int row = Sieves->rowCount();
   Sieves->insertRow(row);
   Sieves->setData(Sieves->index(row, Sieves->fieldIndex(BackendName(m_module, "SieveSetID"))), setID);
   return row;
 }
 
-bool TfrmSieveDefinitions::PostSieves() { return submit(Sieves); }
+bool TfrmSieveDefinitions::PostSieves()
+{
+  return submit(Sieves);
+}
 
 bool TfrmSieveDefinitions::DeleteSieve(int aRow)
 {

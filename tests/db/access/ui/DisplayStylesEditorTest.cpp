@@ -135,7 +135,8 @@ TEST_P(DisplayStylesTest, ShowRoutineSortsOnlyAfterAChange)
     editor->grDisplayStyles->item(editor->grDisplayStyles->currentRow(), 0)->setText("AAA first");
     QTest::mouseClick(editor->btnOK, Qt::LeftButton);
   });
-  EXPECT_TRUE(ShowDisplayStylesEditor(m, styles, *globals->DisplayStyleImages, &hatches(), 1, styles.Get(2)->ID));
+  EXPECT_TRUE(
+      ShowDisplayStylesEditor(m, styles, *globals->DisplayStyleImages, &hatches(), 1, styles.Get(2)->ID));
   // Sorted by description: the placeholder without one, then the renamed style.
   EXPECT_EQ(styles.Get(0)->ID, 0);
   EXPECT_EQ(styles.Get(1)->Description, "AAA first");

@@ -1,7 +1,7 @@
 // Image management over the stored bitmaps, and the soil image picker.
+#include "ImageManager.h"
 #include "EditorFixture.h"
 #include "FavoritesAndDisplaySettings.h"
-#include "ImageManager.h"
 #include "ModalAnswer.h"
 
 #include <QCheckBox>
@@ -71,7 +71,8 @@ TEST_P(ImageManagerTest, PreviewRepeatsThePictureAtTheChosenScale)
     double scale;
     QSize size;
   };
-  for (const Case &c : {Case{0.05, {12, 6}}, Case{10, {2400, 1200}}, Case{1, {240, 120}}, Case{0.55, {132, 66}}}) {
+  for (const Case &c :
+       {Case{0.05, {12, 6}}, Case{10, {2400, 1200}}, Case{1, {240, 120}}, Case{0.55, {132, 66}}}) {
     dialog.edScale->setValue(c.scale);
     EXPECT_EQ(dialog.pPreview->Pattern().size(), c.size) << c.scale;
   }
@@ -169,7 +170,7 @@ struct PickCase {
   const char *name;
   bool overrideMode;
   bool startChecked;
-  bool check; // the user's final state of the box
+  bool check;        // the user's final state of the box
   const char *leave; // "ok", "remove", "cancel"
   bool result;
   int index;
@@ -179,7 +180,8 @@ struct PickCase {
 TEST(SelectSoilImage, ResultsByWayOfLeaving)
 {
   WidgetTestApp();
-  const std::vector<QImage> images{filled(80, 20, Qt::red), filled(80, 20, Qt::green), filled(80, 20, Qt::blue)};
+  const std::vector<QImage> images{filled(80, 20, Qt::red), filled(80, 20, Qt::green),
+                                   filled(80, 20, Qt::blue)};
   const PickCase cases[] = {
       {"plain ok", false, false, false, "ok", true, 2, false},
       {"override checked", true, true, true, "ok", true, 2, true},

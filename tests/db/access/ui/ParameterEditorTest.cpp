@@ -1,8 +1,8 @@
 // The parameter editor over the seed's layer properties: the row rules, what built-in rows allow,
 // deletion that reaches the database, and the favourite layer properties.
+#include "ParameterEditor.h"
 #include "EditorFixture.h"
 #include "ModalAnswer.h"
-#include "ParameterEditor.h"
 #include "SharedTypes.h"
 #include "UnitsOfMeasure.h"
 
@@ -35,7 +35,8 @@ protected:
   int firstBuiltInRow(const E &editor) const
   {
     for (int row = E::FirstRow; row < editor.grProperties->rowCount(); ++row)
-      if (editor.RowDefinition(row)->SystemProperty() && editor.RowDefinition(row)->PropertyType() == lptNumber)
+      if (editor.RowDefinition(row)->SystemProperty() &&
+          editor.RowDefinition(row)->PropertyType() == lptNumber)
         return row;
     return -1;
   }
@@ -57,9 +58,10 @@ TEST_P(ParameterEditorTest, RowRulesStopOKWithTheirMessage)
          e.grProperties->item(r, E::colMaximum)->setText("5");
        },
        "Property P: maximum must be greater tham minimum", E::colMinimum},
-      {"one limit only", [](E &e, int r) { e.grProperties->item(r, E::colMinimum)->setText("5"); }, QString(), -1},
-      {"no unit group", [](E &e, int r) { e.SetUnitGroup(r, 0); }, "Property P: please select physical quantity",
-       E::colUnitGroup},
+      {"one limit only", [](E &e, int r) { e.grProperties->item(r, E::colMinimum)->setText("5"); }, QString(),
+       -1},
+      {"no unit group", [](E &e, int r) { e.SetUnitGroup(r, 0); },
+       "Property P: please select physical quantity", E::colUnitGroup},
       {"negative precision", [](E &e, int r) { e.grProperties->item(r, E::colPrecision)->setText("-1"); },
        "Property P: precision cannot be negative", E::colPrecision},
       {"zero grid step", [](E &e, int r) { e.grProperties->item(r, E::colGridStep)->setText("0"); },
@@ -179,10 +181,13 @@ TEST_P(ParameterEditorTest, RenamedBuiltInAndNewDefinitionsAreStoredAndADeletedO
   EXPECT_TRUE(ShowParameterEditor(reopened, *globals->LayerProperties));
   EXPECT_EQ(shown(), QStringList{"Are you sure to delete parameter \"Cone factor Nk\"?"});
   EXPECT_EQ(globals->LayerProperties->GetPropertyByID(newID), nullptr);
-  EXPECT_EQ(count(QString("SELECT COUNT(*) FROM DictionaryList_Layer_Properties WHERE PropertyID = %1").arg(newID)), 0);
-  EXPECT_EQ(count(QString("SELECT COUNT(*) FROM DictionaryList_Layer_Properties_Languages WHERE PropertyID = %1")
-                      .arg(newID)),
-            0);
+  EXPECT_EQ(
+      count(QString("SELECT COUNT(*) FROM DictionaryList_Layer_Properties WHERE PropertyID = %1").arg(newID)),
+      0);
+  EXPECT_EQ(
+      count(QString("SELECT COUNT(*) FROM DictionaryList_Layer_Properties_Languages WHERE PropertyID = %1")
+                .arg(newID)),
+      0);
   openModule();
   EXPECT_EQ(globals->LayerProperties->GetPropertyByID(newID), nullptr);
   ASSERT_NE(globals->LayerProperties->GetPropertyByID(builtInID), nullptr);
@@ -192,10 +197,11 @@ TEST_P(ParameterEditorTest, FavouritesOfferLayerPropertiesButNotRoofFloorOrListA
 {
   openModule();
   TPropertyDefinitions &shared = *globals->LayerProperties;
-  shared.Append(std::make_unique<TPropertyDefinition>(2000, "Array", "Ar", lptDictionaryArray, nullptr, nullptr, NAN,
-                                                      NAN, NAN, 0, false, TDBDataTypes{dtLayers}));
-  shared.Append(std::make_unique<TPropertyDefinition>(2001, "Samples only", "So", lptText, nullptr, nullptr, NAN,
-                                                      NAN, NAN, 0, false, TDBDataTypes{dtSamples}));
+  shared.Append(std::make_unique<TPropertyDefinition>(2000, "Array", "Ar", lptDictionaryArray, nullptr,
+                                                      nullptr, NAN, NAN, NAN, 0, false,
+                                                      TDBDataTypes{dtLayers}));
+  shared.Append(std::make_unique<TPropertyDefinition>(2001, "Samples only", "So", lptText, nullptr, nullptr,
+                                                      NAN, NAN, NAN, 0, false, TDBDataTypes{dtSamples}));
   TFavoriteList favourites;
   favourites.Add(1);
   TfrmLayerPropertiesFavorities dialog(shared, favourites);

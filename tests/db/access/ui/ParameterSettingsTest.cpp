@@ -1,10 +1,10 @@
 // The CPT parameter settings over the database, and the map of CPT parameters to database
 // parameters with its file, from the dialog to the program's start-up.
+#include "ParameterSettings.h"
 #include "CPTToBrevand.h"
 #include "CPTToBrevandFile.h"
 #include "EditorFixture.h"
 #include "ModalAnswer.h"
-#include "ParameterSettings.h"
 #include "SharedTypes.h"
 #include "TabulonConfig.h"
 #include "UnitsOfMeasure.h"
@@ -40,7 +40,8 @@ TEST_P(ParameterSettingsTest, RowChecksRefuseBeforeAnyDefinitionChanges)
     QString message; // empty: passes
   };
   const Case cases[] = {
-      {"min equals max", S::colMinimum, "@max", "Minimum and maximum settings for parameter \"%1\" are incorrect"},
+      {"min equals max", S::colMinimum, "@max",
+       "Minimum and maximum settings for parameter \"%1\" are incorrect"},
       {"min not a number", S::colMinimum, "abc", "Minimum for parameter \"%1\" is incorrect"},
       {"max not a number", S::colMaximum, "", "Maximum for parameter \"%1\" is incorrect"},
       {"negative precision", S::colPrecision, "-1", "Precision for parameter \"%1\" is incorrect"},
@@ -76,7 +77,8 @@ TEST_P(ParameterSettingsTest, RowChecksRefuseBeforeAnyDefinitionChanges)
       continue;
     }
     EXPECT_FALSE(passed) << c.name;
-    EXPECT_EQ(shown(), QStringList{c.message.arg(dialog.grParameters->item(row, S::colName)->text())}) << c.name;
+    EXPECT_EQ(shown(), QStringList{c.message.arg(dialog.grParameters->item(row, S::colName)->text())})
+        << c.name;
     EXPECT_EQ(dialog.grParameters->currentColumn(), c.column) << c.name;
     EXPECT_EQ(cpt.Get(0)->DefaultName(), firstName) << c.name;
   }
@@ -111,8 +113,9 @@ TEST_P(ParameterSettingsTest, OKStoresTheListInTheDatabaseInBaseUnits)
   EXPECT_EQ(d->DisplayUnit(), group->Get(other));
   EXPECT_DOUBLE_EQ(d->Maximum(), group->Get(other)->GetBaseValue(5));
   QSqlQuery q(db);
-  ASSERT_TRUE(q.exec(QString("SELECT Name, DisplayUnit FROM DictionaryList_CPTParameters WHERE ParameterID = %1")
-                         .arg(d->PropertyID())));
+  ASSERT_TRUE(
+      q.exec(QString("SELECT Name, DisplayUnit FROM DictionaryList_CPTParameters WHERE ParameterID = %1")
+                 .arg(d->PropertyID())));
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), "Stored name");
   EXPECT_FALSE(ShowParametersSettings(m, nullptr));
@@ -238,7 +241,8 @@ TEST_F(CPTMapTest, DialogChoicesSurviveTheFilterAndReachTheStartUpMap)
   EXPECT_EQ(dialog.grMap->rowCount(), rows);
   EXPECT_EQ(qobject_cast<QComboBox *>(dialog.grMap->cellWidget(0, 1))->currentData().toInt(), chosen);
 
-  const int cptID = static_cast<TCPTToBrevand *>(dialog.grMap->item(0, 0)->data(Qt::UserRole).value<void *>())->CPTID();
+  const int cptID =
+      static_cast<TCPTToBrevand *>(dialog.grMap->item(0, 0)->data(Qt::UserRole).value<void *>())->CPTID();
   const int clearedID = entry1->CPTID();
   QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
   ASSERT_EQ(dialog.result(), QDialog::Accepted);

@@ -1,8 +1,8 @@
 // Languages, the simple type dictionaries and the sieve sets, edited straight in the tables of
 // both backends.
+#include "ReferenceTableDialogs.h"
 #include "EditorFixture.h"
 #include "ModalAnswer.h"
-#include "ReferenceTableDialogs.h"
 #include "SieveSetsAndProbes.h"
 #include "SoilStandards.h"
 
@@ -57,7 +57,8 @@ TEST_P(ReferenceTablesTest, LanguagesVisibilityAddAndRemove)
   EXPECT_EQ(shown().join('|').toStdString(), "Please restart application");
   const int german = single("SELECT ID FROM Dictionary_Languages WHERE Name = 'Deutsch'").toInt();
   ASSERT_GT(german, 0);
-  EXPECT_EQ(languageRows("Dictionary_TestTypes_Languages", german), count("SELECT COUNT(*) FROM Dictionary_TestTypes"));
+  EXPECT_EQ(languageRows("Dictionary_TestTypes_Languages", german),
+            count("SELECT COUNT(*) FROM Dictionary_TestTypes"));
   EXPECT_GE(languageRows("Dictionary_TestTypes_Languages", german), 1);
   ASSERT_NE(languages.GetLangByID(german), nullptr);
   EXPECT_EQ(dialog.grLanguages->rowCount(), languages.Count());
@@ -85,21 +86,23 @@ TEST_P(ReferenceTablesTest, CasingTypesPostCompletesTheirLanguageRows)
   EXPECT_EQ(dialog.windowTitle(), "Casing types");
   const int nameColumn = dialog.Dictionary->fieldIndex(BackendName(m, "Name"));
   EXPECT_EQ(dialog.Dictionary->headerData(nameColumn, Qt::Horizontal).toString(), "Casing type name");
-  EXPECT_EQ(dialog.Translations->headerData(dialog.Translations->fieldIndex(BackendName(m, "Name")), Qt::Horizontal)
-                .toString(),
-            "Casing type name");
+  EXPECT_EQ(
+      dialog.Translations->headerData(dialog.Translations->fieldIndex(BackendName(m, "Name")), Qt::Horizontal)
+          .toString(),
+      "Casing type name");
 
   const int before = dialog.Dictionary->rowCount();
   QTest::mouseClick(dialog.btnInsert, Qt::LeftButton);
   ASSERT_EQ(dialog.Dictionary->rowCount(), before + 1);
   dialog.Dictionary->setData(dialog.Dictionary->index(before, nameColumn), "Steel casing");
-  dialog.Dictionary->setData(dialog.Dictionary->index(before, dialog.Dictionary->fieldIndex(BackendName(m, "Shortcut"))),
-                             "SC");
+  dialog.Dictionary->setData(
+      dialog.Dictionary->index(before, dialog.Dictionary->fieldIndex(BackendName(m, "Shortcut"))), "SC");
   ASSERT_TRUE(dialog.Post()) << shown().join('|').toStdString();
   const int id = single("SELECT ID FROM Dictionary_CasingTypes WHERE Name = 'Steel casing'").toInt();
   ASSERT_GT(id, 0);
-  EXPECT_EQ(count(QString("SELECT COUNT(*) FROM Dictionary_CasingTypes_Languages WHERE CasingTypeID = %1").arg(id)),
-            count("SELECT COUNT(*) FROM Dictionary_Languages"));
+  EXPECT_EQ(
+      count(QString("SELECT COUNT(*) FROM Dictionary_CasingTypes_Languages WHERE CasingTypeID = %1").arg(id)),
+      count("SELECT COUNT(*) FROM Dictionary_Languages"));
   // The translation grid follows the selected entry.
   for (int row = 0; row < dialog.Dictionary->rowCount(); ++row)
     if (dialog.Dictionary->data(dialog.Dictionary->index(row, nameColumn)).toString() == "Steel casing")
@@ -122,11 +125,13 @@ TEST_P(ReferenceTablesTest, SievesLargestFirstAndAUsedSieveStays)
 
   const int idColumn = dialog.Sieves->fieldIndex(BackendName(m, "ID"));
   const int used = dialog.Sieves->data(dialog.Sieves->index(0, idColumn)).toInt();
-  fixture({"INSERT INTO Holes (ID) VALUES (900)", "INSERT INTO Hole_Samples (ID, HoleID) VALUES (900, 900)",
-           "INSERT INTO Hole_Samples_SieveAnalysis (ID, SampleID) VALUES (900, 900)",
-           QString("INSERT INTO Hole_Sample_SieveAnalysis_Values (SieveAnalysisID, SieveSizeID, Value) VALUES (900, "
-                   "%1, 12.5)")
-               .arg(used)});
+  fixture(
+      {"INSERT INTO Holes (ID) VALUES (900)", "INSERT INTO Hole_Samples (ID, HoleID) VALUES (900, 900)",
+       "INSERT INTO Hole_Samples_SieveAnalysis (ID, SampleID) VALUES (900, 900)",
+       QString(
+           "INSERT INTO Hole_Sample_SieveAnalysis_Values (SieveAnalysisID, SieveSizeID, Value) VALUES (900, "
+           "%1, 12.5)")
+           .arg(used)});
   EXPECT_FALSE(dialog.DeleteSieve(0));
   EXPECT_EQ(shown(), QStringList{"Cannot delete this value because is in use"});
   EXPECT_EQ(count(QString("SELECT COUNT(*) FROM Dictionary_SieveSets_Members WHERE ID = %1").arg(used)), 1);
@@ -139,7 +144,8 @@ TEST_P(ReferenceTablesTest, SievesLargestFirstAndAUsedSieveStays)
   // A new sieve belongs to the selected set and takes its place by size.
   const int row = dialog.AppendSieve();
   ASSERT_GE(row, 0);
-  dialog.Sieves->setData(dialog.Sieves->index(row, dialog.Sieves->fieldIndex(BackendName(m, "Name"))), "Huge");
+  dialog.Sieves->setData(dialog.Sieves->index(row, dialog.Sieves->fieldIndex(BackendName(m, "Name"))),
+                         "Huge");
   dialog.Sieves->setData(dialog.Sieves->index(row, sizeColumn), 500.0);
   ASSERT_TRUE(dialog.PostSieves()) << shown().join('|').toStdString();
   EXPECT_EQ(dialog.Sieves->data(dialog.Sieves->index(0, sizeColumn)).toDouble(), 500.0);
