@@ -1,6 +1,7 @@
 #include "DisplayStylesEditor.h"
 
 #include "DatabaseModule.h"
+#include "EditorCells.h"
 #include "FavoritesAndDisplaySettings.h"
 #include "FontElement.h"
 #include "HatchList.h"
@@ -41,16 +42,6 @@ QImage stretched(const QImage *source, QSize size)
     painter.drawImage(image.rect(), *source);
   }
   return image;
-}
-
-QTableWidgetItem *cell(QTableWidget *grid, int row, int column)
-{
-  QTableWidgetItem *item = grid->item(row, column);
-  if (!item) {
-    item = new QTableWidgetItem;
-    grid->setItem(row, column, item);
-  }
-  return item;
 }
 
 // The in-place editors of the picture, colour and scale columns; the name column edits as text.
@@ -254,13 +245,13 @@ void TfrmDisplayStyles::UpdateDisplayStyles()
 
 void TfrmDisplayStyles::FillItem(const TDELayerType &aStyle, int aRow)
 {
-  QTableWidgetItem *name = cell(grDisplayStyles, aRow, colName);
+  QTableWidgetItem *name = EnsureCell(grDisplayStyles, aRow, colName);
   name->setText(aStyle.Description);
   name->setData(ValueRole, aStyle.ID);
   SetImageID(aRow, aStyle.ImageID);
   SetColor(aRow, unsigned(aStyle.Color));
   SetHatchID(aRow, aStyle.HatchID);
-  cell(grDisplayStyles, aRow, colScale)
+  EnsureCell(grDisplayStyles, aRow, colScale)
       ->setText(aStyle.Scale > 0 ? QString::number(aStyle.Scale, 'f', 2) : QString());
 }
 
@@ -283,31 +274,33 @@ unsigned TfrmDisplayStyles::ColorOf(int aRow) const
   return grDisplayStyles->item(aRow, colColor)->data(ValueRole).toUInt();
 }
 
-void TfrmDisplayStyles::SetImageID(int aRow, int aID)
+namespace
 {
-  QTableWidgetItem *item = cell(grDisplayStyles, aRow, colImage);
-  item->setData(ValueRole, aID);
+// A picture cell holds the ID as its value and shows that ID's small picture, none when unknown.
+void setPictureCell(QTableWidgetItem *aItem, int aID, const std::vector<std::pair<int, QImage>> &aPictures)
+{
+  aItem->setData(ValueRole, aID);
   QIcon icon;
-  for (const auto &[id, picture] : m_pictures.smallImages)
+  for (const auto &[id, picture] : aPictures)
     if (id == aID)
       icon = QIcon(QPixmap::fromImage(picture));
-  item->setIcon(icon);
+  aItem->setIcon(icon);
+}
+} // namespace
+
+void TfrmDisplayStyles::SetImageID(int aRow, int aID)
+{
+  setPictureCell(EnsureCell(grDisplayStyles, aRow, colImage), aID, m_pictures.smallImages);
 }
 
 void TfrmDisplayStyles::SetHatchID(int aRow, int aID)
 {
-  QTableWidgetItem *item = cell(grDisplayStyles, aRow, colHatch);
-  item->setData(ValueRole, aID);
-  QIcon icon;
-  for (const auto &[id, picture] : m_pictures.smallHatches)
-    if (id == aID)
-      icon = QIcon(QPixmap::fromImage(picture));
-  item->setIcon(icon);
+  setPictureCell(EnsureCell(grDisplayStyles, aRow, colHatch), aID, m_pictures.smallHatches);
 }
 
 void TfrmDisplayStyles::SetColor(int aRow, unsigned aColor)
 {
-  QTableWidgetItem *item = cell(grDisplayStyles, aRow, colColor);
+  QTableWidgetItem *item = EnsureCell(grDisplayStyles, aRow, colColor);
   item->setData(ValueRole, aColor);
   item->setFlags(item->flags() & ~Qt::ItemIsEditable);
   item->setBackground(aColor == unsigned(clNone) ? QBrush() : QBrush(ColorToQColor(TColor(aColor))));

@@ -2,6 +2,7 @@
 
 #include "DatabaseModule.h"
 #include "DisplaySettings.h"
+#include "EditorCells.h"
 #include "FontElement.h"
 #include "PropertyDefinitions.h"
 #include "SharedTypes.h"
@@ -58,24 +59,6 @@ double cellNumber(const QTableWidgetItem *item, bool *ok = nullptr)
   if (ok)
     *ok = isNumber;
   return isNumber ? value : std::nan("");
-}
-
-Qt::PenStyle qtPen(int style)
-{
-  switch (style) {
-  case psDash:
-    return Qt::DashLine;
-  case psDot:
-    return Qt::DotLine;
-  case psDashDot:
-    return Qt::DashDotLine;
-  case psDashDotDot:
-    return Qt::DashDotDotLine;
-  case psClear:
-    return Qt::NoPen;
-  default:
-    return Qt::SolidLine;
-  }
 }
 
 // The eight 99 x 9 pen-style pictures, drawn in code; white is the transparent colour.
@@ -429,12 +412,7 @@ TfrmLayerPropertiesEditor::~TfrmLayerPropertiesEditor() = default;
 
 QTableWidgetItem *TfrmLayerPropertiesEditor::item(int aRow, int aColumn) const
 {
-  QTableWidgetItem *cell = grProperties->item(aRow, aColumn);
-  if (!cell) {
-    cell = new QTableWidgetItem;
-    grProperties->setItem(aRow, aColumn, cell);
-  }
-  return cell;
+  return EnsureCell(grProperties, aRow, aColumn);
 }
 
 void TfrmLayerPropertiesEditor::SetPropertyDefinitions(const TPropertyDefinitions &aDefinitions)

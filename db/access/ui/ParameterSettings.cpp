@@ -4,6 +4,7 @@
 #include "CPTToBrevandFile.h"
 #include "DatabaseModule.h"
 #include "DisplaySettings.h"
+#include "EditorCells.h"
 #include "FontElement.h"
 #include "PropertyDefinitions.h"
 #include "SharedTypes.h"
@@ -43,16 +44,6 @@ bool readNumber(const QString &text, double &value)
 QString shown(double value)
 {
   return std::isnan(value) ? QString() : QString::number(value);
-}
-
-QTableWidgetItem *cell(QTableWidget *grid, int row, int column)
-{
-  QTableWidgetItem *item = grid->item(row, column);
-  if (!item) {
-    item = new QTableWidgetItem;
-    grid->setItem(row, column, item);
-  }
-  return item;
 }
 
 class SettingsDelegate : public QStyledItemDelegate
@@ -135,7 +126,7 @@ TfrmParametersSettings::TfrmParametersSettings(QWidget *parent) : QDialog(parent
     if (c != colLineColor)
       return;
     const QColor chosen = QColorDialog::getColor(
-        ColorToQColor(TColor(cell(grParameters, r, c)->data(ValueRole).toUInt())), this);
+        ColorToQColor(TColor(EnsureCell(grParameters, r, c)->data(ValueRole).toUInt())), this);
     if (chosen.isValid())
       SetLineColor(r, RGBColor(chosen.red(), chosen.green(), chosen.blue()));
   });
@@ -163,10 +154,10 @@ TPropertyDefinition *TfrmParametersSettings::RowDefinition(int aRow) const
 void TfrmParametersSettings::SetRow(int aRow)
 {
   TPropertyDefinition *d = m_parameters->Get(aRow);
-  cell(grParameters, aRow, colName)->setData(ValueRole, QVariant::fromValue<void *>(d));
-  cell(grParameters, aRow, colName)->setText(d->DefaultName());
-  cell(grParameters, aRow, colShortcut)->setText(d->DefaultShortcut());
-  QTableWidgetItem *quantity = cell(grParameters, aRow, colQuantity);
+  EnsureCell(grParameters, aRow, colName)->setData(ValueRole, QVariant::fromValue<void *>(d));
+  EnsureCell(grParameters, aRow, colName)->setText(d->DefaultName());
+  EnsureCell(grParameters, aRow, colShortcut)->setText(d->DefaultShortcut());
+  QTableWidgetItem *quantity = EnsureCell(grParameters, aRow, colQuantity);
   quantity->setText(d->UnitGroup() ? d->UnitGroup()->Name : QString());
   quantity->setData(ValueRole, GetUnitGroupNumber(d->UnitGroup()));
   quantity->setFlags(quantity->flags() & ~Qt::ItemIsEditable);
@@ -175,28 +166,28 @@ void TfrmParametersSettings::SetRow(int aRow)
     for (int i = 0; i < d->UnitGroup()->Count(); ++i)
       if (d->UnitGroup()->Get(i) == d->DisplayUnit())
         unitIndex = i;
-  cell(grParameters, aRow, colDisplayUnit)->setData(ValueRole, unitIndex);
-  cell(grParameters, aRow, colDisplayUnit)
+  EnsureCell(grParameters, aRow, colDisplayUnit)->setData(ValueRole, unitIndex);
+  EnsureCell(grParameters, aRow, colDisplayUnit)
       ->setText(d->DisplayUnit() ? d->DisplayUnit()->Shortcut : QString());
-  cell(grParameters, aRow, colMinimum)->setText(shown(d->BaseValueToDisplayValue(d->Minimum())));
-  cell(grParameters, aRow, colMaximum)->setText(shown(d->BaseValueToDisplayValue(d->Maximum())));
-  cell(grParameters, aRow, colGridStep)->setText(shown(d->BaseValueToDisplayValue(d->GridStep())));
-  cell(grParameters, aRow, colPrecision)->setText(QString::number(d->Precision()));
+  EnsureCell(grParameters, aRow, colMinimum)->setText(shown(d->BaseValueToDisplayValue(d->Minimum())));
+  EnsureCell(grParameters, aRow, colMaximum)->setText(shown(d->BaseValueToDisplayValue(d->Maximum())));
+  EnsureCell(grParameters, aRow, colGridStep)->setText(shown(d->BaseValueToDisplayValue(d->GridStep())));
+  EnsureCell(grParameters, aRow, colPrecision)->setText(QString::number(d->Precision()));
   SetLineColor(aRow, unsigned(d->LineSettings().Color()));
-  cell(grParameters, aRow, colLineWidth)->setText(QString::number(d->LineSettings().Width()));
+  EnsureCell(grParameters, aRow, colLineWidth)->setText(QString::number(d->LineSettings().Width()));
 }
 
 void TfrmParametersSettings::SetDisplayUnit(int aRow, int aUnitIndex)
 {
   const TPropertyDefinition *d = RowDefinition(aRow);
   const TUnitDefinition *unit = d && d->UnitGroup() ? d->UnitGroup()->Get(aUnitIndex) : nullptr;
-  cell(grParameters, aRow, colDisplayUnit)->setData(ValueRole, unit ? aUnitIndex : -1);
-  cell(grParameters, aRow, colDisplayUnit)->setText(unit ? unit->Shortcut : QString());
+  EnsureCell(grParameters, aRow, colDisplayUnit)->setData(ValueRole, unit ? aUnitIndex : -1);
+  EnsureCell(grParameters, aRow, colDisplayUnit)->setText(unit ? unit->Shortcut : QString());
 }
 
 void TfrmParametersSettings::SetLineColor(int aRow, unsigned aColor)
 {
-  QTableWidgetItem *item = cell(grParameters, aRow, colLineColor);
+  QTableWidgetItem *item = EnsureCell(grParameters, aRow, colLineColor);
   item->setData(ValueRole, aColor);
   item->setFlags(item->flags() & ~Qt::ItemIsEditable);
 }

@@ -1,6 +1,7 @@
 #include "ReferenceTableDialogs.h"
 
 #include "DatabaseModule.h"
+#include "EditorCells.h"
 #include "SoilStandards.h"
 #include "UserInteraction.h"
 
@@ -248,14 +249,8 @@ TfrmTestTypesDict::TfrmTestTypesDict(TdbModule &aModule, int aKind, QWidget *par
   grTranslations->hideColumn(Translations->fieldIndex(BackendName(aModule, m_itemColumn)));
   grTranslations->setColumnWidth(languageColumn, 64);
 
-  btnInsert = new QPushButton(QStringLiteral("Insert"), this);
-  btnDelete = new QPushButton(QStringLiteral("Delete"), this);
-  btnPost = new QPushButton(QStringLiteral("Post"), this);
+  auto *navigator = NavigatorButtons(this, btnInsert, btnDelete, btnPost);
   btnClose = new QPushButton(QStringLiteral("Close"), this);
-  auto *navigator = new QHBoxLayout;
-  for (QPushButton *b : {btnInsert, btnDelete, btnPost})
-    navigator->addWidget(b);
-  navigator->addStretch();
   navigator->addWidget(btnClose);
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(navigator);

@@ -1,6 +1,7 @@
 #include "SoilStandardsDialogs.h"
 
 #include "DatabaseModule.h"
+#include "EditorCells.h"
 #include "FavoritesAndDisplaySettings.h"
 #include "HeaderDictionaries.h"
 #include "ReferenceTableDialogs.h"
@@ -88,14 +89,8 @@ TfrmSoilStandards::TfrmSoilStandards(TdbModule &aModule, QWidget *parent) : QDia
   grDictionaryValues->setColumnWidth(column("SymbolDisplayMethod"), 128);
   grDictionaryValues->setItemDelegateForColumn(column("SymbolDisplayMethod"),
                                                new MethodDelegate(aModule, this));
-  btnInsert = new QPushButton(QStringLiteral("Insert"), this);
-  btnDelete = new QPushButton(QStringLiteral("Delete"), this);
-  btnPost = new QPushButton(QStringLiteral("Post"), this);
+  auto *navigator = NavigatorButtons(this, btnInsert, btnDelete, btnPost);
   btnClose = new QPushButton(QStringLiteral("Close"), this);
-  auto *navigator = new QHBoxLayout;
-  for (QPushButton *b : {btnInsert, btnDelete, btnPost})
-    navigator->addWidget(b);
-  navigator->addStretch();
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(navigator);
   layout->addWidget(grDictionaryValues, 1);
