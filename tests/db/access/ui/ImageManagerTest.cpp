@@ -215,3 +215,49 @@ TEST(SelectSoilImage, ResultsByWayOfLeaving)
 }
 
 } // namespace
+
+namespace
+{
+
+// A server role that may read but not write: the refusal reaches the user and the dialog stays.
+class ReadOnlyRoleTest : public EditorTest
+{
+};
+
+TEST_P(ReadOnlyRoleTest, RefusedWriteShowsTheServersReasonAndKeepsTheDialogOpen)
+{
+  TdbModule &writer = openModule();
+  QImage red(240, 120, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(writer.AppendImage(&red));
+  const QString role = "ro" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+  ASSERT_TRUE(testdb::serverAdmin({"CREATE ROLE " + role + " LOGIN"}));
+  fixture({"GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + role});
+  TConnectionSettings settings = fresh.Settings;
+  settings.ServerUserName = role;
+  module.reset();
+  globals = std::make_unique<TTabulonGlobals>(TTabulonStartup{});
+  module = std::make_unique<TdbModule>(settings, globals->LayerProperties.get(), nullptr);
+  module->Globals = globals.get();
+  ASSERT_TRUE(module->OpenDatabase()) << module->LastError.toStdString();
+  ASSERT_EQ(globals->DisplayStyleImages->Count(), 1);
+
+  TfrmImageManager dialog(*module, *globals->DisplayStyleImages);
+  dialog.lvImages->setCurrentRow(0);
+  QTest::mouseClick(dialog.btnClear, Qt::LeftButton);
+  interaction.shown.clear();
+  QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  ASSERT_EQ(interaction.shown.size(), 1u);
+  EXPECT_TRUE(interaction.shown[0].text.contains("permission denied", Qt::CaseInsensitive))
+      << interaction.shown[0].text.toStdString();
+  EXPECT_TRUE(dialog.TileChanged(0));
+  module.reset();
+  fixture({"REVOKE ALL ON ALL TABLES IN SCHEMA public FROM " + role});
+  testdb::serverAdmin({"DROP ROLE " + role});
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ReadOnlyRoleTest, testing::Values(TDatabaseBackend::PostgreSQL),
+                         testdb::backendName);
+
+} // namespace
