@@ -63,7 +63,10 @@ TEST_P(SoilStandardsTest, ClosingWhileANewRowIsTypedStoresIt)
     QTest::mouseClick(dialog->btnInsert, Qt::LeftButton);
     // Typing into the name cell, the editor still open when Close is pressed.
     dialog->grDictionaryValues->edit(dialog->grDictionaryValues->currentIndex());
-    QTest::keyClicks(QApplication::focusWidget(), "Eurocode 7");
+    // The editor itself, not the focus widget: an offscreen window is not always the active one.
+    auto *editor = dialog->grDictionaryValues->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "Eurocode 7");
     QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
   });
   EXPECT_TRUE(ShowSoilStandards(m, *globals->SoilStandards));
