@@ -3,14 +3,16 @@
 // real field test of several pages, its window 1400 x 1000 pixels.
 //
 // And how long a user waits for the first page of a test: the redraw of an already loaded test
-// starts with an empty preview and the clock stops at the canvas's first paint. A 1,000,000-reading
-// test is timed beside a 10,000-reading one in each iteration (a page holds about 1,250 readings),
+// starts with an empty preview and the clock stops at the canvas's first paint. A 100,000- or
+// 1,000,000-reading test is timed beside a 10,000-reading one (a page holds about 1,250 readings),
 // so the ratio comes from one run whatever else the machine does. The whole redraw, every page
 // recorded, is given beside it: before the first page was shown early, that was the wait.
 #include "PagePreview.h"
 #include "SondrelMainWindow.h"
 #include "SondrelProgram.h"
 
+#include "CPT_CFG.h"
+#include "GlobalObjects.h"
 #include "InterpretationShell.h"
 #include "OffscreenApplication.h"
 #include "UserInteraction.h"
@@ -42,6 +44,9 @@ struct Fixture {
     gef = dir.filePath("deep.gef");
     QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef);
     program = std::make_unique<TSondrelProgram>(QStringList{QStringLiteral("/opt/suite/Sondrel"), "-f", gef});
+    // The graph layout dialog would wait for an answer on every load.
+    if (GlobalCFG)
+      GlobalCFG->ShowGraphLayoutOnFileLoad = false;
     program->Window()->resize(1400, 1000);
     program->Window()->show();
     QCoreApplication::processEvents();
@@ -195,11 +200,12 @@ PaintTimes timeRedraw(const QString &file)
 void BM_FirstPaintLongBesideShort(benchmark::State &state)
 {
   static QTemporaryDir dir;
-  const QString shortFile = dir.filePath("short.gef"), longFile = dir.filePath("long.gef");
-  if (!QFile::exists(longFile)) {
+  const QString shortFile = dir.filePath("short.gef");
+  const QString longFile = dir.filePath(QStringLiteral("long%1.gef").arg(state.range(0)));
+  if (!QFile::exists(shortFile))
     writeGef(shortFile, 10000);
-    writeGef(longFile, 1000000);
-  }
+  if (!QFile::exists(longFile))
+    writeGef(longFile, int(state.range(0)));
   double longFirst = 0, shortFirst = 0, longWhole = 0, shortWhole = 0;
   int longPages = 0, shortPages = 0;
   for (auto _ : state) {
@@ -226,7 +232,13 @@ void BM_FirstPaintLongBesideShort(benchmark::State &state)
   Shared().program->Window()->Shell().OpenTestFile(Shared().gef);
   QCoreApplication::processEvents();
 }
-// Each iteration records some 800 pages twice (on opening and in the timed redraw): a few suffice.
-BENCHMARK(BM_FirstPaintLongBesideShort)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// An iteration records every page of the long test twice (on opening and in the timed redraw): some
+// 800 pages at 1,000,000 readings, minutes on a loaded machine, so one iteration each.
+BENCHMARK(BM_FirstPaintLongBesideShort)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
