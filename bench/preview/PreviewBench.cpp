@@ -1,20 +1,33 @@
 // A zoom step of the preview against the least it must do: replaying the recorded pictures of the
 // pages in view into an image of the view's size at the new scale. The program is started on a
 // real field test of several pages, its window 1400 x 1000 pixels.
+//
+// And how long a user waits for the first page of a test: the redraw of an already loaded test
+// starts with an empty preview and the clock stops at the canvas's first paint. A 100,000- or
+// 1,000,000-reading test is timed beside a 10,000-reading one (a page holds about 1,250 readings),
+// so the ratio comes from one run whatever else the machine does. The whole redraw, every page
+// recorded, is given beside it: before the first page was shown early, that was the wait.
 #include "PagePreview.h"
 #include "SondrelMainWindow.h"
 #include "SondrelProgram.h"
 
+#include "CPT_CFG.h"
+#include "GlobalObjects.h"
+#include "InterpretationShell.h"
 #include "OffscreenApplication.h"
 #include "UserInteraction.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -28,9 +41,12 @@ struct Fixture {
     StartOffscreenApplication<QApplication>("Sondrel");
     ui::setCurrent(&answers);
     qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
-    const QString gef = dir.filePath("deep.gef");
+    gef = dir.filePath("deep.gef");
     QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef);
     program = std::make_unique<TSondrelProgram>(QStringList{QStringLiteral("/opt/suite/Sondrel"), "-f", gef});
+    // The graph layout dialog would wait for an answer on every load.
+    if (GlobalCFG)
+      GlobalCFG->ShowGraphLayoutOnFileLoad = false;
     program->Window()->resize(1400, 1000);
     program->Window()->show();
     QCoreApplication::processEvents();
@@ -40,6 +56,7 @@ struct Fixture {
 
   ui::ScriptedInteraction answers;
   QTemporaryDir dir;
+  QString gef;
   std::unique_ptr<TSondrelProgram> program;
   TPagePreview *preview = nullptr;
 };
@@ -99,5 +116,129 @@ void BM_ReplayVisiblePictures(benchmark::State &state)
   }
 }
 BENCHMARK(BM_ReplayVisiblePictures)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+using Clock = std::chrono::steady_clock;
+
+// A GEF file of depth, qc, fs and u2 at 8 mm steps.
+void writeGef(const QString &path, int readings)
+{
+  QByteArray text =
+      "#GEFID= 1, 1, 0\r\n#COLUMN= 4\r\n#COLUMNINFO= 1, m, length, 1\r\n"
+      "#COLUMNINFO= 2, MPa, qc, 2\r\n#COLUMNINFO= 3, MPa, fs, 3\r\n#COLUMNINFO= 4, MPa, u2, 6\r\n"
+      "#COLUMNSEPARATOR= ;\r\n#RECORDSEPARATOR= !\r\n#EOH=\r\n";
+  char line[128];
+  for (int i = 0; i < readings; ++i) {
+    const double z = 0.008 * (i + 1);
+    const int n = std::snprintf(line, sizeof line, "%.3f;%.3f;%.4f;%.4f;!\r\n", z, 6 + 5 * std::sin(z / 3),
+                                0.05 + 0.04 * std::cos(z / 2), 0.01 * z);
+    text.append(line, n);
+  }
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly))
+    file.write(text);
+}
+
+// The time of the canvas's first paint after start().
+class FirstPaint : public QObject
+{
+public:
+  explicit FirstPaint(QWidget *canvas) : m_canvas(canvas) { canvas->installEventFilter(this); }
+  ~FirstPaint() override { m_canvas->removeEventFilter(this); }
+
+  void start()
+  {
+    m_start = Clock::now();
+    m_painted = false;
+  }
+  bool painted() const { return m_painted; }
+  double seconds() const { return std::chrono::duration<double>(m_at - m_start).count(); }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (event->type() == QEvent::Paint && !m_painted) {
+      m_painted = true;
+      m_at = Clock::now();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QWidget *m_canvas;
+  Clock::time_point m_start, m_at;
+  bool m_painted = false;
+};
+
+struct PaintTimes {
+  double firstPaint = 0, whole = 0;
+  int pages = 0;
+};
+
+// Opens the file (untimed), empties the preview and times the redraw to its first paint and to its
+// end; a paint still owed when the redraw returns is what the event loop would do next.
+PaintTimes timeRedraw(const QString &file)
+{
+  TSondrelMainWindow &window = *Shared().program->Window();
+  window.Shell().OpenTestFile(file);
+  QCoreApplication::processEvents();
+  TPagePreview &preview = *window.Preview();
+  preview.ClearPages();
+  QCoreApplication::processEvents();
+  FirstPaint watch(preview.Canvas());
+  const Clock::time_point start = Clock::now();
+  watch.start();
+  window.RedrawTestGraphs();
+  PaintTimes times;
+  times.whole = std::chrono::duration<double>(Clock::now() - start).count();
+  if (!watch.painted())
+    preview.Canvas()->repaint();
+  times.firstPaint = watch.seconds();
+  times.pages = preview.PageCount();
+  return times;
+}
+
+void BM_FirstPaintLongBesideShort(benchmark::State &state)
+{
+  static QTemporaryDir dir;
+  const QString shortFile = dir.filePath("short.gef");
+  const QString longFile = dir.filePath(QStringLiteral("long%1.gef").arg(state.range(0)));
+  if (!QFile::exists(shortFile))
+    writeGef(shortFile, 10000);
+  if (!QFile::exists(longFile))
+    writeGef(longFile, int(state.range(0)));
+  double longFirst = 0, shortFirst = 0, longWhole = 0, shortWhole = 0;
+  int longPages = 0, shortPages = 0;
+  for (auto _ : state) {
+    const PaintTimes shortTimes = timeRedraw(shortFile);
+    const PaintTimes longTimes = timeRedraw(longFile);
+    state.SetIterationTime(longTimes.firstPaint);
+    longFirst += longTimes.firstPaint;
+    shortFirst += shortTimes.firstPaint;
+    longWhole += longTimes.whole;
+    shortWhole += shortTimes.whole;
+    longPages = longTimes.pages;
+    shortPages = shortTimes.pages;
+  }
+  const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["long_first_ms"] = 1e3 * longFirst / n;
+  state.counters["short_first_ms"] = 1e3 * shortFirst / n;
+  state.counters["first_ratio"] = shortFirst > 0 ? longFirst / shortFirst : 0;
+  state.counters["long_whole_ms"] = 1e3 * longWhole / n;
+  state.counters["short_whole_ms"] = 1e3 * shortWhole / n;
+  state.counters["whole_ratio"] = shortWhole > 0 ? longWhole / shortWhole : 0;
+  state.counters["long_pages"] = longPages;
+  state.counters["short_pages"] = shortPages;
+  // The other benchmarks look at the real test.
+  Shared().program->Window()->Shell().OpenTestFile(Shared().gef);
+  QCoreApplication::processEvents();
+}
+// An iteration records every page of the long test twice (on opening and in the timed redraw): some
+// 800 pages at 1,000,000 readings, minutes on a loaded machine, so one iteration each.
+BENCHMARK(BM_FirstPaintLongBesideShort)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace

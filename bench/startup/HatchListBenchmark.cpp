@@ -1,6 +1,7 @@
 // The hatch list as start-up builds it from the hatch library (the definitions and 128 pattern
 // pictures looked up by name), against reading and decoding the same pictures by their known
-// paths. Looking a name up must not cost a listing of the library's resources each time.
+// paths. Looking a name up must not cost a listing of the library's resources each time, and a
+// picture is decoded when it is first shown, so the list should take well under the yardstick.
 #include "HatchList.h"
 #include "ResourceLibrary.h"
 

@@ -49,6 +49,11 @@ QString TAGSColumn::GetValue(int Index) const
   return Index >= 0 && Index < ValuesCount() ? FValues[size_t(Index)] : QString();
 }
 
+QStringView TAGSColumn::ValueView(int Index) const
+{
+  return Index >= 0 && Index < ValuesCount() ? QStringView(FValues[size_t(Index)]) : QStringView();
+}
+
 void TAGSColumn::SetValue(int Index, const QString &Value)
 {
   if (Index >= 0 && Index < ValuesCount())
@@ -91,9 +96,12 @@ bool TAGSSection::AppendValues(const QStringList &Values)
 {
   if (Values.size() != Count())
     return false;
-  SetValuesCount(FValuesCount + 1);
-  for (int i = 0; i < Count(); ++i)
-    FColumns[size_t(i)]->SetValue(FValuesCount - 1, Values[i]);
+  for (int i = 0; i < Count(); ++i) {
+    TAGSColumn &column = *FColumns[size_t(i)];
+    column.SetValuesCount(FValuesCount);
+    column.AppendValue(Values[i]);
+  }
+  ++FValuesCount;
   return true;
 }
 
@@ -231,12 +239,28 @@ void TAGSFile::ListAllSectionsByName(std::vector<TAGSSection *> &List, const QSt
 
 QString NormalizeAGSSeparators(const QString &Line)
 {
+  // Every spelling mended below holds '" ,' or '", ': most lines have neither and stay as they are.
+  if (!Line.contains(QLatin1String("\" ,")) && !Line.contains(QLatin1String("\", ")))
+    return Line;
   QString result = Line;
   result.replace(QLatin1String("\" , \""), QLatin1String("\",\""));
   result.replace(QLatin1String("\", \""), QLatin1String("\",\""));
   result.replace(QLatin1String("\" ,\""), QLatin1String("\",\""));
   return result;
 }
+
+namespace
+{
+QStringView stripQuotes(QStringView text)
+{
+  text = text.trimmed();
+  if (text.startsWith(u'"'))
+    text = text.sliced(1);
+  if (text.endsWith(u'"'))
+    text.chop(1);
+  return text;
+}
+} // namespace
 
 QString StripAGSQuotes(const QString &Text)
 {
@@ -264,8 +288,10 @@ QStringList SplitAGSLine(const QString &Line)
   // AGS 3 wraps long heading lines and ends the wrapped part with a comma after the last quote.
   if (line.endsWith(QLatin1String("\",")))
     line.chop(1);
-  QStringList items = NormalizeAGSSeparators(line).split(QLatin1String("\",\""));
-  for (QString &item : items)
-    item = StripAGSQuotes(item);
+  // Items are cut as views and copied once: a data file has millions of them.
+  const QString normalized = NormalizeAGSSeparators(line);
+  QStringList items;
+  for (QStringView item : QStringView(normalized).split(u"\",\""))
+    items.append(stripQuotes(item).toString());
   return items;
 }

@@ -19,6 +19,8 @@ public:
   void AppendValue(const QString &Value) { FValues.push_back(Value); }
   // Empty text for an index outside the values.
   QString GetValue(int Index) const;
+  // The same without a copy, valid while the column is unchanged.
+  QStringView ValueView(int Index) const;
   // Ignored for an index outside the values.
   void SetValue(int Index, const QString &Value);
   void SetValuesCount(int Count);

@@ -117,7 +117,7 @@ double declaredUnitFactor(int channel, const QString &unitText)
   return found ? found->Coefficient : 1.0;
 }
 
-bool readNumber(const QString &text, double &value)
+bool readNumber(QStringView text, double &value)
 {
   return numtext::tryParseFloat(text, value) && std::isfinite(value);
 }
@@ -202,24 +202,38 @@ void distributeByHole(const TAGSSection &group, TAGSFile &file, const QString &i
   const TAGSColumn *ids = group.GetColumnByName(idColumn);
   if (!ids)
     return;
+  const bool cpt = group.SectionName.compare(cptGroup, Qt::CaseInsensitive) == 0;
+  // A hole's rows follow one another: its hole and section are looked up when the ID changes.
+  QString lastID;
+  bool looked = false;
+  TAGSHole *hole = nullptr;
+  TAGSSection *target = nullptr;
+  QStringList values;
   for (int row = 0; row < group.ValuesCount(); ++row) {
-    TAGSHole *hole = file.Holes.GetHoleByID(ids->GetValue(row));
+    const QString id = ids->GetValue(row);
+    if (!looked || id != lastID) {
+      looked = true;
+      lastID = id;
+      hole = file.Holes.GetHoleByID(id);
+      if (hole) {
+        target = std::as_const(*hole).GetSectionByName(group.SectionName);
+        if (!target) {
+          target = hole->Add(std::make_unique<TAGSSection>(group.SectionName));
+          target->AssignColumns(group);
+        }
+        if (cpt)
+          hole->CPTAvailable = true;
+      }
+    }
     if (!hole) {
       if (!stopAtUnknown)
         continue;
       fail(format(QStringLiteral("Error processing data form section %s. Hole %s not found"),
-                  group.SectionName, ids->GetValue(row)),
+                  group.SectionName, id),
            interactive);
       return;
     }
-    TAGSSection *target = std::as_const(*hole).GetSectionByName(group.SectionName);
-    if (!target) {
-      target = hole->Add(std::make_unique<TAGSSection>(group.SectionName));
-      target->AssignColumns(group);
-    }
-    if (group.SectionName.compare(cptGroup, Qt::CaseInsensitive) == 0)
-      hole->CPTAvailable = true;
-    QStringList values;
+    values.clear();
     for (int c = 0; c < group.Count(); ++c)
       values.append(group.Get(c)->GetValue(row));
     target->AppendValues(values);
@@ -269,7 +283,7 @@ void fillChannels(const TAGSSection &group, const TAGSConversionTable &table, TD
     bool recorded = false;
     for (int row = 0; row < group.ValuesCount() && !recorded; ++row) {
       double v = kNaN;
-      recorded = readNumber(column->GetValue(row), v);
+      recorded = readNumber(column->ValueView(row), v);
     }
     if (!recorded)
       continue;
@@ -279,7 +293,7 @@ void fillChannels(const TAGSSection &group, const TAGSConversionTable &table, TD
     const double factor = declaredUnitFactor(channelNr, column->ColumnUnit);
     for (int row = 0; row < group.ValuesCount() && row < channel->Count(); ++row) {
       double v = kNaN;
-      channel->SetValue(row, readNumber(column->GetValue(row), v) ? v * factor : kNaN);
+      channel->SetValue(row, readNumber(column->ValueView(row), v) ? v * factor : kNaN);
     }
   }
 }
@@ -291,7 +305,7 @@ void setNative(TDaneSondowania &test, int fieldID, const TAGSSection &group, int
   if (!column || !field)
     return;
   double v = kNaN;
-  field->SetNativeValue(readNumber(column->GetValue(row), v) ? v : kNaN);
+  field->SetNativeValue(readNumber(column->ValueView(row), v) ? v : kNaN);
 }
 
 void setText(TDaneSondowania &test, int fieldID, const TAGSSection &group, int row, const char *heading)
@@ -554,7 +568,7 @@ bool ReadAGS3Hole(TAGSFile &File, TAGSHole &Hole, TDaneSondowania &Test, bool In
   depths.reserve(size_t(group->ValuesCount()));
   for (int row = 0; row < group->ValuesCount(); ++row) {
     double v = kNaN;
-    if (!readNumber(depth->GetValue(row), v)) {
+    if (!readNumber(depth->ValueView(row), v)) {
       fail(format(QStringLiteral("Error converting value %s"), depth->GetValue(row)), Interactive);
       Test.ZwolnijKanaly();
       return false;

@@ -55,7 +55,7 @@ TClassificationLayer::TClassificationLayer(TSoilBar *parent, int soilNumber) : P
       defaults = &soil->Parameters();
     }
   }
-  m_soilParameters = std::make_unique<TSoilParameters>(true, defaults);
+  m_soilParameters.AppendDefaults(defaults);
 }
 
 TClassificationLayer::~TClassificationLayer() = default;
@@ -94,8 +94,8 @@ void TClassificationLayer::SetDefaultParameters(TSoilParameters *defaults)
 {
   if (!defaults)
     return;
-  for (int i = 0; i < m_soilParameters->Count(); ++i) {
-    TSoilParameter *p = m_soilParameters->Get(i);
+  for (int i = 0; i < m_soilParameters.Count(); ++i) {
+    TSoilParameter *p = m_soilParameters.Get(i);
     p->DefaultParameter = defaults->GetByID(p->ID, false);
   }
 }
@@ -115,7 +115,7 @@ void TClassificationLayer::Assign(const TClassificationLayer *source)
   m_brevandLayerID = source->m_brevandLayerID;
   m_soilType = source->GetSoilType();
   UseDefaultSoilType = source->UseDefaultSoilType;
-  m_soilParameters->Assign(source->m_soilParameters.get());
+  m_soilParameters.Assign(&source->m_soilParameters);
 }
 
 bool TClassificationLayer::SplitLayer(std::unique_ptr<TClassificationLayer> &upper,
@@ -154,8 +154,8 @@ bool TClassificationLayer::SaveToXML(xml::Element *element) const
     element->setAttribute(QStringLiteral("BrevandLayerID"), numtext::formatInt(m_brevandLayerID));
 
   xml::Element *params = element->addChild(QStringLiteral("SoilParameters"));
-  for (int i = 0; i < m_soilParameters->Count(); ++i) {
-    const TSoilParameter *p = m_soilParameters->Get(i);
+  for (int i = 0; i < m_soilParameters.Count(); ++i) {
+    const TSoilParameter *p = m_soilParameters.Get(i);
     if (!p->OverrideDefault)
       continue;
     xml::Element *item = params->addChild(QStringLiteral("Parameter"));
@@ -201,7 +201,7 @@ bool TClassificationLayer::LoadFromXML(const xml::Element *element)
       const xml::Attribute *id = child->findAttribute(u"ParameterID");
       if (!id)
         continue;
-      TSoilParameter *p = m_soilParameters->GetByID(numtext::readInt(id->valueView()), false);
+      TSoilParameter *p = m_soilParameters.GetByID(numtext::readInt(id->valueView()), false);
       const xml::Attribute *value = child->findAttribute(u"Value");
       if (!p || !value)
         continue;

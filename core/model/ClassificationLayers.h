@@ -99,8 +99,8 @@ public:
   int BrevandLayerID() const { return m_brevandLayerID; }
   void SetBrevandLayerID(int id) { m_brevandLayerID = id; }
 
-  TSoilParameters &SoilParameters() { return *m_soilParameters; }
-  const TSoilParameters &SoilParameters() const { return *m_soilParameters; }
+  TSoilParameters &SoilParameters() { return m_soilParameters; }
+  const TSoilParameters &SoilParameters() const { return m_soilParameters; }
   TCharacteristicParameters &CharacteristicParameters() { return m_characteristicParameters; }
   const TCharacteristicParameters &CharacteristicParameters() const { return m_characteristicParameters; }
 
@@ -129,7 +129,7 @@ public:
 
 private:
   int m_brevandLayerID = -1;
-  std::unique_ptr<TSoilParameters> m_soilParameters;
+  TSoilParameters m_soilParameters;
   std::unique_ptr<TLevel2ClassLayers> m_level2ClassLayers;
   TCharacteristicParameters m_characteristicParameters;
   TSoilTypeValue m_soilType = stUnknown;

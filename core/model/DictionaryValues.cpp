@@ -325,8 +325,12 @@ bool TSoilParameter::LoadFromXML(const xml::Element *element)
 
 TSoilParameters::TSoilParameters(bool createDefaults, TSoilParameters *defaults)
 {
-  if (!createDefaults)
-    return;
+  if (createDefaults)
+    AppendDefaults(defaults);
+}
+
+void TSoilParameters::AppendDefaults(TSoilParameters *defaults)
+{
   static const struct {
     int id;
     double value;
@@ -338,7 +342,8 @@ TSoilParameters::TSoilParameters(bool createDefaults, TSoilParameters *defaults)
 
 TSoilParameter *TSoilParameters::Get(int index) const
 {
-  return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
+  // The set hands its parameters out for change, as a list of owned pointers did.
+  return index >= 0 && index < Count() ? const_cast<TSoilParameter *>(&m_items[size_t(index)]) : nullptr;
 }
 
 TSoilParameter *TSoilParameters::AppendNew(int id, TSoilParameter *defaultParameter, double value)
@@ -347,26 +352,24 @@ TSoilParameter *TSoilParameters::AppendNew(int id, TSoilParameter *defaultParame
     existing->SetValue(value);
     return existing;
   }
-  m_items.push_back(std::make_unique<TSoilParameter>(id, defaultParameter, value));
-  return m_items.back().get();
+  return &m_items.emplace_back(id, defaultParameter, value);
 }
 
 TSoilParameter *TSoilParameters::GetByID(int id, bool addIfMissing)
 {
-  for (const auto &item : m_items)
-    if (item->ID == id)
-      return item.get();
+  for (TSoilParameter &item : m_items)
+    if (item.ID == id)
+      return &item;
   if (!addIfMissing)
     return nullptr;
-  m_items.push_back(std::make_unique<TSoilParameter>(id, nullptr, std::nan("")));
-  return m_items.back().get();
+  return &m_items.emplace_back(id, nullptr, std::nan(""));
 }
 
 const TSoilParameter *TSoilParameters::GetByID(int id) const
 {
-  for (const auto &item : m_items)
-    if (item->ID == id)
-      return item.get();
+  for (const TSoilParameter &item : m_items)
+    if (item.ID == id)
+      return &item;
   return nullptr;
 }
 
@@ -374,17 +377,17 @@ void TSoilParameters::Assign(const TSoilParameters *source)
 {
   if (!source)
     return;
-  for (const auto &item : m_items)
-    if (const TSoilParameter *from = source->GetByID(item->ID))
-      item->Assign(from);
+  for (TSoilParameter &item : m_items)
+    if (const TSoilParameter *from = source->GetByID(item.ID))
+      item.Assign(from);
 }
 
 bool TSoilParameters::SaveToXML(xml::Element *element) const
 {
   if (!element)
     return false;
-  for (const auto &item : m_items)
-    if (!item->SaveToXML(element->addChild(QStringLiteral("SoilParameter"))))
+  for (const TSoilParameter &item : m_items)
+    if (!item.SaveToXML(element->addChild(QStringLiteral("SoilParameter"))))
       return false;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -184,6 +185,14 @@ public:
   // With createDefaults: 5 = 20, 0 = 14, 1 = 0.3, 2 = 0.3, 3 = 0.3, 4 = 33, each linked to the
   // parameter of the same ID in defaults when given.
   explicit TSoilParameters(bool createDefaults = false, TSoilParameters *defaults = nullptr);
+  // Other sets link to these parameters: a set is moved, never copied.
+  TSoilParameters(const TSoilParameters &) = delete;
+  TSoilParameters &operator=(const TSoilParameters &) = delete;
+  TSoilParameters(TSoilParameters &&) = default;
+  TSoilParameters &operator=(TSoilParameters &&) = default;
+
+  // Appends the six parameters above (an ID already present takes the standard value).
+  void AppendDefaults(TSoilParameters *defaults);
 
   int Count() const { return int(m_items.size()); }
   TSoilParameter *Get(int index) const;
@@ -202,7 +211,9 @@ public:
   bool LoadFromXML(const xml::Element *element);
 
 private:
-  std::vector<std::unique_ptr<TSoilParameter>> m_items;
+  // Held in place, as a classification makes one set per layer: a deque keeps every parameter where
+  // it is while others are appended, as the links from other sets need.
+  std::deque<TSoilParameter> m_items;
 };
 
 class TLayerSymbol

@@ -4,6 +4,7 @@
 
 #include "ResourceLibrary.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -11,9 +12,25 @@
 TCPTHatchList *CPTHatchList = nullptr;
 
 TCPTHatch::TCPTHatch(int id, const QString &name, const QString &displayName)
-    : ID(id), Name(name), DisplayName(displayName), Bitmap(240, 120, QImage::Format_RGB32)
+    : ID(id), Name(name), DisplayName(displayName)
 {
-  Bitmap.fill(Qt::white);
+}
+
+const QImage &TCPTHatch::Picture()
+{
+  // The browser draws on worker threads: one of them makes the picture, the others wait for it.
+  static QMutex making;
+  const QMutexLocker lock(&making);
+  if (Bitmap.isNull()) {
+    if (!PictureData.isEmpty())
+      Bitmap = QImage::fromData(PictureData, "PNG");
+    if (Bitmap.isNull()) {
+      Bitmap = QImage(240, 120, QImage::Format_RGB32);
+      Bitmap.fill(Qt::white);
+    }
+    PictureData.clear();
+  }
+  return Bitmap;
 }
 
 TCPTHatchList::TCPTHatchList(const QString &libraryName, const QString &patFilePath, bool writePatFile)
@@ -41,12 +58,8 @@ void TCPTHatchList::InitializeHatches(const QString &libraryName)
   for (int id = 1; id <= 128; ++id) {
     const QString name = QStringLiteral("HATCH_ID%1").arg(id);
     TCPTHatch *hatch = AppendHatch(id, name, name);
-    QByteArray png;
-    if (!reslib::find(libraryName, name, png))
+    if (!reslib::find(libraryName, name, hatch->PictureData))
       throw reslib::EResNotFound(name);
-    const QImage picture = QImage::fromData(png, "PNG");
-    if (!picture.isNull())
-      hatch->Bitmap = picture;
   }
   SortByName();
 }
@@ -120,16 +133,16 @@ int TCPTHatchList::IndexOfID(int id) const
 
 const QImage *TCPTHatchList::GetBitmap(int id) const
 {
-  const TCPTHatch *hatch = GetHatchByID(id);
-  return hatch ? &hatch->Bitmap : nullptr;
+  TCPTHatch *hatch = GetHatchByID(id);
+  return hatch ? &hatch->Picture() : nullptr;
 }
 
 QImage TCPTHatchList::GetBitmap(int id, int width, int height) const
 {
-  const TCPTHatch *hatch = GetHatchByID(id);
+  TCPTHatch *hatch = GetHatchByID(id);
   if (!hatch || width <= 0 || height <= 0)
     return QImage();
-  return hatch->Bitmap.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return hatch->Picture().scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void TCPTHatchList::SortByName()

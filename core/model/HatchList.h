@@ -2,6 +2,7 @@
 // The hatch patterns that soil layers are drawn with: pattern 0 ("SOLID", a plain fill) and the
 // 128 patterns of the resource library "BrevandCommon", each with its definition lines and a
 // 240 x 120 preview.
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,14 @@ public:
   QString DisplayName;
   QStringList Definition;
   double Scale = 1.0;
-  QImage Bitmap; // 240 x 120
+  // The preview as set; when null, Picture() decodes the library's picture or gives a white one.
+  QImage Bitmap;
+  // The library's PNG bytes, decoded on first use: start-up reads 128 of them and hardly any is shown.
+  QByteArray PictureData;
+
+  // The 240 x 120 preview: Bitmap, made from PictureData (white where that is no picture) the first
+  // time it is asked for.
+  const QImage &Picture();
 };
 
 class TCPTHatchList

@@ -24,6 +24,10 @@ int RenderPagesToPdf(const QString &fileName, const TPreviewDevice &device, cons
 // Every page onto a white image of the device's size; each is handed to sink as it is done.
 int RenderPagesToImages(const TPreviewDevice &device, const TPageProducer &producer,
                         const std::function<void(int pageIndex, const QImage &page)> &sink);
-std::vector<QPicture> RenderPagesToPictures(const TPreviewDevice &device, const TPageProducer &producer);
+// Every page recorded as a picture; firstRecorded, when set, gets the first page as soon as it is
+// recorded, so a view can show it while the rest of a long test is recorded.
+std::vector<QPicture>
+RenderPagesToPictures(const TPreviewDevice &device, const TPageProducer &producer,
+                      const std::function<void(const QPicture &first)> &firstRecorded = {});
 std::vector<std::unique_ptr<TRecordingDevice>> RenderPagesRecorded(const TPreviewDevice &device,
                                                                    const TPageProducer &producer);

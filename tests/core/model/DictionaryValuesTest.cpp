@@ -101,6 +101,28 @@ TEST(SoilParameters, DefaultsAndLinking)
   EXPECT_EQ(layer.Count(), 7);
 }
 
+// Layers link to their soil's parameters: the links must hold while the soil's set grows and when
+// it is moved, however the set keeps its parameters.
+TEST(SoilParameters, LinksHoldWhileTheDefaultsGrowAndMove)
+{
+  TSoilParameters defaults(true);
+  TSoilParameters layer(true, &defaults);
+  const TSoilParameter *gamma = layer.GetByID(5, false);
+  const TSoilParameter *own = defaults.GetByID(5, false);
+  for (int id = 100; id < 400; ++id)
+    defaults.GetByID(id, true)->SetValue(id);
+  EXPECT_EQ(defaults.GetByID(5, false), own);
+  defaults.GetByID(5, false)->SetValue(16);
+  EXPECT_DOUBLE_EQ(gamma->Value(), 16);
+
+  TSoilParameters moved(std::move(defaults));
+  EXPECT_EQ(moved.GetByID(5, false), own);
+  moved.GetByID(5, false)->SetValue(15);
+  EXPECT_DOUBLE_EQ(gamma->Value(), 15);
+  EXPECT_EQ(moved.Count(), 306);
+  EXPECT_DOUBLE_EQ(moved.Get(305)->Value(), 399);
+}
+
 TEST(SoilParameters, XmlStoresEffectiveValuesAsOwn)
 {
   TSoilParameters defaults(true);

@@ -137,6 +137,72 @@ TEST_F(PreviewWindow, PressAtTheTopOfAChartOnPageTwoGivesThatPagesStartDepth)
   EXPECT_EQ(window.Interaction().LastHit().ChartIndex, -1);
 }
 
+QByteArray PictureBytes(const QPicture &picture)
+{
+  return QByteArray(picture.data(), qsizetype(picture.size()));
+}
+
+// Counts the canvas's paints during a redraw and what the preview held at the first of them.
+class PaintWatch : public QObject
+{
+public:
+  explicit PaintWatch(TPagePreview &preview) : m_preview(preview)
+  {
+    preview.Canvas()->installEventFilter(this);
+  }
+  ~PaintWatch() override { m_preview.Canvas()->removeEventFilter(this); }
+
+  int paints = 0;
+  int pagesAtFirstPaint = -1;
+  QByteArray firstPageAtFirstPaint;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (event->type() == QEvent::Paint && paints++ == 0) {
+      pagesAtFirstPaint = m_preview.PageCount();
+      if (pagesAtFirstPaint > 0)
+        firstPageAtFirstPaint = PictureBytes(m_preview.Page(0));
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  TPagePreview &m_preview;
+};
+
+// A test just opened shows its first page before the others are recorded, and that page is the one
+// the finished preview holds; a redraw over pages already shown keeps them until all are recorded.
+TEST_F(PreviewWindow, AnEmptyPreviewShowsTheFirstPageBeforeTheRestAreRecorded)
+{
+  TSondrelMainWindow &window = StartWithRealTest();
+  TPagePreview &preview = *window.Preview();
+  ASSERT_GE(preview.PageCount(), 2);
+  const int pageCount = preview.PageCount();
+  const QByteArray firstPage = PictureBytes(preview.Page(0));
+
+  preview.ClearPages();
+  {
+    PaintWatch watch(preview);
+    window.RedrawTestGraphs();
+    EXPECT_GE(watch.paints, 1);
+    EXPECT_EQ(watch.pagesAtFirstPaint, 1);
+    EXPECT_EQ(watch.firstPageAtFirstPaint, firstPage);
+  }
+  ASSERT_EQ(preview.PageCount(), pageCount);
+  EXPECT_EQ(PictureBytes(preview.Page(0)), firstPage);
+  EXPECT_EQ(preview.SelectedPage(), 0) << "no page pressed: the first";
+
+  preview.SetCursorLine(1, 10);
+  {
+    PaintWatch watch(preview);
+    window.RedrawTestGraphs();
+    EXPECT_EQ(watch.paints, 0);
+  }
+  EXPECT_EQ(preview.PageCount(), pageCount);
+  EXPECT_EQ(preview.CursorLinePage(), 1);
+}
+
 TEST_F(PreviewWindow, EveryPressNamesThePopupsLayerAnew)
 {
   TSondrelMainWindow &window = StartWithRealTest();
