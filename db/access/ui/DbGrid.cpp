@@ -2,6 +2,7 @@
 
 #include "DatabaseSchema.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,6 +14,28 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace
+{
+
+// The table view with its editing state open to the grid.
+class TDbGridView : public QTableView
+{
+public:
+  using QTableView::QTableView;
+  bool Editing() const { return state() == EditingState; }
+  // Ends an open cell edit, keeping the typed value.
+  void FinishEdit()
+  {
+    QWidget *editor = QApplication::focusWidget();
+    if (Editing() && editor && viewport()->isAncestorOf(editor)) {
+      commitData(editor);
+      closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+  }
+};
+
+} // namespace
 
 TDbGrid::TDbGrid(QWidget *parent) : QWidget(parent)
 {
@@ -38,7 +61,7 @@ TDbGrid::TDbGrid(QWidget *parent) : QWidget(parent)
   btnCancel = button("btnCancel", "x", [this] { Cancel(); });
   navigator->addStretch();
   layout->addLayout(navigator);
-  m_view = new QTableView(this);
+  m_view = new TDbGridView(this);
   m_view->setObjectName("grid");
   m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -173,8 +196,7 @@ bool TDbGrid::Post()
 {
   if (!m_model)
     return false;
-  if (QWidget *editor = m_view->indexWidget(m_view->currentIndex()))
-    m_view->commitData(editor);
+  static_cast<TDbGridView *>(m_view)->FinishEdit();
   if (!m_model->isDirty())
     return false;
   const int row = CurrentRow();
@@ -204,7 +226,7 @@ bool TDbGrid::eventFilter(QObject *watched, QEvent *event)
     const auto key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       // Enter on a cell edits it; Enter once the edit is committed posts the row.
-      if (m_view->state() != QAbstractItemView::EditingState) {
+      if (!Editing()) {
         if (m_model && m_model->isDirty())
           Post();
         else
@@ -214,6 +236,11 @@ bool TDbGrid::eventFilter(QObject *watched, QEvent *event)
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool TDbGrid::Editing() const
+{
+  return static_cast<const TDbGridView *>(m_view)->Editing();
 }
 
 void TDbGrid::updateNavigator()

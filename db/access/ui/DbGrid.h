@@ -26,6 +26,8 @@ public:
   int CurrentRow() const;
   QVariant CurrentValue(const QString &column) const;
   void SetCurrentRow(int row);
+  // A cell editor is open.
+  bool Editing() const;
 
   // The navigator's actions; each is false when it had nothing to do or the database refused.
   void First();

@@ -68,7 +68,7 @@ inline int AddStoredHole(TBrevandSession &session, TDatabaseProject *project, co
     if (!hole->SoilSystems().empty())
       if (const TSoilStandard *standard = standards.GetSoilStandardByID(hole->SoilSystems().front()))
         if (standard->Count() > 0)
-          layer->SetSoilID(0, standard->Get(0)->ID);
+          layer->SetSoilID(0, standard->Get(0)->ID());
   }
   EXPECT_TRUE(session.Module().SaveHoleToDatabase(hole.get()))
       << session.Module().LastSaveError.toStdString();

@@ -3,6 +3,7 @@
 #include "BrevandFixture.h"
 #include "BrevandHoleImport.h"
 #include "BrevandStartup.h"
+#include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "HoleExportSettings.h"
 #include "LogColumnSettings.h"

@@ -13,8 +13,12 @@
 #include "HoleSql.h"
 #include "OpenHoleForms.h"
 #include "ProjectForms.h"
+#include "TestDatabases.h"
 #include "WidgetTestApp.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>

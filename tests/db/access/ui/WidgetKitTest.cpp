@@ -68,7 +68,7 @@ TEST_P(BoundGrid, EnterEditsThenPostsAndCancelDropsTheEdit)
   const QModelIndex name = grid.Model()->index(0, 1);
   grid.View()->setCurrentIndex(name);
   QTest::keyClick(grid.View(), Qt::Key_Return);
-  ASSERT_EQ(grid.View()->state(), QAbstractItemView::EditingState);
+  ASSERT_TRUE(grid.Editing());
   QWidget *editor = QApplication::focusWidget();
   ASSERT_NE(editor, nullptr);
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
