@@ -78,6 +78,9 @@ bool TBrevandSession::Start()
     return false;
   }
   model.HoleExportSettings->DatabaseID = module.DatabaseID();
+  // A fresh configuration learns its default standard only from the database.
+  if (model.HoleExportSettings->BaseSoilStandardID == -1 && !model.Config->DefaultSoilStandards.empty())
+    model.HoleExportSettings->BaseSoilStandardID = model.Config->DefaultSoilStandards.front();
   HoleLogReferences.LoadCPTTest = [this](THole &, TDaneSondowania &test) {
     return m_module && m_module->LoadCPTTest(&test);
   };

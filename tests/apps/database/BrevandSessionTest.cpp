@@ -7,6 +7,7 @@
 #include "DaneSondowania.h"
 #include "HoleExportSettings.h"
 #include "LogColumnSettings.h"
+#include "PageFonts.h"
 #include "ProjectStatistics.h"
 #include "XlsDump.h"
 
@@ -60,6 +61,7 @@ class BrevandSessionFixture : public ::testing::Test
 protected:
   void SetUp() override
   {
+    PageTestApp();
     session = std::make_unique<TBrevandSession>("/opt/suite/Brevand", noDialog());
     ASSERT_TRUE(session->Start()) << (user.shown.empty() ? "" : user.shown.front().text.toStdString());
   }

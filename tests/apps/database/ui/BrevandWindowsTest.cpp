@@ -18,6 +18,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDirIterator>
+#include <QProcess>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -46,6 +48,7 @@ protected:
     ASSERT_TRUE(run->Started()) << texts().join(" | ").toStdString();
     session = &run->Session();
     window = run->Window();
+    window->show();
   }
   QStringList texts() const
   {
@@ -76,6 +79,14 @@ protected:
   {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+  }
+  // The shared configuration folder the program will use, before it starts.
+  static QString configFolder()
+  {
+    InitSharedConfigPaths();
+    const QString folder = SharedConfigFolder();
+    ClearSharedConfigPaths();
+    return folder;
   }
   int holeCount() const { return int(window->MdiArea()->subWindowList().size()); }
 
@@ -109,7 +120,7 @@ TEST_F(BrevandWindows, FreshConfigurationStartsWithTheDefaultDatabase)
 
 TEST_F(BrevandWindows, DamagedDatabaseOffersTheSettingsAndCancelEndsQuietly)
 {
-  const QString config = QFileInfo(BrevandConfigFile()).absolutePath();
+  const QString config = configFolder();
   QDir().mkpath(config);
   QFile damaged(DefaultDatabasePath(config));
   ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -128,7 +139,7 @@ TEST_F(BrevandWindows, DamagedDatabaseOffersTheSettingsAndCancelEndsQuietly)
 
 TEST_F(BrevandWindows, ConfirmedSettingsThatStillFailEndTheProgram)
 {
-  const QString config = QFileInfo(BrevandConfigFile()).absolutePath();
+  const QString config = configFolder();
   QDir().mkpath(config);
   QFile damaged(DefaultDatabasePath(config));
   ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -174,14 +185,14 @@ TEST_F(BrevandWindows, MaintenanceItemsDoTheirWork)
   start();
   window->Action("miConvertWaters")->trigger();
   EXPECT_EQ(texts().last(), "Conversion completed");
-  const int before = count("SELECT COUNT(*) FROM Dictionary_TestTypes_Languages");
+  const int before = count("SELECT COUNT(*) FROM SoilDefinitions_Languages");
   ASSERT_GT(before, 0);
-  QSqlQuery(session->Module().Connection())
-      .exec("DELETE FROM Dictionary_TestTypes_Languages WHERE ID = (SELECT MIN(ID) FROM "
-            "Dictionary_TestTypes_Languages)");
-  ASSERT_EQ(count("SELECT COUNT(*) FROM Dictionary_TestTypes_Languages"), before - 1);
+  ASSERT_TRUE(QSqlQuery(session->Module().Connection())
+                  .exec("DELETE FROM SoilDefinitions_Languages WHERE SoilID = (SELECT MIN(SoilID) FROM "
+                        "SoilDefinitions_Languages)"));
+  ASSERT_LT(count("SELECT COUNT(*) FROM SoilDefinitions_Languages"), before);
   window->Action("miRecreateLanguage")->trigger();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Dictionary_TestTypes_Languages"), before);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions_Languages"), before);
 }
 
 TEST_F(BrevandWindows, OpeningAnOpenHoleOrASecondNewHoleBringsTheEditorForward)
@@ -399,6 +410,10 @@ TEST_F(BrevandWindows, ExportSettingsSelectTheBaseStandardOnlyWhenTheHoleHasIt)
 {
   start();
   TTabulonGlobals &model = session->Model();
+  // A second standard beside the database's one.
+  auto second = std::make_unique<TSoilStandard>(900, -1, nullptr, nullptr, nullptr);
+  second->SetStandardName("Second");
+  model.SoilStandards->Add(std::move(second));
   ASSERT_GE(model.SoilStandards->Count(), 2);
   const int base = model.SoilStandards->Get(0)->ID, other = model.SoilStandards->Get(1)->ID;
   THoleExportSettings settings(base);
@@ -428,6 +443,39 @@ TEST_F(BrevandWindows, ExportSettingsSelectTheBaseStandardOnlyWhenTheHoleHasIt)
   });
   EXPECT_TRUE(ShowHoleExportSettings(hole.get(), *model.SoilStandards, settings));
   EXPECT_EQ(settings.BaseSoilStandardID, other);
+}
+
+} // namespace
+
+namespace
+{
+
+// The program as its user starts it: from the build's program folder, on a machine whose shared
+// configuration folder is still empty.
+TEST(BrevandProgram, StartsOnAnEmptyConfigurationAndCreatesItsDatabase)
+{
+  QTemporaryDir root;
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ALLUSERSPROFILE", root.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(SUITE_PROGRAM_DIR "/Brevand"), {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  bool created = false;
+  for (int i = 0; i < 600 && !created; ++i) {
+    QDirIterator it(root.path(), {"Brevand.db"}, QDir::Files, QDirIterator::Subdirectories);
+    created = it.hasNext();
+    if (!created)
+      program.waitForFinished(50);
+  }
+  EXPECT_TRUE(created);
+  // Still running: the main window holds the message loop.
+  EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+  program.terminate();
+  if (!program.waitForFinished(10000))
+    program.kill();
+  program.waitForFinished(5000);
 }
 
 } // namespace
