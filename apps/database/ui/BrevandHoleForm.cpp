@@ -138,7 +138,8 @@ void TfrmBrevandHoleForm::SetHole(std::unique_ptr<THole> aHole)
   m_hole->SelectedLayer = -1;
   FillHole();
   UpdateLanguage();
-  emit ButtonsChanged();
+  if (OnButtonsChanged)
+    OnButtonsChanged();
 }
 
 void TfrmBrevandHoleForm::FillHole()
@@ -221,8 +222,9 @@ void TfrmBrevandHoleForm::closeEvent(QCloseEvent *event)
 bool TfrmBrevandHoleForm::event(QEvent *event)
 {
   const bool result = QWidget::event(event);
-  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
-    emit ButtonsChanged();
+  if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+      OnButtonsChanged)
+    OnButtonsChanged();
   return result;
 }
 

@@ -42,7 +42,6 @@ void SetHoleEditorPanelFactory(THoleEditorPanelFactory aFactory);
 
 class TfrmBrevandHoleForm : public QWidget
 {
-  Q_OBJECT
 public:
   TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *parent = nullptr);
   ~TfrmBrevandHoleForm() override;
@@ -65,8 +64,8 @@ public:
   // Asked when a closing window is writable; tests answer it.
   bool ConfirmClose();
 
-signals:
-  void ButtonsChanged();
+  // The main window refreshes its buttons: activation, deactivation, a new hole.
+  std::function<void()> OnButtonsChanged;
 
 protected:
   void closeEvent(QCloseEvent *event) override;

@@ -72,7 +72,17 @@ TfrmBrevandMain::TfrmBrevandMain(TBrevandSession &aSession, const QStringList &a
     move(screen->availableGeometry().center() - rect().center());
 }
 
-TfrmBrevandMain::~TfrmBrevandMain() = default;
+TfrmBrevandMain::~TfrmBrevandMain()
+{
+  // The editors go with the window's children, after this part of the window is gone: they must
+  // not call back into it.
+  for (QMdiSubWindow *window : m_mdi->subWindowList()) {
+    disconnect(window, nullptr, this, nullptr);
+    if (auto *form = dynamic_cast<TfrmBrevandHoleForm *>(window->widget()))
+      form->OnButtonsChanged = nullptr;
+  }
+  disconnect(m_mdi, nullptr, this, nullptr);
+}
 
 void TfrmBrevandMain::closeEvent(QCloseEvent *event)
 {
@@ -295,7 +305,7 @@ QList<TfrmBrevandHoleForm *> TfrmBrevandMain::HoleForms() const
 {
   QList<TfrmBrevandHoleForm *> forms;
   for (QMdiSubWindow *window : m_mdi->subWindowList())
-    if (auto *form = qobject_cast<TfrmBrevandHoleForm *>(window->widget()))
+    if (auto *form = dynamic_cast<TfrmBrevandHoleForm *>(window->widget()))
       forms << form;
   return forms;
 }
@@ -305,7 +315,7 @@ TfrmBrevandHoleForm *TfrmBrevandMain::GetActiveHoleForm() const
   QMdiSubWindow *window = m_mdi->activeSubWindow();
   if (!window && m_mdi->subWindowList().size() == 1)
     window = m_mdi->subWindowList().first(); // offscreen windows are not always activated
-  return window ? qobject_cast<TfrmBrevandHoleForm *>(window->widget()) : nullptr;
+  return window ? dynamic_cast<TfrmBrevandHoleForm *>(window->widget()) : nullptr;
 }
 
 void TfrmBrevandMain::UpdateButtons()
@@ -323,7 +333,7 @@ bool TfrmBrevandMain::CreateHoleForm(std::unique_ptr<THole> aHole)
   auto *form = new TfrmBrevandHoleForm(m_session);
   QMdiSubWindow *window = m_mdi->addSubWindow(form);
   window->setAttribute(Qt::WA_DeleteOnClose);
-  connect(form, &TfrmBrevandHoleForm::ButtonsChanged, this, [this] { UpdateButtons(); });
+  form->OnButtonsChanged = [this] { UpdateButtons(); };
   connect(window, &QObject::destroyed, this, [this] {
     // The window is gone from the list only after this returns.
     QMetaObject::invokeMethod(
@@ -339,7 +349,7 @@ bool TfrmBrevandMain::CreateHoleForm(std::unique_ptr<THole> aHole)
 bool TfrmBrevandMain::CreateHoleForm(int aHoleID, int aProjectID)
 {
   for (QMdiSubWindow *window : m_mdi->subWindowList()) {
-    auto *form = qobject_cast<TfrmBrevandHoleForm *>(window->widget());
+    auto *form = dynamic_cast<TfrmBrevandHoleForm *>(window->widget());
     if (form && form->Hole() && form->Hole()->HoleID == aHoleID) {
       m_mdi->setActiveSubWindow(window);
       window->raise();

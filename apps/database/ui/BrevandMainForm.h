@@ -16,7 +16,6 @@ class THole;
 
 class TfrmBrevandMain : public QMainWindow
 {
-  Q_OBJECT
 public:
   // aParameters: the command line without the program's own name.
   TfrmBrevandMain(TBrevandSession &aSession, const QStringList &aParameters, QWidget *parent = nullptr);

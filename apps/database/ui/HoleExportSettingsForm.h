@@ -13,7 +13,6 @@ class TSoilStandards;
 
 class TfrmHoleExportSettings : public QDialog
 {
-  Q_OBJECT
 public:
   TfrmHoleExportSettings(const THole &aHole, const TSoilStandards &aStandards, THoleExportSettings &aSettings,
                          QWidget *parent = nullptr);

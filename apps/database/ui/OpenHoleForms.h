@@ -13,7 +13,6 @@ class THole;
 
 class TfrmOpenDB : public QDialog
 {
-  Q_OBJECT
 public:
   TfrmOpenDB(TBrevandSession &aSession, bool aShowDelete, bool aMultiSelect, QWidget *parent = nullptr);
 
@@ -37,7 +36,6 @@ private:
 
 class TfrmHoleStandards : public QDialog
 {
-  Q_OBJECT
 public:
   TfrmHoleStandards(TBrevandSession &aSession, THole &aHole, QWidget *parent = nullptr);
   std::vector<int> Listed() const;
@@ -56,7 +54,6 @@ private:
 
 class TfrmSelectSoilStandards : public QDialog
 {
-  Q_OBJECT
 public:
   TfrmSelectSoilStandards(TBrevandSession &aSession, const std::vector<int> &aExcluded,
                           QWidget *parent = nullptr);

@@ -18,7 +18,6 @@ class TProjectStatistics;
 
 class TfrmProjects : public QDialog
 {
-  Q_OBJECT
 public:
   TfrmProjects(TBrevandSession &aSession, QWidget *parent = nullptr);
 
@@ -48,7 +47,6 @@ private:
 
 class TfrmSelectProject : public QDialog
 {
-  Q_OBJECT
 public:
   TfrmSelectProject(TBrevandSession &aSession, QWidget *parent = nullptr);
   void Preselect(int aProjectID);
@@ -65,7 +63,6 @@ private:
 
 class TfrmProjectStatistisc : public QDialog
 {
-  Q_OBJECT
 public:
   TfrmProjectStatistisc(TBrevandSession &aSession, QWidget *parent = nullptr);
   ~TfrmProjectStatistisc() override;

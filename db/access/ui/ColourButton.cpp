@@ -29,7 +29,8 @@ void TColourButton::SetColour(unsigned colour)
   if (colour == m_colour)
     return;
   m_colour = colour;
-  emit ColourChanged(colour);
+  if (OnColourChanged)
+    OnColourChanged(colour);
 }
 
 void TColourButton::choose()

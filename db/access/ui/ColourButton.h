@@ -3,9 +3,10 @@
 // stores them: 32-bit values 0x00BBGGRR.
 #include <QPushButton>
 
+#include <functional>
+
 class TColourButton : public QPushButton
 {
-  Q_OBJECT
 public:
   explicit TColourButton(QWidget *parent = nullptr);
 
@@ -14,8 +15,7 @@ public:
   static QColor ToQColor(unsigned colour);
   static unsigned FromQColor(const QColor &colour);
 
-signals:
-  void ColourChanged(unsigned colour);
+  std::function<void(unsigned colour)> OnColourChanged;
 
 private:
   void choose();

@@ -14,7 +14,6 @@ class QGroupBox;
 
 class TfrmConnectionSettings : public QDialog
 {
-  Q_OBJECT
 public:
   explicit TfrmConnectionSettings(QWidget *parent = nullptr);
 

@@ -81,7 +81,7 @@ bool TDbGrid::Open(const QSqlDatabase &db, const QString &table)
   connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex &current) {
             updateNavigator();
-            emit CurrentRowChanged(current.row());
+            rowChanged(current.row());
           });
   connect(m_model, &QSqlTableModel::dataChanged, this, [this] { updateNavigator(); });
   if (m_model->tableName().isEmpty()) {
@@ -98,7 +98,7 @@ void TDbGrid::SetMaster(TDbGrid *master, const QString &masterKey, const QString
   m_masterKey = masterKey;
   m_detailKey = detailKey;
   if (master)
-    connect(master, &TDbGrid::CurrentRowChanged, this, [this] { refilter(); });
+    master->m_details.push_back(this);
   refilter();
 }
 
@@ -123,7 +123,7 @@ void TDbGrid::refilter()
   if (m_model->rowCount() > 0)
     SetCurrentRow(0);
   else
-    emit CurrentRowChanged(-1);
+    rowChanged(-1);
   updateNavigator();
 }
 
@@ -208,7 +208,8 @@ bool TDbGrid::Post()
     m_model->fetchMore();
   SetCurrentRow(std::min(row, m_model->rowCount() - 1));
   updateNavigator();
-  emit Posted();
+  if (OnPosted)
+    OnPosted();
   return true;
 }
 
@@ -236,6 +237,14 @@ bool TDbGrid::eventFilter(QObject *watched, QEvent *event)
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TDbGrid::rowChanged(int row)
+{
+  for (TDbGrid *detail : m_details)
+    detail->refilter();
+  if (OnCurrentRowChanged)
+    OnCurrentRowChanged(row);
 }
 
 bool TDbGrid::Editing() const

@@ -6,13 +6,15 @@
 #include <QSqlDatabase>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 class QSqlTableModel;
 class QTableView;
 class QToolButton;
 
 class TDbGrid : public QWidget
 {
-  Q_OBJECT
 public:
   explicit TDbGrid(QWidget *parent = nullptr);
 
@@ -43,9 +45,9 @@ public:
 
   QToolButton *btnFirst, *btnPrior, *btnNext, *btnLast, *btnInsert, *btnDelete, *btnPost, *btnCancel;
 
-signals:
-  void CurrentRowChanged(int row);
-  void Posted();
+  // Called when the current row changes (-1: none) and after every successful post.
+  std::function<void(int row)> OnCurrentRowChanged;
+  std::function<void()> OnPosted;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,10 +55,12 @@ protected:
 private:
   void refilter();
   void updateNavigator();
+  void rowChanged(int row);
 
   QSqlTableModel *m_model = nullptr;
   QTableView *m_view = nullptr;
   TDbGrid *m_master = nullptr;
+  std::vector<TDbGrid *> m_details;
   QString m_masterKey, m_detailKey;
   QString m_lastError;
 };

@@ -82,7 +82,8 @@ void TTreeCombo::choose(QStandardItem *item)
   hidePopup();
   if (m_selectedID != item->data(IDRole).toInt()) {
     m_selectedID = item->data(IDRole).toInt();
-    emit SelectedIDChanged(m_selectedID);
+    if (OnSelectedIDChanged)
+      OnSelectedIDChanged(m_selectedID);
   }
 }
 

@@ -3,13 +3,14 @@
 // that carries an ID (not -1) can be chosen.
 #include <QComboBox>
 
+#include <functional>
+
 class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
 
 class TTreeCombo : public QComboBox
 {
-  Q_OBJECT
 public:
   explicit TTreeCombo(QWidget *parent = nullptr);
 
@@ -24,8 +25,7 @@ public:
   bool SelectID(int id);
   QTreeView *Tree() const { return m_tree; }
 
-signals:
-  void SelectedIDChanged(int id);
+  std::function<void(int id)> OnSelectedIDChanged;
 
 protected:
   void showPopup() override;
