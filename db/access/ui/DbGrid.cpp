@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlIndex>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTableView>
@@ -28,7 +29,14 @@ public:
   void FinishEdit()
   {
     QWidget *editor = QApplication::focusWidget();
-    if (Editing() && editor && viewport()->isAncestorOf(editor)) {
+    if (!editor || !viewport()->isAncestorOf(editor)) {
+      // Without keyboard focus (a window in the background) the editor is the viewport's child.
+      editor = nullptr;
+      for (QWidget *child : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isHidden())
+          editor = child;
+    }
+    if (Editing() && editor) {
       commitData(editor);
       closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
@@ -77,6 +85,9 @@ bool TDbGrid::Open(const QSqlDatabase &db, const QString &table)
   m_model = new QSqlTableModel(this, db);
   m_model->setEditStrategy(QSqlTableModel::OnManualSubmit);
   m_model->setTable(BackendTableName(db, table));
+  // Rows keep their place after a post: the server returns an updated row last unless told.
+  if (!m_model->primaryKey().isEmpty())
+    m_model->setSort(m_model->fieldIndex(m_model->primaryKey().fieldName(0)), Qt::AscendingOrder);
   m_view->setModel(m_model);
   connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex &current) {

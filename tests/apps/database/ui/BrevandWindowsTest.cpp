@@ -19,11 +19,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDirIterator>
-#include <QProcess>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -150,6 +150,8 @@ TEST_F(BrevandWindows, ConfirmedSettingsThatStillFailEndTheProgram)
   WhenShown<TfrmConnectionSettings>([&](TfrmConnectionSettings &dialog) {
     dialog.edFileName->setText(empty.Settings.FileDBPath);
     dialog.btnOK->click();
+    if (dialog.isVisible())
+      dialog.reject();
   });
   TBrevandRun failed({"/opt/suite/Brevand"});
   EXPECT_FALSE(failed.Started());
@@ -321,6 +323,8 @@ TEST_F(BrevandWindows, ExportToPentaraWritesTheBvdBesideTheChosenName)
     if (!dialog.btnOK->isEnabled() && !dialog.rgButtons->buttons().isEmpty())
       dialog.rgButtons->buttons().first()->click();
     dialog.btnOK->click();
+    if (dialog.isVisible())
+      dialog.reject();
   });
   window->ExportToPentara(out.filePath("x.txt"));
   EXPECT_TRUE(QFile::exists(out.filePath("x.bvd"))) << texts().join(" | ").toStdString();
@@ -440,6 +444,8 @@ TEST_F(BrevandWindows, ExportSettingsSelectTheBaseStandardOnlyWhenTheHoleHasIt)
   WhenShown<TfrmHoleExportSettings>([](TfrmHoleExportSettings &dialog) {
     dialog.rgButtons->buttons().first()->click();
     dialog.btnOK->click();
+    if (dialog.isVisible())
+      dialog.reject();
   });
   EXPECT_TRUE(ShowHoleExportSettings(hole.get(), *model.SoilStandards, settings));
   EXPECT_EQ(settings.BaseSoilStandardID, other);

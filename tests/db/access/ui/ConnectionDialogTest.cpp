@@ -39,7 +39,7 @@ TEST_F(ConnectionDialog, UnknownTypeShowsNoChoiceAndRefusesOK)
        {dialog.edFileName, dialog.edServerName, dialog.edUserName, dialog.edPassword, dialog.edDatabaseName})
     EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
   dialog.show();
-  QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+  dialog.btnOK->click();
   EXPECT_EQ(shown(), QStringList({"Select connection type",
                                   "Cannot connect to selected database. Please check your settings"}));
   EXPECT_TRUE(dialog.isVisible());
@@ -66,11 +66,13 @@ TEST_F(ConnectionDialog, SwitchingToFileAfterGoodTestStoresFileAndKeepsServerVal
   TConnectionDialogResult result = cdrCancelled;
   WhenShown<TfrmConnectionSettings>([&](TfrmConnectionSettings &dialog) {
     EXPECT_TRUE(dialog.rbServerDataSource->isChecked());
-    QTest::mouseClick(dialog.rbFileDataSource, Qt::LeftButton);
+    dialog.rbFileDataSource->click();
     EXPECT_TRUE(dialog.edFileName->isEnabled());
     EXPECT_FALSE(dialog.edServerName->isEnabled());
     dialog.edFileName->setText(file.Settings.FileDBPath);
-    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    dialog.btnOK->click();
+    if (dialog.isVisible())
+      dialog.reject();
   });
   result = ShowConnectionSettings(&settings, false);
   EXPECT_EQ(result, cdrConfirmed);
@@ -88,11 +90,13 @@ TEST_F(ConnectionDialog, GoodOKOnTheServer)
   TConnectionSettings settings;
   WhenShown<TfrmConnectionSettings>([&](TfrmConnectionSettings &dialog) {
     dialog.PasswordFile = QString(); // the role of the test server needs none
-    QTest::mouseClick(dialog.rbServerDataSource, Qt::LeftButton);
+    dialog.rbServerDataSource->click();
     dialog.edServerName->setText(server.Settings.ServerName);
     dialog.edUserName->setText(server.Settings.ServerUserName);
     dialog.edDatabaseName->setText(server.Settings.ServerDatabase);
-    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    dialog.btnOK->click();
+    if (dialog.isVisible())
+      dialog.reject();
   });
   EXPECT_EQ(ShowConnectionSettings(&settings, false), cdrConfirmed);
   EXPECT_EQ(shown(), QStringList({"Data source connected OK"}));
@@ -111,7 +115,7 @@ TEST_F(ConnectionDialog, FailedTestKeepsTheDialogAndTheSettings)
   TConnectionSettings settings(dir.filePath("other.db"));
   WhenShown<TfrmConnectionSettings>([&](TfrmConnectionSettings &dialog) {
     dialog.edFileName->setText(notADatabase);
-    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    dialog.btnOK->click();
     EXPECT_TRUE(dialog.isVisible());
     dialog.reject();
   });
@@ -126,7 +130,7 @@ TEST_F(ConnectionDialog, CloseApplicationIsReportedAndHiddenUnlessAsked)
   TConnectionSettings settings;
   WhenShown<TfrmConnectionSettings>([&](TfrmConnectionSettings &dialog) {
     EXPECT_TRUE(dialog.btnCloseApplication->isVisible());
-    QTest::mouseClick(dialog.btnCloseApplication, Qt::LeftButton);
+    dialog.btnCloseApplication->click();
   });
   EXPECT_EQ(ShowConnectionSettings(&settings, true), cdrCloseApplication);
   EXPECT_TRUE(user.shown.empty());

@@ -7,6 +7,7 @@
 #include "TreeCombo.h"
 #include "WidgetTestApp.h"
 
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -69,11 +70,13 @@ TEST_P(BoundGrid, EnterEditsThenPostsAndCancelDropsTheEdit)
   grid.View()->setCurrentIndex(name);
   QTest::keyClick(grid.View(), Qt::Key_Return);
   ASSERT_TRUE(grid.Editing());
-  QWidget *editor = QApplication::focusWidget();
+  auto *editor = grid.View()->viewport()->findChild<QLineEdit *>();
   ASSERT_NE(editor, nullptr);
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(editor, "uno");
-  QTest::keyClick(editor, Qt::Key_Return); // ends the edit
+  QTest::keyClick(editor, Qt::Key_Return); // ends the edit (the view hears of it from its event loop)
+  QApplication::processEvents();
+  EXPECT_FALSE(grid.Editing());
   EXPECT_EQ(count("SELECT COUNT(*) FROM Masters WHERE Name = 'uno'"), 0);
   QTest::keyClick(grid.View(), Qt::Key_Return); // posts
   EXPECT_EQ(count("SELECT COUNT(*) FROM Masters WHERE Name = 'uno'"), 1);
