@@ -62,7 +62,11 @@ bool TBrevandSession::Start()
   module.DefaultDatabaseFile = DefaultDatabasePath(QFileInfo(BrevandConfigFile()).absolutePath());
   module.AdminMode = AdministratorMode;
   THoleAccessContext &access = module.HoleAccess;
-  const QString user = model.CurrentUserName, computer = model.CurrentComputerName;
+  // A lock without a user name counts as no lock at all, so a machine that names no user still
+  // writes one.
+  const QString user =
+      model.CurrentUserName.isEmpty() ? QStringLiteral("unknown user") : model.CurrentUserName;
+  const QString computer = model.CurrentComputerName;
   access.UserName = [user] { return user; };
   access.ComputerName = [computer] { return computer; };
   access.DiagnosticMode = DiagnosticMode;

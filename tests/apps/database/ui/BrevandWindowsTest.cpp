@@ -187,14 +187,16 @@ TEST_F(BrevandWindows, MaintenanceItemsDoTheirWork)
   start();
   window->Action("miConvertWaters")->trigger();
   EXPECT_EQ(texts().last(), "Conversion completed");
-  const int before = count("SELECT COUNT(*) FROM SoilDefinitions_Languages");
-  ASSERT_GT(before, 0);
+  // A language added behind the program's back has no rows for the soils yet.
   ASSERT_TRUE(QSqlQuery(session->Module().Connection())
-                  .exec("DELETE FROM SoilDefinitions_Languages WHERE SoilID = (SELECT MIN(SoilID) FROM "
-                        "SoilDefinitions_Languages)"));
-  ASSERT_LT(count("SELECT COUNT(*) FROM SoilDefinitions_Languages"), before);
+                  .exec("INSERT INTO Dictionary_Languages (Name, Shortcut) VALUES ('Deutsch', 'DE')"));
+  const int soils = count("SELECT COUNT(*) FROM SoilDefinitions");
+  ASSERT_GT(soils, 0);
+  const int languages = count("SELECT COUNT(*) FROM Dictionary_Languages");
+  ASSERT_LT(count("SELECT COUNT(*) FROM SoilDefinitions_Languages"), soils * languages);
   window->Action("miRecreateLanguage")->trigger();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions_Languages"), before);
+  // One row per soil and language.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions_Languages"), soils * languages);
 }
 
 TEST_F(BrevandWindows, OpeningAnOpenHoleOrASecondNewHoleBringsTheEditorForward)
