@@ -5,6 +5,7 @@
 #include "BrevandStartup.h"
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
+#include "FullDisk.h"
 #include "HoleExportSettings.h"
 #include "LogColumnSettings.h"
 #include "PageFonts.h"
@@ -187,6 +188,33 @@ TEST_F(BrevandSessionFixture, StatisticsWorkbookOnAMissingFolderLeavesNoFile)
   EXPECT_FALSE(SaveStatisticsWorkbook({{"Hole name"}}, "P", out.filePath("no/such/stats.xls"), error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(QFile::exists(out.filePath("no/such/stats.xls")));
+}
+
+TEST_F(BrevandSessionFixture, FullDiskGivesTheSystemsReasonAndLeavesNoFile)
+{
+  TDatabaseProject *project = AddStoredProject(*session, "Harbour");
+  const int id = AddStoredHole(*session, project, "B-9", {{0, 1}, {1, 2}});
+  std::unique_ptr<THole> hole = session->OpenHole(id, -1);
+  ASSERT_TRUE(hole);
+  const THoleExportSettings &settings = *session->Model().HoleExportSettings;
+  RUN_ON_FULL_DISK(64 * 1024, [&](const QString &folder) -> QString {
+    fulldisk::fill(folder);
+    QString written, error;
+    if (ExportHoleFile(*hole, QDir(folder).filePath("x.txt"), settings, written, error))
+      return "the hole file reported success on a full disk";
+    if (error.isEmpty())
+      return "no reason for the hole file";
+    if (QFile::exists(written))
+      return "a hole file was left behind";
+    const QString xls = QDir(folder).filePath("stats.xls");
+    if (SaveStatisticsWorkbook({{"Hole name", "Length of hole [m]"}, {"B-9", "2.00"}}, "Harbour", xls, error))
+      return "the workbook reported success on a full disk";
+    if (error.isEmpty())
+      return "no reason for the workbook";
+    if (QFile::exists(xls))
+      return "a workbook was left behind";
+    return {};
+  });
 }
 
 } // namespace
