@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 namespace
@@ -358,6 +359,32 @@ TEST_F(BrevandWindows, ProjectManagerRefusesDuplicateNamesAndProjectsWithHoles)
   EXPECT_EQ(count("SELECT COUNT(*) FROM Projects"), 1);
   EXPECT_FALSE(manager.btnDeleteProject->isEnabled());
   EXPECT_EQ(manager.SelectedProject(), nullptr);
+}
+
+TEST_F(BrevandWindows, StatisticsWindowAndProjectSelection)
+{
+  start();
+  TDatabaseProject *dock = AddStoredProject(*session, "Dock");
+  AddStoredHole(*session, dock, "D-1", {{0, 4}});
+  TDatabaseProject *old = AddStoredProject(*session, "Old");
+  old->IsArchive = true;
+
+  TfrmProjectStatistisc statistics(*session);
+  EXPECT_EQ(statistics.lbProjects->count(), 2); // archived projects included
+  statistics.SelectProject(dock->ID);
+  for (int i = 0; i < statistics.clbElements->count(); ++i)
+    statistics.clbElements->item(i)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(statistics.sgStatistics->columnCount(), 2);
+  ASSERT_EQ(statistics.sgStatistics->rowCount(), 4);
+  EXPECT_EQ(statistics.sgStatistics->item(1, 0)->text(), "D-1");
+  EXPECT_EQ(statistics.sgStatistics->item(3, 1)->text(), "4.00");
+
+  TfrmSelectProject select(*session);
+  ASSERT_EQ(select.lbProjects->count(), 1); // archived projects are not offered
+  EXPECT_FALSE(select.btnOK->isEnabled());
+  select.Preselect(dock->ID);
+  EXPECT_TRUE(select.btnOK->isEnabled());
+  EXPECT_EQ(select.Selected(), dock);
 }
 
 TEST_F(BrevandWindows, OpenDialogListsAttachedHolesAfterTheSeparator)
