@@ -138,6 +138,27 @@ TEST_F(BrevandWindows, DamagedDatabaseOffersTheSettingsAndCancelEndsQuietly)
   EXPECT_FALSE(texts().contains("Cannot open database. Application terminating."));
 }
 
+TEST_F(BrevandWindows, CloseApplicationOnTheFirstRunEndsWithoutASecondDialog)
+{
+  const QString config = configFolder();
+  QDir().mkpath(config);
+  TTabulonConfig unknown;
+  unknown.ConnectionSettings.ConnectionType = dcUnknown;
+  ASSERT_TRUE(unknown.SaveToXML(QDir(config).filePath("Brevand.cfg")));
+  int dialogs = 0;
+  ModalAnswers answers;
+  answers.on<TfrmConnectionSettings>([&](TfrmConnectionSettings &dialog) {
+    ++dialogs;
+    EXPECT_FALSE(dialog.rbFileDataSource->isChecked());
+    EXPECT_FALSE(dialog.rbServerDataSource->isChecked());
+    dialog.btnCloseApplication->click();
+  });
+  TBrevandRun closed({"/opt/suite/Brevand"});
+  EXPECT_FALSE(closed.Started());
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(" | ").toStdString();
+}
+
 TEST_F(BrevandWindows, ConfirmedSettingsThatStillFailEndTheProgram)
 {
   const QString config = configFolder();
