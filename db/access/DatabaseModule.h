@@ -235,6 +235,9 @@ public:
   bool SieveSetMembersDeletePossibility(int aSiveSetMemberID);
   bool DeleteSoil(const TSoilType *aSoil);
   bool CanDeleteProperty(int) { return false; }
+  // Removes a user definition's row with its value lists and language rows; built-in definitions
+  // are never removed. False with the reason in LastError.
+  bool DeleteParameterDefinition(int aPropertyID);
 
   const TLanguageRelationTables &LangugageRelationTables() const { return m_languageRelationTables; }
   bool CheckLanguageRecords(const TLanguageRelationTable *aRelation);

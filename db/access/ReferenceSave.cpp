@@ -31,7 +31,8 @@ int validForBits(const TDBDataTypes &types)
   return bits;
 }
 
-bool exists(const QSqlDatabase &db, const QString &sql, const QVariantList &values, bool &found, QString &error)
+bool exists(const QSqlDatabase &db, const QString &sql, const QVariantList &values, bool &found,
+            QString &error)
 {
   Rows rows;
   if (!select(db, sql, values, rows, error))
@@ -55,7 +56,8 @@ bool writeLanguageRow(const QSqlDatabase &db, const QString &table, const QStrin
   int affected = 0;
   QVariantList updateValues = values;
   updateValues << itemID << languageID;
-  if (!exec(db, QString("UPDATE %1 SET %2 WHERE %3 = ? AND LangID = ?").arg(table, sets.join(", "), itemColumn),
+  if (!exec(db,
+            QString("UPDATE %1 SET %2 WHERE %3 = ? AND LangID = ?").arg(table, sets.join(", "), itemColumn),
             updateValues, error, &affected))
     return false;
   if (affected > 0)
@@ -67,8 +69,9 @@ bool writeLanguageRow(const QSqlDatabase &db, const QString &table, const QStrin
   QStringList marks;
   for (qsizetype i = 0; i < insertColumns.size(); ++i)
     marks << "?";
-  return exec(db, QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, insertColumns.join(", "), marks.join(", ")),
-              insertValues, error);
+  return exec(
+      db, QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, insertColumns.join(", "), marks.join(", ")),
+      insertValues, error);
 }
 
 QByteArray windowsBitmap(const QImage &image)
@@ -95,8 +98,8 @@ int TdbModule::SaveSoil(TSoilType *aSoil)
     return ssDatabaseError;
   if (!found)
     return ssNoStandard;
-  if (!exists(db, "SELECT ID FROM SoilDefinitions_DisplayStyles WHERE ID = ?", {aSoil->DisplayStyleID()}, found,
-              LastError))
+  if (!exists(db, "SELECT ID FROM SoilDefinitions_DisplayStyles WHERE ID = ?", {aSoil->DisplayStyleID()},
+              found, LastError))
     return ssDatabaseError;
   if (!found) {
     const TDELayerType *fallback = Globals ? Globals->DisplayStyles->DefaultStyle() : nullptr;
@@ -117,8 +120,8 @@ int TdbModule::SaveSoil(TSoilType *aSoil)
     baseSoil = aSoil->BaseSoil()->ID();
   else if (aSoil->BaseSoilTypeID > 0)
     baseSoil = aSoil->BaseSoilTypeID;
-  const QStringList columns{"Name",       "Shortcut",  "SOIL_DISPLAY", "Sedimentation", "Chronostratygraphy",
-                            "IsUnknown",  "BaseSoilID"};
+  const QStringList columns{"Name",      "Shortcut",  "SOIL_DISPLAY", "Sedimentation", "Chronostratygraphy",
+                            "IsUnknown", "BaseSoilID"};
   const QVariantList values{aSoil->DefaultName(),
                             aSoil->DefaultShortcut(),
                             aSoil->DisplayStyleID(),
@@ -162,8 +165,10 @@ int TdbModule::SaveSoil(TSoilType *aSoil)
   for (int i = 0; i < aSoil->Languages().Count(); ++i) {
     const TLanguageValue *translation = aSoil->Languages().Get(i);
     int affected = 0;
-    if (!exec(db, "UPDATE SoilDefinitions_Languages SET Name = ?, Shortcut = ? WHERE SoilID = ? AND LangID = ?",
-              {translation->Name(), translation->Shortcut(), id, translation->LanguageID}, LastError, &affected))
+    if (!exec(db,
+              "UPDATE SoilDefinitions_Languages SET Name = ?, Shortcut = ? WHERE SoilID = ? AND LangID = ?",
+              {translation->Name(), translation->Shortcut(), id, translation->LanguageID}, LastError,
+              &affected))
       return ssDatabaseError;
     if (affected == 0)
       return ssNoLanguageRow;
@@ -178,7 +183,8 @@ bool TdbModule::SoilStandardPosted(int aSoilStandardID)
   TTabulonGlobals &g = *Globals;
   const QSqlDatabase db = Connection();
   Rows rows;
-  if (!select(db, "SELECT * FROM SoilDefinitions_SoilStandards WHERE ID = ?", {aSoilStandardID}, rows, LastError) ||
+  if (!select(db, "SELECT * FROM SoilDefinitions_SoilStandards WHERE ID = ?", {aSoilStandardID}, rows,
+              LastError) ||
       rows.empty())
     return false;
   const Row &r = rows.front();
@@ -192,7 +198,8 @@ bool TdbModule::SoilStandardPosted(int aSoilStandardID)
   standard->SetStandardShortcut(text(r, "StandardShortcut"));
   standard->SymbolBuildMode = toInt(r, "SymbolDisplayMethod");
   bool hasSoils = false;
-  if (!exists(db, "SELECT ID FROM SoilDefinitions WHERE SoilStandardID = ?", {aSoilStandardID}, hasSoils, LastError))
+  if (!exists(db, "SELECT ID FROM SoilDefinitions WHERE SoilStandardID = ?", {aSoilStandardID}, hasSoils,
+              LastError))
     return false;
   if (hasSoils)
     return true;
@@ -295,7 +302,8 @@ bool TdbModule::saveTree(bool aChrono)
     return true;
   TreeSaver saver{Connection(),
                   aChrono ? "SoilDefinitions_Chronostratygraphy" : "SoilDefinitions_Sedimentation",
-                  aChrono ? "SoilDefinitions_Chronostratygraphy_Languages" : "SoilDefinitions_Sedimentation_Languages",
+                  aChrono ? "SoilDefinitions_Chronostratygraphy_Languages"
+                          : "SoilDefinitions_Sedimentation_Languages",
                   aChrono ? "ChronoID" : "SoilSedimentationID",
                   {},
                   LastError};
@@ -365,7 +373,8 @@ bool TdbModule::AppendImage(const QImage *aBmp)
 {
   if (!aBmp)
     return false;
-  const int id = insert(Connection(), "SoilDefinitions_Images", {"Bitmap"}, {windowsBitmap(*aBmp)}, LastError);
+  const int id =
+      insert(Connection(), "SoilDefinitions_Images", {"Bitmap"}, {windowsBitmap(*aBmp)}, LastError);
   if (id < 0)
     return false;
   if (Globals) {
@@ -380,8 +389,8 @@ bool TdbModule::UpdateImage(const QImage *aBmp, int aIndex)
   if (!aBmp)
     return false;
   int affected = 0;
-  if (!update(Connection(), "SoilDefinitions_Images", {"Bitmap"}, {windowsBitmap(*aBmp)}, "ID", aIndex, LastError,
-              &affected))
+  if (!update(Connection(), "SoilDefinitions_Images", {"Bitmap"}, {windowsBitmap(*aBmp)}, "ID", aIndex,
+              LastError, &affected))
     return false;
   if (affected == 0)
     return false;
@@ -403,24 +412,36 @@ bool TdbModule::SaveParameterDefinition(TPropertyDefinition *aParameter, bool aA
     return false;
   const QSqlDatabase db = Connection();
   bool found = false;
-  if (!exists(db, "SELECT ID FROM DictionaryList_Layer_Properties WHERE PropertyID = ?", {aParameter->PropertyID()},
-              found, LastError))
+  if (!exists(db, "SELECT ID FROM DictionaryList_Layer_Properties WHERE PropertyID = ?",
+              {aParameter->PropertyID()}, found, LastError))
     return false;
   if (found && !aAllowOwerride)
     return true;
   QStringList columns{"PropertyID", "DisplayName", "Shortcut", "Type"};
   QVariantList values{aParameter->PropertyID(), aParameter->DefaultName(), aParameter->DefaultShortcut(),
                       int(aParameter->PropertyType())};
-  columns << "UnitGroup" << "DisplayUnit" << "Minimum" << "Maximum" << "GridStep" << "Precision" << "DisplaySymbol"
-          << "SymbolColor" << "SymbolSize" << "LineColor" << "LineWidth" << "LineStyle" << "LineVisible";
+  columns << "UnitGroup"
+          << "DisplayUnit"
+          << "Minimum"
+          << "Maximum"
+          << "GridStep"
+          << "Precision"
+          << "DisplaySymbol"
+          << "SymbolColor"
+          << "SymbolSize"
+          << "LineColor"
+          << "LineWidth"
+          << "LineStyle"
+          << "LineVisible";
   if (aParameter->PropertyType() == lptNumber) {
     const TLineSettings &line = aParameter->LineSettings();
     values << (aParameter->UnitGroup() ? QVariant(aParameter->UnitGroup()->ID) : nullInt())
            << (aParameter->DisplayUnit() ? QVariant(aParameter->DisplayUnit()->ID) : nullInt())
            << dbv::Number(aParameter->NativeMinimum()) << dbv::Number(aParameter->NativeMaximum())
-           << dbv::Number(aParameter->NativeGridStep()) << aParameter->Precision() << aParameter->DisplaySymbol()
-           << qint64(aParameter->SymbolColor()) << dbv::Number(aParameter->SymbolSize()) << qint64(line.Color())
-           << dbv::Number(line.Width()) << int(line.Style()) << dbv::Boolean(line.Visible());
+           << dbv::Number(aParameter->NativeGridStep()) << aParameter->Precision()
+           << aParameter->DisplaySymbol() << qint64(aParameter->SymbolColor())
+           << dbv::Number(aParameter->SymbolSize()) << qint64(line.Color()) << dbv::Number(line.Width())
+           << int(line.Style()) << dbv::Boolean(line.Visible());
     columns << "Calculation_CharacteristicMethod";
     values << int(aParameter->MeanCalculationMethod());
   } else {
@@ -432,8 +453,8 @@ bool TdbModule::SaveParameterDefinition(TPropertyDefinition *aParameter, bool aA
   values << validForBits(aParameter->ValidFor());
   int id;
   if (found) {
-    if (!update(db, "DictionaryList_Layer_Properties", columns, values, "PropertyID", aParameter->PropertyID(),
-                LastError))
+    if (!update(db, "DictionaryList_Layer_Properties", columns, values, "PropertyID",
+                aParameter->PropertyID(), LastError))
       return false;
     Rows rows;
     if (!select(db, "SELECT ID FROM DictionaryList_Layer_Properties WHERE PropertyID = ?",
@@ -459,6 +480,43 @@ bool TdbModule::SaveParameterDefinitions()
   for (int i = 0; result && i < Globals->LayerProperties->Count(); ++i)
     result = SaveParameterDefinition(Globals->LayerProperties->Get(i), true);
   return result;
+}
+
+bool TdbModule::DeleteParameterDefinition(int aPropertyID)
+{
+  QSqlDatabase db = Connection();
+  bool builtIn = false;
+  if (!exists(db,
+              "SELECT ID FROM DictionaryList_Layer_Properties WHERE PropertyID = ? AND SystemProperty = ?",
+              {aPropertyID, true}, builtIn, LastError))
+    return false;
+  if (builtIn) {
+    LastError = "A built-in parameter cannot be deleted";
+    return false;
+  }
+  if (!db.transaction()) {
+    LastError = db.lastError().text();
+    return false;
+  }
+  // Child rows first, so that a file database without enforced foreign keys keeps no orphans.
+  const bool ok =
+      exec(db,
+           "DELETE FROM DictionaryList_Layer_Properties_DictionaryValues_Languages WHERE "
+           "LayerPropertyValueID IN "
+           "(SELECT ID FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = ?)",
+           {aPropertyID}, LastError) &&
+      exec(db, "DELETE FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = ?",
+           {aPropertyID}, LastError) &&
+      exec(db, "DELETE FROM DictionaryList_Layer_Properties_Languages WHERE PropertyID = ?", {aPropertyID},
+           LastError) &&
+      exec(db, "DELETE FROM DictionaryList_Layer_Properties WHERE PropertyID = ?", {aPropertyID}, LastError);
+  if (!ok || !db.commit()) {
+    if (ok)
+      LastError = db.lastError().text();
+    db.rollback();
+    return false;
+  }
+  return true;
 }
 
 bool TdbModule::ResetSystemProperties(bool aOverride)
@@ -492,11 +550,12 @@ bool TdbModule::SaveTableHeaderValues(THeaderFieldsTranslation *aTranslations)
   for (int i = 0; i < aTranslations->Count(); ++i) {
     THeaderFieldTranslation *entry = aTranslations->Get(i);
     Rows rows;
-    if (!select(db, "SELECT ID FROM Dictionary_TableHeader WHERE HeaderID = ? ORDER BY ID", {entry->HeaderID}, rows,
-                LastError))
+    if (!select(db, "SELECT ID FROM Dictionary_TableHeader WHERE HeaderID = ? ORDER BY ID", {entry->HeaderID},
+                rows, LastError))
       return false;
     const QStringList columns{"Name", "Shortcut", "TableDescription"};
-    const QVariantList values{entry->DefaultName(), entry->DefaultShortcut(), entry->DefaultTableDescription()};
+    const QVariantList values{entry->DefaultName(), entry->DefaultShortcut(),
+                              entry->DefaultTableDescription()};
     int id;
     if (rows.empty()) {
       QStringList insertColumns{"HeaderID"};

@@ -4,6 +4,7 @@
 #include "SettingsFile.h"
 
 #include <QSaveFile>
+#include <QStringEncoder>
 
 QString IFCSchemaIdentifier(TIFCVersion aVersion)
 {
@@ -205,17 +206,18 @@ bool SaveIFCLines(const QStringList &aLines, const QString &aFileName, QString *
       *aError = file.errorString();
     return false;
   }
-  // Lines are ASCII by construction; they are narrowed straight into one reused buffer.
+  // Lines are ASCII by construction; they are narrowed straight into one reused buffer by Qt's
+  // vectorised Latin-1 encoder (anything beyond becomes "?").
+  QStringEncoder latin1(QStringConverter::Latin1);
   QByteArray chunk;
   chunk.reserve((1 << 16) + 1024);
   for (const QString &line : aLines) {
     const qsizetype at = chunk.size();
     chunk.resize(at + line.size() + 2);
-    char *out = chunk.data() + at;
-    for (const QChar c : line)
-      *out++ = c.unicode() < 256 ? char(c.unicode()) : '?';
+    char *out = latin1.appendToBuffer(chunk.data() + at, line);
     *out++ = '\r';
-    *out = '\n';
+    *out++ = '\n';
+    chunk.resize(out - chunk.data());
     if (chunk.size() > (1 << 16)) {
       file.write(chunk);
       chunk.resize(0);

@@ -38,12 +38,6 @@ void appendHex(TIFCText &aOut, char32_t aCode, int aDigits)
 
 } // namespace
 
-TIFCText &TIFCText::operator<<(const char *aAscii)
-{
-  m_text.append(aAscii, qsizetype(std::strlen(aAscii)));
-  return *this;
-}
-
 TIFCText &TIFCText::operator<<(const QString &aAscii)
 {
   const qsizetype at = m_text.size();
@@ -144,8 +138,36 @@ TIFCText &TIFCText::Real(double aValue)
     return *this << '$';
   if (aValue == 0)
     return *this << "0.";
-  if (appendShortReal(aValue))
+  // The points of one borehole repeat a few coordinates many times over (every layer's ring has the
+  // same plan offsets, each floor is the next roof), so the text of recent values is kept.
+  struct TCachedReal {
+    quint64 bits = 0;
+    char length = 0;
+    char text[31];
+  };
+  static thread_local TCachedReal cache[1024];
+  quint64 bits;
+  std::memcpy(&bits, &aValue, sizeof bits);
+  TCachedReal &slot = cache[(bits ^ (bits >> 29) ^ (bits >> 47)) & 1023];
+  if (slot.length && slot.bits == bits) {
+    m_text.append(slot.text, slot.length);
     return *this;
+  }
+  const qsizetype at = m_text.size();
+  appendReal(aValue);
+  const qsizetype length = m_text.size() - at;
+  if (length <= qsizetype(sizeof slot.text)) {
+    slot.bits = bits;
+    slot.length = char(length);
+    std::memcpy(slot.text, m_text.data() + at, size_t(length));
+  }
+  return *this;
+}
+
+void TIFCText::appendReal(double aValue)
+{
+  if (appendShortReal(aValue))
+    return;
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, aValue, std::chars_format::general, 15);
   const char *end = result.ptr;
@@ -165,13 +187,29 @@ TIFCText &TIFCText::Real(double aValue)
       ++digits;
     m_text.append(digits, end - digits);
   }
-  return *this;
 }
 
 TIFCText &TIFCText::String(const QString &aText)
 {
   if (aText.isEmpty())
     return *this << '$';
+  // Identifiers and most names are plain printable ASCII without quotes: copied as they are.
+  {
+    const qsizetype at = m_text.size();
+    m_text.resize(at + aText.size() + 2);
+    char *out = m_text.data() + at;
+    *out++ = '\'';
+    bool plain = true;
+    for (const QChar c : aText) {
+      const char16_t code = c.unicode();
+      plain &= code >= 32 && code < 127 && code != '\'' && code != '\\';
+      *out++ = char(code);
+    }
+    *out = '\'';
+    if (plain)
+      return *this;
+    m_text.resize(at);
+  }
   *this << '\'';
   TRun open = TRun::Direct;
   const auto closeRun = [&] {
@@ -278,14 +316,11 @@ int IFCAppendLine(int &aCounter, QStringList &aLines, const TIFCText &aEntity)
   *end++ = '=';
   *end++ = ' ';
   const qsizetype head = end - prefix;
-  QString line(head + aEntity.size(), Qt::Uninitialized);
-  QChar *out = line.data();
-  for (qsizetype i = 0; i < head; ++i)
-    *out++ = QLatin1Char(prefix[i]);
-  const char *text = aEntity.data();
-  for (qsizetype i = 0; i < aEntity.size(); ++i)
-    *out++ = QLatin1Char(text[i]);
-  aLines << std::move(line);
+  // One allocation, widened by Qt's vectorised Latin-1 conversion.
+  QVarLengthArray<char, 320> whole(head + aEntity.size());
+  std::memcpy(whole.data(), prefix, size_t(head));
+  std::memcpy(whole.data() + head, aEntity.data(), size_t(aEntity.size()));
+  aLines << QString::fromLatin1(whole.data(), whole.size());
   return aCounter;
 }
 

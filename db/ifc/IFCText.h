@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <QVarLengthArray>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -33,7 +34,12 @@ QDateTime IFCNow();
 class TIFCText
 {
 public:
-  TIFCText &operator<<(const char *aAscii);
+  // Inline so that the length of a literal is known where it is written.
+  TIFCText &operator<<(const char *aAscii)
+  {
+    m_text.append(aAscii, qsizetype(std::strlen(aAscii)));
+    return *this;
+  }
   TIFCText &operator<<(char aAscii)
   {
     m_text.append(aAscii);
@@ -53,6 +59,7 @@ public:
 
 private:
   bool appendShortReal(double aValue);
+  void appendReal(double aValue);
   QVarLengthArray<char, 256> m_text;
 };
 

@@ -52,6 +52,21 @@ int TGraphicsWindows::Add(std::unique_ptr<TGraphicsWindow> aColumn)
   return Count() - 1;
 }
 
+bool TGraphicsWindows::Remove(const TGraphicsWindow *aColumn)
+{
+  const int index = IndexOf(aColumn);
+  if (index < 0)
+    return false;
+  m_items.erase(m_items.begin() + index);
+  return true;
+}
+
+int TGraphicsWindows::IndexOf(const TGraphicsWindow *aColumn) const
+{
+  auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto &c) { return c.get() == aColumn; });
+  return it == m_items.end() ? -1 : int(it - m_items.begin());
+}
+
 void TGraphicsWindows::Assign(const TGraphicsWindows *aSource)
 {
   if (!aSource)
@@ -528,6 +543,15 @@ int THoleLogList::Add(std::unique_ptr<THoleLogLayout> aLayout)
   FLastID = std::max(FLastID, aLayout->ID);
   m_items.push_back(std::move(aLayout));
   return Count() - 1;
+}
+
+bool THoleLogList::Remove(const THoleLogLayout *aLayout)
+{
+  auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto &l) { return l.get() == aLayout; });
+  if (it == m_items.end())
+    return false;
+  m_items.erase(it);
+  return true;
 }
 
 void THoleLogList::Assign(const THoleLogList *aSource)

@@ -38,6 +38,9 @@ public:
   int Count() const { return int(m_items.size()); }
   TGraphicsWindow *Get(int index) const { return m_items.at(std::size_t(index)).get(); }
   int Add(std::unique_ptr<TGraphicsWindow> aColumn);
+  // Frees the column; false when it is not in the list.
+  bool Remove(const TGraphicsWindow *aColumn);
+  int IndexOf(const TGraphicsWindow *aColumn) const;
   int NextID() { return ++FLastID; }
   int LastID() const { return FLastID; }
   void Assign(const TGraphicsWindows *aSource);
@@ -179,6 +182,8 @@ public:
   int Count() const { return int(m_items.size()); }
   THoleLogLayout *Get(int index) const { return m_items.at(std::size_t(index)).get(); }
   int Add(std::unique_ptr<THoleLogLayout> aLayout);
+  // Frees the layout; false when it is not in the list.
+  bool Remove(const THoleLogLayout *aLayout);
   void Assign(const THoleLogList *aSource);
   THoleLogLayout *GetLayoutByID(int aID) const;
   int NextID() { return ++FLastID; }

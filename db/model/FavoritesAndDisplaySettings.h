@@ -111,6 +111,12 @@ public:
   TParameterDisplaySettings *Get(int index) const { return m_items.at(std::size_t(index)).get(); }
   TParameterDisplaySettings *Append(std::unique_ptr<TParameterDisplaySettings> item);
   void Clear() { m_items.clear(); }
+  // Frees the entry at index; nothing for an index out of range.
+  void Delete(int index)
+  {
+    if (index >= 0 && index < Count())
+      m_items.erase(m_items.begin() + index);
+  }
 
   int IndexOfParameterID(int aParameterID) const;
   // Appends a new entry for every ID not held yet, in order.

@@ -1,6 +1,7 @@
 #include "TabulonGlobals.h"
 
 #include "CPTToBrevand.h"
+#include "CPTToBrevandFile.h"
 #include "DPTInterpretation.h"
 #include "DatabaseHeaders.h"
 #include "Dictionaries.h"
@@ -166,6 +167,9 @@ TTabulonGlobals::TTabulonGlobals(const TTabulonStartup &aStartup)
   // The map looks its CPT parameters up among the definitions that now exist.
   GlobalCPTParameters = CPTParameters.get();
   Config->CPTToBrevandDef.CreateDefaults();
+  // The user's map, kept beside the configuration, applies over the built-in one for every reader.
+  if (!aStartup.ConfigFile.isEmpty())
+    LoadCPTToBrevandMap(Config->CPTToBrevandDef, CPTToBrevandMapFile(aStartup.ConfigFile));
 
   ProjectHeaderDictionaries = headerLists(kProjectLists);
   ProjectHeaderDictionaries->SetLanguageID(language);

@@ -1,6 +1,7 @@
 #include "ProgramOptionsDialog.h"
 
 #include "SoilAttributesDialog.h"
+#include "VaneDisplayDialog.h"
 
 #include "ProgramIni.h"
 
@@ -829,6 +830,7 @@ bool ShowOptions(int page, int subPage, QWidget *parent, const std::function<voi
     return false;
   TOpcjeProgDlg dialog(*GlobalCFG, GlobalTest, ProgramIniFilePath(), parent);
   dialog.ShowSoilAttributes = [&dialog] { ::ShowSoilAttributes(&dialog); };
+  dialog.ShowVaneDisplaySettings = [&dialog] { ::ShowVaneDisplaySettings(&dialog); };
   if (setUp)
     setUp(dialog);
   // A sub-dialog not yet present keeps its button disabled rather than doing nothing.

@@ -32,6 +32,7 @@ public:
   int PageHeight = 3507;
   int Dpi = 300;
   int Scale = 25;
+  bool OnePerRow = false;
 
   // Device pixels to screen pixels.
   double Factor() const { return Scale / 100.0 * logicalDpiX() / double(Dpi); }
@@ -42,13 +43,18 @@ public:
   QRect PageBox(int index) const
   {
     const QSize page = PageSize();
+    if (OnePerRow)
+      return QRect(kGap, kGap + index * (page.height() + kGap), page.width(), page.height());
     return QRect(kGap + index * (page.width() + kGap), kGap, page.width(), page.height());
   }
   void Relayout()
   {
     const QSize page = PageSize();
     const int n = std::max<int>(1, int(Pages.size()));
-    resize(kGap + n * (page.width() + kGap), page.height() + 2 * kGap);
+    if (OnePerRow)
+      resize(page.width() + 2 * kGap, kGap + n * (page.height() + kGap));
+    else
+      resize(kGap + n * (page.width() + kGap), page.height() + 2 * kGap);
     update();
   }
 
@@ -140,6 +146,17 @@ void TPagePreview::SetPages(std::vector<QPicture> pages, int pageWidth, int page
   if (m_mode != TPreviewScaleMode::Fixed)
     applyScale(fittedScale());
   m_canvas->Relayout();
+}
+
+void TPagePreview::SetOnePagePerRow(bool value)
+{
+  m_canvas->OnePerRow = value;
+  m_canvas->Relayout();
+}
+
+bool TPagePreview::OnePagePerRow() const
+{
+  return m_canvas->OnePerRow;
 }
 
 void TPagePreview::ClearPages()

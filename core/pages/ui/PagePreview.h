@@ -22,6 +22,9 @@ public:
   // Pages of pageWidth x pageHeight device pixels at dpi.
   void SetPages(std::vector<QPicture> pages, int pageWidth, int pageHeight, int dpi);
   void ClearPages();
+  // Pages one under the other instead of side by side.
+  void SetOnePagePerRow(bool value);
+  bool OnePagePerRow() const;
   int PageCount() const;
   const QPicture &Page(int index) const;
   int PageWidth() const;  // device pixels

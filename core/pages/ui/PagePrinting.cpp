@@ -2,6 +2,8 @@
 
 #include "PagePreview.h"
 
+#include <algorithm>
+
 #include "Text8Bit.h"
 #include "UserInteraction.h"
 
@@ -53,21 +55,28 @@ QString Suffix(TPageExportFormat format)
 
 int PrintPreviewPages(QPrinter &printer, const TPagePreview &preview, const QString &title)
 {
-  const int count = preview.PageCount();
-  if (count == 0)
+  return PrintPreviewPageRange(printer, preview, title, 0, preview.PageCount() - 1);
+}
+
+int PrintPreviewPageRange(QPrinter &printer, const TPagePreview &preview, const QString &title, int first,
+                          int last)
+{
+  first = std::max(first, 0);
+  last = std::min(last, preview.PageCount() - 1);
+  if (first > last)
     return 0;
   printer.setDocName(title);
   QPainter painter;
   if (!painter.begin(&printer))
     return -1;
   const QRectF sheet = SheetRect(printer);
-  for (int i = 0; i < count; ++i) {
-    if (i > 0)
+  for (int i = first; i <= last; ++i) {
+    if (i > first)
       printer.newPage();
     StretchPage(painter, preview, i, sheet);
   }
   painter.end();
-  return count;
+  return last - first + 1;
 }
 
 QImage PageImage(const TPagePreview &preview, int page)

@@ -13,6 +13,9 @@ class TPagePreview;
 // Every page of the preview stretched over a whole sheet, in order, under the given job title; the
 // number of sheets (0: nothing to print, no job was started; -1: the printer refused the job).
 int PrintPreviewPages(QPrinter &printer, const TPagePreview &preview, const QString &title);
+// Pages first to last (from 0, clipped to the pages there are) as one job; as above.
+int PrintPreviewPageRange(QPrinter &printer, const TPagePreview &preview, const QString &title, int first,
+                          int last);
 
 // The page as an image of its own size in device pixels, on white.
 QImage PageImage(const TPagePreview &preview, int page);

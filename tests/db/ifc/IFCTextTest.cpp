@@ -73,6 +73,7 @@ TEST(IFCText, RealsOfEveryMagnitudeMatchTheGeneralFormOfFifteenDigits)
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> mantissa(-10, 10);
   std::uniform_int_distribution<int> exponent(-30, 30), decimals(0, 6);
+  std::vector<double> written;
   for (int i = 0; i < 200000; ++i) {
     double value = mantissa(random) * std::pow(10.0, exponent(random));
     switch (i % 4) {
@@ -89,7 +90,12 @@ TEST(IFCText, RealsOfEveryMagnitudeMatchTheGeneralFormOfFifteenDigits)
     if (value == 0 || !std::isfinite(value))
       continue;
     ASSERT_EQ(IFCRealToStr(value), reference(value)) << value;
+    written.push_back(value);
   }
+  // Written again, recent values come from the kept texts and older ones past whatever took their
+  // place since: the same text either way.
+  for (auto value = written.rbegin(); value != written.rend(); ++value)
+    ASSERT_EQ(IFCRealToStr(*value), reference(*value)) << *value;
   for (double value :
        {1e14, 1e15, 999999999999999., 1e-4, 1e-5, 0.000123, 123456789012345.6, 5e-324, 1.7e308})
     EXPECT_EQ(IFCRealToStr(value), reference(value)) << value;

@@ -402,8 +402,8 @@ TEST_F(SondrelMenus, RunTimeMenusFollowTheirLists)
 
   // Suite programs: the running one hidden, a missing one named.
   EXPECT_EQ(Texts(window.RunModuleMenu()), QStringList({"Vistrel", "Brevand", "Kartolo", "Seismic"}));
-  Item(window.RunModuleMenu(), "Brevand")->trigger();
-  EXPECT_TRUE(Shown("Brevand module not found."));
+  Item(window.RunModuleMenu(), "Kartolo")->trigger();
+  EXPECT_TRUE(Shown("Kartolo module not found."));
   EXPECT_TRUE(started.isEmpty());
 
   // Languages: the list reversed, then the two fixed items; the stored one is checked.

@@ -2,6 +2,8 @@
 
 #include "ProgramIni.h"
 #include "ProgramOptionsDialog.h"
+#include "SoilAttributesDialog.h"
+#include "VaneDisplayDialog.h"
 
 #include "CPT_CFG.h"
 #include "ConfigFolder.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -194,6 +197,39 @@ TEST_F(ProgramOptions, ShowOptionsOpensTheRequestedSheet)
     if (c.sheet)
       EXPECT_EQ(sheet, QLatin1String(c.sheet));
     EXPECT_EQ(sheetEnabled, c.page != 1 || c.subPage != 2) << c.sheet;
+  }
+}
+
+// Both sub-dialog buttons of the graph pages open their dialogs over the options.
+TEST_F(ProgramOptions, SetColorsAndVaneSettingsOpenTheirDialogs)
+{
+  Start();
+  for (const char *button : {"btnSetColors", "btnVaneSettings"}) {
+    QString opened;
+    bool enabled = false;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = dynamic_cast<TOpcjeProgDlg *>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      auto *push = dialog->findChild<QPushButton *>(QLatin1String(button));
+      enabled = push && push->isEnabled();
+      QTimer::singleShot(0, [&] {
+        QWidget *inner = QApplication::activeModalWidget();
+        if (inner && inner != dialog) {
+          if (dynamic_cast<TfrmSoilParameters *>(inner))
+            opened = QStringLiteral("soils");
+          else if (dynamic_cast<TfrmVaneDisplaySettings *>(inner))
+            opened = QStringLiteral("vane");
+          static_cast<QDialog *>(inner)->reject();
+        }
+      });
+      if (enabled)
+        push->click();
+      dialog->reject();
+    });
+    EXPECT_FALSE(ShowOptions(1, 0));
+    EXPECT_TRUE(enabled) << button;
+    EXPECT_EQ(opened, QLatin1String(QByteArray(button) == "btnSetColors" ? "soils" : "vane")) << button;
   }
 }
 
