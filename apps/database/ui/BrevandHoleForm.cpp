@@ -4,6 +4,8 @@
 #include "CPTHeaderFrame.h"
 #include "DatabaseModule.h"
 #include "Hole.h"
+#include "HoleHeaderPanel.h"
+#include "ProjectForms.h"
 #include "Projects.h"
 #include "TabulonConfig.h"
 #include "TabulonGlobals.h"
@@ -21,42 +23,40 @@
 namespace
 {
 
-// Until the full left panel is plugged in: the project label and the hole header.
-class THeaderOnlyPanel : public THoleEditorPanel
+// The hole's header, water levels, leaks, structure and piezometer frame in the editor's left panel.
+class THeaderPanelSlot : public THoleEditorPanel
 {
 public:
-  THeaderOnlyPanel(TBrevandSession &aSession, QWidget *parent) : m_session(aSession)
+  THeaderPanelSlot(TBrevandSession &aSession, QWidget *parent)
   {
-    m_widget = new QWidget(parent);
-    m_widget->setObjectName("pnlHoleHeader");
-    auto *layout = new QVBoxLayout(m_widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_label = new QLabel(m_widget);
-    m_label->setObjectName("lblProject");
-    layout->addWidget(m_label);
-    m_header = new TframeCPTHeader(m_widget);
-    m_header->setObjectName("frameHoleHeader");
-    layout->addWidget(m_header);
+    m_frame = new TframeHoleHeaderPanel(aSession.Model().Config.get(), parent);
+    m_frame->setObjectName("frameHoleHeaderPanel");
+    m_frame->OnProjectHeader = [&aSession](int aProjectID) {
+      return ShowProjectManager(aSession, aProjectID);
+    };
+    m_frame->OnSelectProject = [&aSession](TDatabaseProject *aCurrent) {
+      return SelectProject(aSession, aCurrent);
+    };
   }
-  QWidget *Widget() override { return m_widget; }
-  void FillHole(THole *aHole) override
-  {
-    m_header->SetHeader(aHole ? &aHole->Header : nullptr,
-                        m_session.Model().Config->DoubleClickToEditDictionaries);
-  }
-  bool SaveHeader() override { return m_header->SaveHeader(true); }
+  QWidget *Widget() override { return m_frame; }
+  void FillHole(THole *aHole) override { m_frame->Fill(aHole); }
+  // The frame writes its parts back in one go, in the chain's order.
+  bool SaveHeader() override { return m_frame->WriteBack(); }
   bool SaveHoleDiameters() override { return true; }
   bool SaveWaterLevels() override { return true; }
   bool SaveWaterLeaks() override { return true; }
   bool SavePiezometers() override { return true; }
-  void SetProjectLabel(const QString &aText) override { m_label->setText(aText); }
-  void UpdateLanguage() override { m_header->UpdateDictionaryLists(); }
+  void SetProjectLabel(const QString &) override { m_frame->FillProjectLabel(); }
+  void UpdateLanguage() override
+  {
+    if (m_frame->HeaderFrame())
+      m_frame->HeaderFrame()->UpdateDictionaryLists();
+    m_frame->UpdateCasingDictionaryValues();
+    m_frame->UpdateFilterDictionary();
+  }
 
 private:
-  TBrevandSession &m_session;
-  QWidget *m_widget;
-  QLabel *m_label;
-  TframeCPTHeader *m_header;
+  TframeHoleHeaderPanel *m_frame;
 };
 
 THoleEditorPanelFactory &panelFactory()
@@ -94,7 +94,7 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
   leftLayout->setContentsMargins(0, 0, 0, 0);
   m_panel = panelFactory() ? panelFactory()(aSession, m_left) : nullptr;
   if (!m_panel)
-    m_panel = std::make_unique<THeaderOnlyPanel>(aSession, m_left);
+    m_panel = std::make_unique<THeaderPanelSlot>(aSession, m_left);
   leftLayout->addWidget(m_panel->Widget());
   m_pages = new QTabWidget(m_splitter);
   m_pages->setObjectName("pcHole");

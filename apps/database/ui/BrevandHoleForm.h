@@ -35,7 +35,7 @@ public:
   virtual void UpdateLanguage() = 0;
 };
 
-// Makes the left panel of a new editor; the default panel shows the project label and the header.
+// Makes the left panel of a new editor; by default the header, water levels and structure frame.
 using THoleEditorPanelFactory =
     std::function<std::unique_ptr<THoleEditorPanel>(TBrevandSession &, QWidget *)>;
 void SetHoleEditorPanelFactory(THoleEditorPanelFactory aFactory);

@@ -9,6 +9,7 @@
 #include "Hole.h"
 #include "HoleExportSettings.h"
 #include "HoleExportSettingsForm.h"
+#include "MultiHeaderEditor.h"
 #include "OpenHoleForms.h"
 #include "ProjectForms.h"
 #include "Projects.h"
@@ -432,10 +433,15 @@ void TfrmBrevandMain::EditHeaderForMultipleHoles()
     ui::showMessage("All hole must be closed before continue");
     return;
   }
-  if (ShowMultiHeaderEditor)
-    ShowMultiHeaderEditor();
-  else
-    ui::showMessage(LaterText);
+  TTabulonGlobals &model = m_session.Model();
+  TfrmMultiHeaderEditor editor(m_session.Module(), model.Config.get(), &model.Config->DefaultSoilStandards,
+                               model.HoleDictionaries, this);
+  editor.SelectHoles = [this] {
+    std::vector<int> ids;
+    SelectHolesFromDatabase(m_session, ids, true, true, this);
+    return ids;
+  };
+  editor.exec();
 }
 
 void TfrmBrevandMain::ConvertWaters()

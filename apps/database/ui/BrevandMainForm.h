@@ -46,9 +46,6 @@ public:
   QMdiArea *MdiArea() const { return m_mdi; }
   QMenu *LanguageMenu() const { return m_languageMenu; }
 
-  // The multi-hole header editor, once a program plugs it in.
-  std::function<void()> ShowMultiHeaderEditor;
-
 protected:
   void closeEvent(QCloseEvent *event) override;
 
