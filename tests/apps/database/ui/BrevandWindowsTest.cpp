@@ -10,7 +10,9 @@
 #include "DialogAnswers.h"
 #include "HoleExportSettings.h"
 #include "HoleExportSettingsForm.h"
+#include "HoleHeaderPanel.h"
 #include "HoleSql.h"
+#include "MultiHeaderEditor.h"
 #include "OpenHoleForms.h"
 #include "ProjectForms.h"
 #include "TestDatabases.h"
@@ -237,13 +239,24 @@ TEST_F(BrevandWindows, OpeningAnOpenHoleOrASecondNewHoleBringsTheEditorForward)
   QTabWidget *pages = window->GetActiveHoleForm()->PageControl();
   ASSERT_EQ(pages->count(), 7);
   EXPECT_EQ(pages->tabText(6), "CPT tests");
-  EXPECT_NE(window->GetActiveHoleForm()->LeftPanelContainer(), nullptr);
+  QWidget *left = window->GetActiveHoleForm()->LeftPanelContainer();
+  ASSERT_NE(left, nullptr);
+  EXPECT_NE(left->findChild<TframeHoleHeaderPanel *>(), nullptr);
   // Editing many holes' headers needs every editor closed.
   window->Action("miMultiHeader")->trigger();
   EXPECT_EQ(texts().last(), "All hole must be closed before continue");
   user.queueAnswer(ui::No);
   user.queueAnswer(ui::No);
   window->MdiArea()->closeAllSubWindows();
+  flush();
+  ASSERT_EQ(holeCount(), 0);
+  int editors = 0;
+  WhenShown<TfrmMultiHeaderEditor>([&](TfrmMultiHeaderEditor &editor) {
+    ++editors;
+    editor.reject();
+  });
+  window->Action("miMultiHeader")->trigger();
+  EXPECT_EQ(editors, 1);
 }
 
 TEST_F(BrevandWindows, SaveStoresAWritableHoleAndRefusesAReadOnlyOne)
