@@ -304,7 +304,7 @@ bool THole::Check()
   return true;
 }
 
-bool THole::SaveToXML(const QString &aFileName, const THoleExportSettings &aSettings) const
+bool THole::SaveToXML(const QString &aFileName, const THoleExportSettings &aSettings, QString *aError) const
 {
   xml::Document document;
   xml::Element *root = document.createRoot(QStringLiteral("BrevandHole"));
@@ -313,7 +313,9 @@ bool THole::SaveToXML(const QString &aFileName, const THoleExportSettings &aSett
     // The lenient DOM writes UTF-8; the file is UTF-16 with a byte-order mark, as its prolog says.
     QString text = QString::fromUtf8(document.saveToData());
     text.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
-    written = text8::writeFileAtomically(aFileName, text8::toUtf16LE(text, true));
+    written = text8::writeFileAtomically(aFileName, text8::toUtf16LE(text, true), aError);
+  } else if (aError) {
+    *aError = QStringLiteral("The hole has no layers to write.");
   }
   if (!written)
     ui::showError(QStringLiteral("Error exporting hole"));

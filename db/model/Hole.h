@@ -133,8 +133,9 @@ public:
   // Name, soil profile and user-layer levels; the first failure is shown and answers false.
   bool Check();
   // The hole file (root "BrevandHole", UTF-16) through a temporary file; "Error exporting hole"
-  // and no file change on failure.
-  bool SaveToXML(const QString &aFileName, const THoleExportSettings &aSettings) const;
+  // and no file change on failure; the system's reason in aError when asked.
+  bool SaveToXML(const QString &aFileName, const THoleExportSettings &aSettings,
+                 QString *aError = nullptr) const;
   // The hole into the element; true when the layers were written.
   bool SaveToXML(xml::Element *aItem, const THoleExportSettings &aSettings) const;
   // The short form; always false.

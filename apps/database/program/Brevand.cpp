@@ -1,7 +1,6 @@
-#include <QApplication>
+#include "BrevandRun.h"
 
-int main(int argc, char *argv[])
+int main(int argc, char **argv)
 {
-  QApplication app(argc, argv);
-  return 0;
+  return BrevandMain(argc, argv);
 }

@@ -8,70 +8,18 @@
 #include "FormulaList.h"
 #include "FormulaMessageDialogs.h"
 #include "GlobalObjects.h"
+#include "MessageBoxInteraction.h"
 #include "SmallFormulaDialogs.h"
 #include "UserInteraction.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-class TMessageBoxInteraction : public ui::UserInteraction
+class TSondrelInteraction : public TMessageBoxInteraction
 {
 public:
-  ui::Button message(ui::MessageKind kind, const QString &text, ui::Buttons buttons) override
-  {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QStringLiteral("Sondrel"));
-    box.setText(text);
-    switch (kind) {
-    case ui::MessageKind::Information:
-      box.setIcon(QMessageBox::Information);
-      break;
-    case ui::MessageKind::Warning:
-      box.setIcon(QMessageBox::Warning);
-      break;
-    case ui::MessageKind::Error:
-      box.setIcon(QMessageBox::Critical);
-      break;
-    case ui::MessageKind::Confirmation:
-      box.setIcon(QMessageBox::Question);
-      break;
-    }
-    const std::pair<ui::Button, QMessageBox::StandardButton> map[] = {
-        {ui::Ok, QMessageBox::Ok},           {ui::Cancel, QMessageBox::Cancel},
-        {ui::Yes, QMessageBox::Yes},         {ui::No, QMessageBox::No},
-        {ui::Abort, QMessageBox::Abort},     {ui::Retry, QMessageBox::Retry},
-        {ui::Ignore, QMessageBox::Ignore},   {ui::All, QMessageBox::YesToAll},
-        {ui::NoToAll, QMessageBox::NoToAll}, {ui::YesToAll, QMessageBox::YesToAll}};
-    QMessageBox::StandardButtons standard;
-    for (const auto &[own, qt] : map)
-      if (buttons & own)
-        standard |= qt;
-    box.setStandardButtons(standard ? standard : QMessageBox::Ok);
-    const int chosen = box.exec();
-    for (const auto &[own, qt] : map)
-      if ((buttons & own) && chosen == qt)
-        return own;
-    return (buttons & ui::Cancel) ? ui::Cancel : ui::Ok;
-  }
-  bool inputText(const QString &caption, const QString &prompt, QString &value) override
-  {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-      value = text;
-    return ok;
-  }
-  int chooseItem(const QString &caption, const QStringList &items, int current) override
-  {
-    bool ok = false;
-    const QString item = QInputDialog::getItem(QApplication::activeWindow(), caption, caption, items,
-                                               current < 0 ? 0 : current, false, &ok);
-    return ok ? int(items.indexOf(item)) : -1;
-  }
+  TSondrelInteraction() : TMessageBoxInteraction(QStringLiteral("Sondrel")) {}
   void showProgress(const QString &baseText) override { ShowProgressWindow(baseText); }
   void updateProgress(const QString &text) override { UpdateProgressWindow(text); }
   void closeProgress() override { CloseProgressWindow(); }
@@ -109,7 +57,7 @@ public:
 
 std::unique_ptr<ui::UserInteraction> MakeMessageBoxInteraction()
 {
-  return std::make_unique<TMessageBoxInteraction>();
+  return std::make_unique<TSondrelInteraction>();
 }
 
 TSondrelProgram::TSondrelProgram(const QStringList &arguments)

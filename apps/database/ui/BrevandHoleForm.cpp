@@ -1,0 +1,243 @@
+#include "BrevandHoleForm.h"
+
+#include "BrevandSession.h"
+#include "CPTHeaderFrame.h"
+#include "DatabaseModule.h"
+#include "Hole.h"
+#include "HoleHeaderPanel.h"
+#include "ProjectForms.h"
+#include "Projects.h"
+#include "TabulonConfig.h"
+#include "TabulonGlobals.h"
+#include "UserInteraction.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// The hole's header, water levels, leaks, structure and piezometer frame in the editor's left panel.
+class THeaderPanelSlot : public THoleEditorPanel
+{
+public:
+  THeaderPanelSlot(TBrevandSession &aSession, QWidget *parent)
+  {
+    m_frame = new TframeHoleHeaderPanel(aSession.Model().Config.get(), parent);
+    m_frame->setObjectName("frameHoleHeaderPanel");
+    m_frame->OnProjectHeader = [&aSession](int aProjectID) {
+      return ShowProjectManager(aSession, aProjectID);
+    };
+    m_frame->OnSelectProject = [&aSession](TDatabaseProject *aCurrent) {
+      return SelectProject(aSession, aCurrent);
+    };
+  }
+  QWidget *Widget() override { return m_frame; }
+  void FillHole(THole *aHole) override { m_frame->Fill(aHole); }
+  // The frame writes its parts back in one go, in the chain's order.
+  bool SaveHeader() override { return m_frame->WriteBack(); }
+  bool SaveHoleDiameters() override { return true; }
+  bool SaveWaterLevels() override { return true; }
+  bool SaveWaterLeaks() override { return true; }
+  bool SavePiezometers() override { return true; }
+  void SetProjectLabel(const QString &) override { m_frame->FillProjectLabel(); }
+  void UpdateLanguage() override
+  {
+    if (m_frame->HeaderFrame())
+      m_frame->HeaderFrame()->UpdateDictionaryLists();
+    m_frame->UpdateCasingDictionaryValues();
+    m_frame->UpdateFilterDictionary();
+  }
+
+private:
+  TframeHoleHeaderPanel *m_frame;
+};
+
+THoleEditorPanelFactory &panelFactory()
+{
+  static THoleEditorPanelFactory factory;
+  return factory;
+}
+
+QString holeName(const THole *hole)
+{
+  const THeaderField *name = hole ? hole->HoleName() : nullptr;
+  return name ? name->AsString() : QString();
+}
+
+} // namespace
+
+void SetHoleEditorPanelFactory(THoleEditorPanelFactory aFactory)
+{
+  panelFactory() = std::move(aFactory);
+}
+
+TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *parent)
+    : QWidget(parent), m_session(aSession)
+{
+  setObjectName("TfrmBrevandHoleForm");
+  setMinimumSize(1300, 700);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_splitter = new QSplitter(Qt::Horizontal, this);
+  layout->addWidget(m_splitter);
+  // The left panel's container: the frame of the hole's header, waters and structure goes here.
+  m_left = new QWidget(m_splitter);
+  m_left->setObjectName("pnlLeft");
+  auto *leftLayout = new QVBoxLayout(m_left);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
+  m_panel = panelFactory() ? panelFactory()(aSession, m_left) : nullptr;
+  if (!m_panel)
+    m_panel = std::make_unique<THeaderPanelSlot>(aSession, m_left);
+  leftLayout->addWidget(m_panel->Widget());
+  m_pages = new QTabWidget(m_splitter);
+  m_pages->setObjectName("pcHole");
+  const char *names[] = {"tsSoilProfile", "tsSamples", "tsExternalParameters", "tsUserLayers", "tsFieldTests",
+                         "tsDPTTest",     "tsCPTTests"};
+  const QString captions[] = {"Soil profile",  "Samples",     "External parameters",
+                              "User's layers", "Field tests", "DPT test",
+                              "CPT tests"};
+  for (int i = 0; i < 7; ++i) {
+    auto *page = new QWidget(m_pages);
+    page->setObjectName(names[i]);
+    m_pages->addTab(page, captions[i]);
+    // The tabs' contents come with later versions of the program.
+    m_pages->setTabEnabled(i, false);
+  }
+  m_splitter->setStretchFactor(1, 1);
+}
+
+TfrmBrevandHoleForm::~TfrmBrevandHoleForm()
+{
+  releaseLock();
+}
+
+void TfrmBrevandHoleForm::releaseLock()
+{
+  if (m_lockReleased)
+    return;
+  m_lockReleased = true;
+  if (m_hole && !m_hole->ReadOnly && m_hole->HoleID != -1 && m_session.Started())
+    m_session.Module().ClearHoleEditFlag(m_hole.get());
+}
+
+void TfrmBrevandHoleForm::SetHole(std::unique_ptr<THole> aHole)
+{
+  if (!aHole)
+    aHole = m_session.NewHole(-1);
+  m_hole = std::move(aHole);
+  setWindowTitle(QString("Hole: %1").arg(holeName(m_hole.get())));
+  m_pages->setCurrentIndex(0);
+  m_hole->SelectedParameter = -1;
+  m_hole->SelectedLayer = -1;
+  FillHole();
+  UpdateLanguage();
+  if (OnButtonsChanged)
+    OnButtonsChanged();
+}
+
+void TfrmBrevandHoleForm::FillHole()
+{
+  UpdateProjectLabel();
+  m_hole->SelectedSample = -1;
+  m_panel->FillHole(m_hole.get());
+}
+
+void TfrmBrevandHoleForm::UpdateProjectLabel()
+{
+  QString project;
+  if (const TDatabaseProject *owner = m_hole ? m_hole->Project() : nullptr)
+    if (const THeaderField *name = owner->ProjectName())
+      project = name->AsString();
+  m_panel->SetProjectLabel(QString("Project: %1, Hole name: %2").arg(project, holeName(m_hole.get())));
+  setWindowTitle(QString("Hole: %1").arg(holeName(m_hole.get())));
+  if (parentWidget())
+    parentWidget()->setWindowTitle(windowTitle());
+}
+
+void TfrmBrevandHoleForm::UpdateLanguage()
+{
+  m_panel->UpdateLanguage();
+}
+
+bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
+{
+  if (!m_hole)
+    return false;
+  if (!m_panel->SaveHeader())
+    return false;
+  if (!m_panel->SaveHoleDiameters())
+    return false;
+  if (!m_panel->SaveWaterLevels() || !m_panel->SaveWaterLeaks() || !m_panel->SavePiezometers())
+    return false;
+  if (!m_hole->Check())
+    return false;
+  if (!aSaveToDatabase)
+    return true;
+  TdbModule &module = m_session.Module();
+  if (!module.SaveHoleToDatabase(m_hole.get())) {
+    // The hole stays in memory as it is, so a later save stores it once the database is back.
+    ui::showError(module.LastSaveError.isEmpty() ? QString("Error saving hole into database")
+                                                 : module.LastSaveError);
+    return false;
+  }
+  if (TDatabaseProject *owner = m_hole->Project())
+    owner->AddTest(m_hole.get());
+  UpdateProjectLabel();
+  return true;
+}
+
+bool TfrmBrevandHoleForm::ConfirmClose()
+{
+  if (!m_hole || m_hole->ReadOnly)
+    return true;
+  const ui::Button answer = ui::ask(QString("Do you want to save hole \"%1\"?").arg(holeName(m_hole.get())),
+                                    ui::Yes | ui::No | ui::Cancel);
+  if (answer == ui::Yes)
+    return SaveHole(true);
+  return answer == ui::No;
+}
+
+void TfrmBrevandHoleForm::closeEvent(QCloseEvent *event)
+{
+  if (m_closing) {
+    event->accept();
+    return;
+  }
+  if (!ConfirmClose()) {
+    event->ignore();
+    return;
+  }
+  m_closing = true;
+  releaseLock();
+  event->accept();
+}
+
+bool TfrmBrevandHoleForm::event(QEvent *event)
+{
+  const bool result = QWidget::event(event);
+  if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+      OnButtonsChanged)
+    OnButtonsChanged();
+  return result;
+}
+
+void TfrmBrevandHoleForm::EnableControls(QWidget *aContainer, bool aEnabled)
+{
+  if (!aContainer)
+    return;
+  for (QObject *child : aContainer->children()) {
+    auto *widget = qobject_cast<QWidget *>(child);
+    if (!widget || qobject_cast<QToolButton *>(widget))
+      continue;
+    if (!qobject_cast<QGroupBox *>(widget))
+      widget->setEnabled(aEnabled);
+    EnableControls(widget, aEnabled);
+  }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The hole editor: one window per hole, owning its hole until it closes. The left panel shows the
+// hole's header, water levels, leaks, structure and piezometer; the page control on the right
+// holds the soil profile, samples, parameters, user layers and tests. Every edit is made on the
+// hole in memory; only the save chain writes it to the database.
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QSplitter;
+class QTabWidget;
+class QVBoxLayout;
+class TBrevandSession;
+class THole;
+class TframeCPTHeader;
+
+// What the left panel does for the window. The window fills it with the hole and asks it, in the
+// save chain, to write its parts back; each step may refuse with its own message.
+class THoleEditorPanel
+{
+public:
+  virtual ~THoleEditorPanel() = default;
+  virtual QWidget *Widget() = 0;
+  // Header, diameters, water leaks, water levels and piezometer of the hole.
+  virtual void FillHole(THole *aHole) = 0;
+  virtual bool SaveHeader() = 0;        // first step of the chain, with checking
+  virtual bool SaveHoleDiameters() = 0; // after the samples
+  virtual bool SaveWaterLevels() = 0;   // then the leaks and the piezometer
+  virtual bool SaveWaterLeaks() = 0;
+  virtual bool SavePiezometers() = 0;
+  virtual void SetProjectLabel(const QString &aText) = 0;
+  // Dictionary texts again after a language or dictionary change.
+  virtual void UpdateLanguage() = 0;
+};
+
+// Makes the left panel of a new editor; by default the header, water levels and structure frame.
+using THoleEditorPanelFactory =
+    std::function<std::unique_ptr<THoleEditorPanel>(TBrevandSession &, QWidget *)>;
+void SetHoleEditorPanelFactory(THoleEditorPanelFactory aFactory);
+
+class TfrmBrevandHoleForm : public QWidget
+{
+public:
+  TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *parent = nullptr);
+  ~TfrmBrevandHoleForm() override;
+
+  // Takes the hole over (a new empty one when null) and shows it.
+  void SetHole(std::unique_ptr<THole> aHole);
+  THole *Hole() const { return m_hole.get(); }
+  void FillHole();
+  // The save chain; with aSaveToDatabase the hole is stored at the end.
+  bool SaveHole(bool aSaveToDatabase);
+  void UpdateProjectLabel();
+  void UpdateLanguage();
+  // Enables or disables every control inside the container; group boxes keep their own state.
+  static void EnableControls(QWidget *aContainer, bool aEnabled);
+
+  THoleEditorPanel *LeftPanel() const { return m_panel.get(); }
+  QWidget *LeftPanelContainer() const { return m_left; }
+  QTabWidget *PageControl() const { return m_pages; }
+
+  // Asked when a closing window is writable; tests answer it.
+  bool ConfirmClose();
+
+  // The main window refreshes its buttons: activation, deactivation, a new hole.
+  std::function<void()> OnButtonsChanged;
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  bool event(QEvent *event) override;
+
+private:
+  TBrevandSession &m_session;
+  std::unique_ptr<THole> m_hole;
+  std::unique_ptr<THoleEditorPanel> m_panel;
+  QSplitter *m_splitter;
+  QWidget *m_left;
+  QTabWidget *m_pages;
+  void releaseLock();
+  bool m_closing = false;
+  bool m_lockReleased = false;
+};

@@ -1,0 +1,455 @@
+#include "BrevandMainForm.h"
+
+#include "BrevandHoleForm.h"
+#include "BrevandSession.h"
+#include "ConfigFolder.h"
+#include "ConnectionDialog.h"
+#include "DatabaseModule.h"
+#include "HeaderField.h"
+#include "Hole.h"
+#include "HoleExportSettings.h"
+#include "HoleExportSettingsForm.h"
+#include "MultiHeaderEditor.h"
+#include "OpenHoleForms.h"
+#include "ProjectForms.h"
+#include "Projects.h"
+#include "SoilStandards.h"
+#include "TabulonConfig.h"
+#include "TabulonGlobals.h"
+#include "UserInteraction.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QToolBar>
+#include <QWidget>
+
+namespace
+{
+
+const char *const LaterText = "This command comes with a later version of the program.";
+
+// The programs the "Run module" entries start, by the file name in the program folder.
+struct TModuleEntry {
+  const char *Name;
+  const char *Caption;
+  const char *Program;
+  bool Visible;
+};
+const TModuleEntry ModuleEntries[] = {
+    {"miRunInterpretation", "Interpretation", "Sondrel", true},
+    {"miRunVistrel", "Vistrel", "Vistrel", true},
+    {"miRunBrevand", "Brevand", "Brevand", false},
+    {"miRunKartolo", "Kartolo", "Kartolo", true},
+    {"miRunSeismic", "Seismic", "seismic", true},
+};
+
+} // namespace
+
+TfrmBrevandMain::TfrmBrevandMain(TBrevandSession &aSession, const QStringList &aParameters, QWidget *parent)
+    : QMainWindow(parent), m_session(aSession)
+{
+  setObjectName("TfrmBrevandMain");
+  setWindowTitle("Brevand");
+  m_mdi = new QMdiArea(this);
+  m_mdi->setObjectName("mdiArea");
+  setCentralWidget(m_mdi);
+  createMenus();
+  createToolbar();
+  connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateButtons(); });
+  prepareRunModule();
+  UpdateLanguages();
+  m_session.Model().SetDictionariesLanguage();
+  applyCommandLine(aParameters);
+  UpdateButtons();
+  if (const QScreen *screen = QApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+TfrmBrevandMain::~TfrmBrevandMain()
+{
+  // The editors go with the window's children, after this part of the window is gone: they must
+  // not call back into it.
+  for (QMdiSubWindow *window : m_mdi->subWindowList()) {
+    disconnect(window, nullptr, this, nullptr);
+    if (auto *form = dynamic_cast<TfrmBrevandHoleForm *>(window->widget()))
+      form->OnButtonsChanged = nullptr;
+  }
+  disconnect(m_mdi, nullptr, this, nullptr);
+}
+
+void TfrmBrevandMain::closeEvent(QCloseEvent *event)
+{
+  // Each editor asks its own question; one that stays open keeps the program running.
+  m_mdi->closeAllSubWindows();
+  if (!m_mdi->subWindowList().isEmpty())
+    event->ignore();
+  else
+    event->accept();
+}
+
+QAction *TfrmBrevandMain::Action(const QString &aName) const
+{
+  const auto it = m_actions.find(aName);
+  return it == m_actions.end() ? nullptr : it->second;
+}
+
+QAction *TfrmBrevandMain::addAction(QMenu *menu, const QString &name, const QString &text,
+                                    std::function<void()> run)
+{
+  QAction *action = Action(name);
+  if (!action) {
+    action = new QAction(text, this);
+    action->setObjectName(name);
+    m_actions[name] = action;
+    if (run)
+      connect(action, &QAction::triggered, this, [run] { run(); });
+  }
+  if (menu)
+    menu->addAction(action);
+  return action;
+}
+
+QAction *TfrmBrevandMain::addLaterAction(QMenu *menu, const QString &name, const QString &text)
+{
+  QAction *action = addAction(menu, name, text);
+  action->setProperty("later", true);
+  action->setEnabled(false);
+  action->setToolTip(LaterText);
+  action->setStatusTip(LaterText);
+  return action;
+}
+
+void TfrmBrevandMain::createToolbar()
+{
+  QToolBar *bar = addToolBar("Toolbar");
+  bar->setObjectName("tbMain");
+  bar->setMovable(false);
+  for (const char *name : {"actNew", "actOpen", "actSave", "actLog", "actExport"})
+    bar->addAction(Action(name));
+  auto *spacer = new QWidget(bar);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  bar->addWidget(spacer);
+  bar->addAction(Action("actProjectManager"));
+  bar->addAction(Action("actDB"));
+}
+
+void TfrmBrevandMain::createMenus()
+{
+  // Toolbar commands, shared with the menu.
+  addAction(nullptr, "actNew", "New", [this] { NewHole(); })->setShortcut(QKeySequence("Ctrl+N"));
+  addAction(nullptr, "actOpen", "Open", [this] { OpenHoles(); })->setShortcut(QKeySequence("Ctrl+O"));
+  addAction(nullptr, "actSave", "Save", [this] { SaveActiveHole(); });
+  addLaterAction(nullptr, "actLog", "Log");
+  addAction(nullptr, "actExport", "Export to Pentara", [this] {
+    if (!GetActiveHoleForm())
+      return;
+    QFileDialog dialog(this, "Export to Pentara");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter("Brevand hole files (*.bvd)");
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      ExportToPentara(dialog.selectedFiles().first());
+  });
+  addAction(nullptr, "actProjectManager", "Project manager", [this] { ShowProjects(); });
+  addAction(nullptr, "actDB", "DB", [this] { ShowDatabaseConnection(); });
+
+  QMenu *file = menuBar()->addMenu("File");
+  file->setObjectName("mnuFile");
+  file->addAction(Action("actNew"));
+  file->addAction(Action("actOpen"));
+  addAction(file, "miFileSave", "Save")->setShortcut(QKeySequence("Ctrl+S"));
+  addAction(file, "miFileSaveAs", "SaveAs");
+  addAction(file, "miPrint", "Print")->setVisible(false);
+  addLaterAction(file, "miSerialPrinting", "Serial printing");
+  addLaterAction(file, "miLayoutsManager", "Print layouts manager");
+  m_runModule = file->addMenu("Run module");
+  m_runModule->setObjectName("mnuRunModule");
+  for (const TModuleEntry &entry : ModuleEntries) {
+    const QString program = entry.Program;
+    addAction(m_runModule, entry.Name, entry.Caption,
+              [program] { QProcess::startDetached(ProgramFolder() + program, {}); });
+  }
+  file->addSeparator();
+  addAction(file, "miExit", "Exit", [this] { close(); });
+
+  QMenu *tools = menuBar()->addMenu("Tools");
+  tools->setObjectName("mnuTools");
+  addAction(tools, "miMultiHeader", "Edit header for multiple holes",
+            [this] { EditHeaderForMultipleHoles(); });
+  addLaterAction(tools, "miCharacteristicValues",
+                 "Calculation of characteristic values of parameters for geotechnical layers");
+  addLaterAction(tools, "miImportCharacteristic", "Import characteristic values from Pentara");
+  addAction(tools, "miImportCoordinates", "Import coordinates");
+  addAction(tools, "miExportHole", "Export hole");
+
+  QMenu *options = menuBar()->addMenu("Options");
+  options->setObjectName("mnuOptions");
+  QMenu *insertBy = options->addMenu("Insert hole objects by");
+  addAction(insertBy, "miInsertByDepth", "Depth");
+  addAction(insertBy, "miInsertByReference", "Reference level");
+  QMenu *depthUnit = options->addMenu("Depth unit");
+  addAction(depthUnit, "miDepthMeter", "meter [m]");
+  addAction(depthUnit, "miDepthFeet", "feet [ft]");
+  addAction(options, "miRecreateLanguage", "Check and recreate language records", [this] {
+    RecreateLanguageRecords();
+  })->setVisible(false);
+  addAction(options, "miConvertWaters", "Convert waters", [this] { ConvertWaters(); })->setVisible(false);
+
+  m_languageMenu = menuBar()->addMenu("Language");
+  m_languageMenu->setObjectName("mnuLanguage");
+
+  QMenu *tables = menuBar()->addMenu("Tables");
+  tables->setObjectName("mnuTables");
+  addLaterAction(tables, "miTablesSoils", "Soils");
+  QMenu *parameters = tables->addMenu("Parameters");
+  addLaterAction(parameters, "miParameterDefinitions", "Definitions");
+  addLaterAction(parameters, "miParameterTables", "Table values and transtations");
+  addLaterAction(parameters, "miDPTParameters", "DPT parameters");
+  addLaterAction(parameters, "miCPTParameters", "CPT parameters");
+  QMenu *headers = tables->addMenu("Headers");
+  addLaterAction(headers, "miHeaderProject", "Project");
+  addLaterAction(headers, "miHeaderHole", "Hole");
+  addLaterAction(headers, "miHeaderSample", "Sample");
+  QMenu *favourites = tables->addMenu("Favorites");
+  addLaterAction(favourites, "miFavoriteSoils", "Soils");
+  addLaterAction(favourites, "miFavoriteProject", "Project header");
+  addLaterAction(favourites, "miFavoriteHole", "Hole header");
+  addLaterAction(favourites, "miFavoriteLayer", "Layer properties");
+  addLaterAction(favourites, "miFavoriteSample", "Sample header");
+  QMenu *other = tables->addMenu("Other");
+  addLaterAction(other, "miFieldTestTypes", "Field test types");
+  addLaterAction(other, "miCasingTypes", "Casing types");
+  addLaterAction(other, "miFilters", "Filters");
+
+  QMenu *project = menuBar()->addMenu("Project");
+  project->setObjectName("mnuProject");
+  addAction(project, "miProjectManage", "Manage", [this] { ShowProjects(); });
+  addAction(project, "miProjectStatistic", "Statistic",
+            [this] { ShowProjectStatistics(m_session, m_session.Model().Config->LastProjectID, this); });
+  addLaterAction(project, "miProjectIFC", "Export to IFC file format");
+
+  QMenu *test = menuBar()->addMenu("Test");
+  test->setObjectName("mnuTest");
+  addAction(test, "miTestTest", "Test", [this] { m_session.Module().ConvertSoils(); });
+  addLaterAction(test, "miTestSoils", "Soils");
+}
+
+void TfrmBrevandMain::prepareRunModule()
+{
+  bool anyVisible = false;
+  for (const TModuleEntry &entry : ModuleEntries) {
+    QAction *action = Action(entry.Name);
+    action->setVisible(entry.Visible);
+    // A program that is not installed beside this one cannot be started.
+    action->setEnabled(QFileInfo(ProgramFolder() + entry.Program).isExecutable());
+    anyVisible = anyVisible || entry.Visible;
+  }
+  m_runModule->setEnabled(anyVisible);
+  Action("miFileSave")->setEnabled(true);
+  Action("miFileSaveAs")->setEnabled(true);
+}
+
+void TfrmBrevandMain::applyCommandLine(const QStringList &aParameters)
+{
+  const TBrevandCommandLine commandLine = ParseBrevandCommandLine(aParameters);
+  m_session.ApplyCommandLine(commandLine);
+  if (commandLine.Diagnostic)
+    ui::showMessage("Diagnostic mode");
+  Action("miRecreateLanguage")->setVisible(commandLine.ShowMaintenanceItems);
+  Action("miConvertWaters")->setVisible(commandLine.ShowMaintenanceItems);
+}
+
+void TfrmBrevandMain::UpdateLanguages()
+{
+  m_languageMenu->clear();
+  auto *group = new QActionGroup(m_languageMenu);
+  TTabulonGlobals &model = m_session.Model();
+  auto addLanguage = [this, group](const QString &caption, int id) {
+    QAction *action = m_languageMenu->addAction(caption);
+    action->setCheckable(true);
+    action->setData(id);
+    group->addAction(action);
+    connect(action, &QAction::triggered, this, [this, id] {
+      TTabulonGlobals &m = m_session.Model();
+      if (id == m.Config->LanguageID)
+        return;
+      m.Config->LanguageID = id;
+      m.SetDictionariesLanguage();
+      for (TfrmBrevandHoleForm *form : HoleForms())
+        form->UpdateLanguage();
+    });
+  };
+  addLanguage("Default", -1);
+  if (const TSoilLanguages *languages = model.SoilLanguages.get())
+    for (int i = 0; i < languages->Count(); ++i)
+      if (languages->Get(i)->Visible)
+        addLanguage(languages->Get(i)->LangName, languages->Get(i)->LangID);
+  for (QAction *action : group->actions())
+    action->setChecked(action->data().toInt() == model.Config->LanguageID);
+  m_languageMenu->addSeparator();
+  QAction *manager = m_languageMenu->addAction("Language manager");
+  manager->setObjectName("miLanguageManager");
+  manager->setProperty("later", true);
+  manager->setEnabled(false);
+  manager->setToolTip(LaterText);
+}
+
+QList<TfrmBrevandHoleForm *> TfrmBrevandMain::HoleForms() const
+{
+  QList<TfrmBrevandHoleForm *> forms;
+  for (QMdiSubWindow *window : m_mdi->subWindowList())
+    if (auto *form = dynamic_cast<TfrmBrevandHoleForm *>(window->widget()))
+      forms << form;
+  return forms;
+}
+
+TfrmBrevandHoleForm *TfrmBrevandMain::GetActiveHoleForm() const
+{
+  QMdiSubWindow *window = m_mdi->activeSubWindow();
+  if (!window && m_mdi->subWindowList().size() == 1)
+    window = m_mdi->subWindowList().first(); // offscreen windows are not always activated
+  return window ? dynamic_cast<TfrmBrevandHoleForm *>(window->widget()) : nullptr;
+}
+
+void TfrmBrevandMain::UpdateButtons()
+{
+  const TfrmBrevandHoleForm *form = GetActiveHoleForm();
+  const bool hasHole = form && form->Hole();
+  Action("actExport")->setEnabled(hasHole);
+  Action("actSave")->setEnabled(hasHole && !form->Hole()->ReadOnly);
+}
+
+bool TfrmBrevandMain::CreateHoleForm(std::unique_ptr<THole> aHole)
+{
+  if (!aHole)
+    return false;
+  auto *form = new TfrmBrevandHoleForm(m_session);
+  QMdiSubWindow *window = m_mdi->addSubWindow(form);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  form->OnButtonsChanged = [this] { UpdateButtons(); };
+  connect(window, &QObject::destroyed, this, [this] {
+    // The window is gone from the list only after this returns.
+    QMetaObject::invokeMethod(
+        this, [this] { UpdateButtons(); }, Qt::QueuedConnection);
+  });
+  form->SetHole(std::move(aHole));
+  window->showMaximized();
+  m_mdi->setActiveSubWindow(window);
+  UpdateButtons();
+  return true;
+}
+
+bool TfrmBrevandMain::CreateHoleForm(int aHoleID, int aProjectID)
+{
+  for (QMdiSubWindow *window : m_mdi->subWindowList()) {
+    auto *form = dynamic_cast<TfrmBrevandHoleForm *>(window->widget());
+    if (form && form->Hole() && form->Hole()->HoleID == aHoleID) {
+      m_mdi->setActiveSubWindow(window);
+      window->raise();
+      return true;
+    }
+  }
+  std::unique_ptr<THole> hole = m_session.OpenHole(aHoleID, aProjectID);
+  return hole && CreateHoleForm(std::move(hole));
+}
+
+void TfrmBrevandMain::NewHole()
+{
+  // The new-hole wizard comes with a later version; a new hole takes its project from the selection.
+  TTabulonConfig &config = *m_session.Model().Config;
+  TDatabaseProject *project = SelectProject(m_session, config.LastProjectID, this);
+  if (!project)
+    return;
+  if (CreateHoleForm(-1, project->ID))
+    config.LastProjectID = project->ID;
+}
+
+void TfrmBrevandMain::OpenHoles()
+{
+  std::vector<int> ids;
+  if (!SelectHolesFromDatabase(m_session, ids, true, true, this))
+    return;
+  for (int id : ids)
+    CreateHoleForm(id, -1);
+  UpdateButtons();
+}
+
+void TfrmBrevandMain::SaveActiveHole()
+{
+  TfrmBrevandHoleForm *form = GetActiveHoleForm();
+  if (!form || !form->Hole())
+    return;
+  if (form->Hole()->ReadOnly) {
+    ui::showMessage("Hole is read only.");
+    return;
+  }
+  if (!form->SaveHole(true))
+    return;
+  ui::showMessage("Hole has been saved.");
+  form->UpdateProjectLabel();
+}
+
+void TfrmBrevandMain::ExportToPentara(const QString &aChosenName)
+{
+  TfrmBrevandHoleForm *form = GetActiveHoleForm();
+  if (!form || !form->Hole())
+    return;
+  TTabulonGlobals &model = m_session.Model();
+  if (!ShowHoleExportSettings(form->Hole(), *model.SoilStandards, *model.HoleExportSettings, this))
+    return;
+  QString written, error;
+  if (!ExportHoleFile(*form->Hole(), aChosenName, *model.HoleExportSettings, written, error) &&
+      !error.isEmpty())
+    ui::showError(error);
+}
+
+void TfrmBrevandMain::ShowDatabaseConnection()
+{
+  TConnectionSettings &settings = m_session.Model().Config->ConnectionSettings;
+  if (ShowConnectionSettings(&settings, false, this) == cdrConfirmed)
+    ui::showMessage(
+        "Your connection settings has been changed. Application must be restarted to take effect");
+}
+
+void TfrmBrevandMain::ShowProjects()
+{
+  if (!ShowProjectManager(m_session, -1, this))
+    return;
+  for (TfrmBrevandHoleForm *form : HoleForms())
+    form->UpdateProjectLabel();
+}
+
+void TfrmBrevandMain::EditHeaderForMultipleHoles()
+{
+  if (!m_mdi->subWindowList().isEmpty()) {
+    ui::showMessage("All hole must be closed before continue");
+    return;
+  }
+  TTabulonGlobals &model = m_session.Model();
+  TfrmMultiHeaderEditor editor(m_session.Module(), model.Config.get(), &model.Config->DefaultSoilStandards,
+                               model.HoleDictionaries, this);
+  editor.SelectHoles = [this] {
+    std::vector<int> ids;
+    SelectHolesFromDatabase(m_session, ids, true, true, this);
+    return ids;
+  };
+  editor.exec();
+}
+
+void TfrmBrevandMain::ConvertWaters()
+{
+  ui::showMessage(m_session.Module().ConvertWaters() ? "Conversion completed" : "Conversion faild");
+}
+
+void TfrmBrevandMain::RecreateLanguageRecords()
+{
+  m_session.Module().RecreateLanguageRecords();
+}

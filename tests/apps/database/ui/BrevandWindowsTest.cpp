@@ -1,0 +1,550 @@
+// The database program as its user meets it: the start, the command line, the main window's
+// commands on holes and projects, the hole editor's close question and lock, and the dialogs of
+// opening holes, their standards and their export.
+#include "../BrevandFixture.h"
+#include "BrevandHoleForm.h"
+#include "BrevandMainForm.h"
+#include "BrevandRun.h"
+#include "ConfigFolder.h"
+#include "ConnectionDialog.h"
+#include "DialogAnswers.h"
+#include "HoleExportSettings.h"
+#include "HoleExportSettingsForm.h"
+#include "HoleHeaderPanel.h"
+#include "HoleSql.h"
+#include "MultiHeaderEditor.h"
+#include "OpenHoleForms.h"
+#include "ProjectForms.h"
+#include "TestDatabases.h"
+#include "WidgetTestApp.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace
+{
+
+class BrevandWindows : public ::testing::Test
+{
+protected:
+  void SetUp() override { WidgetTestApp(); }
+  void TearDown() override
+  {
+    run.reset();
+    other.reset();
+  }
+  void start(const QStringList &parameters = {})
+  {
+    run = std::make_unique<TBrevandRun>(QStringList{"/opt/suite/Brevand"} + parameters);
+    ASSERT_TRUE(run->Started()) << texts().join(" | ").toStdString();
+    session = &run->Session();
+    window = run->Window();
+    window->show();
+  }
+  QStringList texts() const
+  {
+    QStringList all;
+    for (const auto &s : user.shown)
+      all << s.text;
+    return all;
+  }
+  int count(const QString &sql)
+  {
+    QSqlQuery q(session->Module().Connection());
+    EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString();
+    return q.value(0).toInt();
+  }
+  // A second program copy's connection to the same database, as another user.
+  TdbModule &otherUser()
+  {
+    other = std::make_unique<TdbModule>(session->Model().Config->ConnectionSettings,
+                                        session->Model().LayerProperties.get(),
+                                        [](TConnectionSettings &, bool) { return cdrCancelled; });
+    EXPECT_TRUE(other->OpenDatabase());
+    other->HoleAccess.UserName = [] { return QString("jan"); };
+    other->HoleAccess.ComputerName = [] { return QString("pc9"); };
+    return *other;
+  }
+  // Closed editors are deleted later; the tests let that happen now.
+  static void flush()
+  {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  // The shared configuration folder the program will use, before it starts.
+  static QString configFolder()
+  {
+    InitSharedConfigPaths();
+    const QString folder = SharedConfigFolder();
+    ClearSharedConfigPaths();
+    return folder;
+  }
+  int holeCount() const { return int(window->MdiArea()->subWindowList().size()); }
+
+  BrevandFolder folder;
+  ui::ScriptedInteraction user;
+  ui::ScopedInteraction scoped{&user};
+  std::unique_ptr<TBrevandRun> run;
+  std::unique_ptr<TdbModule> other;
+  TBrevandSession *session = nullptr;
+  TfrmBrevandMain *window = nullptr;
+};
+
+TEST_F(BrevandWindows, FreshConfigurationStartsWithTheDefaultDatabase)
+{
+  start();
+  EXPECT_EQ(window->windowTitle(), "Brevand");
+  EXPECT_TRUE(QFile::exists(DefaultDatabasePath(QFileInfo(BrevandConfigFile()).absolutePath())));
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(" | ").toStdString();
+  // The toolbar as it starts, and the commands that come later.
+  EXPECT_FALSE(window->Action("actSave")->isEnabled());
+  EXPECT_FALSE(window->Action("actLog")->isEnabled());
+  EXPECT_FALSE(window->Action("actExport")->isEnabled());
+  for (const char *later : {"miSerialPrinting", "miLayoutsManager", "miTablesSoils", "miTestSoils",
+                            "miCharacteristicValues", "miImportCharacteristic", "miProjectIFC"}) {
+    EXPECT_FALSE(window->Action(later)->isEnabled()) << later;
+    EXPECT_TRUE(window->Action(later)->property("later").toBool()) << later;
+  }
+  EXPECT_FALSE(window->Action("miRunBrevand")->isVisible());
+  EXPECT_TRUE(window->Action("miRunKartolo")->isVisible());
+}
+
+TEST_F(BrevandWindows, DamagedDatabaseOffersTheSettingsAndCancelEndsQuietly)
+{
+  const QString config = configFolder();
+  QDir().mkpath(config);
+  QFile damaged(DefaultDatabasePath(config));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("this is no database");
+  damaged.close();
+  int dialogs = 0;
+  WhenShown<TfrmConnectionSettings>([&](TfrmConnectionSettings &dialog) {
+    ++dialogs;
+    dialog.btnCancel->click();
+  });
+  TBrevandRun cancelled({"/opt/suite/Brevand"});
+  EXPECT_FALSE(cancelled.Started());
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_FALSE(texts().contains("Cannot open database. Application terminating."));
+}
+
+TEST_F(BrevandWindows, CloseApplicationOnTheFirstRunEndsWithoutASecondDialog)
+{
+  const QString config = configFolder();
+  QDir().mkpath(config);
+  TTabulonConfig unknown;
+  unknown.ConnectionSettings.ConnectionType = dcUnknown;
+  ASSERT_TRUE(unknown.SaveToXML(QDir(config).filePath("Brevand.cfg")));
+  int dialogs = 0;
+  ModalAnswers answers;
+  answers.on<TfrmConnectionSettings>([&](TfrmConnectionSettings &dialog) {
+    ++dialogs;
+    EXPECT_FALSE(dialog.rbFileDataSource->isChecked());
+    EXPECT_FALSE(dialog.rbServerDataSource->isChecked());
+    dialog.btnCloseApplication->click();
+  });
+  TBrevandRun closed({"/opt/suite/Brevand"});
+  EXPECT_FALSE(closed.Started());
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(" | ").toStdString();
+}
+
+TEST_F(BrevandWindows, ConfirmedSettingsThatStillFailEndTheProgram)
+{
+  const QString config = configFolder();
+  QDir().mkpath(config);
+  QFile damaged(DefaultDatabasePath(config));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("this is no database");
+  damaged.close();
+  // An empty database file: the connection test passes, opening it as the program's does not.
+  testdb::FreshDatabase empty(TDatabaseBackend::SQLite);
+  WhenShown<TfrmConnectionSettings>([&](TfrmConnectionSettings &dialog) {
+    dialog.edFileName->setText(empty.Settings.FileDBPath);
+    dialog.btnOK->click();
+    if (dialog.isVisible())
+      dialog.reject();
+  });
+  TBrevandRun failed({"/opt/suite/Brevand"});
+  EXPECT_FALSE(failed.Started());
+  EXPECT_TRUE(texts().contains("Cannot open database. Application terminating."))
+      << texts().join(" | ").toStdString();
+}
+
+TEST_F(BrevandWindows, CommandLineDecidesTheMaintenanceItems)
+{
+  struct Case {
+    QStringList parameters;
+    bool visible, admin, diagMessage;
+  } cases[] = {
+      {{}, true, false, false},
+      {{"ADMIN"}, true, true, false},
+      {{"diag"}, false, false, true},
+      {{"other"}, false, false, false},
+  };
+  for (const Case &c : cases) {
+    user.shown.clear();
+    start(c.parameters);
+    const std::string what = c.parameters.join(' ').toStdString();
+    EXPECT_EQ(window->Action("miConvertWaters")->isVisible(), c.visible) << what;
+    EXPECT_EQ(window->Action("miRecreateLanguage")->isVisible(), c.visible) << what;
+    EXPECT_EQ(AdministratorMode, c.admin) << what;
+    EXPECT_EQ(texts().count("Diagnostic mode"), c.diagMessage ? 1 : 0) << what;
+    run.reset();
+  }
+}
+
+TEST_F(BrevandWindows, MaintenanceItemsDoTheirWork)
+{
+  start();
+  window->Action("miConvertWaters")->trigger();
+  EXPECT_EQ(texts().last(), "Conversion completed");
+  // A language added behind the program's back has no rows for the soils yet.
+  ASSERT_TRUE(QSqlQuery(session->Module().Connection())
+                  .exec("INSERT INTO Dictionary_Languages (Name, Shortcut) VALUES ('Deutsch', 'DE')"));
+  const int soils = count("SELECT COUNT(*) FROM SoilDefinitions");
+  ASSERT_GT(soils, 0);
+  const int languages = count("SELECT COUNT(*) FROM Dictionary_Languages");
+  ASSERT_LT(count("SELECT COUNT(*) FROM SoilDefinitions_Languages"), soils * languages);
+  window->Action("miRecreateLanguage")->trigger();
+  // One row per soil and language.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions_Languages"), soils * languages);
+}
+
+TEST_F(BrevandWindows, OpeningAnOpenHoleOrASecondNewHoleBringsTheEditorForward)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  const int id = AddStoredHole(*session, project, "B-1", {{0, 3}});
+  ASSERT_TRUE(window->CreateHoleForm(id, -1));
+  ASSERT_TRUE(window->CreateHoleForm(id, -1));
+  EXPECT_EQ(holeCount(), 1);
+  ASSERT_TRUE(window->CreateHoleForm(-1, project->ID));
+  ASSERT_TRUE(window->CreateHoleForm(-1, project->ID));
+  EXPECT_EQ(holeCount(), 2);
+  EXPECT_EQ(window->GetActiveHoleForm()->Hole()->HoleID, -1);
+  // Later tabs are there and disabled.
+  QTabWidget *pages = window->GetActiveHoleForm()->PageControl();
+  ASSERT_EQ(pages->count(), 7);
+  EXPECT_EQ(pages->tabText(6), "CPT tests");
+  QWidget *left = window->GetActiveHoleForm()->LeftPanelContainer();
+  ASSERT_NE(left, nullptr);
+  EXPECT_NE(left->findChild<TframeHoleHeaderPanel *>(), nullptr);
+  // Editing many holes' headers needs every editor closed.
+  window->Action("miMultiHeader")->trigger();
+  EXPECT_EQ(texts().last(), "All hole must be closed before continue");
+  user.queueAnswer(ui::No);
+  user.queueAnswer(ui::No);
+  window->MdiArea()->closeAllSubWindows();
+  flush();
+  ASSERT_EQ(holeCount(), 0);
+  int editors = 0;
+  WhenShown<TfrmMultiHeaderEditor>([&](TfrmMultiHeaderEditor &editor) {
+    ++editors;
+    editor.reject();
+  });
+  window->Action("miMultiHeader")->trigger();
+  EXPECT_EQ(editors, 1);
+}
+
+TEST_F(BrevandWindows, SaveStoresAWritableHoleAndRefusesAReadOnlyOne)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  ASSERT_TRUE(window->CreateHoleForm(-1, project->ID));
+  TfrmBrevandHoleForm *form = window->GetActiveHoleForm();
+  ASSERT_TRUE(window->Action("actSave")->isEnabled());
+  form->Hole()->HoleName()->SetValue("N-1");
+  form->FillHole();
+  window->SaveActiveHole();
+  EXPECT_EQ(texts().last(), "Hole has been saved.");
+  EXPECT_NE(form->Hole()->HoleID, -1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Holes"), 1);
+  form->Hole()->ReadOnly = true;
+  window->SaveActiveHole();
+  EXPECT_EQ(texts().last(), "Hole is read only.");
+  form->Hole()->ReadOnly = false;
+  user.queueAnswer(ui::No);
+}
+
+TEST_F(BrevandWindows, LostServerDuringSaveKeepsTheEditorAndALaterSaveStores)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  const int id = AddStoredHole(*session, project, "B-2", {{0, 1}, {1, 4}});
+  ASSERT_TRUE(window->CreateHoleForm(id, -1));
+  TfrmBrevandHoleForm *form = window->GetActiveHoleForm();
+  session->Module().HoleAccess.OnSaveStep = [](const QString &step) {
+    if (step == "Hole_SoilStandards")
+      throw THoleSqlError("server closed the connection unexpectedly");
+  };
+  window->SaveActiveHole();
+  EXPECT_EQ(texts().last(), "server closed the connection unexpectedly");
+  EXPECT_EQ(holeCount(), 1);
+  EXPECT_EQ(form->Hole()->Layers.Count(), 2);
+  session->Module().HoleAccess.OnSaveStep = nullptr;
+  window->SaveActiveHole();
+  EXPECT_EQ(texts().last(), "Hole has been saved.");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Hole_Layers"), 2);
+  user.queueAnswer(ui::No);
+}
+
+TEST_F(BrevandWindows, ClosingAWritableHoleAsksAndReleasesTheLock)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  const int id = AddStoredHole(*session, project, "B-3", {{0, 2}});
+  ASSERT_TRUE(window->CreateHoleForm(id, -1));
+  TdbModule &second = otherUser();
+  QString who, where;
+  EXPECT_TRUE(second.CheckHoleLoacked(id, who, where));
+  user.queueAnswer(ui::Cancel);
+  window->MdiArea()->closeAllSubWindows();
+  EXPECT_EQ(holeCount(), 1);
+  EXPECT_EQ(texts().last(), "Do you want to save hole \"B-3\"?");
+  user.queueAnswer(ui::No);
+  window->MdiArea()->closeAllSubWindows();
+  flush();
+  EXPECT_EQ(holeCount(), 0);
+  EXPECT_FALSE(second.CheckHoleLoacked(id, who, where));
+  EXPECT_FALSE(window->Action("actSave")->isEnabled());
+}
+
+TEST_F(BrevandWindows, HoleHeldByAnotherUserOpensReadOnlyAndKeepsTheirLock)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  const int id = AddStoredHole(*session, project, "B-4", {{0, 2}});
+  TdbModule &second = otherUser();
+  ASSERT_TRUE(second.TakeHoleEditFlag(id));
+  user.queueAnswer(ui::Yes); // open read-only
+  ASSERT_TRUE(window->CreateHoleForm(id, -1));
+  EXPECT_TRUE(texts().last().startsWith("This hole is currently edited by user"))
+      << texts().last().toStdString();
+  EXPECT_TRUE(window->GetActiveHoleForm()->Hole()->ReadOnly);
+  EXPECT_FALSE(window->Action("actSave")->isEnabled());
+  const int shownBefore = int(user.shown.size());
+  window->MdiArea()->closeAllSubWindows();
+  flush();
+  EXPECT_EQ(holeCount(), 0);
+  EXPECT_EQ(int(user.shown.size()), shownBefore); // no question
+  QString who, where;
+  ASSERT_TRUE(session->Module().CheckHoleLoacked(id, who, where));
+  EXPECT_EQ(who, "jan");
+  // Declining the offer opens nothing.
+  user.queueAnswer(ui::No);
+  EXPECT_FALSE(window->CreateHoleForm(id, -1));
+  EXPECT_EQ(holeCount(), 0);
+}
+
+TEST_F(BrevandWindows, ExportToPentaraWritesTheBvdBesideTheChosenName)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  const int id = AddStoredHole(*session, project, "B-5", {{0, 2}, {2, 3}});
+  ASSERT_TRUE(window->CreateHoleForm(id, -1));
+  QTemporaryDir out;
+  WhenShown<TfrmHoleExportSettings>([](TfrmHoleExportSettings &dialog) {
+    if (!dialog.btnOK->isEnabled() && !dialog.rgButtons->buttons().isEmpty())
+      dialog.rgButtons->buttons().first()->click();
+    dialog.btnOK->click();
+    if (dialog.isVisible())
+      dialog.reject();
+  });
+  window->ExportToPentara(out.filePath("x.txt"));
+  EXPECT_TRUE(QFile::exists(out.filePath("x.bvd"))) << texts().join(" | ").toStdString();
+  EXPECT_FALSE(QFile::exists(out.filePath("x.txt")));
+  user.queueAnswer(ui::No);
+}
+
+TEST_F(BrevandWindows, ProjectManagerRefusesDuplicateNamesAndProjectsWithHoles)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Harbour");
+  AddStoredHole(*session, project, "H-1");
+  TfrmProjects manager(*session);
+  manager.SelectProject(-1);
+  user.queueText("HARBOUR");
+  user.queueText("Pier");
+  manager.AddProject();
+  EXPECT_TRUE(
+      texts().contains("Project named \"HARBOUR\" already exists. Please enter unique project name."));
+  EXPECT_EQ(manager.lbProjects->count(), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Projects"), 2);
+  manager.lbProjects->setCurrentRow(0);
+  manager.DeleteProject();
+  EXPECT_EQ(texts().last(), "Project \"Harbour\" containt holes and cannot be deleted");
+  manager.lbProjects->setCurrentRow(1);
+  user.queueAnswer(ui::Yes);
+  manager.DeleteProject();
+  EXPECT_EQ(manager.lbProjects->count(), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Projects"), 1);
+  EXPECT_FALSE(manager.btnDeleteProject->isEnabled());
+  EXPECT_EQ(manager.SelectedProject(), nullptr);
+}
+
+TEST_F(BrevandWindows, StatisticsWindowAndProjectSelection)
+{
+  start();
+  TDatabaseProject *dock = AddStoredProject(*session, "Dock");
+  AddStoredHole(*session, dock, "D-1", {{0, 4}});
+  TDatabaseProject *old = AddStoredProject(*session, "Old");
+  old->IsArchive = true;
+
+  TfrmProjectStatistisc statistics(*session);
+  EXPECT_EQ(statistics.lbProjects->count(), 2); // archived projects included
+  statistics.SelectProject(dock->ID);
+  for (int i = 0; i < statistics.clbElements->count(); ++i)
+    statistics.clbElements->item(i)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(statistics.sgStatistics->columnCount(), 2);
+  ASSERT_EQ(statistics.sgStatistics->rowCount(), 4);
+  EXPECT_EQ(statistics.sgStatistics->item(1, 0)->text(), "D-1");
+  EXPECT_EQ(statistics.sgStatistics->item(3, 1)->text(), "4.00");
+
+  TfrmSelectProject select(*session);
+  ASSERT_EQ(select.lbProjects->count(), 1); // archived projects are not offered
+  EXPECT_FALSE(select.btnOK->isEnabled());
+  select.Preselect(dock->ID);
+  EXPECT_TRUE(select.btnOK->isEnabled());
+  EXPECT_EQ(select.Selected(), dock);
+}
+
+TEST_F(BrevandWindows, OpenDialogListsAttachedHolesAfterTheSeparator)
+{
+  start();
+  TDatabaseProject *owner = AddStoredProject(*session, "Owner");
+  const int id = AddStoredHole(*session, owner, "Shared");
+  TDatabaseProject *borrower = AddStoredProject(*session, "Borrower");
+  borrower->ForeginTests.Append(id, "Shared");
+  session->Model().Config->LastProjectID = borrower->ID;
+  TfrmOpenDB dialog(*session, true, true);
+  ASSERT_EQ(dialog.lbHoles->count(), 2);
+  EXPECT_EQ(dialog.lbHoles->item(0)->text(), "-----");
+  EXPECT_EQ(dialog.lbHoles->item(1)->text(), "Shared");
+  dialog.lbHoles->item(0)->setSelected(true);
+  dialog.lbHoles->setCurrentRow(0);
+  EXPECT_TRUE(dialog.btnOK->isEnabled());
+  EXPECT_FALSE(dialog.btnDelete->isEnabled());
+  WhenShown<TfrmOpenDB>([](TfrmOpenDB &d) {
+    d.lbHoles->item(0)->setSelected(true);
+    d.btnOK->click();
+  });
+  std::vector<int> ids;
+  EXPECT_TRUE(SelectHolesFromDatabase(*session, ids, true, true));
+  EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(BrevandWindows, HoleStandardsNeedOneAndCancelKeepsTheHole)
+{
+  start();
+  std::unique_ptr<THole> hole = session->NewHole(-1);
+  const std::vector<int> before = hole->SoilSystems();
+  ASSERT_FALSE(before.empty());
+  WhenShown<TfrmHoleStandards>([&](TfrmHoleStandards &dialog) {
+    while (dialog.lbStandards->count() > 0) {
+      dialog.lbStandards->setCurrentRow(0);
+      user.queueAnswer(ui::Yes);
+      dialog.RemoveSelected();
+    }
+    EXPECT_FALSE(dialog.btnOK->isEnabled());
+    dialog.btnCancel->click();
+  });
+  EXPECT_FALSE(ShowHoleStandards(*session, hole.get()));
+  EXPECT_EQ(hole->SoilSystems(), before);
+
+  // With every standard present there is nothing to add.
+  std::vector<int> all;
+  for (int i = 0; i < session->Model().SoilStandards->Count(); ++i)
+    all.push_back(session->Model().SoilStandards->Get(i)->ID);
+  TfrmSelectSoilStandards select(*session, all);
+  EXPECT_EQ(select.clbStandards->count(), 0);
+  EXPECT_FALSE(select.btnOK->isEnabled());
+}
+
+TEST_F(BrevandWindows, ExportSettingsSelectTheBaseStandardOnlyWhenTheHoleHasIt)
+{
+  start();
+  TTabulonGlobals &model = session->Model();
+  // A second standard beside the database's one.
+  auto second = std::make_unique<TSoilStandard>(900, -1, nullptr, nullptr, nullptr);
+  second->SetStandardName("Second");
+  model.SoilStandards->Add(std::move(second));
+  ASSERT_GE(model.SoilStandards->Count(), 2);
+  const int base = model.SoilStandards->Get(0)->ID, other = model.SoilStandards->Get(1)->ID;
+  THoleExportSettings settings(base);
+  std::unique_ptr<THole> hole = session->NewHole(-1);
+  hole->SetSoilSystems({base});
+  {
+    TfrmHoleExportSettings dialog(*hole, *model.SoilStandards, settings);
+    EXPECT_EQ(dialog.SelectedStandardID(), base);
+    EXPECT_TRUE(dialog.btnOK->isEnabled());
+  }
+  hole->SetSoilSystems({other});
+  {
+    TfrmHoleExportSettings dialog(*hole, *model.SoilStandards, settings);
+    EXPECT_EQ(dialog.SelectedStandardID(), -1);
+    EXPECT_FALSE(dialog.btnOK->isEnabled());
+  }
+  WhenShown<TfrmHoleExportSettings>([](TfrmHoleExportSettings &dialog) {
+    dialog.cbTryToFindValidSoilStandard->setChecked(false);
+    dialog.btnCancel->click();
+  });
+  EXPECT_FALSE(ShowHoleExportSettings(hole.get(), *model.SoilStandards, settings));
+  EXPECT_EQ(settings.BaseSoilStandardID, base);
+  EXPECT_TRUE(settings.TryFindSoilIfBaseIsUnknown);
+  WhenShown<TfrmHoleExportSettings>([](TfrmHoleExportSettings &dialog) {
+    dialog.rgButtons->buttons().first()->click();
+    dialog.btnOK->click();
+    if (dialog.isVisible())
+      dialog.reject();
+  });
+  EXPECT_TRUE(ShowHoleExportSettings(hole.get(), *model.SoilStandards, settings));
+  EXPECT_EQ(settings.BaseSoilStandardID, other);
+}
+
+} // namespace
+
+namespace
+{
+
+// The program as its user starts it: from the build's program folder, on a machine whose shared
+// configuration folder is still empty.
+TEST(BrevandProgram, StartsOnAnEmptyConfigurationAndCreatesItsDatabase)
+{
+  QTemporaryDir root;
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ALLUSERSPROFILE", root.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(SUITE_PROGRAM_DIR "/Brevand"), {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  bool created = false;
+  for (int i = 0; i < 600 && !created; ++i) {
+    QDirIterator it(root.path(), {"Brevand.db"}, QDir::Files, QDirIterator::Subdirectories);
+    created = it.hasNext();
+    if (!created)
+      program.waitForFinished(50);
+  }
+  EXPECT_TRUE(created);
+  // Still running: the main window holds the message loop.
+  EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+  program.terminate();
+  if (!program.waitForFinished(10000))
+    program.kill();
+  program.waitForFinished(5000);
+}
+
+} // namespace
