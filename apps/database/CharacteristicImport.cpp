@@ -82,8 +82,12 @@ void TCharacteristicImport::clear()
 bool TCharacteristicImport::LoadFile(const QString &aFileName)
 {
   clear();
-  if (!TDaneSondowaniaInOut::LoadFromFile(aFileName, &m_test, cpdXML))
+  if (!TDaneSondowaniaInOut::LoadFromFile(aFileName, &m_test, cpdXML)) {
+    // The reader's own reason, so a damaged file or one that is no test is told apart.
+    if (const QString reason = TDaneSondowaniaInOut::LastError(); !reason.isEmpty())
+      ui::showError(reason);
     return false;
+  }
   TSoilBar *column = m_test.SoilBarList.GetByMethodID(DatabaseHoleMethodID, false);
   if (!column) {
     ui::showError("Selected Pentara file doesn't contains Marvento profile");
