@@ -4,6 +4,7 @@
 #include "../../db/access/HoleStorageFixture.h"
 
 #include "CPTToBrevand.h"
+#include "CPTToBrevandFile.h"
 #include "CPT_CFG.h"
 #include "ClassificationLayers.h"
 #include "DaneSondowania.h"
@@ -239,6 +240,39 @@ TEST_P(CharacteristicImportTest, AHoleHeldElsewhereOpensReadOnlyAndTakesNothing)
   EXPECT_TRUE(std::isnan(stored(0, liquidLimitID)));
   import.reset();
   EXPECT_EQ(count("Holes", "ActiveUser = 'bob'"), 1) << "the holder's lock is not ours to release";
+}
+
+TEST_P(CharacteristicImportTest, ThePairsOfTheMapFileDecideTheTargetAndADamagedFileChangesNothing)
+{
+  const QString damaged = dir.filePath("damaged.xcpd");
+  {
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<CPDDataFile><Chan");
+  }
+  auto import = importer();
+  EXPECT_FALSE(import->LoadFile(damaged));
+  EXPECT_TRUE(lastMessage().startsWith("File ")) << lastMessage().toStdString();
+  EXPECT_EQ(count("Holes", "ActiveUser IS NOT NULL"), 0);
+
+  // The user's file sends the first CPT parameter to the cone factor instead.
+  const QString mapFile = CPTToBrevandMapFile(dir.filePath("Tabulon.cfg"));
+  {
+    QFile file(mapFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QString("%1;%2\n").arg(cptQc).arg(coneFactorID).toUtf8());
+  }
+  TCPTToBrevandList fromFile;
+  ASSERT_TRUE(LoadCPTToBrevandMap(fromFile, mapFile));
+  TCharacteristicImport mapped(
+      *holes, test, [this] { return world.EmptyHole(standards); }, fromFile, nullptr, thisDatabase);
+  ASSERT_TRUE(mapped.LoadFile(testFile({{layerIDs[0], 0, 2, {{cptQc, 2.5}}}, {layerIDs[1], 2, 4.5, {}}})));
+  ASSERT_EQ(mapped.Parameters()[0].BrevandParameterID, coneFactorID);
+  ASSERT_TRUE(mapped.Import());
+  EXPECT_DOUBLE_EQ(stored(0, coneFactorID), 2.5);
+  EXPECT_TRUE(std::isnan(stored(0, liquidLimitID)));
+  mapped.Close();
+  EXPECT_EQ(count("Holes", "ActiveUser IS NOT NULL"), 0);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(CharacteristicImportTest);
