@@ -86,13 +86,13 @@ protected:
     TSoilBar *column = test.SoilBarList.GetByMethodID(99, true);
     column->SetBrevandDatabaseID(database);
     column->SetBrevandHoleID(hole == -2 ? holeID : hole);
-    for (const ColumnLayer &spec : layers) {
+    for (const ColumnLayer &plan : layers) {
       TClassificationLayer *layer = column->AppendLayer(1);
-      layer->Top = spec.top;
-      layer->SetBottom(spec.bottom);
-      layer->SetBrevandLayerID(spec.layerID);
+      layer->Top = plan.top;
+      layer->SetBottom(plan.bottom);
+      layer->SetBrevandLayerID(plan.layerID);
       layer->CharacteristicParameters().Source = csFromCPTByGeoTech;
-      for (const auto &[id, mean] : spec.means) {
+      for (const auto &[id, mean] : plan.means) {
         TCharacteristicParameter *parameter = layer->CharacteristicParameters().AppendNew(id);
         parameter->Values.AppendValue(mean, mvMean);
         parameter->Values.AppendValue(mean / 2, mvMeanEC7Minus);

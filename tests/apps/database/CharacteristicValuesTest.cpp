@@ -10,7 +10,7 @@
 namespace
 {
 
-struct LayerSpec {
+struct LayerPlan {
   double roof, floor;
   int geoLayer;
 };
@@ -47,18 +47,18 @@ protected:
 
   // A stored hole: layers with their geotechnical layer, readings of the liquid limit and samples
   // holding a liquid limit.
-  int storedHole(const QString &name, const std::vector<LayerSpec> &layers,
+  int storedHole(const QString &name, const std::vector<LayerPlan> &layers,
                  const std::vector<Reading> &readings, const std::vector<Reading> &samples)
   {
     auto hole = world.EmptyHole(standards);
     hole->HoleName()->SetValue(name);
     hole->ProjectID = 3;
-    for (const LayerSpec &spec : layers) {
+    for (const LayerPlan &plan : layers) {
       TLayer *layer = hole->Layers.AddLayer();
-      layer->SetTop(spec.roof);
-      layer->SetFloor(spec.floor);
+      layer->SetTop(plan.roof);
+      layer->SetFloor(plan.floor);
       layer->SetSoilID(0, 101);
-      layer->SetDictionaryID(79, spec.geoLayer);
+      layer->SetDictionaryID(79, plan.geoLayer);
     }
     TParameter *liquidLimit = hole->Params.AddParameter(world.Properties.GetPropertyByID(43));
     for (const Reading &r : readings) {
