@@ -1,6 +1,7 @@
 #include "FieldTestFrame.h"
 
 #include "ChartView.h"
+#include "Dictionaries.h"
 #include "DictionaryValues.h"
 #include "FavoritesAndDisplaySettings.h"
 #include "FieldTests.h"
@@ -306,7 +307,7 @@ bool TframeFieldTest::Save()
     if (!parameter) {
       QString typeName;
       if (m_sources.FieldTestTypes && FFieldTest)
-        if (const TBasicDictionaryValue *type = m_sources.FieldTestTypes->GetByID(FFieldTest->TestTypeID))
+        if (const auto *type = m_sources.FieldTestTypes->GetByID(FFieldTest->TestTypeID, true))
           typeName = type->Name();
       ui::showError(QString("Performed field test %1 - row %2 - parameter %3. Parameter not exists")
                         .arg(typeName)

@@ -4,6 +4,7 @@
 #include "../../db/access/HoleStorageFixture.h"
 
 #include "CPTBlob.h"
+#include "CPT_CFG.h"
 #include "DaneSondowaniaInOut.h"
 #include "Kanal.h"
 #include "Projects.h"
@@ -26,6 +27,8 @@ protected:
   void SetUp() override
   {
     HoleDatabase::SetUp();
+    // The channel table the test files are written and read with, as the program installs it.
+    TDaneSondowaniaInOut::SetSettings(&cptSettings);
     module->HoleAccess.Config = &config;
     cptParameters.CreateCPTParameters();
     module->HoleAccess.CPTParameters = &cptParameters;
@@ -33,6 +36,12 @@ protected:
     project = std::make_unique<TDatabaseProject>(-1, nullptr, nullptr, nullptr);
     project->ProjectName()->SetValue("North");
     ASSERT_TRUE(module->SaveProject(project.get()));
+  }
+
+  void TearDown() override
+  {
+    TDaneSondowaniaInOut::SetSettings(nullptr);
+    HoleDatabase::TearDown();
   }
 
   // The GEF file of tests/data/real written as the program's own test file.
@@ -70,6 +79,7 @@ protected:
   }
 
   QTemporaryDir dir;
+  TCPT_CFG cptSettings{nullptr};
   TTabulonConfig config;
   TPropertyDefinitions cptParameters;
   std::unique_ptr<TDatabaseProject> project;
@@ -79,7 +89,8 @@ TEST_P(CPTTestImportTest, AnImportedTestStoresTheChosenChannelsByteEqualAndLoads
 {
   const QString file = ownFileFromGef("cpt.gef", "north.xcpd");
   TDaneSondowania original;
-  ASSERT_TRUE(ReadCPTTestFile(file, &original));
+  ASSERT_TRUE(ReadCPTTestFile(file, &original))
+      << (interaction.shown.empty() ? std::string() : interaction.shown.back().text.toStdString());
   ASSERT_TRUE(original.GetChannel(1) && original.GetChannel(2));
 
   TDaneSondowania *imported = nullptr;

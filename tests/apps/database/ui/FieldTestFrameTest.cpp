@@ -2,6 +2,7 @@
 // parameters, the arrow keys at the end of the grid, and what the test holds afterwards.
 #include "FieldTestFrame.h"
 #include "ChartView.h"
+#include "Dictionaries.h"
 #include "DictionaryValues.h"
 #include "FieldTests.h"
 #include "PropertyDefinitions.h"
