@@ -126,7 +126,9 @@ TEST_P(CPTTestImportTest, TheSameNameInAnotherCaseAndCoordinatesAsksBeforeImport
     test.GetHeaderField(100)->SetValue("Probe-7");
     if (!withCoordinates)
       for (int id : {208, 209, 204})
-        test.GetHeaderField(id)->SetValue("");
+        test.GetHeaderField(id)->SetNativeValue(std::nan(""));
+    for (int id : {208, 209, 204})
+      ASSERT_EQ(test.GetHeaderField(id)->AsString().isEmpty(), !withCoordinates) << id;
     ASSERT_TRUE(TDaneSondowaniaInOut::SaveToFile(first, &test));
     test.GetHeaderField(100)->SetValue("PROBE-7");
     const QString second = dir.filePath("b.xcpd");
