@@ -4,12 +4,15 @@
 #include "DaneSondowaniaInOut.h"
 #include "DatabaseModule.h"
 #include "FavoritesAndDisplaySettings.h"
+#include "Hole.h"
 #include "Projects.h"
 #include "PropertyDefinitions.h"
 #include "TabulonConfig.h"
 #include "UserInteraction.h"
 
 #include <QFileInfo>
+
+#include <stdexcept>
 
 bool ReadCPTTestFile(const QString &aFileName, TDaneSondowania *aDane)
 {
@@ -238,4 +241,89 @@ TCPTImportResult ReloadCPTTest(TdbModule &aModule, TDatabaseProject &aProject, T
   if (!store(aModule, aProject, aDane, aConfig, aChoose, result))
     aDane.FileLoaded = false;
   return result;
+}
+
+TCPTFileState CPTTestFileState(const TDaneSondowania &aDane)
+{
+  const QFileInfo file(aDane.FileName);
+  if (aDane.FileName.isEmpty() || !file.exists())
+    return TCPTFileState::Missing;
+  const QDateTime modified = file.lastModified();
+  if (!modified.isValid() || !aDane.FileDate.isValid())
+    return TCPTFileState::Older;
+  // The stored date keeps whole milliseconds at most; a finer file date is the same date.
+  const qint64 difference = modified.toMSecsSinceEpoch() - aDane.FileDate.toMSecsSinceEpoch();
+  if (difference == 0)
+    return TCPTFileState::Same;
+  return difference > 0 ? TCPTFileState::Newer : TCPTFileState::Older;
+}
+
+namespace
+{
+
+QString holeList(const QStringList &aHoles)
+{
+  QString text;
+  for (const QString &hole : aHoles)
+    text += "\n" + hole;
+  return text;
+}
+
+} // namespace
+
+bool DeleteProjectCPTTest(TdbModule &aModule, TDatabaseProject &aProject, TDaneSondowania *aDane,
+                          const TOpenHolesHoldingTest &aOpenHoles)
+{
+  if (!aDane)
+    return false;
+  QStringList holes;
+  if (!aModule.CanDeleteCPTTest(aDane->TestID, &aProject, &holes)) {
+    ui::showError("Cannot delete this test because is in use in holes:" + holeList(holes));
+    return false;
+  }
+  holes.clear();
+  if (aOpenHoles && aOpenHoles(aDane->TestID, holes) && !holes.isEmpty()) {
+    ui::showError("Cannot delete this test because is in use in opened holes:" + holeList(holes));
+    return false;
+  }
+  const THeaderField *name = aDane->GetHeaderField(100);
+  if (ui::ask(QString("You are going to delete test \"%1\" from database. This operation cannot be canceled. "
+                      "Do you want to continue?")
+                  .arg(name ? name->AsString() : QString()),
+              ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
+    return false;
+  bool deleted = false;
+  try {
+    deleted = aModule.DeleteCPTTest(aDane->TestID);
+  } catch (const std::runtime_error &) {
+    deleted = false; // the statement the server refused; the message below says so
+  }
+  if (!deleted) {
+    ui::showError("An error occured during CPT test removing procedure");
+    return false;
+  }
+  for (int i = 0; i < aProject.CPTTests.Count(); ++i)
+    if (aProject.CPTTests.Get(i) == aDane) {
+      aProject.CPTTests.Delete(i);
+      break;
+    }
+  return true;
+}
+
+bool AddCPTTestToHole(THole &aHole, TDaneSondowania *aDane, bool aRowSelected)
+{
+  if (!aRowSelected) {
+    ui::showError("Select any CPT test");
+    return false;
+  }
+  if (!aDane) {
+    ui::showError("Selected CPT test is incomplete or wrong");
+    return false;
+  }
+  if (aHole.CPTTests.GetTestByID(aDane->TestID)) {
+    ui::showError("Selected test already is included in hole");
+    return false;
+  }
+  aHole.CPTTests.Add(aDane);
+  return true;
 }

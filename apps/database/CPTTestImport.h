@@ -10,6 +10,7 @@
 #include <vector>
 
 class TDaneSondowania;
+class THole;
 class TDatabaseProject;
 class TdbModule;
 class TPropertyDefinitions;
@@ -96,3 +97,19 @@ TCPTImportResult ImportCPTTestFile(TdbModule &aModule, TDatabaseProject &aProjec
 // changes nothing; a cancelled choice or a failed store marks the test not loaded.
 TCPTImportResult ReloadCPTTest(TdbModule &aModule, TDatabaseProject &aProject, TDaneSondowania &aDane,
                                TTabulonConfig &aConfig, const TChooseCPTChannels &aChoose);
+
+// What the picture of a stored test's "Reload" button tells about its file.
+enum class TCPTFileState { Missing, Same, Newer, Older };
+TCPTFileState CPTTestFileState(const TDaneSondowania &aDane);
+
+// Open hole editors of the project that hold the test; their hole names into the list.
+using TOpenHolesHoldingTest = std::function<bool(int aTestID, QStringList &aHoles)>;
+
+// Deletion of a stored test: refused with the hole names while stored holes of the project or open
+// hole editors refer to it; otherwise asked, then deleted from the database and the project.
+bool DeleteProjectCPTTest(TdbModule &aModule, TDatabaseProject &aProject, TDaneSondowania *aDane,
+                          const TOpenHolesHoldingTest &aOpenHoles);
+
+// OK of the project's test list opened for a hole: false (with the reason) when no test is given or
+// the hole already holds it; otherwise the hole refers to the test.
+bool AddCPTTestToHole(THole &aHole, TDaneSondowania *aDane, bool aRowSelected = true);

@@ -328,6 +328,83 @@ TEST_P(CPTTestImportTest, EmptyTestsAndCancelledChoicesStoreNothingAndAReloadRea
   EXPECT_EQ(storedChannels(id), (std::vector<int>{0, 1, 2}));
 }
 
+TEST_P(CPTTestImportTest, ATestInUseIsNotDeletedAndAHoleTakesATestOnlyOnce)
+{
+  const QString file = ownFileFromGef("cpt.gef", "d.xcpd");
+  TDaneSondowania *test = nullptr;
+  ASSERT_EQ(ImportCPTTestFile(*module, *project, file, config, tick({1}), &test), TCPTImportResult::Imported);
+  EXPECT_EQ(CPTTestFileState(*test), TCPTFileState::Same);
+
+  // A stored hole of the project refers to it.
+  auto hole = world.FullHole();
+  hole->HoleID = -1;
+  hole->ProjectID = project->ID;
+  hole->HoleName()->SetValue("B-1");
+  interaction.shown.clear();
+  EXPECT_FALSE(AddCPTTestToHole(*hole, nullptr));
+  EXPECT_FALSE(AddCPTTestToHole(*hole, test, false));
+  ASSERT_TRUE(AddCPTTestToHole(*hole, test));
+  EXPECT_FALSE(AddCPTTestToHole(*hole, test));
+  ASSERT_EQ(interaction.shown.size(), 3u);
+  EXPECT_EQ(interaction.shown[0].text, "Selected CPT test is incomplete or wrong");
+  EXPECT_EQ(interaction.shown[1].text, "Select any CPT test");
+  EXPECT_EQ(interaction.shown[2].text, "Selected test already is included in hole");
+  EXPECT_EQ(hole->CPTTests.Count(), 1);
+  ASSERT_TRUE(module->SaveHoleToDatabase(hole.get())) << module->LastSaveError.toStdString();
+
+  interaction.shown.clear();
+  EXPECT_FALSE(DeleteProjectCPTTest(*module, *project, test, nullptr));
+  ASSERT_EQ(interaction.shown.size(), 1u);
+  EXPECT_EQ(interaction.shown[0].text, "Cannot delete this test because is in use in holes:\nB-1");
+
+  exec("DELETE FROM Hole_CPTTests");
+  // An open hole editor holds it.
+  auto openHoles = [](int, QStringList &holes) {
+    holes << "B-2"
+          << "B-3";
+    return true;
+  };
+  interaction.shown.clear();
+  EXPECT_FALSE(DeleteProjectCPTTest(*module, *project, test, openHoles));
+  ASSERT_EQ(interaction.shown.size(), 1u);
+  EXPECT_EQ(interaction.shown[0].text,
+            "Cannot delete this test because is in use in opened holes:\nB-2\nB-3");
+
+  const int id = test->TestID;
+  interaction.shown.clear();
+  interaction.queueAnswer(ui::No);
+  EXPECT_FALSE(DeleteProjectCPTTest(*module, *project, test, nullptr));
+  EXPECT_TRUE(interaction.shown[0].text.startsWith("You are going to delete test \""));
+  EXPECT_EQ(count("Tests_CPT", "ID = ?", {id}), 1);
+  interaction.queueAnswer(ui::Yes);
+  EXPECT_TRUE(DeleteProjectCPTTest(*module, *project, test, nullptr));
+  EXPECT_EQ(count("Tests_CPT", "ID = ?", {id}), 0);
+  EXPECT_EQ(project->CPTTests.Count(), 0);
+}
+
+TEST(CPTTestFileStateTest, TheFileDateAgainstTheStoredOneAndAMovedFile)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.xcpd");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("x");
+  f.close();
+  TDaneSondowania test;
+  test.FileName = path;
+  const QDateTime modified = QFileInfo(path).lastModified();
+  test.FileDate = modified;
+  EXPECT_EQ(CPTTestFileState(test), TCPTFileState::Same);
+  test.FileDate = modified.addSecs(-60);
+  EXPECT_EQ(CPTTestFileState(test), TCPTFileState::Newer);
+  test.FileDate = modified.addSecs(60);
+  EXPECT_EQ(CPTTestFileState(test), TCPTFileState::Older);
+  test.FileDate = QDateTime();
+  EXPECT_EQ(CPTTestFileState(test), TCPTFileState::Older) << "a date that cannot be read";
+  test.FileName = dir.filePath("moved.xcpd");
+  EXPECT_EQ(CPTTestFileState(test), TCPTFileState::Missing);
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(CPTTestImportTest);
 
 } // namespace
