@@ -182,9 +182,9 @@ bool TdbModule::CPTTestExists(TDaneSondowania *aDane, TDatabaseProject *aProject
   for (const auto &row : Rows(Connection(),
                               "SELECT n.TextValue, x.FloatValue, y.FloatValue, z.FloatValue FROM Tests_CPT t "
                               "JOIN Tests_CPT_Header n ON n.CPTTestID = t.ID AND n.CPTHeaderID = 100 "
-                              "JOIN Tests_CPT_Header x ON x.CPTTestID = t.ID AND x.CPTHeaderID = 208 "
-                              "JOIN Tests_CPT_Header y ON y.CPTTestID = t.ID AND y.CPTHeaderID = 209 "
-                              "JOIN Tests_CPT_Header z ON z.CPTTestID = t.ID AND z.CPTHeaderID = 204 "
+                              "LEFT JOIN Tests_CPT_Header x ON x.CPTTestID = t.ID AND x.CPTHeaderID = 208 "
+                              "LEFT JOIN Tests_CPT_Header y ON y.CPTTestID = t.ID AND y.CPTHeaderID = 209 "
+                              "LEFT JOIN Tests_CPT_Header z ON z.CPTTestID = t.ID AND z.CPTHeaderID = 204 "
                               "WHERE t.ProjectID = ? ORDER BY t.ID",
                               {aProject->ID}))
     if (ReadText(row[0]).compare(name, Qt::CaseInsensitive) == 0 &&

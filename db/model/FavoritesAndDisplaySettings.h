@@ -72,6 +72,7 @@ public:
   TFavoriteList *GetByName(const QString &aName) const;
   // That list, or a new empty one of that name appended.
   TFavoriteList *AppendNew(const QString &aName);
+  void Delete(int index) { m_items.erase(m_items.begin() + index); }
 
 private:
   std::vector<std::unique_ptr<TFavoriteList>> m_items;

@@ -199,6 +199,19 @@ TFieldTestParameterValue *TFieldTestParameter::AddNew(int aID, double aValue, do
   return m_items.back().get();
 }
 
+bool TFieldTestParameter::Remove(const TFieldTestParameterValue *aValue)
+{
+  return std::erase_if(m_items, [&](const auto &item) { return item.get() == aValue; }) > 0;
+}
+
+int TFieldTestParameter::IndexOf(const TFieldTestParameterValue *aValue) const
+{
+  for (std::size_t i = 0; i < m_items.size(); ++i)
+    if (m_items[i].get() == aValue)
+      return int(i);
+  return -1;
+}
+
 TFieldTestParameterValue *TFieldTestParameter::GetValueByDepth(double aDepth) const
 {
   for (const auto &item : m_items)

@@ -151,6 +151,9 @@ public:
   void Clear() { m_items.clear(); }
   // aValue is taken as a base-unit value.
   TFieldTestParameterValue *AddNew(int aID, double aValue, double aDepth, const QString &aDescription);
+  // Removes and frees the reading; false when the parameter does not hold it.
+  bool Remove(const TFieldTestParameterValue *aValue);
+  int IndexOf(const TFieldTestParameterValue *aValue) const;
   // NaN finds a value stored without depth.
   TFieldTestParameterValue *GetValueByDepth(double aDepth) const;
   TFieldTestParameterValue *GetValueByID(int aID) const;

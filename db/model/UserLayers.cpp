@@ -243,6 +243,11 @@ TFieldTestParameter *TPerformedTest::AddParameter(TPropertyDefinition *aDefiniti
   return m_items.back().get();
 }
 
+void TPerformedTest::DeleteParameter(const TFieldTestParameter *aParameter)
+{
+  std::erase_if(m_items, [&](const auto &item) { return item.get() == aParameter; });
+}
+
 TFieldTestParameter *TPerformedTest::GetParameterByID(int aID) const
 {
   for (const auto &item : m_items)

@@ -132,6 +132,8 @@ public:
   TFieldTestParameter *GetParameterByID(int aID) const;
   TFieldTestParameter *GetParameterByParamDef(const TPropertyDefinition *aDefinition) const;
   TFieldTestParameter *GetParameterByParameterID(int aPropertyID) const;
+  // Removes and frees the parameter with its readings; nothing for a parameter of another test.
+  void DeleteParameter(const TFieldTestParameter *aParameter);
 
   int ID = -1;
   int TestTypeID = -1;
