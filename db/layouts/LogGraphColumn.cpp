@@ -37,31 +37,6 @@ void addSorted(TChartSeries &series, std::vector<GraphPoint> points)
     series.AddPoint(p.Value, p.Depth, p.Null);
 }
 
-TChartPointStyle pointStyle(int symbol)
-{
-  switch (symbol) {
-  case 0:
-    return TChartPointStyle::Circle;
-  case 1:
-    return TChartPointStyle::Rectangle;
-  case 2:
-    return TChartPointStyle::DownTriangle;
-  case 3:
-    return TChartPointStyle::DiagCross;
-  case 4:
-    return TChartPointStyle::Cross;
-  case 5:
-    return TChartPointStyle::Diamond;
-  default:
-    return TChartPointStyle::None;
-  }
-}
-
-} // namespace
-
-namespace
-{
-
 void styleSeries(TChartSeries &series, const TPropertyDefinition &definition, const TGraphicsWindow &column)
 {
   const TLineSettings &line = definition.LineSettings();
@@ -69,8 +44,7 @@ void styleSeries(TChartSeries &series, const TPropertyDefinition &definition, co
   series.LineVisible = line.Visible();
   series.PointColor = ColorToQColor(definition.SymbolColor());
   series.PointSize = column.MMToXPx(definition.SymbolSize());
-  series.PointStyle =
-      definition.DisplaySymbol() == 6 ? TChartPointStyle::None : pointStyle(definition.DisplaySymbol());
+  series.PointStyle = definition.SymbolShape();
 }
 
 QString legendTitle(const TPropertyDefinition &definition)

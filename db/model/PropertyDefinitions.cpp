@@ -206,9 +206,14 @@ void TPropertyDefinition::SetupGraphLine(TChartSeries *aSeries) const
   aSeries->Pen.setColor(ColorToQColor(m_lineSettings.Color()));
   aSeries->Pen.setWidth(millimetresToPixels(m_lineSettings.Width()));
   aSeries->PointColor = ColorToQColor(m_symbolColor);
-  aSeries->PointStyle = m_displaySymbol == 6 ? TChartPointStyle::None : symbolShape(m_displaySymbol);
+  aSeries->PointStyle = SymbolShape();
   aSeries->PointSize = millimetresToPixels(m_symbolSize);
   aSeries->LineVisible = m_lineSettings.Visible();
+}
+
+TChartPointStyle TPropertyDefinition::SymbolShape() const
+{
+  return symbolShape(m_displaySymbol);
 }
 
 void TPropertyDefinition::SetPropertyID(int value)

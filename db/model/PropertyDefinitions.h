@@ -21,6 +21,7 @@
 
 class TChartAxis;
 class TChartSeries;
+enum class TChartPointStyle;
 class TFavoriteList;
 class TParameterDisplaySettings;
 
@@ -109,6 +110,8 @@ public:
   void SetupAxis(TChartAxis *aAxis, const TParameterDisplaySettings *aTitleConfig = nullptr) const;
   // The look of a line series on the screen; nothing for a null series.
   void SetupGraphLine(TChartSeries *aSeries) const;
+  // The chart symbol of the display symbol; 6 and anything unknown draw none.
+  TChartPointStyle SymbolShape() const;
 
   int PropertyID() const { return m_propertyID; }
   TPropertyType PropertyType() const { return m_propertyType; }
