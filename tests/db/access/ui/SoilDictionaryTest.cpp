@@ -1,0 +1,232 @@
+// The soils dictionary over a real database: the checks that keep a base soil selected, the
+// deletion refusals, and what OK stores of base soils, variants and components.
+#include "SoilDictionary.h"
+#include "DictionaryPickers.h"
+#include "EditorFixture.h"
+#include "ModalAnswer.h"
+#include "SoilStandards.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace
+{
+
+class SoilDictionaryTest : public EditorTest
+{
+protected:
+  // A standard of its own: the unknown soil, clay with a used and an unused variant, and gravel.
+  void SetUp() override
+  {
+    EditorTest::SetUp();
+    fixture(
+        {"INSERT INTO SoilDefinitions_SoilStandards (ID, StandardName, StandardShortcut, System) "
+         "VALUES (600, 'Site standard', 'SS', FALSE)",
+         "INSERT INTO SoilDefinitions_Categories (ID, Name, Shortcut) VALUES (940, 'Clayey', 'cl')",
+         "INSERT INTO SoilDefinitions_Categories (ID, Name, Shortcut) VALUES (941, 'Sandy', 'sa')",
+         "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, Name, Shortcut) VALUES (950, 'Holocene', 'H')",
+         "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, Name, Shortcut) VALUES (951, 'Pleistocene', "
+         "'P')",
+         "INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut) VALUES (960, 'Fluvial', 'F')",
+         "INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut, IsUnknown) "
+         "VALUES (800, 600, 'Unknown', '?', TRUE)",
+         "INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut, IsUnknown) "
+         "VALUES (801, 600, 'Clay', 'Cl', FALSE)",
+         "INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut, IsUnknown, Chronostratygraphy, "
+         "Sedimentation, BaseSoilID) VALUES (802, 600, 'Clay', 'Cl', FALSE, 950, 960, 801)",
+         "INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut, IsUnknown, Chronostratygraphy, "
+         "BaseSoilID) VALUES (803, 600, 'Clay', 'Cl', FALSE, 951, 801)",
+         "INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut, IsUnknown) "
+         "VALUES (804, 600, 'Gravel', 'Gr', FALSE)",
+         "INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) VALUES (801, 940, "
+         "0)",
+         "INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) VALUES (804, 941, "
+         "0)",
+         "INSERT INTO Holes (ID, Name) VALUES (900, 'B 7')",
+         "INSERT INTO Hole_Layers (HoleID, SoilID) VALUES (900, 802)"});
+  }
+
+  std::unique_ptr<TfrmSoilDictionary> open()
+  {
+    TdbModule &m = openModule();
+    auto dialog = std::make_unique<TfrmSoilDictionary>(m);
+    dialog->FillData(globals->SoilStandards->GetSoilStandardByID(600));
+    return dialog;
+  }
+  static int rowOf(const TfrmSoilDictionary &dialog, const QString &name)
+  {
+    for (int row = 0; row < dialog.grSoils->rowCount(); ++row)
+      if (dialog.grSoils->item(row, 0)->text() == name)
+        return row;
+    return -1;
+  }
+  // Picks the line of that text in the next list or tree picker.
+  static void pickNext(const QString &text)
+  {
+    WhenModal([text](QDialog *d) {
+      auto *tree = d->findChild<QTreeWidget *>();
+      const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+      ASSERT_EQ(found.size(), 1) << text.toStdString();
+      tree->setCurrentItem(found.first());
+      d->accept();
+    });
+  }
+};
+
+TEST_P(SoilDictionaryTest, TheSelectedBaseSoilIsKeptUntilItPassesItsChecks)
+{
+  auto dialog = open();
+  ASSERT_EQ(dialog->Standard()->ID, 600);
+  ASSERT_EQ(dialog->grSoils->rowCount(), 3); // variants are not main soils
+  ASSERT_EQ(dialog->BaseSoil()->ID(), 800);
+
+  // The unknown soil passes without name, shortcut or components; "+" is off for it.
+  dialog->edSoilName->clear();
+  dialog->edSoilShortcut->clear();
+  EXPECT_FALSE(dialog->btnComponentAdd->isEnabled());
+  EXPECT_TRUE(dialog->SelectBaseSoil(rowOf(*dialog, "Clay")));
+  EXPECT_EQ(dialog->BaseSoil()->ID(), 801);
+  ASSERT_EQ(dialog->grSoilVariants->rowCount(), 2);
+  EXPECT_EQ(dialog->grSoilVariants->item(0, 1)->text(), "Holocene");
+  EXPECT_EQ(dialog->grSoilVariants->item(0, 2)->text(), "Fluvial");
+
+  struct Case {
+    const char *name, *shortcut;
+    bool dropComponent;
+    const char *message;
+  };
+  for (const Case &c :
+       {Case{"", "Cl", false, "Soil name is empty"}, Case{"Clay", " ", false, "Soil shortcut is empty"},
+        Case{"Clay", "Cl", true, "Soil must have at least one base component"}}) {
+    interaction.shown.clear();
+    dialog->edSoilName->setText(c.name);
+    dialog->edSoilShortcut->setText(c.shortcut);
+    if (c.dropComponent) {
+      dialog->lvComponents->setCurrentRow(0);
+      QTest::mouseClick(dialog->btnComponentDel, Qt::LeftButton);
+    }
+    EXPECT_FALSE(dialog->SelectBaseSoil(rowOf(*dialog, "Gravel"))) << c.message;
+    EXPECT_EQ(shown(), QStringList{c.message});
+    EXPECT_EQ(dialog->BaseSoil()->ID(), 801);
+  }
+
+  // Two new variants, both without chronostratigraphy and genesis, are duplicates.
+  pickNext("Clayey");
+  QTest::mouseClick(dialog->btnComponentAdd, Qt::LeftButton);
+  ASSERT_EQ(dialog->lvComponents->count(), 1);
+  QTest::mouseClick(dialog->btnAddSoilVariant, Qt::LeftButton);
+  QTest::mouseClick(dialog->btnAddSoilVariant, Qt::LeftButton);
+  interaction.shown.clear();
+  EXPECT_FALSE(dialog->SelectBaseSoil(rowOf(*dialog, "Gravel")));
+  EXPECT_EQ(shown(), QStringList{"There are two soil variants with the same genesis and chronostratygraphy. "
+                                 "Rows: 3 and 4"});
+
+  // The unknown soil is refused once it has a component.
+  dialog->grSoilVariants->setCurrentCell(3, 0);
+  QTest::mouseClick(dialog->btnDelSoilVariant, Qt::LeftButton);
+  ASSERT_TRUE(dialog->SelectBaseSoil(rowOf(*dialog, "Unknown")));
+  dialog->lvComponents->addItem("Clayey");
+  dialog->lvComponents->item(0)->setData(Qt::UserRole, 940);
+  interaction.shown.clear();
+  EXPECT_FALSE(dialog->SelectBaseSoil(rowOf(*dialog, "Clay")));
+  EXPECT_EQ(shown(), QStringList{"This is unknown soil for selected standard - can't have any components"});
+  EXPECT_FALSE(dialog->Apply());
+}
+
+TEST_P(SoilDictionaryTest, ABaseSoilWithAUsedVariantIsNotDeleted)
+{
+  auto dialog = open();
+  ASSERT_TRUE(dialog->SelectBaseSoil(rowOf(*dialog, "Clay")));
+  QTest::mouseClick(dialog->btnDelBaseSoil, Qt::LeftButton);
+  EXPECT_EQ(shown(),
+            (QStringList{"Cannot delete selected soil because one of its variant - \"Holocene - Fluvial\" "
+                         "- is in use",
+                         "List of holes: \n\r\"B 7\""}));
+  EXPECT_EQ(rowOf(*dialog, "Clay"), 1);
+  ASSERT_TRUE(dialog->Apply());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions WHERE ID IN (801, 802, 803)"), 3);
+}
+
+TEST_P(SoilDictionaryTest, OKStoresBaseSoilsVariantsComponentsAndDeletions)
+{
+  {
+    // Cancel leaves the database as it was.
+    auto dialog = open();
+    ASSERT_TRUE(dialog->SelectBaseSoil(rowOf(*dialog, "Gravel")));
+    interaction.queueAnswer(ui::Yes);
+    QTest::mouseClick(dialog->btnDelBaseSoil, Qt::LeftButton);
+    EXPECT_EQ(rowOf(*dialog, "Gravel"), -1);
+    dialog->reject();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions WHERE ID = 804"), 1);
+  }
+
+  auto dialog = open();
+  // Gravel goes; clay loses its unused variant; a new base soil with two components and a variant.
+  ASSERT_TRUE(dialog->SelectBaseSoil(rowOf(*dialog, "Gravel")));
+  interaction.queueAnswer(ui::Yes);
+  QTest::mouseClick(dialog->btnDelBaseSoil, Qt::LeftButton);
+  ASSERT_TRUE(dialog->SelectBaseSoil(rowOf(*dialog, "Clay")));
+  ASSERT_EQ(dialog->VariantOfRow(1)->ID(), 803);
+  dialog->grSoilVariants->setCurrentCell(1, 0);
+  interaction.queueAnswer(ui::Yes);
+  QTest::mouseClick(dialog->btnDelSoilVariant, Qt::LeftButton);
+
+  QTest::mouseClick(dialog->btnAddBaseSoil, Qt::LeftButton);
+  ASSERT_EQ(dialog->BaseSoil()->ID(), -1);
+  dialog->edSoilName->setText("Silt");
+  dialog->edSoilShortcut->setText("Si");
+  for (const char *component : {"Clayey", "Sandy"}) {
+    pickNext(component);
+    QTest::mouseClick(dialog->btnComponentAdd, Qt::LeftButton);
+  }
+  pickNext("Sandy");
+  QTest::mouseClick(dialog->btnComponentAdd, Qt::LeftButton); // already listed
+  ASSERT_EQ(dialog->lvComponents->count(), 2);
+  dialog->lvComponents->setCurrentRow(1);
+  QTest::mouseClick(dialog->btnComponentUp, Qt::LeftButton); // Sandy, Clayey
+  EXPECT_EQ(dialog->lvComponents->currentRow(), 0);
+  QTest::mouseClick(dialog->btnAddSoilVariant, Qt::LeftButton);
+  pickNext("Pleistocene");
+  dialog->EditVariantCell(0, 1);
+  EXPECT_EQ(dialog->grSoilVariants->item(0, 1)->text(), "Pleistocene");
+
+  QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted) << shown().join('|').toStdString();
+
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions WHERE ID IN (803, 804)"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions WHERE ID IN (801, 802)"), 2);
+  const int silt = count("SELECT ID FROM SoilDefinitions WHERE Name = 'Silt' AND BaseSoilID IS NULL");
+  ASSERT_GT(silt, 0);
+  EXPECT_EQ(
+      count(QString("SELECT COUNT(*) FROM SoilDefinitions WHERE BaseSoilID = %1 AND Chronostratygraphy = 951")
+                .arg(silt)),
+      1);
+  EXPECT_EQ(count(QString("SELECT SoilCategoryID FROM SoilDefinitions_SoilCategory WHERE SoilID = %1 AND "
+                          "OrderNumber = 0")
+                      .arg(silt)),
+            941);
+  EXPECT_EQ(count(QString("SELECT SoilCategoryID FROM SoilDefinitions_SoilCategory WHERE SoilID = %1 AND "
+                          "OrderNumber = 1")
+                      .arg(silt)),
+            940);
+  // The program's soils follow at once, and variants reload as variants.
+  const TSoilType *inMemory = globals->SoilStandards->GetSoilByID(silt);
+  ASSERT_NE(inMemory, nullptr);
+  EXPECT_EQ(inMemory->ChildSoils().size(), 1u);
+  EXPECT_EQ(globals->SoilStandards->GetSoilByID(804), nullptr);
+  openModule();
+  const TSoilType *reloaded = globals->SoilStandards->GetSoilByID(silt);
+  ASSERT_NE(reloaded, nullptr);
+  ASSERT_EQ(reloaded->ChildSoils().size(), 1u);
+  EXPECT_EQ(reloaded->ChildSoils()[0]->ChronoID(), 951);
+  EXPECT_EQ(reloaded->ChildSoils()[0]->BaseSoil(), reloaded);
+  EXPECT_EQ(globals->SoilStandards->GetSoilByID(801)->ChildSoils().size(), 1u);
+}
+
+INSTANTIATE_ON_BOTH_BACKENDS(SoilDictionaryTest);
+
+} // namespace
