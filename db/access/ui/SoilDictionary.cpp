@@ -1,10 +1,12 @@
 #include "SoilDictionary.h"
 
 #include "DatabaseModule.h"
+#include "Dictionaries.h"
 #include "DictionaryPickers.h"
 #include "DisplayStylesEditor.h"
 #include "ImageManager.h"
 #include "LayerTypes.h"
+#include "SoilEditor.h"
 #include "SoilStandards.h"
 #include "SoilStandardsDialogs.h"
 #include "TabulonGlobals.h"
@@ -17,7 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,15 +55,6 @@ QTableWidget *grid(const QStringList &headers, const std::vector<int> &widths)
   table->verticalHeader()->hide();
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   return table;
-}
-
-QString holeList(const QStringList &holes)
-{
-  QStringList quoted;
-  for (const QString &hole : holes)
-    quoted << (hole.contains(QRegularExpression("[ ,\"]")) ? "\"" + QString(hole).replace("\"", "\"\"") + "\""
-                                                           : hole);
-  return quoted.join(',');
 }
 
 } // namespace
@@ -632,7 +624,7 @@ bool TfrmSoilDictionary::refusedInUse(const TSoilType *aSoil, const QString &aMe
   if (!m_module.CheckSoilDeletePossibility(aSoil, &holes))
     return false;
   ui::showError(aMessage);
-  ui::showMessage(tr("List of holes: %1%2").arg("\n\r", holeList(holes)));
+  ui::showMessage(tr("List of holes: %1%2").arg("\n\r", HoleListText(holes)));
   return true;
 }
 
