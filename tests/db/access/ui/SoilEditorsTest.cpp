@@ -1,11 +1,15 @@
-// The soils dictionary over a real database: the checks that keep a base soil selected, the
-// deletion refusals, and what OK stores of base soils, variants and components.
-#include "SoilDictionary.h"
+// The two soil editors over a real database. The soils dictionary: the checks that keep a base soil
+// selected, the deletion refusals, and what OK stores of base soils, variants and components. The
+// soil editor: header rows, filters, clones, the row checks, deletion and the stored components.
 #include "DictionaryPickers.h"
 #include "EditorFixture.h"
 #include "ModalAnswer.h"
+#include "PickListDelegate.h"
+#include "SoilDictionary.h"
+#include "SoilEditor.h"
 #include "SoilStandards.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -228,5 +232,153 @@ TEST_P(SoilDictionaryTest, OKStoresBaseSoilsVariantsComponentsAndDeletions)
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(SoilDictionaryTest);
+
+class SoilEditorTest : public SoilDictionaryTest
+{
+protected:
+  std::unique_ptr<TfrmSoilEditor> openEditor(int aStandardID)
+  {
+    TdbModule &m = openModule();
+    auto dialog = std::make_unique<TfrmSoilEditor>(m);
+    dialog->SetStandards(*globals->SoilStandards);
+    dialog->SetSoilStandard(globals->SoilStandards->GetSoilStandardByID(aStandardID));
+    return dialog;
+  }
+  static QStringList names(const TfrmSoilEditor &dialog)
+  {
+    QStringList result;
+    for (int row = TfrmSoilEditor::HeaderRows; row < dialog.grSoils->rowCount(); ++row)
+      result << dialog.grSoils->item(row, TfrmSoilEditor::colName)->text();
+    return result;
+  }
+  static int rowOfID(const TfrmSoilEditor &dialog, int id)
+  {
+    for (int row = TfrmSoilEditor::HeaderRows; row < dialog.grSoils->rowCount(); ++row)
+      if (dialog.SoilOfRow(row) && dialog.SoilOfRow(row)->ID() == id)
+        return row;
+    return -1;
+  }
+};
+
+TEST_P(SoilEditorTest, AStandardWithoutSoilsShowsTheHeaderRowsOnly)
+{
+  fixture({"INSERT INTO SoilDefinitions_SoilStandards (ID, StandardName, StandardShortcut, System) "
+           "VALUES (601, 'Empty standard', 'ES', FALSE)"});
+  auto dialog = openEditor(601);
+  ASSERT_EQ(dialog->Standard()->ID, 601);
+  EXPECT_EQ(dialog->grSoils->rowCount(), TfrmSoilEditor::HeaderRows);
+  EXPECT_EQ(dialog->grSoils->item(0, TfrmSoilEditor::colMain)->text(), "Components");
+  EXPECT_EQ(dialog->grSoils->columnSpan(0, TfrmSoilEditor::colMain), 4);
+  EXPECT_EQ(dialog->grSoils->item(1, TfrmSoilEditor::colFourth)->text(), "Fourth");
+  EXPECT_FALSE(dialog->btnCloneSoil->isEnabled());
+  EXPECT_FALSE(dialog->btnDeleteSoil->isEnabled());
+}
+
+TEST_P(SoilEditorTest, FiltersByDefaultAndTranslatedNames)
+{
+  const int english = count("SELECT ID FROM Dictionary_Languages WHERE Name = 'English'");
+  ASSERT_GT(english, 0);
+  fixture({QString("INSERT INTO SoilDefinitions_Languages (SoilID, LangID, Name, Shortcut) "
+                   "VALUES (804, %1, 'Pebbles', 'Pb')")
+               .arg(english)});
+  auto dialog = openEditor(600);
+  const QStringList all{"Unknown", "Clay", "Clay", "Clay", "Gravel"};
+  ASSERT_EQ(names(*dialog), all);
+  dialog->cbFilterLang->setCurrentIndex(dialog->cbFilterLang->findData(-1));
+  dialog->edFilter->setText("zz");
+  EXPECT_EQ(dialog->grSoils->rowCount(), TfrmSoilEditor::HeaderRows);
+  dialog->edFilter->setText("cla");
+  EXPECT_EQ(names(*dialog), (QStringList{"Clay", "Clay", "Clay"}));
+  dialog->edFilter->clear();
+  EXPECT_EQ(names(*dialog), all);
+  // Only gravel has an English name: the others always pass an English filter.
+  dialog->cbFilterLang->setCurrentIndex(dialog->cbFilterLang->findData(english));
+  dialog->edFilter->setText("zz");
+  EXPECT_EQ(names(*dialog), (QStringList{"Unknown", "Clay", "Clay", "Clay"}));
+  dialog->edFilter->setText("peb");
+  EXPECT_EQ(names(*dialog), all);
+}
+
+TEST_P(SoilEditorTest, ClonesAreNewCopiesAndRowsNeedAMainComponent)
+{
+  auto dialog = openEditor(600);
+  const int source = rowOfID(*dialog, 802);
+  ASSERT_GE(source, 0);
+  dialog->grSoils->setCurrentCell(source, TfrmSoilEditor::colName);
+  dialog->SetCellID(source, TfrmSoilEditor::colMain, 941);
+  QTest::mouseClick(dialog->btnCloneSoil, Qt::LeftButton);
+  const int last = dialog->grSoils->rowCount() - 1;
+  const TSoilType *clone = dialog->SoilOfRow(last);
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->ID(), -1);
+  EXPECT_FALSE(clone->Unknown);
+  EXPECT_EQ(clone->SedimentationID(), 960);
+  EXPECT_EQ(clone->ChronoID(), 950);
+  EXPECT_EQ(clone->SoilCategories(), std::vector<int>{941});
+  EXPECT_EQ(clone->DefaultName(), "Clay");
+  EXPECT_EQ(clone->DisplayStyleID(), dialog->SoilOfRow(source)->DisplayStyleID());
+  EXPECT_EQ(dialog->grSoils->item(last, TfrmSoilEditor::colGenesis)->text(), "Fluvial");
+  EXPECT_EQ(dialog->grSoils->currentRow(), source);
+
+  // The unknown soil needs no component; a new soil does.
+  QTest::mouseClick(dialog->btnAddSoil, Qt::LeftButton);
+  const int added = dialog->grSoils->rowCount() - 1;
+  EXPECT_EQ(dialog->grSoils->currentRow(), added);
+  dialog->grSoils->item(added, TfrmSoilEditor::colName)->setText("Peat");
+  EXPECT_FALSE(dialog->Apply());
+  EXPECT_EQ(shown(),
+            QStringList{"Soil ID: -1, Soil name: Peat, Reason: Soil has not defined main component"});
+  EXPECT_EQ(dialog->grSoils->currentRow(), added);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions WHERE SoilStandardID = 600"), 5);
+}
+
+TEST_P(SoilEditorTest, DeletionIsRefusedForTheUnknownAndUsedSoilsAndOtherwiseImmediate)
+{
+  auto dialog = openEditor(600);
+  for (int id : {800, 802}) {
+    dialog->grSoils->setCurrentCell(rowOfID(*dialog, id), TfrmSoilEditor::colName);
+    QTest::mouseClick(dialog->btnDeleteSoil, Qt::LeftButton);
+  }
+  EXPECT_EQ(shown(),
+            (QStringList{"Cannot delete unknown soil.", "Cannot delete selected soil because it is in use",
+                         "List of holes: \n\r\"B 7\""}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions WHERE ID IN (800, 802)"), 2);
+
+  interaction.shown.clear();
+  interaction.queueAnswer(ui::Yes);
+  dialog->grSoils->setCurrentCell(rowOfID(*dialog, 804), TfrmSoilEditor::colName);
+  QTest::mouseClick(dialog->btnDeleteSoil, Qt::LeftButton);
+  EXPECT_EQ(shown(), QStringList{"Are you sure to delete soil Gravel?. This action cannot be canceled"});
+  EXPECT_EQ(rowOfID(*dialog, 804), -1);
+  EXPECT_EQ(dialog->Standard()->GetSoilByID(804), nullptr);
+  EXPECT_EQ(globals->SoilStandards->GetSoilByID(804), nullptr);
+  // Cancel does not bring it back.
+  dialog->reject();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions WHERE ID = 804"), 0);
+}
+
+TEST_P(SoilEditorTest, OKStoresTheComponentsAtTheirShownPositions)
+{
+  auto dialog = openEditor(600);
+  const int clay = rowOfID(*dialog, 801);
+  // As the component drop-down commits: the chosen entry's ID into the cell.
+  dialog->grSoils->item(clay, TfrmSoilEditor::colMain)->setData(TPickListDelegate::IDRole, 941);
+  dialog->grSoils->item(clay, TfrmSoilEditor::colMain + 2)->setData(TPickListDelegate::IDRole, 940);
+  EXPECT_TRUE(dialog->SoilOfRow(clay)->Changed());
+  QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+  ASSERT_EQ(dialog->result(), QDialog::Accepted) << shown().join('|').toStdString();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions_SoilCategory WHERE SoilID = 801"), 2);
+  EXPECT_EQ(
+      count("SELECT SoilCategoryID FROM SoilDefinitions_SoilCategory WHERE SoilID = 801 AND OrderNumber = 0"),
+      941);
+  EXPECT_EQ(
+      count("SELECT SoilCategoryID FROM SoilDefinitions_SoilCategory WHERE SoilID = 801 AND OrderNumber = 2"),
+      940);
+  EXPECT_EQ(globals->SoilStandards->GetSoilByID(801)->SoilCategories(), (std::vector<int>{941, -1, 940}));
+  // The program's variants still hang on their base soil.
+  EXPECT_EQ(globals->SoilStandards->GetSoilByID(801)->ChildSoils().size(), 2u);
+}
+
+INSTANTIATE_ON_BOTH_BACKENDS(SoilEditorTest);
 
 } // namespace
