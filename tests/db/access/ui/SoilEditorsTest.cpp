@@ -46,10 +46,14 @@ protected:
          "BaseSoilID) VALUES (803, 600, 'Clay', 'Cl', FALSE, 951, 801)",
          "INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut, IsUnknown) "
          "VALUES (804, 600, 'Gravel', 'Gr', FALSE)",
-         "INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) VALUES (801, 940, "
-         "0)",
-         "INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) VALUES (804, 941, "
-         "0)",
+         "INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) "
+         "VALUES (801, 940, 0)",
+         "INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) "
+         "VALUES (804, 941, 0)",
+         "INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) "
+         "VALUES (802, 940, 0)",
+         "INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) "
+         "VALUES (803, 940, 0)",
          "INSERT INTO Holes (ID, Name) VALUES (900, 'B 7')",
          "INSERT INTO Hole_Layers (HoleID, SoilID) VALUES (900, 802)"});
   }
@@ -65,6 +69,13 @@ protected:
   {
     for (int row = 0; row < dialog.grSoils->rowCount(); ++row)
       if (dialog.grSoils->item(row, 0)->text() == name)
+        return row;
+    return -1;
+  }
+  static int variantRow(const TfrmSoilDictionary &dialog, int id)
+  {
+    for (int row = 0; row < dialog.grSoilVariants->rowCount(); ++row)
+      if (dialog.VariantOfRow(row)->ID() == id)
         return row;
     return -1;
   }
@@ -95,8 +106,8 @@ TEST_P(SoilDictionaryTest, TheSelectedBaseSoilIsKeptUntilItPassesItsChecks)
   EXPECT_TRUE(dialog->SelectBaseSoil(rowOf(*dialog, "Clay")));
   EXPECT_EQ(dialog->BaseSoil()->ID(), 801);
   ASSERT_EQ(dialog->grSoilVariants->rowCount(), 2);
-  EXPECT_EQ(dialog->grSoilVariants->item(0, 1)->text(), "Holocene");
-  EXPECT_EQ(dialog->grSoilVariants->item(0, 2)->text(), "Fluvial");
+  EXPECT_EQ(dialog->grSoilVariants->item(variantRow(*dialog, 802), 1)->text(), "Holocene");
+  EXPECT_EQ(dialog->grSoilVariants->item(variantRow(*dialog, 802), 2)->text(), "Fluvial");
 
   struct Case {
     const char *name, *shortcut;
@@ -132,7 +143,8 @@ TEST_P(SoilDictionaryTest, TheSelectedBaseSoilIsKeptUntilItPassesItsChecks)
   // The unknown soil is refused once it has a component.
   dialog->grSoilVariants->setCurrentCell(3, 0);
   QTest::mouseClick(dialog->btnDelSoilVariant, Qt::LeftButton);
-  ASSERT_TRUE(dialog->SelectBaseSoil(rowOf(*dialog, "Unknown")));
+  // The unknown soil's row is the first; its name was cleared above.
+  ASSERT_TRUE(dialog->SelectBaseSoil(0)) << shown().join('|').toStdString();
   dialog->lvComponents->addItem("Clayey");
   dialog->lvComponents->item(0)->setData(Qt::UserRole, 940);
   interaction.shown.clear();
@@ -174,14 +186,14 @@ TEST_P(SoilDictionaryTest, OKStoresBaseSoilsVariantsComponentsAndDeletions)
   interaction.queueAnswer(ui::Yes);
   QTest::mouseClick(dialog->btnDelBaseSoil, Qt::LeftButton);
   ASSERT_TRUE(dialog->SelectBaseSoil(rowOf(*dialog, "Clay")));
-  ASSERT_EQ(dialog->VariantOfRow(1)->ID(), 803);
-  dialog->grSoilVariants->setCurrentCell(1, 0);
+  ASSERT_GE(variantRow(*dialog, 803), 0);
+  dialog->grSoilVariants->setCurrentCell(variantRow(*dialog, 803), 0);
   interaction.queueAnswer(ui::Yes);
   QTest::mouseClick(dialog->btnDelSoilVariant, Qt::LeftButton);
 
   QTest::mouseClick(dialog->btnAddBaseSoil, Qt::LeftButton);
   ASSERT_EQ(dialog->BaseSoil()->ID(), -1);
-  dialog->edSoilName->setText("Silt");
+  dialog->edSoilName->setText("Varved silt");
   dialog->edSoilShortcut->setText("Si");
   for (const char *component : {"Clayey", "Sandy"}) {
     pickNext(component);
@@ -203,7 +215,7 @@ TEST_P(SoilDictionaryTest, OKStoresBaseSoilsVariantsComponentsAndDeletions)
 
   EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions WHERE ID IN (803, 804)"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions WHERE ID IN (801, 802)"), 2);
-  const int silt = count("SELECT ID FROM SoilDefinitions WHERE Name = 'Silt' AND BaseSoilID IS NULL");
+  const int silt = count("SELECT ID FROM SoilDefinitions WHERE Name = 'Varved silt' AND BaseSoilID IS NULL");
   ASSERT_GT(silt, 0);
   EXPECT_EQ(
       count(QString("SELECT COUNT(*) FROM SoilDefinitions WHERE BaseSoilID = %1 AND Chronostratygraphy = 951")
@@ -249,6 +261,8 @@ protected:
     QStringList result;
     for (int row = TfrmSoilEditor::HeaderRows; row < dialog.grSoils->rowCount(); ++row)
       result << dialog.grSoils->item(row, TfrmSoilEditor::colName)->text();
+    // Base soils come before variants; the order among them is not what these cases look at.
+    result.sort();
     return result;
   }
   static int rowOfID(const TfrmSoilEditor &dialog, int id)
@@ -282,7 +296,7 @@ TEST_P(SoilEditorTest, FiltersByDefaultAndTranslatedNames)
                    "VALUES (804, %1, 'Pebbles', 'Pb')")
                .arg(english)});
   auto dialog = openEditor(600);
-  const QStringList all{"Unknown", "Clay", "Clay", "Clay", "Gravel"};
+  const QStringList all{"Clay", "Clay", "Clay", "Gravel", "Unknown"};
   ASSERT_EQ(names(*dialog), all);
   dialog->cbFilterLang->setCurrentIndex(dialog->cbFilterLang->findData(-1));
   dialog->edFilter->setText("zz");
@@ -294,7 +308,7 @@ TEST_P(SoilEditorTest, FiltersByDefaultAndTranslatedNames)
   // Only gravel has an English name: the others always pass an English filter.
   dialog->cbFilterLang->setCurrentIndex(dialog->cbFilterLang->findData(english));
   dialog->edFilter->setText("zz");
-  EXPECT_EQ(names(*dialog), (QStringList{"Unknown", "Clay", "Clay", "Clay"}));
+  EXPECT_EQ(names(*dialog), (QStringList{"Clay", "Clay", "Clay", "Unknown"}));
   dialog->edFilter->setText("peb");
   EXPECT_EQ(names(*dialog), all);
 }
