@@ -7,6 +7,7 @@
 #include "FavoritesAndDisplaySettings.h"
 #include "LayerTypes.h"
 #include "PickListDelegate.h"
+#include "ReferenceTableDialogs.h"
 #include "SoilStandards.h"
 #include "SoilStandardsDialogs.h"
 #include "TabulonConfig.h"
@@ -80,10 +81,12 @@ TfrmSoilEditor::TfrmSoilEditor(TdbModule &aModule, QWidget *parent) : QDialog(pa
   btnAddSoil = new QPushButton(tr("&Add soil"));
   btnCloneSoil = new QPushButton(tr("&Clone soil"));
   btnDeleteSoil = new QPushButton(tr("Delete soil"));
+  btnSoilComponents = new QPushButton(tr("Edit soil components"));
   btnDisplayStyles = new QPushButton(tr("Edit display styles"));
   btnOK = new QPushButton(tr("OK"));
   btnCancel = new QPushButton(tr("Cancel"));
-  for (QPushButton *b : {btnAddSoil, btnCloneSoil, btnDeleteSoil, btnDisplayStyles, btnOK, btnCancel})
+  for (QPushButton *b :
+       {btnAddSoil, btnCloneSoil, btnDeleteSoil, btnSoilComponents, btnDisplayStyles, btnOK, btnCancel})
     buttons->addWidget(b);
   right->addLayout(buttons);
   layout->addLayout(right, 1);
@@ -206,6 +209,11 @@ TfrmSoilEditor::TfrmSoilEditor(TdbModule &aModule, QWidget *parent) : QDialog(pa
       updateDisplayStyles();
       fillStandard(m_standard);
     }
+  });
+  connect(btnSoilComponents, &QPushButton::clicked, this, [this] {
+    // The component columns read the reloaded dictionary; the soils keep their component IDs.
+    if (ShowSoilComponentsEditor(m_module, this) && m_module.LoadSoilStages())
+      fillStandard(m_standard);
   });
   connect(btnAddSoil, &QPushButton::clicked, this, [this] { AppendSoil(0); });
   connect(btnCloneSoil, &QPushButton::clicked, this, [this] { CloneSoil(); });

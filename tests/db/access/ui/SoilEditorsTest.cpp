@@ -1,10 +1,12 @@
 // The two soil editors over a real database. The soils dictionary: the checks that keep a base soil
 // selected, the deletion refusals, and what OK stores of base soils, variants and components. The
 // soil editor: header rows, filters, clones, the row checks, deletion and the stored components.
+#include "Dictionaries.h"
 #include "DictionaryPickers.h"
 #include "EditorFixture.h"
 #include "ModalAnswer.h"
 #include "PickListDelegate.h"
+#include "ReferenceTableDialogs.h"
 #include "SoilDictionary.h"
 #include "SoilEditor.h"
 #include "SoilStandards.h"
@@ -391,6 +393,34 @@ TEST_P(SoilEditorTest, OKStoresTheComponentsAtTheirShownPositions)
   EXPECT_EQ(globals->SoilStandards->GetSoilByID(801)->SoilCategories(), (std::vector<int>{941, -1, 940}));
   // The program's variants still hang on their base soil.
   EXPECT_EQ(globals->SoilStandards->GetSoilByID(801)->ChildSoils().size(), 2u);
+}
+
+TEST_P(SoilEditorTest, ComponentsEditedFromTheEditorReachItsDropDowns)
+{
+  auto dialog = openEditor(600);
+  WhenModal([](QDialog *d) {
+    auto *components = static_cast<TfrmTestTypesDict *>(d);
+    EXPECT_FALSE(components->btnDelete->isVisible());
+    QTest::mouseClick(components->btnInsert, Qt::LeftButton);
+    auto *view = components->grDictionary;
+    view->edit(view->currentIndex());
+    auto *editor = view->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "Gravelly");
+    // Closing stores the row still being typed.
+    QTest::mouseClick(components->btnClose, Qt::LeftButton);
+  });
+  QTest::mouseClick(dialog->btnSoilComponents, Qt::LeftButton);
+  const int id = count("SELECT ID FROM SoilDefinitions_Categories WHERE Name = 'Gravelly'");
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(
+      count(QString("SELECT COUNT(*) FROM SoilDefinitions_Categories_Languages WHERE SoilCategoryID = %1")
+                .arg(id)),
+      count("SELECT COUNT(*) FROM Dictionary_Languages"));
+  ASSERT_NE(globals->SoilStages->GetByID(id, false), nullptr);
+  const int clay = rowOfID(*dialog, 801);
+  dialog->SetCellID(clay, TfrmSoilEditor::colMain + 1, id);
+  EXPECT_EQ(dialog->grSoils->item(clay, TfrmSoilEditor::colMain + 1)->text(), "Gravelly");
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(SoilEditorTest);
