@@ -3,6 +3,7 @@
 #include "DatabaseModule.h"
 #include "Dictionaries.h"
 #include "DictionaryPickers.h"
+#include "DictionaryTreeEditors.h"
 #include "DisplayStylesEditor.h"
 #include "FavoritesAndDisplaySettings.h"
 #include "LayerTypes.h"
@@ -82,11 +83,13 @@ TfrmSoilEditor::TfrmSoilEditor(TdbModule &aModule, QWidget *parent) : QDialog(pa
   btnCloneSoil = new QPushButton(tr("&Clone soil"));
   btnDeleteSoil = new QPushButton(tr("Delete soil"));
   btnSoilComponents = new QPushButton(tr("Edit soil components"));
+  btnGenesis = new QPushButton(tr("Edit genesis"));
+  btnChrono = new QPushButton(tr("Edit chronostratigraphy"));
   btnDisplayStyles = new QPushButton(tr("Edit display styles"));
   btnOK = new QPushButton(tr("OK"));
   btnCancel = new QPushButton(tr("Cancel"));
-  for (QPushButton *b :
-       {btnAddSoil, btnCloneSoil, btnDeleteSoil, btnSoilComponents, btnDisplayStyles, btnOK, btnCancel})
+  for (QPushButton *b : {btnAddSoil, btnCloneSoil, btnDeleteSoil, btnSoilComponents, btnGenesis, btnChrono,
+                         btnDisplayStyles, btnOK, btnCancel})
     buttons->addWidget(b);
   right->addLayout(buttons);
   layout->addLayout(right, 1);
@@ -214,6 +217,23 @@ TfrmSoilEditor::TfrmSoilEditor(TdbModule &aModule, QWidget *parent) : QDialog(pa
     // The component columns read the reloaded dictionary; the soils keep their component IDs.
     if (ShowSoilComponentsEditor(m_module, this) && m_module.LoadSoilStages())
       fillStandard(m_standard);
+  });
+  // The edited trees are stored at once; the grid shows their new names.
+  connect(btnGenesis, &QPushButton::clicked, this, [this] {
+    TTabulonGlobals *g = m_module.Globals;
+    if (!g || !ShowGenesisEditor(*g->Sedimentations, g->SoilLanguages.get(), g->Config->LanguageID, this))
+      return;
+    if (!m_module.SaveSedimentation())
+      ui::showError(m_module.LastError);
+    fillStandard(m_standard);
+  });
+  connect(btnChrono, &QPushButton::clicked, this, [this] {
+    TTabulonGlobals *g = m_module.Globals;
+    if (!g || !ShowChronoEditor(*g->Chrono, g->SoilLanguages.get(), g->Config->LanguageID, this))
+      return;
+    if (!m_module.SaveChrono())
+      ui::showError(m_module.LastError);
+    fillStandard(m_standard);
   });
   connect(btnAddSoil, &QPushButton::clicked, this, [this] { AppendSoil(0); });
   connect(btnCloneSoil, &QPushButton::clicked, this, [this] { CloneSoil(); });

@@ -72,8 +72,8 @@ public:
   QTableWidget *grSoils;
   QLineEdit *edFilter;
   QComboBox *cbFilterLang;
-  QPushButton *btnStandards, *btnAddSoil, *btnCloneSoil, *btnDeleteSoil, *btnSoilComponents,
-      *btnDisplayStyles, *btnOK, *btnCancel;
+  QPushButton *btnStandards, *btnAddSoil, *btnCloneSoil, *btnDeleteSoil, *btnSoilComponents, *btnGenesis,
+      *btnChrono, *btnDisplayStyles, *btnOK, *btnCancel;
 
 private:
   void initializeGrid();

@@ -3,6 +3,7 @@
 // soil editor: header rows, filters, clones, the row checks, deletion and the stored components.
 #include "Dictionaries.h"
 #include "DictionaryPickers.h"
+#include "DictionaryTreeEditors.h"
 #include "EditorFixture.h"
 #include "ModalAnswer.h"
 #include "PickListDelegate.h"
@@ -421,6 +422,33 @@ TEST_P(SoilEditorTest, ComponentsEditedFromTheEditorReachItsDropDowns)
   const int clay = rowOfID(*dialog, 801);
   dialog->SetCellID(clay, TfrmSoilEditor::colMain + 1, id);
   EXPECT_EQ(dialog->grSoils->item(clay, TfrmSoilEditor::colMain + 1)->text(), "Gravelly");
+}
+
+TEST_P(SoilEditorTest, AGenesisAddedInItsEditorIsStored)
+{
+  auto dialog = openEditor(600);
+  WhenModal([](QDialog *d) {
+    auto *genesis = static_cast<TfrmDictionaryTreeEditor *>(d);
+    const int row = [&] {
+      for (int r = TfrmDictionaryTreeEditor::HeaderRows; r < genesis->grValues->rowCount(); ++r)
+        if (genesis->grValues->item(r, 0) && genesis->grValues->item(r, 0)->text() == "Fluvial")
+          return r;
+      return -1;
+    }();
+    ASSERT_TRUE(genesis->SelectCell(row, 0));
+    ASSERT_NE(genesis->AddEntry(1), nullptr);
+    QTest::mouseClick(genesis->btnOK, Qt::LeftButton);
+  });
+  QTest::mouseClick(dialog->btnGenesis, Qt::LeftButton);
+  EXPECT_EQ(
+      count(
+          "SELECT COUNT(*) FROM SoilDefinitions_Sedimentation WHERE ParentID = 960 AND Name = 'New gentic'"),
+      1)
+      << shown().join('|').toStdString();
+  const TDictionaryValue *fluvial = globals->Sedimentations->GetByID(960, true);
+  ASSERT_NE(fluvial, nullptr);
+  ASSERT_EQ(fluvial->Childrens().Count(), 1);
+  EXPECT_GT(fluvial->Childrens().Get(0)->ID(), 0);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(SoilEditorTest);
