@@ -317,6 +317,22 @@ TSoilType *TSoilStandard::AddSoil(int aSoilID, const TSoilLanguages *aSoilLangua
   return m_soils.back().get();
 }
 
+bool TSoilStandard::RemoveSoil(const TSoilType *aSoil)
+{
+  const auto found =
+      std::find_if(m_soils.begin(), m_soils.end(), [aSoil](const auto &s) { return s.get() == aSoil; });
+  if (!aSoil || found == m_soils.end())
+    return false;
+  if (TSoilType *base = aSoil->BaseSoil()) {
+    TSoilList &siblings = base->ChildSoils();
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), aSoil), siblings.end());
+  }
+  for (TSoilType *variant : aSoil->ChildSoils())
+    variant->SetBaseSoil(nullptr);
+  m_soils.erase(found);
+  return true;
+}
+
 TSoilType *TSoilStandard::GetSoilByID(int aSoilID) const
 {
   for (const auto &soil : m_soils)
@@ -472,7 +488,8 @@ bool TSoilStandards::Remove(int aSoilStandardID)
     return false;
   TSoilStandard *standard = *listed;
   m_items.erase(listed);
-  const auto owned = std::find_if(m_owned.begin(), m_owned.end(), [&](const auto &s) { return s.get() == standard; });
+  const auto owned =
+      std::find_if(m_owned.begin(), m_owned.end(), [&](const auto &s) { return s.get() == standard; });
   if (owned != m_owned.end())
     m_owned.erase(owned);
   return true;

@@ -113,6 +113,10 @@ public:
   TSoilType *AddSoil(int aSoilID, const TSoilLanguages *aSoilLanguages = nullptr,
                      TSoilType *aBaseSoil = nullptr);
   TSoilType *GetSoilByID(int aSoilID) const;
+  // Frees the soil (by object or by ID) after taking it out of its base soil's variants and
+  // detaching its own variants; false when the standard does not hold it.
+  bool RemoveSoil(const TSoilType *aSoil);
+  bool RemoveSoil(int aSoilID) { return RemoveSoil(GetSoilByID(aSoilID)); }
   QString SoilDescription(int aSoilID) const;
   // The first soil whose Unknown flag is set.
   TSoilType *UnknownSoil() const;

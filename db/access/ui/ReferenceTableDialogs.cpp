@@ -1,8 +1,10 @@
 #include "ReferenceTableDialogs.h"
 
 #include "DatabaseModule.h"
+#include "Dictionaries.h"
 #include "EditorCells.h"
 #include "SoilStandards.h"
+#include "TabulonGlobals.h"
 #include "UserInteraction.h"
 
 #include <QDialogButtonBox>
@@ -33,7 +35,9 @@ const TDictionaryKind kinds[] = {
     {"Dictionary_TestTypes", "TestTypeID", "Test types", "Test name"},
     {"Dictionary_CasingTypes", "CasingTypeID", "Casing types", "Casing type name"},
     {"Dictionary_Filters", "FilterID", "Filter types", "Filter type name"},
+    {"SoilDefinitions_Categories", "SoilCategoryID", "Edit soil components", "Soil component name"},
 };
+constexpr int SoilComponentsKind = 3;
 
 int columnOf(const QSqlTableModel *model, const TdbModule &module, const QString &name)
 {
@@ -215,7 +219,7 @@ bool ShowLanguages(TdbModule &aModule, TSoilLanguages &aLanguages, QWidget *pare
 TfrmTestTypesDict::TfrmTestTypesDict(TdbModule &aModule, int aKind, QWidget *parent)
     : QDialog(parent), m_module(aModule)
 {
-  const TDictionaryKind kind = kinds[aKind >= 0 && aKind <= 2 ? aKind : 0];
+  const TDictionaryKind kind = kinds[aKind >= 0 && aKind <= SoilComponentsKind ? aKind : 0];
   BaseTable = kind.Table;
   m_itemColumn = kind.ItemColumn;
   setWindowTitle(QString::fromLatin1(kind.Caption));
@@ -272,6 +276,25 @@ TfrmTestTypesDict::TfrmTestTypesDict(TdbModule &aModule, int aKind, QWidget *par
   });
   connect(btnPost, &QPushButton::clicked, this, &TfrmTestTypesDict::Post);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+  if (aKind == SoilComponentsKind) {
+    // Soils refer to their components, so components are never deleted here; a row being typed
+    // is stored on closing.
+    btnDelete->hide();
+    setTitle(Dictionary, aModule, "Shortcut", "Symbol");
+    setTitle(Translations, aModule, "Name", "Soil group name");
+    auto *refresh = new QPushButton(QStringLiteral("&Refresh"), this);
+    navigator->insertWidget(navigator->count() - 1, refresh);
+    connect(refresh, &QPushButton::clicked, this, [this] { Dictionary->select(); });
+    disconnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+      // Leaving the current cell commits an open editor into the model.
+      const QModelIndex current = grDictionary->currentIndex();
+      grDictionary->setCurrentIndex(QModelIndex());
+      grDictionary->setCurrentIndex(current);
+      if (!Dictionary->isDirty() || Post())
+        accept();
+    });
+  }
   connect(grDictionary->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &TfrmTestTypesDict::ShowTranslationsOfCurrent);
 }
@@ -300,6 +323,13 @@ void TfrmTestTypesDict::ShowTranslationsOfCurrent()
                                                  BackendName(m_module, m_itemColumn))
                                             .arg(id.toInt()));
   Translations->select();
+}
+
+bool ShowSoilComponentsEditor(TdbModule &aModule, QWidget *parent)
+{
+  TfrmTestTypesDict dialog(aModule, SoilComponentsKind, parent);
+  dialog.exec();
+  return aModule.Globals && aModule.Globals->SoilStages->Changed;
 }
 
 void ShowTestTypesDictionary(TdbModule &aModule, int aKind, QWidget *parent)

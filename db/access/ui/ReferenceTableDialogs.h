@@ -40,7 +40,7 @@ private:
 class TfrmTestTypesDict : public QDialog
 {
 public:
-  // Kind 0 field test types, 1 casing types, 2 filter types.
+  // Kind 0 field test types, 1 casing types, 2 filter types, 3 soil components.
   TfrmTestTypesDict(TdbModule &aModule, int aKind, QWidget *parent = nullptr);
   // Stores the edited rows of the dictionary and completes their language rows; false with the
   // server's reason shown.
@@ -77,5 +77,7 @@ private:
 
 bool ShowLanguages(TdbModule &aModule, TSoilLanguages &aLanguages, QWidget *parent = nullptr);
 void ShowTestTypesDictionary(TdbModule &aModule, int aKind, QWidget *parent = nullptr);
+// True when a component row was stored (the program's components then need reloading).
+bool ShowSoilComponentsEditor(TdbModule &aModule, QWidget *parent = nullptr);
 // The in-memory sieve sets are reloaded afterwards whether or not anything changed.
 void ShowSieveDefinitions(TdbModule &aModule, QWidget *parent = nullptr);
