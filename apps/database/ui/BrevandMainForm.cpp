@@ -23,6 +23,7 @@
 #include "Projects.h"
 #include "ReferenceTableDialogs.h"
 #include "SerialPrinting.h"
+#include "SoilDictionary.h"
 #include "SoilStandards.h"
 #include "SoilStandardsDialogs.h"
 #include "TabulonConfig.h"
@@ -225,7 +226,7 @@ void TfrmBrevandMain::createMenus()
 
   QMenu *tables = menuBar()->addMenu("Tables");
   tables->setObjectName("mnuTables");
-  addLaterAction(tables, "miTablesSoils", "Soils");
+  addAction(tables, "miTablesSoils", "Soils", [this] { ShowSoilsDictionary(); });
   QMenu *parameters = tables->addMenu("Parameters");
   addAction(parameters, "miParameterDefinitions", "Definitions",
             [this] { ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this); });
@@ -277,7 +278,7 @@ void TfrmBrevandMain::createMenus()
   QMenu *test = menuBar()->addMenu("Test");
   test->setObjectName("mnuTest");
   addAction(test, "miTestTest", "Test", [this] { m_session.Module().ConvertSoils(); });
-  addLaterAction(test, "miTestSoils", "Soils");
+  addAction(test, "miTestSoils", "Soils", [this] { ShowSoilsDictionary(); });
 }
 
 void TfrmBrevandMain::prepareRunModule()
@@ -536,4 +537,10 @@ void TfrmBrevandMain::ExportProjectToIFC()
         return module.LoadHoleFromDatabase(&aHole, aHoleID, false, true);
       },
       model.DisplayStyles.get(), {}, this);
+}
+
+void TfrmBrevandMain::ShowSoilsDictionary()
+{
+  const TSoilStandards *standards = m_session.Model().SoilStandards.get();
+  ShowSoilDictionary(m_session.Module(), standards ? standards->DefaultStandard() : nullptr, this);
 }

@@ -47,6 +47,7 @@ public:
   void SerialPrinting();
   // The IFC export of a project chosen first.
   void ExportProjectToIFC();
+  void ShowSoilsDictionary();
 
   QAction *Action(const QString &aName) const;
   QMdiArea *MdiArea() const { return m_mdi; }

@@ -25,6 +25,7 @@
 #include "ProjectForms.h"
 #include "ReferenceTableDialogs.h"
 #include "SerialPrinting.h"
+#include "SoilDictionary.h"
 #include "SoilStandardsDialogs.h"
 #include "TestDatabases.h"
 #include "WidgetTestApp.h"
@@ -592,6 +593,8 @@ TEST_F(BrevandWindows, EveryWiredCommandOpensItsWindow)
       {"miCasingTypes", typeid(TfrmTestTypesDict)},
       {"miFilters", typeid(TfrmTestTypesDict)},
       {"miLanguageManager", typeid(TfrmLanguages)},
+      {"miTablesSoils", typeid(TfrmSoilDictionary)},
+      {"miTestSoils", typeid(TfrmSoilDictionary)},
   };
   for (const Case &c : cases) {
     QAction *action = c.action == std::string("miLanguageManager")
