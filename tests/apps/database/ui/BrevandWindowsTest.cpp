@@ -691,7 +691,10 @@ TEST_F(BrevandWindows, IFCExportReadsALockedHoleAndLeavesItsLock)
     select.Preselect(project->ID);
     select.btnOK->click();
   });
-  answers.on<TfrmIFCExport>([](TfrmIFCExport &form) { form.btnClose->click(); });
+  // The save dialog opens from this click: not from inside the answer, which would keep the
+  // answers from running again.
+  answers.on<TfrmIFCExport>(
+      [](TfrmIFCExport &form) { QTimer::singleShot(0, &form, [&form] { form.btnClose->click(); }); });
   answers.on<QFileDialog>([path](QFileDialog &save) {
     save.setDirectory(QFileInfo(path).path());
     if (auto *name = save.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
