@@ -2,18 +2,30 @@
 
 #include "BrevandHoleForm.h"
 #include "BrevandSession.h"
+#include "CPTToBrevandFile.h"
+#include "CPT_CFG.h"
 #include "ConfigFolder.h"
 #include "ConnectionDialog.h"
+#include "DaneSondowaniaInOut.h"
 #include "DatabaseModule.h"
 #include "HeaderField.h"
 #include "Hole.h"
 #include "HoleExportSettings.h"
 #include "HoleExportSettingsForm.h"
+#include "HoleLogPrint.h"
+#include "IFCExportForm.h"
+#include "LayoutManager.h"
 #include "MultiHeaderEditor.h"
 #include "OpenHoleForms.h"
+#include "ParameterEditor.h"
+#include "ParameterSettings.h"
 #include "ProjectForms.h"
 #include "Projects.h"
+#include "ReferenceTableDialogs.h"
+#include "SerialPrinting.h"
+#include "SoilDictionary.h"
 #include "SoilStandards.h"
+#include "SoilStandardsDialogs.h"
 #include "TabulonConfig.h"
 #include "TabulonGlobals.h"
 #include "UserInteraction.h"
@@ -56,6 +68,11 @@ const TModuleEntry ModuleEntries[] = {
 TfrmBrevandMain::TfrmBrevandMain(TBrevandSession &aSession, const QStringList &aParameters, QWidget *parent)
     : QMainWindow(parent), m_session(aSession)
 {
+  // The CPT test files are read and written through this channel table; without one a test
+  // file has no depth channel.
+  m_cptSettings = std::make_unique<TCPT_CFG>();
+  TDaneSondowaniaInOut::SetSettings(m_cptSettings.get());
+  ConnectHoleLogPrinting(m_session.Program(), &m_session.Module());
   setObjectName("TfrmBrevandMain");
   setWindowTitle("Brevand");
   m_mdi = new QMdiArea(this);
@@ -83,6 +100,7 @@ TfrmBrevandMain::~TfrmBrevandMain()
       form->OnButtonsChanged = nullptr;
   }
   disconnect(m_mdi, nullptr, this, nullptr);
+  TDaneSondowaniaInOut::SetSettings(nullptr);
 }
 
 void TfrmBrevandMain::closeEvent(QCloseEvent *event)
@@ -147,7 +165,7 @@ void TfrmBrevandMain::createMenus()
   addAction(nullptr, "actNew", "New", [this] { NewHole(); })->setShortcut(QKeySequence("Ctrl+N"));
   addAction(nullptr, "actOpen", "Open", [this] { OpenHoles(); })->setShortcut(QKeySequence("Ctrl+O"));
   addAction(nullptr, "actSave", "Save", [this] { SaveActiveHole(); });
-  addLaterAction(nullptr, "actLog", "Log");
+  addAction(nullptr, "actLog", "Log", [this] { ShowActiveHoleLog(); });
   addAction(nullptr, "actExport", "Export to Pentara", [this] {
     if (!GetActiveHoleForm())
       return;
@@ -168,8 +186,8 @@ void TfrmBrevandMain::createMenus()
   addAction(file, "miFileSave", "Save")->setShortcut(QKeySequence("Ctrl+S"));
   addAction(file, "miFileSaveAs", "SaveAs");
   addAction(file, "miPrint", "Print")->setVisible(false);
-  addLaterAction(file, "miSerialPrinting", "Serial printing");
-  addLaterAction(file, "miLayoutsManager", "Print layouts manager");
+  addAction(file, "miSerialPrinting", "Serial printing", [this] { SerialPrinting(); });
+  addAction(file, "miLayoutsManager", "Print layouts manager", [this] { ShowLayoutManager(this); });
   m_runModule = file->addMenu("Run module");
   m_runModule->setObjectName("mnuRunModule");
   for (const TModuleEntry &entry : ModuleEntries) {
@@ -208,38 +226,59 @@ void TfrmBrevandMain::createMenus()
 
   QMenu *tables = menuBar()->addMenu("Tables");
   tables->setObjectName("mnuTables");
-  addLaterAction(tables, "miTablesSoils", "Soils");
+  addAction(tables, "miTablesSoils", "Soils", [this] { ShowSoilsDictionary(); });
   QMenu *parameters = tables->addMenu("Parameters");
-  addLaterAction(parameters, "miParameterDefinitions", "Definitions");
+  addAction(parameters, "miParameterDefinitions", "Definitions",
+            [this] { ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this); });
   addLaterAction(parameters, "miParameterTables", "Table values and transtations");
-  addLaterAction(parameters, "miDPTParameters", "DPT parameters");
-  addLaterAction(parameters, "miCPTParameters", "CPT parameters");
+  addAction(parameters, "miDPTParameters", "DPT parameters", [this] {
+    ShowParametersSettings(m_session.Module(), m_session.Model().DPTParameters.get(), {}, this);
+  });
+  addAction(parameters, "miCPTParameters", "CPT parameters", [this] {
+    TTabulonGlobals &model = m_session.Model();
+    ShowParametersSettings(
+        m_session.Module(), model.CPTParameters.get(),
+        [this, &model] {
+          ShowCPTToBrevandMap(*model.LayerProperties, model.Config->LayerPropertiesFavoritiesList,
+                              CPTToBrevandMapFile(BrevandConfigFile()), &model.Config->CPTToBrevandDef, this);
+        },
+        this);
+  });
   QMenu *headers = tables->addMenu("Headers");
   addLaterAction(headers, "miHeaderProject", "Project");
   addLaterAction(headers, "miHeaderHole", "Hole");
   addLaterAction(headers, "miHeaderSample", "Sample");
   QMenu *favourites = tables->addMenu("Favorites");
-  addLaterAction(favourites, "miFavoriteSoils", "Soils");
+  addAction(favourites, "miFavoriteSoils", "Soils", [this] {
+    TTabulonGlobals &model = m_session.Model();
+    SelectSoilFavorites(*model.SoilStandards, model.Config->SoilFavorities, this);
+  });
   addLaterAction(favourites, "miFavoriteProject", "Project header");
   addLaterAction(favourites, "miFavoriteHole", "Hole header");
-  addLaterAction(favourites, "miFavoriteLayer", "Layer properties");
+  addAction(favourites, "miFavoriteLayer", "Layer properties", [this] {
+    TTabulonGlobals &model = m_session.Model();
+    SelectLayerPropertiesFavorites(*model.LayerProperties, model.Config->LayerPropertiesFavoritiesList, this);
+  });
   addLaterAction(favourites, "miFavoriteSample", "Sample header");
   QMenu *other = tables->addMenu("Other");
-  addLaterAction(other, "miFieldTestTypes", "Field test types");
-  addLaterAction(other, "miCasingTypes", "Casing types");
-  addLaterAction(other, "miFilters", "Filters");
+  // The kinds of the test types dictionary, in menu order.
+  addAction(other, "miFieldTestTypes", "Field test types",
+            [this] { ShowTestTypesDictionary(m_session.Module(), 0, this); });
+  addAction(other, "miCasingTypes", "Casing types",
+            [this] { ShowTestTypesDictionary(m_session.Module(), 1, this); });
+  addAction(other, "miFilters", "Filters", [this] { ShowTestTypesDictionary(m_session.Module(), 2, this); });
 
   QMenu *project = menuBar()->addMenu("Project");
   project->setObjectName("mnuProject");
   addAction(project, "miProjectManage", "Manage", [this] { ShowProjects(); });
   addAction(project, "miProjectStatistic", "Statistic",
             [this] { ShowProjectStatistics(m_session, m_session.Model().Config->LastProjectID, this); });
-  addLaterAction(project, "miProjectIFC", "Export to IFC file format");
+  addAction(project, "miProjectIFC", "Export to IFC file format", [this] { ExportProjectToIFC(); });
 
   QMenu *test = menuBar()->addMenu("Test");
   test->setObjectName("mnuTest");
   addAction(test, "miTestTest", "Test", [this] { m_session.Module().ConvertSoils(); });
-  addLaterAction(test, "miTestSoils", "Soils");
+  addAction(test, "miTestSoils", "Soils", [this] { ShowSoilsDictionary(); });
 }
 
 void TfrmBrevandMain::prepareRunModule()
@@ -297,9 +336,15 @@ void TfrmBrevandMain::UpdateLanguages()
   m_languageMenu->addSeparator();
   QAction *manager = m_languageMenu->addAction("Language manager");
   manager->setObjectName("miLanguageManager");
-  manager->setProperty("later", true);
-  manager->setEnabled(false);
-  manager->setToolTip(LaterText);
+  connect(manager, &QAction::triggered, this, [this] {
+    if (!m_session.Model().SoilLanguages)
+      return;
+    const bool changed = ShowLanguages(m_session.Module(), *m_session.Model().SoilLanguages, this);
+    // The menu holding this command is rebuilt, so not from inside its own trigger.
+    if (changed)
+      QMetaObject::invokeMethod(
+          this, [this] { UpdateLanguages(); }, Qt::QueuedConnection);
+  });
 }
 
 QList<TfrmBrevandHoleForm *> TfrmBrevandMain::HoleForms() const
@@ -324,6 +369,7 @@ void TfrmBrevandMain::UpdateButtons()
   const TfrmBrevandHoleForm *form = GetActiveHoleForm();
   const bool hasHole = form && form->Hole();
   Action("actExport")->setEnabled(hasHole);
+  Action("actLog")->setEnabled(hasHole);
   Action("actSave")->setEnabled(hasHole && !form->Hole()->ReadOnly);
 }
 
@@ -452,4 +498,49 @@ void TfrmBrevandMain::ConvertWaters()
 void TfrmBrevandMain::RecreateLanguageRecords()
 {
   m_session.Module().RecreateLanguageRecords();
+}
+
+void TfrmBrevandMain::ShowActiveHoleLog()
+{
+  TfrmBrevandHoleForm *form = GetActiveHoleForm();
+  if (!form || !form->Hole())
+    return;
+  // The header is not shown again afterwards: that would drop edits the panel has not yet
+  // written to the hole.
+  ShowHolePrint(form->Hole(), this);
+}
+
+void TfrmBrevandMain::SerialPrinting()
+{
+  THolesDBInfoList holes;
+  std::vector<THoleLogLayout *> layouts;
+  int groupBy = 0;
+  if (ShowSerialPrinting(holes, layouts, groupBy, this))
+    PrintHoleLogs(&holes, &layouts, groupBy, this);
+}
+
+void TfrmBrevandMain::ExportProjectToIFC()
+{
+  TTabulonGlobals &model = m_session.Model();
+  TDatabaseProject *project = SelectProject(m_session, model.Config->LastProjectID, this);
+  if (!project)
+    return;
+  model.Config->LastProjectID = project->ID;
+  std::unique_ptr<THole> hole = m_session.NewHole(project->ID);
+  if (!hole)
+    return;
+  TdbModule &module = m_session.Module();
+  // Read only and without a lock: exporting must never take a hole away from its editor.
+  ShowIFCExport(
+      project, *hole,
+      [&module](int aHoleID, THole &aHole) {
+        return module.LoadHoleFromDatabase(&aHole, aHoleID, false, true);
+      },
+      model.DisplayStyles.get(), {}, this);
+}
+
+void TfrmBrevandMain::ShowSoilsDictionary()
+{
+  const TSoilStandards *standards = m_session.Model().SoilStandards.get();
+  ShowSoilDictionary(m_session.Module(), standards ? standards->DefaultStandard() : nullptr, this);
 }

@@ -10,6 +10,7 @@
 
 class QMdiArea;
 class QMenu;
+class TCPT_CFG;
 class TBrevandSession;
 class TfrmBrevandHoleForm;
 class THole;
@@ -41,6 +42,12 @@ public:
   void ConvertWaters();
   void RecreateLanguageRecords();
   void UpdateLanguages();
+  // "Log": the active editor's hole in the print window.
+  void ShowActiveHoleLog();
+  void SerialPrinting();
+  // The IFC export of a project chosen first.
+  void ExportProjectToIFC();
+  void ShowSoilsDictionary();
 
   QAction *Action(const QString &aName) const;
   QMdiArea *MdiArea() const { return m_mdi; }
@@ -62,4 +69,5 @@ private:
   QMenu *m_languageMenu = nullptr;
   QMenu *m_runModule = nullptr;
   std::map<QString, QAction *> m_actions;
+  std::unique_ptr<TCPT_CFG> m_cptSettings;
 };

@@ -4,6 +4,7 @@
 #include "CPTHeaderFrame.h"
 #include "DatabaseModule.h"
 #include "HeaderField.h"
+#include "ProjectCPTTestsWindow.h"
 #include "ProjectStatistics.h"
 #include "Projects.h"
 #include "TabulonConfig.h"
@@ -98,9 +99,7 @@ TfrmProjects::TfrmProjects(TBrevandSession &aSession, QWidget *parent) : QDialog
   for (QPushButton *b : {btnSaveContent, btnAddProject, btnDeleteProject, btnCPTTests, btnClose})
     buttons->addWidget(b);
   btnDeleteProject->setEnabled(false);
-  // The stored CPT tests' window comes with a later version.
   btnCPTTests->setEnabled(false);
-  btnCPTTests->setProperty("later", true);
   right->addLayout(buttons);
   layout->addLayout(right, 1);
 
@@ -124,6 +123,10 @@ TfrmProjects::TfrmProjects(TBrevandSession &aSession, QWidget *parent) : QDialog
   connect(lbProjects, &QListWidget::currentRowChanged, this, [this](int row) { projectChosen(row); });
   connect(btnAddProject, &QPushButton::clicked, this, [this] { AddProject(); });
   connect(btnDeleteProject, &QPushButton::clicked, this, [this] { DeleteProject(); });
+  connect(btnCPTTests, &QPushButton::clicked, this, [this] {
+    if (m_selected)
+      ShowProjectCPTTests(m_session.Module(), m_selected, *m_session.Model().Config, this);
+  });
   connect(btnClose, &QPushButton::clicked, this, [this] {
     SaveProject();
     accept();
@@ -171,6 +174,7 @@ void TfrmProjects::projectChosen(int row)
     frameHeader->SetHeader(nullptr, false);
   }
   btnDeleteProject->setEnabled(m_selected != nullptr);
+  btnCPTTests->setEnabled(m_selected != nullptr);
 }
 
 bool TfrmProjects::SaveProject()
@@ -265,6 +269,7 @@ void TfrmProjects::DeleteProject()
   frameHeader->SetHeader(nullptr, false);
   frameHeader->setEnabled(false);
   btnDeleteProject->setEnabled(false);
+  btnCPTTests->setEnabled(false);
   m_session.Model().Projects->RemoveProject(deleted);
 }
 

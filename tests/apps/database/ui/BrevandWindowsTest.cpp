@@ -7,31 +7,50 @@
 #include "BrevandRun.h"
 #include "ConfigFolder.h"
 #include "ConnectionDialog.h"
+#include "DaneSondowaniaInOut.h"
 #include "DialogAnswers.h"
 #include "HoleExportSettings.h"
 #include "HoleExportSettingsForm.h"
 #include "HoleHeaderPanel.h"
+#include "HoleLogPrint.h"
 #include "HoleSql.h"
+#include "IFCExportForm.h"
+#include "LayoutManager.h"
 #include "MultiHeaderEditor.h"
 #include "OpenHoleForms.h"
+#include "ParameterEditor.h"
+#include "ParameterSettings.h"
+#include "PdfInfo.h"
+#include "ProjectCPTTestsWindow.h"
 #include "ProjectForms.h"
+#include "ReferenceTableDialogs.h"
+#include "SerialPrinting.h"
+#include "SoilDictionary.h"
+#include "SoilStandardsDialogs.h"
 #include "TestDatabases.h"
 #include "WidgetTestApp.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <typeindex>
 
 namespace
 {
@@ -44,6 +63,8 @@ protected:
   {
     run.reset();
     other.reset();
+    // The print window's lists belonged to the program that just ended.
+    HoleLogPrintContext() = THoleLogPrintContext();
   }
   void start(const QStringList &parameters = {})
   {
@@ -112,8 +133,8 @@ TEST_F(BrevandWindows, FreshConfigurationStartsWithTheDefaultDatabase)
   EXPECT_FALSE(window->Action("actSave")->isEnabled());
   EXPECT_FALSE(window->Action("actLog")->isEnabled());
   EXPECT_FALSE(window->Action("actExport")->isEnabled());
-  for (const char *later : {"miSerialPrinting", "miLayoutsManager", "miTablesSoils", "miTestSoils",
-                            "miCharacteristicValues", "miImportCharacteristic", "miProjectIFC"}) {
+  for (const char *later : {"miCharacteristicValues", "miImportCharacteristic", "miParameterTables",
+                            "miHeaderProject", "miFavoriteProject"}) {
     EXPECT_FALSE(window->Action(later)->isEnabled()) << later;
     EXPECT_TRUE(window->Action(later)->property("later").toBool()) << later;
   }
@@ -545,6 +566,145 @@ TEST(BrevandProgram, StartsOnAnEmptyConfigurationAndCreatesItsDatabase)
   if (!program.waitForFinished(10000))
     program.kill();
   program.waitForFinished(5000);
+}
+
+TEST_F(BrevandWindows, EveryWiredCommandOpensItsWindow)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  const int id = AddStoredHole(*session, project, "B-7", {{0, 2}});
+  ASSERT_TRUE(window->CreateHoleForm(id, -1));
+  EXPECT_TRUE(window->Action("actLog")->isEnabled());
+  // The CPT test files can be read only with the channel table the program installs.
+  EXPECT_NE(TDaneSondowaniaInOut::Settings(), nullptr);
+
+  const struct Case {
+    const char *action;
+    std::type_index window;
+  } cases[] = {
+      {"actLog", typeid(TfrmPrint)},
+      {"miSerialPrinting", typeid(TfrmSerialPrinting)},
+      {"miLayoutsManager", typeid(TfrmLayoutManager)},
+      {"miProjectIFC", typeid(TfrmIFCExport)},
+      {"miParameterDefinitions", typeid(TfrmLayerPropertiesEditor)},
+      {"miDPTParameters", typeid(TfrmParametersSettings)},
+      {"miCPTParameters", typeid(TfrmParametersSettings)},
+      {"miFavoriteSoils", typeid(TfrmSelectSoilFavorities)},
+      {"miFavoriteLayer", typeid(TfrmLayerPropertiesFavorities)},
+      {"miFieldTestTypes", typeid(TfrmTestTypesDict)},
+      {"miCasingTypes", typeid(TfrmTestTypesDict)},
+      {"miFilters", typeid(TfrmTestTypesDict)},
+      {"miLanguageManager", typeid(TfrmLanguages)},
+      {"miTablesSoils", typeid(TfrmSoilDictionary)},
+      {"miTestSoils", typeid(TfrmSoilDictionary)},
+  };
+  for (const Case &c : cases) {
+    QAction *action = c.action == std::string("miLanguageManager")
+                          ? window->LanguageMenu()->findChild<QAction *>("miLanguageManager")
+                          : window->Action(c.action);
+    ASSERT_NE(action, nullptr) << c.action;
+    EXPECT_TRUE(action->isEnabled()) << c.action;
+    EXPECT_FALSE(action->property("later").toBool()) << c.action;
+    std::vector<std::type_index> shown;
+    ModalAnswers answers;
+    answers.on<TfrmSelectProject>([&](TfrmSelectProject &select) {
+      select.Preselect(project->ID);
+      select.btnOK->click();
+    });
+    answers.on<QDialog>([&](QDialog &dialog) {
+      shown.emplace_back(typeid(dialog));
+      dialog.reject();
+    });
+    action->trigger();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), c.window), shown.end()) << c.action;
+  }
+  user.queueAnswer(ui::No);
+}
+
+TEST_F(BrevandWindows, ProjectManagerOpensTheProjectsCPTTests)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  TfrmProjects projects(*session);
+  projects.SelectProject(project->ID);
+  ASSERT_TRUE(projects.btnCPTTests->isEnabled());
+  bool shown = false;
+  WhenShown<TfrmCPTTests_Project>([&](TfrmCPTTests_Project &tests) {
+    shown = true;
+    tests.reject();
+  });
+  projects.btnCPTTests->click();
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(BrevandWindows, LogPrintsTheActiveHoleToPdf)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  const int id = AddStoredHole(*session, project, "B-8", {{0, 2}, {2, 5}});
+  ASSERT_TRUE(window->CreateHoleForm(id, -1));
+  QTemporaryDir out;
+  const QString pdf = out.filePath("log.pdf");
+  THoleLogPrintContext &context = HoleLogPrintContext();
+  context.PrintDialog = [](QPrinter &printer, int, QWidget *) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    return true;
+  };
+  context.BeforeJob = [pdf](QPrinter &printer, const QString &) { printer.setOutputFileName(pdf); };
+  WhenShown<TfrmPrint>([](TfrmPrint &print) {
+    print.btnPrint->click();
+    print.reject();
+  });
+  window->Action("actLog")->trigger();
+  ASSERT_TRUE(QFile::exists(pdf)) << texts().join(" | ").toStdString();
+  EXPECT_GE(PdfPages(pdf), 1);
+  EXPECT_TRUE(PdfText(pdf).contains("B-8"));
+  user.queueAnswer(ui::No);
+}
+
+TEST_F(BrevandWindows, IFCExportReadsALockedHoleAndLeavesItsLock)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  const int id = AddStoredHole(*session, project, "B-9", {{0, 2}});
+  TdbModule &second = otherUser();
+  ASSERT_TRUE(second.TakeHoleEditFlag(id));
+  auto lockRow = [&] {
+    QSqlQuery q(session->Module().Connection());
+    EXPECT_TRUE(
+        q.exec(QString("SELECT ActiveUser, ActiveComputer, LockToken, TimeStamp FROM Holes WHERE ID = %1")
+                   .arg(id)) &&
+        q.next())
+        << q.lastError().text().toStdString();
+    QStringList row;
+    for (int i = 0; i < 4; ++i)
+      row << q.value(i).toString();
+    return row.join('/');
+  };
+  const QString before = lockRow();
+  ASSERT_TRUE(before.startsWith("jan/pc9/")) << before.toStdString();
+
+  QTemporaryDir out;
+  const QString path = out.filePath("quay.ifc");
+  ModalAnswers answers;
+  answers.on<TfrmSelectProject>([&](TfrmSelectProject &select) {
+    select.Preselect(project->ID);
+    select.btnOK->click();
+  });
+  // The save dialog opens from this click: not from inside the answer, which would keep the
+  // answers from running again.
+  answers.on<TfrmIFCExport>(
+      [](TfrmIFCExport &form) { QTimer::singleShot(0, &form, [&form] { form.btnClose->click(); }); });
+  answers.on<QFileDialog>([path](QFileDialog &save) {
+    save.setDirectory(QFileInfo(path).path());
+    if (auto *name = save.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+      name->setText(QFileInfo(path).fileName());
+    static_cast<QDialog &>(save).done(QDialog::Accepted);
+  });
+  window->ExportProjectToIFC();
+  ASSERT_TRUE(QFile::exists(path)) << texts().join(" | ").toStdString();
+  EXPECT_TRUE(QString::fromLatin1(FileBytes(path)).contains("B-9"));
+  EXPECT_EQ(lockRow(), before);
 }
 
 } // namespace
