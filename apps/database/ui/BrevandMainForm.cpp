@@ -8,6 +8,7 @@
 #include "ConnectionDialog.h"
 #include "DaneSondowaniaInOut.h"
 #include "DatabaseModule.h"
+#include "GroupLayerCalculationForm.h"
 #include "HeaderField.h"
 #include "Hole.h"
 #include "HoleExportSettings.h"
@@ -202,8 +203,14 @@ void TfrmBrevandMain::createMenus()
   tools->setObjectName("mnuTools");
   addAction(tools, "miMultiHeader", "Edit header for multiple holes",
             [this] { EditHeaderForMultipleHoles(); });
-  addLaterAction(tools, "miCharacteristicValues",
-                 "Calculation of characteristic values of parameters for geotechnical layers");
+  addAction(tools, "miCharacteristicValues",
+            "Calculation of characteristic values of parameters for geotechnical layers", [this] {
+              if (!m_mdi->subWindowList().isEmpty()) {
+                ui::showMessage("To continue you must close every hole that you have opened");
+                return;
+              }
+              ShowGroupLayerParameterStatistics(m_session, this);
+            });
   addLaterAction(tools, "miImportCharacteristic", "Import characteristic values from Pentara");
   addAction(tools, "miImportCoordinates", "Import coordinates");
   addAction(tools, "miExportHole", "Export hole");
