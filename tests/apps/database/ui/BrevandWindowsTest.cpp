@@ -9,6 +9,7 @@
 #include "ConnectionDialog.h"
 #include "DaneSondowaniaInOut.h"
 #include "DialogAnswers.h"
+#include "GroupLayerCalculationForm.h"
 #include "HoleExportSettings.h"
 #include "HoleExportSettingsForm.h"
 #include "HoleHeaderPanel.h"
@@ -133,8 +134,8 @@ TEST_F(BrevandWindows, FreshConfigurationStartsWithTheDefaultDatabase)
   EXPECT_FALSE(window->Action("actSave")->isEnabled());
   EXPECT_FALSE(window->Action("actLog")->isEnabled());
   EXPECT_FALSE(window->Action("actExport")->isEnabled());
-  for (const char *later : {"miCharacteristicValues", "miImportCharacteristic", "miParameterTables",
-                            "miHeaderProject", "miFavoriteProject"}) {
+  for (const char *later :
+       {"miImportCharacteristic", "miParameterTables", "miHeaderProject", "miFavoriteProject"}) {
     EXPECT_FALSE(window->Action(later)->isEnabled()) << later;
     EXPECT_TRUE(window->Action(later)->property("later").toBool()) << later;
   }
@@ -566,6 +567,30 @@ TEST(BrevandProgram, StartsOnAnEmptyConfigurationAndCreatesItsDatabase)
   if (!program.waitForFinished(10000))
     program.kill();
   program.waitForFinished(5000);
+}
+
+TEST_F(BrevandWindows, CharacteristicValuesOpenOnlyWithEveryHoleClosed)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  const int id = AddStoredHole(*session, project, "B-7", {{0, 2}});
+  ASSERT_TRUE(window->CreateHoleForm(id, -1));
+  int opened = 0;
+  ModalAnswers answers;
+  answers.on<TfrmGroupLayerParameterValuesStatistic>([&](TfrmGroupLayerParameterValuesStatistic &form) {
+    ++opened;
+    form.reject();
+  });
+  QAction *action = window->Action("miCharacteristicValues");
+  EXPECT_FALSE(action->property("later").toBool());
+  action->trigger();
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(texts().contains("To continue you must close every hole that you have opened"));
+  window->MdiArea()->closeAllSubWindows();
+  flush();
+  ASSERT_EQ(holeCount(), 0);
+  action->trigger();
+  EXPECT_EQ(opened, 1);
 }
 
 TEST_F(BrevandWindows, EveryWiredCommandOpensItsWindow)
