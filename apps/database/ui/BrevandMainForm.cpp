@@ -15,6 +15,7 @@
 #include "HoleExportSettingsForm.h"
 #include "HoleLogPrint.h"
 #include "IFCExportForm.h"
+#include "ImportParametersFromCPT.h"
 #include "LayoutManager.h"
 #include "MultiHeaderEditor.h"
 #include "OpenHoleForms.h"
@@ -211,7 +212,8 @@ void TfrmBrevandMain::createMenus()
               }
               ShowGroupLayerParameterStatistics(m_session, this);
             });
-  addLaterAction(tools, "miImportCharacteristic", "Import characteristic values from Pentara");
+  addAction(tools, "miImportCharacteristic", "Import characteristic values from Pentara",
+            [this] { ShowImportParametersFromCPT(m_session, this); });
   addAction(tools, "miImportCoordinates", "Import coordinates");
   addAction(tools, "miExportHole", "Export hole");
 

@@ -16,6 +16,7 @@
 #include "HoleLogPrint.h"
 #include "HoleSql.h"
 #include "IFCExportForm.h"
+#include "ImportParametersFromCPT.h"
 #include "LayoutManager.h"
 #include "MultiHeaderEditor.h"
 #include "OpenHoleForms.h"
@@ -622,6 +623,7 @@ TEST_F(BrevandWindows, EveryWiredCommandOpensItsWindow)
       {"miLanguageManager", typeid(TfrmLanguages)},
       {"miTablesSoils", typeid(TfrmSoilDictionary)},
       {"miTestSoils", typeid(TfrmSoilDictionary)},
+      {"miImportCharacteristic", typeid(TfrmImportParametersFromCPT)},
   };
   for (const Case &c : cases) {
     QAction *action = c.action == std::string("miLanguageManager")
