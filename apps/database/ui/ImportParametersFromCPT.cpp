@@ -134,8 +134,8 @@ void TfrmImportParametersFromCPT::fillGrid()
     const TClassificationLayer *layer = m_import->RowLayer(row);
     const int r = FirstDataRow + row;
     m_grid->setItem(r, 0, fixedItem(QString::number(layer->Top, 'f', 2)));
-    m_grid->setItem(r, 1, fixedItem(QString::number(layer->Bottom, 'f', 2)));
-    m_grid->setItem(r, 2, fixedItem(layer->Name));
+    m_grid->setItem(r, 1, fixedItem(QString::number(layer->Bottom(), 'f', 2)));
+    m_grid->setItem(r, 2, fixedItem(layer->Opis));
     for (int p = 0; p < int(parameters.size()); ++p) {
       const TImportedCPTParameter &parameter = parameters[std::size_t(p)];
       const int c = parameter.GridColumn;

@@ -38,9 +38,10 @@ protected:
     session = &run->Session();
     TTabulonGlobals &model = session->Model();
     // The geotechnical layers as the database's dictionary of layer property 79 holds them.
-    if (!model.DBDictionaries->GetByID(79))
-      model.DBDictionaries->Append(79, "Geotechnical layer number", "",
-                                   std::make_unique<TDictionaryValues>(0));
+    if (!model.DBDictionaries->GetByID(79)) {
+      auto fresh = std::make_unique<TDictionaryValues>(0);
+      model.DBDictionaries->Append(79, "Geotechnical layer number", "", fresh);
+    }
     TDictionaryValues *values = model.DBDictionaries->GetByID(79)->Dictionary();
     values->AddItem(9001, "sand GT", "");
     values->AddItem(9002, "Clay GT", "");
