@@ -531,8 +531,8 @@ void TfrmParameterTranslations::SetParameters(const TPropertyDefinitions *aParam
 void TfrmParameterTranslations::ShowTranslationsOfCurrent()
 {
   const int row = grParameters->currentIndex().row();
-  const QVariant id = row >= 0 ? Parameters->data(Parameters->index(row, columnOf(Parameters, m_module, "ID")))
-                               : QVariant();
+  const QVariant id =
+      row >= 0 ? Parameters->data(Parameters->index(row, columnOf(Parameters, m_module, "ID"))) : QVariant();
   Translations->setFilter(id.isNull() ? QStringLiteral("1 = 0")
                                       : QStringLiteral("%1.%2 = %3")
                                             .arg(BackendName(m_module, ParameterTable + "_Languages"),

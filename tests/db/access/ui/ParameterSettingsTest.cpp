@@ -1,11 +1,11 @@
 // The CPT parameter settings over the database, and the map of CPT parameters to database
 // parameters with its file, from the dialog to the program's start-up.
 #include "ParameterSettings.h"
-#include "ReferenceTableDialogs.h"
 #include "CPTToBrevand.h"
 #include "CPTToBrevandFile.h"
 #include "EditorFixture.h"
 #include "ModalAnswer.h"
+#include "ReferenceTableDialogs.h"
 #include "SharedTypes.h"
 #include "TabulonConfig.h"
 #include "UnitsOfMeasure.h"
@@ -133,9 +133,10 @@ TEST_P(ParameterSettingsTest, ATranslationTypedBeforeCloseIsStored)
   TdbModule &m = openModule();
   TPropertyDefinitions &cpt = *globals->CPTParameters;
   const int firstID = count("SELECT MIN(ID) FROM DictionaryList_CPTParameters");
-  ASSERT_GT(count(QString("SELECT COUNT(*) FROM DictionaryList_CPTParameters_Languages WHERE ParameterID = %1")
-                      .arg(firstID)),
-            0);
+  ASSERT_GT(
+      count(QString("SELECT COUNT(*) FROM DictionaryList_CPTParameters_Languages WHERE ParameterID = %1")
+                .arg(firstID)),
+      0);
   bool translated = false;
   WhenModal([&](QDialog *settings) {
     WhenModal(
@@ -164,10 +165,11 @@ TEST_P(ParameterSettingsTest, ATranslationTypedBeforeCloseIsStored)
   });
   EXPECT_FALSE(ShowParametersSettings(m, &cpt));
   EXPECT_TRUE(translated);
-  EXPECT_EQ(count(QString("SELECT COUNT(*) FROM DictionaryList_CPTParameters_Languages WHERE ParameterID = %1 "
-                          "AND Name = 'Typed name'")
-                      .arg(firstID)),
-            1);
+  EXPECT_EQ(
+      count(QString("SELECT COUNT(*) FROM DictionaryList_CPTParameters_Languages WHERE ParameterID = %1 "
+                    "AND Name = 'Typed name'")
+                .arg(firstID)),
+      1);
 
   // A list for dynamic probing switches the dialog to its own tables; no list keeps the CPT ones.
   TfrmParameterTranslations dialog(m);
