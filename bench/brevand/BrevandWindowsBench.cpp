@@ -8,6 +8,7 @@
 #include "BrevandRun.h"
 #include "BrevandSession.h"
 #include "DatabaseModule.h"
+#include "HeaderField.h"
 #include "Hole.h"
 #include "OffscreenApplication.h"
 #include "ProjectForms.h"
@@ -88,8 +89,7 @@ struct Program {
       if (soil >= 0)
         layer->SetSoilID(0, soil);
     }
-    TParameter *parameter =
-        hole->Params.AddParameter(session().Model().LayerProperties->GetPropertyByID(43));
+    TParameter *parameter = hole->Params.AddParameter(session().Model().LayerProperties->GetPropertyByID(43));
     for (int r = 0; r < 2000; ++r) {
       auto reading = std::make_unique<TParamValue>(QUuid(), parameter, hole.get());
       reading->NativeDepth = r * 0.05;
