@@ -14,6 +14,7 @@
 #include "ProjectForms.h"
 #include "Projects.h"
 #include "SoilStandards.h"
+#include "TabulonConfig.h"
 #include "TabulonGlobals.h"
 #include "UserInteraction.h"
 
