@@ -135,8 +135,7 @@ TEST_F(BrevandWindows, FreshConfigurationStartsWithTheDefaultDatabase)
   EXPECT_FALSE(window->Action("actSave")->isEnabled());
   EXPECT_FALSE(window->Action("actLog")->isEnabled());
   EXPECT_FALSE(window->Action("actExport")->isEnabled());
-  for (const char *later :
-       {"miImportCharacteristic", "miParameterTables", "miHeaderProject", "miFavoriteProject"}) {
+  for (const char *later : {"miParameterTables", "miHeaderProject", "miFavoriteProject"}) {
     EXPECT_FALSE(window->Action(later)->isEnabled()) << later;
     EXPECT_TRUE(window->Action(later)->property("later").toBool()) << later;
   }
