@@ -7,12 +7,41 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+# LeakSanitizer's stop-the-world tracer sometimes crashes at process exit, after a test has
+# passed ("Tracer caught signal 11"): a fault of the sanitizer runtime, not of the test. When
+# every failure of a run is that crash and nothing else, the failed tests run once more; any
+# other failure, or the crash again, fails the build.
+only_tracer_crashes() {
+  local tmp="$1/Testing/Temporary" name out
+  [ -s "$tmp/LastTestsFailed.log" ] || return 1
+  while IFS=: read -r _ name; do
+    out=$(awk -v n="$name" 'index($0, "Testing: " n) && $0 ~ ("Testing: " n "$") {on=1}
+                            on {print}
+                            on && index($0, "\"" n "\" end time") {exit}' "$tmp/LastTest.log")
+    grep -q "LeakSanitizer has encountered a fatal error" <<<"$out" || return 1
+    grep -q "Tracer caught signal" <<<"$out" || return 1
+    grep -q "ERROR: AddressSanitizer\|runtime error:\|\[  FAILED  \]" <<<"$out" && return 1
+  done <"$tmp/LastTestsFailed.log"
+  return 0
+}
+
+run_tests() {
+  local dir=$1
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure && return 0
+  if only_tracer_crashes "$dir"; then
+    echo "== the leak checker's tracer crashed after these tests passed; running them once more:"
+    cut -d: -f2 "$dir/Testing/Temporary/LastTestsFailed.log"
+    ctest --test-dir "$dir" --rerun-failed --output-on-failure && return 0
+  fi
+  return 1
+}
+
 echo "== normal build"
 "$root/scripts/build.sh" "$root/build/release"
-ctest --test-dir "$root/build/release" -j "$jobs" --output-on-failure
+run_tests "$root/build/release"
 
 echo "== sanitizer build"
 BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build/sanitize" -DSUITE_SANITIZE=ON -DSUITE_BENCHMARKS=OFF
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build/sanitize" -j "$jobs" --output-on-failure
+export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_tests "$root/build/sanitize"
