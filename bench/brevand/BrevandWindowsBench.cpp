@@ -141,10 +141,14 @@ struct Program {
   }
 };
 
+// Closed by main while Qt is whole: a static's destructor runs after Qt's own statics are gone.
+std::unique_ptr<Program> g_program;
+
 Program &program()
 {
-  static Program p;
-  return p;
+  if (!g_program)
+    g_program = std::make_unique<Program>();
+  return *g_program;
 }
 
 void BM_OpenHoleEditor(benchmark::State &state)
@@ -194,3 +198,14 @@ BENCHMARK(BM_OpenHoleEditor)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectManager)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_program.reset();
+  return 0;
+}

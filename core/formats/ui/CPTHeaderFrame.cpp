@@ -258,7 +258,7 @@ TframeCPTHeader::TframeCPTHeader(QWidget *parent) : QWidget(parent)
   m_grid->header()->resizeSection(colButton, 24);
   m_grid->installEventFilter(this);
   connect(m_grid, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *, int column) {
-    if (column == colValue)
+    if (column == colValue && !m_relabelling)
       m_grid->doItemsLayout(); // the row fits its new text
   });
   auto *layout = new QVBoxLayout(this);
@@ -280,6 +280,10 @@ bool TframeCPTHeader::UpdateHeader(TTestHeader *header)
   if (!header)
     return false;
   m_grid->setUpdatesEnabled(false);
+  // The rows are built apart from the view and handed over at once: a row added to the shown tree
+  // costs a layout of its text for every property set on it.
+  QList<QTreeWidgetItem *> headings;
+  std::vector<QTreeWidgetItem *> buttonRows;
   for (int g = 0; g < header->Count(); ++g) {
     const THeaderFields *fields = header->Get(g);
     QTreeWidgetItem *heading = nullptr;
@@ -288,17 +292,29 @@ bool TframeCPTHeader::UpdateHeader(TTestHeader *header)
       if (!header->IsFavorite(field->ID))
         continue;
       if (!heading) {
-        heading = new QTreeWidgetItem(m_grid, {fields->ListDescription});
+        heading = new QTreeWidgetItem(QStringList{fields->ListDescription});
         heading->setFlags(Qt::ItemIsEnabled);
-        heading->setFirstColumnSpanned(true);
         for (int c = 0; c < m_grid->columnCount(); ++c)
           heading->setBackground(c, kHeadingColor);
         QFont bold = heading->font(colCaption);
         bold.setBold(true);
         heading->setFont(colCaption, bold);
+        headings.append(heading);
       }
-      addFieldRow(heading, field);
+      if (addFieldRow(heading, field))
+        buttonRows.push_back(heading->child(heading->childCount() - 1));
     }
+  }
+  m_grid->addTopLevelItems(headings);
+  for (QTreeWidgetItem *heading : headings)
+    heading->setFirstColumnSpanned(true);
+  for (QTreeWidgetItem *row : buttonRows) {
+    // The dictionary editor belongs to the database program; here the button only marks the field.
+    auto *button = new QToolButton;
+    button->setObjectName(QStringLiteral("DictButton"));
+    button->setText(QStringLiteral("…"));
+    button->setFixedSize(18, 18);
+    m_grid->setItemWidget(row, colButton, button);
   }
   m_grid->expandAll();
   m_grid->setUpdatesEnabled(true);
@@ -306,7 +322,7 @@ bool TframeCPTHeader::UpdateHeader(TTestHeader *header)
   return true;
 }
 
-void TframeCPTHeader::addFieldRow(QTreeWidgetItem *group, THeaderField *field)
+bool TframeCPTHeader::addFieldRow(QTreeWidgetItem *group, THeaderField *field)
 {
   auto *row = new QTreeWidgetItem(group);
   row->setText(colCaption, field->DisplayName());
@@ -321,17 +337,10 @@ void TframeCPTHeader::addFieldRow(QTreeWidgetItem *group, THeaderField *field)
     row->setBackground(colValue, palette().color(QPalette::Button));
   if (field->ValueType == vaDouble)
     row->setTextAlignment(colValue, Qt::AlignRight | Qt::AlignVCenter);
-  if (field->Dictionary()) {
-    SetDictionaryID(row, field->DictionaryDBIndex());
-    if (!field->Dictionary()->ReadOnly) {
-      // The dictionary editor belongs to the database program; here the button only marks the field.
-      auto *button = new QToolButton;
-      button->setObjectName(QStringLiteral("DictButton"));
-      button->setText(QStringLiteral("…"));
-      button->setFixedSize(18, 18);
-      m_grid->setItemWidget(row, colButton, button);
-    }
-  }
+  if (!field->Dictionary())
+    return false;
+  SetDictionaryID(row, field->DictionaryDBIndex());
+  return !field->Dictionary()->ReadOnly;
 }
 
 std::vector<QTreeWidgetItem *> TframeCPTHeader::fieldRows() const
@@ -403,6 +412,8 @@ bool TframeCPTHeader::eventFilter(QObject *watched, QEvent *event)
 void TframeCPTHeader::UpdateDictionaryLists()
 {
   gridOf(m_grid)->FinishEditing();
+  // One layout for all rows after the loop, not one for each changed value.
+  m_relabelling = true;
   for (QTreeWidgetItem *row : fieldRows()) {
     THeaderField *field = FieldOf(row);
     row->setText(colCaption, field->DisplayName());
@@ -416,6 +427,8 @@ void TframeCPTHeader::UpdateDictionaryLists()
       SetDictionaryID(row, -1);
     }
   }
+  m_relabelling = false;
+  m_grid->doItemsLayout();
 }
 
 bool TframeCPTHeader::SaveHeader(bool checkValues)

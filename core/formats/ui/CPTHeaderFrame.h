@@ -49,13 +49,15 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  void addFieldRow(QTreeWidgetItem *group, THeaderField *field);
+  // True when the row wants the dictionary button, which needs the row in the shown tree.
+  bool addFieldRow(QTreeWidgetItem *group, THeaderField *field);
   std::vector<QTreeWidgetItem *> fieldRows() const;
   bool checkValues() const;
 
   QTreeWidget *m_grid = nullptr;
   TTestHeader *m_header = nullptr;
   bool m_doubleClickToEdit = false;
+  bool m_relabelling = false; // the dictionary texts are being set anew, row by row
 };
 
 // The value checks of a header as the header editor applies them; the message of the first failed
