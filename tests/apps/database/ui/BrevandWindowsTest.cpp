@@ -16,6 +16,7 @@
 #include "HoleLogPrint.h"
 #include "HoleSql.h"
 #include "IFCExportForm.h"
+#include "IfcTestSupport.h"
 #include "ImportParametersFromCPT.h"
 #include "LayoutManager.h"
 #include "MultiHeaderEditor.h"
@@ -730,6 +731,7 @@ TEST_F(BrevandWindows, IFCExportReadsALockedHoleAndLeavesItsLock)
   window->ExportProjectToIFC();
   ASSERT_TRUE(QFile::exists(path)) << texts().join(" | ").toStdString();
   EXPECT_TRUE(QString::fromLatin1(FileBytes(path)).contains("B-9"));
+  EXPECT_EQ(RunIfcChecker(path, {}, false), QString());
   EXPECT_EQ(lockRow(), before);
 }
 
