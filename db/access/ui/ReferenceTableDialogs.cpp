@@ -3,6 +3,7 @@
 #include "DatabaseModule.h"
 #include "Dictionaries.h"
 #include "EditorCells.h"
+#include "PropertyDefinitions.h"
 #include "SoilStandards.h"
 #include "TabulonGlobals.h"
 #include "UserInteraction.h"
@@ -443,4 +444,119 @@ void ShowSieveDefinitions(TdbModule &aModule, QWidget *parent)
     dialog.exec();
   }
   aModule.LoadSieveDefinitions();
+}
+
+// Parameter translations ---------------------------------------------------------------------------------
+
+TfrmParameterTranslations::TfrmParameterTranslations(TdbModule &aModule, QWidget *parent)
+    : QDialog(parent), m_module(aModule)
+{
+  setWindowTitle(QStringLiteral("Parameter translations"));
+  grParameters = new QTableView(this);
+  grParameters->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grParameters->setSelectionMode(QAbstractItemView::SingleSelection);
+  grParameters->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grTranslations = new QTableView(this);
+  auto *navigator = new QHBoxLayout;
+  btnPost = new QPushButton(QStringLiteral("Post"), this);
+  btnCancelEdit = new QPushButton(QStringLiteral("Cancel"), this);
+  btnRefresh = new QPushButton(QStringLiteral("Refresh"), this);
+  btnClose = new QPushButton(QStringLiteral("Close"), this);
+  for (QPushButton *b : {btnPost, btnCancelEdit, btnRefresh})
+    navigator->addWidget(b);
+  navigator->addStretch();
+  navigator->addWidget(btnClose);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Parameter"), this));
+  layout->addWidget(grParameters, 2);
+  layout->addWidget(new QLabel(QStringLiteral("Parameter name translations"), this));
+  layout->addWidget(grTranslations, 1);
+  layout->addLayout(navigator);
+  resize(560, 520);
+  OpenTables(QStringLiteral("DictionaryList_CPTParameters"));
+  connect(btnPost, &QPushButton::clicked, this, &TfrmParameterTranslations::PostTranslations);
+  connect(btnCancelEdit, &QPushButton::clicked, this, [this] { Translations->revertAll(); });
+  connect(btnRefresh, &QPushButton::clicked, this, &TfrmParameterTranslations::ShowTranslationsOfCurrent);
+  connect(btnClose, &QPushButton::clicked, this, [this] {
+    if (PostTranslations())
+      accept();
+  });
+}
+
+void TfrmParameterTranslations::OpenTables(const QString &aTable)
+{
+  ParameterTable = aTable;
+  const QSqlDatabase db = m_module.Connection();
+  delete Parameters;
+  delete Translations;
+  Parameters = new QSqlTableModel(this, db);
+  Parameters->setTable(BackendName(m_module, aTable));
+  Parameters->setSort(columnOf(Parameters, m_module, "ID"), Qt::AscendingOrder);
+  Parameters->select();
+  auto *translations = new QSqlRelationalTableModel(this, db);
+  translations->setTable(BackendName(m_module, aTable + "_Languages"));
+  const int languageColumn = translations->fieldIndex(BackendName(m_module, "LangID"));
+  translations->setRelation(languageColumn,
+                            QSqlRelation(BackendName(m_module, "Dictionary_Languages"),
+                                         BackendName(m_module, "ID"), BackendName(m_module, "Name")));
+  translations->setEditStrategy(QSqlTableModel::OnManualSubmit);
+  Translations = translations;
+  Translations->setFilter(QStringLiteral("1 = 0"));
+  Translations->select();
+  Translations->setHeaderData(languageColumn, Qt::Horizontal, QStringLiteral("Language"));
+  grParameters->setModel(Parameters);
+  grTranslations->setModel(Translations);
+  for (int c = 0; c < Parameters->columnCount(); ++c)
+    grParameters->setColumnHidden(c, c != columnOf(Parameters, m_module, "Name") &&
+                                         c != columnOf(Parameters, m_module, "Shortcut"));
+  for (int c = 0; c < Translations->columnCount(); ++c)
+    grTranslations->setColumnHidden(c, c != languageColumn && c != columnOf(Translations, m_module, "Name") &&
+                                           c != columnOf(Translations, m_module, "Shortcut"));
+  connect(grParameters->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &TfrmParameterTranslations::ShowTranslationsOfCurrent);
+  if (Parameters->rowCount() > 0)
+    grParameters->setCurrentIndex(Parameters->index(0, columnOf(Parameters, m_module, "Name")));
+}
+
+void TfrmParameterTranslations::SetParameters(const TPropertyDefinitions *aParameters)
+{
+  if (!aParameters)
+    return;
+  if (aParameters->PropertiesFor().Contains(dtCPT))
+    OpenTables(QStringLiteral("DictionaryList_CPTParameters"));
+  else if (aParameters->PropertiesFor().Contains(dtDPT))
+    OpenTables(QStringLiteral("DictionaryList_DPTParameters"));
+}
+
+void TfrmParameterTranslations::ShowTranslationsOfCurrent()
+{
+  const int row = grParameters->currentIndex().row();
+  const QVariant id =
+      row >= 0 ? Parameters->data(Parameters->index(row, columnOf(Parameters, m_module, "ID"))) : QVariant();
+  Translations->setFilter(id.isNull() ? QStringLiteral("1 = 0")
+                                      : QStringLiteral("%1.%2 = %3")
+                                            .arg(BackendName(m_module, ParameterTable + "_Languages"),
+                                                 BackendName(m_module, "ParameterID"))
+                                            .arg(id.toInt()));
+  Translations->select();
+}
+
+bool TfrmParameterTranslations::PostTranslations()
+{
+  // An editor still open holds text the model has not seen yet; hand it over before storing.
+  const QModelIndex current = grTranslations->currentIndex();
+  if (current.isValid())
+    for (QWidget *editor : grTranslations->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      if (editor->isVisible())
+        grTranslations->itemDelegateForIndex(current)->setModelData(editor, Translations, current);
+  return !Translations->isDirty() || submit(Translations);
+}
+
+void ShowParameterTranslations(TdbModule &aModule, const TPropertyDefinitions *aParameters, QWidget *parent)
+{
+  if (!aParameters)
+    return;
+  TfrmParameterTranslations dialog(aModule, parent);
+  dialog.SetParameters(aParameters);
+  dialog.exec();
 }
