@@ -81,30 +81,3 @@ void ShowTestTypesDictionary(TdbModule &aModule, int aKind, QWidget *parent = nu
 bool ShowSoilComponentsEditor(TdbModule &aModule, QWidget *parent = nullptr);
 // The in-memory sieve sets are reloaded afterwards whether or not anything changed.
 void ShowSieveDefinitions(TdbModule &aModule, QWidget *parent = nullptr);
-
-class TPropertyDefinitions;
-
-// The translated names of the stored CPT or DPT parameters, edited straight in their language table.
-class TfrmParameterTranslations : public QDialog
-{
-public:
-  explicit TfrmParameterTranslations(TdbModule &aModule, QWidget *parent = nullptr);
-  // Switches to the CPT tables when the list is for CPT, else to the DPT tables when it is for
-  // dynamic probing; otherwise the tables stay as they are.
-  void SetParameters(const TPropertyDefinitions *aParameters);
-  void ShowTranslationsOfCurrent();
-  // Stores the translation being typed and every edited translation row.
-  bool PostTranslations();
-
-  QSqlTableModel *Parameters = nullptr, *Translations = nullptr;
-  QTableView *grParameters, *grTranslations;
-  QPushButton *btnPost, *btnCancelEdit, *btnRefresh, *btnClose;
-  QString ParameterTable;
-
-private:
-  void OpenTables(const QString &aTable);
-  TdbModule &m_module;
-};
-
-void ShowParameterTranslations(TdbModule &aModule, const TPropertyDefinitions *aParameters,
-                               QWidget *parent = nullptr);

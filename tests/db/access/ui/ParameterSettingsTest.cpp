@@ -3,6 +3,7 @@
 #include "ParameterSettings.h"
 #include "CPTToBrevand.h"
 #include "CPTToBrevandFile.h"
+#include "DictionaryListEditors.h"
 #include "EditorFixture.h"
 #include "ModalAnswer.h"
 #include "ReferenceTableDialogs.h"
@@ -142,21 +143,30 @@ TEST_P(ParameterSettingsTest, ATranslationTypedBeforeCloseIsStored)
     WhenModal(
         [&](QDialog *dialog) {
           auto *t = dynamic_cast<TfrmParameterTranslations *>(dialog);
+          // Every way out of this answer closes the dialog: a dialog left open would hold the test.
           if (!t) {
+            ADD_FAILURE() << "not the translations";
             dialog->reject();
             return;
           }
           EXPECT_EQ(t->ParameterTable, "DictionaryList_CPTParameters");
-          ASSERT_GT(t->Translations->rowCount(), 0);
           const QModelIndex name =
               t->Translations->index(0, t->Translations->fieldIndex(BackendName(m, "Name")));
           t->grTranslations->setCurrentIndex(name);
           t->grTranslations->edit(name);
           auto *editor = t->grTranslations->viewport()->findChild<QLineEdit *>();
-          ASSERT_NE(editor, nullptr);
+          if (t->Translations->rowCount() == 0 || !editor) {
+            ADD_FAILURE() << "no translation row to type into";
+            dialog->reject();
+            return;
+          }
           editor->selectAll();
           QTest::keyClicks(editor, "Typed name");
           QTest::mouseClick(t->btnClose, Qt::LeftButton);
+          if (t->isVisible()) {
+            ADD_FAILURE() << "Close kept the dialog open: " << shown().join('|').toStdString();
+            t->reject();
+          }
           translated = t->result() == QDialog::Accepted;
         },
         settings);
