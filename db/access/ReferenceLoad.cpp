@@ -5,7 +5,7 @@
 #include "Dictionaries.h"
 #include "FavoritesAndDisplaySettings.h"
 #include "HeaderDictionaries.h"
-#include "HeaderTables.h"
+#include "HeaderTableNames.h"
 #include "HoleSql.h"
 #include "LayerTypes.h"
 #include "PropertyDefinitions.h"

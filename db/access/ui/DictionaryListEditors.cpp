@@ -4,7 +4,7 @@
 #include "DbGrid.h"
 #include "Dictionaries.h"
 #include "HeaderDictionaries.h"
-#include "HeaderTables.h"
+#include "HeaderTableNames.h"
 #include "PropertyDefinitions.h"
 #include "TabulonGlobals.h"
 #include "UserInteraction.h"
