@@ -168,6 +168,35 @@ QLabel *caption(const char *text, QWidget *parent)
   return new QLabel(QString::fromLatin1(text), parent);
 }
 
+// The list and its translated names on the left, the values and theirs on the right, Close below;
+// returns the close button.
+QPushButton *layOut(QDialog *dialog, TDbGrid *list, TDbGrid *names, const char *namesCaption,
+                    QWidget *valuesPanel, TDbGrid *values, TDbGrid *valueNames, const char *valueNamesCaption)
+{
+  auto *right = new QVBoxLayout(valuesPanel);
+  right->setContentsMargins(0, 0, 0, 0);
+  right->addWidget(values, 1);
+  right->addWidget(caption(valueNamesCaption, valuesPanel));
+  right->addWidget(valueNames, 1);
+  auto *close = new QPushButton(QStringLiteral("Close"), dialog);
+  auto *left = new QVBoxLayout;
+  left->addWidget(caption("Properties", dialog));
+  left->addWidget(list, 2);
+  left->addWidget(caption(namesCaption, dialog));
+  left->addWidget(names, 1);
+  auto *top = new QHBoxLayout;
+  top->addLayout(left, 1);
+  top->addWidget(valuesPanel, 1);
+  auto *bottom = new QHBoxLayout;
+  bottom->addStretch();
+  bottom->addWidget(close);
+  auto *layout = new QVBoxLayout(dialog);
+  layout->addLayout(top, 1);
+  layout->addLayout(bottom);
+  dialog->resize(900, 560);
+  return close;
+}
+
 const char *const ValuesTable = "DictionaryList_Layer_Properties_DictionaryValues";
 
 } // namespace
@@ -216,27 +245,8 @@ TfrmLayerPropertyDictionariesEdit::TfrmLayerPropertyDictionariesEdit(TdbModule &
   for (TDbGrid *grid : {grPropertyNames, grValues, grValueTranslations})
     grid->PostOnEnterInEditor = true;
 
-  auto *values = new QVBoxLayout(pnlValues);
-  values->setContentsMargins(0, 0, 0, 0);
-  values->addWidget(grValues, 1);
-  values->addWidget(caption("Translations", pnlValues));
-  values->addWidget(grValueTranslations, 1);
-  btnClose = new QPushButton(QStringLiteral("Close"), this);
-  auto *left = new QVBoxLayout;
-  left->addWidget(caption("Properties", this));
-  left->addWidget(grProperties, 2);
-  left->addWidget(caption("Property name translations", this));
-  left->addWidget(grPropertyNames, 1);
-  auto *top = new QHBoxLayout;
-  top->addLayout(left, 1);
-  top->addWidget(pnlValues, 1);
-  auto *bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(btnClose);
-  auto *layout = new QVBoxLayout(this);
-  layout->addLayout(top, 1);
-  layout->addLayout(bottom);
-  resize(900, 560);
+  btnClose = layOut(this, grProperties, grPropertyNames, "Property name translations", pnlValues, grValues,
+                    grValueTranslations, "Translations");
 
   grProperties->OnCurrentRowChanged = [this](int) { PropertyChanged(); };
   grValues->OnPosted = [this] {
@@ -338,27 +348,8 @@ TfrmHeaderDictionaryEditor::TfrmHeaderDictionaryEditor(TdbModule &aModule, THead
   };
   grValueTranslations->View()->setItemDelegate(guard);
 
-  auto *values = new QVBoxLayout(pnlValues);
-  values->setContentsMargins(0, 0, 0, 0);
-  values->addWidget(grValues, 1);
-  values->addWidget(caption("Translated values:", pnlValues));
-  values->addWidget(grValueTranslations, 1);
-  btnClose = new QPushButton(QStringLiteral("Close"), this);
-  auto *left = new QVBoxLayout;
-  left->addWidget(caption("Properties", this));
-  left->addWidget(grFields, 2);
-  left->addWidget(caption("Translated property name", this));
-  left->addWidget(grFieldNames, 1);
-  auto *top = new QHBoxLayout;
-  top->addLayout(left, 1);
-  top->addWidget(pnlValues, 1);
-  auto *bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(btnClose);
-  auto *layout = new QVBoxLayout(this);
-  layout->addLayout(top, 1);
-  layout->addLayout(bottom);
-  resize(900, 560);
+  btnClose = layOut(this, grFields, grFieldNames, "Translated property name", pnlValues, grValues,
+                    grValueTranslations, "Translated values:");
 
   grFields->OnCurrentRowChanged = [this](int) { FieldChanged(); };
   const QString valuesTable = QString::fromLatin1(tables.Values);

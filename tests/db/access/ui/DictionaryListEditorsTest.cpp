@@ -46,6 +46,21 @@ protected:
     QTest::keyClicks(editor, text);
     return editor;
   }
+  // Types into the open editor and clicks Close, leaving the text in the editor; the dialog is
+  // closed whatever happens. True when Close accepted it.
+  static bool typeAndClose(QDialog *dialog, TDbGrid *grid, const QString &text, QPushButton *close)
+  {
+    if (!typeInto(grid, text)) {
+      ADD_FAILURE() << "no editor";
+      dialog->reject();
+      return false;
+    }
+    QTest::mouseClick(close, Qt::LeftButton);
+    if (dialog->result() == QDialog::Accepted)
+      return true;
+    dialog->reject();
+    return false;
+  }
   static void setCurrentColumn(TDbGrid *grid, const char *column)
   {
     grid->View()->setCurrentIndex(
@@ -121,15 +136,7 @@ TEST_P(DictionaryListEditorsTest, ValuesAndTranslationsReachTheDatabase)
     EXPECT_TRUE(dialog->grValues->Insert());
     setCurrentColumn(dialog->grValues, "Name");
     dialog->grValues->Edit();
-    if (!typeInto(dialog->grValues, "Damp")) {
-      ADD_FAILURE() << "no editor";
-      d->reject();
-      return;
-    }
-    QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
-    closed = dialog->result() == QDialog::Accepted;
-    if (!closed)
-      d->reject();
+    closed = typeAndClose(d, dialog->grValues, "Damp", dialog->btnClose);
   });
   EXPECT_TRUE(ShowLayerPropertyDictionariesEditor(m, 9002));
   EXPECT_TRUE(closed) << shown().join('|').toStdString();
@@ -251,17 +258,16 @@ TEST_P(DictionaryListEditorsTest, HeaderValueTranslationsWaitForTheValue)
     }
     TDbGrid *values = dialog->grValues, *valueNames = dialog->grValueTranslations;
     EXPECT_TRUE(dialog->pnlValues->isVisible());
-    // Enter on a browsed value does nothing here.
     values->View()->setFocus();
-    if (values->Model()->rowCount() > 0) {
-      QTest::keyClick(values->View(), Qt::Key_Return);
-      EXPECT_FALSE(values->Editing());
-    }
     values->Insert();
     QSqlTableModel *model = values->Model();
     const QModelIndex name = model->index(values->CurrentRow(), model->fieldIndex("Name"));
     model->setData(name, "Riverbank");
     QTest::keyClick(values->View(), Qt::Key_Return); // posts the new value
+    // Enter on a value that is only browsed does nothing here.
+    QTest::keyClick(values->View(), Qt::Key_Return);
+    EXPECT_FALSE(values->Editing());
+    EXPECT_FALSE(model->isDirty());
     // Editing the stored value again: its translations wait until it is posted.
     model->setData(name, "Riverbank quay");
     valueNames->View()->edit(valueNames->Model()->index(0, valueNames->Model()->fieldIndex("Name")));
@@ -277,15 +283,7 @@ TEST_P(DictionaryListEditorsTest, HeaderValueTranslationsWaitForTheValue)
     valueNames->View()->setCurrentIndex(
         valueNames->Model()->index(0, valueNames->Model()->fieldIndex("Name")));
     valueNames->Edit();
-    if (!typeInto(valueNames, "Nabrzeze")) {
-      ADD_FAILURE() << "no editor";
-      d->reject();
-      return;
-    }
-    QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
-    closed = dialog->result() == QDialog::Accepted;
-    if (!closed)
-      d->reject();
+    closed = typeAndClose(d, valueNames, "Nabrzeze", dialog->btnClose);
   });
   EXPECT_TRUE(ShowHeaderDictionaryEditor(m, &dictionaries, &translations, THeaderKind::Project, field));
   EXPECT_TRUE(refused);
