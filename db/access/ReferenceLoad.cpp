@@ -5,6 +5,7 @@
 #include "Dictionaries.h"
 #include "FavoritesAndDisplaySettings.h"
 #include "HeaderDictionaries.h"
+#include "HeaderTableNames.h"
 #include "HoleSql.h"
 #include "LayerTypes.h"
 #include "PropertyDefinitions.h"
@@ -62,55 +63,6 @@ bool nameLess(const QString &a, const QString &b)
   return a.compare(b, Qt::CaseInsensitive) < 0;
 }
 
-struct HeaderTables {
-  const char *Main;
-  const char *Languages;
-  const char *Values;
-  const char *ValueLanguages;
-  const char *LanguageLink; // the main table's column the language rows name
-  bool HasType;
-  bool HasTableDescription;
-};
-
-const HeaderTables &headerTables(THeaderKind kind)
-{
-  static const HeaderTables hole{"DictionaryList_HoleHeader",
-                                 "DictionaryList_HoleHeader_Languages",
-                                 "DictionaryList_HoleHeader_DictionaryValues",
-                                 "DictionaryList_HoleHeader_DictionaryValues_Languages",
-                                 "HeaderID",
-                                 true,
-                                 false};
-  static const HeaderTables project{"DictionaryList_ProjectHeader",
-                                    "DictionaryList_ProjectHeader_Languages",
-                                    "DictionaryList_ProjectHeader_DictionaryValues",
-                                    "DictionaryList_ProjectHeader_DictionaryValues_Languages",
-                                    "HeaderID",
-                                    true,
-                                    false};
-  static const HeaderTables sample{"DictionaryList_SampleHeader",
-                                   "DictionaryList_SampleHeader_Languages",
-                                   "DictionaryList_SampleHeader_DictionariesValues",
-                                   "DictionaryList_SampleHeader_DictionariesValues_Languages",
-                                   "HeaderID",
-                                   true,
-                                   false};
-  // The table header's language rows hold the row's ID, not the field number.
-  static const HeaderTables table{
-      "Dictionary_TableHeader", "Dictionary_TableHeader_Languages", nullptr, nullptr, "ID", false, true};
-  switch (kind) {
-  case THeaderKind::Hole:
-    return hole;
-  case THeaderKind::Project:
-    return project;
-  case THeaderKind::Sample:
-    return sample;
-  case THeaderKind::Table:
-    break;
-  }
-  return table;
-}
-
 void fillHeaderValues(THeaderFieldDictionaryItems &list, const Rows &valueRows, const RowsByKey &translations,
                       int language)
 {
@@ -126,6 +78,45 @@ void fillHeaderValues(THeaderFieldDictionaryItems &list, const Rows &valueRows, 
 }
 
 } // namespace
+
+const THeaderTables &HeaderTablesOf(THeaderKind kind)
+{
+  static const THeaderTables hole{"DictionaryList_HoleHeader",
+                                  "DictionaryList_HoleHeader_Languages",
+                                  "DictionaryList_HoleHeader_DictionaryValues",
+                                  "DictionaryList_HoleHeader_DictionaryValues_Languages",
+                                  "HeaderID",
+                                  true,
+                                  false};
+  static const THeaderTables project{"DictionaryList_ProjectHeader",
+                                     "DictionaryList_ProjectHeader_Languages",
+                                     "DictionaryList_ProjectHeader_DictionaryValues",
+                                     "DictionaryList_ProjectHeader_DictionaryValues_Languages",
+                                     "HeaderID",
+                                     true,
+                                     false};
+  static const THeaderTables sample{"DictionaryList_SampleHeader",
+                                    "DictionaryList_SampleHeader_Languages",
+                                    "DictionaryList_SampleHeader_DictionariesValues",
+                                    "DictionaryList_SampleHeader_DictionariesValues_Languages",
+                                    "HeaderID",
+                                    true,
+                                    false};
+  // The table header's language rows hold the row's ID, not the field number.
+  static const THeaderTables table{
+      "Dictionary_TableHeader", "Dictionary_TableHeader_Languages", nullptr, nullptr, "ID", false, true};
+  switch (kind) {
+  case THeaderKind::Hole:
+    return hole;
+  case THeaderKind::Project:
+    return project;
+  case THeaderKind::Sample:
+    return sample;
+  case THeaderKind::Table:
+    break;
+  }
+  return table;
+}
 
 bool TdbModule::LoadReferenceData()
 {
@@ -871,7 +862,7 @@ bool TdbModule::LoadHeaderTranslations(THeaderFieldsTranslation *aTranslations, 
 {
   if (!aTranslations)
     return true;
-  const HeaderTables &t = headerTables(aKind);
+  const THeaderTables &t = HeaderTablesOf(aKind);
   const QSqlDatabase db = Connection();
   Rows rows, languageRows;
   if (!select(db, QString("SELECT * FROM %1 ORDER BY HeaderID, ID").arg(t.Main), {}, rows, LastError) ||
@@ -921,7 +912,7 @@ bool TdbModule::LoadHeaderDictionaries(THeaderDictionaries *aHeaderDictionaries,
   if (!aHeaderDictionaries || aKind == THeaderKind::Table || !Globals)
     return false;
   aHeaderDictionaries->ClearValues();
-  const HeaderTables &t = headerTables(aKind);
+  const THeaderTables &t = HeaderTablesOf(aKind);
   const QSqlDatabase db = Connection();
   Rows rows;
   if (!select(db, QString("SELECT HeaderID FROM %1").arg(t.Main), {}, rows, LastError))
@@ -969,7 +960,7 @@ bool TdbModule::LoadHeaderDictionaryValues(THeaderDictionaries *aHeaderDictionar
   if (!list)
     return false;
   list->ClearData();
-  const HeaderTables &t = headerTables(aKind);
+  const THeaderTables &t = HeaderTablesOf(aKind);
   const QSqlDatabase db = Connection();
   Rows rows, valueRows, languageRows;
   if (!select(db, QString("SELECT HeaderID FROM %1 WHERE HeaderID = ?").arg(t.Main), {aHeaderID}, rows,

@@ -2,12 +2,15 @@
 
 #include "BrevandHoleForm.h"
 #include "BrevandSession.h"
+#include "CPTHeaderDialogs.h"
 #include "CPTToBrevandFile.h"
 #include "CPT_CFG.h"
 #include "ConfigFolder.h"
 #include "ConnectionDialog.h"
 #include "DaneSondowaniaInOut.h"
+#include "DatabaseHeaders.h"
 #include "DatabaseModule.h"
+#include "DictionaryListEditors.h"
 #include "GroupLayerCalculationForm.h"
 #include "HeaderField.h"
 #include "Hole.h"
@@ -239,7 +242,10 @@ void TfrmBrevandMain::createMenus()
   QMenu *parameters = tables->addMenu("Parameters");
   addAction(parameters, "miParameterDefinitions", "Definitions",
             [this] { ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this); });
-  addLaterAction(parameters, "miParameterTables", "Table values and transtations");
+  addAction(parameters, "miParameterTables", "Table values and transtations", [this] {
+    ShowLayerPropertyDictionariesEditor(m_session.Module(), -1, this);
+    m_session.Module().LoadPropertiesAndParameters();
+  });
   addAction(parameters, "miDPTParameters", "DPT parameters", [this] {
     ShowParametersSettings(m_session.Module(), m_session.Model().DPTParameters.get(), {}, this);
   });
@@ -254,21 +260,59 @@ void TfrmBrevandMain::createMenus()
         this);
   });
   QMenu *headers = tables->addMenu("Headers");
-  addLaterAction(headers, "miHeaderProject", "Project");
-  addLaterAction(headers, "miHeaderHole", "Hole");
-  addLaterAction(headers, "miHeaderSample", "Sample");
+  // Open editors show the reloaded dictionaries and field names.
+  const auto editHeader = [this](THeaderDictionaries *aDictionaries, THeaderFieldsTranslation *aTranslations,
+                                 THeaderKind aKind) {
+    if (ShowHeaderDictionaryEditor(m_session.Module(), aDictionaries, aTranslations, aKind, -1, this))
+      for (TfrmBrevandHoleForm *form : HoleForms())
+        form->UpdateLanguage();
+  };
+  addAction(headers, "miHeaderProject", "Project", [this, editHeader] {
+    TTabulonGlobals &model = m_session.Model();
+    editHeader(model.ProjectHeaderDictionaries.get(), model.ProjectHeaderTranslations.get(),
+               THeaderKind::Project);
+  });
+  addAction(headers, "miHeaderHole", "Hole", [this, editHeader] {
+    TTabulonGlobals &model = m_session.Model();
+    editHeader(model.HoleHeaderDictionaries.get(), model.HoleHeaderTranslations.get(), THeaderKind::Hole);
+  });
+  addAction(headers, "miHeaderSample", "Sample", [this, editHeader] {
+    TTabulonGlobals &model = m_session.Model();
+    editHeader(model.SampleHeaderDictionaries.get(), model.SampleHeaderTranslations.get(),
+               THeaderKind::Sample);
+  });
   QMenu *favourites = tables->addMenu("Favorites");
   addAction(favourites, "miFavoriteSoils", "Soils", [this] {
     TTabulonGlobals &model = m_session.Model();
     SelectSoilFavorites(*model.SoilStandards, model.Config->SoilFavorities, this);
   });
-  addLaterAction(favourites, "miFavoriteProject", "Project header");
-  addLaterAction(favourites, "miFavoriteHole", "Hole header");
+  // The favourites are chosen over a header made for the choice; open hole editors then show them.
+  addAction(favourites, "miFavoriteProject", "Project header", [this] {
+    TTabulonGlobals &model = m_session.Model();
+    TBrevandProjectHeader header(model.ProjectHeaderDictionaries.get(), model.ProjectHeaderTranslations.get(),
+                                 &model.Config->ProjectHeaderFavorities);
+    SelectHeaderFavorites(&header, &model.Config->ProjectHeaderFavorities, this);
+  });
+  addAction(favourites, "miFavoriteHole", "Hole header", [this] {
+    TTabulonGlobals &model = m_session.Model();
+    TBrevandTestHeader header(model.HoleHeaderDictionaries.get(), model.HoleHeaderTranslations.get(),
+                              &model.Config->TestHeaderFavorities);
+    if (SelectHeaderFavorites(&header, &model.Config->TestHeaderFavorities, this))
+      for (TfrmBrevandHoleForm *form : HoleForms())
+        form->UpdateLanguage();
+  });
   addAction(favourites, "miFavoriteLayer", "Layer properties", [this] {
     TTabulonGlobals &model = m_session.Model();
     SelectLayerPropertiesFavorites(*model.LayerProperties, model.Config->LayerPropertiesFavoritiesList, this);
   });
-  addLaterAction(favourites, "miFavoriteSample", "Sample header");
+  addAction(favourites, "miFavoriteSample", "Sample header", [this] {
+    TTabulonGlobals &model = m_session.Model();
+    TSampleHeader header(model.SampleHeaderDictionaries.get(), &model.Config->SampleHeaderFavorities,
+                         model.SampleHeaderTranslations.get());
+    if (SelectHeaderFavorites(&header, &model.Config->SampleHeaderFavorities, this))
+      for (TfrmBrevandHoleForm *form : HoleForms())
+        form->UpdateLanguage();
+  });
   QMenu *other = tables->addMenu("Other");
   // The kinds of the test types dictionary, in menu order.
   addAction(other, "miFieldTestTypes", "Field test types",

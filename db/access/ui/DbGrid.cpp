@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -25,6 +27,8 @@ class TDbGridView : public QTableView
 public:
   using QTableView::QTableView;
   bool Editing() const { return state() == EditingState; }
+  // Called once Enter has ended a cell edit and the typed value is in the model.
+  std::function<void()> OnEnterCommitted;
   // Ends an open cell edit, keeping the typed value.
   void FinishEdit()
   {
@@ -40,6 +44,14 @@ public:
       commitData(editor);
       closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+  }
+
+protected:
+  void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
+  {
+    QTableView::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::SubmitModelCache && OnEnterCommitted)
+      OnEnterCommitted();
   }
 };
 
@@ -65,16 +77,24 @@ TDbGrid::TDbGrid(QWidget *parent) : QWidget(parent)
   btnLast = button("btnLast", ">|", [this] { Last(); });
   btnInsert = button("btnInsert", "+", [this] { Insert(); });
   btnDelete = button("btnDelete", "-", [this] { Delete(); });
+  btnEdit = button("btnEdit", "\u270e", [this] { Edit(); });
   btnPost = button("btnPost", "\u2713", [this] { Post(); });
   btnCancel = button("btnCancel", "x", [this] { Cancel(); });
+  btnRefresh = button("btnRefresh", "\u21bb", [this] { Refresh(); });
   navigator->addStretch();
   layout->addLayout(navigator);
+  m_shown = {btnFirst,  btnPrior, btnNext, btnLast,   btnInsert,
+             btnDelete, btnEdit,  btnPost, btnCancel, btnRefresh};
   m_view = new TDbGridView(this);
   m_view->setObjectName("grid");
   m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_view->setSelectionMode(QAbstractItemView::SingleSelection);
   m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   m_view->installEventFilter(this);
+  static_cast<TDbGridView *>(m_view)->OnEnterCommitted = [this] {
+    if (PostOnEnterInEditor)
+      Post();
+  };
   layout->addWidget(m_view);
   updateNavigator();
 }
@@ -138,6 +158,37 @@ void TDbGrid::refilter()
   updateNavigator();
 }
 
+void TDbGrid::Refresh()
+{
+  refilter();
+}
+
+void TDbGrid::SetReadOnly(bool readOnly)
+{
+  m_readOnly = readOnly;
+  m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                   : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  updateNavigator();
+}
+
+void TDbGrid::SetNavigatorButtons(const std::vector<QToolButton *> &shown)
+{
+  m_shown = shown;
+  updateNavigator();
+}
+
+void TDbGrid::SetCanInsert(bool canInsert)
+{
+  m_canInsert = canInsert;
+  updateNavigator();
+}
+
+void TDbGrid::SetCanDelete(bool canDelete)
+{
+  m_canDelete = canDelete;
+  updateNavigator();
+}
+
 int TDbGrid::CurrentRow() const
 {
   return m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1;
@@ -179,7 +230,7 @@ void TDbGrid::Last()
 
 bool TDbGrid::Insert()
 {
-  if (!m_model)
+  if (!m_model || !CanInsert())
     return false;
   const int row = m_model->rowCount();
   if (!m_model->insertRow(row))
@@ -197,10 +248,16 @@ bool TDbGrid::Insert()
 bool TDbGrid::Delete()
 {
   const int row = CurrentRow();
-  if (!m_model || row < 0)
+  if (!m_model || row < 0 || !CanDelete())
     return false;
   m_model->removeRow(row);
   return Post();
+}
+
+void TDbGrid::Edit()
+{
+  if (m_model && !m_readOnly && m_view->currentIndex().isValid())
+    m_view->edit(m_view->currentIndex());
 }
 
 bool TDbGrid::Post()
@@ -241,10 +298,20 @@ bool TDbGrid::eventFilter(QObject *watched, QEvent *event)
       if (!Editing()) {
         if (m_model && m_model->isDirty())
           Post();
-        else
-          m_view->edit(m_view->currentIndex());
+        else if (EnterEdits)
+          Edit();
         return true;
       }
+    }
+    if (key == Qt::Key_Insert && !Editing()) {
+      Insert();
+      return true;
+    }
+    // Moving down past the last row appends one, unless a change is still pending there.
+    if (key == Qt::Key_Down && !Editing() && m_model && CurrentRow() == m_model->rowCount() - 1 &&
+        !m_model->isDirty() && CanInsert()) {
+      Insert();
+      return true;
     }
   }
   return QWidget::eventFilter(watched, event);
@@ -263,6 +330,11 @@ bool TDbGrid::Editing() const
   return static_cast<const TDbGridView *>(m_view)->Editing();
 }
 
+bool TDbGrid::Modified() const
+{
+  return Editing() || (m_model && m_model->isDirty());
+}
+
 void TDbGrid::updateNavigator()
 {
   const int row = CurrentRow();
@@ -272,8 +344,18 @@ void TDbGrid::updateNavigator()
   btnPrior->setEnabled(row > 0);
   btnNext->setEnabled(row >= 0 && row < count - 1);
   btnLast->setEnabled(row >= 0 && row < count - 1);
+  const auto show = [this](QToolButton *button, bool allowed) {
+    button->setVisible(allowed && std::find(m_shown.begin(), m_shown.end(), button) != m_shown.end());
+  };
+  for (QToolButton *b : {btnFirst, btnPrior, btnNext, btnLast, btnRefresh})
+    show(b, true);
+  show(btnInsert, CanInsert());
+  show(btnDelete, CanDelete());
+  for (QToolButton *b : {btnEdit, btnPost, btnCancel})
+    show(b, !m_readOnly);
   btnInsert->setEnabled(m_model != nullptr);
   btnDelete->setEnabled(row >= 0);
+  btnEdit->setEnabled(row >= 0);
   btnPost->setEnabled(dirty);
   btnCancel->setEnabled(dirty);
 }

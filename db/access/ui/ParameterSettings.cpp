@@ -3,6 +3,7 @@
 #include "CPTToBrevand.h"
 #include "CPTToBrevandFile.h"
 #include "DatabaseModule.h"
+#include "DictionaryListEditors.h"
 #include "DisplaySettings.h"
 #include "EditorCells.h"
 #include "FontElement.h"
@@ -107,11 +108,13 @@ TfrmParametersSettings::TfrmParametersSettings(QWidget *parent) : QDialog(parent
   grParameters->setItemDelegate(new SettingsDelegate(this));
   grParameters->setSelectionMode(QAbstractItemView::ExtendedSelection);
   btnCPTToBrevand = new QPushButton(QStringLiteral("Pentara -> Marvento"), this);
+  btnEditTranslations = new QPushButton(QStringLiteral("Edit traslations"), this);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   btnOK = buttons->button(QDialogButtonBox::Ok);
   btnCancel = buttons->button(QDialogButtonBox::Cancel);
   auto *row = new QHBoxLayout;
   row->addWidget(btnCPTToBrevand);
+  row->addWidget(btnEditTranslations);
   row->addStretch();
   row->addWidget(buttons);
   auto *layout = new QVBoxLayout(this);
@@ -121,6 +124,10 @@ TfrmParametersSettings::TfrmParametersSettings(QWidget *parent) : QDialog(parent
   connect(btnCPTToBrevand, &QPushButton::clicked, this, [this] {
     if (OnShowMap)
       OnShowMap();
+  });
+  connect(btnEditTranslations, &QPushButton::clicked, this, [this] {
+    if (OnEditTranslations)
+      OnEditTranslations();
   });
   connect(grParameters, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
     if (c != colLineColor)
@@ -256,6 +263,9 @@ bool ShowParametersSettings(TdbModule &aModule, TPropertyDefinitions *aParameter
   TfrmParametersSettings dialog(parent);
   dialog.OnShowMap = std::move(aShowMap);
   dialog.btnCPTToBrevand->setVisible(bool(dialog.OnShowMap));
+  dialog.OnEditTranslations = [&aModule, aParameters, &dialog] {
+    ShowParameterTranslations(aModule, aParameters, &dialog);
+  };
   dialog.SetParameters(aParameters);
   if (dialog.exec() != QDialog::Accepted)
     return false;

@@ -44,9 +44,11 @@ public:
   void SetLineColor(int aRow, unsigned aColor);
 
   QTableWidget *grParameters;
-  QPushButton *btnCPTToBrevand, *btnOK, *btnCancel;
+  QPushButton *btnCPTToBrevand, *btnEditTranslations, *btnOK, *btnCancel;
   // The map dialog the map button opens; set by whoever shows the settings.
   std::function<void()> OnShowMap;
+  // The translations dialog of the shown list; set by the show routine.
+  std::function<void()> OnEditTranslations;
 
 private:
   void SetRow(int aRow);

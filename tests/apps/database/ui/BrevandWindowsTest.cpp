@@ -5,10 +5,12 @@
 #include "BrevandHoleForm.h"
 #include "BrevandMainForm.h"
 #include "BrevandRun.h"
+#include "CPTHeaderDialogs.h"
 #include "ConfigFolder.h"
 #include "ConnectionDialog.h"
 #include "DaneSondowaniaInOut.h"
 #include "DialogAnswers.h"
+#include "DictionaryListEditors.h"
 #include "GroupLayerCalculationForm.h"
 #include "HoleExportSettings.h"
 #include "HoleExportSettingsForm.h"
@@ -132,13 +134,13 @@ TEST_F(BrevandWindows, FreshConfigurationStartsWithTheDefaultDatabase)
   EXPECT_EQ(window->windowTitle(), "Brevand");
   EXPECT_TRUE(QFile::exists(DefaultDatabasePath(QFileInfo(BrevandConfigFile()).absolutePath())));
   EXPECT_TRUE(texts().isEmpty()) << texts().join(" | ").toStdString();
-  // The toolbar as it starts, and the commands that come later.
+  // The toolbar as it starts; the dictionary commands no longer wait for a later version.
   EXPECT_FALSE(window->Action("actSave")->isEnabled());
   EXPECT_FALSE(window->Action("actLog")->isEnabled());
   EXPECT_FALSE(window->Action("actExport")->isEnabled());
-  for (const char *later : {"miParameterTables", "miHeaderProject", "miFavoriteProject"}) {
-    EXPECT_FALSE(window->Action(later)->isEnabled()) << later;
-    EXPECT_TRUE(window->Action(later)->property("later").toBool()) << later;
+  for (const char *wired : {"miParameterTables", "miHeaderProject", "miFavoriteProject"}) {
+    EXPECT_TRUE(window->Action(wired)->isEnabled()) << wired;
+    EXPECT_FALSE(window->Action(wired)->property("later").toBool()) << wired;
   }
   EXPECT_FALSE(window->Action("miRunBrevand")->isVisible());
   EXPECT_TRUE(window->Action("miRunKartolo")->isVisible());
@@ -617,6 +619,13 @@ TEST_F(BrevandWindows, EveryWiredCommandOpensItsWindow)
       {"miCPTParameters", typeid(TfrmParametersSettings)},
       {"miFavoriteSoils", typeid(TfrmSelectSoilFavorities)},
       {"miFavoriteLayer", typeid(TfrmLayerPropertiesFavorities)},
+      {"miFavoriteProject", typeid(TfrmCPTHeaderFavorities)},
+      {"miFavoriteHole", typeid(TfrmCPTHeaderFavorities)},
+      {"miFavoriteSample", typeid(TfrmCPTHeaderFavorities)},
+      {"miParameterTables", typeid(TfrmLayerPropertyDictionariesEdit)},
+      {"miHeaderProject", typeid(TfrmHeaderDictionaryEditor)},
+      {"miHeaderHole", typeid(TfrmHeaderDictionaryEditor)},
+      {"miHeaderSample", typeid(TfrmHeaderDictionaryEditor)},
       {"miFieldTestTypes", typeid(TfrmTestTypesDict)},
       {"miCasingTypes", typeid(TfrmTestTypesDict)},
       {"miFilters", typeid(TfrmTestTypesDict)},

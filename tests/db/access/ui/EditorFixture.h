@@ -12,10 +12,40 @@
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <memory>
+
+// While it lives, a modal window still open after the time fails the test and is closed, so that a
+// test whose answer went wrong ends instead of waiting forever.
+class ModalWatchdog
+{
+public:
+  explicit ModalWatchdog(int milliseconds = 60000)
+  {
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [] {
+      for (int i = 0; i < 16; ++i) {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window)
+          return;
+        ADD_FAILURE() << "a modal window was left open: " << window->metaObject()->className();
+        if (auto *dialog = qobject_cast<QDialog *>(window))
+          dialog->reject();
+        else
+          window->close();
+      }
+    });
+    m_timer.start(milliseconds);
+  }
+
+private:
+  QTimer m_timer;
+};
 
 class EditorTest : public testing::TestWithParam<TDatabaseBackend>
 {
@@ -23,6 +53,7 @@ protected:
   void SetUp() override
   {
     WidgetTestApp();
+    watchdog = std::make_unique<ModalWatchdog>();
     db = fresh.open(connectionName);
     QString error;
     static const TPropertyDefinitions builtIn(true);
@@ -36,6 +67,7 @@ protected:
   }
   void TearDown() override
   {
+    watchdog.reset();
     module.reset();
     globals.reset();
     db = QSqlDatabase();
@@ -81,4 +113,5 @@ protected:
   ui::ScopedInteraction scoped{&interaction};
   std::unique_ptr<TTabulonGlobals> globals;
   std::unique_ptr<TdbModule> module;
+  std::unique_ptr<ModalWatchdog> watchdog;
 };

@@ -3,8 +3,10 @@
 #include "ParameterSettings.h"
 #include "CPTToBrevand.h"
 #include "CPTToBrevandFile.h"
+#include "DictionaryListEditors.h"
 #include "EditorFixture.h"
 #include "ModalAnswer.h"
+#include "ReferenceTableDialogs.h"
 #include "SharedTypes.h"
 #include "TabulonConfig.h"
 #include "UnitsOfMeasure.h"
@@ -13,6 +15,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlTableModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +125,69 @@ TEST_P(ParameterSettingsTest, OKStoresTheListInTheDatabaseInBaseUnits)
   EXPECT_FALSE(ShowParametersSettings(m, nullptr));
   WhenModal([](QDialog *dialog) { dialog->reject(); });
   EXPECT_FALSE(ShowParametersSettings(m, &cpt));
+}
+
+// The translations dialog opened from the settings: a name typed into a translation cell and left
+// in its open editor reaches the database when the dialog is closed.
+TEST_P(ParameterSettingsTest, ATranslationTypedBeforeCloseIsStored)
+{
+  TdbModule &m = openModule();
+  TPropertyDefinitions &cpt = *globals->CPTParameters;
+  const int firstID = count("SELECT MIN(ID) FROM DictionaryList_CPTParameters");
+  ASSERT_GT(
+      count(QString("SELECT COUNT(*) FROM DictionaryList_CPTParameters_Languages WHERE ParameterID = %1")
+                .arg(firstID)),
+      0);
+  bool translated = false;
+  WhenModal([&](QDialog *settings) {
+    WhenModal(
+        [&](QDialog *dialog) {
+          auto *t = dynamic_cast<TfrmParameterTranslations *>(dialog);
+          // Every way out of this answer closes the dialog: a dialog left open would hold the test.
+          if (!t) {
+            ADD_FAILURE() << "not the translations";
+            dialog->reject();
+            return;
+          }
+          EXPECT_EQ(t->ParameterTable, "DictionaryList_CPTParameters");
+          const QModelIndex name =
+              t->Translations->index(0, t->Translations->fieldIndex(BackendName(m, "Name")));
+          t->grTranslations->setCurrentIndex(name);
+          t->grTranslations->edit(name);
+          auto *editor = t->grTranslations->viewport()->findChild<QLineEdit *>();
+          if (t->Translations->rowCount() == 0 || !editor) {
+            ADD_FAILURE() << "no translation row to type into";
+            dialog->reject();
+            return;
+          }
+          editor->selectAll();
+          QTest::keyClicks(editor, "Typed name");
+          QTest::mouseClick(t->btnClose, Qt::LeftButton);
+          if (t->isVisible()) {
+            ADD_FAILURE() << "Close kept the dialog open: " << shown().join('|').toStdString();
+            t->reject();
+          }
+          translated = t->result() == QDialog::Accepted;
+        },
+        settings);
+    QTest::mouseClick(static_cast<S *>(settings)->btnEditTranslations, Qt::LeftButton);
+    settings->reject();
+  });
+  EXPECT_FALSE(ShowParametersSettings(m, &cpt));
+  EXPECT_TRUE(translated);
+  EXPECT_EQ(
+      count(QString("SELECT COUNT(*) FROM DictionaryList_CPTParameters_Languages WHERE ParameterID = %1 "
+                    "AND Name = 'Typed name'")
+                .arg(firstID)),
+      1);
+
+  // A list for dynamic probing switches the dialog to its own tables; no list keeps the CPT ones.
+  TfrmParameterTranslations dialog(m);
+  dialog.SetParameters(nullptr);
+  EXPECT_EQ(dialog.ParameterTable, "DictionaryList_CPTParameters");
+  dialog.SetParameters(globals->DPTParameters.get());
+  EXPECT_EQ(dialog.ParameterTable, "DictionaryList_DPTParameters");
+  EXPECT_EQ(dialog.Parameters->rowCount(), count("SELECT COUNT(*) FROM DictionaryList_DPTParameters"));
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(ParameterSettingsTest);

@@ -87,6 +87,53 @@ TEST_P(BoundGrid, EnterEditsThenPostsAndCancelDropsTheEdit)
   EXPECT_FALSE(grid.btnPost->isEnabled());
 }
 
+// The keys that add rows obey the grid's permission, a read-only grid opens no editor, and a grid
+// asked to can post on the Enter that ends the edit.
+TEST_P(BoundGrid, KeysFollowThePermissionsAndEnterInTheEditorCanPost)
+{
+  TDbGrid grid;
+  ASSERT_TRUE(grid.Open(db, "Masters"));
+  grid.show();
+  grid.View()->setFocus();
+  grid.Last();
+  const struct Case {
+    bool canInsert;
+    Qt::Key key;
+    int rows;
+  } cases[] = {{false, Qt::Key_Insert, 2},
+               {false, Qt::Key_Down, 2},
+               {true, Qt::Key_Insert, 3},
+               {true, Qt::Key_Down, 3}};
+  for (const Case &c : cases) {
+    grid.SetCanInsert(c.canInsert);
+    EXPECT_EQ(grid.btnInsert->isVisibleTo(&grid), c.canInsert);
+    QTest::keyClick(grid.View(), c.key);
+    EXPECT_EQ(grid.Model()->rowCount(), c.rows) << c.canInsert << c.key;
+    grid.Cancel();
+    grid.Last();
+  }
+  grid.SetReadOnly(true);
+  grid.First();
+  QTest::keyClick(grid.View(), Qt::Key_Return);
+  EXPECT_FALSE(grid.Editing());
+  EXPECT_FALSE(grid.btnPost->isVisibleTo(&grid));
+  QTest::keyClick(grid.View(), Qt::Key_Insert);
+  EXPECT_EQ(grid.Model()->rowCount(), 2);
+
+  grid.SetReadOnly(false);
+  grid.PostOnEnterInEditor = true;
+  grid.View()->setCurrentIndex(grid.Model()->index(0, 1));
+  QTest::keyClick(grid.View(), Qt::Key_Return);
+  ASSERT_TRUE(grid.Editing());
+  auto *editor = grid.View()->viewport()->findChild<QLineEdit *>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, "eins");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Masters WHERE Name = 'eins'"), 1);
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(BoundGrid);
 
 TEST(TreeCombo, OnlyItemsWithAnIDAreChosen)
