@@ -1,0 +1,72 @@
+#pragma once
+// The soil profile of the hole editor: the hole's layers on the left and, on the right, the
+// selected layer's position and its soil per standard. Edits stay in the panel until SaveLayer
+// writes them into the layer, which every action that leaves the layer calls first.
+#include <QWidget>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QLabel;
+class THole;
+
+class TframeSoilProfile : public QWidget
+{
+public:
+  explicit TframeSoilProfile(QWidget *parent = nullptr);
+
+  // Shows the hole (not owned) with no layer selected.
+  void Fill(THole *aHole);
+  void FillLayer();
+  // The panel into the selected layer; true when none is selected, false with its message shown.
+  bool SaveLayer();
+  void UpdateSoilStandards();
+  void UpdateLayerDescriptions();
+  void UpdateSelectedLayerDescription();
+
+  void SelectLayer(int aIndex);
+  void AddLayer();
+  void RemoveLayer();
+  void CopyLayer();
+  void SplitLayer();
+  void SortLayers();
+  void ValidateProfile();
+
+  QListWidget *LayerList() const { return m_list; }
+  QWidget *SoilPanel() const { return m_panel; }
+  QLineEdit *RoofEdit() const { return m_roof; }
+  QLineEdit *FloorEdit() const { return m_floor; }
+  QLineEdit *ThicknessEdit() const { return m_thickness; }
+  QTableWidget *SoilGrid() const { return m_soils; }
+  QLabel *StandardLabel() const { return m_standardLabel; }
+  QPushButton *AddButton() const { return m_add; }
+  QPushButton *RemoveButton() const { return m_remove; }
+  QPushButton *CopyButton() const { return m_copy; }
+  QPushButton *SplitButton() const { return m_split; }
+
+  // The soil grid's hidden values: the chosen soil and the row's standard.
+  static constexpr int SoilIDRole = Qt::UserRole + 1;
+  static constexpr int StandardIDRole = Qt::UserRole + 2;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void roofDone();
+  void floorDone();
+  void thicknessDone();
+  void chooseSoil(int row);
+  void rebuildList();
+  void setPanelEnabled();
+  QString standardName(int aStandardID) const;
+
+  THole *m_hole = nullptr;
+  bool m_selecting = false;
+  QListWidget *m_list;
+  QWidget *m_panel;
+  QLineEdit *m_roof, *m_floor, *m_thickness;
+  QTableWidget *m_soils;
+  QLabel *m_standardLabel;
+  QPushButton *m_add, *m_remove, *m_sort, *m_validate, *m_copy, *m_split, *m_export;
+};

@@ -1,0 +1,146 @@
+// The soil profile tab: the layer list, the position edits and the soil per standard, and what
+// the write-back stores or refuses.
+#include "SoilProfileTab.h"
+#include "HoleFixture.h"
+#include "UserInteraction.h"
+#include "WidgetTestApp.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class SoilProfileTabTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    WidgetTestApp();
+    hole = world.FullHole();
+    frame.Fill(hole.get());
+  }
+  QStringList messages() const
+  {
+    QStringList out;
+    for (const auto &m : answers.shown)
+      out << m.text;
+    return out;
+  }
+  void chooseSoil(int row, int soilID)
+  {
+    auto *combo = qobject_cast<QComboBox *>(frame.SoilGrid()->cellWidget(row, 0));
+    combo->setCurrentIndex(combo->findData(soilID));
+    combo->activated(combo->currentIndex());
+  }
+  void setPosition(const QString &roof, const QString &floor)
+  {
+    frame.RoofEdit()->setText(roof);
+    frame.FloorEdit()->setText(floor);
+  }
+
+  HoleWorld world;
+  std::unique_ptr<THole> hole;
+  ui::ScriptedInteraction answers;
+  ui::ScopedInteraction scoped{&answers};
+  TframeSoilProfile frame;
+};
+
+TEST_F(SoilProfileTabTest, ThicknessAndFloorFollowEachOtherInDepthAndElevation)
+{
+  for (bool elevation : {false, true}) {
+    hole->DepthInReference = elevation;
+    frame.SelectLayer(0);
+    frame.RoofEdit()->setText("2.00");
+    frame.ThicknessEdit()->setText("1.50");
+    QTest::keyClick(frame.ThicknessEdit(), Qt::Key_Return);
+    EXPECT_EQ(frame.FloorEdit()->text(), elevation ? "0.50" : "3.50");
+    frame.FloorEdit()->setText("4.00");
+    QTest::keyClick(frame.FloorEdit(), Qt::Key_Return);
+    EXPECT_EQ(frame.ThicknessEdit()->text(), elevation ? "-2.00" : "2.00");
+  }
+}
+
+TEST_F(SoilProfileTabTest, SaveRoundsAndRefusesEachIncompleteInput)
+{
+  frame.SelectLayer(0);
+  chooseSoil(1, 201);
+  setPosition("0.004", "1.234");
+  ASSERT_TRUE(frame.SaveLayer());
+  EXPECT_EQ(frame.FloorEdit()->text(), "1.23");
+  EXPECT_NEAR(hole->Layers.Layer(0)->Floor(), 1.23, 1e-9);
+  EXPECT_EQ(hole->Layers.Layer(0)->GetSoilID(1), 201);
+
+  const struct {
+    QString roof, floor, message;
+  } cases[] = {
+      {"", "2", "Roof position must be filled."},
+      {"1", "", "Floor position must be filled."},
+      {"3", "2", "Layer thickness is negative. Please check roof and floor values."},
+  };
+  for (const auto &c : cases) {
+    answers.shown.clear();
+    setPosition(c.roof, c.floor);
+    EXPECT_FALSE(frame.SaveLayer());
+    EXPECT_EQ(messages(), QStringList{c.message});
+    EXPECT_EQ(frame.RoofEdit()->text(), c.roof); // what was typed stays
+  }
+  EXPECT_NEAR(hole->Layers.Layer(0)->Floor(), 1.23, 1e-9);
+}
+
+TEST_F(SoilProfileTabTest, AMissingSoilNamesItsStandardAndKeepsTheSelection)
+{
+  hole->Layers.Layer(0)->SetSoilID(1, -1);
+  frame.Fill(hole.get());
+  frame.SelectLayer(0);
+  frame.LayerList()->setCurrentRow(1);
+  EXPECT_EQ(messages(), QStringList{"Select soil type for soil standard EN"});
+  EXPECT_EQ(hole->SelectedLayer, 0);
+  EXPECT_EQ(frame.LayerList()->currentRow(), 0);
+}
+
+TEST_F(SoilProfileTabTest, AddRemoveSplitAndCopyKeepListAndHoleInStep)
+{
+  for (int i : {0, 1}) {
+    frame.SelectLayer(i);
+    chooseSoil(1, 201);
+  }
+  // Split 2-5 at its middle.
+  frame.SplitButton()->click();
+  ASSERT_EQ(hole->Layers.Count(), 3);
+  EXPECT_NEAR(hole->Layers.Layer(1)->Floor(), 3.5, 1e-9);
+  EXPECT_NEAR(hole->Layers.Layer(2)->Roof(), 3.5, 1e-9);
+  EXPECT_EQ(hole->SelectedLayer, 2);
+  // Copy the first (0-2) after the last (ending at 5).
+  frame.SelectLayer(0);
+  frame.CopyButton()->click();
+  ASSERT_EQ(hole->Layers.Count(), 4);
+  const TLayer *copy = hole->Layers.Layer(3);
+  EXPECT_NEAR(copy->Roof(), 5, 1e-9);
+  EXPECT_NEAR(copy->Floor(), 7, 1e-9);
+  EXPECT_EQ(copy->GetSoilID(0), 101);
+  EXPECT_EQ(copy->GetDictionaryID(51), 1);
+  EXPECT_EQ(frame.LayerList()->count(), 4);
+  // Add starts at the last floor with an empty floor.
+  frame.AddButton()->click();
+  EXPECT_EQ(hole->Layers.Count(), 5);
+  EXPECT_EQ(frame.RoofEdit()->text(), "7.00");
+  EXPECT_TRUE(frame.FloorEdit()->text().isEmpty());
+  // Remove the new one, then the first: the new first is selected.
+  frame.RemoveButton()->click();
+  EXPECT_EQ(hole->Layers.Count(), 4);
+  frame.SelectLayer(0);
+  frame.RemoveButton()->click();
+  EXPECT_EQ(hole->SelectedLayer, 0);
+  while (hole->Layers.Count() > 0)
+    frame.RemoveButton()->click();
+  EXPECT_FALSE(frame.RoofEdit()->isEnabled());
+  EXPECT_TRUE(frame.AddButton()->isEnabled());
+}
+
+} // namespace
