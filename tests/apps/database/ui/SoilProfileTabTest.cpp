@@ -21,7 +21,6 @@ class SoilProfileTabTest : public testing::Test
 protected:
   void SetUp() override
   {
-    WidgetTestApp();
     hole = world.FullHole();
     frame.Fill(hole.get());
   }
@@ -44,6 +43,8 @@ protected:
     frame.FloorEdit()->setText(floor);
   }
 
+  // First: the frame below is a widget and needs the application.
+  QApplication &app = WidgetTestApp();
   HoleWorld world;
   std::unique_ptr<THole> hole;
   ui::ScriptedInteraction answers;
