@@ -1,6 +1,7 @@
 #include "SoilProfileTab.h"
 
 #include "Hole.h"
+#include "LayerPropertiesEditor.h"
 #include "Layers.h"
 #include "SoilStandards.h"
 #include "UserInteraction.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -93,6 +95,8 @@ TframeSoilProfile::TframeSoilProfile(QWidget *parent) : QWidget(parent)
   m_soils->horizontalHeader()->setStretchLastSection(true);
   soilLayout->addWidget(m_soils);
   right->addWidget(soil, 1);
+  m_properties = new TframeLayerProperties(m_panel);
+  right->addWidget(m_properties, 2);
   layout->addWidget(m_panel, 1);
 
   // The add button is not part of the panel's enabling: a hole without layers needs it.
@@ -106,6 +110,16 @@ TframeSoilProfile::TframeSoilProfile(QWidget *parent) : QWidget(parent)
     if (!m_selecting)
       SelectLayer(row);
   });
+}
+
+void TframeSoilProfile::SetLayerPropertySources(const TFavoriteList *aFavorites,
+                                                TPropertyDefinitions *aDefinitions,
+                                                const TDBDictionaryList *aDictionaries)
+{
+  m_properties->SetSources(aFavorites, aDefinitions, aDictionaries);
+  const QPixmap dictionary = style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16);
+  const QPixmap characteristic = style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(16, 16);
+  m_properties->Initialize(&dictionary, m_roof, m_floor, &characteristic);
 }
 
 void TframeSoilProfile::Fill(THole *aHole)
@@ -172,7 +186,8 @@ void TframeSoilProfile::chooseSoil(int row)
 
 void TframeSoilProfile::FillLayer()
 {
-  const TLayer *layer = m_hole ? m_hole->ActiveLayer() : nullptr;
+  TLayer *layer = m_hole ? m_hole->ActiveLayer() : nullptr;
+  m_properties->SetLayerProperties(layer ? &layer->LayerProperites() : nullptr);
   if (!layer)
     return;
   m_roof->setText(shown(layer->DepthFrom()));
@@ -244,7 +259,10 @@ bool TframeSoilProfile::SaveLayer()
   m_floor->setText(shown(layer->DepthTo()));
   m_thickness->setText(shown(layer->Width()));
   UpdateSelectedLayerDescription();
-  return true;
+  // Roof and floor rows of the grid show what was just stored, not what the layer held before.
+  for (int id : {2, 3})
+    m_properties->UpdateLayerPropertyValue(layer->LayerProperites().GetByPropertyID(id));
+  return m_properties->SaveLayer();
 }
 
 void TframeSoilProfile::UpdateLayerDescriptions()
@@ -342,6 +360,7 @@ void TframeSoilProfile::RemoveLayer()
   if (!m_hole || m_hole->SelectedLayer < 0)
     return;
   const int removed = m_hole->SelectedLayer;
+  m_properties->SetLayerProperties(nullptr); // the grid must not outlive the layer's properties
   m_hole->Layers.Delete(removed);
   m_hole->SelectedLayer = -1;
   rebuildList();

@@ -10,12 +10,19 @@ class QPushButton;
 class QTableWidget;
 class QLabel;
 class THole;
+class TDBDictionaryList;
+class TFavoriteList;
+class TPropertyDefinitions;
+class TframeLayerProperties;
 
 class TframeSoilProfile : public QWidget
 {
 public:
   explicit TframeSoilProfile(QWidget *parent = nullptr);
 
+  // The rows of the layer properties grid (none owned); before the first Fill.
+  void SetLayerPropertySources(const TFavoriteList *aFavorites, TPropertyDefinitions *aDefinitions,
+                               const TDBDictionaryList *aDictionaries);
   // Shows the hole (not owned) with no layer selected.
   void Fill(THole *aHole);
   void FillLayer();
@@ -44,6 +51,7 @@ public:
   QPushButton *RemoveButton() const { return m_remove; }
   QPushButton *CopyButton() const { return m_copy; }
   QPushButton *SplitButton() const { return m_split; }
+  TframeLayerProperties *LayerProperties() const { return m_properties; }
 
   // The soil grid's hidden values: the chosen soil and the row's standard.
   static constexpr int SoilIDRole = Qt::UserRole + 1;
@@ -68,5 +76,6 @@ private:
   QLineEdit *m_roof, *m_floor, *m_thickness;
   QTableWidget *m_soils;
   QLabel *m_standardLabel;
+  TframeLayerProperties *m_properties;
   QPushButton *m_add, *m_remove, *m_sort, *m_validate, *m_copy, *m_split, *m_export;
 };
