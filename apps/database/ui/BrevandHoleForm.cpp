@@ -114,9 +114,7 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
   auto *soilLayout = new QVBoxLayout(m_pages->widget(0));
   soilLayout->setContentsMargins(0, 0, 0, 0);
   m_soilProfile = new TframeSoilProfile(m_pages->widget(0));
-  m_soilProfile->SetLayerPropertySources(&aSession.Model().Config->LayerPropertiesFavoritiesList,
-                                         aSession.Model().LayerProperties.get(),
-                                         aSession.Model().DBDictionaries.get());
+  m_soilProfile->ConnectSession(aSession);
   soilLayout->addWidget(m_soilProfile);
   // Leaving the soil profile writes the shown layer back; a refusal keeps the user on the tab.
   connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {

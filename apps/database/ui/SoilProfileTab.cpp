@@ -1,11 +1,19 @@
 #include "SoilProfileTab.h"
 
+#include "BrevandSession.h"
 #include "Hole.h"
 #include "LayerPropertiesEditor.h"
 #include "Layers.h"
+#include "OpenHoleForms.h"
+#include "ParameterEditor.h"
+#include "SoilEditor.h"
 #include "SoilStandards.h"
+#include "SoilStandardsDialogs.h"
+#include "TabulonConfig.h"
+#include "TabulonGlobals.h"
 #include "UserInteraction.h"
 
+#include <QActionGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -16,9 +24,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -46,7 +56,17 @@ TframeSoilProfile::TframeSoilProfile(QWidget *parent) : QWidget(parent)
   setObjectName("frameSoilProfile");
   auto *layout = new QHBoxLayout(this);
   auto *left = new QVBoxLayout;
-  left->addWidget(new QLabel("Layers:", this));
+  auto *listTitle = new QHBoxLayout;
+  listTitle->addWidget(new QLabel("Layers:", this));
+  m_standardButton = new QToolButton(this);
+  m_standardButton->setObjectName("sbProfileStandard");
+  m_standardButton->setToolTip("Select profile display standard");
+  m_standardButton->setText("...");
+  m_standardButton->setPopupMode(QToolButton::InstantPopup);
+  m_standardMenu = new QMenu(m_standardButton);
+  m_standardButton->setMenu(m_standardMenu);
+  listTitle->addWidget(m_standardButton);
+  left->addLayout(listTitle);
   m_list = new QListWidget(this);
   m_list->setObjectName("lbLayers");
   m_list->installEventFilter(this);
@@ -97,6 +117,24 @@ TframeSoilProfile::TframeSoilProfile(QWidget *parent) : QWidget(parent)
   right->addWidget(soil, 1);
   m_properties = new TframeLayerProperties(m_panel);
   right->addWidget(m_properties, 2);
+  auto *below = new QHBoxLayout;
+  const struct {
+    const char *name, *caption;
+    void (TframeSoilProfile::*action)();
+  } dialogs[] = {
+      {"btnSelectStandards", "Select standards", &TframeSoilProfile::SelectStandards},
+      {"btnSoilEditor", "Soil editor", &TframeSoilProfile::EditSoils},
+      {"btnSoilFavorites", "Soil favorites", &TframeSoilProfile::SelectSoilFavorites},
+      {"btnLayerPropertyFavorites", "Layer property favorites",
+       &TframeSoilProfile::SelectLayerPropertyFavorites},
+  };
+  for (const auto &dialog : dialogs) {
+    auto *button = new QPushButton(dialog.caption, m_panel);
+    button->setObjectName(dialog.name);
+    connect(button, &QPushButton::clicked, this, [this, action = dialog.action] { (this->*action)(); });
+    below->addWidget(button);
+  }
+  right->addLayout(below);
   layout->addWidget(m_panel, 1);
 
   // The add button is not part of the panel's enabling: a hole without layers needs it.
@@ -120,6 +158,24 @@ void TframeSoilProfile::SetLayerPropertySources(const TFavoriteList *aFavorites,
   const QPixmap dictionary = style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16);
   const QPixmap characteristic = style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(16, 16);
   m_properties->Initialize(&dictionary, m_roof, m_floor, &characteristic);
+}
+
+void TframeSoilProfile::ConnectSession(TBrevandSession &aSession)
+{
+  TTabulonGlobals &model = aSession.Model();
+  SetLayerPropertySources(&model.Config->LayerPropertiesFavoritiesList, model.LayerProperties.get(),
+                          model.DBDictionaries.get());
+  OnSelectStandards = [this, &aSession](THole *aHole) { return ShowHoleStandards(aSession, aHole, this); };
+  OnSoilEditor = [this, &aSession](const TSoilStandard *aStandard) {
+    return ShowSoilEditor(aSession.Module(), aStandard, this);
+  };
+  OnSoilFavorites = [this, &model] {
+    return ::SelectSoilFavorites(*model.SoilStandards, model.Config->SoilFavorities, this);
+  };
+  OnLayerPropertyFavorites = [this, &model] {
+    return SelectLayerPropertiesFavorites(*model.LayerProperties, model.Config->LayerPropertiesFavoritiesList,
+                                          this);
+  };
 }
 
 void TframeSoilProfile::Fill(THole *aHole)
@@ -155,22 +211,109 @@ void TframeSoilProfile::UpdateSoilStandards()
     m_soils->setItem(i, 0, item);
     auto *combo = new QComboBox(m_soils);
     combo->setMaxVisibleItems(100);
-    if (const TSoilStandard *standard =
-            m_hole->SoilStandards() ? m_hole->SoilStandards()->GetSoilStandardByID(systems[std::size_t(i)])
-                                    : nullptr) {
-      std::vector<TDictionaryListEntry> entries;
-      standard->FillList(&entries, false);
-      combo->addItem(QString(), -1);
-      for (const TDictionaryListEntry &entry : entries)
-        combo->addItem(entry.Text, entry.ID);
-    }
     m_soils->setCellWidget(i, 0, combo);
     connect(combo, &QComboBox::activated, this, [this, i] { chooseSoil(i); });
+    fillSoilCombo(i);
   }
+  rebuildStandardMenu();
   m_standardLabel->setVisible(!systems.empty());
   m_standardLabel->setText(systems.empty() ? QString() : standardName(systems.front()));
   FillLayer();
   UpdateLayerDescriptions();
+}
+
+// The row's combo offers its standard's soils and shows the row's soil, even one no longer offered.
+void TframeSoilProfile::fillSoilCombo(int row)
+{
+  auto *combo = qobject_cast<QComboBox *>(m_soils->cellWidget(row, 0));
+  const QTableWidgetItem *item = m_soils->item(row, 0);
+  if (!combo || !item)
+    return;
+  combo->clear();
+  combo->addItem(QString(), -1);
+  const int standardID = item->data(StandardIDRole).toInt();
+  const TSoilStandard *standard =
+      m_hole && m_hole->SoilStandards() ? m_hole->SoilStandards()->GetSoilStandardByID(standardID) : nullptr;
+  if (standard) {
+    std::vector<TDictionaryListEntry> entries;
+    standard->FillList(&entries, false);
+    for (const TDictionaryListEntry &entry : entries)
+      combo->addItem(entry.Text, entry.ID);
+  }
+  const int soilID = item->data(SoilIDRole).toInt();
+  int index = combo->findData(soilID);
+  if (index < 0 && soilID >= 0) {
+    combo->addItem(standard ? standard->SoilDescription(soilID) : QString::number(soilID), soilID);
+    index = combo->count() - 1;
+  }
+  combo->setCurrentIndex(std::max(index, 0));
+}
+
+void TframeSoilProfile::rebuildStandardMenu()
+{
+  m_standardMenu->clear();
+  auto *group = new QActionGroup(m_standardMenu);
+  for (int id : m_hole ? m_hole->SoilSystems() : std::vector<int>()) {
+    const TSoilStandard *standard =
+        m_hole->SoilStandards() ? m_hole->SoilStandards()->GetSoilStandardByID(id) : nullptr;
+    if (!standard)
+      continue;
+    QAction *action = m_standardMenu->addAction(standard->StandardName());
+    action->setCheckable(true);
+    action->setChecked(id == m_hole->ActiveSoilStandardID);
+    action->setData(id);
+    group->addAction(action);
+    connect(action, &QAction::triggered, this, [this, id] {
+      const std::vector<int> &systems = m_hole->SoilSystems();
+      if (id == m_hole->ActiveSoilStandardID ||
+          std::find(systems.begin(), systems.end(), id) == systems.end())
+        return;
+      m_hole->ActiveSoilStandardID = id;
+      UpdateLayerDescriptions();
+    });
+  }
+}
+
+void TframeSoilProfile::SelectStandards()
+{
+  if (!m_hole || !OnSelectStandards)
+    return;
+  m_soils->setFocus(); // closes an open soil list
+  if (!SaveLayer() || !OnSelectStandards(m_hole))
+    return;
+  UpdateSoilStandards();
+}
+
+void TframeSoilProfile::EditSoils()
+{
+  if (!m_hole || !OnSoilEditor)
+    return;
+  const std::vector<int> &systems = m_hole->SoilSystems();
+  const TSoilStandard *first = systems.empty() || !m_hole->SoilStandards()
+                                   ? nullptr
+                                   : m_hole->SoilStandards()->GetSoilStandardByID(systems.front());
+  if (!OnSoilEditor(first))
+    return;
+  for (int row = 0; row < m_soils->rowCount(); ++row)
+    fillSoilCombo(row);
+  UpdateLayerDescriptions();
+}
+
+void TframeSoilProfile::SelectSoilFavorites()
+{
+  if (m_hole && OnSoilFavorites && OnSoilFavorites())
+    UpdateSoilStandards();
+}
+
+void TframeSoilProfile::SelectLayerPropertyFavorites()
+{
+  if (!OnLayerPropertyFavorites || !OnLayerPropertyFavorites())
+    return;
+  // The shown values go into the layer first, or the new rows would lose what was typed.
+  if (m_properties->LayerProperties())
+    m_properties->SaveLayer();
+  m_properties->UpdatePropertyList();
+  m_properties->SetLayerProperties(m_properties->LayerProperties());
 }
 
 void TframeSoilProfile::chooseSoil(int row)
@@ -194,19 +337,9 @@ void TframeSoilProfile::FillLayer()
   m_floor->setText(shown(layer->DepthTo()));
   m_thickness->setText(shown(layer->Width()));
   for (int row = 0; row < m_soils->rowCount(); ++row) {
-    QTableWidgetItem *item = m_soils->item(row, 0);
     const TLayerSoil *soil = layer->Soils().Get(row);
-    const int soilID = soil ? soil->SoilID : -1;
-    item->setData(SoilIDRole, soilID);
-    if (auto *combo = qobject_cast<QComboBox *>(m_soils->cellWidget(row, 0))) {
-      int index = combo->findData(soilID);
-      // A soil no longer among the standard's offered ones is still shown.
-      if (index < 0 && soil) {
-        combo->addItem(soil->SoilDescription(), soilID);
-        index = combo->count() - 1;
-      }
-      combo->setCurrentIndex(std::max(index, 0));
-    }
+    m_soils->item(row, 0)->setData(SoilIDRole, soil ? soil->SoilID : -1);
+    fillSoilCombo(row);
   }
 }
 

@@ -4,11 +4,17 @@
 // writes them into the layer, which every action that leaves the layer calls first.
 #include <QWidget>
 
+#include <functional>
+
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
 class QLabel;
+class QMenu;
+class QToolButton;
+class TBrevandSession;
+class TSoilStandard;
 class THole;
 class TDBDictionaryList;
 class TFavoriteList;
@@ -23,6 +29,8 @@ public:
   // The rows of the layer properties grid (none owned); before the first Fill.
   void SetLayerPropertySources(const TFavoriteList *aFavorites, TPropertyDefinitions *aDefinitions,
                                const TDBDictionaryList *aDictionaries);
+  // The grid's rows and the dialogs of the buttons below the panel, from the program's session.
+  void ConnectSession(TBrevandSession &aSession);
   // Shows the hole (not owned) with no layer selected.
   void Fill(THole *aHole);
   void FillLayer();
@@ -39,6 +47,17 @@ public:
   void SplitLayer();
   void SortLayers();
   void ValidateProfile();
+  void SelectStandards();
+  void EditSoils();
+  void SelectSoilFavorites();
+  void SelectLayerPropertyFavorites();
+
+  // The dialogs behind the buttons below the panel; each true on OK. The hole standards dialog
+  // changes the hole's standards itself.
+  std::function<bool(THole *)> OnSelectStandards;
+  std::function<bool(const TSoilStandard *)> OnSoilEditor;
+  std::function<bool()> OnSoilFavorites;
+  std::function<bool()> OnLayerPropertyFavorites;
 
   QListWidget *LayerList() const { return m_list; }
   QWidget *SoilPanel() const { return m_panel; }
@@ -52,6 +71,8 @@ public:
   QPushButton *CopyButton() const { return m_copy; }
   QPushButton *SplitButton() const { return m_split; }
   TframeLayerProperties *LayerProperties() const { return m_properties; }
+  // "Select profile display standard": one radio item per standard of the hole.
+  QMenu *StandardMenu() const { return m_standardMenu; }
 
   // The soil grid's hidden values: the chosen soil and the row's standard.
   static constexpr int SoilIDRole = Qt::UserRole + 1;
@@ -65,6 +86,8 @@ private:
   void floorDone();
   void thicknessDone();
   void chooseSoil(int row);
+  void fillSoilCombo(int row);
+  void rebuildStandardMenu();
   void rebuildList();
   void setPanelEnabled();
   QString standardName(int aStandardID) const;
@@ -77,5 +100,7 @@ private:
   QTableWidget *m_soils;
   QLabel *m_standardLabel;
   TframeLayerProperties *m_properties;
+  QToolButton *m_standardButton;
+  QMenu *m_standardMenu;
   QPushButton *m_add, *m_remove, *m_sort, *m_validate, *m_copy, *m_split, *m_export;
 };

@@ -2,12 +2,14 @@
 // the write-back stores or refuses.
 #include "SoilProfileTab.h"
 #include "HoleFixture.h"
+#include "LayerPropertiesEditor.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -142,6 +144,72 @@ TEST_F(SoilProfileTabTest, AddRemoveSplitAndCopyKeepListAndHoleInStep)
     frame.RemoveButton()->click();
   EXPECT_FALSE(frame.RoofEdit()->isEnabled());
   EXPECT_TRUE(frame.AddButton()->isEnabled());
+}
+
+TEST_F(SoilProfileTabTest, StandardMenuAndTheDialogsBelowRebuildThePanel)
+{
+  frame.SelectLayer(0);
+  // One radio item per standard; another standard changes the list texts.
+  QList<QAction *> items = frame.StandardMenu()->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), "PN");
+  EXPECT_TRUE(items[0]->isChecked());
+  EXPECT_TRUE(frame.LayerList()->item(1)->text().contains("Clay"));
+  items[1]->trigger();
+  EXPECT_EQ(hole->ActiveSoilStandardID, 2);
+  EXPECT_TRUE(items[1]->isChecked());
+  EXPECT_FALSE(frame.LayerList()->item(1)->text().contains("Clay"));
+
+  // The soil editor opens on the first standard; a renamed soil shows at once.
+  frame.OnSoilEditor = [&](const TSoilStandard *standard) {
+    EXPECT_EQ(standard->ID, 1);
+    world.Standards.GetSoilByID(101)->SetName("Dense sand");
+    return true;
+  };
+  items[0]->trigger();
+  frame.findChild<QPushButton *>("btnSoilEditor")->click();
+  EXPECT_TRUE(frame.LayerList()->item(0)->text().contains("Dense sand"));
+  EXPECT_TRUE(
+      qobject_cast<QComboBox *>(frame.SoilGrid()->cellWidget(0, 0))->currentText().contains("Dense sand"));
+
+  // Standards are chosen only for a layer that could be written back.
+  int asked = 0;
+  frame.OnSelectStandards = [&](THole *aHole) {
+    ++asked;
+    aHole->SetSoilSystems({1});
+    return true;
+  };
+  frame.RoofEdit()->clear();
+  frame.findChild<QPushButton *>("btnSelectStandards")->click();
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(messages().last(), "Roof position must be filled.");
+  frame.FillLayer();
+  frame.findChild<QPushButton *>("btnSelectStandards")->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(frame.SoilGrid()->rowCount(), 1);
+  EXPECT_EQ(frame.StandardMenu()->actions().size(), 1);
+}
+
+TEST_F(SoilProfileTabTest, NewLayerPropertyFavouritesKeepWhatWasTyped)
+{
+  TFavoriteList favorites;
+  favorites.SetItems({4});
+  frame.SetLayerPropertySources(&favorites, &world.Properties, &world.DBDictionaries);
+  frame.SelectLayer(0);
+  TframeLayerProperties *grid = frame.LayerProperties();
+  ASSERT_EQ(grid->Grid()->rowCount(), 1);
+  grid->Grid()->item(0, TframeLayerProperties::colValue)->setText("wet");
+  frame.OnLayerPropertyFavorites = [&] {
+    favorites.SetItems({43, 4});
+    return true;
+  };
+  frame.findChild<QPushButton *>("btnLayerPropertyFavorites")->click();
+  ASSERT_EQ(grid->Grid()->rowCount(), 2);
+  EXPECT_EQ(grid->Grid()->item(1, TframeLayerProperties::colValue)->text(), "wet");
+  // The soil tab writes the grid back with the layer.
+  grid->Grid()->item(0, TframeLayerProperties::colValue)->setText("31");
+  ASSERT_TRUE(frame.SaveLayer());
+  EXPECT_DOUBLE_EQ(hole->Layers.Layer(0)->LayerProperites().GetByPropertyID(43)->FloatValue(), 31);
 }
 
 } // namespace
