@@ -1,6 +1,7 @@
 #include "SoilProfileTab.h"
 
 #include "BrevandSession.h"
+#include "Dictionaries.h"
 #include "Hole.h"
 #include "LayerPropertiesEditor.h"
 #include "Layers.h"
@@ -26,6 +27,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -115,6 +117,19 @@ TframeSoilProfile::TframeSoilProfile(QWidget *parent) : QWidget(parent)
   m_soils->horizontalHeader()->setStretchLastSection(true);
   soilLayout->addWidget(m_soils);
   right->addWidget(soil, 1);
+  auto *admixtures = new QHBoxLayout;
+  admixtures->addWidget(new QLabel("Layer admixtures:", m_panel));
+  m_admixtures = new QComboBox(m_panel);
+  m_admixtures->setObjectName("cbAdmixtures");
+  m_admixtureItems = new QStandardItemModel(m_admixtures);
+  m_admixtures->setModel(m_admixtureItems);
+  admixtures->addWidget(m_admixtures, 1);
+  m_editAdmixtures = new QToolButton(m_panel);
+  m_editAdmixtures->setObjectName("sbAdmixtures");
+  m_editAdmixtures->setText("...");
+  connect(m_editAdmixtures, &QToolButton::clicked, this, [this] { EditAdmixtures(); });
+  admixtures->addWidget(m_editAdmixtures);
+  right->addLayout(admixtures);
   m_properties = new TframeLayerProperties(m_panel);
   right->addWidget(m_properties, 2);
   auto *below = new QHBoxLayout;
@@ -216,6 +231,7 @@ void TframeSoilProfile::UpdateSoilStandards()
     fillSoilCombo(i);
   }
   rebuildStandardMenu();
+  UpdateAdmixturesCombo();
   m_standardLabel->setVisible(!systems.empty());
   m_standardLabel->setText(systems.empty() ? QString() : standardName(systems.front()));
   FillLayer();
@@ -272,6 +288,35 @@ void TframeSoilProfile::rebuildStandardMenu()
       UpdateLayerDescriptions();
     });
   }
+}
+
+void TframeSoilProfile::UpdateAdmixturesCombo()
+{
+  std::vector<int> ticked;
+  for (int row = 0; row < m_admixtureItems->rowCount(); ++row)
+    if (m_admixtureItems->item(row)->checkState() == Qt::Checked)
+      ticked.push_back(m_admixtureItems->item(row)->data().toInt());
+  m_admixtureItems->clear();
+  const TDBDictionary *dictionary =
+      m_hole && m_hole->DBDictionaries() ? m_hole->DBDictionaries()->GetByID(39) : nullptr;
+  if (!dictionary)
+    return;
+  std::vector<TDictionaryListEntry> entries;
+  dictionary->FillList(&entries, false);
+  for (const TDictionaryListEntry &entry : entries) {
+    auto *item = new QStandardItem(entry.Text);
+    item->setData(entry.ID);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    const bool wasTicked = std::find(ticked.begin(), ticked.end(), entry.ID) != ticked.end();
+    item->setCheckState(wasTicked ? Qt::Checked : Qt::Unchecked);
+    m_admixtureItems->appendRow(item);
+  }
+}
+
+void TframeSoilProfile::EditAdmixtures()
+{
+  if (OnEditAdmixtures && OnEditAdmixtures())
+    UpdateAdmixturesCombo();
 }
 
 void TframeSoilProfile::SelectStandards()
@@ -341,6 +386,13 @@ void TframeSoilProfile::FillLayer()
     m_soils->item(row, 0)->setData(SoilIDRole, soil ? soil->SoilID : -1);
     fillSoilCombo(row);
   }
+  const std::vector<int> &admixtures = layer->LayerAdmixtures();
+  for (int row = 0; row < m_admixtureItems->rowCount(); ++row) {
+    QStandardItem *item = m_admixtureItems->item(row);
+    const bool held =
+        std::find(admixtures.begin(), admixtures.end(), item->data().toInt()) != admixtures.end();
+    item->setCheckState(held ? Qt::Checked : Qt::Unchecked);
+  }
 }
 
 bool TframeSoilProfile::SaveLayer()
@@ -391,6 +443,11 @@ bool TframeSoilProfile::SaveLayer()
   m_roof->setText(shown(layer->DepthFrom()));
   m_floor->setText(shown(layer->DepthTo()));
   m_thickness->setText(shown(layer->Width()));
+  std::vector<int> &admixtures = layer->LayerAdmixtures();
+  admixtures.clear();
+  for (int row = 0; row < m_admixtureItems->rowCount(); ++row)
+    if (m_admixtureItems->item(row)->checkState() == Qt::Checked)
+      admixtures.push_back(m_admixtureItems->item(row)->data().toInt());
   UpdateSelectedLayerDescription();
   // Roof and floor rows of the grid show what was just stored, not what the layer held before.
   for (int id : {2, 3})
@@ -444,6 +501,7 @@ void TframeSoilProfile::setPanelEnabled()
   // Adding is how an empty profile starts.
   m_add->setEnabled(m_hole != nullptr);
   m_add->parentWidget()->setEnabled(true);
+  m_editAdmixtures->setEnabled(any && OnEditAdmixtures);
   const bool selected = m_hole && m_hole->SelectedLayer >= 0;
   m_copy->setEnabled(selected);
   m_split->setEnabled(selected);

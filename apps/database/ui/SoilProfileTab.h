@@ -6,7 +6,9 @@
 
 #include <functional>
 
+class QComboBox;
 class QLineEdit;
+class QStandardItemModel;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -39,6 +41,9 @@ public:
   void UpdateSoilStandards();
   void UpdateLayerDescriptions();
   void UpdateSelectedLayerDescription();
+  // The admixture items from the database dictionary of property 39, keeping what was ticked.
+  void UpdateAdmixturesCombo();
+  void EditAdmixtures();
 
   void SelectLayer(int aIndex);
   void AddLayer();
@@ -58,6 +63,8 @@ public:
   std::function<bool(const TSoilStandard *)> OnSoilEditor;
   std::function<bool()> OnSoilFavorites;
   std::function<bool()> OnLayerPropertyFavorites;
+  // The value editor of the admixtures' dictionary; true on OK, once the dictionary is reloaded.
+  std::function<bool()> OnEditAdmixtures;
 
   QListWidget *LayerList() const { return m_list; }
   QWidget *SoilPanel() const { return m_panel; }
@@ -71,6 +78,9 @@ public:
   QPushButton *CopyButton() const { return m_copy; }
   QPushButton *SplitButton() const { return m_split; }
   TframeLayerProperties *LayerProperties() const { return m_properties; }
+  // "Layer admixtures:": one tickable item per admixture, the value ID as user data.
+  QComboBox *Admixtures() const { return m_admixtures; }
+  QStandardItemModel *AdmixtureItems() const { return m_admixtureItems; }
   // "Select profile display standard": one radio item per standard of the hole.
   QMenu *StandardMenu() const { return m_standardMenu; }
 
@@ -101,6 +111,9 @@ private:
   QLabel *m_standardLabel;
   TframeLayerProperties *m_properties;
   QToolButton *m_standardButton;
+  QComboBox *m_admixtures;
+  QStandardItemModel *m_admixtureItems;
+  QToolButton *m_editAdmixtures;
   QMenu *m_standardMenu;
   QPushButton *m_add, *m_remove, *m_sort, *m_validate, *m_copy, *m_split, *m_export;
 };

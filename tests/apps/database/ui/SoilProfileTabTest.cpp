@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -188,6 +189,29 @@ TEST_F(SoilProfileTabTest, StandardMenuAndTheDialogsBelowRebuildThePanel)
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(frame.SoilGrid()->rowCount(), 1);
   EXPECT_EQ(frame.StandardMenu()->actions().size(), 1);
+}
+
+TEST_F(SoilProfileTabTest, AdmixturesAreTickedPerLayerAndStoredWithIt)
+{
+  QStandardItemModel *items = frame.AdmixtureItems();
+  ASSERT_EQ(items->rowCount(), 1);
+  EXPECT_EQ(items->item(0)->text(), "gravelly");
+  frame.SelectLayer(0);
+  EXPECT_EQ(items->item(0)->checkState(), Qt::Checked);
+  frame.SelectLayer(1);
+  EXPECT_EQ(items->item(0)->checkState(), Qt::Unchecked);
+  chooseSoil(1, 201);
+  items->item(0)->setCheckState(Qt::Checked);
+  frame.SelectLayer(0);
+  EXPECT_EQ(hole->Layers.Layer(1)->LayerAdmixtures(), std::vector<int>{1});
+  items->item(0)->setCheckState(Qt::Unchecked);
+  chooseSoil(1, 201);
+  ASSERT_TRUE(frame.SaveLayer());
+  EXPECT_TRUE(hole->Layers.Layer(0)->LayerAdmixtures().empty());
+  // A refill of the dictionary keeps the ticks.
+  items->item(0)->setCheckState(Qt::Checked);
+  frame.UpdateAdmixturesCombo();
+  EXPECT_EQ(items->item(0)->checkState(), Qt::Checked);
 }
 
 TEST_F(SoilProfileTabTest, NewLayerPropertyFavouritesKeepWhatWasTyped)
