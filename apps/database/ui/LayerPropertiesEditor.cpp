@@ -4,6 +4,7 @@
 #include "CharacteristicParameters.h"
 #include "Dictionaries.h"
 #include "Hole.h"
+#include "LayerCharacteristicValue.h"
 #include "Layers.h"
 #include "PropertyDefinitions.h"
 #include "SharedTypes.h"
@@ -123,6 +124,9 @@ TframeLayerProperties::TframeLayerProperties(QWidget *parent) : QWidget(parent)
   m_grid->verticalHeader()->hide();
   m_grid->setItemDelegateForColumn(colValue, new TValueDelegate(this, m_dictionaries));
   layout->addWidget(m_grid);
+  OnCharacteristicValue = [this](TLayer *aLayer, TLayerProperty *aProperty) {
+    return ShowLayerCharacteristicValue(aLayer, aProperty, this);
+  };
   connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) { valueTyped(item); });
   connect(m_grid, &QTableWidget::currentCellChanged, this,
           [this](int row) { m_selectedDefinition = Definition(row); });

@@ -52,8 +52,8 @@ public:
   // Accepts a typed number, or puts back the property's text when the user keeps its source.
   bool ValidateNumber(int aRow);
 
-  // The per-layer characteristic value dialog: it sets the property's source, source ID, method
-  // and, for a user value, the value; true on OK.
+  // The per-layer characteristic value dialog (ShowLayerCharacteristicValue unless replaced): it sets the
+  // property's source, source ID, method and, for a user value, the value; true on OK.
   std::function<bool(TLayer *, TLayerProperty *)> OnCharacteristicValue;
   // The value editor of a property's dictionary; true on OK, after which the dictionary held by
   // the database dictionaries is the reloaded one.
