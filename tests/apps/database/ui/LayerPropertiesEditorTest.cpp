@@ -35,7 +35,7 @@ QStringList shownTexts(const ui::ScriptedInteraction &answers)
 }
 
 // Types into the value cell as the grid's own editor does, so that the editor's checks run.
-void typeInEditor(TframeLayerProperties &frame, int row, const QString &text, int comboIndex = -1)
+void typeInEditor(TframeLayerProperties &frame, int row, const QString &text, int entryID = -1)
 {
   QTableWidget *grid = frame.Grid();
   const QModelIndex index = grid->model()->index(row, TframeLayerProperties::colValue);
@@ -43,7 +43,7 @@ void typeInEditor(TframeLayerProperties &frame, int row, const QString &text, in
   QWidget *editor = delegate->createEditor(grid->viewport(), QStyleOptionViewItem(), index);
   delegate->setEditorData(editor, index);
   if (auto *combo = qobject_cast<QComboBox *>(editor))
-    combo->setCurrentIndex(comboIndex);
+    combo->setCurrentIndex(combo->findData(entryID));
   else if (auto *edit = qobject_cast<QLineEdit *>(editor))
     edit->setText(text);
   delegate->setModelData(editor, grid->model(), index);
@@ -107,19 +107,20 @@ TEST_F(LayerPropertiesGrid, RowsFollowTheFavouritesThatHaveADefinition)
 TEST_F(LayerPropertiesGrid, RowsWriteBackCreatingTypedAndRemovingEmptiedProperties)
 {
   properties().AddProperty(kComment)->TextValue = "wet";
-  properties().AddProperty(kLiquidLimit)->NativeValue = 12.5; // shown rounded: no decimals
+  world.Properties.GetPropertyByID(kLiquidLimit)->SetPrecision(1);
+  properties().AddProperty(kLiquidLimit)->NativeValue = 12.34; // shown rounded
   frame.SetLayerProperties(&properties());
-  EXPECT_EQ(value(kLiquidLimit)->text(), "12");
+  EXPECT_EQ(value(kLiquidLimit)->text(), "12.3");
 
   type(kComment, "");
-  typeInEditor(frame, row(kSoilType), QString(), 2); // entry 0 is the empty one
+  typeInEditor(frame, row(kSoilType), QString(), 2); // "fine"
   ASSERT_TRUE(frame.SaveLayer());
   EXPECT_EQ(properties().GetByPropertyID(kComment), nullptr);
   EXPECT_EQ(frame.Property(row(kComment)), nullptr);
   EXPECT_EQ(hole->Layers.Layer(0)->GetDictionaryID(kSoilType), 2);
   EXPECT_EQ(value(kSoilType)->text(), "fine");
   // The untouched number keeps its unrounded value.
-  EXPECT_DOUBLE_EQ(properties().GetByPropertyID(kLiquidLimit)->NativeValue, 12.5);
+  EXPECT_DOUBLE_EQ(properties().GetByPropertyID(kLiquidLimit)->NativeValue, 12.34);
 
   type(kComment, "dry");
   ASSERT_TRUE(frame.SaveLayer());
