@@ -200,9 +200,11 @@ void TframeLayerProperties::UpdatePropertyList()
     if (numeric)
       m_grid->setCellWidget(row, colCPV,
                             rowButton(row, m_lcvButtonBMP, &TframeLayerProperties::EditCharacteristicValue));
-    else if (definition->PropertyType() == lptDictionary)
-      m_grid->setCellWidget(row, colDict,
-                            rowButton(row, m_buttonBMP, &TframeLayerProperties::EditDictionary));
+    else if (definition->PropertyType() == lptDictionary) {
+      QToolButton *edit = rowButton(row, m_buttonBMP, &TframeLayerProperties::EditDictionary);
+      edit->setEnabled(OnEditDictionary != nullptr); // no value editor given: nothing to open
+      m_grid->setCellWidget(row, colDict, edit);
+    }
   }
   m_filling = false;
 }
