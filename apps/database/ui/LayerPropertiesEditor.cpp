@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -235,7 +236,10 @@ int TframeLayerProperties::RowOf(int aPropertyID) const
 
 void TframeLayerProperties::setProperty(int aRow, TLayerProperty *aProperty)
 {
+  // Not typing: the roof and floor edits must not hear of it.
+  const bool filling = std::exchange(m_filling, true);
   cell(aRow, colValue)->setData(ObjectRole, pointer(aProperty));
+  m_filling = filling;
 }
 
 void TframeLayerProperties::setDictionaryID(int aRow, int aID)
