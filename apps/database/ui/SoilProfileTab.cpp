@@ -467,8 +467,12 @@ void TframeSoilProfile::UpdateLayerDescriptions()
 
 void TframeSoilProfile::UpdateSelectedLayerDescription()
 {
-  if (!m_hole || m_hole->SelectedLayer < 0 || m_hole->SelectedLayer >= m_list->count())
+  if (!m_hole)
     return;
+  if (m_hole->SelectedLayer < 0 || m_hole->SelectedLayer >= m_list->count()) {
+    listTextsRefreshed();
+    return;
+  }
   int soilID = -1;
   for (int row = 0; row < m_soils->rowCount(); ++row)
     if (m_soils->item(row, 0)->data(StandardIDRole).toInt() == m_hole->ActiveSoilStandardID)
@@ -478,6 +482,17 @@ void TframeSoilProfile::UpdateSelectedLayerDescription()
   m_list->item(m_hole->SelectedLayer)
       ->setText(
           QString("%1 ÷ %2: %3").arg(blankIfEmpty(m_roof->text()), blankIfEmpty(m_floor->text()), name));
+  listTextsRefreshed();
+}
+
+void TframeSoilProfile::listTextsRefreshed()
+{
+  if (!OnListTextsRefreshed)
+    return;
+  QStringList texts;
+  for (int i = 0; i < m_list->count(); ++i)
+    texts << m_list->item(i)->text();
+  OnListTextsRefreshed(texts);
 }
 
 void TframeSoilProfile::rebuildList()

@@ -65,6 +65,9 @@ public:
   std::function<bool()> OnLayerPropertyFavorites;
   // The value editor of the admixtures' dictionary; true on OK, once the dictionary is reloaded.
   std::function<bool()> OnEditAdmixtures;
+  // After every refresh of the list texts, with all of them: the user-layer tab shows the same
+  // profile read-only.
+  std::function<void(const QStringList &)> OnListTextsRefreshed;
 
   QListWidget *LayerList() const { return m_list; }
   QWidget *SoilPanel() const { return m_panel; }
@@ -98,6 +101,7 @@ private:
   void chooseSoil(int row);
   void fillSoilCombo(int row);
   void rebuildStandardMenu();
+  void listTextsRefreshed();
   void rebuildList();
   void setPanelEnabled();
   QString standardName(int aStandardID) const;

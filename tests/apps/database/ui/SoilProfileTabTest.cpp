@@ -191,6 +191,27 @@ TEST_F(SoilProfileTabTest, StandardMenuAndTheDialogsBelowRebuildThePanel)
   EXPECT_EQ(frame.StandardMenu()->actions().size(), 1);
 }
 
+TEST_F(SoilProfileTabTest, EveryListRefreshHandsOnTheTexts)
+{
+  QStringList latest;
+  int calls = 0;
+  frame.OnListTextsRefreshed = [&](const QStringList &texts) {
+    ++calls;
+    latest = texts;
+  };
+  frame.SelectLayer(1);
+  EXPECT_GT(calls, 0);
+  frame.ThicknessEdit()->setText("4.00");
+  QTest::keyClick(frame.ThicknessEdit(), Qt::Key_Return);
+  ASSERT_EQ(latest.size(), 2);
+  EXPECT_EQ(latest[1], frame.LayerList()->item(1)->text());
+  EXPECT_TRUE(latest[1].startsWith("2.00 ÷ 6.00: ")) << latest[1].toStdString();
+  calls = 0;
+  frame.RemoveButton()->click();
+  EXPECT_GT(calls, 0);
+  EXPECT_EQ(latest.size(), frame.LayerList()->count());
+}
+
 TEST_F(SoilProfileTabTest, AdmixturesAreTickedPerLayerAndStoredWithIt)
 {
   QStandardItemModel *items = frame.AdmixtureItems();
