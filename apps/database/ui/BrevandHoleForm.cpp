@@ -7,6 +7,7 @@
 #include "HoleHeaderPanel.h"
 #include "ProjectForms.h"
 #include "Projects.h"
+#include "SoilProfileTab.h"
 #include "TabulonConfig.h"
 #include "TabulonGlobals.h"
 #include "UserInteraction.h"
@@ -108,8 +109,27 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
     page->setObjectName(names[i]);
     m_pages->addTab(page, captions[i]);
     // The tabs' contents come with later versions of the program.
-    m_pages->setTabEnabled(i, false);
+    m_pages->setTabEnabled(i, i == 0);
   }
+  auto *soilLayout = new QVBoxLayout(m_pages->widget(0));
+  soilLayout->setContentsMargins(0, 0, 0, 0);
+  m_soilProfile = new TframeSoilProfile(m_pages->widget(0));
+  m_soilProfile->ConnectSession(aSession);
+  soilLayout->addWidget(m_soilProfile);
+  // Leaving the soil profile writes the shown layer back; a refusal keeps the user on the tab.
+  connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+    const int previous = m_currentPage;
+    m_currentPage = index;
+    if (!m_hole || previous == index)
+      return;
+    if (index == 0)
+      m_soilProfile->FillLayer();
+    else if (previous == 0 && (!m_soilProfile->SaveLayer() || !m_panel->SaveWaterLeaks())) {
+      // Back without refilling, so the edits keep what was typed.
+      m_currentPage = 0;
+      m_pages->setCurrentIndex(0);
+    }
+  });
   m_splitter->setStretchFactor(1, 1);
 }
 
@@ -147,6 +167,7 @@ void TfrmBrevandHoleForm::FillHole()
   UpdateProjectLabel();
   m_hole->SelectedSample = -1;
   m_panel->FillHole(m_hole.get());
+  m_soilProfile->Fill(m_hole.get());
 }
 
 void TfrmBrevandHoleForm::UpdateProjectLabel()
@@ -171,6 +192,10 @@ bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
   if (!m_hole)
     return false;
   if (!m_panel->SaveHeader())
+    return false;
+  if (!m_soilProfile->SaveLayer())
+    return false;
+  if (!m_hole->Layers.CheckLayers())
     return false;
   if (!m_panel->SaveHoleDiameters())
     return false;

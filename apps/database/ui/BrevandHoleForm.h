@@ -15,6 +15,7 @@ class QVBoxLayout;
 class TBrevandSession;
 class THole;
 class TframeCPTHeader;
+class TframeSoilProfile;
 
 // What the left panel does for the window. The window fills it with the hole and asks it, in the
 // save chain, to write its parts back; each step may refuse with its own message.
@@ -60,6 +61,7 @@ public:
   THoleEditorPanel *LeftPanel() const { return m_panel.get(); }
   QWidget *LeftPanelContainer() const { return m_left; }
   QTabWidget *PageControl() const { return m_pages; }
+  TframeSoilProfile *SoilProfile() const { return m_soilProfile; }
 
   // Asked when a closing window is writable; tests answer it.
   bool ConfirmClose();
@@ -78,6 +80,8 @@ private:
   QSplitter *m_splitter;
   QWidget *m_left;
   QTabWidget *m_pages;
+  TframeSoilProfile *m_soilProfile;
+  int m_currentPage = 0;
   void releaseLock();
   bool m_closing = false;
   bool m_lockReleased = false;
