@@ -3,6 +3,7 @@
 #include "BrevandSession.h"
 #include "CPTHeaderFrame.h"
 #include "DatabaseModule.h"
+#include "DptTab.h"
 #include "Hole.h"
 #include "HoleHeaderPanel.h"
 #include "ProjectForms.h"
@@ -110,6 +111,13 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
     // The tabs' contents come with later versions of the program.
     m_pages->setTabEnabled(i, false);
   }
+  TTabulonGlobals &model = aSession.Model();
+  m_dptTab = new TDPTTestTab(model.DPTTestTypes.get(), model.CalculationMethods.get());
+  m_dptTab->setObjectName("DPTTestTab");
+  m_dptTab->SaveHole = [this] { return SaveHole(false); };
+  QWidget *dptPage = m_pages->widget(5);
+  (new QVBoxLayout(dptPage))->addWidget(m_dptTab);
+  m_pages->setTabEnabled(5, true);
   m_splitter->setStretchFactor(1, 1);
 }
 
@@ -147,6 +155,7 @@ void TfrmBrevandHoleForm::FillHole()
   UpdateProjectLabel();
   m_hole->SelectedSample = -1;
   m_panel->FillHole(m_hole.get());
+  m_dptTab->SetHole(m_hole.get());
 }
 
 void TfrmBrevandHoleForm::UpdateProjectLabel()
@@ -175,6 +184,8 @@ bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
   if (!m_panel->SaveHoleDiameters())
     return false;
   if (!m_panel->SaveWaterLevels() || !m_panel->SaveWaterLeaks() || !m_panel->SavePiezometers())
+    return false;
+  if (!m_dptTab->SaveDPTData(true))
     return false;
   if (!m_hole->Check())
     return false;

@@ -13,6 +13,7 @@ class QSplitter;
 class QTabWidget;
 class QVBoxLayout;
 class TBrevandSession;
+class TDPTTestTab;
 class THole;
 class TframeCPTHeader;
 
@@ -60,6 +61,7 @@ public:
   THoleEditorPanel *LeftPanel() const { return m_panel.get(); }
   QWidget *LeftPanelContainer() const { return m_left; }
   QTabWidget *PageControl() const { return m_pages; }
+  TDPTTestTab *DPTTab() const { return m_dptTab; }
 
   // Asked when a closing window is writable; tests answer it.
   bool ConfirmClose();
@@ -78,6 +80,7 @@ private:
   QSplitter *m_splitter;
   QWidget *m_left;
   QTabWidget *m_pages;
+  TDPTTestTab *m_dptTab;
   void releaseLock();
   bool m_closing = false;
   bool m_lockReleased = false;
