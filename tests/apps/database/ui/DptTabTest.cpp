@@ -339,6 +339,14 @@ TEST_F(DptTab, AStoredTestComesBackIntoThePage)
   other.CharacteristicMethods()->setCurrentIndex(0);
   other.InterpretationMethods()->setCurrentIndex(0);
   EXPECT_TRUE(other.SaveResultsButton()->isEnabled());
+
+  // Removing the test and saving leaves none in the database.
+  user.queueAnswer(ui::Yes);
+  QTest::mouseClick(tab->AddTestButton(), Qt::LeftButton);
+  ASSERT_TRUE(form->SaveHole(true)) << texts().join(" | ").toStdString();
+  std::unique_ptr<THole> again = session->NewHole(project->ID);
+  ASSERT_TRUE(session->Module().LoadHoleFromDatabase(again.get(), form->Hole()->HoleID, false, true));
+  EXPECT_EQ(again->DPTTest, nullptr);
 }
 
 TEST_F(DptTab, SaveResultsWritesTheDensityIndexAndAbortStopsAtOnce)
