@@ -3,6 +3,7 @@
 #include "BrevandSession.h"
 #include "CPTHeaderFrame.h"
 #include "DatabaseModule.h"
+#include "DptTab.h"
 #include "Hole.h"
 #include "HoleHeaderPanel.h"
 #include "ProjectForms.h"
@@ -130,6 +131,13 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
       m_pages->setCurrentIndex(0);
     }
   });
+  TTabulonGlobals &model = aSession.Model();
+  m_dptTab = new TDPTTestTab(model.DPTTestTypes.get(), model.CalculationMethods.get());
+  m_dptTab->setObjectName("DPTTestTab");
+  m_dptTab->SaveHole = [this] { return SaveHole(false); };
+  QWidget *dptPage = m_pages->widget(5);
+  (new QVBoxLayout(dptPage))->addWidget(m_dptTab);
+  m_pages->setTabEnabled(5, true);
   m_splitter->setStretchFactor(1, 1);
 }
 
@@ -168,6 +176,7 @@ void TfrmBrevandHoleForm::FillHole()
   m_hole->SelectedSample = -1;
   m_panel->FillHole(m_hole.get());
   m_soilProfile->Fill(m_hole.get());
+  m_dptTab->SetHole(m_hole.get());
 }
 
 void TfrmBrevandHoleForm::UpdateProjectLabel()
@@ -200,6 +209,8 @@ bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
   if (!m_panel->SaveHoleDiameters())
     return false;
   if (!m_panel->SaveWaterLevels() || !m_panel->SaveWaterLeaks() || !m_panel->SavePiezometers())
+    return false;
+  if (!m_dptTab->SaveDPTData(true))
     return false;
   if (!m_hole->Check())
     return false;

@@ -13,6 +13,7 @@ class QSplitter;
 class QTabWidget;
 class QVBoxLayout;
 class TBrevandSession;
+class TDPTTestTab;
 class THole;
 class TframeCPTHeader;
 class TframeSoilProfile;
@@ -62,6 +63,7 @@ public:
   QWidget *LeftPanelContainer() const { return m_left; }
   QTabWidget *PageControl() const { return m_pages; }
   TframeSoilProfile *SoilProfile() const { return m_soilProfile; }
+  TDPTTestTab *DPTTab() const { return m_dptTab; }
 
   // Asked when a closing window is writable; tests answer it.
   bool ConfirmClose();
@@ -82,6 +84,7 @@ private:
   QTabWidget *m_pages;
   TframeSoilProfile *m_soilProfile;
   int m_currentPage = 0;
+  TDPTTestTab *m_dptTab;
   void releaseLock();
   bool m_closing = false;
   bool m_lockReleased = false;
