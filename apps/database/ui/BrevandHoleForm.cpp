@@ -3,10 +3,14 @@
 #include "BrevandSession.h"
 #include "CPTHeaderFrame.h"
 #include "DatabaseModule.h"
+#include "FieldTestsTab.h"
 #include "Hole.h"
 #include "HoleHeaderPanel.h"
 #include "ProjectForms.h"
 #include "Projects.h"
+#include "ReferenceTableDialogs.h"
+#include "SamplesTab.h"
+#include "SieveAnalysisFrame.h"
 #include "TabulonConfig.h"
 #include "TabulonGlobals.h"
 #include "UserInteraction.h"
@@ -15,6 +19,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -110,12 +115,65 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
     // The tabs' contents come with later versions of the program.
     m_pages->setTabEnabled(i, false);
   }
+  placeTestTabs(aSession);
   m_splitter->setStretchFactor(1, 1);
 }
 
 TfrmBrevandHoleForm::~TfrmBrevandHoleForm()
 {
   releaseLock();
+}
+
+void TfrmBrevandHoleForm::placeTestTabs(TBrevandSession &aSession)
+{
+  TTabulonGlobals &model = aSession.Model();
+  const THoleEditorSources sources{model.Config.get(), model.LayerProperties.get(), model.TestTypes.get(),
+                                   model.SieveSets.get()};
+  // The sieve frames read the program's sieve sets and grain-size standards.
+  TSieveAnalysisContext &sieves = SieveAnalysisContext();
+  if (!sieves.SieveSets)
+    sieves.SieveSets = model.SieveSets.get();
+  if (!sieves.Standards)
+    sieves.Standards = model.GrainSizeStandards.get();
+  auto place = [this](const char *name, QWidget *tab) {
+    QWidget *page = m_pages->findChild<QWidget *>(name);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tab);
+    m_pages->setTabEnabled(m_pages->indexOf(page), true);
+  };
+  m_samples = new TframeSamplesTab(sources);
+  place("tsSamples", m_samples);
+  m_fieldTests = new TframeFieldTestsTab(sources);
+  m_fieldTests->EditFieldTestTypes = [this, &aSession] {
+    if (!aSession.Started())
+      return;
+    ShowTestTypesDictionary(aSession.Module(), 0, this);
+    aSession.Module().LoadDictionary(0);
+  };
+  m_fieldTests->OnLanguageRefresh = [this] { UpdateLanguage(); };
+  place("tsFieldTests", m_fieldTests);
+  m_cptTests = new TframeCPTTestsTab(aSession.Started() ? &aSession.Module() : nullptr, *model.Config,
+                                     model.CPTParameters.get());
+  place("tsCPTTests", m_cptTests);
+  connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { pageChanged(index); });
+}
+
+void TfrmBrevandHoleForm::pageChanged(int aIndex)
+{
+  const int left = m_page;
+  if (left == aIndex)
+    return;
+  // Leaving the samples keeps a sample that does not save, with the tab shown again.
+  if (m_hole && m_samples && m_pages->widget(left) == m_samples->parentWidget() &&
+      m_hole->SelectedSample >= 0 && !m_samples->SaveSample()) {
+    QSignalBlocker block(m_pages);
+    m_pages->setCurrentIndex(left);
+    return;
+  }
+  m_page = aIndex;
+  if (m_hole && m_samples && m_pages->widget(aIndex) == m_samples->parentWidget())
+    m_samples->LoadSample();
 }
 
 void TfrmBrevandHoleForm::releaseLock()
@@ -134,6 +192,7 @@ void TfrmBrevandHoleForm::SetHole(std::unique_ptr<THole> aHole)
   m_hole = std::move(aHole);
   setWindowTitle(QString("Hole: %1").arg(holeName(m_hole.get())));
   m_pages->setCurrentIndex(0);
+  m_page = 0;
   m_hole->SelectedParameter = -1;
   m_hole->SelectedLayer = -1;
   FillHole();
@@ -146,7 +205,10 @@ void TfrmBrevandHoleForm::FillHole()
 {
   UpdateProjectLabel();
   m_hole->SelectedSample = -1;
+  m_samples->FillHole(m_hole.get());
+  m_fieldTests->FillHole(m_hole.get());
   m_panel->FillHole(m_hole.get());
+  m_cptTests->FillHole(m_hole.get());
 }
 
 void TfrmBrevandHoleForm::UpdateProjectLabel()
@@ -164,6 +226,9 @@ void TfrmBrevandHoleForm::UpdateProjectLabel()
 void TfrmBrevandHoleForm::UpdateLanguage()
 {
   m_panel->UpdateLanguage();
+  m_samples->UpdateLanguage();
+  m_fieldTests->UpdateLanguage();
+  m_cptTests->UpdateLanguage();
 }
 
 bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
@@ -172,7 +237,11 @@ bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
     return false;
   if (!m_panel->SaveHeader())
     return false;
+  if (m_hole->SelectedSample >= 0 && !m_samples->SaveSample())
+    return false;
   if (!m_panel->SaveHoleDiameters())
+    return false;
+  if (!m_fieldTests->SavePerformedTests())
     return false;
   if (!m_panel->SaveWaterLevels() || !m_panel->SaveWaterLeaks() || !m_panel->SavePiezometers())
     return false;

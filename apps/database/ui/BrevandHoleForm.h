@@ -15,6 +15,9 @@ class QVBoxLayout;
 class TBrevandSession;
 class THole;
 class TframeCPTHeader;
+class TframeCPTTestsTab;
+class TframeFieldTestsTab;
+class TframeSamplesTab;
 
 // What the left panel does for the window. The window fills it with the hole and asks it, in the
 // save chain, to write its parts back; each step may refuse with its own message.
@@ -60,6 +63,9 @@ public:
   THoleEditorPanel *LeftPanel() const { return m_panel.get(); }
   QWidget *LeftPanelContainer() const { return m_left; }
   QTabWidget *PageControl() const { return m_pages; }
+  TframeSamplesTab *SamplesTab() const { return m_samples; }
+  TframeFieldTestsTab *FieldTestsTab() const { return m_fieldTests; }
+  TframeCPTTestsTab *CPTTestsTab() const { return m_cptTests; }
 
   // Asked when a closing window is writable; tests answer it.
   bool ConfirmClose();
@@ -78,6 +84,12 @@ private:
   QSplitter *m_splitter;
   QWidget *m_left;
   QTabWidget *m_pages;
+  TframeSamplesTab *m_samples = nullptr;
+  TframeFieldTestsTab *m_fieldTests = nullptr;
+  TframeCPTTestsTab *m_cptTests = nullptr;
+  int m_page = 0; // the tab shown before a change, which writes its edits back first
+  void placeTestTabs(TBrevandSession &aSession);
+  void pageChanged(int aIndex);
   void releaseLock();
   bool m_closing = false;
   bool m_lockReleased = false;
