@@ -7,6 +7,7 @@
 #include "FavoritesAndDisplaySettings.h"
 #include "FieldTestFrame.h"
 #include "FontElement.h"
+#include "HeaderField.h"
 #include "Hole.h"
 #include "HoleSql.h"
 #include "Kanal.h"

@@ -1,7 +1,7 @@
 #include "SamplesTab.h"
 
-#include "BrevandHoleForm.h"
 #include "CPTHeaderFrame.h"
+#include "HeaderField.h"
 #include "Hole.h"
 #include "NumberText.h"
 #include "PropertyDefinitions.h"

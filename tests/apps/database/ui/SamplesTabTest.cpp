@@ -3,6 +3,8 @@
 // tests, and what the database holds after the hole is stored again.
 #include "SamplesTab.h"
 #include "../../../db/access/HoleStorageFixture.h"
+#include "../BrevandFixture.h"
+#include "BrevandHoleForm.h"
 #include "CPTHeaderFrame.h"
 #include "DialogAnswers.h"
 #include "SieveAnalysisFrame.h"
@@ -343,5 +345,76 @@ TEST_P(SamplesTabTest, DeletingAValueUnlinksOrRemovesItsReadingAndAddingOffersTh
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(SamplesTabTest);
+
+// The left panel of the editor, recording which of its save steps the chain reached.
+class RecordingPanel : public THoleEditorPanel
+{
+public:
+  RecordingPanel(QStringList &aSteps, QWidget *parent) : m_steps(aSteps), m_widget(new QWidget(parent)) {}
+  QWidget *Widget() override { return m_widget; }
+  void FillHole(THole *) override {}
+  bool SaveHeader() override { return step("header"); }
+  bool SaveHoleDiameters() override { return step("diameters"); }
+  bool SaveWaterLevels() override { return step("water levels"); }
+  bool SaveWaterLeaks() override { return true; }
+  bool SavePiezometers() override { return true; }
+  void SetProjectLabel(const QString &) override {}
+  void UpdateLanguage() override {}
+
+private:
+  bool step(const QString &name)
+  {
+    m_steps << name;
+    return true;
+  }
+  QStringList &m_steps;
+  QWidget *m_widget;
+};
+
+TEST(HoleEditorSamples, ARefusedSampleKeepsItsTabAndStopsTheSaveChainBeforeTheDiameters)
+{
+  WidgetTestApp();
+  BrevandFolder folder;
+  ui::ScriptedInteraction user;
+  ui::ScopedInteraction scoped{&user};
+  TBrevandSession session("/opt/suite/Brevand", [](TConnectionSettings &, bool) { return cdrCancelled; });
+  ASSERT_TRUE(session.Start());
+  QStringList steps;
+  SetHoleEditorPanelFactory([&steps](TBrevandSession &, QWidget *parent) {
+    return std::make_unique<RecordingPanel>(steps, parent);
+  });
+  struct Reset {
+    ~Reset() { SetHoleEditorPanelFactory(nullptr); }
+  } reset;
+  TfrmBrevandHoleForm form(session);
+  form.SetHole(nullptr);
+  form.Hole()->HoleName()->SetValue("N-1");
+  QTabWidget *pages = form.PageControl();
+  for (int page : {1, 4, 6})
+    EXPECT_TRUE(pages->isTabEnabled(page)) << pages->tabText(page).toStdString();
+  pages->setCurrentIndex(1);
+  ASSERT_EQ(pages->currentIndex(), 1);
+
+  // Two new samples at the same depth.
+  TframeSamplesTab *samples = form.SamplesTab();
+  ASSERT_NE(samples, nullptr);
+  samples->AddSample();
+  samples->AddSample();
+  ASSERT_EQ(form.Hole()->Samples.Count(), 2);
+  pages->setCurrentIndex(4);
+  EXPECT_EQ(pages->currentIndex(), 1) << "the samples tab stays";
+  EXPECT_TRUE(user.shown.back().text.startsWith("Sample at depth ")) << user.shown.back().text.toStdString();
+  EXPECT_FALSE(form.SaveHole(false));
+  EXPECT_EQ(steps, QStringList{"header"});
+
+  QTreeWidgetItem *depth = samples->SampleHeader()->RowOf(2);
+  ASSERT_NE(depth, nullptr);
+  depth->setText(TframeCPTHeader::colValue, "2");
+  steps.clear();
+  EXPECT_TRUE(form.SaveHole(false)) << user.shown.back().text.toStdString();
+  EXPECT_EQ(steps, (QStringList{"header", "diameters", "water levels"}));
+  pages->setCurrentIndex(4);
+  EXPECT_EQ(pages->currentIndex(), 4);
+}
 
 } // namespace
