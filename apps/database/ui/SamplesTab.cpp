@@ -170,7 +170,6 @@ void TframeSamplesTab::FillHole(THole *aHole)
     return;
   m_hole->SelectedSample = -1;
   fillList();
-  UpdateSampleDescriptions(-1);
   if (lbSamples->count() > 0) {
     enableSampleControls(true);
     selectRow(0);
@@ -188,9 +187,16 @@ void TframeSamplesTab::FillHole(THole *aHole)
 void TframeSamplesTab::fillList()
 {
   QSignalBlocker block(lbSamples);
-  lbSamples->clear();
-  for (int i = 0; i < m_hole->Samples.Count(); ++i)
-    lbSamples->addItem(lineText(m_hole->Samples.Sample(i)));
+  // The lines are reused: a save refills the list of a hole with hundreds of samples each time.
+  while (lbSamples->count() > m_hole->Samples.Count())
+    delete lbSamples->takeItem(lbSamples->count() - 1);
+  for (int i = 0; i < m_hole->Samples.Count(); ++i) {
+    const QString text = lineText(m_hole->Samples.Sample(i));
+    if (i < lbSamples->count())
+      lbSamples->item(i)->setText(text);
+    else
+      lbSamples->addItem(text);
+  }
 }
 
 void TframeSamplesTab::selectRow(int aRow)
@@ -568,8 +574,7 @@ bool TframeSamplesTab::SaveSample()
   }
   sample->Rollings = std::move(rollings);
   m_hole->Samples.SortSamples();
-  fillList();
-  UpdateSampleDescriptions(-1);
+  fillList(); // with the refreshed lines
   m_hole->SelectedSample = m_hole->Samples.IndexOf(sample);
   selectRow(m_hole->SelectedSample);
   UpdateSampleParameters();
