@@ -11,11 +11,13 @@
 #include "Hole.h"
 #include "HoleSql.h"
 #include "Kanal.h"
+#include "NumberText.h"
 #include "ProjectCPTTestsWindow.h"
 #include "PropertyDefinitions.h"
 #include "UserInteraction.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,11 +25,13 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // ---- Field tests ----
 
@@ -160,6 +164,7 @@ TframeCPTTest::TframeCPTTest(const TPropertyDefinitions *aCPTParameters, QWidget
   chTest->setObjectName("chCPTTest");
   // A black line two pixels wide between neighbouring graphs.
   chTest->SetPaneGap(2, 2);
+  chTest->installEventFilter(this);
   splitter->setStretchFactor(1, 1);
   connect(lvChannels, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) { entryChanged(item); });
 }
@@ -232,6 +237,42 @@ int TframeCPTTest::PaneOfChannel(int aChannel) const
   return found == m_paneChannels.end() ? -1 : int(found - m_paneChannels.begin());
 }
 
+QString TframeCPTTest::TipAt(const QPoint &aPos) const
+{
+  const double reach = 4.0; // pixels
+  for (int p = 0; p < chTest->PaneCount(); ++p) {
+    if (!chTest->PaneRect(p).contains(aPos) || chTest->Pane(p).SeriesCount() == 0)
+      continue;
+    const TChartSeries &series = *chTest->Pane(p).Series(0);
+    const QRect plot = chTest->PlotRect(p);
+    for (int i = 0; i < series.Count(); ++i) {
+      if (series.Null[std::size_t(i)])
+        continue;
+      // Where the reading is drawn: values beyond the axis sit at the plot's edge.
+      const double x = std::clamp(series.HorizAxis->CalcPos(series.X[std::size_t(i)]), double(plot.left()),
+                                  double(plot.right()));
+      const double y = chTest->PixelOf(series.Y[std::size_t(i)]);
+      if (std::fabs(x - aPos.x()) <= reach && std::fabs(y - aPos.y()) <= reach)
+        return numtext::formatFloat(series.X[std::size_t(i)]);
+    }
+  }
+  return QString();
+}
+
+bool TframeCPTTest::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == chTest && event->type() == QEvent::ToolTip) {
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QString tip = TipAt(help->pos());
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, chTest);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void TframeCPTTest::entryChanged(QTreeWidgetItem *aItem)
 {
   if (m_filling || !aItem)
@@ -261,6 +302,9 @@ void TframeCPTTest::addGraph(int aChannel)
   pane.BottomAxis.Visible = false;
   const TParameterDisplaySettings byShortcut(-1, cdShortcut, false, true, false, udShort);
   definition->SetupAxis(&pane.TopAxis, &byShortcut);
+  // A definition without a range: the axis spans the readings.
+  const bool ranged = std::isfinite(pane.TopAxis.Minimum) && std::isfinite(pane.TopAxis.Maximum) &&
+                      pane.TopAxis.Minimum < pane.TopAxis.Maximum;
   TChartSeries *series = pane.AddSeries(&pane.TopAxis, &pane.LeftAxis);
   series->Pen.setColor(ColorToQColor(definition->LineSettings().Color()));
   const double maximum = definition->Maximum();
@@ -272,6 +316,16 @@ void TframeCPTTest::addGraph(int aChannel)
     }
     const double limited = std::isnan(maximum) ? value : std::min(value, maximum);
     series->Add(definition->BaseValueToDisplayValue(limited), depth->Get(i));
+  }
+  if (!ranged) {
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (std::size_t i = 0; i < series->X.size(); ++i)
+      if (!series->Null[i]) {
+        low = std::min(low, series->X[i]);
+        high = std::max(high, series->X[i]);
+      }
+    if (low <= high)
+      pane.TopAxis.SetMinMax(low, low < high ? high : low + 1);
   }
 }
 

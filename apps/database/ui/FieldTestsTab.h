@@ -76,12 +76,16 @@ public:
   TChartView *Chart() const { return chTest; }
   // The pane drawing a channel, -1 when it is not drawn.
   int PaneOfChannel(int aChannel) const;
+  // The tip the chart shows at a point of the chart: the value of the reading drawn there (within
+  // a few pixels); empty away from every reading.
+  QString TipAt(const QPoint &aPos) const;
 
 private:
   void entryChanged(QTreeWidgetItem *aItem);
   void addGraph(int aChannel);
   void removeGraph(int aChannel);
   QString caption(int aChannel) const;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
   const TPropertyDefinitions *m_definitions;
   TDaneSondowania *FDane = nullptr; // not owned

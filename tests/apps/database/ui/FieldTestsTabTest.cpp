@@ -7,6 +7,7 @@
 #include "DialogAnswers.h"
 #include "FieldTestFrame.h"
 #include "Kanal.h"
+#include "NumberText.h"
 #include "Projects.h"
 #include "TabulonConfig.h"
 #include "WidgetTestApp.h"
@@ -19,6 +20,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -144,6 +148,8 @@ TEST_P(FieldTestsTabTest, CPTTestsAreReadWhenShownDrawnByChannelAndRemovedFromTh
   hole->CPTTests.Add(first);
   hole->CPTTests.Add(second);
 
+  // A definition without a range: its axis spans the readings.
+  cptParameters.GetPropertyByID(2)->SetNativeMinimum(std::nan(""));
   TframeCPTTestsTab tab(module.get(), config, &cptParameters);
   tab.resize(900, 600);
   tab.show();
@@ -179,6 +185,23 @@ TEST_P(FieldTestsTabTest, CPTTestsAreReadWhenShownDrawnByChannelAndRemovedFromTh
   EXPECT_EQ(series.Y, (std::vector<double>{1.0, 2.0, 3.0, 5.0}));
   EXPECT_TRUE(series.Null[1]) << "a missing reading is a gap";
   EXPECT_FALSE(series.Null[2]);
+  const TChart &unranged = frame->Chart()->Pane(frame->PaneOfChannel(2));
+  const std::vector<double> &fs = unranged.Series(0)->X;
+  EXPECT_EQ(unranged.TopAxis.Minimum, *std::min_element(fs.begin(), fs.end()));
+  EXPECT_EQ(unranged.TopAxis.Maximum, *std::max_element(fs.begin(), fs.end()));
+  EXPECT_LT(unranged.TopAxis.Minimum, unranged.TopAxis.Maximum);
+  // The tip over a drawn reading gives its value; over a gap or away from the graph, nothing.
+  frame->Chart()->grab();
+  const QRect plot = frame->Chart()->PlotRect(pane1);
+  auto at = [&](int i) {
+    const double x = std::clamp(series.HorizAxis->CalcPos(series.X[std::size_t(i)]), double(plot.left()),
+                                double(plot.right()));
+    return QPoint(int(std::lround(x)), frame->Chart()->PixelOf(series.Y[std::size_t(i)]));
+  };
+  EXPECT_EQ(frame->TipAt(at(2)), numtext::formatFloat(series.X[2]));
+  EXPECT_FALSE(frame->TipAt(at(2)).isEmpty());
+  EXPECT_EQ(frame->TipAt(at(1)), "");
+  EXPECT_EQ(frame->TipAt(QPoint(-10, -10)), "");
   // The depth axis: 2.5 % of the range beyond the first and the last depth.
   EXPECT_DOUBLE_EQ(frame->Chart()->DepthTop(), 0.9);
   EXPECT_DOUBLE_EQ(frame->Chart()->DepthBottom(), 5.1);
