@@ -129,12 +129,10 @@ void TfrmBrevandHoleForm::placeTestTabs(TBrevandSession &aSession)
   TTabulonGlobals &model = aSession.Model();
   const THoleEditorSources sources{model.Config.get(), model.LayerProperties.get(), model.TestTypes.get(),
                                    model.SieveSets.get()};
-  // The sieve frames read the program's sieve sets and grain-size standards.
+  // The sieve frames read the running program's sieve sets and grain-size standards.
   TSieveAnalysisContext &sieves = SieveAnalysisContext();
-  if (!sieves.SieveSets)
-    sieves.SieveSets = model.SieveSets.get();
-  if (!sieves.Standards)
-    sieves.Standards = model.GrainSizeStandards.get();
+  sieves.SieveSets = model.SieveSets.get();
+  sieves.Standards = model.GrainSizeStandards.get();
   auto place = [this](const char *name, QWidget *tab) {
     QWidget *page = m_pages->findChild<QWidget *>(name);
     auto *layout = new QVBoxLayout(page);
@@ -145,11 +143,11 @@ void TfrmBrevandHoleForm::placeTestTabs(TBrevandSession &aSession)
   m_samples = new TframeSamplesTab(sources);
   place("tsSamples", m_samples);
   m_fieldTests = new TframeFieldTestsTab(sources);
-  m_fieldTests->EditFieldTestTypes = [this, &aSession] {
-    if (!aSession.Started())
+  m_fieldTests->EditFieldTestTypes = [this] {
+    if (!m_session.Started())
       return;
-    ShowTestTypesDictionary(aSession.Module(), 0, this);
-    aSession.Module().LoadDictionary(0);
+    ShowTestTypesDictionary(m_session.Module(), 0, this);
+    m_session.Module().LoadDictionary(0);
   };
   m_fieldTests->OnLanguageRefresh = [this] { UpdateLanguage(); };
   place("tsFieldTests", m_fieldTests);

@@ -387,8 +387,13 @@ TEST(HoleEditorSamples, ARefusedSampleKeepsItsTabAndStopsTheSaveChainBeforeTheDi
   SetHoleEditorPanelFactory([&steps](TBrevandSession &, QWidget *parent) {
     return std::make_unique<RecordingPanel>(steps, parent);
   });
+  // The editor points the sieve frames at this program's sieve sets, which end with the test.
   struct Reset {
-    ~Reset() { SetHoleEditorPanelFactory(nullptr); }
+    ~Reset()
+    {
+      SetHoleEditorPanelFactory(nullptr);
+      SieveAnalysisContext() = TSieveAnalysisContext();
+    }
   } reset;
   TfrmBrevandHoleForm form(session);
   form.SetHole(nullptr);
