@@ -4,10 +4,14 @@
 #include "CPTHeaderFrame.h"
 #include "DatabaseModule.h"
 #include "DptTab.h"
+#include "FieldTestsTab.h"
 #include "Hole.h"
 #include "HoleHeaderPanel.h"
 #include "ProjectForms.h"
 #include "Projects.h"
+#include "ReferenceTableDialogs.h"
+#include "SamplesTab.h"
+#include "SieveAnalysisFrame.h"
 #include "SoilProfileTab.h"
 #include "TabulonConfig.h"
 #include "TabulonGlobals.h"
@@ -17,6 +21,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -117,20 +122,6 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
   m_soilProfile = new TframeSoilProfile(m_pages->widget(0));
   m_soilProfile->ConnectSession(aSession);
   soilLayout->addWidget(m_soilProfile);
-  // Leaving the soil profile writes the shown layer back; a refusal keeps the user on the tab.
-  connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
-    const int previous = m_currentPage;
-    m_currentPage = index;
-    if (!m_hole || previous == index)
-      return;
-    if (index == 0)
-      m_soilProfile->FillLayer();
-    else if (previous == 0 && (!m_soilProfile->SaveLayer() || !m_panel->SaveWaterLeaks())) {
-      // Back without refilling, so the edits keep what was typed.
-      m_currentPage = 0;
-      m_pages->setCurrentIndex(0);
-    }
-  });
   TTabulonGlobals &model = aSession.Model();
   m_dptTab = new TDPTTestTab(model.DPTTestTypes.get(), model.CalculationMethods.get());
   m_dptTab->setObjectName("DPTTestTab");
@@ -138,12 +129,73 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
   QWidget *dptPage = m_pages->widget(5);
   (new QVBoxLayout(dptPage))->addWidget(m_dptTab);
   m_pages->setTabEnabled(5, true);
+  placeTestTabs(aSession);
   m_splitter->setStretchFactor(1, 1);
 }
 
 TfrmBrevandHoleForm::~TfrmBrevandHoleForm()
 {
   releaseLock();
+}
+
+void TfrmBrevandHoleForm::placeTestTabs(TBrevandSession &aSession)
+{
+  TTabulonGlobals &model = aSession.Model();
+  const THoleEditorSources sources{model.Config.get(), model.LayerProperties.get(), model.TestTypes.get(),
+                                   model.SieveSets.get()};
+  // The sieve frames read the running program's sieve sets and grain-size standards.
+  TSieveAnalysisContext &sieves = SieveAnalysisContext();
+  sieves.SieveSets = model.SieveSets.get();
+  sieves.Standards = model.GrainSizeStandards.get();
+  auto place = [this](const char *name, QWidget *tab) {
+    QWidget *page = m_pages->findChild<QWidget *>(name);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tab);
+    m_pages->setTabEnabled(m_pages->indexOf(page), true);
+  };
+  m_samples = new TframeSamplesTab(sources);
+  place("tsSamples", m_samples);
+  m_fieldTests = new TframeFieldTestsTab(sources);
+  m_fieldTests->EditFieldTestTypes = [this] {
+    if (!m_session.Started())
+      return;
+    ShowTestTypesDictionary(m_session.Module(), 0, this);
+    m_session.Module().LoadDictionary(0);
+  };
+  m_fieldTests->OnLanguageRefresh = [this] { UpdateLanguage(); };
+  place("tsFieldTests", m_fieldTests);
+  m_cptTests = new TframeCPTTestsTab(aSession.Started() ? &aSession.Module() : nullptr, *model.Config,
+                                     model.CPTParameters.get());
+  place("tsCPTTests", m_cptTests);
+  connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { pageChanged(index); });
+}
+
+void TfrmBrevandHoleForm::pageChanged(int aIndex)
+{
+  const int left = m_page;
+  if (left == aIndex)
+    return;
+  if (m_hole) {
+    // Leaving a page writes its edits back; a refusal shows the page again with what was typed.
+    bool kept = true;
+    if (left == 0)
+      kept = m_soilProfile->SaveLayer() && m_panel->SaveWaterLeaks();
+    else if (m_samples && m_pages->widget(left) == m_samples->parentWidget() && m_hole->SelectedSample >= 0)
+      kept = m_samples->SaveSample();
+    if (!kept) {
+      QSignalBlocker block(m_pages);
+      m_pages->setCurrentIndex(left);
+      return;
+    }
+  }
+  m_page = aIndex;
+  if (!m_hole)
+    return;
+  if (aIndex == 0)
+    m_soilProfile->FillLayer();
+  else if (m_samples && m_pages->widget(aIndex) == m_samples->parentWidget())
+    m_samples->LoadSample();
 }
 
 void TfrmBrevandHoleForm::releaseLock()
@@ -162,6 +214,7 @@ void TfrmBrevandHoleForm::SetHole(std::unique_ptr<THole> aHole)
   m_hole = std::move(aHole);
   setWindowTitle(QString("Hole: %1").arg(holeName(m_hole.get())));
   m_pages->setCurrentIndex(0);
+  m_page = 0;
   m_hole->SelectedParameter = -1;
   m_hole->SelectedLayer = -1;
   FillHole();
@@ -174,9 +227,12 @@ void TfrmBrevandHoleForm::FillHole()
 {
   UpdateProjectLabel();
   m_hole->SelectedSample = -1;
+  m_samples->FillHole(m_hole.get());
+  m_fieldTests->FillHole(m_hole.get());
   m_panel->FillHole(m_hole.get());
   m_soilProfile->Fill(m_hole.get());
   m_dptTab->SetHole(m_hole.get());
+  m_cptTests->FillHole(m_hole.get());
 }
 
 void TfrmBrevandHoleForm::UpdateProjectLabel()
@@ -194,6 +250,9 @@ void TfrmBrevandHoleForm::UpdateProjectLabel()
 void TfrmBrevandHoleForm::UpdateLanguage()
 {
   m_panel->UpdateLanguage();
+  m_samples->UpdateLanguage();
+  m_fieldTests->UpdateLanguage();
+  m_cptTests->UpdateLanguage();
 }
 
 bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
@@ -206,7 +265,11 @@ bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
     return false;
   if (!m_hole->Layers.CheckLayers())
     return false;
+  if (m_hole->SelectedSample >= 0 && !m_samples->SaveSample())
+    return false;
   if (!m_panel->SaveHoleDiameters())
+    return false;
+  if (!m_fieldTests->SavePerformedTests())
     return false;
   if (!m_panel->SaveWaterLevels() || !m_panel->SaveWaterLeaks() || !m_panel->SavePiezometers())
     return false;

@@ -17,6 +17,9 @@ class TDPTTestTab;
 class THole;
 class TframeCPTHeader;
 class TframeSoilProfile;
+class TframeCPTTestsTab;
+class TframeFieldTestsTab;
+class TframeSamplesTab;
 
 // What the left panel does for the window. The window fills it with the hole and asks it, in the
 // save chain, to write its parts back; each step may refuse with its own message.
@@ -64,6 +67,9 @@ public:
   QTabWidget *PageControl() const { return m_pages; }
   TframeSoilProfile *SoilProfile() const { return m_soilProfile; }
   TDPTTestTab *DPTTab() const { return m_dptTab; }
+  TframeSamplesTab *SamplesTab() const { return m_samples; }
+  TframeFieldTestsTab *FieldTestsTab() const { return m_fieldTests; }
+  TframeCPTTestsTab *CPTTestsTab() const { return m_cptTests; }
 
   // Asked when a closing window is writable; tests answer it.
   bool ConfirmClose();
@@ -83,8 +89,13 @@ private:
   QWidget *m_left;
   QTabWidget *m_pages;
   TframeSoilProfile *m_soilProfile;
-  int m_currentPage = 0;
   TDPTTestTab *m_dptTab;
+  TframeSamplesTab *m_samples = nullptr;
+  TframeFieldTestsTab *m_fieldTests = nullptr;
+  TframeCPTTestsTab *m_cptTests = nullptr;
+  int m_page = 0; // the tab shown before a change, which writes its edits back first
+  void placeTestTabs(TBrevandSession &aSession);
+  void pageChanged(int aIndex);
   void releaseLock();
   bool m_closing = false;
   bool m_lockReleased = false;

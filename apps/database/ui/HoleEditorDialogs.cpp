@@ -351,18 +351,21 @@ bool SelectParametersForSample(THole *aHole, const std::vector<const TPropertyDe
   TSample *sample = aHole ? aHole->ActiveSample() : nullptr;
   if (!sample)
     return true;
-  for (TPropertyDefinition *definition : form.TickedInOrder()) {
-    if (sample->Values.ParamValueIndex(definition->PropertyID()) >= 0)
-      continue;
-    TParameter *parameter = aHole->Params.AddParameter(definition);
-    TSampleValue *value = sample->Values.AddValue();
-    sample->Values.SetParameterToValue(sample->Values.Count() - 1, parameter);
-    (void)value;
-    auto reading = std::make_unique<TParamValue>(sample->Guid(), parameter, aHole);
-    reading->NativeDepth = sample->Depth();
-    parameter->AddValue(std::move(reading));
-  }
+  for (TPropertyDefinition *definition : form.TickedInOrder())
+    AddSampleParameter(aHole, sample, definition);
   return true;
+}
+
+void AddSampleParameter(THole *aHole, TSample *aSample, TPropertyDefinition *aDefinition)
+{
+  if (!aHole || !aSample || !aDefinition || aSample->Values.ParamValueIndex(aDefinition->PropertyID()) >= 0)
+    return;
+  TParameter *parameter = aHole->Params.AddParameter(aDefinition);
+  aSample->Values.AddValue();
+  aSample->Values.SetParameterToValue(aSample->Values.Count() - 1, parameter);
+  auto reading = std::make_unique<TParamValue>(aSample->Guid(), parameter, aHole);
+  reading->NativeDepth = aSample->Depth();
+  parameter->AddValue(std::move(reading));
 }
 
 bool SelectParametersForFieldTest(std::vector<TPropertyDefinition *> &aResult,

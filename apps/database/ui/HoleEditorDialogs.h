@@ -18,6 +18,7 @@ class TDictionaryValues;
 class THole;
 class TPropertyDefinition;
 class TPropertyDefinitions;
+class TSample;
 class TSieveSet;
 class TSieveSets;
 class TTabulonConfig;
@@ -144,6 +145,10 @@ private:
   QListWidget *m_list;
   QPushButton *m_parameters;
 };
+// The sample gets an empty value of the definition, linked to the hole's parameter of it (added when
+// missing), and that parameter a reading at the sample's depth carrying the sample's GUID. Nothing
+// when the sample has a value of the definition already.
+void AddSampleParameter(THole *aHole, TSample *aSample, TPropertyDefinition *aDefinition);
 // Adds the ticked definitions to the hole's selected sample (parameter, empty sample value and a
 // reading at the sample's depth) where it lacks them. True on OK.
 bool SelectParametersForSample(THole *aHole, const std::vector<const TPropertyDefinition *> &aExcluded,

@@ -1,0 +1,618 @@
+#include "SamplesTab.h"
+
+#include "CPTHeaderFrame.h"
+#include "HeaderField.h"
+#include "Hole.h"
+#include "NumberText.h"
+#include "PropertyDefinitions.h"
+#include "SieveAnalysis.h"
+#include "SieveAnalysisFrame.h"
+#include "SieveSetsAndProbes.h"
+#include "TabulonConfig.h"
+#include "UserInteraction.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+// A typed number: not a number (or nothing) is a missing value, never 0.
+double cellNumber(const QTableWidgetItem *item)
+{
+  double value = std::nan("");
+  if (!item || !numtext::tryParseFloat(item->text().trimmed(), value) || !std::isfinite(value))
+    return std::nan("");
+  return value;
+}
+
+QString cellText(const QTableWidget *grid, int row, int column)
+{
+  const QTableWidgetItem *item = grid->item(row, column);
+  return item ? item->text() : QString();
+}
+
+void setCell(QTableWidget *grid, int row, int column, const QString &text, bool editable = true)
+{
+  auto *item = new QTableWidgetItem(text);
+  if (!editable)
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+  grid->setItem(row, column, item);
+}
+
+QString unitText(const THole *hole)
+{
+  return hole && hole->DepthUnit() == jStopa ? QStringLiteral("[ft]") : QStringLiteral("[m]");
+}
+
+} // namespace
+
+TframeSamplesTab::TframeSamplesTab(const THoleEditorSources &aSources, QWidget *parent)
+    : QWidget(parent), m_sources(aSources)
+{
+  setObjectName("frameSamples");
+  auto *layout = new QHBoxLayout(this);
+  auto *splitter = new QSplitter(Qt::Horizontal, this);
+  layout->addWidget(splitter);
+
+  auto *left = new QWidget(splitter);
+  auto *leftLayout = new QVBoxLayout(left);
+  leftLayout->addWidget(new QLabel(QStringLiteral("Samples:"), left));
+  lbSamples = new QListWidget(left);
+  lbSamples->setObjectName("lbSamples");
+  leftLayout->addWidget(lbSamples);
+  auto *sampleButtons = new QHBoxLayout;
+  btnAddSample = new QPushButton(QStringLiteral("Add sample"), left);
+  btnDeleteSample = new QPushButton(QStringLiteral("Delete sample"), left);
+  sampleButtons->addWidget(btnAddSample);
+  sampleButtons->addWidget(btnDeleteSample);
+  leftLayout->addLayout(sampleButtons);
+  chkCopyParameters = new QCheckBox(QStringLiteral("Copy parameter list \nfrom previous sample"), left);
+  chkCopyParameters->setChecked(true);
+  leftLayout->addWidget(chkCopyParameters);
+  frameHeader = new TframeCPTHeader(left);
+  frameHeader->setObjectName("frameSampleHeader");
+  leftLayout->addWidget(frameHeader, 1);
+
+  // Everything of the selected sample; disabled while the hole has none.
+  pnlSample = new QWidget(splitter);
+  pnlSample->setObjectName("pnlSample");
+  auto *sampleLayout = new QVBoxLayout(pnlSample);
+  auto *parameters = new QGroupBox(QStringLiteral("Geotechnical parameters:"), pnlSample);
+  auto *parametersLayout = new QVBoxLayout(parameters);
+  auto *parameterButtons = new QHBoxLayout;
+  btnAddParameters = new QPushButton(QStringLiteral("Add parameters"), parameters);
+  btnDeleteParameter = new QPushButton(QStringLiteral("Delete selected parameter"), parameters);
+  parameterButtons->addWidget(btnAddParameters);
+  parameterButtons->addWidget(btnDeleteParameter);
+  parameterButtons->addStretch();
+  parametersLayout->addLayout(parameterButtons);
+  grValues = new QTableWidget(0, 2, parameters);
+  grValues->setObjectName("grValues");
+  grValues->setHorizontalHeaderLabels({QStringLiteral("Name:"), QStringLiteral("Value:")});
+  grValues->horizontalHeader()->setStretchLastSection(true);
+  grValues->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grValues->setSelectionMode(QAbstractItemView::SingleSelection);
+  parametersLayout->addWidget(grValues);
+  sampleLayout->addWidget(parameters, 1);
+
+  auto *sieves = new QGroupBox(QStringLiteral("Sieve analysis"), pnlSample);
+  auto *sievesLayout = new QVBoxLayout(sieves);
+  btnAddSieve = new QPushButton(QStringLiteral("Add new sieve analysis"), sieves);
+  sievesLayout->addWidget(btnAddSieve, 0, Qt::AlignLeft);
+  pcSieveAnalysis = new QTabWidget(sieves);
+  pcSieveAnalysis->setObjectName("pcSieveAnalysis");
+  pcSieveAnalysis->setTabsClosable(true);
+  sievesLayout->addWidget(pcSieveAnalysis);
+  sampleLayout->addWidget(sieves, 2);
+
+  auto *rollings = new QGroupBox(QStringLiteral("Rollings test"), pnlSample);
+  auto *rollingsLayout = new QVBoxLayout(rollings);
+  auto *rollingButtons = new QHBoxLayout;
+  btnAddRolling = new QPushButton(QStringLiteral("Add"), rollings);
+  btnDeleteRolling = new QPushButton(QStringLiteral("Delete"), rollings);
+  rollingButtons->addWidget(btnAddRolling);
+  rollingButtons->addWidget(btnDeleteRolling);
+  rollingButtons->addStretch();
+  rollingsLayout->addLayout(rollingButtons);
+  grRollings = new QTableWidget(0, 3, rollings);
+  grRollings->setObjectName("grRollings");
+  grRollings->setHorizontalHeaderLabels(
+      {QStringLiteral("No.:"), QStringLiteral("Value"), QStringLiteral("Comment")});
+  grRollings->horizontalHeader()->setStretchLastSection(true);
+  grRollings->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grRollings->setSelectionMode(QAbstractItemView::SingleSelection);
+  rollingsLayout->addWidget(grRollings);
+  sampleLayout->addWidget(rollings, 1);
+  splitter->setStretchFactor(1, 1);
+
+  connect(lbSamples, &QListWidget::currentRowChanged, this, [this](int row) { sampleClicked(row); });
+  connect(btnAddSample, &QPushButton::clicked, this, [this] { AddSample(); });
+  connect(btnDeleteSample, &QPushButton::clicked, this, [this] { DeleteSample(); });
+  connect(btnAddParameters, &QPushButton::clicked, this, [this] { AddParameters(); });
+  connect(btnDeleteParameter, &QPushButton::clicked, this, [this] { DeleteSelectedParameter(); });
+  connect(grValues, &QTableWidget::cellChanged, this,
+          [this](int row, int column) { valueEdited(row, column); });
+  connect(btnAddSieve, &QPushButton::clicked, this, [this] { AddSieveAnalysis(); });
+  connect(pcSieveAnalysis, &QTabWidget::tabCloseRequested, this, [this](int index) { CloseSieveTab(index); });
+  connect(btnAddRolling, &QPushButton::clicked, this, [this] { AddRollingTest(); });
+  connect(btnDeleteRolling, &QPushButton::clicked, this, [this] { DeleteRollingTest(); });
+  btnDeleteRolling->setEnabled(false);
+}
+
+TSample *TframeSamplesTab::SelectedSample() const
+{
+  return m_hole ? m_hole->ActiveSample() : nullptr;
+}
+
+TframeSieveAnalysis *TframeSamplesTab::SieveFrame(int aIndex) const
+{
+  return dynamic_cast<TframeSieveAnalysis *>(pcSieveAnalysis->widget(aIndex));
+}
+
+void TframeSamplesTab::FillHole(THole *aHole)
+{
+  m_hole = aHole;
+  if (!m_hole)
+    return;
+  m_hole->SelectedSample = -1;
+  fillList();
+  if (lbSamples->count() > 0) {
+    enableSampleControls(true);
+    selectRow(0);
+    m_hole->SelectedSample = 0;
+    LoadSample();
+  } else {
+    clearSievePages();
+    grValues->setRowCount(0);
+    grRollings->setRowCount(0);
+    frameHeader->SetHeader(nullptr, false);
+    enableSampleControls(false);
+  }
+}
+
+void TframeSamplesTab::fillList()
+{
+  QSignalBlocker block(lbSamples);
+  // The lines are reused: a save refills the list of a hole with hundreds of samples each time.
+  while (lbSamples->count() > m_hole->Samples.Count())
+    delete lbSamples->takeItem(lbSamples->count() - 1);
+  for (int i = 0; i < m_hole->Samples.Count(); ++i) {
+    const QString text = lineText(m_hole->Samples.Sample(i));
+    if (i < lbSamples->count())
+      lbSamples->item(i)->setText(text);
+    else
+      lbSamples->addItem(text);
+  }
+}
+
+void TframeSamplesTab::selectRow(int aRow)
+{
+  QSignalBlocker block(lbSamples);
+  lbSamples->setCurrentRow(aRow);
+}
+
+QString TframeSamplesTab::lineText(const TSample *aSample) const
+{
+  const double depth = m_hole->DepthInUnit(aSample->Depth());
+  const QString shown = std::isnan(depth) ? QStringLiteral(" ") : QString::asprintf("%2.f", depth);
+  return QString("%1, %2%3").arg(aSample->Name(), shown, unitText(m_hole));
+}
+
+void TframeSamplesTab::UpdateSampleDescriptions(int aIndex)
+{
+  if (!m_hole)
+    return;
+  for (int i = 0; i < lbSamples->count() && i < m_hole->Samples.Count(); ++i)
+    if (aIndex < 0 || aIndex == i)
+      lbSamples->item(i)->setText(lineText(m_hole->Samples.Sample(i)));
+}
+
+void TframeSamplesTab::enableSampleControls(bool aEnabled)
+{
+  pnlSample->setEnabled(aEnabled);
+  frameHeader->setEnabled(aEnabled);
+}
+
+void TframeSamplesTab::clearSievePages()
+{
+  while (pcSieveAnalysis->count() > 0) {
+    QWidget *page = pcSieveAnalysis->widget(pcSieveAnalysis->count() - 1);
+    pcSieveAnalysis->removeTab(pcSieveAnalysis->count() - 1);
+    delete page;
+  }
+}
+
+void TframeSamplesTab::fillValues()
+{
+  QSignalBlocker block(grValues);
+  grValues->setRowCount(0);
+  TSample *sample = SelectedSample();
+  if (!sample)
+    return;
+  grValues->setRowCount(sample->Values.Count());
+  for (int i = 0; i < sample->Values.Count(); ++i) {
+    const TSampleValue *value = sample->Values.Get(i);
+    const TPropertyDefinition *definition = value->ParameterLink ? value->ParameterLink->Definition : nullptr;
+    setCell(grValues, i, colValueName,
+            definition ? definition->GetPropertyDisplayName(cdNameShortcut, true, udShort) : QString(),
+            false);
+    setCell(grValues, i, colValue, std::isnan(value->NativeValue) ? QString() : value->TextValue());
+  }
+  // Nothing to edit without values.
+  grValues->setEditTriggers(sample->Values.Count() > 0 ? QAbstractItemView::AllEditTriggers
+                                                       : QAbstractItemView::NoEditTriggers);
+}
+
+void TframeSamplesTab::LoadSample()
+{
+  TSample *sample = SelectedSample();
+  if (!sample)
+    return;
+  clearSievePages();
+  fillValues();
+  for (int i = 0; i < sample->SieveAnalysisList.Count(); ++i)
+    CreateSieveTab(sample->SieveAnalysisList.Get(i));
+  grRollings->setRowCount(int(sample->Rollings.size()));
+  for (int i = 0; i < int(sample->Rollings.size()); ++i) {
+    const TRollingTest &rolling = *sample->Rollings[std::size_t(i)];
+    setCell(grRollings, i, colRollingNo, QString::number(i + 1), false);
+    setCell(grRollings, i, colRollingValue, rolling.Value < 0 ? QString() : QString::number(rolling.Value));
+    setCell(grRollings, i, colRollingComment, rolling.Comment);
+  }
+  btnDeleteRolling->setEnabled(!sample->Rollings.empty());
+  frameHeader->SetHeader(&sample->Header,
+                         m_sources.Config ? m_sources.Config->DoubleClickToEditDictionaries : true);
+}
+
+void TframeSamplesTab::sampleClicked(int aRow)
+{
+  if (!m_hole || m_filling || aRow < 0 || aRow >= m_hole->Samples.Count())
+    return;
+  TSample *clicked = m_hole->Samples.Sample(aRow);
+  if (m_hole->SelectedSample >= 0 && m_hole->ActiveSample() != clicked && !SaveSample()) {
+    // The refused sample stays the selected one.
+    selectRow(m_hole->SelectedSample);
+    return;
+  }
+  // A save sorts the samples again, so the clicked one is looked up anew.
+  const int row = m_hole->Samples.IndexOf(clicked);
+  selectRow(row);
+  m_hole->SelectedSample = row;
+  LoadSample();
+}
+
+void TframeSamplesTab::valueEdited(int aRow, int aColumn)
+{
+  TSample *sample = SelectedSample();
+  if (!sample || aColumn != colValue || aRow < 0 || aRow >= sample->Values.Count())
+    return;
+  sample->Values.Get(aRow)->SetValue(cellNumber(grValues->item(aRow, colValue)));
+}
+
+void TframeSamplesTab::AddSample()
+{
+  if (!m_hole)
+    return;
+  if (m_hole->SelectedSample >= 0 && !SaveSample())
+    return;
+  TSample *sample = m_hole->Samples.AddSample();
+  enableSampleControls(true);
+  const QString depth = sample->DepthField() ? sample->DepthField()->AsString() : QString();
+  lbSamples->addItem(sample->Name() + ";  " + depth + " " + unitText(m_hole));
+  const int row = m_hole->Samples.IndexOf(sample);
+  selectRow(row);
+  m_hole->SelectedSample = row;
+  if (m_hole->Samples.Count() > 1 && chkCopyParameters->isChecked() && row > 0) {
+    const TSample *previous = m_hole->Samples.Sample(row - 1);
+    for (int i = 0; i < previous->Values.Count(); ++i) {
+      const TParameter *link = previous->Values.Get(i)->ParameterLink;
+      if (link && link->Definition)
+        AddSampleParameter(m_hole, sample, link->Definition);
+    }
+  }
+  LoadSample();
+}
+
+void TframeSamplesTab::DeleteSample()
+{
+  TSample *sample = SelectedSample();
+  if (!sample)
+    return;
+  int method = 0;
+  if (!ShowDeleteSampleDialog(method, this))
+    return;
+  if (SaveParameter)
+    SaveParameter();
+  const int row = m_hole->SelectedSample;
+  m_hole->DeleteSample(sample->Guid(), method);
+  delete lbSamples->takeItem(row);
+  m_hole->SelectedSample = -1;
+  if (LoadParameter)
+    LoadParameter();
+  if (m_hole->Samples.Count() > 0) {
+    selectRow(0);
+    m_hole->SelectedSample = 0;
+    LoadSample();
+  } else {
+    clearSievePages();
+    {
+      QSignalBlocker block(grValues);
+      grValues->setRowCount(0);
+    }
+    grRollings->setRowCount(0);
+    frameHeader->SetHeader(nullptr, false);
+    enableSampleControls(false);
+  }
+}
+
+void TframeSamplesTab::AddParameters()
+{
+  TSample *sample = SelectedSample();
+  if (!sample)
+    return;
+  std::vector<const TPropertyDefinition *> present;
+  for (int i = 0; i < sample->Values.Count(); ++i)
+    if (const TParameter *link = sample->Values.Get(i)->ParameterLink)
+      present.push_back(link->Definition);
+  if (SelectParametersForSample(m_hole, present, m_sources, this))
+    fillValues();
+}
+
+void TframeSamplesTab::DeleteSelectedParameter()
+{
+  TSample *sample = SelectedSample();
+  const int row = grValues->currentRow();
+  if (!sample || sample->Values.Count() == 0 || row < 0 || row >= sample->Values.Count())
+    return;
+  int method = 0;
+  if (!ShowDeleteSampleDialog(method, this))
+    return;
+  TParameter *parameter = sample->Values.Get(row)->ParameterLink;
+  bool known = false;
+  for (int i = 0; i < m_hole->Params.Count() && !known; ++i)
+    known = m_hole->Params.Get(i) == parameter;
+  if (!known)
+    return;
+  int reading = -1;
+  for (int i = 0; i < parameter->Count() && reading < 0; ++i)
+    if (parameter->Get(i)->SampleGuid == sample->Guid())
+      reading = i;
+  if (reading < 0)
+    return;
+  if (method == 0)
+    parameter->Get(reading)->SampleGuid = QUuid();
+  else
+    parameter->Delete(reading);
+  sample->Values.Delete(row);
+  QSignalBlocker block(grValues);
+  grValues->removeRow(row);
+}
+
+TframeSieveAnalysis *TframeSamplesTab::CreateSieveTab(TSieveAnalysis *aAnalysis)
+{
+  // The frame is the page itself, so the frame's own tab lookups (caption, sieve sets) find it.
+  auto *frame = new TframeSieveAnalysis(pcSieveAnalysis);
+  const int index = pcSieveAnalysis->addTab(frame, aAnalysis ? aAnalysis->Name : QString());
+  pcSieveAnalysis->setCurrentIndex(index);
+  frame->SetSieveAnalysis(aAnalysis);
+  return frame;
+}
+
+void TframeSamplesTab::AddSieveAnalysis()
+{
+  TSample *sample = SelectedSample();
+  if (!sample)
+    return;
+  TSieveAnalysis *analysis = sample->SieveAnalysisList.AddAnalysis();
+  QString name = analysis->Name;
+  const int latest = m_sources.Config ? m_sources.Config->LatestSieveAnalysis : -1;
+  TSieveSet *set = ShowAddSieveAnalysisDialog(name, m_sources.SieveSets, latest, this);
+  if (!set) {
+    sample->SieveAnalysisList.Delete(sample->SieveAnalysisList.Count() - 1);
+    return;
+  }
+  if (m_sources.Config)
+    m_sources.Config->LatestSieveAnalysis = set->ID;
+  analysis->SetSieveSetID(set->ID);
+  analysis->Name = name;
+  CreateSieveTab(analysis);
+}
+
+void TframeSamplesTab::CloseSieveTab(int aIndex)
+{
+  TframeSieveAnalysis *frame = SieveFrame(aIndex);
+  TSample *sample = SelectedSample();
+  if (!frame || !sample)
+    return;
+  if (ui::ask(QStringLiteral("You are going to remove sieve analysis from sample. Are you sure to continue?"),
+              ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
+    return;
+  TSieveAnalysis *analysis = frame->SieveAnalysis();
+  pcSieveAnalysis->removeTab(aIndex);
+  delete frame;
+  for (int i = 0; i < sample->SieveAnalysisList.Count(); ++i)
+    if (sample->SieveAnalysisList.Get(i) == analysis) {
+      sample->SieveAnalysisList.Delete(i);
+      break;
+    }
+}
+
+void TframeSamplesTab::AddRollingTest()
+{
+  const int row = grRollings->rowCount();
+  grRollings->insertRow(row);
+  setCell(grRollings, row, colRollingNo, QString::number(row + 1), false);
+  setCell(grRollings, row, colRollingValue, QString());
+  setCell(grRollings, row, colRollingComment, QString());
+  btnDeleteRolling->setEnabled(true);
+}
+
+void TframeSamplesTab::renumberRollings()
+{
+  for (int i = 0; i < grRollings->rowCount(); ++i)
+    setCell(grRollings, i, colRollingNo, QString::number(i + 1), false);
+}
+
+void TframeSamplesTab::DeleteRollingTest()
+{
+  const int row = grRollings->currentRow();
+  if (row < 0 || row >= grRollings->rowCount())
+    return;
+  if (ui::ask(QString("Rolling test no %1 will be removed. Continue?").arg(row + 1), ui::Yes | ui::No,
+              ui::MessageKind::Warning) != ui::Yes)
+    return;
+  grRollings->removeRow(row);
+  renumberRollings();
+  btnDeleteRolling->setEnabled(grRollings->rowCount() > 0);
+}
+
+bool TframeSamplesTab::saveSieveAnalyses(TSample *aSample)
+{
+  for (int a = 0; a < aSample->SieveAnalysisList.Count(); ++a) {
+    TSieveAnalysis *analysis = aSample->SieveAnalysisList.Get(a);
+    const TSieveSet *set = analysis->SieveSet();
+    const QString setName = set ? set->SieveSetName : QString();
+    TframeSieveAnalysis *frame = nullptr;
+    for (int i = 0; i < pcSieveAnalysis->count() && !frame; ++i)
+      if (SieveFrame(i) && SieveFrame(i)->SieveAnalysis() == analysis)
+        frame = SieveFrame(i);
+    if (!frame) {
+      ui::showError(QString("Cannot find frame for sieve analysis. Sample: %1 Sieve analysis: %2")
+                        .arg(aSample->Name(), setName));
+      return false;
+    }
+    const int code = frame->SaveAnalysis(true);
+    // The set may have changed with the save.
+    const TSieveSet *savedSet = analysis->SieveSet();
+    const QString savedName = savedSet ? savedSet->SieveSetName : setName;
+    QString reason;
+    switch (code) {
+    case saNoSieveSet:
+      reason = QStringLiteral("unknown sieve set");
+      break;
+    case saNoDryWeight:
+      reason = QStringLiteral("invalid sieve sample weight");
+      break;
+    case saNegativeSieveWeight:
+      reason = QStringLiteral("value for sieve is empty or invalid");
+      break;
+    case saMassesDoNotBalance:
+      if (m_sources.Config && m_sources.Config->IgnoreSieveSumError)
+        break;
+      if (ui::ask(QString("Percentage of sieve analysis does not add up to 100. Sample: %1. Analysis: %2")
+                          .arg(aSample->Name(), savedName) +
+                      "\nDo you want to continue?",
+                  ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
+        return false;
+      break;
+    case saNoPanWeight:
+      reason = QStringLiteral("invalid pan weight");
+      break;
+    case saNoIdentifier:
+      reason = QStringLiteral("identifier is empty");
+      break;
+    case saDuplicateIdentifier:
+      reason = QStringLiteral("identifier already exists");
+      break;
+    case saDryAboveInitial:
+      reason = QStringLiteral("initial sample weight cannot be lower than dry sample weight");
+      break;
+    default:
+      break;
+    }
+    if (!reason.isEmpty()) {
+      ui::showError(QString("Error saving sieve analysis. Sample: %1. Analysis: %2, Reason: %3")
+                        .arg(aSample->Name(), savedName, reason));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TframeSamplesTab::SaveSample()
+{
+  TSample *sample = SelectedSample();
+  if (!sample)
+    return true;
+  if (frameHeader->Header() == &sample->Header && !frameHeader->SaveHeader(true))
+    return false;
+  UpdateSampleDescriptions(m_hole->SelectedSample);
+  if (m_hole->Samples.SearchForDoubleDepth(sample) >= 0) {
+    const QString depth = sample->DepthField() ? sample->DepthField()->AsString() : QString();
+    ui::showError("Sample at depth " + depth + " already exists. Please enter another depth.");
+    return false;
+  }
+  for (int i = 0; i < sample->Values.Count() && i < grValues->rowCount(); ++i)
+    sample->Values.Get(i)->SetValue(cellNumber(grValues->item(i, colValue)));
+  if (!saveSieveAnalyses(sample))
+    return false;
+  std::vector<std::unique_ptr<TRollingTest>> rollings;
+  for (int i = 0; i < grRollings->rowCount(); ++i) {
+    long long value = -1;
+    // A rolling test counts whole rollings.
+    if (!numtext::tryParseInt(cellText(grRollings, i, colRollingValue).trimmed(), value) || value <= 0 ||
+        value > std::numeric_limits<int>::max()) {
+      ui::showError(QString("Invalid rolling test value. Test no %1").arg(i + 1));
+      return false;
+    }
+    rollings.push_back(
+        std::make_unique<TRollingTest>(int(value), cellText(grRollings, i, colRollingComment)));
+  }
+  sample->Rollings = std::move(rollings);
+  m_hole->Samples.SortSamples();
+  fillList(); // with the refreshed lines
+  m_hole->SelectedSample = m_hole->Samples.IndexOf(sample);
+  selectRow(m_hole->SelectedSample);
+  UpdateSampleParameters();
+  return true;
+}
+
+void TframeSamplesTab::UpdateSampleParameters()
+{
+  TSample *sample = SelectedSample();
+  if (!sample)
+    return;
+  for (int p = 0; p < m_hole->Params.Count(); ++p) {
+    TParameter *parameter = m_hole->Params.Get(p);
+    const int index = sample->Values.ParamValueIndex(parameter->ID());
+    if (index < 0)
+      continue;
+    const TSampleValue *value = sample->Values.Get(index);
+    for (int r = 0; r < parameter->Count(); ++r) {
+      TParamValue *reading = parameter->Get(r);
+      if (reading->SampleGuid != sample->Guid())
+        continue;
+      reading->NativeDepth = sample->Depth();
+      reading->NativeValue = value->NativeValue;
+    }
+  }
+}
+
+void TframeSamplesTab::UpdateSieveAnalysis()
+{
+  for (int i = 0; i < pcSieveAnalysis->count(); ++i)
+    if (TframeSieveAnalysis *frame = SieveFrame(i))
+      frame->UpdateSieveSetsAndValues();
+  if (m_hole)
+    for (int i = 0; i < m_hole->Samples.Count(); ++i)
+      m_hole->Samples.Sample(i)->RefreshSieveSets(false);
+}
+
+void TframeSamplesTab::UpdateLanguage()
+{
+  frameHeader->UpdateDictionaryLists();
+}
