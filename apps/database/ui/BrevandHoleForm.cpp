@@ -3,13 +3,16 @@
 #include "BrevandSession.h"
 #include "CPTHeaderFrame.h"
 #include "DatabaseModule.h"
+#include "ExternalParametersTab.h"
 #include "Hole.h"
 #include "HoleHeaderPanel.h"
+#include "ParameterEditor.h"
 #include "ProjectForms.h"
 #include "Projects.h"
 #include "TabulonConfig.h"
 #include "TabulonGlobals.h"
 #include "UserInteraction.h"
+#include "UserLayersTab.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -65,6 +68,15 @@ THoleEditorPanelFactory &panelFactory()
   return factory;
 }
 
+// The page's only content, filling it.
+void placeIntoPage(QTabWidget *aPages, int aIndex, QWidget *aContent)
+{
+  auto *layout = new QVBoxLayout(aPages->widget(aIndex));
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(aContent);
+  aPages->setTabEnabled(aIndex, true);
+}
+
 QString holeName(const THole *hole)
 {
   const THeaderField *name = hole ? hole->HoleName() : nullptr;
@@ -111,6 +123,45 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
     m_pages->setTabEnabled(i, false);
   }
   m_splitter->setStretchFactor(1, 1);
+
+  TTabulonGlobals &model = aSession.Model();
+  THoleEditorSources sources;
+  sources.Config = model.Config.get();
+  sources.Definitions = model.LayerProperties.get();
+  sources.FieldTestTypes = model.TestTypes.get();
+  sources.SieveSets = model.SieveSets.get();
+  m_parameters = new TExternalParametersTab(sources);
+  m_parameters->OnEditParameters = [this] {
+    return ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this);
+  };
+  placeIntoPage(m_pages, 2, m_parameters);
+  m_userLayers = new TUserLayersTab;
+  m_userLayers->OnReloadUserLayersDictionary = [this] { m_session.Module().LoadUserLayers(); };
+  m_userLayers->OnSoilLayerChosen = [this](int) {
+    if (m_pages->isTabEnabled(0))
+      m_pages->setCurrentIndex(0);
+  };
+  placeIntoPage(m_pages, 3, m_userLayers);
+  connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) { pageChanged(page); });
+}
+
+void TfrmBrevandHoleForm::pageChanged(int aPage)
+{
+  const int left = m_currentPage;
+  m_currentPage = aPage;
+  // SetHole shows the first page before the tabs know the new hole.
+  if (!m_hole || m_parameters->Hole() != m_hole.get())
+    return;
+  if (left == 2)
+    m_parameters->SaveParameter();
+  if (aPage == 2)
+    m_parameters->ReloadParams();
+  if (aPage == 3) {
+    QStringList texts;
+    for (int i = 0; i < m_hole->Layers.Count(); ++i)
+      texts << m_hole->Layers.Layer(i)->Description(true, true, false, m_hole->ActiveSoilStandardID);
+    m_userLayers->SetSoilProfileTexts(texts);
+  }
 }
 
 TfrmBrevandHoleForm::~TfrmBrevandHoleForm()
@@ -145,7 +196,9 @@ void TfrmBrevandHoleForm::SetHole(std::unique_ptr<THole> aHole)
 void TfrmBrevandHoleForm::FillHole()
 {
   UpdateProjectLabel();
+  m_parameters->SetHole(m_hole.get());
   m_hole->SelectedSample = -1;
+  m_userLayers->SetHole(m_hole.get());
   m_panel->FillHole(m_hole.get());
 }
 
@@ -164,6 +217,8 @@ void TfrmBrevandHoleForm::UpdateProjectLabel()
 void TfrmBrevandHoleForm::UpdateLanguage()
 {
   m_panel->UpdateLanguage();
+  m_userLayers->UpdateUserLayersList();
+  m_parameters->UpdateLanguage();
 }
 
 bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
@@ -172,12 +227,17 @@ bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
     return false;
   if (!m_panel->SaveHeader())
     return false;
+  if (m_hole->SelectedParameter >= 0)
+    m_parameters->SaveParameter();
   if (!m_panel->SaveHoleDiameters())
     return false;
   if (!m_panel->SaveWaterLevels() || !m_panel->SaveWaterLeaks() || !m_panel->SavePiezometers())
     return false;
-  if (!m_hole->Check())
+  if (!m_hole->Check()) {
+    // The check sorted the user layers and dropped the empty ones.
+    m_userLayers->UpdateUserLayerGrids();
     return false;
+  }
   if (!aSaveToDatabase)
     return true;
   TdbModule &module = m_session.Module();

@@ -13,7 +13,9 @@ class QSplitter;
 class QTabWidget;
 class QVBoxLayout;
 class TBrevandSession;
+class TExternalParametersTab;
 class THole;
+class TUserLayersTab;
 class TframeCPTHeader;
 
 // What the left panel does for the window. The window fills it with the hole and asks it, in the
@@ -60,6 +62,8 @@ public:
   THoleEditorPanel *LeftPanel() const { return m_panel.get(); }
   QWidget *LeftPanelContainer() const { return m_left; }
   QTabWidget *PageControl() const { return m_pages; }
+  TExternalParametersTab *ExternalParametersTab() const { return m_parameters; }
+  TUserLayersTab *UserLayersTab() const { return m_userLayers; }
 
   // Asked when a closing window is writable; tests answer it.
   bool ConfirmClose();
@@ -78,6 +82,10 @@ private:
   QSplitter *m_splitter;
   QWidget *m_left;
   QTabWidget *m_pages;
+  TExternalParametersTab *m_parameters;
+  TUserLayersTab *m_userLayers;
+  int m_currentPage = 0;
+  void pageChanged(int aPage);
   void releaseLock();
   bool m_closing = false;
   bool m_lockReleased = false;
