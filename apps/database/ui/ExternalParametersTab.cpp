@@ -538,9 +538,11 @@ void TExternalParametersTab::DeleteParameter()
     return;
   const QString question =
       parameter->ContainsSamples()
-          ? QString("Corresponding soil sample characteristics will be removed in consequence of removing that "
-                    "parameter. Continue?")
-          : QString("All values corresponding to parameter %1 will be removed. Continue?").arg(parameter->Name());
+          ? QString(
+                "Corresponding soil sample characteristics will be removed in consequence of removing that "
+                "parameter. Continue?")
+          : QString("All values corresponding to parameter %1 will be removed. Continue?")
+                .arg(parameter->Name());
   if (ui::ask(question, ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
     return;
   // The rows point at the readings about to go.

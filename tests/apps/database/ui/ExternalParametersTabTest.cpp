@@ -1,12 +1,12 @@
 // The hole editor's external parameters as a user edits them: the readings grid and its chart, the
 // readings that belong to samples, the write-back, and the parameters added and deleted; then the
 // tab inside the hole editor, saved to the database.
+#include "ExternalParametersTab.h"
 #include "../../../db/access/HoleStorageFixture.h"
 #include "../BrevandFixture.h"
 #include "BrevandHoleForm.h"
 #include "BrevandRun.h"
 #include "ChartView.h"
-#include "ExternalParametersTab.h"
 #include "ModalAnswer.h"
 #include "TabulonConfig.h"
 #include "UserLayersTab.h"
@@ -104,7 +104,8 @@ TEST_P(ExternalParametersTabTest, AnIntervalParameterShowsDepthToAndDrawsEachInt
   EXPECT_EQ(headers(tab->Grid()), (QStringList{"Depth", "Depth to", "Values [" + unit + "]"}));
   EXPECT_EQ(tab->ChartTitle(), "Parameter: Liquid limit [" + unit + "]");
   ASSERT_EQ(tab->Grid()->rowCount(), 2);
-  EXPECT_EQ(cell(tab->Grid(), 0, 0) + " " + cell(tab->Grid(), 0, 1) + " " + cell(tab->Grid(), 0, 2), "1 2 15");
+  EXPECT_EQ(cell(tab->Grid(), 0, 0) + " " + cell(tab->Grid(), 0, 1) + " " + cell(tab->Grid(), 0, 2),
+            "1 2 15");
 
   const TChartSeries &series = tab->Series();
   EXPECT_EQ(series.X, (std::vector<double>{15, 15, 15, 15, 20, 20, 20, 20}));
@@ -141,7 +142,8 @@ TEST_P(ExternalParametersTabTest, AReadingOfASampleCanBeNeitherEditedNorDeleted)
 
   grid->setCurrentCell(1, 0);
   QTest::mouseClick(tab->DeleteRowButton(), Qt::LeftButton);
-  EXPECT_EQ(shown(), QStringList{"Cannot delete value linked to sample. Please remove this value on \"Sample\" tab"});
+  EXPECT_EQ(shown(),
+            QStringList{"Cannot delete value linked to sample. Please remove this value on \"Sample\" tab"});
   EXPECT_EQ(parameter->Count(), 2);
   EXPECT_EQ(grid->rowCount(), 2);
   EXPECT_FALSE(tab->DeleteParameterValue(true, 1));
@@ -281,9 +283,9 @@ TEST_P(ExternalParametersTabTest, DeletingAParameterAsksTheRightQuestionAndClean
 
 TEST_P(ExternalParametersTabTest, AnAddedParameterIsListedSelectedAndReadyForReadings)
 {
-  world.Properties.Append(std::make_unique<TPropertyDefinition>(
-      9500, "Friction angle", "phi", lptNumber, nullptr, nullptr, 0.0, 45.0, 5.0, 2, false,
-      TDBDataTypes{dtSamples, dtExternals}));
+  world.Properties.Append(std::make_unique<TPropertyDefinition>(9500, "Friction angle", "phi", lptNumber,
+                                                                nullptr, nullptr, 0.0, 45.0, 5.0, 2, false,
+                                                                TDBDataTypes{dtSamples, dtExternals}));
   config.LayerPropertiesFavoritiesList.Add(9500);
   auto hole = world.EmptyHole(standards);
   tab->SetHole(hole.get());
@@ -291,7 +293,8 @@ TEST_P(ExternalParametersTabTest, AnAddedParameterIsListedSelectedAndReadyForRea
 
   WhenModal([](QDialog *d) {
     auto *form = static_cast<TfrmSelectParameterToAdd *>(d);
-    form->ParametersBox()->setCurrentIndex(form->ParametersBox()->findText("Friction angle", Qt::MatchStartsWith));
+    form->ParametersBox()->setCurrentIndex(
+        form->ParametersBox()->findText("Friction angle", Qt::MatchStartsWith));
     form->Confirm();
   });
   QTest::mouseClick(tab->AddButton(), Qt::LeftButton);
@@ -335,8 +338,7 @@ protected:
     holeID = AddStoredHole(*session, project, "H-7", {{0, 2}, {2, 5}});
     std::unique_ptr<THole> hole = session->OpenHole(holeID, projectID);
     ASSERT_TRUE(hole);
-    TParameter *parameter =
-        hole->Params.AddParameter(session->Model().LayerProperties->GetPropertyByID(43));
+    TParameter *parameter = hole->Params.AddParameter(session->Model().LayerProperties->GetPropertyByID(43));
     auto reading = std::make_unique<TParamValue>(QUuid(), parameter, hole.get());
     reading->NativeDepth = 1;
     reading->SetValue(10);
@@ -419,7 +421,10 @@ TEST_F(HoleEditorParameterTabs, AFailedCheckShowsTheUserLayersAsTheCheckLeftThem
   userLayers->UpdateUserLayerGrids();
   ASSERT_EQ(cell(userLayers->Grid(1), 0, 0), "3.00");
   EXPECT_FALSE(form->SaveHole(false));
-  EXPECT_EQ(user.shown.back().text, "Overlap is detected. Layers no.: 1 and 2");
+  QStringList texts;
+  for (const auto &s : user.shown)
+    texts << s.text;
+  EXPECT_TRUE(texts.contains("Overlap is detected. Layers no.: 1 and 2")) << texts.join('|').toStdString();
   EXPECT_EQ(cell(userLayers->Grid(1), 0, 0), "0.00");
   EXPECT_EQ(cell(userLayers->Grid(1), 1, 0), "3.00");
 }

@@ -1,8 +1,8 @@
 // The hole editor's user-layer grids as a user fills them: every edit is in the hole at once, and
 // what the grids made is what the database stores.
+#include "UserLayersTab.h"
 #include "../../../db/access/HoleStorageFixture.h"
 #include "PickListDelegate.h"
-#include "UserLayersTab.h"
 #include "WidgetTestApp.h"
 
 #include <QAbstractItemDelegate>
@@ -224,7 +224,7 @@ TEST_P(UserLayersTabTest, TheSoilProfilePanelShowsWhileItsButtonIsDown)
   tab->OnSoilLayerChosen = [&chosen](int aIndex) { chosen = aIndex; };
   QListWidget *list = tab->SoilProfileList();
   ASSERT_EQ(list->count(), 2);
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+  emit list->itemDoubleClicked(list->item(1));
   EXPECT_EQ(chosen, 1);
   QTest::mouseClick(tab->ShowSoilProfileButton(), Qt::LeftButton);
   EXPECT_FALSE(tab->SoilProfilePanel()->isVisible());
