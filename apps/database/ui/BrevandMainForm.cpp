@@ -18,6 +18,7 @@
 #include "ImportParametersFromCPT.h"
 #include "LayoutManager.h"
 #include "MultiHeaderEditor.h"
+#include "NewHoleWizard.h"
 #include "OpenHoleForms.h"
 #include "ParameterEditor.h"
 #include "ParameterSettings.h"
@@ -418,8 +419,22 @@ bool TfrmBrevandMain::CreateHoleForm(int aHoleID, int aProjectID)
 
 void TfrmBrevandMain::NewHole()
 {
-  // The new-hole wizard comes with a later version; a new hole takes its project from the selection.
   TTabulonConfig &config = *m_session.Model().Config;
+  if (config.UseHoleWizard) {
+    std::unique_ptr<THole> hole = m_session.NewHole(-1);
+    const int result = RunHoleWizard(m_session, hole.get(), this);
+    if (result == QDialog::Accepted) {
+      config.LastProjectID = hole->ProjectID;
+      CreateHoleForm(std::move(hole));
+    } else if (result == TfrmHoleWizard::Ignored) {
+      if (TDatabaseProject *project = SelectProject(m_session, config.LastProjectID, this)) {
+        hole->ProjectID = project->ID;
+        config.LastProjectID = project->ID;
+        CreateHoleForm(std::move(hole));
+      }
+    }
+    return;
+  }
   TDatabaseProject *project = SelectProject(m_session, config.LastProjectID, this);
   if (!project)
     return;

@@ -2,6 +2,8 @@
 // layers one by one, with the refusals a layer meets and the layers given up on the way back.
 #include "NewHoleWizard.h"
 #include "../BrevandFixture.h"
+#include "BrevandHoleForm.h"
+#include "BrevandMainForm.h"
 #include "BrevandRun.h"
 #include "CPTHeaderFrame.h"
 #include "WidgetTestApp.h"
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -217,6 +220,47 @@ TEST_F(NewHoleWizard, RunningStoresDontShowAgainAndSkipGivesIgnore)
   EXPECT_EQ(RunHoleWizard(*session, hole.get()), TfrmHoleWizard::Ignored);
   EXPECT_FALSE(config.UseHoleWizard);
   EXPECT_EQ(RunHoleWizard(*session, nullptr), QDialog::Rejected);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(NewHoleWizard, NewInTheMainWindowOpensWhatTheWizardBuilt)
+{
+  TfrmBrevandMain *window = run->Window();
+  TTabulonConfig &config = *session->Model().Config;
+  config.UseHoleWizard = true;
+  auto editors = [window] { return int(window->MdiArea()->subWindowList().size()); };
+  // Never wait on a window for ever.
+  auto watchdog = [] {
+    QTimer::singleShot(10000, [] {
+      if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        modal->reject();
+    });
+  };
+
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  watchdog();
+  window->Action("actNew")->trigger();
+  EXPECT_EQ(editors(), 0) << "a cancelled wizard opens nothing";
+
+  const int projectID = project->ID;
+  QTimer::singleShot(0, [] {
+    auto *shown = dynamic_cast<TfrmHoleWizard *>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    for (int i = 0; i < shown->ProjectList()->count(); ++i)
+      if (shown->ProjectList()->item(i)->text() == "Harbour")
+        shown->ProjectList()->setCurrentRow(i);
+    shown->Next();
+    shown->Finish();
+  });
+  watchdog();
+  window->Action("actNew")->trigger();
+  ASSERT_EQ(editors(), 1);
+  EXPECT_EQ(window->GetActiveHoleForm()->Hole()->ProjectID, projectID);
+  EXPECT_EQ(config.LastProjectID, projectID);
 }
 
 } // namespace
