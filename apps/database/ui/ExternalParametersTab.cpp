@@ -3,6 +3,7 @@
 #include "ChartView.h"
 #include "EditorCells.h"
 #include "Hole.h"
+#include "HoleEditorWidgets.h"
 #include "NumberText.h"
 #include "PropertyDefinitions.h"
 #include "Samples.h"
@@ -27,19 +28,10 @@ namespace
 
 constexpr int ReadingRole = Qt::UserRole + 1;
 
-// A text that is not a number is a missing value.
-double numberOfText(const QString &aText)
-{
-  double value = std::nan("");
-  if (!numtext::tryParseFloat(aText, value) || !std::isfinite(value))
-    return std::nan("");
-  return value;
-}
-
 double cellNumber(const QTableWidget *aGrid, int aRow, int aColumn)
 {
   const QTableWidgetItem *item = aGrid->item(aRow, aColumn);
-  return item ? numberOfText(item->text()) : std::nan("");
+  return item ? NumberOfText(item->text()) : std::nan("");
 }
 
 QString depthText(double aDepth)
@@ -55,14 +47,6 @@ QString valueText(double aValue)
 QString displayName(const TParameter *aParameter)
 {
   return aParameter->Definition ? aParameter->GetDisplayName() : aParameter->Name();
-}
-
-QToolButton *toolButton(const QString &aCaption, QWidget *aParent)
-{
-  auto *button = new QToolButton(aParent);
-  button->setText(aCaption);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return button;
 }
 
 // A cell is written back only when the user changed its text: the text of an untouched value is
@@ -101,11 +85,11 @@ TExternalParametersTab::TExternalParametersTab(const THoleEditorSources &aSource
   auto *gridLayout = new QVBoxLayout(gridSide);
   gridLayout->setContentsMargins(0, 0, 0, 0);
   auto *toolbar = new QHBoxLayout;
-  m_append = toolButton("Append row", gridSide);
-  m_insertBefore = toolButton("Insert row before selection", gridSide);
-  m_insertAfter = toolButton("Insert row after selection", gridSide);
-  m_deleteRow = toolButton("Delete selected row", gridSide);
-  m_sort = toolButton("Sort", gridSide);
+  m_append = TextToolButton("Append row", gridSide);
+  m_insertBefore = TextToolButton("Insert row before selection", gridSide);
+  m_insertAfter = TextToolButton("Insert row after selection", gridSide);
+  m_deleteRow = TextToolButton("Delete selected row", gridSide);
+  m_sort = TextToolButton("Sort", gridSide);
   for (QToolButton *button : {m_append, m_insertBefore, m_insertAfter, m_deleteRow, m_sort})
     toolbar->addWidget(button);
   toolbar->addStretch();

@@ -5,6 +5,7 @@
 #include "DatabaseModule.h"
 #include "Dictionaries.h"
 #include "Hole.h"
+#include "HoleEditorWidgets.h"
 #include "NumberText.h"
 #include "OpenHoleForms.h"
 #include "ProjectForms.h"
@@ -34,14 +35,6 @@ namespace
 {
 
 constexpr int AdmixturesProperty = 39;
-
-double numberOfText(const QString &aText)
-{
-  double value = std::nan("");
-  if (!numtext::tryParseFloat(aText, value) || !std::isfinite(value))
-    return std::nan("");
-  return value;
-}
 
 QString fixed(double aValue)
 {
@@ -357,12 +350,7 @@ void TfrmHoleWizard::Back()
     const bool newLast = shown->CanDelete && m_hole->Layers.Next(shown) == nullptr;
     if (!newLast)
       return;
-    const int index = m_hole->Layers.IndexOf(shown);
-    m_current = nullptr;
-    m_showing = true;
-    delete m_layers->takeItem(index);
-    m_showing = false;
-    m_hole->Layers.Delete(index);
+    removeLayer(shown);
   }
   if (previous)
     showLayer(previous);
@@ -470,7 +458,7 @@ void TfrmHoleWizard::showLayer(TLayer *aLayer)
 
 void TfrmHoleWizard::floorEdited()
 {
-  const double roof = numberOfText(m_roof->text()), floor = numberOfText(m_floor->text());
+  const double roof = NumberOfText(m_roof->text()), floor = NumberOfText(m_floor->text());
   const double thickness = floor - roof;
   m_thickness->setText(std::isnan(thickness) ? QString() : fixed(thickness));
   m_thickness->setStyleSheet(std::isnan(thickness) || thickness < 0 ? "color: red" : "color: grey");
@@ -494,7 +482,7 @@ bool TfrmHoleWizard::StoreLayer()
       ui::showWarning(message);
     return false;
   };
-  const double roof = numberOfText(m_roof->text()), floor = numberOfText(m_floor->text());
+  const double roof = NumberOfText(m_roof->text()), floor = NumberOfText(m_floor->text());
   if (std::isnan(roof))
     return refuse("Roof position must be filled.");
   if (std::isnan(floor))
@@ -547,8 +535,8 @@ QString TfrmHoleWizard::layerText(const TLayer *aLayer) const
     return aLayer->Description(true, true, false, m_hole->ActiveSoilStandardID);
   auto orBlank = [](const QString &text) { return text.isEmpty() ? QString(" ") : text; };
   const auto *box = m_soils->rowCount() > 0 ? static_cast<QComboBox *>(m_soils->cellWidget(0, 0)) : nullptr;
-  return orBlank(fixed(numberOfText(m_roof->text()))) + " - " +
-         orBlank(fixed(numberOfText(m_floor->text()))) + ": " + (box ? box->currentText() : QString());
+  return orBlank(fixed(NumberOfText(m_roof->text()))) + " - " +
+         orBlank(fixed(NumberOfText(m_floor->text()))) + ": " + (box ? box->currentText() : QString());
 }
 
 void TfrmHoleWizard::refreshLayerText(const TLayer *aLayer)
@@ -586,16 +574,21 @@ void TfrmHoleWizard::DeleteSelectedLayer()
     previous->SetDepthTo(layer->DepthTo());
   else if (!previous && next && !std::isnan(layer->DepthFrom()))
     next->SetDepthFrom(layer->DepthFrom());
-  const int index = m_hole->Layers.IndexOf(layer);
+  removeLayer(layer);
+  for (TLayer *neighbour : {previous, next})
+    if (neighbour)
+      refreshLayerText(neighbour);
+  showLayer(previous ? previous : next);
+}
+
+void TfrmHoleWizard::removeLayer(TLayer *aLayer)
+{
+  const int index = m_hole->Layers.IndexOf(aLayer);
   m_current = nullptr;
   m_showing = true;
   delete m_layers->takeItem(index);
   m_showing = false;
   m_hole->Layers.Delete(index);
-  for (TLayer *neighbour : {previous, next})
-    if (neighbour)
-      refreshLayerText(neighbour);
-  showLayer(previous ? previous : next);
 }
 
 void TfrmHoleWizard::editStandards()

@@ -68,6 +68,8 @@ private:
   void refreshLayerText(const TLayer *aLayer);
   QString layerText(const TLayer *aLayer) const;
   void layerClicked(int aRow);
+  // Out of the list and the hole; no layer is current afterwards.
+  void removeLayer(TLayer *aLayer);
   void editStandards();
 
   TBrevandSession &m_session;

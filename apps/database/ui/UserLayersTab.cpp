@@ -3,6 +3,7 @@
 #include "Dictionaries.h"
 #include "EditorCells.h"
 #include "Hole.h"
+#include "HoleEditorWidgets.h"
 #include "NumberText.h"
 #include "PickListDelegate.h"
 #include "UserInteraction.h"
@@ -25,26 +26,9 @@
 namespace
 {
 
-// A text that is not a number leaves the depth unset.
-double depthOfText(const QString &aText)
-{
-  double value = std::nan("");
-  if (!numtext::tryParseFloat(aText, value) || !std::isfinite(value))
-    return std::nan("");
-  return value;
-}
-
 QString depthText(double aDepth)
 {
   return numtext::formatFixed(aDepth, 2);
-}
-
-QToolButton *toolButton(const QString &aCaption, QWidget *aParent)
-{
-  auto *button = new QToolButton(aParent);
-  button->setText(aCaption);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return button;
 }
 
 } // namespace
@@ -52,12 +36,12 @@ QToolButton *toolButton(const QString &aCaption, QWidget *aParent)
 TUserLayersTab::TUserLayersTab(QWidget *parent) : QWidget(parent)
 {
   auto *toolbar = new QHBoxLayout;
-  m_add = toolButton("Add row", this);
-  m_delete = toolButton("Delete row", this);
-  m_sort = toolButton("Sort", this);
-  m_validate = toolButton("Validate", this);
-  m_editList = toolButton("Edit user layers list", this);
-  m_showProfile = toolButton("Show current soil profile", this);
+  m_add = TextToolButton("Add row", this);
+  m_delete = TextToolButton("Delete row", this);
+  m_sort = TextToolButton("Sort", this);
+  m_validate = TextToolButton("Validate", this);
+  m_editList = TextToolButton("Edit user layers list", this);
+  m_showProfile = TextToolButton("Show current soil profile", this);
   m_showProfile->setCheckable(true);
   for (QToolButton *button : {m_add, m_delete, m_sort, m_validate, m_editList, m_showProfile})
     toolbar->addWidget(button);
@@ -199,9 +183,9 @@ void TUserLayersTab::cellChanged(int aLevel, int aRow, int aColumn)
     return;
   const QTableWidgetItem *item = Grid(aLevel)->item(aRow, aColumn);
   if (aColumn == colRoof)
-    layer->SetDepthFrom(depthOfText(item->text()));
+    layer->SetDepthFrom(NumberOfText(item->text()));
   else if (aColumn == colFloor)
-    layer->SetDepthTo(depthOfText(item->text()));
+    layer->SetDepthTo(NumberOfText(item->text()));
   else if (aColumn == colType) {
     const QVariant id = item->data(TPickListDelegate::IDRole);
     if (id.isValid())
