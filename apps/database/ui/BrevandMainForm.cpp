@@ -8,6 +8,7 @@
 #include "ConnectionDialog.h"
 #include "DaneSondowaniaInOut.h"
 #include "DatabaseModule.h"
+#include "ExternalParametersTab.h"
 #include "GroupLayerCalculationForm.h"
 #include "HeaderField.h"
 #include "Hole.h"
@@ -238,8 +239,19 @@ void TfrmBrevandMain::createMenus()
   tables->setObjectName("mnuTables");
   addAction(tables, "miTablesSoils", "Soils", [this] { ShowSoilsDictionary(); });
   QMenu *parameters = tables->addMenu("Parameters");
-  addAction(parameters, "miParameterDefinitions", "Definitions",
-            [this] { ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this); });
+  addAction(parameters, "miParameterDefinitions", "Definitions", [this] {
+    // The open editors' grids show readings in the definitions' units: written back before the
+    // edit and shown again after it.
+    for (TfrmBrevandHoleForm *form : HoleForms())
+      form->ExternalParametersTab()->SaveParameter();
+    ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this);
+    for (TfrmBrevandHoleForm *form : HoleForms()) {
+      if (!form->Hole())
+        continue;
+      form->ExternalParametersTab()->LoadParameter(form->Hole()->SelectedParameter);
+      form->ExternalParametersTab()->UpdateLanguage();
+    }
+  });
   addLaterAction(parameters, "miParameterTables", "Table values and transtations");
   addAction(parameters, "miDPTParameters", "DPT parameters", [this] {
     ShowParametersSettings(m_session.Module(), m_session.Model().DPTParameters.get(), {}, this);

@@ -5,6 +5,7 @@
 #include "../../../db/access/HoleStorageFixture.h"
 #include "../BrevandFixture.h"
 #include "BrevandHoleForm.h"
+#include "BrevandMainForm.h"
 #include "BrevandRun.h"
 #include "ChartView.h"
 #include "ModalAnswer.h"
@@ -427,6 +428,30 @@ TEST_F(HoleEditorParameterTabs, AFailedCheckShowsTheUserLayersAsTheCheckLeftThem
   EXPECT_TRUE(texts.contains("Overlap is detected. Layers no.: 1 and 2")) << texts.join('|').toStdString();
   EXPECT_EQ(cell(userLayers->Grid(1), 0, 0), "0.00");
   EXPECT_EQ(cell(userLayers->Grid(1), 1, 0), "3.00");
+}
+
+TEST_F(HoleEditorParameterTabs, EditingTheDefinitionsWritesBackAndReloadsTheOpenEditors)
+{
+  TfrmBrevandMain *window = run->Window();
+  std::unique_ptr<THole> hole = session->NewHole(projectID);
+  TParameter *parameter = hole->Params.AddParameter(session->Model().LayerProperties->GetPropertyByID(43));
+  parameter->AddValue(std::make_unique<TParamValue>(QUuid(), parameter, hole.get()));
+  ASSERT_TRUE(window->CreateHoleForm(std::move(hole)));
+  TfrmBrevandHoleForm *editor = window->GetActiveHoleForm();
+  ASSERT_NE(editor, nullptr);
+  QTableWidget *grid = editor->ExternalParametersTab()->Grid();
+  ASSERT_EQ(grid->rowCount(), 1);
+  type(grid, 0, 0, "2.5");
+  type(grid, 0, 1, "42");
+
+  WhenModal([](QDialog *d) { d->reject(); });
+  window->Action("miParameterDefinitions")->trigger();
+  const TParamValue *reading = editor->Hole()->Params.Get(0)->Get(0);
+  EXPECT_DOUBLE_EQ(reading->Depth(), 2.5);
+  EXPECT_DOUBLE_EQ(reading->Value(), 42);
+  ASSERT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(cell(grid, 0, 1), "42");
+  EXPECT_EQ(editor->ExternalParametersTab()->ReadingOfRow(0), reading);
 }
 
 } // namespace
