@@ -6,6 +6,7 @@
 #include "BrevandMainForm.h"
 #include "BrevandRun.h"
 #include "CPTHeaderFrame.h"
+#include "ModalAnswer.h"
 #include "WidgetTestApp.h"
 
 #include <QCheckBox>
@@ -34,6 +35,13 @@ protected:
     hole = session->NewHole(-1);
     hole->HoleName()->SetValue("W-1");
     wizard = std::make_unique<TfrmHoleWizard>(*session, hole.get());
+    // A test never waits on a window for ever; the timer goes with the test.
+    watchdog.setSingleShot(true);
+    watchdog.setInterval(10000);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+      if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        modal->reject();
+    });
   }
   void TearDown() override
   {
@@ -88,6 +96,7 @@ protected:
   TDatabaseProject *project = nullptr;
   std::unique_ptr<THole> hole;
   std::unique_ptr<TfrmHoleWizard> wizard;
+  QTimer watchdog;
 };
 
 TEST_F(NewHoleWizard, NoLayerExistsBeforeTheHeaderPageIsPassed)
@@ -212,11 +221,7 @@ TEST_F(NewHoleWizard, RunningStoresDontShowAgainAndSkipGivesIgnore)
     shown->DontShowAgainBox()->setChecked(true);
     shown->Skip();
   });
-  // Never wait on the window for ever.
-  QTimer::singleShot(10000, [] {
-    if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-      modal->reject();
-  });
+  watchdog.start();
   EXPECT_EQ(RunHoleWizard(*session, hole.get()), TfrmHoleWizard::Ignored);
   EXPECT_FALSE(config.UseHoleWizard);
   EXPECT_EQ(RunHoleWizard(*session, nullptr), QDialog::Rejected);
@@ -233,18 +238,22 @@ TEST_F(NewHoleWizard, NewInTheMainWindowOpensWhatTheWizardBuilt)
   TTabulonConfig &config = *session->Model().Config;
   config.UseHoleWizard = true;
   auto editors = [window] { return int(window->MdiArea()->subWindowList().size()); };
-  // Never wait on a window for ever.
-  auto watchdog = [] {
-    QTimer::singleShot(10000, [] {
-      if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-        modal->reject();
-    });
-  };
 
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-  watchdog();
+  watchdog.start();
   window->Action("actNew")->trigger();
   EXPECT_EQ(editors(), 0) << "a cancelled wizard opens nothing";
+
+  // Skipping asks for the project; cancelling that too leaves no editor either.
+  QTimer::singleShot(0, [] {
+    auto *shown = dynamic_cast<TfrmHoleWizard *>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    WhenModal([](QDialog *d) { d->reject(); }, shown);
+    shown->Skip();
+  });
+  watchdog.start();
+  window->Action("actNew")->trigger();
+  EXPECT_EQ(editors(), 0) << "a skipped wizard without a project opens nothing";
 
   const int projectID = project->ID;
   QTimer::singleShot(0, [] {
@@ -256,7 +265,7 @@ TEST_F(NewHoleWizard, NewInTheMainWindowOpensWhatTheWizardBuilt)
     shown->Next();
     shown->Finish();
   });
-  watchdog();
+  watchdog.start();
   window->Action("actNew")->trigger();
   ASSERT_EQ(editors(), 1);
   EXPECT_EQ(window->GetActiveHoleForm()->Hole()->ProjectID, projectID);
