@@ -4,9 +4,11 @@
 #include "CPTHeaderFrame.h"
 #include "DatabaseModule.h"
 #include "DptTab.h"
+#include "ExternalParametersTab.h"
 #include "FieldTestsTab.h"
 #include "Hole.h"
 #include "HoleHeaderPanel.h"
+#include "ParameterEditor.h"
 #include "ProjectForms.h"
 #include "Projects.h"
 #include "ReferenceTableDialogs.h"
@@ -16,6 +18,7 @@
 #include "TabulonConfig.h"
 #include "TabulonGlobals.h"
 #include "UserInteraction.h"
+#include "UserLayersTab.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -72,6 +75,15 @@ THoleEditorPanelFactory &panelFactory()
   return factory;
 }
 
+// The page's only content, filling it.
+void placeIntoPage(QTabWidget *aPages, int aIndex, QWidget *aContent)
+{
+  auto *layout = new QVBoxLayout(aPages->widget(aIndex));
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(aContent);
+  aPages->setTabEnabled(aIndex, true);
+}
+
 QString holeName(const THole *hole)
 {
   const THeaderField *name = hole ? hole->HoleName() : nullptr;
@@ -126,11 +138,35 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
   m_dptTab = new TDPTTestTab(model.DPTTestTypes.get(), model.CalculationMethods.get());
   m_dptTab->setObjectName("DPTTestTab");
   m_dptTab->SaveHole = [this] { return SaveHole(false); };
+  m_dptTab->SaveLayer = [this] { return m_soilProfile->SaveLayer(); };
+  // The shown layer may have taken a density index: show it again from the hole.
+  m_dptTab->OnLayerPropertyChanged = [this](TLayerProperties *, int) {
+    if (m_hole && m_hole->SelectedLayer >= 0)
+      m_soilProfile->FillLayer();
+  };
   QWidget *dptPage = m_pages->widget(5);
   (new QVBoxLayout(dptPage))->addWidget(m_dptTab);
   m_pages->setTabEnabled(5, true);
   placeTestTabs(aSession);
   m_splitter->setStretchFactor(1, 1);
+
+  THoleEditorSources sources;
+  sources.Config = model.Config.get();
+  sources.Definitions = model.LayerProperties.get();
+  sources.FieldTestTypes = model.TestTypes.get();
+  sources.SieveSets = model.SieveSets.get();
+  m_parameters = new TExternalParametersTab(sources);
+  m_parameters->OnEditParameters = [this] {
+    return ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this);
+  };
+  placeIntoPage(m_pages, 2, m_parameters);
+  m_userLayers = new TUserLayersTab;
+  m_userLayers->OnReloadUserLayersDictionary = [this] { m_session.Module().LoadUserLayers(); };
+  m_userLayers->OnSoilLayerChosen = [this](int) {
+    if (m_pages->isTabEnabled(0))
+      m_pages->setCurrentIndex(0);
+  };
+  placeIntoPage(m_pages, 3, m_userLayers);
 }
 
 TfrmBrevandHoleForm::~TfrmBrevandHoleForm()
@@ -176,13 +212,17 @@ void TfrmBrevandHoleForm::pageChanged(int aIndex)
   const int left = m_page;
   if (left == aIndex)
     return;
-  if (m_hole) {
+  // SetHole shows the first page before the tabs know the new hole.
+  const bool filled = m_hole && m_parameters && m_parameters->Hole() == m_hole.get();
+  if (filled) {
     // Leaving a page writes its edits back; a refusal shows the page again with what was typed.
     bool kept = true;
     if (left == 0)
       kept = m_soilProfile->SaveLayer() && m_panel->SaveWaterLeaks();
-    else if (m_samples && m_pages->widget(left) == m_samples->parentWidget() && m_hole->SelectedSample >= 0)
+    else if (m_pages->widget(left) == m_samples->parentWidget() && m_hole->SelectedSample >= 0)
       kept = m_samples->SaveSample();
+    else if (left == 2)
+      m_parameters->SaveParameter();
     if (!kept) {
       QSignalBlocker block(m_pages);
       m_pages->setCurrentIndex(left);
@@ -190,12 +230,20 @@ void TfrmBrevandHoleForm::pageChanged(int aIndex)
     }
   }
   m_page = aIndex;
-  if (!m_hole)
+  if (!filled)
     return;
-  if (aIndex == 0)
+  if (aIndex == 0) {
     m_soilProfile->FillLayer();
-  else if (m_samples && m_pages->widget(aIndex) == m_samples->parentWidget())
+  } else if (m_pages->widget(aIndex) == m_samples->parentWidget()) {
     m_samples->LoadSample();
+  } else if (aIndex == 2) {
+    m_parameters->ReloadParams();
+  } else if (aIndex == 3) {
+    QStringList texts;
+    for (int i = 0; i < m_hole->Layers.Count(); ++i)
+      texts << m_hole->Layers.Layer(i)->Description(true, true, false, m_hole->ActiveSoilStandardID);
+    m_userLayers->SetSoilProfileTexts(texts);
+  }
 }
 
 void TfrmBrevandHoleForm::releaseLock()
@@ -226,11 +274,13 @@ void TfrmBrevandHoleForm::SetHole(std::unique_ptr<THole> aHole)
 void TfrmBrevandHoleForm::FillHole()
 {
   UpdateProjectLabel();
+  m_soilProfile->Fill(m_hole.get());
+  m_parameters->SetHole(m_hole.get());
   m_hole->SelectedSample = -1;
   m_samples->FillHole(m_hole.get());
+  m_userLayers->SetHole(m_hole.get());
   m_fieldTests->FillHole(m_hole.get());
   m_panel->FillHole(m_hole.get());
-  m_soilProfile->Fill(m_hole.get());
   m_dptTab->SetHole(m_hole.get());
   m_cptTests->FillHole(m_hole.get());
 }
@@ -253,6 +303,8 @@ void TfrmBrevandHoleForm::UpdateLanguage()
   m_samples->UpdateLanguage();
   m_fieldTests->UpdateLanguage();
   m_cptTests->UpdateLanguage();
+  m_userLayers->UpdateUserLayersList();
+  m_parameters->UpdateLanguage();
 }
 
 bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
@@ -265,6 +317,8 @@ bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
     return false;
   if (!m_hole->Layers.CheckLayers())
     return false;
+  if (m_hole->SelectedParameter >= 0)
+    m_parameters->SaveParameter();
   if (m_hole->SelectedSample >= 0 && !m_samples->SaveSample())
     return false;
   if (!m_panel->SaveHoleDiameters())
@@ -275,8 +329,11 @@ bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
     return false;
   if (!m_dptTab->SaveDPTData(true))
     return false;
-  if (!m_hole->Check())
+  if (!m_hole->Check()) {
+    // The check sorted the user layers and dropped the empty ones.
+    m_userLayers->UpdateUserLayerGrids();
     return false;
+  }
   if (!aSaveToDatabase)
     return true;
   TdbModule &module = m_session.Module();

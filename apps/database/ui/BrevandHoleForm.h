@@ -14,7 +14,9 @@ class QTabWidget;
 class QVBoxLayout;
 class TBrevandSession;
 class TDPTTestTab;
+class TExternalParametersTab;
 class THole;
+class TUserLayersTab;
 class TframeCPTHeader;
 class TframeSoilProfile;
 class TframeCPTTestsTab;
@@ -70,6 +72,8 @@ public:
   TframeSamplesTab *SamplesTab() const { return m_samples; }
   TframeFieldTestsTab *FieldTestsTab() const { return m_fieldTests; }
   TframeCPTTestsTab *CPTTestsTab() const { return m_cptTests; }
+  TExternalParametersTab *ExternalParametersTab() const { return m_parameters; }
+  TUserLayersTab *UserLayersTab() const { return m_userLayers; }
 
   // Asked when a closing window is writable; tests answer it.
   bool ConfirmClose();
@@ -88,14 +92,16 @@ private:
   QSplitter *m_splitter;
   QWidget *m_left;
   QTabWidget *m_pages;
-  TframeSoilProfile *m_soilProfile;
-  TDPTTestTab *m_dptTab;
+  TframeSoilProfile *m_soilProfile = nullptr;
+  TDPTTestTab *m_dptTab = nullptr;
   TframeSamplesTab *m_samples = nullptr;
   TframeFieldTestsTab *m_fieldTests = nullptr;
   TframeCPTTestsTab *m_cptTests = nullptr;
   int m_page = 0; // the tab shown before a change, which writes its edits back first
   void placeTestTabs(TBrevandSession &aSession);
   void pageChanged(int aIndex);
+  TExternalParametersTab *m_parameters = nullptr;
+  TUserLayersTab *m_userLayers = nullptr;
   void releaseLock();
   bool m_closing = false;
   bool m_lockReleased = false;

@@ -11,6 +11,7 @@
 #include "DatabaseHeaders.h"
 #include "DatabaseModule.h"
 #include "DictionaryListEditors.h"
+#include "ExternalParametersTab.h"
 #include "GroupLayerCalculationForm.h"
 #include "HeaderField.h"
 #include "Hole.h"
@@ -21,6 +22,7 @@
 #include "ImportParametersFromCPT.h"
 #include "LayoutManager.h"
 #include "MultiHeaderEditor.h"
+#include "NewHoleWizard.h"
 #include "OpenHoleForms.h"
 #include "ParameterEditor.h"
 #include "ParameterSettings.h"
@@ -240,8 +242,19 @@ void TfrmBrevandMain::createMenus()
   tables->setObjectName("mnuTables");
   addAction(tables, "miTablesSoils", "Soils", [this] { ShowSoilsDictionary(); });
   QMenu *parameters = tables->addMenu("Parameters");
-  addAction(parameters, "miParameterDefinitions", "Definitions",
-            [this] { ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this); });
+  addAction(parameters, "miParameterDefinitions", "Definitions", [this] {
+    // The open editors' grids show readings in the definitions' units: written back before the
+    // edit and shown again after it.
+    for (TfrmBrevandHoleForm *form : HoleForms())
+      form->ExternalParametersTab()->SaveParameter();
+    ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this);
+    for (TfrmBrevandHoleForm *form : HoleForms()) {
+      if (!form->Hole())
+        continue;
+      form->ExternalParametersTab()->LoadParameter(form->Hole()->SelectedParameter);
+      form->ExternalParametersTab()->UpdateLanguage();
+    }
+  });
   addAction(parameters, "miParameterTables", "Table values and transtations", [this] {
     ShowLayerPropertyDictionariesEditor(m_session.Module(), -1, this);
     m_session.Module().LoadPropertiesAndParameters();
@@ -462,8 +475,22 @@ bool TfrmBrevandMain::CreateHoleForm(int aHoleID, int aProjectID)
 
 void TfrmBrevandMain::NewHole()
 {
-  // The new-hole wizard comes with a later version; a new hole takes its project from the selection.
   TTabulonConfig &config = *m_session.Model().Config;
+  if (config.UseHoleWizard) {
+    std::unique_ptr<THole> hole = m_session.NewHole(-1);
+    const int result = RunHoleWizard(m_session, hole.get(), this);
+    if (result == QDialog::Accepted) {
+      config.LastProjectID = hole->ProjectID;
+      CreateHoleForm(std::move(hole));
+    } else if (result == TfrmHoleWizard::Ignored) {
+      if (TDatabaseProject *project = SelectProject(m_session, config.LastProjectID, this)) {
+        hole->ProjectID = project->ID;
+        config.LastProjectID = project->ID;
+        CreateHoleForm(std::move(hole));
+      }
+    }
+    return;
+  }
   TDatabaseProject *project = SelectProject(m_session, config.LastProjectID, this);
   if (!project)
     return;

@@ -1,0 +1,275 @@
+// The new-hole wizard as a user walks through it in the started program: project, header, then the
+// layers one by one, with the refusals a layer meets and the layers given up on the way back.
+#include "NewHoleWizard.h"
+#include "../BrevandFixture.h"
+#include "BrevandHoleForm.h"
+#include "BrevandMainForm.h"
+#include "BrevandRun.h"
+#include "CPTHeaderFrame.h"
+#include "ModalAnswer.h"
+#include "WidgetTestApp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+
+class NewHoleWizard : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    WidgetTestApp();
+    run = std::make_unique<TBrevandRun>(QStringList{"/opt/suite/Brevand"});
+    ASSERT_TRUE(run->Started());
+    session = &run->Session();
+    project = AddStoredProject(*session, "Harbour");
+    hole = session->NewHole(-1);
+    hole->HoleName()->SetValue("W-1");
+    wizard = std::make_unique<TfrmHoleWizard>(*session, hole.get());
+    // A test never waits on a window for ever; the timer goes with the test.
+    watchdog.setSingleShot(true);
+    watchdog.setInterval(10000);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+      if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        modal->reject();
+    });
+  }
+  void TearDown() override
+  {
+    wizard.reset();
+    hole.reset();
+    run.reset();
+  }
+
+  // Project and header pages passed, the first layer shown.
+  void toLayers()
+  {
+    for (int i = 0; i < wizard->ProjectList()->count(); ++i)
+      if (wizard->ProjectList()->item(i)->text() == "Harbour")
+        wizard->ProjectList()->setCurrentRow(i);
+    QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+    ASSERT_EQ(wizard->Page(), TfrmHoleWizard::pgHeader) << texts().join('|').toStdString();
+    QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+    ASSERT_EQ(wizard->Page(), TfrmHoleWizard::pgLayers) << texts().join('|').toStdString();
+  }
+  // Types a layer as a user does: roof (first layer only), floor and a soil in every standard.
+  void typeLayer(const QString &roof, const QString &floor)
+  {
+    if (!roof.isNull()) {
+      wizard->RoofEdit()->clear();
+      QTest::keyClicks(wizard->RoofEdit(), roof);
+    }
+    wizard->FloorEdit()->clear();
+    QTest::keyClicks(wizard->FloorEdit(), floor);
+    for (int row = 0; row < wizard->SoilGrid()->rowCount(); ++row)
+      static_cast<QComboBox *>(wizard->SoilGrid()->cellWidget(row, 0))->setCurrentIndex(0);
+  }
+  QStringList texts() const
+  {
+    QStringList all;
+    for (const auto &s : user.shown)
+      all << s.text;
+    return all;
+  }
+  QString layers() const
+  {
+    QStringList out;
+    for (int i = 0; i < hole->Layers.Count(); ++i)
+      out << QString("%1-%2").arg(hole->Layers.Layer(i)->DepthFrom()).arg(hole->Layers.Layer(i)->DepthTo());
+    return out.join(' ');
+  }
+
+  BrevandFolder folder;
+  ui::ScriptedInteraction user;
+  ui::ScopedInteraction scoped{&user};
+  std::unique_ptr<TBrevandRun> run;
+  TBrevandSession *session = nullptr;
+  TDatabaseProject *project = nullptr;
+  std::unique_ptr<THole> hole;
+  std::unique_ptr<TfrmHoleWizard> wizard;
+  QTimer watchdog;
+};
+
+TEST_F(NewHoleWizard, NoLayerExistsBeforeTheHeaderPageIsPassed)
+{
+  QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+  EXPECT_EQ(texts(), QStringList{"You must select project to continue"});
+  EXPECT_EQ(wizard->Page(), TfrmHoleWizard::pgProject);
+  wizard->ProjectList()->setCurrentRow(wizard->ProjectList()->count() - 1);
+  QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+  ASSERT_EQ(wizard->Page(), TfrmHoleWizard::pgHeader);
+  EXPECT_EQ(hole->ProjectID, project->ID);
+  EXPECT_EQ(hole->Layers.Count(), 0);
+
+  QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+  ASSERT_EQ(wizard->Page(), TfrmHoleWizard::pgLayers);
+  ASSERT_EQ(hole->Layers.Count(), 1);
+  EXPECT_TRUE(std::isnan(hole->Layers.Layer(0)->DepthFrom())) << "the first layer has no roof yet";
+  EXPECT_FALSE(wizard->RoofEdit()->isReadOnly());
+  EXPECT_EQ(wizard->NextButton()->text(), "Add layer");
+}
+
+TEST_F(NewHoleWizard, AnEmptyFloorIsReportedOnlyOnceTheUserTouchedIt)
+{
+  toLayers();
+  typeLayer("0", "2");
+  QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+  ASSERT_EQ(hole->Layers.Count(), 2);
+  EXPECT_EQ(wizard->RoofEdit()->text(), "2.00");
+  EXPECT_TRUE(wizard->RoofEdit()->isReadOnly());
+
+  const int shown = int(user.shown.size());
+  QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+  EXPECT_EQ(int(user.shown.size()), shown) << "an untouched new layer refuses silently";
+  EXPECT_EQ(hole->Layers.Count(), 2);
+
+  QTest::keyClicks(wizard->FloorEdit(), "3");
+  QTest::keyClick(wizard->FloorEdit(), Qt::Key_Backspace);
+  QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+  EXPECT_EQ(texts().mid(shown), QStringList{"Floor position must be filled."});
+  EXPECT_EQ(hole->Layers.Count(), 2);
+}
+
+TEST_F(NewHoleWizard, TheChecksOfALayerRefuseWithTheirMessages)
+{
+  toLayers();
+  const struct {
+    const char *roof, *floor;
+    bool soil;
+    const char *message;
+  } cases[] = {
+      {"", "2", true, "Roof position must be filled."},
+      {"3", "2", true, "Layer thickness is negative. Please check roof and floor values."},
+      {"0", "2", false, "Select soil type for soil standard "},
+  };
+  for (const auto &c : cases) {
+    typeLayer(c.roof, c.floor);
+    if (!c.soil)
+      static_cast<QComboBox *>(wizard->SoilGrid()->cellWidget(0, 0))->setCurrentIndex(-1);
+    user.shown.clear();
+    QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+    ASSERT_EQ(texts().size(), 1) << c.message;
+    EXPECT_TRUE(texts().front().startsWith(c.message)) << texts().front().toStdString();
+    EXPECT_EQ(hole->Layers.Count(), 1);
+  }
+}
+
+TEST_F(NewHoleWizard, BackOnANewEmptyLastLayerDiscardsIt)
+{
+  toLayers();
+  typeLayer("0", "2");
+  QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+  ASSERT_EQ(hole->Layers.Count(), 2);
+  EXPECT_EQ(wizard->BackButton()->text(), "Previous layer");
+  QTest::mouseClick(wizard->BackButton(), Qt::LeftButton);
+  EXPECT_EQ(hole->Layers.Count(), 1);
+  EXPECT_EQ(wizard->LayerList()->count(), 1);
+  EXPECT_EQ(wizard->CurrentLayer(), hole->Layers.Layer(0));
+  EXPECT_EQ(wizard->FloorEdit()->text(), "2.00");
+  EXPECT_TRUE(user.shown.empty()) << texts().join('|').toStdString();
+  // Back from the first layer goes to the header page.
+  QTest::mouseClick(wizard->BackButton(), Qt::LeftButton);
+  EXPECT_EQ(wizard->Page(), TfrmHoleWizard::pgHeader);
+}
+
+TEST_F(NewHoleWizard, DeletingTheMiddleLayerExtendsTheOneAbove)
+{
+  toLayers();
+  typeLayer("0", "1.5");
+  QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+  typeLayer(QString(), "3");
+  QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+  typeLayer(QString(), "4.5");
+  ASSERT_TRUE(wizard->StoreLayer());
+  ASSERT_EQ(layers(), "0-1.5 1.5-3 3-4.5");
+
+  wizard->LayerList()->setCurrentRow(1);
+  ASSERT_EQ(wizard->CurrentLayer(), hole->Layers.Layer(1));
+  user.queueAnswer(ui::Yes);
+  QTest::mouseClick(wizard->DeleteLayerButton(), Qt::LeftButton);
+  EXPECT_TRUE(texts().last().startsWith("Are you sure to delete layer: ")) << texts().last().toStdString();
+  EXPECT_EQ(layers(), "0-3 3-4.5");
+  EXPECT_EQ(wizard->CurrentLayer(), hole->Layers.Layer(0));
+  EXPECT_EQ(wizard->LayerList()->count(), 2);
+}
+
+TEST_F(NewHoleWizard, FinishClosesWithOkEvenWhenTheLayerFails)
+{
+  toLayers();
+  typeLayer("2", "1");
+  QTest::mouseClick(wizard->FinishButton(), Qt::LeftButton);
+  EXPECT_EQ(wizard->result(), QDialog::Accepted);
+  EXPECT_EQ(texts().last(), "Layer thickness is negative. Please check roof and floor values.");
+}
+
+TEST_F(NewHoleWizard, RunningStoresDontShowAgainAndSkipGivesIgnore)
+{
+  TTabulonConfig &config = *session->Model().Config;
+  config.UseHoleWizard = true;
+  QTimer::singleShot(0, [] {
+    auto *shown = dynamic_cast<TfrmHoleWizard *>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    shown->DontShowAgainBox()->setChecked(true);
+    shown->Skip();
+  });
+  watchdog.start();
+  EXPECT_EQ(RunHoleWizard(*session, hole.get()), TfrmHoleWizard::Ignored);
+  EXPECT_FALSE(config.UseHoleWizard);
+  EXPECT_EQ(RunHoleWizard(*session, nullptr), QDialog::Rejected);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(NewHoleWizard, NewInTheMainWindowOpensWhatTheWizardBuilt)
+{
+  TfrmBrevandMain *window = run->Window();
+  TTabulonConfig &config = *session->Model().Config;
+  config.UseHoleWizard = true;
+  auto editors = [window] { return int(window->MdiArea()->subWindowList().size()); };
+
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  watchdog.start();
+  window->Action("actNew")->trigger();
+  EXPECT_EQ(editors(), 0) << "a cancelled wizard opens nothing";
+
+  // Skipping asks for the project; cancelling that too leaves no editor either.
+  QTimer::singleShot(0, [] {
+    auto *shown = dynamic_cast<TfrmHoleWizard *>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    WhenModal([](QDialog *d) { d->reject(); }, shown);
+    shown->Skip();
+  });
+  watchdog.start();
+  window->Action("actNew")->trigger();
+  EXPECT_EQ(editors(), 0) << "a skipped wizard without a project opens nothing";
+
+  const int projectID = project->ID;
+  QTimer::singleShot(0, [] {
+    auto *shown = dynamic_cast<TfrmHoleWizard *>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    for (int i = 0; i < shown->ProjectList()->count(); ++i)
+      if (shown->ProjectList()->item(i)->text() == "Harbour")
+        shown->ProjectList()->setCurrentRow(i);
+    shown->Next();
+    shown->Finish();
+  });
+  watchdog.start();
+  window->Action("actNew")->trigger();
+  ASSERT_EQ(editors(), 1);
+  EXPECT_EQ(window->GetActiveHoleForm()->Hole()->ProjectID, projectID);
+  EXPECT_EQ(config.LastProjectID, projectID);
+}
+
+} // namespace
