@@ -42,6 +42,8 @@ run_tests "$root/build/release"
 
 echo "== sanitizer build"
 BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build/sanitize" -DSUITE_SANITIZE=ON -DSUITE_BENCHMARKS=OFF
-export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
+# Without tracking of dynamic TLS: its bookkeeping goes wrong in processes that load Qt's plugins,
+# and the leak checker then reads a bogus range and crashes after the test passed.
+export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tests "$root/build/sanitize"
