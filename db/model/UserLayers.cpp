@@ -111,8 +111,12 @@ void TUserLayers::SortLayers(bool aRemoveEmpty)
   for (std::size_t i : order)
     sorted.push_back(std::move(m_items[i]));
   m_items = std::move(sorted);
+  // Unset depths sort last, so an empty row left at the end would survive a removal from the head
+  // and fail the hole's check: every empty layer goes.
   if (aRemoveEmpty)
-    RemoveEmptyLayers();
+    std::erase_if(m_items, [](const std::unique_ptr<TUserLayer> &layer) {
+      return std::isnan(layer->StoredRoof()) && std::isnan(layer->StoredFloor());
+    });
 }
 
 bool TUserLayers::CheckLayers()

@@ -122,6 +122,11 @@ TEST_F(RecordsTest, UserLayerListHelpers)
   EXPECT_EQ(level->MaxDepth(), 5);
   EXPECT_EQ(hole->UserLayers.GetMaxDepth(), 5);
   EXPECT_EQ(hole->GetUserLayerDescription(1, 11), "Alluvium");
+  // An empty row left at the end is dropped by the check's sort, not reported as an invalid layer.
+  level->AddLayer();
+  level->Get(2)->SetDepthFrom(NAN);
+  EXPECT_TRUE(level->CheckLayers());
+  EXPECT_EQ(level->Count(), 2);
 
   THoleDiameter *diameter = hole->HoleDiameters.AddItem("casing", hole.get(), 1, false, 0.1, 4);
   EXPECT_EQ(diameter->NativeDepth, 4);
