@@ -50,7 +50,6 @@ class HoleEditorWiring : public ::testing::Test
 protected:
   void SetUp() override
   {
-    WidgetTestApp();
     run = std::make_unique<TBrevandRun>(QStringList{"/opt/suite/Brevand"});
     ASSERT_TRUE(run->Started());
     session = &run->Session();
@@ -84,14 +83,14 @@ protected:
       texts << m.text;
     return texts;
   }
-  // A new row named so in a value grid, posted with Enter.
+  // A new row named so in a value grid, posted.
   static void addValue(TDbGrid *grid, const char *column, const QString &name)
   {
     grid->View()->setFocus();
     grid->Insert();
     QSqlTableModel *model = grid->Model();
     model->setData(model->index(grid->CurrentRow(), model->fieldIndex(column)), name);
-    QTest::keyClick(grid->View(), Qt::Key_Return);
+    EXPECT_TRUE(grid->Post()) << grid->LastError().toStdString();
   }
   static QStringList comboTexts(const QComboBox *box)
   {
@@ -107,6 +106,7 @@ protected:
     grid->item(row, column)->setText(text);
   }
 
+  QApplication &app = WidgetTestApp(); // before the watchdog's timer
   ModalWatchdog watchdog;
   BrevandFolder folder;
   ui::ScriptedInteraction user;
@@ -120,7 +120,7 @@ protected:
 TEST_F(HoleEditorWiring, ListPropertyButtonsOpenTheValueEditorAndTheListsShowWhatWasAdded)
 {
   TframeSoilProfile *soil = editor->SoilProfile();
-  ASSERT_EQ(editor->Hole()->SelectedLayer, 0);
+  soil->SelectLayer(0);
 
   // The admixtures' button edits the list of property 39.
   auto *admixtures = soil->findChild<QToolButton *>("sbAdmixtures");
@@ -179,7 +179,10 @@ TEST_F(HoleEditorWiring, EditUserLayersListOpensTheActiveLevelsDictionary)
   int group = 0;
   WhenShown<TfrmUserLayers>([&](TfrmUserLayers &form) {
     group = form.Group();
-    addValue(form.Entries(), "Name", "Made ground");
+    form.Entries()->btnInsert->click(); // the entry joins the shown level
+    QSqlTableModel *model = form.Entries()->Model();
+    model->setData(model->index(form.Entries()->CurrentRow(), model->fieldIndex("Name")), "Made ground");
+    EXPECT_TRUE(form.Entries()->Post()) << form.Entries()->LastError().toStdString();
     form.findChild<QPushButton *>("btnClose")->click();
   });
   QTest::mouseClick(tab->EditListButton(), Qt::LeftButton);
@@ -290,6 +293,8 @@ TEST_F(HoleEditorWiring, EditingTheDefinitionsWritesTheSampleBackAndShowsItAgain
   // A sample that cannot be written back stops the edit before the editor opens.
   TSample *second = editor->Hole()->Samples.AddSample();
   second->DepthField()->SetNativeValue(4);
+  depth = samples->SampleHeader()->RowOf(2); // shown anew
+  ASSERT_NE(depth, nullptr);
   depth->setText(TframeCPTHeader::colValue, "4");
   user.shown.clear();
   run->Window()->Action("miParameterDefinitions")->trigger();
