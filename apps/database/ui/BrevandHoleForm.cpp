@@ -3,6 +3,7 @@
 #include "BrevandSession.h"
 #include "CPTHeaderFrame.h"
 #include "DatabaseModule.h"
+#include "DictionaryListEditors.h"
 #include "DptTab.h"
 #include "ExternalParametersTab.h"
 #include "FieldTestsTab.h"
@@ -18,6 +19,7 @@
 #include "TabulonConfig.h"
 #include "TabulonGlobals.h"
 #include "UserInteraction.h"
+#include "UserLayersDictionary.h"
 #include "UserLayersTab.h"
 
 #include <QAbstractButton>
@@ -46,6 +48,16 @@ public:
     };
     m_frame->OnSelectProject = [&aSession](TDatabaseProject *aCurrent) {
       return SelectProject(aSession, aCurrent);
+    };
+    TframeCPTHeader *header = m_frame->HeaderFrame();
+    header->OnEditDictionary = [this, &aSession, header](int aFieldID) {
+      if (!aSession.Started())
+        return;
+      TTabulonGlobals &model = aSession.Model();
+      if (ShowHeaderDictionaryEditor(aSession.Module(), model.HoleHeaderDictionaries.get(),
+                                     model.HoleHeaderTranslations.get(), THeaderKind::Hole, aFieldID,
+                                     m_frame))
+        header->UpdateDictionaryLists();
     };
   }
   QWidget *Widget() override { return m_frame; }
@@ -159,8 +171,20 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
   m_parameters->OnEditParameters = [this] {
     return ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this);
   };
+  // A deleted parameter may have held readings of the shown sample; a deleted sample may have
+  // taken readings of the shown parameter with it.
+  m_parameters->OnReloadSample = [this] { m_samples->LoadSample(); };
+  m_samples->SaveParameter = [this] { m_parameters->SaveParameter(); };
+  m_samples->LoadParameter = [this] {
+    if (m_hole)
+      m_parameters->LoadParameter(m_hole->SelectedParameter);
+  };
   placeIntoPage(m_pages, 2, m_parameters);
   m_userLayers = new TUserLayersTab;
+  m_userLayers->OnEditUserLayersDictionary = [this](int aLevel) {
+    if (m_session.Started())
+      ShowUserLayersDictionary(m_session.Module(), aLevel, this);
+  };
   m_userLayers->OnReloadUserLayersDictionary = [this] { m_session.Module().LoadUserLayers(); };
   m_userLayers->OnSoilLayerChosen = [this](int) {
     if (m_pages->isTabEnabled(0))
@@ -172,6 +196,11 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
 TfrmBrevandHoleForm::~TfrmBrevandHoleForm()
 {
   releaseLock();
+}
+
+void TfrmBrevandHoleForm::UpdateSieveAnalysis()
+{
+  m_samples->UpdateSieveAnalysis();
 }
 
 void TfrmBrevandHoleForm::placeTestTabs(TBrevandSession &aSession)

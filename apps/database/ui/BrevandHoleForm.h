@@ -61,6 +61,8 @@ public:
   bool SaveHole(bool aSaveToDatabase);
   void UpdateProjectLabel();
   void UpdateLanguage();
+  // After the sieve set definitions changed: the open analyses and the samples' analyses follow.
+  void UpdateSieveAnalysis();
   // Enables or disables every control inside the container; group boxes keep their own state.
   static void EnableControls(QWidget *aContainer, bool aEnabled);
 

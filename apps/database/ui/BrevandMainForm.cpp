@@ -15,6 +15,7 @@
 #include "GroupLayerCalculationForm.h"
 #include "HeaderField.h"
 #include "Hole.h"
+#include "HoleEditorDialogs.h"
 #include "HoleExportSettings.h"
 #include "HoleExportSettingsForm.h"
 #include "HoleLogPrint.h"
@@ -29,7 +30,9 @@
 #include "ProjectForms.h"
 #include "Projects.h"
 #include "ReferenceTableDialogs.h"
+#include "SamplesTab.h"
 #include "SerialPrinting.h"
+#include "SieveAnalysisFrame.h"
 #include "SoilDictionary.h"
 #include "SoilStandards.h"
 #include "SoilStandardsDialogs.h"
@@ -88,6 +91,18 @@ TfrmBrevandMain::TfrmBrevandMain(TBrevandSession &aSession, const QStringList &a
   createMenus();
   createToolbar();
   connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateButtons(); });
+  // The sieve set editor is reached from inside the hole editors; every open editor's analyses
+  // follow the edited sets, not only those of the editor it was opened from.
+  const auto editSieveSets = [this](QWidget *aParent) {
+    ShowSieveDefinitions(m_session.Module(), aParent);
+    for (TfrmBrevandHoleForm *form : HoleForms())
+      form->UpdateSieveAnalysis();
+  };
+  SieveAnalysisContext().EditSieveSets = [editSieveSets](QWidget *aParent) {
+    editSieveSets(aParent);
+    return true;
+  };
+  HoleEditorDialogHooks().EditSieveSets = [this, editSieveSets] { editSieveSets(this); };
   prepareRunModule();
   UpdateLanguages();
   m_session.Model().SetDictionariesLanguage();
@@ -107,6 +122,8 @@ TfrmBrevandMain::~TfrmBrevandMain()
       form->OnButtonsChanged = nullptr;
   }
   disconnect(m_mdi, nullptr, this, nullptr);
+  SieveAnalysisContext().EditSieveSets = nullptr;
+  HoleEditorDialogHooks().EditSieveSets = nullptr;
   TDaneSondowaniaInOut::SetSettings(nullptr);
 }
 
@@ -243,16 +260,29 @@ void TfrmBrevandMain::createMenus()
   addAction(tables, "miTablesSoils", "Soils", [this] { ShowSoilsDictionary(); });
   QMenu *parameters = tables->addMenu("Parameters");
   addAction(parameters, "miParameterDefinitions", "Definitions", [this] {
-    // The open editors' grids show readings in the definitions' units: written back before the
-    // edit and shown again after it.
-    for (TfrmBrevandHoleForm *form : HoleForms())
+    // The open editors' grids show readings and sample values in the definitions' units: written
+    // back before the edit and shown again after it. A sample that cannot be written back would
+    // lose its edits, so the edit waits until it is mended.
+    for (TfrmBrevandHoleForm *form : HoleForms()) {
       form->ExternalParametersTab()->SaveParameter();
+      if (form->Hole() && form->Hole()->SelectedSample >= 0 && !form->SamplesTab()->SaveSample()) {
+        ui::showError(
+            QString("There are arrors in sample and it is necessary to fix it before continue. Hole %1")
+                .arg(form->Hole()->HoleName() ? form->Hole()->HoleName()->AsString() : QString()));
+        if (auto *window = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
+          m_mdi->setActiveSubWindow(window);
+          window->raise();
+        }
+        return;
+      }
+    }
     ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this);
     for (TfrmBrevandHoleForm *form : HoleForms()) {
       if (!form->Hole())
         continue;
       form->ExternalParametersTab()->LoadParameter(form->Hole()->SelectedParameter);
       form->ExternalParametersTab()->UpdateLanguage();
+      form->SamplesTab()->LoadSample();
     }
   });
   addAction(parameters, "miParameterTables", "Table values and transtations", [this] {

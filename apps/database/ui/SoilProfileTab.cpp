@@ -1,7 +1,9 @@
 #include "SoilProfileTab.h"
 
 #include "BrevandSession.h"
+#include "DatabaseModule.h"
 #include "Dictionaries.h"
+#include "DictionaryListEditors.h"
 #include "Hole.h"
 #include "LayerPropertiesEditor.h"
 #include "Layers.h"
@@ -34,6 +36,9 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+
+// The layer property whose value list holds the admixtures.
+static constexpr int kAdmixturesPropertyID = 39;
 
 namespace
 {
@@ -178,6 +183,16 @@ void TframeSoilProfile::SetLayerPropertySources(const TFavoriteList *aFavorites,
 void TframeSoilProfile::ConnectSession(TBrevandSession &aSession)
 {
   TTabulonGlobals &model = aSession.Model();
+  // The value editor of a list property; on OK the list is read again, which the grid and the
+  // admixture items then show. Set before the rows are built, which enable their buttons by it.
+  const auto editDictionary = [this, &aSession](int aPropertyID) {
+    if (!aSession.Started() || !ShowLayerPropertyDictionariesEditor(aSession.Module(), aPropertyID, this))
+      return false;
+    aSession.Module().LoadLayerPropertyDictionary(aPropertyID, false);
+    return true;
+  };
+  m_properties->OnEditDictionary = editDictionary;
+  OnEditAdmixtures = [editDictionary] { return editDictionary(kAdmixturesPropertyID); };
   SetLayerPropertySources(&model.Config->LayerPropertiesFavoritiesList, model.LayerProperties.get(),
                           model.DBDictionaries.get());
   OnSelectStandards = [this, &aSession](THole *aHole) { return ShowHoleStandards(aSession, aHole, this); };
@@ -298,7 +313,7 @@ void TframeSoilProfile::UpdateAdmixturesCombo()
       ticked.push_back(m_admixtureItems->item(row)->data().toInt());
   m_admixtureItems->clear();
   const TDBDictionary *dictionary =
-      m_hole && m_hole->DBDictionaries() ? m_hole->DBDictionaries()->GetByID(39) : nullptr;
+      m_hole && m_hole->DBDictionaries() ? m_hole->DBDictionaries()->GetByID(kAdmixturesPropertyID) : nullptr;
   if (!dictionary)
     return;
   std::vector<TDictionaryListEntry> entries;

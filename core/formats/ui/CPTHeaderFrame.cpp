@@ -309,11 +309,16 @@ bool TframeCPTHeader::UpdateHeader(TTestHeader *header)
   for (QTreeWidgetItem *heading : headings)
     heading->setFirstColumnSpanned(true);
   for (QTreeWidgetItem *row : buttonRows) {
-    // The dictionary editor belongs to the database program; here the button only marks the field.
+    // The dictionary editor belongs to the program that owns the grid.
     auto *button = new QToolButton;
     button->setObjectName(QStringLiteral("DictButton"));
     button->setText(QStringLiteral("…"));
     button->setFixedSize(18, 18);
+    const int fieldID = FieldOf(row)->ID;
+    connect(button, &QToolButton::clicked, this, [this, fieldID] {
+      if (OnEditDictionary)
+        OnEditDictionary(fieldID);
+    });
     m_grid->setItemWidget(row, colButton, button);
   }
   m_grid->expandAll();

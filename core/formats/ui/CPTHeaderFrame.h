@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QTreeWidget;
@@ -44,6 +45,10 @@ public:
   void FinishEditing();
   // Whether the value cell of a row may be edited.
   bool IsEditable(const QTreeWidgetItem *row) const;
+
+  // The owner's editor of a field's dictionary, run by the field's dictionary button; the owner
+  // refreshes the grid afterwards. Without one the button only marks the field.
+  std::function<void(int aFieldID)> OnEditDictionary;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
