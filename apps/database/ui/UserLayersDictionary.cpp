@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -104,12 +105,14 @@ TfrmUserLayers::TfrmUserLayers(TdbModule &aModule, QWidget *parent) : QDialog(pa
   // The navigator's delete goes through the root-entry check.
   QObject::disconnect(m_entries->btnDelete, &QToolButton::clicked, nullptr, nullptr);
   connect(m_entries->btnDelete, &QToolButton::clicked, this, [this] { DeleteCurrent(); });
-  // A new entry belongs to the shown level, or it would vanish from it once stored.
-  connect(m_entries->btnInsert, &QToolButton::clicked, this, [this] {
-    const int row = m_entries->CurrentRow();
-    if (m_group >= 0 && row >= 0)
-      m_entries->Model()->setData(m_entries->Model()->index(row, column(m_entries, m_module, "UserGroup")),
-                                  m_group);
+  // A new entry belongs to the shown level, or it would vanish from it once stored; the navigator's
+  // button, the Insert key and Down past the last row all start it here.
+  connect(entries, &QSqlTableModel::primeInsert, this, [this](int, QSqlRecord &record) {
+    if (m_group < 0)
+      return;
+    const int group = column(m_entries, m_module, "UserGroup");
+    record.setValue(group, m_group);
+    record.setGenerated(group, true); // else the value stays out of the INSERT
   });
   m_entries->OnPosted = [this] {
     QSqlTableModel *model = m_entries->Model();

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlTableModel>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace
@@ -76,6 +78,18 @@ TEST_F(UserLayersDictionary, SecondLevelShowsItsEntriesAndProtectsItsRoot)
   EXPECT_FALSE(form.IsProtected(form.Entries()->CurrentRow()));
   EXPECT_TRUE(form.DeleteCurrent());
   EXPECT_EQ(count("SELECT COUNT(*) FROM Dictionary_UserLayers WHERE UserGroup = 2"), 1);
+
+  // An entry started with the Insert key belongs to the level too.
+  form.Entries()->View()->setFocus();
+  QTest::keyClick(form.Entries()->View(), Qt::Key_Insert);
+  const int keyed = form.Entries()->CurrentRow();
+  ASSERT_EQ(keyed, model->rowCount() - 1);
+  model->setData(model->index(keyed, model->fieldIndex("Name")), "Fill");
+  ASSERT_TRUE(form.Entries()->Post()) << form.Entries()->LastError().toStdString();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Dictionary_UserLayers WHERE UserGroup = 2 AND Name = 'Fill'"), 1);
+  EXPECT_EQ(names(form), QStringList({"User layer 2", "Fill"}));
+  form.Entries()->SetCurrentRow(rowOf(form, "Fill"));
+  EXPECT_TRUE(form.DeleteCurrent());
 
   // Another level, by its drop-down or by a level outside the three.
   form.LevelBox()->setCurrentIndex(2);
