@@ -138,8 +138,6 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
     auto *page = new QWidget(m_pages);
     page->setObjectName(names[i]);
     m_pages->addTab(page, captions[i]);
-    // The tabs' contents come with later versions of the program.
-    m_pages->setTabEnabled(i, i == 0);
   }
   auto *soilLayout = new QVBoxLayout(m_pages->widget(0));
   soilLayout->setContentsMargins(0, 0, 0, 0);

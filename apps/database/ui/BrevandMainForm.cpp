@@ -56,8 +56,6 @@
 namespace
 {
 
-const char *const LaterText = "This command comes with a later version of the program.";
-
 // The programs the "Run module" entries start, by the file name in the program folder.
 struct TModuleEntry {
   const char *Name;
@@ -156,16 +154,6 @@ QAction *TfrmBrevandMain::addAction(QMenu *menu, const QString &name, const QStr
   }
   if (menu)
     menu->addAction(action);
-  return action;
-}
-
-QAction *TfrmBrevandMain::addLaterAction(QMenu *menu, const QString &name, const QString &text)
-{
-  QAction *action = addAction(menu, name, text);
-  action->setProperty("later", true);
-  action->setEnabled(false);
-  action->setToolTip(LaterText);
-  action->setStatusTip(LaterText);
   return action;
 }
 

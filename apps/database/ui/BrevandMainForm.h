@@ -58,7 +58,6 @@ protected:
 
 private:
   QAction *addAction(QMenu *menu, const QString &name, const QString &text, std::function<void()> run = {});
-  QAction *addLaterAction(QMenu *menu, const QString &name, const QString &text);
   void createToolbar();
   void createMenus();
   void prepareRunModule();
