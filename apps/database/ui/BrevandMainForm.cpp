@@ -101,6 +101,14 @@ TfrmBrevandMain::TfrmBrevandMain(TBrevandSession &aSession, const QStringList &a
     return true;
   };
   HoleEditorDialogHooks().EditSieveSets = [this, editSieveSets] { editSieveSets(this); };
+  // The buttons of the editors' small dialogs open the program's own dictionary windows.
+  HoleEditorDialogHooks().EditFieldTestTypes = [this] {
+    ShowTestTypesDictionary(m_session.Module(), 0, this);
+    m_session.Module().LoadDictionary(0);
+  };
+  HoleEditorDialogHooks().EditParameters = [this] {
+    return ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this);
+  };
   prepareRunModule();
   UpdateLanguages();
   m_session.Model().SetDictionariesLanguage();
@@ -121,7 +129,7 @@ TfrmBrevandMain::~TfrmBrevandMain()
   }
   disconnect(m_mdi, nullptr, this, nullptr);
   SieveAnalysisContext().EditSieveSets = nullptr;
-  HoleEditorDialogHooks().EditSieveSets = nullptr;
+  HoleEditorDialogHooks() = {};
   TDaneSondowaniaInOut::SetSettings(nullptr);
 }
 

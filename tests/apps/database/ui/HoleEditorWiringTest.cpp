@@ -16,6 +16,7 @@
 #include "HoleHeaderPanel.h"
 #include "LayerPropertiesEditor.h"
 #include "ModalAnswer.h"
+#include "ParameterEditor.h"
 #include "ReferenceTableDialogs.h"
 #include "SamplesTab.h"
 #include "SieveAnalysis.h"
@@ -195,6 +196,30 @@ TEST_F(HoleEditorWiring, EditUserLayersListOpensTheActiveLevelsDictionary)
   grid->editItem(grid->item(0, TUserLayersTab::colType));
   const QStringList types = comboTexts(grid->viewport()->findChild<QComboBox *>());
   EXPECT_TRUE(types.contains("Made ground")) << types.join('|').toStdString();
+}
+
+TEST_F(HoleEditorWiring, SmallDialogsOpenTheFieldTestTypesAndTheParameterEditor)
+{
+  TTabulonGlobals &model = session->Model();
+  TfrmSelectFieldTestTypes types(model.TestTypes.get(), editor);
+  bool typesShown = false;
+  WhenShown<TfrmTestTypesDict>([&](TfrmTestTypesDict &form) {
+    typesShown = true;
+    form.btnClose->click();
+  });
+  QTest::mouseClick(types.EditButton(), Qt::LeftButton);
+  EXPECT_TRUE(typesShown);
+
+  const THoleEditorSources sources{model.Config.get(), model.LayerProperties.get(), model.TestTypes.get(),
+                                   model.SieveSets.get()};
+  TfrmAddParameters parameters(sources, 0, {}, editor);
+  bool editorShown = false;
+  WhenShown<TfrmLayerPropertiesEditor>([&](TfrmLayerPropertiesEditor &form) {
+    editorShown = true;
+    form.reject();
+  });
+  QTest::mouseClick(parameters.ParametersButton(), Qt::LeftButton);
+  EXPECT_TRUE(editorShown);
 }
 
 TEST_F(HoleEditorWiring, HeaderDictionaryButtonOpensTheHeaderEditorAtItsField)
