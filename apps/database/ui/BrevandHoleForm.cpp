@@ -35,6 +35,24 @@
 namespace
 {
 
+// A header grid's dictionary button opens the header editor at its field; the grid's lists follow.
+void connectHeaderDictionaries(TframeCPTHeader *aHeader, TBrevandSession &aSession, THeaderKind aKind,
+                               QWidget *aParent)
+{
+  aHeader->OnEditDictionary = [aHeader, &aSession, aKind, aParent](int aFieldID) {
+    if (!aSession.Started())
+      return;
+    TTabulonGlobals &model = aSession.Model();
+    const bool sample = aKind == THeaderKind::Sample;
+    if (ShowHeaderDictionaryEditor(
+            aSession.Module(),
+            sample ? model.SampleHeaderDictionaries.get() : model.HoleHeaderDictionaries.get(),
+            sample ? model.SampleHeaderTranslations.get() : model.HoleHeaderTranslations.get(), aKind,
+            aFieldID, aParent))
+      aHeader->UpdateDictionaryLists();
+  };
+}
+
 // The hole's header, water levels, leaks, structure and piezometer frame in the editor's left panel.
 class THeaderPanelSlot : public THoleEditorPanel
 {
@@ -49,16 +67,7 @@ public:
     m_frame->OnSelectProject = [&aSession](TDatabaseProject *aCurrent) {
       return SelectProject(aSession, aCurrent);
     };
-    TframeCPTHeader *header = m_frame->HeaderFrame();
-    header->OnEditDictionary = [this, &aSession, header](int aFieldID) {
-      if (!aSession.Started())
-        return;
-      TTabulonGlobals &model = aSession.Model();
-      if (ShowHeaderDictionaryEditor(aSession.Module(), model.HoleHeaderDictionaries.get(),
-                                     model.HoleHeaderTranslations.get(), THeaderKind::Hole, aFieldID,
-                                     m_frame))
-        header->UpdateDictionaryLists();
-    };
+    connectHeaderDictionaries(m_frame->HeaderFrame(), aSession, THeaderKind::Hole, m_frame);
   }
   QWidget *Widget() override { return m_frame; }
   void FillHole(THole *aHole) override { m_frame->Fill(aHole); }
@@ -218,6 +227,7 @@ void TfrmBrevandHoleForm::placeTestTabs(TBrevandSession &aSession)
     m_pages->setTabEnabled(m_pages->indexOf(page), true);
   };
   m_samples = new TframeSamplesTab(sources);
+  connectHeaderDictionaries(m_samples->SampleHeader(), aSession, THeaderKind::Sample, this);
   place("tsSamples", m_samples);
   m_fieldTests = new TframeFieldTestsTab(sources);
   m_fieldTests->EditFieldTestTypes = [this] {

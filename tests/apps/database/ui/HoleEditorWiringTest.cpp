@@ -222,35 +222,48 @@ TEST_F(HoleEditorWiring, SmallDialogsOpenTheFieldTestTypesAndTheParameterEditor)
   EXPECT_TRUE(editorShown);
 }
 
-TEST_F(HoleEditorWiring, HeaderDictionaryButtonOpensTheHeaderEditorAtItsField)
+// The hole's header grid and the selected sample's header grid alike.
+TEST_F(HoleEditorWiring, HeaderDictionaryButtonsOpenTheHeaderEditorAtTheirField)
 {
   auto *panel = dynamic_cast<TframeHoleHeaderPanel *>(editor->LeftPanel()->Widget());
   ASSERT_NE(panel, nullptr);
-  TframeCPTHeader *header = panel->HeaderFrame();
-  QTreeWidgetItem *row = nullptr;
-  QToolButton *button = nullptr;
-  for (QTreeWidgetItemIterator it(header->Grid()); *it && !button; ++it)
-    if ((button = qobject_cast<QToolButton *>(header->Grid()->itemWidget(*it, TframeCPTHeader::colButton))))
-      row = *it;
-  ASSERT_NE(button, nullptr) << "no dictionary field among the hole header favourites";
-  const int field = TframeCPTHeader::FieldOf(row)->ID;
-  int opened = -1;
-  WhenModal([&](QDialog *d) {
-    if (auto *dialog = dynamic_cast<TfrmHeaderDictionaryEditor *>(d)) {
-      opened = dialog->grFields->CurrentValue("HeaderID").toInt();
-      addValue(dialog->grValues, "Name", "Riverbank");
-      QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
-    }
-    d->reject();
-  });
-  QTest::mouseClick(button, Qt::LeftButton);
-  EXPECT_EQ(opened, field);
-  // The field's list offers the new value.
-  row = header->RowOf(field);
-  ASSERT_NE(row, nullptr);
-  header->Grid()->editItem(row, TframeCPTHeader::colValue);
-  const QStringList values = comboTexts(qobject_cast<QComboBox *>(header->Editor()));
-  EXPECT_TRUE(values.contains("Riverbank")) << values.join('|').toStdString();
+  editor->PageControl()->setCurrentIndex(1);
+  ASSERT_GE(editor->Hole()->SelectedSample, 0);
+  const struct {
+    TframeCPTHeader *header;
+    THeaderKind kind;
+    const char *value;
+  } cases[] = {{panel->HeaderFrame(), THeaderKind::Hole, "Riverbank"},
+               {editor->SamplesTab()->SampleHeader(), THeaderKind::Sample, "Core tube"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    TframeCPTHeader *header = c.header;
+    QTreeWidgetItem *row = nullptr;
+    QToolButton *button = nullptr;
+    for (QTreeWidgetItemIterator it(header->Grid()); *it && !button; ++it)
+      if ((button = qobject_cast<QToolButton *>(header->Grid()->itemWidget(*it, TframeCPTHeader::colButton))))
+        row = *it;
+    ASSERT_NE(button, nullptr) << "no dictionary field among the header favourites";
+    const int field = TframeCPTHeader::FieldOf(row)->ID;
+    int opened = -1;
+    WhenModal([&](QDialog *d) {
+      if (auto *dialog = dynamic_cast<TfrmHeaderDictionaryEditor *>(d)) {
+        opened = dialog->grFields->CurrentValue("HeaderID").toInt();
+        addValue(dialog->grValues, "Name", c.value);
+        QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
+      }
+      d->reject();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(opened, field);
+    // The field's list offers the new value.
+    row = header->RowOf(field);
+    ASSERT_NE(row, nullptr);
+    header->Grid()->editItem(row, TframeCPTHeader::colValue);
+    const QStringList values = comboTexts(qobject_cast<QComboBox *>(header->Editor()));
+    EXPECT_TRUE(values.contains(c.value)) << values.join('|').toStdString();
+    header->FinishEditing();
+  }
 }
 
 TEST_F(HoleEditorWiring, DeletingASampleKeepsTheTypedReadingsAndShowsWhatIsLeft)
