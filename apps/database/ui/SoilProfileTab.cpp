@@ -215,6 +215,11 @@ void TframeSoilProfile::Fill(THole *aHole)
     m_hole->SelectedLayer = -1;
   UpdateSoilStandards();
   rebuildList();
+  // A hole with layers opens on its first one.
+  if (m_hole && m_hole->Layers.Count() > 0) {
+    SelectLayer(0);
+    return;
+  }
   FillLayer();
   setPanelEnabled();
 }
@@ -555,6 +560,8 @@ void TframeSoilProfile::SelectLayer(int aIndex)
   m_selecting = false;
   UpdateLayerDescriptions();
   FillLayer();
+  // The selected line is built from the edits, which only now show the layer.
+  UpdateSelectedLayerDescription();
   setPanelEnabled();
 }
 
