@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,12 +47,31 @@ QString cellText(const QTableWidget *grid, int row, int column)
   return item ? item->text() : QString();
 }
 
+// An existing cell is rewritten, and only when its text differs: switching samples then repaints
+// the changed cells instead of laying out and painting the whole grid again.
 void setCell(QTableWidget *grid, int row, int column, const QString &text, bool editable = true)
 {
-  auto *item = new QTableWidgetItem(text);
-  if (!editable)
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-  grid->setItem(row, column, item);
+  QTableWidgetItem *item = grid->item(row, column);
+  if (!item) {
+    item = new QTableWidgetItem(text);
+    if (!editable)
+      item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    grid->setItem(row, column, item);
+    return;
+  }
+  const Qt::ItemFlags flags =
+      editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable;
+  if (item->flags() != flags)
+    item->setFlags(flags);
+  if (item->text() != text)
+    item->setText(text);
+}
+
+// Cell editors live on the viewport of the grid.
+bool editorOpen(const QTableWidget *grid)
+{
+  const QList<QWidget *> children = grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+  return std::any_of(children.begin(), children.end(), [](const QWidget *w) { return !w->isHidden(); });
 }
 
 QString unitText(const THole *hole)
@@ -239,10 +260,15 @@ void TframeSamplesTab::clearSievePages()
 void TframeSamplesTab::fillValues()
 {
   QSignalBlocker block(grValues);
-  grValues->setRowCount(0);
   TSample *sample = SelectedSample();
+  // The grid starts as if new: an open editor is dropped uncommitted, nothing is current, the top
+  // is shown. Emptying it only for an open editor keeps the cells that can be reused.
+  if (!sample || editorOpen(grValues))
+    grValues->setRowCount(0);
   if (!sample)
     return;
+  grValues->selectionModel()->clear();
+  grValues->scrollToTop();
   grValues->setRowCount(sample->Values.Count());
   for (int i = 0; i < sample->Values.Count(); ++i) {
     const TSampleValue *value = sample->Values.Get(i);
