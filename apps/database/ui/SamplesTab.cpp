@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace
@@ -94,6 +95,8 @@ TframeSamplesTab::TframeSamplesTab(const THoleEditorSources &aSources, QWidget *
   leftLayout->addWidget(new QLabel(QStringLiteral("Samples:"), left));
   lbSamples = new QListWidget(left);
   lbSamples->setObjectName("lbSamples");
+  // Every line is one line of text in one font; without this each selection change measures them.
+  lbSamples->setUniformItemSizes(true);
   leftLayout->addWidget(lbSamples);
   auto *sampleButtons = new QHBoxLayout;
   btnAddSample = new QPushButton(QStringLiteral("Add sample"), left);
@@ -229,8 +232,11 @@ void TframeSamplesTab::selectRow(int aRow)
 QString TframeSamplesTab::lineText(const TSample *aSample) const
 {
   const double depth = m_hole->DepthInUnit(aSample->Depth());
-  const QString shown = std::isnan(depth) ? QStringLiteral(" ") : QString::asprintf("%2.f", depth);
-  return QString("%1, %2%3").arg(aSample->Name(), shown, unitText(m_hole));
+  // The C library's formatting: a save writes the line of every sample, and Qt's formatter is slow.
+  char shown[320] = " "; // room for the largest double
+  if (!std::isnan(depth))
+    std::snprintf(shown, sizeof shown, "%2.f", depth);
+  return QString("%1, %2%3").arg(aSample->Name(), QLatin1StringView(shown), unitText(m_hole));
 }
 
 void TframeSamplesTab::UpdateSampleDescriptions(int aIndex)
