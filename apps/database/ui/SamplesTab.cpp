@@ -26,8 +26,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace
@@ -232,10 +232,19 @@ void TframeSamplesTab::selectRow(int aRow)
 QString TframeSamplesTab::lineText(const TSample *aSample) const
 {
   const double depth = m_hole->DepthInUnit(aSample->Depth());
-  // The C library's formatting: a save writes the line of every sample, and Qt's formatter is slow.
+  // Qt's "%2.f" (halves away from zero, no sign on a zero depth) written by to_chars, which is
+  // much faster: a save writes the line of every sample.
   char shown[320] = " "; // room for the largest double
-  if (!std::isnan(depth))
-    std::snprintf(shown, sizeof shown, "%2.f", depth);
+  if (!std::isnan(depth)) {
+    const double whole = depth == 0 ? 0.0 : std::round(depth);
+    char *end = std::to_chars(shown, shown + sizeof shown, whole, std::chars_format::fixed, 0).ptr;
+    if (end - shown == 1) {
+      shown[1] = shown[0];
+      shown[0] = ' ';
+      ++end;
+    }
+    *end = 0;
+  }
   return QString("%1, %2%3").arg(aSample->Name(), QLatin1StringView(shown), unitText(m_hole));
 }
 
