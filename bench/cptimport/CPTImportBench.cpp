@@ -153,6 +153,7 @@ void BM_ImportCPTTest(benchmark::State &state)
     state.SkipWithError(qPrintable(f.interaction.shown.back().text));
 }
 
-BENCHMARK(BM_ImportCPTTest)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A store ends in a sync of the database file, whose time varies: a few iterations give a noisy ratio.
+BENCHMARK(BM_ImportCPTTest)->MinTime(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
