@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,6 +25,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -45,12 +48,31 @@ QString cellText(const QTableWidget *grid, int row, int column)
   return item ? item->text() : QString();
 }
 
+// An existing cell is rewritten, and only when its text differs: switching samples then repaints
+// the changed cells instead of laying out and painting the whole grid again.
 void setCell(QTableWidget *grid, int row, int column, const QString &text, bool editable = true)
 {
-  auto *item = new QTableWidgetItem(text);
-  if (!editable)
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-  grid->setItem(row, column, item);
+  QTableWidgetItem *item = grid->item(row, column);
+  if (!item) {
+    item = new QTableWidgetItem(text);
+    if (!editable)
+      item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    grid->setItem(row, column, item);
+    return;
+  }
+  const Qt::ItemFlags flags =
+      editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable;
+  if (item->flags() != flags)
+    item->setFlags(flags);
+  if (item->text() != text)
+    item->setText(text);
+}
+
+// Cell editors live on the viewport of the grid.
+bool editorOpen(const QTableWidget *grid)
+{
+  const QList<QWidget *> children = grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+  return std::any_of(children.begin(), children.end(), [](const QWidget *w) { return !w->isHidden(); });
 }
 
 QString unitText(const THole *hole)
@@ -73,6 +95,8 @@ TframeSamplesTab::TframeSamplesTab(const THoleEditorSources &aSources, QWidget *
   leftLayout->addWidget(new QLabel(QStringLiteral("Samples:"), left));
   lbSamples = new QListWidget(left);
   lbSamples->setObjectName("lbSamples");
+  // Every line is one line of text in one font; without this each selection change measures them.
+  lbSamples->setUniformItemSizes(true);
   leftLayout->addWidget(lbSamples);
   auto *sampleButtons = new QHBoxLayout;
   btnAddSample = new QPushButton(QStringLiteral("Add sample"), left);
@@ -208,8 +232,20 @@ void TframeSamplesTab::selectRow(int aRow)
 QString TframeSamplesTab::lineText(const TSample *aSample) const
 {
   const double depth = m_hole->DepthInUnit(aSample->Depth());
-  const QString shown = std::isnan(depth) ? QStringLiteral(" ") : QString::asprintf("%2.f", depth);
-  return QString("%1, %2%3").arg(aSample->Name(), shown, unitText(m_hole));
+  // Qt's "%2.f" (halves away from zero, no sign on a zero depth) written by to_chars, which is
+  // much faster: a save writes the line of every sample.
+  char shown[320] = " "; // room for the largest double
+  if (!std::isnan(depth)) {
+    const double whole = depth == 0 ? 0.0 : std::round(depth);
+    char *end = std::to_chars(shown, shown + sizeof shown, whole, std::chars_format::fixed, 0).ptr;
+    if (end - shown == 1) {
+      shown[1] = shown[0];
+      shown[0] = ' ';
+      ++end;
+    }
+    *end = 0;
+  }
+  return QString("%1, %2%3").arg(aSample->Name(), QLatin1StringView(shown), unitText(m_hole));
 }
 
 void TframeSamplesTab::UpdateSampleDescriptions(int aIndex)
@@ -239,10 +275,15 @@ void TframeSamplesTab::clearSievePages()
 void TframeSamplesTab::fillValues()
 {
   QSignalBlocker block(grValues);
-  grValues->setRowCount(0);
   TSample *sample = SelectedSample();
+  // The grid starts as if new: an open editor is dropped uncommitted, nothing is current, the top
+  // is shown. Emptying it only for an open editor keeps the cells that can be reused.
+  if (!sample || editorOpen(grValues))
+    grValues->setRowCount(0);
   if (!sample)
     return;
+  grValues->selectionModel()->clear();
+  grValues->scrollToTop();
   grValues->setRowCount(sample->Values.Count());
   for (int i = 0; i < sample->Values.Count(); ++i) {
     const TSampleValue *value = sample->Values.Get(i);

@@ -348,6 +348,56 @@ TEST_P(SamplesTabTest, DeletingAValueUnlinksOrRemovesItsReadingAndAddingOffersTh
   EXPECT_DOUBLE_EQ(readingsOf(sample)[0]->NativeDepth, 1.5);
 }
 
+TEST_P(SamplesTabTest, SwitchingSamplesShowsTheOtherValuesAfreshAndDropsAnUncommittedEdit)
+{
+  TSample *first = hole->ActiveSample();
+  QTest::mouseClick(tab->AddSampleButton(), Qt::LeftButton);
+  TSample *second = hole->ActiveSample();
+  typeDepth("4");
+  typeCell(tab->ValuesGrid(), 0, TframeSamplesTab::colValue, "7");
+  QTableWidget *grid = tab->ValuesGrid();
+
+  // The current cell of one sample is not the current cell of the next: "Delete selected
+  // parameter" must not hit the other sample's value.
+  grid->setCurrentCell(0, TframeSamplesTab::colValue);
+  tab->SampleList()->setCurrentRow(0);
+  ASSERT_EQ(hole->ActiveSample(), first);
+  EXPECT_EQ(grid->currentRow(), -1);
+  EXPECT_TRUE(grid->selectedItems().isEmpty());
+  EXPECT_EQ(grid->item(0, TframeSamplesTab::colValue)->text(), "5");
+  EXPECT_FALSE(grid->item(0, TframeSamplesTab::colValueName)->flags() & Qt::ItemIsEditable);
+
+  // Text in an open editor that was never committed belongs to neither sample.
+  grid->setCurrentCell(0, TframeSamplesTab::colValue);
+  grid->editItem(grid->item(0, TframeSamplesTab::colValue));
+  auto *editor = grid->viewport()->findChild<QLineEdit *>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText("99");
+  tab->SampleList()->setCurrentRow(1);
+  ASSERT_EQ(hole->ActiveSample(), second);
+  EXPECT_EQ(grid->item(0, TframeSamplesTab::colValue)->text(), "7");
+  EXPECT_DOUBLE_EQ(first->Values.Get(0)->NativeValue, 5);
+  EXPECT_DOUBLE_EQ(second->Values.Get(0)->NativeValue, 7);
+  tab->SampleList()->setCurrentRow(0);
+  EXPECT_EQ(grid->item(0, TframeSamplesTab::colValue)->text(), "5");
+}
+
+TEST_P(SamplesTabTest, SampleLinesRoundHalfMetresAwayFromZero)
+{
+  TSample *sample = hole->ActiveSample();
+  const struct {
+    double depth;
+    const char *line;
+  } cases[] = {{0.5, ",  1[m]"},  {2.5, ",  3[m]"},    {2.49, ",  2[m]"},
+               {10.5, ", 11[m]"}, {0, ",  0[m]"},      {-0.0, ",  0[m]"},
+               {-0.5, ", -1[m]"}, {123.4, ", 123[m]"}, {std::nan(""), ",  [m]"}};
+  for (const auto &c : cases) {
+    sample->DepthField()->SetNativeValue(c.depth);
+    tab->UpdateSampleDescriptions(0);
+    EXPECT_EQ(tab->SampleList()->item(0)->text(), QString(c.line)) << c.depth;
+  }
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(SamplesTabTest);
 
 // The left panel of the editor, recording which of its save steps the chain reached.
