@@ -26,6 +26,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -39,6 +41,28 @@ QString upperAscii(const QString &text)
     if (c >= 'a' && c <= 'z')
       c = QChar(c.unicode() - 'a' + 'A');
   return result;
+}
+
+char16_t upperAscii(char16_t c)
+{
+  return c >= 'a' && c <= 'z' ? char16_t(c - 'a' + 'A') : c;
+}
+
+// Whether the text, raised as upperAscii raises it, holds the already raised filter; without a
+// raised copy of the text, since a typed key tests every soil of the standard.
+bool containsRaised(const QString &text, const QString &filter)
+{
+  const qsizetype n = text.size(), m = filter.size();
+  const char16_t *t = reinterpret_cast<const char16_t *>(text.constData());
+  const char16_t *f = reinterpret_cast<const char16_t *>(filter.constData());
+  for (qsizetype i = 0; i + m <= n; ++i) {
+    qsizetype j = 0;
+    while (j < m && upperAscii(t[i + j]) == f[j])
+      ++j;
+    if (j == m)
+      return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -107,6 +131,7 @@ TfrmSoilEditor::TfrmSoilEditor(TdbModule &aModule, QWidget *parent) : QDialog(pa
   connect(grSoils, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
     if (m_filling || item->row() < HeaderRows)
       return;
+    m_rowsMatchSoils = false;
     TSoilType *soil = SoilOfRow(item->row());
     if (!soil)
       return;
@@ -249,13 +274,14 @@ TfrmSoilEditor::~TfrmSoilEditor() = default;
 
 void TfrmSoilEditor::updateDisplayStyles()
 {
-  m_smallImages.clear();
+  m_smallIcons.clear();
   if (!m_module.Globals)
     return;
   const TDELayerTypes &styles = *m_module.Globals->DisplayStyles;
   for (int i = 0; i < styles.Count(); ++i)
-    m_smallImages.push_back(
-        DisplayStylePicture(*styles.Get(i)).scaled(80, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_smallIcons.push_back(
+        QIcon(QPixmap::fromImage(DisplayStylePicture(*styles.Get(i))
+                                     .scaled(80, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
 }
 
 void TfrmSoilEditor::initializeGrid()
@@ -328,6 +354,7 @@ void TfrmSoilEditor::SetStandards(const TSoilStandards &aValue)
   m_standards = std::make_unique<TSoilStandards>();
   m_standards->Assign(&aValue);
   m_standards->ResetChanged(false);
+  m_rowsMatchSoils = false;
   m_filling = true;
   lbStandards->clear();
   for (int i = 0; i < m_standards->Count(); ++i)
@@ -369,20 +396,75 @@ bool TfrmSoilEditor::SelectStandard(int aLine)
   return true;
 }
 
-void TfrmSoilEditor::fillStandard(TSoilStandard *aStandard)
+void TfrmSoilEditor::fillStandard(TSoilStandard *aStandard, bool aFilterOnly)
 {
   if (!aStandard)
     return;
   m_filling = true;
   grSoils->setUpdatesEnabled(false);
-  grSoils->setRowCount(HeaderRows + aStandard->Count());
-  int row = HeaderRows;
+  const int currentRow = grSoils->currentRow(), currentColumn = grSoils->currentColumn();
+  // A row whose soil is still shown keeps its items, so typing a filter only removes and inserts
+  // the rows that changed instead of building thousands of cells per key. Kept rows take every
+  // text from their soil again, as a rebuild would, unless nothing has touched rows or soils
+  // since the last fill and only the filter changed.
+  const bool refreshKept = !(aFilterOnly && m_rowsMatchSoils);
+  std::vector<TSoilType *> wanted;
+  // The place of each wanted soil in the list, looked up by address.
+  std::vector<std::pair<const TSoilType *, int>> position;
   for (int i = 0; i < aStandard->Count(); ++i)
-    if (fillSoil(aStandard->Get(i), row))
+    if (passesFilters(aStandard->Get(i))) {
+      position.emplace_back(aStandard->Get(i), int(wanted.size()));
+      wanted.push_back(aStandard->Get(i));
+    }
+  std::sort(position.begin(), position.end());
+  // Shown rows in the order of the standard stay; any other is removed.
+  std::vector<TSoilType *> shown;
+  int last = -1;
+  for (int row = HeaderRows; row < grSoils->rowCount(); ++row) {
+    TSoilType *soil = SoilOfRow(row);
+    const auto found =
+        std::lower_bound(position.begin(), position.end(), std::pair<const TSoilType *, int>(soil, -1));
+    if (soil && found != position.end() && found->first == soil && found->second > last) {
+      last = found->second;
+      shown.push_back(soil);
+    } else {
+      shown.push_back(nullptr);
+    }
+  }
+  QAbstractItemModel *model = grSoils->model();
+  int row = HeaderRows;
+  std::size_t next = 0; // into shown
+  for (std::size_t i = 0; i < wanted.size();) {
+    std::size_t dropped = next;
+    while (dropped < shown.size() && !shown[dropped])
+      ++dropped;
+    if (dropped > next) {
+      model->removeRows(row, int(dropped - next));
+      next = dropped;
+    }
+    if (next < shown.size() && shown[next] == wanted[i]) {
+      if (refreshKept)
+        showSoil(wanted[i], row);
+      ++i;
       ++row;
-  grSoils->setRowCount(row);
+      ++next;
+      continue;
+    }
+    // The wanted soils up to the next kept one are new rows.
+    std::size_t end = i;
+    while (end < wanted.size() && !(next < shown.size() && shown[next] == wanted[end]))
+      ++end;
+    model->insertRows(row, int(end - i));
+    for (; i < end; ++i)
+      showSoil(wanted[i], row++);
+  }
+  if (row < grSoils->rowCount())
+    model->removeRows(row, grSoils->rowCount() - row);
+  if (currentRow >= 0 && (grSoils->currentRow() != currentRow || grSoils->currentColumn() != currentColumn))
+    grSoils->setCurrentCell(std::min(currentRow, grSoils->rowCount() - 1), currentColumn);
   grSoils->setUpdatesEnabled(true);
   m_filling = false;
+  m_rowsMatchSoils = true;
   const int current = grSoils->currentRow();
   updateSoilButtons(SoilOfRow(current), current);
 }
@@ -407,35 +489,49 @@ QString TfrmSoilEditor::dictionaryText(int aColumn, int aID) const
   return value ? value->Name() : QString();
 }
 
-bool TfrmSoilEditor::fillSoil(TSoilType *aSoil, int aRow)
+bool TfrmSoilEditor::passesFilters(const TSoilType *aSoil) const
 {
   for (const TSoilFilter &f : m_filters) {
     if (f.Filter.trimmed().isEmpty())
       continue;
     if (f.LangID == -1) {
-      if (!upperAscii(aSoil->DefaultName()).contains(f.Filter))
+      if (!containsRaised(aSoil->DefaultName(), f.Filter))
         return false;
     } else if (const TLanguageValue *translation = aSoil->Languages().GetByLanguageID(f.LangID)) {
-      if (!upperAscii(translation->Name()).contains(f.Filter))
+      if (!containsRaised(translation->Name(), f.Filter))
         return false;
     }
   }
+  return true;
+}
+
+void TfrmSoilEditor::showSoil(TSoilType *aSoil, int aRow)
+{
+  // Cells are made once; on a row that already shows them only what differs is set, since every
+  // change is a signal and a repaint.
   auto set = [this, aRow](int column, const QString &text, const QVariant &id) {
-    auto *item = new QTableWidgetItem(text);
+    QTableWidgetItem *item = grSoils->item(aRow, column);
+    if (!item) {
+      item = new QTableWidgetItem(text);
+      if (id.isValid())
+        item->setData(ObjectRole, id);
+      if (column <= colStyle)
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      grSoils->setItem(aRow, column, item);
+      return item;
+    }
+    item->setText(text);
     if (id.isValid())
       item->setData(ObjectRole, id);
-    if (column <= colStyle)
-      item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    grSoils->setItem(aRow, column, item);
     return item;
   };
   auto *name = set(colName, aSoil->DefaultName(), QVariant());
   name->setData(Qt::UserRole, QVariant::fromValue<void *>(aSoil));
   set(colSymbol, aSoil->DefaultShortcut(), QVariant());
   auto *style = set(colStyle, QString(), aSoil->DisplayStyleID());
-  const int index = m_module.Globals ? m_module.Globals->DisplayStyles->IndexOf(aSoil->DisplayStyleID()) : -1;
-  if (index >= 0 && index < int(m_smallImages.size()))
-    style->setIcon(QIcon(QPixmap::fromImage(m_smallImages[std::size_t(index)])));
+  const QIcon icon = styleIcon(aSoil->DisplayStyleID());
+  if (style->icon().cacheKey() != icon.cacheKey())
+    style->setIcon(icon);
   set(colGenesis, dictionaryText(colGenesis, aSoil->SedimentationID()), aSoil->SedimentationID());
   set(colChrono, dictionaryText(colChrono, aSoil->ChronoID()), aSoil->ChronoID());
   for (int position = 0; position < 4; ++position) {
@@ -448,7 +544,12 @@ bool TfrmSoilEditor::fillSoil(TSoilType *aSoil, int aRow)
     set(LanguageColumn + 2 * int(k) + 1, translation ? translation->Shortcut() : QString(), QVariant());
   }
   setRowColour(aRow);
-  return true;
+}
+
+QIcon TfrmSoilEditor::styleIcon(int aStyleID) const
+{
+  const int index = m_module.Globals ? m_module.Globals->DisplayStyles->IndexOf(aStyleID) : -1;
+  return index >= 0 && index < int(m_smallIcons.size()) ? m_smallIcons[std::size_t(index)] : QIcon();
 }
 
 void TfrmSoilEditor::setRowColour(int aRow)
@@ -463,7 +564,8 @@ void TfrmSoilEditor::setRowColour(int aRow)
     brush = QColor(225, 252, 255);
   for (int c = 0; c < grSoils->columnCount(); ++c)
     if (QTableWidgetItem *item = grSoils->item(aRow, c))
-      item->setBackground(brush);
+      if (item->background() != brush)
+        item->setBackground(brush);
 }
 
 TSoilType *TfrmSoilEditor::SoilOfRow(int aRow) const
@@ -478,6 +580,7 @@ void TfrmSoilEditor::SetCellID(int aRow, int aColumn, int aID)
   TSoilType *soil = SoilOfRow(aRow);
   if (!soil)
     return;
+  m_rowsMatchSoils = false;
   m_filling = true;
   QTableWidgetItem *item = grSoils->item(aRow, aColumn);
   item->setData(ObjectRole, aID);
@@ -489,10 +592,7 @@ void TfrmSoilEditor::SetCellID(int aRow, int aColumn, int aID)
     item->setText(dictionaryText(aColumn, aID));
   } else if (aColumn == colStyle) {
     soil->SetDisplayStyleID(aID);
-    const int index = m_module.Globals ? m_module.Globals->DisplayStyles->IndexOf(aID) : -1;
-    item->setIcon(index >= 0 && index < int(m_smallImages.size())
-                      ? QIcon(QPixmap::fromImage(m_smallImages[std::size_t(index)]))
-                      : QIcon());
+    item->setIcon(styleIcon(aID));
   } else if (aColumn >= colMain && aColumn <= colFourth) {
     soil->SetSoilCategory(aColumn - colMain, aID);
     item->setText(dictionaryText(colMain, aID));
@@ -506,7 +606,7 @@ void TfrmSoilEditor::SetFilter(const QString &aText)
   for (TSoilFilter &f : m_filters)
     if (f.LangID == language)
       f.Filter = upperAscii(aText);
-  fillStandard(m_standard);
+  fillStandard(m_standard, true);
 }
 
 void TfrmSoilEditor::updateSoilButtons(TSoilType *aSoil, int aRow)
@@ -525,6 +625,7 @@ int TfrmSoilEditor::saveSoil(TSoilType *aSoil, int aRow, bool aIgnoreErrors)
 {
   if (!aSoil)
     return 1;
+  m_rowsMatchSoils = false;
   if (grSoils->item(aRow, colName)->text().isEmpty() && !aIgnoreErrors)
     return 2;
   const TDictionaryValues *components = m_module.Globals ? m_module.Globals->SoilStages.get() : nullptr;
@@ -613,11 +714,7 @@ void TfrmSoilEditor::AppendSoil(int aRow)
   m_filling = true;
   grSoils->setRowCount(row + 1);
   // A new soil is shown even when the filter would hide it, so the user sees what was added.
-  const std::vector<TSoilFilter> filters = m_filters;
-  for (TSoilFilter &f : m_filters)
-    f.Filter.clear();
-  fillSoil(soil, row);
-  m_filters = filters;
+  showSoil(soil, row);
   m_filling = false;
   if (aRow == 0) {
     grSoils->setCurrentCell(row, colName);
@@ -671,6 +768,7 @@ void TfrmSoilEditor::DeleteSoil()
 
 bool TfrmSoilEditor::Apply()
 {
+  m_rowsMatchSoils = false;
   if (!SaveSoilStandard())
     return false;
   static const char *reasons[] = {"",

@@ -4,7 +4,7 @@
 // The grid edits a copy of the soil standards; OK stores the changed soils and hands the copy back.
 // Deleting a soil is the exception: it happens in the database and the program's soils at once.
 #include <QDialog>
-#include <QImage>
+#include <QIcon>
 #include <QStringList>
 
 #include <memory>
@@ -77,8 +77,12 @@ public:
 
 private:
   void initializeGrid();
-  void fillStandard(TSoilStandard *aStandard);
-  bool fillSoil(TSoilType *aSoil, int aRow);
+  // aFilterOnly: nothing but the filter changed since the last fill.
+  void fillStandard(TSoilStandard *aStandard, bool aFilterOnly = false);
+  bool passesFilters(const TSoilType *aSoil) const;
+  // Fills the row's cells from the soil, making those it lacks.
+  void showSoil(TSoilType *aSoil, int aRow);
+  QIcon styleIcon(int aStyleID) const;
   // 0, or the reason code of the first check the row fails.
   int saveSoil(TSoilType *aSoil, int aRow, bool aIgnoreErrors);
   void updateSoilButtons(TSoilType *aSoil, int aRow);
@@ -91,10 +95,12 @@ private:
   TSoilStandard *m_standard = nullptr;
   std::vector<TSoilFilter> m_filters;
   std::vector<int> m_languages; // visible languages, in column order
-  std::vector<QImage> m_smallImages;
+  std::vector<QIcon> m_smallIcons;
   int m_standardLine = -1;
   int m_buttonsRow = -1;
   bool m_filling = false;
+  // False once a row or a soil may have changed apart from the other.
+  bool m_rowsMatchSoils = false;
 };
 
 // The holes using a soil as a deletion refusal lists them: separated by commas, a name holding a

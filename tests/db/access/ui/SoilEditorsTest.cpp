@@ -316,6 +316,47 @@ TEST_P(SoilEditorTest, FiltersByDefaultAndTranslatedNames)
   EXPECT_EQ(names(*dialog), all);
 }
 
+// A filter key keeps the rows still shown instead of rebuilding the grid: rows must stay in the
+// standard's order with each row showing its own soil, an edit made under a filter must survive
+// the next keys, and only the letters a to z are matched regardless of case.
+TEST_P(SoilEditorTest, RowsKeptByTheFilterStayInOrderWithTheirSoils)
+{
+  auto dialog = openEditor(600);
+  dialog->cbFilterLang->setCurrentIndex(dialog->cbFilterLang->findData(-1));
+  auto rowsFollowTheStandard = [&] {
+    const TSoilStandard &standard = *dialog->Standard();
+    std::vector<const TSoilType *> expected;
+    for (int i = 0; i < standard.Count(); ++i)
+      // ASCII filters only here, where raising every letter is the same as raising a to z.
+      if (standard.Get(i)->DefaultName().toUpper().contains(dialog->edFilter->text().toUpper()))
+        expected.push_back(standard.Get(i));
+    ASSERT_EQ(dialog->grSoils->rowCount(), TfrmSoilEditor::HeaderRows + int(expected.size()));
+    for (int k = 0; k < int(expected.size()); ++k) {
+      const int row = TfrmSoilEditor::HeaderRows + k;
+      EXPECT_EQ(dialog->SoilOfRow(row), expected[std::size_t(k)]) << "row " << row;
+      EXPECT_EQ(dialog->grSoils->item(row, TfrmSoilEditor::colName)->text(),
+                expected[std::size_t(k)]->DefaultName());
+    }
+  };
+  QTest::keyClicks(dialog->edFilter, "g");
+  rowsFollowTheStandard();
+  const int gravel = rowOfID(*dialog, 804);
+  ASSERT_EQ(gravel, TfrmSoilEditor::HeaderRows);
+  dialog->grSoils->item(gravel, TfrmSoilEditor::colName)->setText(QString::fromUtf8("Gr\u00fcne"));
+  QTest::keyClicks(dialog->edFilter, "r");
+  rowsFollowTheStandard();
+  EXPECT_EQ(names(*dialog), QStringList{QString::fromUtf8("Gr\u00fcne")});
+  dialog->edFilter->setText(QString::fromUtf8("GR\u00dc"));
+  EXPECT_EQ(dialog->grSoils->rowCount(), TfrmSoilEditor::HeaderRows);
+  dialog->edFilter->setText(QString::fromUtf8("gr\u00fc"));
+  EXPECT_EQ(names(*dialog), QStringList{QString::fromUtf8("Gr\u00fcne")});
+  dialog->edFilter->clear();
+  rowsFollowTheStandard();
+  dialog->edFilter->setText("CLAY");
+  rowsFollowTheStandard();
+  EXPECT_EQ(names(*dialog), (QStringList{"Clay", "Clay", "Clay"}));
+}
+
 TEST_P(SoilEditorTest, ClonesAreNewCopiesAndRowsNeedAMainComponent)
 {
   auto dialog = openEditor(600);
