@@ -97,6 +97,20 @@ TEST_F(SoilProfileTabTest, SaveRoundsAndRefusesEachIncompleteInput)
   EXPECT_NEAR(hole->Layers.Layer(0)->Floor(), 1.23, 1e-9);
 }
 
+TEST_F(SoilProfileTabTest, AHoleOpensOnItsFirstLayerShownWholeInTheList)
+{
+  EXPECT_EQ(hole->SelectedLayer, 0);
+  EXPECT_EQ(frame.LayerList()->currentRow(), 0);
+  EXPECT_EQ(frame.RoofEdit()->text(), "0.00");
+  EXPECT_EQ(frame.FloorEdit()->text(), "2.00");
+  // The selected line is built from the edits once they show the layer, not before.
+  EXPECT_TRUE(frame.LayerList()->item(0)->text().startsWith("0.00 ÷ 2.00: "))
+      << frame.LayerList()->item(0)->text().toStdString();
+  frame.SelectLayer(1);
+  EXPECT_TRUE(frame.LayerList()->item(1)->text().startsWith(frame.RoofEdit()->text() + " ÷ "))
+      << frame.LayerList()->item(1)->text().toStdString();
+}
+
 TEST_F(SoilProfileTabTest, AMissingSoilNamesItsStandardAndKeepsTheSelection)
 {
   hole->Layers.Layer(0)->SetSoilID(1, -1);
