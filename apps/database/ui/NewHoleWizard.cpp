@@ -4,8 +4,10 @@
 #include "CPTHeaderFrame.h"
 #include "DatabaseModule.h"
 #include "Dictionaries.h"
+#include "DictionaryListEditors.h"
 #include "Hole.h"
 #include "HoleEditorWidgets.h"
+#include "LayerPropertiesEditor.h"
 #include "NumberText.h"
 #include "OpenHoleForms.h"
 #include "ProjectForms.h"
@@ -26,7 +28,9 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -129,7 +133,13 @@ TfrmHoleWizard::TfrmHoleWizard(TBrevandSession &aSession, THole *aHole, QWidget 
   soilLayout->addWidget(m_standardLabel);
   soilLayout->addWidget(m_soils);
   soilLayout->addWidget(standards);
-  soilLayout->addWidget(new QLabel("Layer admixtures:", soil));
+  auto *admixturesCaption = new QHBoxLayout;
+  admixturesCaption->addWidget(new QLabel("Layer admixtures:", soil), 1);
+  m_editAdmixtures = new QToolButton(soil);
+  m_editAdmixtures->setText("...");
+  m_editAdmixtures->setToolTip("Edit admixtures list");
+  admixturesCaption->addWidget(m_editAdmixtures);
+  soilLayout->addLayout(admixturesCaption);
   m_admixtures = new QListWidget(soil);
   soilLayout->addWidget(m_admixtures);
   auto *tickButtons = new QHBoxLayout;
@@ -146,6 +156,8 @@ TfrmHoleWizard::TfrmHoleWizard(TBrevandSession &aSession, THole *aHole, QWidget 
   }
   soilLayout->addLayout(tickButtons);
   layerLayout->addWidget(soil, 1);
+  m_properties = new TframeLayerProperties(layerBody);
+  layerLayout->addWidget(m_properties, 1);
 
   m_pages = new QStackedWidget(this);
   m_pages->addWidget(titled("Project", "Select project", projectBody));
@@ -184,8 +196,13 @@ TfrmHoleWizard::TfrmHoleWizard(TBrevandSession &aSession, THole *aHole, QWidget 
   });
   connect(m_projects, &QListWidget::currentRowChanged, this, [this] { showProjectInfo(); });
   connect(m_projects, &QListWidget::itemDoubleClicked, this, [this] { Next(); });
-  connect(m_floor, &QLineEdit::textEdited, this, [this] { floorEdited(); });
-  connect(m_roof, &QLineEdit::textEdited, this, [this] { floorEdited(); });
+  // Changed, not only edited: the property grid's roof and floor rows type into these fields too.
+  for (QLineEdit *edit : {m_floor, m_roof})
+    connect(edit, &QLineEdit::textChanged, this, [this] {
+      if (!m_showing)
+        floorEdited();
+    });
+  connect(m_editAdmixtures, &QToolButton::clicked, this, [this] { EditAdmixtures(); });
   connect(m_layers, &QListWidget::currentRowChanged, this, [this](int row) {
     if (!m_showing)
       layerClicked(row);
@@ -194,6 +211,13 @@ TfrmHoleWizard::TfrmHoleWizard(TBrevandSession &aSession, THole *aHole, QWidget 
   connect(standards, &QPushButton::clicked, this, [this] { editStandards(); });
 
   m_header->SetHeader(&m_hole->Header, model.Config->DoubleClickToEditDictionaries);
+  // The dictionary handler goes first: the rows enable their buttons by it when they are built.
+  m_properties->OnEditDictionary = [this](int aPropertyID) { return editDictionary(aPropertyID); };
+  m_properties->SetSources(&model.Config->LayerPropertiesFavoritiesList, model.LayerProperties.get(),
+                           model.DBDictionaries.get());
+  const QPixmap dictionaryPicture = style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16);
+  const QPixmap characteristicPicture = style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(16, 16);
+  m_properties->Initialize(&dictionaryPicture, m_roof, m_floor, &characteristicPicture);
   buildSoilGrid();
   fillAdmixtures();
   fillProjects();
@@ -417,6 +441,20 @@ void TfrmHoleWizard::fillAdmixtures()
   }
 }
 
+bool TfrmHoleWizard::editDictionary(int aPropertyID)
+{
+  if (!ShowLayerPropertyDictionariesEditor(m_session.Module(), aPropertyID, this))
+    return false;
+  m_session.Module().LoadLayerPropertyDictionary(aPropertyID, false);
+  return true;
+}
+
+void TfrmHoleWizard::EditAdmixtures()
+{
+  if (editDictionary(AdmixturesProperty))
+    fillAdmixtures();
+}
+
 void TfrmHoleWizard::appendLayer()
 {
   TLayer *layer = m_hole->Layers.AddLayer();
@@ -432,6 +470,10 @@ void TfrmHoleWizard::showLayer(TLayer *aLayer)
 {
   m_current = aLayer;
   m_showing = true;
+  // Rebinding the shown layer would drop what was typed into its rows (after "Standards").
+  TLayerProperties *properties = aLayer ? &aLayer->LayerProperites() : nullptr;
+  if (m_properties->LayerProperties() != properties)
+    m_properties->SetLayerProperties(properties);
   m_roof->setText(aLayer ? fixed(aLayer->DepthFrom()) : QString());
   m_floor->setText(aLayer ? fixed(aLayer->DepthTo()) : QString());
   // The first layer of a new hole has no roof yet: the user types it.
@@ -525,6 +567,11 @@ bool TfrmHoleWizard::StoreLayer()
     if (m_admixtures->item(i)->checkState() == Qt::Checked)
       layer->LayerAdmixtures().push_back(m_admixtures->item(i)->data(Qt::UserRole).toInt());
   layer->CanDelete = false;
+  // The roof and floor rows must show what was just stored, or a stale row would overwrite it.
+  for (int id : {2, 3})
+    m_properties->UpdateLayerPropertyValue(layer->LayerProperites().GetByPropertyID(id));
+  if (!m_properties->SaveLayer())
+    return false;
   refreshLayerText(layer);
   return true;
 }
@@ -585,6 +632,7 @@ void TfrmHoleWizard::removeLayer(TLayer *aLayer)
 {
   const int index = m_hole->Layers.IndexOf(aLayer);
   m_current = nullptr;
+  m_properties->SetLayerProperties(nullptr); // the grid must not outlive the layer's properties
   m_showing = true;
   delete m_layers->takeItem(index);
   m_showing = false;

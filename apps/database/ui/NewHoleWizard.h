@@ -11,11 +11,13 @@ class QListWidget;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
+class QToolButton;
 class TBrevandSession;
 class TDatabaseProject;
 class THole;
 class TLayer;
 class TframeCPTHeader;
+class TframeLayerProperties;
 
 class TfrmHoleWizard : public QDialog
 {
@@ -32,6 +34,8 @@ public:
   void Skip();
   void QuickCreateProject();
   void DeleteSelectedLayer();
+  // Edits the admixture dictionary; on OK the list is read again with the ticks kept.
+  void EditAdmixtures();
   // Validates and stores the current layer; silent while it is a new untouched layer.
   bool StoreLayer();
 
@@ -47,6 +51,8 @@ public:
   QLineEdit *ThicknessEdit() const { return m_thickness; }
   QTableWidget *SoilGrid() const { return m_soils; }
   QListWidget *Admixtures() const { return m_admixtures; }
+  QToolButton *AdmixturesButton() const { return m_editAdmixtures; }
+  TframeLayerProperties *LayerProperties() const { return m_properties; }
   QListWidget *LayerList() const { return m_layers; }
   QPushButton *BackButton() const { return m_back; }
   QPushButton *NextButton() const { return m_next; }
@@ -71,6 +77,8 @@ private:
   // Out of the list and the hole; no layer is current afterwards.
   void removeLayer(TLayer *aLayer);
   void editStandards();
+  // The value editor of a list property; true on OK, once the dictionary is read again.
+  bool editDictionary(int aPropertyID);
 
   TBrevandSession &m_session;
   THole *m_hole; // not owned
@@ -83,6 +91,8 @@ private:
   QLabel *m_standardLabel;
   QTableWidget *m_soils;
   QListWidget *m_admixtures;
+  QToolButton *m_editAdmixtures;
+  TframeLayerProperties *m_properties;
   QWidget *m_layerPanel;
   QLabel *m_layersHidden;
   QListWidget *m_layers;

@@ -6,6 +6,9 @@
 #include "BrevandMainForm.h"
 #include "BrevandRun.h"
 #include "CPTHeaderFrame.h"
+#include "DbGrid.h"
+#include "DictionaryListEditors.h"
+#include "LayerPropertiesEditor.h"
 #include "ModalAnswer.h"
 #include "WidgetTestApp.h"
 
@@ -15,9 +18,11 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSqlTableModel>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace
 {
@@ -225,6 +230,139 @@ TEST_F(NewHoleWizard, RunningStoresDontShowAgainAndSkipGivesIgnore)
   EXPECT_EQ(RunHoleWizard(*session, hole.get()), TfrmHoleWizard::Ignored);
   EXPECT_FALSE(config.UseHoleWizard);
   EXPECT_EQ(RunHoleWizard(*session, nullptr), QDialog::Rejected);
+}
+
+// The property grid below the layer: its rows reach the layer only when the layer passes its
+// checks, its floor row is the floor field, and it lets go of a layer the wizard deletes.
+TEST_F(NewHoleWizard, PropertiesTypedInTheGridReachTheLayerThatFinishHandsOver)
+{
+  constexpr int kComment = 4, kLiquidLimit = 43, kFloor = 3;
+  session->Model().Config->LayerPropertiesFavoritiesList.SetItems({kComment, kLiquidLimit, kFloor});
+  wizard = std::make_unique<TfrmHoleWizard>(*session, hole.get());
+  toLayers();
+  TframeLayerProperties *grid = wizard->LayerProperties();
+  ASSERT_EQ(grid->Grid()->rowCount(), 3);
+  ASSERT_EQ(grid->LayerProperties(), &hole->Layers.Layer(0)->LayerProperites());
+  auto type = [grid](int id, const QString &text) {
+    grid->Grid()->item(grid->RowOf(id), TframeLayerProperties::colValue)->setText(text);
+  };
+  auto shownValue = [grid](int id) {
+    return grid->Grid()->item(grid->RowOf(id), TframeLayerProperties::colValue)->text();
+  };
+
+  typeLayer("0", "");
+  type(kComment, "wet");
+  type(kLiquidLimit, "31");
+  type(kFloor, "deep");
+  EXPECT_EQ(wizard->FloorEdit()->text(), "deep");
+  user.shown.clear();
+  QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+  EXPECT_EQ(texts(), QStringList{"Floor position must be filled."});
+  EXPECT_EQ(wizard->Page(), TfrmHoleWizard::pgLayers);
+  ASSERT_EQ(hole->Layers.Count(), 1);
+  EXPECT_EQ(hole->Layers.Layer(0)->LayerProperites().GetByPropertyID(kComment), nullptr)
+      << "a refused layer takes none of its rows";
+
+  type(kFloor, "2.5");
+  EXPECT_EQ(wizard->ThicknessEdit()->text(), "2.50");
+  QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+  ASSERT_EQ(hole->Layers.Count(), 2) << texts().join('|').toStdString();
+  const TLayer *first = hole->Layers.Layer(0);
+  EXPECT_EQ(layers().section(' ', 0, 0), "0-2.5");
+  ASSERT_NE(first->LayerProperites().GetByPropertyID(kComment), nullptr);
+  EXPECT_EQ(first->LayerProperites().GetByPropertyID(kComment)->TextValue, "wet");
+  ASSERT_NE(first->LayerProperites().GetByPropertyID(kLiquidLimit), nullptr);
+  EXPECT_DOUBLE_EQ(first->LayerProperites().GetByPropertyID(kLiquidLimit)->FloatValue(), 31);
+  EXPECT_TRUE(shownValue(kComment).isEmpty()) << "the new layer shows its own rows";
+  EXPECT_EQ(grid->LayerProperties(), &hole->Layers.Layer(1)->LayerProperites());
+
+  // The floor typed in the field, not the row: the row must not put back its old text.
+  typeLayer(QString(), "4");
+  type(kComment, "dry");
+  QTest::mouseClick(wizard->FinishButton(), Qt::LeftButton);
+  EXPECT_EQ(wizard->result(), QDialog::Accepted);
+  EXPECT_EQ(layers(), "0-2.5 2.5-4");
+  ASSERT_NE(hole->Layers.Layer(1)->LayerProperites().GetByPropertyID(kComment), nullptr);
+  EXPECT_EQ(hole->Layers.Layer(1)->LayerProperites().GetByPropertyID(kComment)->TextValue, "dry");
+
+  for (int left : {1, 0}) {
+    user.queueAnswer(ui::Yes);
+    wizard->DeleteSelectedLayer();
+    EXPECT_EQ(hole->Layers.Count(), left);
+  }
+  EXPECT_EQ(wizard->CurrentLayer(), nullptr);
+  EXPECT_EQ(grid->LayerProperties(), nullptr) << "no layer left to show";
+}
+
+// The button beside the admixtures edits their dictionary; the value added there is listed at once
+// and what was ticked stays ticked.
+TEST_F(NewHoleWizard, TheAdmixtureButtonAddsAValueAndKeepsTheTicks)
+{
+  toLayers();
+  QListWidget *list = wizard->Admixtures();
+  // Types a new value into the dictionary editor the button opens and closes it.
+  auto addAdmixture = [this](const QString &name) {
+    bool closed = false;
+    WhenModal([&](QDialog *d) {
+      auto *dialog = dynamic_cast<TfrmLayerPropertyDictionariesEdit *>(d);
+      if (!dialog) {
+        ADD_FAILURE() << "not the dictionary editor";
+        d->reject();
+        return;
+      }
+      EXPECT_EQ(dialog->grProperties->CurrentValue("PropertyID").toInt(), 39);
+      TDbGrid *values = dialog->grValues;
+      QLineEdit *editor = nullptr;
+      if (values->Insert()) {
+        values->View()->setCurrentIndex(
+            values->Model()->index(values->CurrentRow(), values->Model()->fieldIndex("Name")));
+        values->Edit();
+        editor = values->View()->viewport()->findChild<QLineEdit *>();
+      }
+      if (!editor) {
+        ADD_FAILURE() << "no editor for a new value";
+        d->reject();
+        return;
+      }
+      editor->selectAll();
+      QTest::keyClicks(editor, name);
+      QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
+      closed = d->result() == QDialog::Accepted;
+      if (!closed)
+        d->reject();
+    });
+    watchdog.start();
+    QTest::mouseClick(wizard->AdmixturesButton(), Qt::LeftButton);
+    watchdog.stop();
+    return closed;
+  };
+  auto shown = [list](Qt::CheckState state) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+      if (state == Qt::PartiallyChecked || list->item(i)->checkState() == state)
+        names << list->item(i)->text();
+    return names.join('|');
+  };
+
+  const int before = list->count();
+  ASSERT_TRUE(addAdmixture("Clay lumps")) << texts().join('|').toStdString();
+  ASSERT_EQ(list->count(), before + 1) << shown(Qt::PartiallyChecked).toStdString();
+  for (int i = 0; i < list->count(); ++i)
+    list->item(i)->setCheckState(list->item(i)->text() == "Clay lumps" ? Qt::Checked : Qt::Unchecked);
+
+  ASSERT_TRUE(addAdmixture("Shell grit")) << texts().join('|').toStdString();
+  ASSERT_EQ(list->count(), before + 2);
+  EXPECT_TRUE(shown(Qt::PartiallyChecked).contains("Shell grit"))
+      << shown(Qt::PartiallyChecked).toStdString();
+  EXPECT_EQ(shown(Qt::Checked), "Clay lumps") << "the tick survives the refill";
+
+  // Both can be ticked and are stored with the layer.
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->text() == "Shell grit")
+      list->item(i)->setCheckState(Qt::Checked);
+  typeLayer("0", "1");
+  ASSERT_TRUE(wizard->StoreLayer()) << texts().join('|').toStdString();
+  EXPECT_EQ(hole->Layers.Layer(0)->LayerAdmixtures().size(), 2u);
 }
 
 } // namespace
