@@ -39,17 +39,23 @@ function(suite_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
 endfunction()
 
-# suite_pg_server(): the private PostgreSQL server of a test folder, in the CTest fixture "PgServer".
+# suite_pg_server(): the private PostgreSQL server of a test run, as the CTest fixture "PgServer".
 # Tests that require it find its socket folder in the file SUITE_PG_STATE names; when the server
-# cannot start they are not run, which fails the run. Each folder has a server and a state file of its
-# own: with one file for all, a folder's start ended the server another folder's tests were using.
+# cannot start they are not run, which fails the run. The start and stop tests exist once for the
+# whole tree: a second pair (in another folder, under the same names) is not tied to the fixture by
+# CTest and ran in the middle of the run, ending the server other tests were using.
 function(suite_pg_server)
-  set(state ${CMAKE_CURRENT_BINARY_DIR}/pg-test-server.state)
+  set(state ${PROJECT_BINARY_DIR}/pg-test-server.state)
+  set(SUITE_PG_STATE ${state} PARENT_SCOPE)
+  get_property(added GLOBAL PROPERTY SUITE_PG_SERVER_ADDED)
+  if(added)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY SUITE_PG_SERVER_ADDED TRUE)
   add_test(NAME pg_server_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-server.sh start ${state})
   add_test(NAME pg_server_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-server.sh stop ${state})
   set_tests_properties(pg_server_start PROPERTIES FIXTURES_SETUP PgServer)
   set_tests_properties(pg_server_stop PROPERTIES FIXTURES_CLEANUP PgServer)
-  set(SUITE_PG_STATE ${state} PARENT_SCOPE)
 endfunction()
 
 # suite_fuzz_target(<name> DEPS <libs...>)
