@@ -10,6 +10,7 @@
 #include "DptTab.h"
 #include "FieldTests.h"
 #include "Layers.h"
+#include "StartedBrevand.h"
 #include "WidgetTestApp.h"
 
 #include <QApplication>
@@ -23,15 +24,12 @@
 namespace
 {
 
-class DptInterpretationWindow : public ::testing::Test
+class DptInterpretationWindow : public StartedBrevandTest
 {
 protected:
   void SetUp() override
   {
-    WidgetTestApp();
-    run = std::make_unique<TBrevandRun>(QStringList{"/opt/suite/Brevand"});
-    ASSERT_TRUE(run->Started());
-    session = &run->Session();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     project = AddStoredProject(*session, "Quay");
   }
   void TearDown() override { run.reset(); }
@@ -83,11 +81,6 @@ protected:
     return count;
   }
 
-  BrevandFolder folder;
-  ui::ScriptedInteraction user;
-  ui::ScopedInteraction scoped{&user};
-  std::unique_ptr<TBrevandRun> run;
-  TBrevandSession *session = nullptr;
   TDatabaseProject *project = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "FieldTests.h"
 #include "Layers.h"
 #include "SieveSetsAndProbes.h"
+#include "StartedBrevand.h"
 #include "WidgetTestApp.h"
 
 #include <QComboBox>
@@ -31,15 +32,12 @@
 namespace
 {
 
-class DptTab : public ::testing::Test
+class DptTab : public StartedBrevandTest
 {
 protected:
   void SetUp() override
   {
-    WidgetTestApp();
-    run = std::make_unique<TBrevandRun>(QStringList{"/opt/suite/Brevand"});
-    ASSERT_TRUE(run->Started());
-    session = &run->Session();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     window = run->Window();
     window->show();
     project = AddStoredProject(*session, "Quay");
@@ -109,11 +107,6 @@ protected:
     return all;
   }
 
-  BrevandFolder folder;
-  ui::ScriptedInteraction user;
-  ui::ScopedInteraction scoped{&user};
-  std::unique_ptr<TBrevandRun> run;
-  TBrevandSession *session = nullptr;
   TfrmBrevandMain *window = nullptr;
   TDatabaseProject *project = nullptr;
   TfrmBrevandHoleForm *form = nullptr;

@@ -9,6 +9,7 @@
 #include "BrevandRun.h"
 #include "ChartView.h"
 #include "ModalAnswer.h"
+#include "StartedBrevand.h"
 #include "TabulonConfig.h"
 #include "UserLayersTab.h"
 #include "WidgetTestApp.h"
@@ -325,15 +326,12 @@ TEST_P(ExternalParametersTabTest, AnAddedParameterIsListedSelectedAndReadyForRea
 INSTANTIATE_ON_BOTH_BACKENDS(ExternalParametersTabTest);
 
 // The two tabs inside the hole editor of the started program, over its own database.
-class HoleEditorParameterTabs : public ::testing::Test
+class HoleEditorParameterTabs : public StartedBrevandTest
 {
 protected:
   void SetUp() override
   {
-    WidgetTestApp();
-    run = std::make_unique<TBrevandRun>(QStringList{"/opt/suite/Brevand"});
-    ASSERT_TRUE(run->Started());
-    session = &run->Session();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     TDatabaseProject *project = AddStoredProject(*session, "Harbour");
     projectID = project->ID;
     holeID = AddStoredHole(*session, project, "H-7", {{0, 2}, {2, 5}});
@@ -359,11 +357,6 @@ protected:
     return hole;
   }
 
-  BrevandFolder folder;
-  ui::ScriptedInteraction user;
-  ui::ScopedInteraction scoped{&user};
-  std::unique_ptr<TBrevandRun> run;
-  TBrevandSession *session = nullptr;
   std::unique_ptr<TfrmBrevandHoleForm> form;
   int projectID = -1, holeID = -1;
 };

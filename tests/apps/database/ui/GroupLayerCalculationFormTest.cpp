@@ -10,6 +10,7 @@
 #include "Layers.h"
 #include "PropertyDefinitions.h"
 #include "Samples.h"
+#include "StartedBrevand.h"
 #include "WidgetTestApp.h"
 
 #include <QComboBox>
@@ -27,15 +28,12 @@ struct Layer {
   int geoLayer;
 };
 
-class GroupLayerCalculationForm : public ::testing::Test
+class GroupLayerCalculationForm : public StartedBrevandTest
 {
 protected:
   void SetUp() override
   {
-    WidgetTestApp();
-    run = std::make_unique<TBrevandRun>(QStringList{"/opt/suite/Brevand"});
-    ASSERT_TRUE(run->Started());
-    session = &run->Session();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     TTabulonGlobals &model = session->Model();
     // The geotechnical layers as the database's dictionary of layer property 79 holds them.
     if (!model.DBDictionaries->GetByID(79)) {
@@ -108,11 +106,6 @@ protected:
     return all;
   }
 
-  BrevandFolder folder;
-  ui::ScriptedInteraction user;
-  ui::ScopedInteraction scoped{&user};
-  std::unique_ptr<TBrevandRun> run;
-  TBrevandSession *session = nullptr;
   TDatabaseProject *project = nullptr;
   TDatabaseProject *other = nullptr;
 };

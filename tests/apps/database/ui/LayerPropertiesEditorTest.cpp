@@ -9,6 +9,7 @@
 #include "HoleFixture.h"
 #include "Layers.h"
 #include "SoilProfileTab.h"
+#include "StartedBrevand.h"
 #include "WidgetTestApp.h"
 
 #include <QAbstractItemDelegate>
@@ -195,15 +196,12 @@ TEST_F(LayerPropertiesGrid, CancelledCharacteristicValueLeavesNoEmptyProperty)
 }
 
 // The grid inside the hole editor: what the user types reaches the database with the hole.
-class LayerPropertiesInHoleEditor : public ::testing::Test
+class LayerPropertiesInHoleEditor : public StartedBrevandTest
 {
 protected:
   void SetUp() override
   {
-    WidgetTestApp();
-    run = std::make_unique<TBrevandRun>(QStringList{"/opt/suite/Brevand"});
-    ASSERT_TRUE(run->Started());
-    session = &run->Session();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     session->Model().Config->LayerPropertiesFavoritiesList.SetItems({kComment, kLiquidLimit});
     project = AddStoredProject(*session, "Quay");
     holeID = AddStoredHole(*session, project, "B-1", {{0, 2}, {2, 4}});
@@ -240,11 +238,6 @@ protected:
     grid->Grid()->item(grid->RowOf(id), TframeLayerProperties::colValue)->setText(text);
   }
 
-  BrevandFolder folder;
-  ui::ScriptedInteraction user;
-  ui::ScopedInteraction scoped{&user};
-  std::unique_ptr<TBrevandRun> run;
-  TBrevandSession *session = nullptr;
   TDatabaseProject *project = nullptr;
   int holeID = -1;
 };

@@ -10,6 +10,7 @@
 #include "DictionaryListEditors.h"
 #include "LayerPropertiesEditor.h"
 #include "ModalAnswer.h"
+#include "StartedBrevand.h"
 #include "WidgetTestApp.h"
 
 #include <QCheckBox>
@@ -27,15 +28,12 @@
 namespace
 {
 
-class NewHoleWizard : public ::testing::Test
+class NewHoleWizard : public StartedBrevandTest
 {
 protected:
   void SetUp() override
   {
-    WidgetTestApp();
-    run = std::make_unique<TBrevandRun>(QStringList{"/opt/suite/Brevand"});
-    ASSERT_TRUE(run->Started());
-    session = &run->Session();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     project = AddStoredProject(*session, "Harbour");
     hole = session->NewHole(-1);
     hole->HoleName()->SetValue("W-1");
@@ -93,11 +91,6 @@ protected:
     return out.join(' ');
   }
 
-  BrevandFolder folder;
-  ui::ScriptedInteraction user;
-  ui::ScopedInteraction scoped{&user};
-  std::unique_ptr<TBrevandRun> run;
-  TBrevandSession *session = nullptr;
   TDatabaseProject *project = nullptr;
   std::unique_ptr<THole> hole;
   std::unique_ptr<TfrmHoleWizard> wizard;
