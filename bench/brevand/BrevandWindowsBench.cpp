@@ -3,6 +3,7 @@
 // project manager over 10,000 holes beside loading the project list. The program starts as its user
 // starts it, in a configuration folder of the benchmark's own, with its default database.
 #include "../PairedTiming.h"
+#include "BenchBrevand.h"
 #include "BrevandHoleForm.h"
 #include "BrevandMainForm.h"
 #include "BrevandRun.h"
@@ -10,7 +11,6 @@
 #include "DatabaseModule.h"
 #include "HeaderField.h"
 #include "Hole.h"
-#include "OffscreenApplication.h"
 #include "ProjectForms.h"
 #include "Projects.h"
 #include "SoilStandards.h"
@@ -31,30 +31,15 @@
 namespace
 {
 
-struct Program {
-  QTemporaryDir dir;
-  QByteArray previous = qgetenv("ALLUSERSPROFILE");
-  ui::ScriptedInteraction user;
-  ui::ScopedInteraction scoped{&user};
-  std::unique_ptr<TBrevandRun> run;
+struct Program : BenchBrevand {
   int bigHoleID = -1;
   int projectID = -1;
 
   Program()
   {
-    StartOffscreenApplication<QApplication>("Brevand");
-    qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
-    run = std::make_unique<TBrevandRun>(QStringList{"/opt/suite/Brevand"});
-    if (!run->Started())
-      qFatal("the program did not start");
     run->Window()->show();
     projectID = addProject();
     bigHoleID = addBigHole();
-  }
-  ~Program()
-  {
-    run.reset();
-    qputenv("ALLUSERSPROFILE", previous);
   }
   TBrevandSession &session() { return run->Session(); }
 

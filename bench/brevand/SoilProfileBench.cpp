@@ -2,11 +2,11 @@
 // layer (write-back, list texts) timed beside the headless work it stands on: the profile check
 // and rebuilding every layer's list text. The bar: at most twice the yardstick.
 #include "../PairedTiming.h"
+#include "BenchBrevand.h"
 #include "BrevandRun.h"
 #include "BrevandSession.h"
 #include "Hole.h"
 #include "Layers.h"
-#include "OffscreenApplication.h"
 #include "SoilProfileTab.h"
 #include "SoilStandards.h"
 #include "TabulonGlobals.h"
@@ -25,16 +25,9 @@ namespace
 
 void BM_SoilProfileRoofAndNextLayer(benchmark::State &state)
 {
-  StartOffscreenApplication<QApplication>("Brevand");
-  QTemporaryDir dir;
-  const QByteArray previous = qgetenv("ALLUSERSPROFILE");
-  qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
-  ui::ScriptedInteraction user;
-  ui::ScopedInteraction scoped{&user};
+  BenchBrevand program;
+  TBrevandRun &run = *program.run;
   {
-    TBrevandRun run(QStringList{"/opt/suite/Brevand"});
-    if (!run.Started())
-      qFatal("the program did not start");
     std::unique_ptr<THole> hole = run.Session().NewHole(-1);
     std::vector<int> soils;
     for (int id : hole->SoilSystems()) {
@@ -70,7 +63,6 @@ void BM_SoilProfileRoofAndNextLayer(benchmark::State &state)
           benchmark::DoNotOptimize(texts);
         });
   }
-  qputenv("ALLUSERSPROFILE", previous);
 }
 BENCHMARK(BM_SoilProfileRoofAndNextLayer)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -5,8 +5,6 @@
 #include "../PairedTiming.h"
 #include "DatabaseConnection.h"
 #include "DatabaseModule.h"
-#include "DatabaseSchema.h"
-#include "DatabaseSeed.h"
 #include "OffscreenApplication.h"
 #include "PickListDelegate.h"
 #include "PropertyDefinitions.h"
@@ -28,7 +26,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -54,18 +51,11 @@ void run(QSqlQuery &q)
     qFatal("%s", qPrintable(q.lastError().text()));
 }
 
-// A standard of its own with 2,000 soils, each with a main component, a display style and a name
-// in each of the 3 languages.
+// Into the program's default database: a standard of its own with 2,000 soils, each with a main
+// component, a display style and a name in each of the 3 languages.
 void fill(QSqlDatabase &db)
 {
-  QString error;
-  if (!CreateSchema(db, error) || !SeedDatabase(db, &builtIns(), error))
-    qFatal("%s", qPrintable(error));
   QSqlQuery q(db);
-  q.prepare("INSERT INTO DatabaseID (ID, DBVersion) VALUES (?, ?)");
-  q.addBindValue(dbv::Guid(QUuid::createUuid()));
-  q.addBindValue(DatabaseStructureVersion);
-  run(q);
   db.transaction();
   for (int lang = 102; lang <= 103; ++lang) {
     q.prepare("INSERT INTO Dictionary_Languages (ID, Name, Shortcut) VALUES (?, ?, ?)");
@@ -116,6 +106,9 @@ struct Setting {
   Setting()
   {
     StartOffscreenApplication<QApplication>("bench_dbeditors");
+    QString error;
+    if (!CreateDefaultDatabase(settings.FileDBPath, &builtIns(), error))
+      qFatal("%s", qPrintable(error));
     {
       QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench_dbeditors_fill");
       db.setDatabaseName(settings.FileDBPath);

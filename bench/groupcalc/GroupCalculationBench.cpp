@@ -3,6 +3,7 @@
 // statistics of every parameter, timed beside loading the same holes from the same database
 // headless. The bar: at most twice the yardstick.
 #include "../PairedTiming.h"
+#include "BenchBrevand.h"
 #include "BrevandRun.h"
 #include "BrevandSession.h"
 #include "CharacteristicValues.h"
@@ -11,7 +12,6 @@
 #include "HeaderField.h"
 #include "Hole.h"
 #include "Layers.h"
-#include "OffscreenApplication.h"
 #include "Projects.h"
 #include "PropertyDefinitions.h"
 #include "Samples.h"
@@ -86,16 +86,9 @@ int storeHole(TBrevandSession &session, int projectID, int index)
 
 void BM_GroupCharacteristicValues(benchmark::State &state)
 {
-  StartOffscreenApplication<QApplication>("Brevand");
-  QTemporaryDir dir;
-  const QByteArray previous = qgetenv("ALLUSERSPROFILE");
-  qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
-  ui::ScriptedInteraction user;
-  ui::ScopedInteraction scoped{&user};
+  BenchBrevand program;
+  TBrevandRun &run = *program.run;
   {
-    TBrevandRun run(QStringList{"/opt/suite/Brevand"});
-    if (!run.Started())
-      qFatal("the program did not start");
     TBrevandSession &session = run.Session();
     TTabulonGlobals &model = session.Model();
     if (!model.DBDictionaries->GetByID(79)) {
@@ -143,12 +136,11 @@ void BM_GroupCharacteristicValues(benchmark::State &state)
             benchmark::DoNotOptimize(hole);
           }
         });
-    if (layersShown != GeoLayers || parametersShown != std::size(ParameterIDs) || !user.shown.empty())
+    if (layersShown != GeoLayers || parametersShown != std::size(ParameterIDs) || !program.user.shown.empty())
       qFatal("the calculation saw %zu layers, %zu parameters, %zu messages", layersShown, parametersShown,
-             user.shown.size());
+             program.user.shown.size());
     state.counters["value"] = firstValue;
   }
-  qputenv("ALLUSERSPROFILE", previous);
 }
 BENCHMARK(BM_GroupCharacteristicValues)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -82,10 +82,19 @@ double TUserLayers::MaxDepth() const
   return depth;
 }
 
+namespace
+{
+
+bool isEmpty(const std::unique_ptr<TUserLayer> &layer)
+{
+  return std::isnan(layer->StoredRoof()) && std::isnan(layer->StoredFloor());
+}
+
+} // namespace
+
 void TUserLayers::RemoveEmptyLayers()
 {
-  while (!m_items.empty() && std::isnan(m_items.front()->StoredRoof()) &&
-         std::isnan(m_items.front()->StoredFloor()))
+  while (!m_items.empty() && isEmpty(m_items.front()))
     m_items.erase(m_items.begin());
 }
 
@@ -114,9 +123,7 @@ void TUserLayers::SortLayers(bool aRemoveEmpty)
   // Unset depths sort last, so an empty row left at the end would survive a removal from the head
   // and fail the hole's check: every empty layer goes.
   if (aRemoveEmpty)
-    std::erase_if(m_items, [](const std::unique_ptr<TUserLayer> &layer) {
-      return std::isnan(layer->StoredRoof()) && std::isnan(layer->StoredFloor());
-    });
+    std::erase_if(m_items, isEmpty);
 }
 
 bool TUserLayers::CheckLayers()

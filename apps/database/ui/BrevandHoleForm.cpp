@@ -12,7 +12,6 @@
 #include "ParameterEditor.h"
 #include "ProjectForms.h"
 #include "Projects.h"
-#include "ReferenceTableDialogs.h"
 #include "SamplesTab.h"
 #include "SieveAnalysisFrame.h"
 #include "SoilProfileTab.h"
@@ -102,7 +101,6 @@ void placeIntoPage(QTabWidget *aPages, int aIndex, QWidget *aContent)
   auto *layout = new QVBoxLayout(aPages->widget(aIndex));
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(aContent);
-  aPages->setTabEnabled(aIndex, true);
 }
 
 QString holeName(const THole *hole)
@@ -148,12 +146,12 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
     page->setObjectName(names[i]);
     m_pages->addTab(page, captions[i]);
   }
-  auto *soilLayout = new QVBoxLayout(m_pages->widget(0));
-  soilLayout->setContentsMargins(0, 0, 0, 0);
-  m_soilProfile = new TframeSoilProfile(m_pages->widget(0));
+  m_soilProfile = new TframeSoilProfile;
   m_soilProfile->ConnectSession(aSession);
-  soilLayout->addWidget(m_soilProfile);
+  placeIntoPage(m_pages, 0, m_soilProfile);
   TTabulonGlobals &model = aSession.Model();
+  const THoleEditorSources sources{model.Config.get(), model.LayerProperties.get(), model.TestTypes.get(),
+                                   model.SieveSets.get()};
   m_dptTab = new TDPTTestTab(model.DPTTestTypes.get(), model.CalculationMethods.get());
   m_dptTab->setObjectName("DPTTestTab");
   m_dptTab->SaveHole = [this] { return SaveHole(false); };
@@ -163,17 +161,10 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
     if (m_hole && m_hole->SelectedLayer >= 0)
       m_soilProfile->FillLayer();
   };
-  QWidget *dptPage = m_pages->widget(5);
-  (new QVBoxLayout(dptPage))->addWidget(m_dptTab);
-  m_pages->setTabEnabled(5, true);
-  placeTestTabs(aSession);
+  placeIntoPage(m_pages, 5, m_dptTab);
+  placeTestTabs(aSession, sources);
   m_splitter->setStretchFactor(1, 1);
 
-  THoleEditorSources sources;
-  sources.Config = model.Config.get();
-  sources.Definitions = model.LayerProperties.get();
-  sources.FieldTestTypes = model.TestTypes.get();
-  sources.SieveSets = model.SieveSets.get();
   m_parameters = new TExternalParametersTab(sources);
   m_parameters->OnEditParameters = [this] {
     return ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this);
@@ -210,37 +201,27 @@ void TfrmBrevandHoleForm::UpdateSieveAnalysis()
   m_samples->UpdateSieveAnalysis();
 }
 
-void TfrmBrevandHoleForm::placeTestTabs(TBrevandSession &aSession)
+void TfrmBrevandHoleForm::placeTestTabs(TBrevandSession &aSession, const THoleEditorSources &sources)
 {
   TTabulonGlobals &model = aSession.Model();
-  const THoleEditorSources sources{model.Config.get(), model.LayerProperties.get(), model.TestTypes.get(),
-                                   model.SieveSets.get()};
   // The sieve frames read the running program's sieve sets and grain-size standards.
   TSieveAnalysisContext &sieves = SieveAnalysisContext();
   sieves.SieveSets = model.SieveSets.get();
   sieves.Standards = model.GrainSizeStandards.get();
-  auto place = [this](const char *name, QWidget *tab) {
-    QWidget *page = m_pages->findChild<QWidget *>(name);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tab);
-    m_pages->setTabEnabled(m_pages->indexOf(page), true);
-  };
   m_samples = new TframeSamplesTab(sources);
   connectHeaderDictionaries(m_samples->SampleHeader(), aSession, THeaderKind::Sample, this);
-  place("tsSamples", m_samples);
+  placeIntoPage(m_pages, 1, m_samples);
   m_fieldTests = new TframeFieldTestsTab(sources);
-  m_fieldTests->EditFieldTestTypes = [this] {
-    if (!m_session.Started())
-      return;
-    ShowTestTypesDictionary(m_session.Module(), 0, this);
-    m_session.Module().LoadDictionary(0);
+  // The same dictionary window as the small dialogs' button, which the main window provides.
+  m_fieldTests->EditFieldTestTypes = [] {
+    if (HoleEditorDialogHooks().EditFieldTestTypes)
+      HoleEditorDialogHooks().EditFieldTestTypes();
   };
   m_fieldTests->OnLanguageRefresh = [this] { UpdateLanguage(); };
-  place("tsFieldTests", m_fieldTests);
+  placeIntoPage(m_pages, 4, m_fieldTests);
   m_cptTests = new TframeCPTTestsTab(aSession.Started() ? &aSession.Module() : nullptr, *model.Config,
                                      model.CPTParameters.get());
-  place("tsCPTTests", m_cptTests);
+  placeIntoPage(m_pages, 6, m_cptTests);
   connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { pageChanged(index); });
 }
 

@@ -16,6 +16,7 @@ class TBrevandSession;
 class TDPTTestTab;
 class TExternalParametersTab;
 class THole;
+struct THoleEditorSources;
 class TUserLayersTab;
 class TframeCPTHeader;
 class TframeSoilProfile;
@@ -100,7 +101,7 @@ private:
   TframeFieldTestsTab *m_fieldTests = nullptr;
   TframeCPTTestsTab *m_cptTests = nullptr;
   int m_page = 0; // the tab shown before a change, which writes its edits back first
-  void placeTestTabs(TBrevandSession &aSession);
+  void placeTestTabs(TBrevandSession &aSession, const THoleEditorSources &sources);
   void pageChanged(int aIndex);
   TExternalParametersTab *m_parameters = nullptr;
   TUserLayersTab *m_userLayers = nullptr;
