@@ -12,6 +12,7 @@
 #include "DatabaseModule.h"
 #include "DictionaryListEditors.h"
 #include "ExternalParametersTab.h"
+#include "GlobalObjects.h"
 #include "GroupLayerCalculationForm.h"
 #include "HeaderField.h"
 #include "Hole.h"
@@ -286,7 +287,7 @@ void TfrmBrevandMain::createMenus()
     m_session.Module().LoadPropertiesAndParameters();
   });
   addAction(parameters, "miDPTParameters", "DPT parameters", [this] {
-    ShowParametersSettings(m_session.Module(), m_session.Model().DPTParameters.get(), {}, this);
+    ShowParametersSettings(m_session.Module(), m_session.Model().DPTParameters.get(), {}, nullptr, this);
   });
   addAction(parameters, "miCPTParameters", "CPT parameters", [this] {
     TTabulonGlobals &model = m_session.Model();
@@ -296,7 +297,7 @@ void TfrmBrevandMain::createMenus()
           ShowCPTToBrevandMap(*model.LayerProperties, model.Config->LayerPropertiesFavoritiesList,
                               CPTToBrevandMapFile(BrevandConfigFile()), &model.Config->CPTToBrevandDef, this);
         },
-        this);
+        GlobalCFG ? &GlobalCFG->ChannelsSettings : nullptr, this);
   });
   QMenu *headers = tables->addMenu("Headers");
   // Open editors show the reloaded dictionaries and field names.
