@@ -35,6 +35,7 @@
 #include "SerialPrinting.h"
 #include "SieveAnalysisFrame.h"
 #include "SoilDictionary.h"
+#include "SoilEditor.h"
 #include "SoilStandards.h"
 #include "SoilStandardsDialogs.h"
 #include "TabulonConfig.h"
@@ -254,7 +255,7 @@ void TfrmBrevandMain::createMenus()
 
   QMenu *tables = menuBar()->addMenu("Tables");
   tables->setObjectName("mnuTables");
-  addAction(tables, "miTablesSoils", "Soils", [this] { ShowSoilsDictionary(); });
+  addAction(tables, "miTablesSoils", "Soils", [this] { ShowSoilEditor(m_session.Module(), nullptr, this); });
   QMenu *parameters = tables->addMenu("Parameters");
   addAction(parameters, "miParameterDefinitions", "Definitions", [this] {
     // The open editors' grids show readings and sample values in the definitions' units: written
