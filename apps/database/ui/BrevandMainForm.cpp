@@ -12,6 +12,7 @@
 #include "DatabaseModule.h"
 #include "DictionaryListEditors.h"
 #include "ExternalParametersTab.h"
+#include "GlobalObjects.h"
 #include "GroupLayerCalculationForm.h"
 #include "HeaderField.h"
 #include "Hole.h"
@@ -34,6 +35,7 @@
 #include "SerialPrinting.h"
 #include "SieveAnalysisFrame.h"
 #include "SoilDictionary.h"
+#include "SoilEditor.h"
 #include "SoilStandards.h"
 #include "SoilStandardsDialogs.h"
 #include "TabulonConfig.h"
@@ -253,7 +255,7 @@ void TfrmBrevandMain::createMenus()
 
   QMenu *tables = menuBar()->addMenu("Tables");
   tables->setObjectName("mnuTables");
-  addAction(tables, "miTablesSoils", "Soils", [this] { ShowSoilsDictionary(); });
+  addAction(tables, "miTablesSoils", "Soils", [this] { ShowSoilEditor(m_session.Module(), nullptr, this); });
   QMenu *parameters = tables->addMenu("Parameters");
   addAction(parameters, "miParameterDefinitions", "Definitions", [this] {
     // The open editors' grids show readings and sample values in the definitions' units: written
@@ -286,7 +288,7 @@ void TfrmBrevandMain::createMenus()
     m_session.Module().LoadPropertiesAndParameters();
   });
   addAction(parameters, "miDPTParameters", "DPT parameters", [this] {
-    ShowParametersSettings(m_session.Module(), m_session.Model().DPTParameters.get(), {}, this);
+    ShowParametersSettings(m_session.Module(), m_session.Model().DPTParameters.get(), {}, nullptr, this);
   });
   addAction(parameters, "miCPTParameters", "CPT parameters", [this] {
     TTabulonGlobals &model = m_session.Model();
@@ -296,7 +298,7 @@ void TfrmBrevandMain::createMenus()
           ShowCPTToBrevandMap(*model.LayerProperties, model.Config->LayerPropertiesFavoritiesList,
                               CPTToBrevandMapFile(BrevandConfigFile()), &model.Config->CPTToBrevandDef, this);
         },
-        this);
+        GlobalCFG ? &GlobalCFG->ChannelsSettings : nullptr, this);
   });
   QMenu *headers = tables->addMenu("Headers");
   // Open editors show the reloaded dictionaries and field names.

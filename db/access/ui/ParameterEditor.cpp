@@ -379,10 +379,9 @@ TfrmLayerPropertiesEditor::TfrmLayerPropertiesEditor(TdbModule &aModule, QWidget
 
   connect(btnAdd, &QPushButton::clicked, this, &TfrmLayerPropertiesEditor::AddParameter);
   connect(btnDelete, &QPushButton::clicked, this, &TfrmLayerPropertiesEditor::DeleteSelectedParameter);
+  // The data module reports a completed reset itself.
   connect(btnReset, &QPushButton::clicked, this, [this] {
-    if (m_module.ResetSystemProperties(true))
-      ui::showMessage(tr("Reset completed"));
-    else
+    if (!m_module.ResetSystemProperties(true))
       ui::showError(m_module.LastError);
   });
   connect(grProperties, &QTableWidget::currentCellChanged, this, [this](int r) {

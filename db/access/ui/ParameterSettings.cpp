@@ -2,6 +2,7 @@
 
 #include "CPTToBrevand.h"
 #include "CPTToBrevandFile.h"
+#include "ChannelSettings.h"
 #include "DatabaseModule.h"
 #include "DictionaryListEditors.h"
 #include "DisplaySettings.h"
@@ -109,12 +110,14 @@ TfrmParametersSettings::TfrmParametersSettings(QWidget *parent) : QDialog(parent
   grParameters->setSelectionMode(QAbstractItemView::ExtendedSelection);
   btnCPTToBrevand = new QPushButton(QStringLiteral("Pentara -> Marvento"), this);
   btnEditTranslations = new QPushButton(QStringLiteral("Edit traslations"), this);
+  btnUpdateFromCPTConfig = new QPushButton(QStringLiteral("Update from Pentara config file"), this);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   btnOK = buttons->button(QDialogButtonBox::Ok);
   btnCancel = buttons->button(QDialogButtonBox::Cancel);
   auto *row = new QHBoxLayout;
   row->addWidget(btnCPTToBrevand);
   row->addWidget(btnEditTranslations);
+  row->addWidget(btnUpdateFromCPTConfig);
   row->addStretch();
   row->addWidget(buttons);
   auto *layout = new QVBoxLayout(this);
@@ -128,6 +131,10 @@ TfrmParametersSettings::TfrmParametersSettings(QWidget *parent) : QDialog(parent
   connect(btnEditTranslations, &QPushButton::clicked, this, [this] {
     if (OnEditTranslations)
       OnEditTranslations();
+  });
+  connect(btnUpdateFromCPTConfig, &QPushButton::clicked, this, [this] {
+    if (OnUpdateFromCPTConfig)
+      OnUpdateFromCPTConfig();
   });
   connect(grParameters, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
     if (c != colLineColor)
@@ -147,9 +154,10 @@ TfrmParametersSettings::TfrmParametersSettings(QWidget *parent) : QDialog(parent
 void TfrmParametersSettings::SetParameters(TPropertyDefinitions *aParameters)
 {
   m_parameters = aParameters;
+  btnUpdateFromCPTConfig->setVisible(aParameters && aParameters->PropertiesFor().Contains(dtCPT));
   grParameters->setRowCount(aParameters ? aParameters->Count() : 0);
   for (int row = 0; row < grParameters->rowCount(); ++row)
-    SetRow(row);
+    SetRow(row, aParameters->Get(row));
 }
 
 TPropertyDefinition *TfrmParametersSettings::RowDefinition(int aRow) const
@@ -158,9 +166,16 @@ TPropertyDefinition *TfrmParametersSettings::RowDefinition(int aRow) const
   return item ? static_cast<TPropertyDefinition *>(item->data(ValueRole).value<void *>()) : nullptr;
 }
 
-void TfrmParametersSettings::SetRow(int aRow)
+int TfrmParametersSettings::FindRow(const TPropertyDefinition *aDefinition) const
 {
-  TPropertyDefinition *d = m_parameters->Get(aRow);
+  for (int row = 0; row < grParameters->rowCount(); ++row)
+    if (RowDefinition(row) == aDefinition)
+      return row;
+  return -1;
+}
+
+void TfrmParametersSettings::SetRow(int aRow, TPropertyDefinition *d)
+{
   EnsureCell(grParameters, aRow, colName)->setData(ValueRole, QVariant::fromValue<void *>(d));
   EnsureCell(grParameters, aRow, colName)->setText(d->DefaultName());
   EnsureCell(grParameters, aRow, colShortcut)->setText(d->DefaultShortcut());
@@ -255,17 +270,72 @@ bool TfrmParametersSettings::SaveParameters()
   return true;
 }
 
+void TfrmParametersSettings::UpdateFromChannels(const TCPTChannelList &aChannels, TdbModule &aModule)
+{
+  if (!m_parameters)
+    return;
+  // Stored tests may still hold values of a definition the channels lack, so none is removed here.
+  for (int i = m_parameters->Count() - 1; i >= 0; --i) {
+    const TPropertyDefinition *d = m_parameters->Get(i);
+    if (aChannels.GetByNumber(d->PropertyID()))
+      continue;
+    ui::showMessage(
+        QStringLiteral(
+            "Definition of parameter \"%1\" should be removed because is not defined in Pentara config file")
+            .arg(d->DefaultName()));
+    QStringList tests;
+    if (!aModule.CanDeleteCPTParameterDefinition(d, &tests))
+      ui::showMessage(QStringLiteral("Definition of parameter \"%1\" cannot be removed because is in use")
+                          .arg(d->DefaultName()));
+  }
+  for (int i = 0; i < aChannels.Count(); ++i) {
+    const TCPTChannelSettings *channel = aChannels.Get(i);
+    if (!channel->Defined)
+      continue;
+    const TUnitGroup *group = UnitGroup(channel->UnitGroup());
+    TPropertyDefinition *d = m_parameters->AddItem(
+        channel->Number, channel->Name, channel->Shortcut, lptNumber, true, TDBDataTypes{dtCPT}, group,
+        group ? group->Get(channel->DisplayUnit()) : nullptr, channel->Minimum, channel->Maximum,
+        channel->Step, channel->Precision);
+    d->SetDisplaySymbol(6);
+    d->SetSymbolColor(channel->Line.Color());
+    d->SetSymbolSize(1);
+    d->SetSymbolFilled(false);
+    d->LineSettings().SetColor(channel->Line.Color());
+    d->LineSettings().SetWidth(channel->Line.Width());
+    d->LineSettings().SetVisible(channel->Line.Visible());
+    int row = FindRow(d);
+    if (row < 0) {
+      row = grParameters->rowCount();
+      grParameters->setRowCount(row + 1);
+    }
+    SetRow(row, d);
+  }
+}
+
 bool ShowParametersSettings(TdbModule &aModule, TPropertyDefinitions *aParameters,
-                            std::function<void()> aShowMap, QWidget *parent)
+                            std::function<void()> aShowMap, const TCPTChannelList *aChannels, QWidget *parent)
 {
   if (!aParameters)
     return false;
   TfrmParametersSettings dialog(parent);
   dialog.OnShowMap = std::move(aShowMap);
   dialog.btnCPTToBrevand->setVisible(bool(dialog.OnShowMap));
+  // The translations dialog works on the stored rows, so the edits are stored first; a store that
+  // fails stops here silently, and the reload brings the translations back into the list.
   dialog.OnEditTranslations = [&aModule, aParameters, &dialog] {
+    if (ui::ask(QStringLiteral("To continue parameters must be saved into database"), ui::Ok | ui::Cancel,
+                ui::MessageKind::Information) != ui::Ok)
+      return;
+    if (!dialog.SaveParameters() || !aModule.SaveParameters(aParameters, dbSaveBasicOnly))
+      return;
     ShowParameterTranslations(aModule, aParameters, &dialog);
+    aModule.LoadParameters(aParameters);
   };
+  if (aChannels)
+    dialog.OnUpdateFromCPTConfig = [&aModule, aChannels, &dialog] {
+      dialog.UpdateFromChannels(*aChannels, aModule);
+    };
   dialog.SetParameters(aParameters);
   if (dialog.exec() != QDialog::Accepted)
     return false;

@@ -10,6 +10,7 @@
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class TCPTChannelList;
 class TCPTToBrevandList;
 class TdbModule;
 class TFavoriteList;
@@ -38,27 +39,36 @@ public:
   void SetParameters(TPropertyDefinitions *aParameters);
   // Checks every row first and changes nothing when one fails; then writes every row.
   bool SaveParameters();
+  // Names every definition without a channel, and whether stored tests keep it, without removing
+  // it; then puts every defined channel into the list and its row. The list changes at once.
+  void UpdateFromChannels(const TCPTChannelList &aChannels, TdbModule &aModule);
+  // The row of the definition; -1 when none.
+  int FindRow(const TPropertyDefinition *aDefinition) const;
 
   TPropertyDefinition *RowDefinition(int aRow) const;
   void SetDisplayUnit(int aRow, int aUnitIndex);
   void SetLineColor(int aRow, unsigned aColor);
 
   QTableWidget *grParameters;
-  QPushButton *btnCPTToBrevand, *btnEditTranslations, *btnOK, *btnCancel;
+  QPushButton *btnCPTToBrevand, *btnEditTranslations, *btnUpdateFromCPTConfig, *btnOK, *btnCancel;
   // The map dialog the map button opens; set by whoever shows the settings.
   std::function<void()> OnShowMap;
   // The translations dialog of the shown list; set by the show routine.
   std::function<void()> OnEditTranslations;
+  // The update from the interpretation program's channels; set by the show routine.
+  std::function<void()> OnUpdateFromCPTConfig;
 
 private:
-  void SetRow(int aRow);
+  void SetRow(int aRow, TPropertyDefinition *aDefinition);
   TPropertyDefinitions *m_parameters = nullptr;
 };
 
 // False at once for no list; after OK the list is stored in its basic form, and a store that fails
-// is reported and gives false.
+// is reported and gives false. aChannels are the interpretation program's channel definitions that
+// a CPT list is updated from.
 bool ShowParametersSettings(TdbModule &aModule, TPropertyDefinitions *aParameters,
-                            std::function<void()> aShowMap = {}, QWidget *parent = nullptr);
+                            std::function<void()> aShowMap = {}, const TCPTChannelList *aChannels = nullptr,
+                            QWidget *parent = nullptr);
 
 class TfrmCPTToBrevand : public QDialog
 {

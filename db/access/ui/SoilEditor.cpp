@@ -6,6 +6,7 @@
 #include "DictionaryTreeEditors.h"
 #include "DisplayStylesEditor.h"
 #include "FavoritesAndDisplaySettings.h"
+#include "HatchList.h"
 #include "LayerTypes.h"
 #include "PickListDelegate.h"
 #include "ReferenceTableDialogs.h"
@@ -63,6 +64,15 @@ bool containsRaised(const QString &text, const QString &filter)
       return true;
   }
   return false;
+}
+
+// The database program loads its hatch patterns once, at the start of the program, into the
+// program-wide list; the globals carry a list of their own only when they were given a library.
+const TCPTHatchList *hatchesOf(const TTabulonGlobals &g)
+{
+  if (g.HatchList && g.HatchList->Count() > 0)
+    return g.HatchList.get();
+  return CPTHatchList;
 }
 
 } // namespace
@@ -232,7 +242,7 @@ TfrmSoilEditor::TfrmSoilEditor(TdbModule &aModule, QWidget *parent) : QDialog(pa
       return;
     TTabulonGlobals &g = *m_module.Globals;
     const TSoilType *soil = SoilOfRow(grSoils->currentRow());
-    if (ShowDisplayStylesEditor(m_module, *g.DisplayStyles, *g.DisplayStyleImages, nullptr,
+    if (ShowDisplayStylesEditor(m_module, *g.DisplayStyles, *g.DisplayStyleImages, hatchesOf(g),
                                 g.Config->DisplayStyleSortByMode, soil ? soil->DisplayStyleID() : -1, this)) {
       updateDisplayStyles();
       fillStandard(m_standard);

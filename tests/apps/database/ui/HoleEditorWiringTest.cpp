@@ -22,11 +22,13 @@
 #include "SieveAnalysis.h"
 #include "SieveAnalysisFrame.h"
 #include "SieveSetsAndProbes.h"
+#include "SoilEditor.h"
 #include "SoilProfileTab.h"
 #include "UserLayersDictionary.h"
 #include "UserLayersTab.h"
 #include "WidgetTestApp.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -264,6 +266,20 @@ TEST_F(HoleEditorWiring, HeaderDictionaryButtonsOpenTheHeaderEditorAtTheirField)
     EXPECT_TRUE(values.contains(c.value)) << values.join('|').toStdString();
     header->FinishEditing();
   }
+}
+
+// The main window's Tables > Soils opens the soil editor, as the hole editor's button does.
+TEST_F(HoleEditorWiring, TablesSoilsOpensTheSoilEditor)
+{
+  bool opened = false;
+  WhenModal([&](QDialog *dialog) {
+    opened = dynamic_cast<TfrmSoilEditor *>(dialog) != nullptr;
+    dialog->reject();
+  });
+  QAction *soils = run->Window()->Action("miTablesSoils");
+  ASSERT_NE(soils, nullptr);
+  soils->trigger();
+  EXPECT_TRUE(opened);
 }
 
 TEST_F(HoleEditorWiring, DeletingASampleKeepsTheTypedReadingsAndShowsWhatIsLeft)

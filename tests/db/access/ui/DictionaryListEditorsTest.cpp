@@ -75,11 +75,14 @@ TEST_P(DictionaryListEditorsTest, ValuesPanelFollowsThePropertyTypeAndItsPermiss
 {
   TdbModule &m = openModule();
   addProperties();
+  fixture({"INSERT INTO DictionaryList_Layer_Properties (PropertyID, DisplayName, Shortcut, Type) "
+           "VALUES (9005, 'Water content', 'wc', 1)"});
   const struct Case {
     int property;
     bool admin, panel, canAdd, canDelete;
   } cases[] = {
       {9001, false, false, false, false},                                 // text
+      {9005, false, false, false, false},                                 // number
       {1, false, false, false, false},                                    // property 1, even as a list
       {9002, false, true, true, true},                                    // unset permissions allow
       {9003, false, true, false, false},                                  // forbidden

@@ -193,6 +193,30 @@ TEST_P(ParameterEditorTest, RenamedBuiltInAndNewDefinitionsAreStoredAndADeletedO
   ASSERT_NE(globals->LayerProperties->GetPropertyByID(builtInID), nullptr);
 }
 
+// The reset writes the built-in rows of the shared list at once and says so once.
+TEST_P(ParameterEditorTest, ResetWritesTheBuiltInRowsAndReportsItOnce)
+{
+  TdbModule &m = openModule();
+  const TPropertyDefinitions &shared = *globals->LayerProperties;
+  const TPropertyDefinition *builtIn = nullptr;
+  for (int i = 0; i < shared.Count() && !builtIn; ++i)
+    if (shared.Get(i)->SystemProperty() && shared.Get(i)->PropertyType() == lptNumber)
+      builtIn = shared.Get(i);
+  ASSERT_NE(builtIn, nullptr);
+  const QString stored =
+      QString("SELECT COUNT(*) FROM DictionaryList_Layer_Properties WHERE PropertyID = %1 AND "
+              "DisplayName = '%2'")
+          .arg(builtIn->PropertyID())
+          .arg(builtIn->DefaultName());
+  fixture({QString("DELETE FROM DictionaryList_Layer_Properties WHERE PropertyID = %1")
+               .arg(builtIn->PropertyID())});
+  E editor(m);
+  editor.SetPropertyDefinitions(shared);
+  QTest::mouseClick(editor.btnReset, Qt::LeftButton);
+  EXPECT_EQ(shown(), QStringList{"Reset completed"});
+  EXPECT_EQ(count(stored), 1);
+}
+
 TEST_P(ParameterEditorTest, FavouritesOfferLayerPropertiesButNotRoofFloorOrListArrays)
 {
   openModule();

@@ -3,6 +3,7 @@
 #include "ParameterSettings.h"
 #include "CPTToBrevand.h"
 #include "CPTToBrevandFile.h"
+#include "ChannelSettings.h"
 #include "DictionaryListEditors.h"
 #include "EditorFixture.h"
 #include "ModalAnswer.h"
@@ -30,6 +31,18 @@ using S = TfrmParametersSettings;
 
 class ParameterSettingsTest : public EditorTest
 {
+protected:
+  // The built-in CPT parameters come without limits; these make every row pass.
+  static void validRows(S &dialog)
+  {
+    for (int r = 0; r < dialog.grParameters->rowCount(); ++r) {
+      dialog.grParameters->item(r, S::colMinimum)->setText("0");
+      dialog.grParameters->item(r, S::colMaximum)->setText("10");
+      dialog.grParameters->item(r, S::colLineWidth)->setText("0.2");
+      if (!dialog.RowDefinition(r)->DisplayUnit())
+        dialog.SetDisplayUnit(r, 0);
+    }
+  }
 };
 
 TEST_P(ParameterSettingsTest, RowChecksRefuseBeforeAnyDefinitionChanges)
@@ -56,14 +69,7 @@ TEST_P(ParameterSettingsTest, RowChecksRefuseBeforeAnyDefinitionChanges)
     interaction.shown.clear();
     S dialog;
     dialog.SetParameters(&cpt);
-    // The built-in CPT parameters come without limits; every row gets valid ones first.
-    for (int r = 0; r < dialog.grParameters->rowCount(); ++r) {
-      dialog.grParameters->item(r, S::colMinimum)->setText("0");
-      dialog.grParameters->item(r, S::colMaximum)->setText("10");
-      dialog.grParameters->item(r, S::colLineWidth)->setText("0.2");
-      if (!cpt.Get(r)->DisplayUnit())
-        dialog.SetDisplayUnit(r, 0);
-    }
+    validRows(dialog);
     // The last row fails, so a failure must leave the first row's definition untouched.
     const int row = dialog.grParameters->rowCount() - 1;
     const QString firstName = cpt.Get(0)->DefaultName();
@@ -102,11 +108,7 @@ TEST_P(ParameterSettingsTest, OKStoresTheListInTheDatabaseInBaseUnits)
   const int other = group->Get(0) == d->DisplayUnit() ? 1 : 0;
   WhenModal([&](QDialog *dialog) {
     auto *s = static_cast<S *>(dialog);
-    for (int r = 0; r < s->grParameters->rowCount(); ++r) {
-      s->grParameters->item(r, S::colMinimum)->setText("0");
-      s->grParameters->item(r, S::colMaximum)->setText("10");
-      s->grParameters->item(r, S::colLineWidth)->setText("0.2");
-    }
+    validRows(*s);
     s->SetDisplayUnit(row, other);
     s->grParameters->item(row, S::colMinimum)->setText("0");
     s->grParameters->item(row, S::colMaximum)->setText("5");
@@ -127,8 +129,9 @@ TEST_P(ParameterSettingsTest, OKStoresTheListInTheDatabaseInBaseUnits)
   EXPECT_FALSE(ShowParametersSettings(m, &cpt));
 }
 
-// The translations dialog opened from the settings: a name typed into a translation cell and left
-// in its open editor reaches the database when the dialog is closed.
+// The translations dialog opened from the settings: it opens only after the question and after the
+// grid has passed its checks and is stored; a name typed into a translation cell and left in its
+// open editor reaches the database when the dialog is closed, and the list reads it back.
 TEST_P(ParameterSettingsTest, ATranslationTypedBeforeCloseIsStored)
 {
   TdbModule &m = openModule();
@@ -138,8 +141,35 @@ TEST_P(ParameterSettingsTest, ATranslationTypedBeforeCloseIsStored)
       count(QString("SELECT COUNT(*) FROM DictionaryList_CPTParameters_Languages WHERE ParameterID = %1")
                 .arg(firstID)),
       0);
+  const QString renamed =
+      QString("SELECT COUNT(*) FROM DictionaryList_CPTParameters WHERE ID = %1 AND Name = 'Renamed'")
+          .arg(firstID);
+  const QString question = "To continue parameters must be saved into database";
   bool translated = false;
+  int renamedWhenOpened = -1;
   WhenModal([&](QDialog *settings) {
+    auto *s = static_cast<S *>(settings);
+    validRows(*s);
+    int row = -1;
+    for (int r = 0; r < s->grParameters->rowCount(); ++r)
+      if (s->RowDefinition(r)->ID() == firstID)
+        row = r;
+    if (row < 0) {
+      ADD_FAILURE() << "no row of the first stored parameter";
+      settings->reject();
+      return;
+    }
+    s->grParameters->item(row, S::colName)->setText("Renamed");
+    // A translations dialog opened by either of these would be left open and fail the test.
+    interaction.queueAnswer(ui::Cancel);
+    QTest::mouseClick(s->btnEditTranslations, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList{question});
+    s->grParameters->item(row, S::colLineWidth)->setText("0");
+    QTest::mouseClick(s->btnEditTranslations, Qt::LeftButton);
+    EXPECT_EQ(shown(),
+              (QStringList{question, question, "Line width for parameter \"Renamed\" is incorrect"}));
+    EXPECT_EQ(count(renamed), 0);
+    s->grParameters->item(row, S::colLineWidth)->setText("0.2");
     WhenModal(
         [&](QDialog *dialog) {
           auto *t = dynamic_cast<TfrmParameterTranslations *>(dialog);
@@ -150,6 +180,7 @@ TEST_P(ParameterSettingsTest, ATranslationTypedBeforeCloseIsStored)
             return;
           }
           EXPECT_EQ(t->ParameterTable, "DictionaryList_CPTParameters");
+          renamedWhenOpened = count(renamed);
           const QModelIndex name =
               t->Translations->index(0, t->Translations->fieldIndex(BackendName(m, "Name")));
           t->grTranslations->setCurrentIndex(name);
@@ -175,11 +206,22 @@ TEST_P(ParameterSettingsTest, ATranslationTypedBeforeCloseIsStored)
   });
   EXPECT_FALSE(ShowParametersSettings(m, &cpt));
   EXPECT_TRUE(translated);
+  EXPECT_EQ(renamedWhenOpened, 1);
   EXPECT_EQ(
       count(QString("SELECT COUNT(*) FROM DictionaryList_CPTParameters_Languages WHERE ParameterID = %1 "
                     "AND Name = 'Typed name'")
                 .arg(firstID)),
       1);
+  // The list was read back from the database after the translations closed.
+  const TPropertyDefinition *first = nullptr;
+  for (int i = 0; i < cpt.Count(); ++i)
+    if (cpt.Get(i)->ID() == firstID)
+      first = cpt.Get(i);
+  ASSERT_NE(first, nullptr);
+  bool reloaded = false;
+  for (int i = 0; i < first->Languages().Count(); ++i)
+    reloaded = reloaded || first->Languages().Get(i)->Name() == "Typed name";
+  EXPECT_TRUE(reloaded);
 
   // A list for dynamic probing switches the dialog to its own tables; no list keeps the CPT ones.
   TfrmParameterTranslations dialog(m);
@@ -188,6 +230,100 @@ TEST_P(ParameterSettingsTest, ATranslationTypedBeforeCloseIsStored)
   dialog.SetParameters(globals->DPTParameters.get());
   EXPECT_EQ(dialog.ParameterTable, "DictionaryList_DPTParameters");
   EXPECT_EQ(dialog.Parameters->rowCount(), count("SELECT COUNT(*) FROM DictionaryList_DPTParameters"));
+}
+
+// The update from the interpretation program's channels: every definition without a channel is
+// named, with the tests that still use it, and kept; each defined channel overwrites its definition
+// in place or is appended, in the list and in the grid; Cancel keeps the updated list.
+TEST_P(ParameterSettingsTest, UpdateFromTheChannelsNamesButKeepsDefinitionsWithoutAChannel)
+{
+  TdbModule &m = openModule();
+  TPropertyDefinitions &cpt = *globals->CPTParameters;
+  ASSERT_GT(cpt.Count(), 2);
+  TPropertyDefinition *kept = cpt.Get(0);
+  const TPropertyDefinition *used = cpt.Get(1);
+  fixture({"INSERT INTO Projects (ID, Archive) VALUES (100, FALSE)",
+           "INSERT INTO Tests_CPT (ID, ProjectID) VALUES (100, 100)",
+           "INSERT INTO Tests_CPT_Header (CPTTestID, CPTHeaderID, TextValue) VALUES (100, 100, 'CPT-1')",
+           QString("INSERT INTO Tests_CPT_Values (CPTTestID, CPTParameterID, Value) VALUES (100, %1, 2)")
+               .arg(used->PropertyID())});
+  int groupNumber = 1;
+  while (UnitGroup(groupNumber)->Count() < 2)
+    ++groupNumber;
+  const TUnitGroup *group = UnitGroup(groupNumber);
+
+  TCPTChannelList channels;
+  const auto channel = [&](int number, const QString &name, bool defined) {
+    auto c = std::make_unique<TCPTChannelSettings>(number);
+    c->Name = name;
+    c->Shortcut = name.left(2);
+    c->Defined = defined;
+    c->SetUnitGroup(groupNumber);
+    c->SetDisplayUnit(1);
+    c->Minimum = 1;
+    c->Maximum = 40;
+    c->Step = 5;
+    c->Precision = 3;
+    c->Line = TLineSettings(RGBColor(10, 20, 30), true, 0.7);
+    channels.Add(std::move(c));
+  };
+  channel(kept->PropertyID(), "Cone resistance", true);
+  channel(9000, "New channel", true);
+  channel(9001, "Undefined channel", false);
+
+  QStringList expected;
+  for (int i = cpt.Count() - 1; i > 0; --i) {
+    expected << QString("Definition of parameter \"%1\" should be removed because is not defined in Pentara "
+                        "config file")
+                    .arg(cpt.Get(i)->DefaultName());
+    if (cpt.Get(i) == used)
+      expected << QString("Definition of parameter \"%1\" cannot be removed because is in use")
+                      .arg(used->DefaultName());
+  }
+  const int before = cpt.Count();
+  int rows = 0;
+  WhenModal([&](QDialog *dialog) {
+    auto *s = static_cast<S *>(dialog);
+    EXPECT_TRUE(s->btnUpdateFromCPTConfig->isVisibleTo(s));
+    QTest::mouseClick(s->btnUpdateFromCPTConfig, Qt::LeftButton);
+    rows = s->grParameters->rowCount();
+    EXPECT_EQ(s->grParameters->item(s->FindRow(kept), S::colName)->text(), "Cone resistance");
+    EXPECT_EQ(s->grParameters->item(rows - 1, S::colName)->text(), "New channel");
+    EXPECT_EQ(s->grParameters->item(rows - 1, S::colDisplayUnit)->text(), group->Get(1)->Shortcut);
+    QTest::mouseClick(s->btnCancel, Qt::LeftButton);
+  });
+  EXPECT_FALSE(ShowParametersSettings(m, &cpt, {}, &channels));
+  EXPECT_EQ(shown(), expected);
+  EXPECT_EQ(cpt.Count(), before + 1);
+  EXPECT_EQ(rows, before + 1);
+  EXPECT_EQ(cpt.Get(0), kept);
+  EXPECT_EQ(cpt.GetPropertyByID(used->PropertyID()), used);
+  EXPECT_EQ(cpt.GetPropertyByID(9001), nullptr);
+  const TPropertyDefinition *added = cpt.GetPropertyByID(9000);
+  ASSERT_NE(added, nullptr);
+  for (const TPropertyDefinition *d : {static_cast<const TPropertyDefinition *>(kept), added}) {
+    EXPECT_EQ(d->PropertyType(), lptNumber);
+    EXPECT_TRUE(d->SystemProperty());
+    EXPECT_TRUE(d->ValidFor() == TDBDataTypes{dtCPT});
+    EXPECT_EQ(d->UnitGroup(), group);
+    EXPECT_EQ(d->DisplayUnit(), group->Get(1));
+    EXPECT_DOUBLE_EQ(d->Maximum(), 40);
+    EXPECT_DOUBLE_EQ(d->GridStep(), 5);
+    EXPECT_EQ(d->Precision(), 3);
+    EXPECT_EQ(d->DisplaySymbol(), 6);
+    EXPECT_EQ(d->SymbolColor(), RGBColor(10, 20, 30));
+    EXPECT_FALSE(d->SymbolFilled());
+    EXPECT_EQ(d->LineSettings().Color(), RGBColor(10, 20, 30));
+    EXPECT_DOUBLE_EQ(d->LineSettings().Width(), 0.7);
+  }
+  EXPECT_EQ(kept->DefaultName(), "Cone resistance");
+  // Cancel stored nothing.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM DictionaryList_CPTParameters WHERE ParameterID = 9000"), 0);
+
+  // Only CPT lists are updated from the channels.
+  S dpt;
+  dpt.SetParameters(globals->DPTParameters.get());
+  EXPECT_FALSE(dpt.btnUpdateFromCPTConfig->isVisibleTo(&dpt));
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(ParameterSettingsTest);

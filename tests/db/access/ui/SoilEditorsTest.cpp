@@ -4,13 +4,18 @@
 #include "Dictionaries.h"
 #include "DictionaryPickers.h"
 #include "DictionaryTreeEditors.h"
+#include "DisplayStylesEditor.h"
 #include "EditorFixture.h"
+#include "FavoritesAndDisplaySettings.h"
+#include "HatchList.h"
 #include "ModalAnswer.h"
 #include "PickListDelegate.h"
 #include "ReferenceTableDialogs.h"
 #include "SoilDictionary.h"
 #include "SoilEditor.h"
 #include "SoilStandards.h"
+#include "SoilStandardsDialogs.h"
+#include "TabulonGlobals.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -244,6 +249,18 @@ TEST_P(SoilDictionaryTest, OKStoresBaseSoilsVariantsComponentsAndDeletions)
   EXPECT_EQ(reloaded->ChildSoils()[0]->ChronoID(), 951);
   EXPECT_EQ(reloaded->ChildSoils()[0]->BaseSoil(), reloaded);
   EXPECT_EQ(globals->SoilStandards->GetSoilByID(801)->ChildSoils().size(), 1u);
+}
+
+TEST_P(SoilDictionaryTest, StandardsOpensTheSoilStandardsEditor)
+{
+  auto dialog = open();
+  bool opened = false;
+  WhenModal([&](QDialog *d) {
+    opened = dynamic_cast<TfrmSoilStandards *>(d) != nullptr;
+    d->reject();
+  });
+  QTest::mouseClick(dialog->btnStandards, Qt::LeftButton);
+  EXPECT_TRUE(opened);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(SoilDictionaryTest);
@@ -490,6 +507,42 @@ TEST_P(SoilEditorTest, AGenesisAddedInItsEditorIsStored)
   ASSERT_NE(fluvial, nullptr);
   ASSERT_EQ(fluvial->Childrens().Count(), 1);
   EXPECT_GT(fluvial->Childrens().Get(0)->ID(), 0);
+}
+
+// The program loads its hatch patterns at its start into the program-wide list, as here; the
+// styles editor opened from the soil editor must offer them, or no new style could be stored.
+TEST_P(SoilEditorTest, ANewDisplayStyleTakesAHatchOfTheProgram)
+{
+  static TCPTHatchList library(QStringLiteral("BrevandCommon.dll"));
+  ASSERT_GT(library.Count(), 100) << "the hatch library beside the test was not loaded";
+  struct ProgramHatches {
+    TCPTHatchList *saved = CPTHatchList;
+    ProgramHatches() { CPTHatchList = &library; }
+    ~ProgramHatches() { CPTHatchList = saved; }
+  } programHatches;
+  auto dialog = openEditor(600);
+  QImage picture(240, 120, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  ASSERT_TRUE(module->AppendImage(&picture));
+  const int imageID = globals->DisplayStyleImages->Get(0)->ID;
+  WhenModal([&](QDialog *d) {
+    auto *styles = static_cast<TfrmDisplayStyles *>(d);
+    QTest::mouseClick(styles->btnAddStyle, Qt::LeftButton);
+    const int row = styles->grDisplayStyles->rowCount() - 1;
+    styles->grDisplayStyles->item(row, TfrmDisplayStyles::colName)->setText("Peat");
+    styles->grDisplayStyles->item(row, TfrmDisplayStyles::colScale)->setText("1");
+    styles->SetImageID(row, imageID);
+    styles->SetHatchID(row, library.Get(3)->ID);
+    QTest::mouseClick(styles->btnOK, Qt::LeftButton);
+    if (styles->isVisible())
+      styles->reject();
+  });
+  QTest::mouseClick(dialog->btnDisplayStyles, Qt::LeftButton);
+  EXPECT_TRUE(shown().isEmpty()) << shown().join('|').toStdString();
+  EXPECT_EQ(count(QString("SELECT COUNT(*) FROM SoilDefinitions_DisplayStyles WHERE Name = 'Peat' AND "
+                          "HatchID = %1")
+                      .arg(library.Get(3)->ID)),
+            1);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(SoilEditorTest);
