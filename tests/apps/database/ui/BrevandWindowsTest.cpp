@@ -31,6 +31,7 @@
 #include "ReferenceTableDialogs.h"
 #include "SerialPrinting.h"
 #include "SoilDictionary.h"
+#include "SoilEditor.h"
 #include "SoilStandardsDialogs.h"
 #include "TestDatabases.h"
 #include "WidgetTestApp.h"
@@ -630,7 +631,7 @@ TEST_F(BrevandWindows, EveryWiredCommandOpensItsWindow)
       {"miCasingTypes", typeid(TfrmTestTypesDict)},
       {"miFilters", typeid(TfrmTestTypesDict)},
       {"miLanguageManager", typeid(TfrmLanguages)},
-      {"miTablesSoils", typeid(TfrmSoilDictionary)},
+      {"miTablesSoils", typeid(TfrmSoilEditor)},
       {"miTestSoils", typeid(TfrmSoilDictionary)},
       {"miImportCharacteristic", typeid(TfrmImportParametersFromCPT)},
   };
