@@ -33,6 +33,9 @@ struct THoleAccessContext {
   // Called by the hole save between its steps with the step's name; tests use it to cut the
   // connection at a chosen point.
   std::function<void(const QString &aStep)> OnSaveStep;
+  // Called by the hole load between its table reads with the name of the table read next; tests
+  // use it to let another connection write in the middle of a load.
+  std::function<void(const QString &aTable)> OnLoadStep;
 
   QString CurrentUser() const { return UserName ? UserName() : QString(); }
   QString CurrentComputer() const { return ComputerName ? ComputerName() : QString(); }

@@ -28,8 +28,7 @@ bool TdbModule::LoadHoleFromDatabase(THole *FHole, int HoleDBID, bool aLockHole,
   if (!FHole)
     return false;
   const QSqlDatabase db = Connection();
-  const auto holeRows = Rows(db, "SELECT ID, ProjectID FROM Holes WHERE ID = ?", {HoleDBID});
-  if (holeRows.empty())
+  if (Rows(db, "SELECT ID FROM Holes WHERE ID = ?", {HoleDBID}).empty())
     return false;
 
   bool readOnly = aReadOnly;
@@ -53,10 +52,20 @@ bool TdbModule::LoadHoleFromDatabase(THole *FHole, int HoleDBID, bool aLockHole,
       }
     }
   }
+
+  // Everything below reads one state of the hole, whatever another copy commits meanwhile.
+  holesql::TReadTransaction snapshot(db);
+  const auto step = [this](const char *aTable) {
+    if (HoleAccess.OnLoadStep)
+      HoleAccess.OnLoadStep(QString::fromLatin1(aTable));
+  };
+  const auto current = Rows(db, "SELECT ProjectID FROM Holes WHERE ID = ?", {HoleDBID});
+  if (current.empty())
+    return false; // deleted since it was looked up
   FHole->ReadOnly = readOnly;
 
   FHole->ClearData();
-  FHole->ProjectID = ReadInt(holeRows[0][1], -1);
+  FHole->ProjectID = ReadInt(current[0][0], -1);
   FHole->HoleID = HoleDBID;
 
   std::vector<int> standards;
@@ -66,15 +75,18 @@ bool TdbModule::LoadHoleFromDatabase(THole *FHole, int HoleDBID, bool aLockHole,
     standards.push_back(ReadInt(row[0], -1));
   FHole->SetSoilSystems(standards);
 
+  step("Hole_Diameters");
   for (const auto &row : Rows(db,
                               "SELECT ToDepth, Diameter, Description, CasingTypeID FROM Hole_Diameters WHERE "
                               "HoleID = ? ORDER BY ToDepth",
                               {HoleDBID}))
     FHole->HoleDiameters.AddItem(ReadText(row[2]), FHole, ReadInt(row[3], 0), true, num(row[1]), num(row[0]));
 
+  step("Hole_PerformedTests");
   if (!LoadPerformedTests(FHole))
     return false;
 
+  step("Hole_WaterLevels");
   for (const auto &row :
        Rows(db,
             "SELECT Drilled, Stabilized, DrilledDate, StabilizedDate, Comment FROM Hole_WaterLevels "
@@ -83,16 +95,27 @@ bool TdbModule::LoadHoleFromDatabase(THole *FHole, int HoleDBID, bool aLockHole,
     FHole->WaterLevels.AddNew(num(row[0]), num(row[1]), holesql::ReadSerialDate(row[2]),
                               holesql::ReadSerialDate(row[3]), ReadText(row[4]));
 
+  step("Hole_Header");
   LoadHeader(&FHole->Header, "Hole_Header", "HoleID", HoleDBID);
+  step("Hole_Layers");
   LoadLayers(FHole);
+  step("Hole_Parameters_Values");
   LoadHoleParameters(FHole);
+  step("Hole_Samples");
   LoadHoleSamples(FHole);
+  step("Hole_UserLayers");
   LoadHoleUserLayers(FHole);
+  step("Hole_WaterLeaks");
   LoadWaterLeaks(FHole);
+  step("Hole_Piezometers");
   LoadPiezometers(FHole);
+  step("Hole_DPTTests");
   LoadDPTTest(FHole);
+  step("Hole_BackFilling");
   LoadBackFilling(FHole);
+  step("Hole_CPTTests");
   LoadHoleCPTTests(FHole);
+  snapshot.Commit();
 
   const auto &systems = FHole->SoilSystems();
   if (!systems.empty() &&

@@ -96,6 +96,55 @@ int Exec(const QSqlDatabase &db, const QString &sql, const std::vector<QVariant>
   return changed;
 }
 
+namespace
+{
+// A setting local to the transaction: it outlives the statement that sets it only inside an open
+// transaction block, which tells a server block apart from statements that commit each on their own.
+bool serverBlockOpen(const QSqlDatabase &db)
+{
+  Exec(db, "SELECT set_config('holeload.in_block', 'on', true)");
+  const auto rows = Rows(db, "SELECT current_setting('holeload.in_block', true)");
+  return !rows.empty() && rows[0][0].toString() == "on";
+}
+} // namespace
+
+TReadTransaction::TReadTransaction(const QSqlDatabase &db)
+    : m_db(db), m_server(BackendOf(db) == TDatabaseBackend::PostgreSQL)
+{
+  if (!m_server) {
+    // Outside a transaction a savepoint begins a deferred one; inside, it nests in the caller's.
+    Exec(m_db, "SAVEPOINT hole_load");
+    m_open = true;
+    return;
+  }
+  if (serverBlockOpen(m_db))
+    return;
+  Exec(m_db, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  m_open = true;
+}
+
+TReadTransaction::~TReadTransaction()
+{
+  end(false);
+}
+
+void TReadTransaction::Commit()
+{
+  end(true);
+}
+
+void TReadTransaction::end(bool aThrowOnFailure)
+{
+  if (!m_open)
+    return;
+  m_open = false;
+  // Nothing was written, so ending either way keeps the caller's transaction as it was.
+  const QString sql = m_server ? QString("COMMIT") : QString("RELEASE hole_load");
+  QSqlQuery query(m_db);
+  if (!query.exec(sql) && aThrowOnFailure)
+    throw THoleSqlError(failure(query, sql));
+}
+
 QVariant Ref(int id)
 {
   return id == -1 ? QVariant(QMetaType::fromType<int>()) : QVariant(id);

@@ -49,6 +49,27 @@ std::vector<TRow> Rows(const QSqlDatabase &db, const QString &sql, const std::ve
 // Runs one statement; gives the number of rows it changed.
 int Exec(const QSqlDatabase &db, const QString &sql, const std::vector<QVariant> &values = {});
 
+// One read transaction over several statements, so that another connection's commit lands wholly
+// before or wholly after what they read: a snapshot on a server, a deferred transaction (a shared
+// lock that a writer's commit waits for) on a file database. A transaction the caller already has
+// open on the connection is joined and left open. Ended by Commit, or by the destructor when a
+// statement threw.
+class TReadTransaction
+{
+public:
+  explicit TReadTransaction(const QSqlDatabase &db);
+  ~TReadTransaction();
+  TReadTransaction(const TReadTransaction &) = delete;
+  TReadTransaction &operator=(const TReadTransaction &) = delete;
+  void Commit();
+
+private:
+  void end(bool aThrowOnFailure);
+  QSqlDatabase m_db;
+  bool m_server;
+  bool m_open = false; // a transaction begun here and not yet ended
+};
+
 // NULL for -1 (no reference).
 QVariant Ref(int id);
 int ReadInt(const QVariant &value, int whenNull);

@@ -84,6 +84,21 @@ TEST_P(ConversionsTest, AFailingSoilConversionLeavesEverythingAsItWas)
                db.record(BackendTableName(db, "DatabaseID")).contains("dbversion"));
 }
 
+// A version column left at an older value by an earlier program: the column stays, its value is set.
+TEST_P(ConversionsTest, AnOlderVersionInAnExistingColumnIsRaisedWithoutAddingTheColumn)
+{
+  oldStructure();
+  exec(QString("ALTER TABLE DatabaseID ADD DBVersion %1").arg(pg() ? "DOUBLE PRECISION" : "REAL"));
+  exec("UPDATE DatabaseID SET DBVersion = 1");
+  const int genesis = soil("Sand", "Sa", 3, none());
+  module->ConvertSoils();
+  ASSERT_EQ(interaction.shown.size(), 2u) << interaction.shown.back().text.toStdString();
+  EXPECT_EQ(interaction.shown[1].text, "Koniec");
+  EXPECT_EQ(count("DatabaseID"), 1);
+  EXPECT_EQ(single("SELECT DBVersion FROM DatabaseID").toDouble(), 2);
+  EXPECT_FALSE(single("SELECT BaseSoilID FROM SoilDefinitions WHERE ID = ?", {genesis}).isNull());
+}
+
 TEST_P(ConversionsTest, WaterLevelsMoveFromTheHeaderIntoTheirTable)
 {
   exec("INSERT INTO Holes (ID) VALUES (1)");

@@ -9,6 +9,8 @@
 #include "Dictionaries.h"
 #include "HeaderDictionaries.h"
 #include "HoleFixture.h"
+#include "Kanal.h"
+#include "Projects.h"
 #include "SieveAnalysis.h"
 #include "TestDatabases.h"
 #include "UserInteraction.h"
@@ -330,6 +332,23 @@ protected:
     dpt->DPTMeasurements.Append(2, 6);
     dpt->VaneMeasurements.Append(1.5, 55);
     return hole;
+  }
+
+  // Two CPT tests stored in the hole's project, which joins the world's projects, and linked to
+  // the hole in the order of their IDs.
+  void linkCPTTests(THole &hole)
+  {
+    exec("INSERT INTO Projects (ID, Archive) VALUES (?, ?)", {hole.ProjectID, false});
+    auto project = std::make_unique<TDatabaseProject>(hole.ProjectID, nullptr, nullptr, nullptr);
+    for (const char *name : {"CPT-1", "CPT-2"}) {
+      auto test = std::make_unique<TDaneSondowania>();
+      test->NewChannel(0)->SetValues({0.02, 0.04});
+      test->GetHeaderField(100)->SetValue(name);
+      ASSERT_TRUE(module->SaveCPTTest(test.get(), project.get(), {}));
+      hole.CPTTests.Add(test.get());
+      project->CPTTests.Add(std::move(test));
+    }
+    world.Projects.AddToDefault(std::move(project));
   }
 
   testdb::FreshDatabase fresh{GetParam()};

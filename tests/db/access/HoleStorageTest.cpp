@@ -2,6 +2,10 @@
 #include "HoleStorageFixture.h"
 #include "SieveAnalysis.h"
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace holetest;
 
 namespace
@@ -14,6 +18,7 @@ using HeaderRowsTest = HoleDatabase;
 TEST_P(HoleSaveTest, AHoleFillingEveryTableComesBackEqual)
 {
   auto hole = fullHole();
+  linkCPTTests(*hole);
   ASSERT_TRUE(module->SaveHoleToDatabase(hole.get())) << module->LastSaveError.toStdString();
   EXPECT_GT(hole->HoleID, 0);
   EXPECT_GT(hole->Layers.Layer(1)->LayerID, 0);
@@ -24,11 +29,22 @@ TEST_P(HoleSaveTest, AHoleFillingEveryTableComesBackEqual)
   EXPECT_GT(hole->Piezometer->PiezometerID, 0);
   EXPECT_GT(hole->DPTTest->ID, 0);
 
+  // The project's tests as a project list holds them: light entries without readings.
+  for (int i = 0; i < hole->CPTTests.Count(); ++i) {
+    hole->CPTTests.Get(i)->Glebokosc()->SetValues({});
+    hole->CPTTests.Get(i)->FileLoaded = false;
+  }
+
   auto loaded = world.EmptyHole();
   ASSERT_TRUE(module->LoadHoleFromDatabase(loaded.get(), hole->HoleID, true, false));
   EXPECT_FALSE(loaded->ReadOnly);
   EXPECT_EQ(describe(*loaded), describe(*hole));
   EXPECT_FALSE(loaded->Header.Changed());
+  // The linked tests are the project's own objects; only the first comes with its readings.
+  ASSERT_EQ(loaded->CPTTests.Count(), 2);
+  EXPECT_EQ(loaded->CPTTests.Get(0), hole->CPTTests.Get(0));
+  EXPECT_EQ(loaded->CPTTests.Get(0)->Glebokosc()->Values(), (std::vector<double>{0.02, 0.04}));
+  EXPECT_FALSE(loaded->CPTTests.Get(1)->FileLoaded);
 
   // The copy of basic values in the hole row; the water levels live in their own table.
   EXPECT_EQ(single("SELECT Name FROM Holes WHERE ID = ?", {hole->HoleID}).toString(), "B-1");
@@ -45,7 +61,8 @@ TEST_P(HoleSaveTest, AHoleFillingEveryTableComesBackEqual)
                            "Hole_Parameters_Values",
                            "Hole_PerformedTests_Parameters_Values",
                            "Hole_Header",
-                           "Hole_Piezometers_Measurements"};
+                           "Hole_Piezometers_Measurements",
+                           "Hole_CPTTests"};
   std::vector<int> before;
   for (const QString &table : tables)
     before.push_back(count(table));
@@ -214,6 +231,81 @@ TEST_P(HoleLoadTest, RowsTheProgramDidNotWriteLoadAsDocumented)
   EXPECT_EQ(loaded->ActiveSoilStandardID, 1);
 }
 
+// Another copy saves two tables of the hole, on its own connection and thread, while a viewer is
+// between its reads of them: the viewer gets the hole as it was before that save, never half of it.
+TEST_P(HoleLoadTest, AViewerReadsOneStateOfAHoleAnotherCopySavesMeanwhile)
+{
+  auto hole = fullHole();
+  ASSERT_TRUE(module->SaveHoleToDatabase(hole.get())) << module->LastSaveError.toStdString();
+  const QString writerConnection = connectionName + "_writer";
+  std::promise<void> written;
+  std::promise<bool> committed;
+  std::future<bool> commit = committed.get_future();
+  std::thread writer;
+  bool committedDuringLoad = false;
+  module->HoleAccess.OnLoadStep = [&](const QString &aTable) {
+    // The water levels are read by now, the samples not yet.
+    if (aTable != "Hole_Layers" || writer.joinable())
+      return;
+    writer = std::thread([&] {
+      bool ok = false;
+      {
+        QSqlDatabase other = fresh.open(writerConnection);
+        QSqlQuery q(other);
+        if (!pg())
+          q.exec("PRAGMA busy_timeout = 60000"); // waits for the viewer as long as it reads
+        ok = q.exec(pg() ? "BEGIN" : "BEGIN IMMEDIATE") &&
+             q.exec("UPDATE Hole_WaterLevels SET Comment = 'second visit'") &&
+             q.exec("UPDATE Hole_Samples SET Comment = 'second visit'");
+        written.set_value();
+        ok = ok && q.exec("COMMIT");
+      }
+      QSqlDatabase::removeDatabase(writerConnection);
+      committed.set_value(ok);
+    });
+    written.get_future().wait();
+    // A server commits beside the viewer's snapshot; a file database makes the commit wait for the
+    // viewer's shared lock.
+    committedDuringLoad =
+        commit.wait_for(std::chrono::milliseconds(pg() ? 30000 : 300)) == std::future_status::ready;
+  };
+  auto viewed = world.EmptyHole();
+  ASSERT_TRUE(module->LoadHoleFromDatabase(viewed.get(), hole->HoleID, false, true));
+  const bool writerFinishedWithLoad = commit.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  ASSERT_TRUE(writer.joinable());
+  writer.join();
+  EXPECT_TRUE(commit.get()) << "the other copy's save went through";
+  EXPECT_EQ(committedDuringLoad, pg());
+  EXPECT_EQ(writerFinishedWithLoad, pg());
+  EXPECT_EQ(describe(*viewed), describe(*hole));
+
+  module->HoleAccess.OnLoadStep = nullptr;
+  auto after = world.EmptyHole();
+  ASSERT_TRUE(module->LoadHoleFromDatabase(after.get(), hole->HoleID, false, true));
+  EXPECT_EQ(after->WaterLevels.Get(0)->Description, "second visit");
+  EXPECT_EQ(after->Samples.Sample(0)->Comment, "second visit");
+}
+
+// A caller that has a transaction open reads its own uncommitted rows, and the load leaves that
+// transaction to the caller.
+TEST_P(HoleLoadTest, ALoadInsideTheCallersTransactionLeavesItOpen)
+{
+  auto hole = fullHole();
+  ASSERT_TRUE(module->SaveHoleToDatabase(hole.get())) << module->LastSaveError.toStdString();
+  QSqlDatabase own = module->Connection();
+  ASSERT_TRUE(own.transaction());
+  QSqlQuery change(own);
+  ASSERT_TRUE(change.exec("UPDATE Hole_WaterLevels SET Comment = 'not yet'"));
+  change.finish();
+  auto seen = world.EmptyHole();
+  ASSERT_TRUE(module->LoadHoleFromDatabase(seen.get(), hole->HoleID, false, true));
+  ASSERT_EQ(seen->WaterLevels.Count(), 1);
+  EXPECT_EQ(seen->WaterLevels.Get(0)->Description, "not yet");
+  EXPECT_TRUE(own.rollback()) << own.lastError().text().toStdString();
+  EXPECT_EQ(single("SELECT Comment FROM Hole_WaterLevels").toString(), "first water");
+  ASSERT_TRUE(module->SaveHoleToDatabase(hole.get())) << module->LastSaveError.toStdString();
+}
+
 // A header with one field of every value type, the last one taking its text from a dictionary.
 struct SmallHeader {
   THeaderDictionaries dictionaries;
@@ -277,6 +369,12 @@ TEST_P(HeaderRowsTest, HeaderRowsKeepOnlyFilledFieldsAndReadNullsAsMissing)
   SmallHeader third;
   module->LoadHeader(&third.header, "Projects_Header", "ProjectID", 4);
   EXPECT_TRUE(third.flag->BoolValue().IsFalse());
+
+  // A text emptied by the user takes its row with it; no empty row stands in for it.
+  third.text->SetValue(QString());
+  module->SaveHeader(&third.header, "Projects_Header", "ProjectID", 4, nullptr);
+  EXPECT_EQ(count("Projects_Header", "ProjectID = 4 AND HeaderID = 1"), 0);
+  EXPECT_EQ(count("Projects_Header", "ProjectID = 4 AND HeaderID = 4"), 1);
 
   // Only the header tables are named in statements.
   EXPECT_THROW(module->LoadHeader(&third.header, "Holes; DROP TABLE Holes", "ID", 4), THoleSqlError);

@@ -3,6 +3,7 @@
 #include "Kanal.h"
 #include "Projects.h"
 #include "TabulonConfig.h"
+#include "UnitsOfMeasure.h"
 
 #include <QtEndian>
 
@@ -204,6 +205,41 @@ TEST_P(ProjectsTest, ACPTTestStoresItsChannelsByteExactAndReadsBack)
   EXPECT_TRUE(loaded.GetHeaderField(322)->BoolValue().IsUnknown());
 }
 
+// Z is a depth field: the user may show it in feet while the database keeps metres.
+TEST_P(ProjectsTest, CPTHeaderNumbersAreStoredInBaseUnitsWhateverTheyAreShownIn)
+{
+  const auto inMetres = [](TDaneSondowania &aTest) {
+    THeaderField *z = aTest.GetHeaderField(204);
+    z->UnitGroup = UnitGroup(2);
+    z->DisplayUnit = UnitGroup(2)->GetUnitDefinition(0);
+    return z;
+  };
+  TDatabaseProject *north = project(-1);
+  ASSERT_TRUE(module->SaveProject(north));
+  auto shownInFeet = cptTest("CPT-1");
+  const THeaderField *z = inMetres(*shownInFeet);
+  shownInFeet->Header->ApplyDepthUnit(jStopa);
+  ASSERT_EQ(z->NativeValue(), 1.5);
+  ASSERT_GT(z->FloatValue(), 4.9);
+  ASSERT_TRUE(module->SaveCPTTest(shownInFeet.get(), north, {}));
+  EXPECT_EQ(single("SELECT FloatValue FROM Tests_CPT_Header WHERE CPTTestID = ? AND CPTHeaderID = 204",
+                   {shownInFeet->TestID})
+                .toDouble(),
+            1.5);
+
+  TDaneSondowania loaded;
+  loaded.TestID = shownInFeet->TestID;
+  inMetres(loaded);
+  ASSERT_TRUE(module->LoadCPTTest(&loaded));
+  EXPECT_DOUBLE_EQ(loaded.GetHeaderField(204)->FloatValue(), 1.5);
+
+  auto shownInMetres = cptTest("CPT-1");
+  inMetres(*shownInMetres);
+  EXPECT_TRUE(module->CPTTestExists(shownInMetres.get(), north));
+  shownInFeet->GetHeaderField(100)->SetValue("CPT-1");
+  EXPECT_TRUE(module->CPTTestExists(shownInFeet.get(), north));
+}
+
 TEST_P(ProjectsTest, DuplicatesAndLinkedTestsAreFound)
 {
   TDatabaseProject *north = project(-1);
@@ -221,6 +257,9 @@ TEST_P(ProjectsTest, DuplicatesAndLinkedTestsAreFound)
   EXPECT_FALSE(module->CPTTestExists(candidate.get(), north));
   auto second = cptTest("CPT-2");
   EXPECT_FALSE(module->CPTTestExists(second.get(), north));
+  // A file without Z, as the stored test: two missing elevations are equal.
+  second->GetHeaderField(204)->SetNativeValue(std::nan(""));
+  EXPECT_TRUE(module->CPTTestExists(second.get(), north));
   EXPECT_FALSE(module->CPTTestExists(nullptr, north));
 
   // Two holes of the project use the first test.

@@ -8,6 +8,15 @@
 namespace
 {
 
+// The names of the properties a property-set line refers to, in its order.
+QStringList PropertyNames(const QStringList &aLines, const QString &aPropertySet)
+{
+  QStringList names;
+  for (const QString &ref : aPropertySet.section('(', 2).section(')', 0, 0).split(", "))
+    names << IfcEntity(aLines, ref.mid(1).toInt()).section('\'', 1, 1);
+  return names;
+}
+
 struct IFCProjectTest : ::testing::Test {
   FixedIfcSources sources;
   HoleWorld world;
@@ -133,6 +142,21 @@ TEST_F(IFCProjectTest, ProjectHeaderGivesSiteNameAndProperties)
   EXPECT_TRUE(IfcEntity(lines, 25).contains("'Harbour'"));
   EXPECT_TRUE(IfcEntity(lines, 27).startsWith("IFCPROPERTYSINGLEVALUE("));
   EXPECT_TRUE(IfcEntity(lines, 27).endsWith("IFCLABEL('Harbour'), $);"));
+
+  // Header fields of one caption: the later ones are told apart by their field IDs.
+  project.Header.GetField(13)->SetDisplayName("Project engineer");
+  project.Header.GetField(15)->SetDisplayName("Project engineer");
+  project.Header.GetField(13)->SetValue("Nowak");
+  project.Header.GetField(14)->SetValue("Kowalski");
+  project.Header.GetField(15)->SetValue("Wiśniewski");
+  TIFCFile twins(IFC_Version_4x3);
+  twins.Project->SetProject(project);
+  twins.Generate(lines);
+  EXPECT_EQ(PropertyNames(lines, lines.filter("'Project header'").first()),
+            (QStringList{"Project location name", "Project engineer", "Project engineer (14)",
+                         "Project engineer (15)"}));
+  EXPECT_FALSE(
+      lines.filter("IFCPROPERTYSINGLEVALUE('Project engineer (14)', $, IFCLABEL('Kowalski')").isEmpty());
 }
 
 TEST_F(IFCProjectTest, StrataCarrySoilsOfBothStandardsUnderUniqueNames)
@@ -146,16 +170,22 @@ TEST_F(IFCProjectTest, StrataCarrySoilsOfBothStandardsUnderUniqueNames)
   EXPECT_FALSE(lines.join("\n").contains("IFCLABEL($)"));
   // Each property set holds unique names; the second standard's soil names carry its shortcut.
   for (const QString &line : lines.filter("= IFCPROPERTYSET(")) {
-    const QString refs = line.section('(', 2).section(')', 0, 0);
-    QSet<QString> names;
-    for (const QString &ref : refs.split(", ")) {
-      const QString property = IfcEntity(lines, ref.mid(1).toInt());
-      const QString name = property.section('\'', 1, 1);
-      EXPECT_FALSE(names.contains(name)) << name.toStdString();
-      names.insert(name);
-    }
+    const QStringList names = PropertyNames(lines, line);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << line.toStdString();
   }
-  EXPECT_FALSE(lines.filter("IFCPROPERTYSINGLEVALUE('Soil name (EN)'").isEmpty());
+  // Every stratum: four soil properties per standard, then the layer's own properties.
+  const QStringList soilProperties{"Soil name",          "Soil full name",  "Soil shortcut",
+                                   "Soil symbol",        "Soil name (EN)",  "Soil full name (EN)",
+                                   "Soil shortcut (EN)", "Soil symbol (EN)"};
+  const QStringList strata = lines.filter("'Layer properties', 'Layer properties'");
+  ASSERT_EQ(strata.size(), 6);
+  for (const QString &line : strata) {
+    const QStringList names = PropertyNames(lines, line);
+    ASSERT_GT(names.size(), 8) << line.toStdString();
+    EXPECT_EQ(names.mid(0, 8), soilProperties);
+    EXPECT_EQ(names.mid(8).filter(QRegularExpression("^Soil ")), QStringList()) << line.toStdString();
+    EXPECT_TRUE(names.mid(8).contains("Top [m]")) << line.toStdString();
+  }
   // The first stratum of B-1: the sand layer named by its first soil.
   EXPECT_FALSE(lines.filter(QRegularExpression("IFCGEOTECHNICALSTRATUM\\('[^']+', #11, 'Sand', ")).isEmpty());
 }
