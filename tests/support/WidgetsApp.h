@@ -2,10 +2,12 @@
 // The widget tests of the forms: one application for the suite on the offscreen platform with
 // the project's fonts, and the program's global objects started in a fresh configuration folder.
 #include "CPT_CFG.h"
+#include "DaneSondowaniaInOut.h"
 #include "GlobalObjects.h"
 #include "PageFonts.h"
 #include "ProgramLikeFixture.h"
 #include "SettingsFile.h"
+#include "TestFileLoader.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
@@ -52,6 +54,15 @@ protected:
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return f.readAll();
   }
+
+  // A real CPT file as the program's open test.
+  static bool LoadOpenTest()
+  {
+    QString folder;
+    return LoadTestFile(*GlobalTest, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder);
+  }
+  // The open test as the program saves it, to compare before and after.
+  static QByteArray TestBytes() { return TDaneSondowaniaInOut::SaveToData(GlobalTest); }
 
   QTemporaryDir dir;
   QByteArray previousProfile;

@@ -284,13 +284,7 @@ TMeanDlg::TMeanDlg(TDaneSondowania &test, QWidget *parent) : QDialog(parent), m_
   m_report->setEnabled(bool(ChannelReportGenerator()));
   if (!ChannelReportGenerator())
     m_report->setToolTip(QStringLiteral("The channel value report is not available yet"));
-  connect(m_report, &QPushButton::clicked, this, [this] {
-    bool ok = false;
-    const double step = QString(m_interval->text()).replace(',', '.').toDouble(&ok) * DepthScale();
-    OKBtnClick();
-    if (result() == QDialog::Accepted && ChannelReportGenerator())
-      ChannelReportGenerator()(m_test, ok ? step : 0.2, parentWidget());
-  });
+  connect(m_report, &QPushButton::clicked, this, [this] { RapBtnClick(); });
   buttons->addWidget(m_report);
   layout->addLayout(buttons);
   QPushButton *ok = AddOkCancel(this, layout, QStringLiteral("OKBtn"));
@@ -300,6 +294,14 @@ TMeanDlg::TMeanDlg(TDaneSondowania &test, QWidget *parent) : QDialog(parent), m_
 double TMeanDlg::DepthScale() const
 {
   return DepthsInFeet() ? kFoot : 1.0;
+}
+
+double TMeanDlg::IntervalMetres() const
+{
+  bool ok = false;
+  const double interval =
+      m_interval->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+  return ok ? interval * DepthScale() : std::nan("");
 }
 
 int TMeanDlg::RowOf(int source) const
@@ -345,11 +347,8 @@ void TMeanDlg::SetRange(int row, const QString &from, const QString &to)
 
 void TMeanDlg::FillBtnClick()
 {
-  bool ok = false;
-  const double interval = m_interval->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
   std::vector<TDepthRange> ranges;
-  const QString refusal =
-      AutofillRanges(m_test, ok ? interval * DepthScale() : std::nan(""), m_skipPre->isChecked(), ranges);
+  const QString refusal = AutofillRanges(m_test, IntervalMetres(), m_skipPre->isChecked(), ranges);
   if (!refusal.isEmpty()) {
     ::ui::showMessage(refusal);
     return;
@@ -377,6 +376,24 @@ void TMeanDlg::btnFillClick()
 
 void TMeanDlg::OKBtnClick()
 {
+  if (ApplyMeans())
+    accept();
+}
+
+void TMeanDlg::RapBtnClick()
+{
+  const double step = IntervalMetres();
+  if (!std::isfinite(step) || step <= 0) {
+    ::ui::showMessage(QStringLiteral("Invalid autofilling depth interval."));
+    return;
+  }
+  // The dialog stays open over the report, so that other ranges or intervals can follow.
+  if (ApplyMeans() && ChannelReportGenerator())
+    ChannelReportGenerator()(m_test, step, this);
+}
+
+bool TMeanDlg::ApplyMeans()
+{
   std::vector<TMeanRow> rows;
   for (int row = 0; row < m_channels->rowCount(); ++row)
     rows.push_back({m_channels->item(row, 0)->data(Qt::UserRole).toInt(),
@@ -397,7 +414,7 @@ void TMeanDlg::OKBtnClick()
   if (!refusal.isEmpty()) {
     if (!refusal.endsWith(QLatin1Char('?')))
       ::ui::showMessage(refusal);
-    return;
+    return false;
   }
   // A destination cleared here is no mean destination any more.
   if (TCPTChannelList *table = dataops::ChannelTable(m_test))
@@ -405,7 +422,8 @@ void TMeanDlg::OKBtnClick()
       if (row.Destination <= 0)
         if (TCPTChannelSettings *definition = table->GetByNumber(row.Source))
           definition->MeanDestination = -1;
-  accept();
+  m_applied = true;
+  return true;
 }
 
 std::function<void(TDaneSondowania &, double, QWidget *)> &ChannelReportGenerator()
@@ -433,5 +451,6 @@ bool ShowDerivativeCalculation(TDaneSondowania *test, QWidget *parent)
 bool ShowMeanValues(TDaneSondowania &test, QWidget *parent)
 {
   TMeanDlg dialog(test, parent);
-  return dialog.exec() == QDialog::Accepted;
+  const bool confirmed = dialog.exec() == QDialog::Accepted;
+  return confirmed || dialog.MeansApplied();
 }

@@ -75,10 +75,16 @@ public:
   void FillBtnClick();
   void btnFillClick();
   void OKBtnClick();
+  // Computes the means as OK does and opens the channel value report, keeping the dialog open.
+  void RapBtnClick();
+  // True once OK or "OK && generate report" has written the means, even if Cancel closed it later.
+  bool MeansApplied() const { return m_applied; }
 
 private:
   int RowOf(int source) const;
-  double DepthScale() const; // metres per display unit
+  double DepthScale() const;     // metres per display unit
+  double IntervalMetres() const; // NaN when the field holds no number
+  bool ApplyMeans();
 
   TDaneSondowania &m_test;
   QLineEdit *m_interval = nullptr;
@@ -88,6 +94,7 @@ private:
   QPushButton *m_fillSoil = nullptr;
   QPushButton *m_report = nullptr;
   QGroupBox *m_panel = nullptr;
+  bool m_applied = false;
 };
 
 // What "OK && generate report" opens after the means were computed, with the fill interval in
@@ -97,4 +104,5 @@ std::function<void(TDaneSondowania &test, double stepMetres, QWidget *parent)> &
 // Each shows its form modally and frees it; true when it ended with OK.
 bool ShowIntegration(TDaneSondowania &test, QWidget *parent = nullptr);
 bool ShowDerivativeCalculation(TDaneSondowania *test, QWidget *parent = nullptr);
+// Also true when the means were written by "OK && generate report" and the dialog was cancelled later.
 bool ShowMeanValues(TDaneSondowania &test, QWidget *parent = nullptr);

@@ -153,23 +153,48 @@ TEST_F(RangeDialogs, FormsOpenOnATestWithoutReadingsOrChannel3)
 
 } // namespace
 
-TEST_F(RangeDialogs, GenerateReportRunsTheMeansThenTheReportWithTheIntervalInMetres)
+TEST_F(RangeDialogs, GenerateReportRefusesABadIntervalThenRunsTheMeansAndStaysOpen)
 {
   auto test = makeTest(6, 0.02, {{1, {1, 2, 3, 4, 5, 6}}});
   cfg.ChannelsSettings.GetByNumber(204)->SetUnitGroup(cfg.ChannelsSettings.GetByNumber(1)->UnitGroup());
+  const QByteArray before = testSnapshot(*test);
   std::vector<double> steps;
-  ChannelReportGenerator() = [&](TDaneSondowania &, double step, QWidget *) { steps.push_back(step); };
-  {
-    TMeanDlg dialog(*test);
+  std::vector<QWidget *> parents;
+  ChannelReportGenerator() = [&](TDaneSondowania &, double step, QWidget *parent) {
+    steps.push_back(step);
+    parents.push_back(parent);
+  };
+  QWidget *shown = nullptr;
+  bool openAfterReports = false;
+  WhenShown<TMeanDlg>([&](TMeanDlg &dialog) {
+    shown = &dialog;
     ASSERT_TRUE(dialog.ReportButton()->isEnabled());
     ASSERT_TRUE(dialog.SetDestination(1, 204));
     dialog.SetRange(0, "0", "0.04");
+    for (const char *bad : {"", "abc", "0", "-0.5"}) {
+      dialog.Interval()->setText(bad);
+      dialog.ReportButton()->click();
+    }
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(testSnapshot(*test), before);
     dialog.Interval()->setText("0.5");
     dialog.ReportButton()->click();
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  }
+    // Feet: the interval reaches the report in metres, and the ranges are read in feet.
+    cfg.JednostkaGlebokosci = jStopa;
+    dialog.SetRange(0, "0", "0.15");
+    dialog.Interval()->setText("1");
+    dialog.ReportButton()->click();
+    openAfterReports = dialog.isVisible();
+    dialog.reject();
+  });
+  // Cancel after the report still counts: the means were written.
+  EXPECT_TRUE(ShowMeanValues(*test));
   ChannelReportGenerator() = nullptr;
-  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_TRUE(openAfterReports);
+  EXPECT_EQ(shownTexts(), QStringList(4, "Invalid autofilling depth interval."));
+  ASSERT_EQ(steps.size(), 2u);
   EXPECT_DOUBLE_EQ(steps[0], 0.5);
+  EXPECT_DOUBLE_EQ(steps[1], 0.3048);
+  EXPECT_EQ(parents, (std::vector<QWidget *>{shown, shown}));
   ExpectValues(values(*test, 204), {2, 2, 2, kNaN, kNaN, kNaN});
 }

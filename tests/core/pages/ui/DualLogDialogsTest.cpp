@@ -75,10 +75,12 @@ protected:
 
 TEST_F(DualLogDialogs, SingleTestDisablesTheRightSideAndCancelChangesNothing)
 {
+  ASSERT_TRUE(LoadOpenTest());
   config->FileCount = 1;
   const QString before = Snapshot(*config);
   const TLayerFillStyle fill = GlobalCFG->SoilBarDisplayMode;
   const QByteArray settings = SettingsBytes();
+  const QByteArray test = TestBytes();
   {
     TfrmDualConfig dialog(*GlobalCFG, *config, QString(), false);
     EXPECT_TRUE(dialog.SingleTest()->isChecked());
@@ -87,7 +89,7 @@ TEST_F(DualLogDialogs, SingleTestDisablesTheRightSideAndCancelChangesNothing)
       EXPECT_FALSE(w->isEnabled());
     dialog.TwoTests()->setChecked(true);
     EXPECT_TRUE(dialog.FileEdit(2)->isEnabled());
-    // Choices that used to reach the configuration before OK.
+    // Choices that used to reach the configuration before OK; the left file is a copy of the open test's.
     dialog.SetFile(1, gef);
     dialog.Elevations()->setChecked(true);
     dialog.SoilColors()->setChecked(true);
@@ -96,6 +98,7 @@ TEST_F(DualLogDialogs, SingleTestDisablesTheRightSideAndCancelChangesNothing)
   EXPECT_EQ(Snapshot(*config), before);
   EXPECT_EQ(GlobalCFG->SoilBarDisplayMode, fill);
   EXPECT_EQ(SettingsBytes(), settings);
+  EXPECT_EQ(TestBytes(), test);
 }
 
 TEST_F(DualLogDialogs, RefusalsComeInOrderKeepTheDialogOpenAndStoreNothing)

@@ -9,14 +9,16 @@
 #include "ListaKlasyfikacji.h"
 #include "PdfInfo.h"
 #include "SharedTypes.h"
-#include "TestFileLoader.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace
 {
@@ -92,9 +94,7 @@ TEST_F(PageWindows, LegendPagesFollowTheCheckedClassifications)
 
 TEST_F(PageWindows, HeaderWithoutFavouriteFieldsPrintsTheTitlePageOnly)
 {
-  QString folder;
-  ASSERT_TRUE(
-      LoadTestFile(*GlobalTest, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder));
+  ASSERT_TRUE(LoadOpenTest());
   TFavoriteList *favourites = GlobalCFG->FavoriteHeaderFields();
   ASSERT_NE(favourites, nullptr);
   while (favourites->Count() > 0)
@@ -120,6 +120,34 @@ TEST_F(PageWindows, HeaderWithoutFavouriteFieldsPrintsTheTitlePageOnly)
     favourites->Add(id);
   TfrmHeaderPrint again(*GlobalCFG, *GlobalTest);
   EXPECT_GE(again.PageCount(), 1);
+}
+
+TEST_F(PageWindows, ClosingTheLegendOrTheHeaderPrintChangesNeitherTheTestNorTheSettings)
+{
+  ASSERT_TRUE(LoadOpenTest());
+  const std::vector<int> rows = AddTwelveSoilClassifications();
+  const QByteArray settings = SettingsBytes();
+  const QByteArray test = TestBytes();
+  // "Printer setup" is confirmed with the printer as it is.
+  PagePrintDialog() = [](QPrinter &) { return true; };
+  {
+    TfrmLegend legend(*GlobalCFG);
+    legend.ClassList()->item(rows[0])->setCheckState(Qt::Checked);
+    legend.FontSize()->setValue(14);
+    legend.BoxWidth()->setValue(30);
+    legend.DrawColors()->setChecked(!legend.DrawColors()->isChecked());
+    legend.Generate();
+    legend.PageSetupButton()->click();
+    legend.reject();
+  }
+  {
+    TfrmHeaderPrint print(*GlobalCFG, *GlobalTest);
+    print.PageSetupButton()->click();
+    print.LastButton()->click();
+    print.reject();
+  }
+  EXPECT_EQ(SettingsBytes(), settings);
+  EXPECT_EQ(TestBytes(), test);
 }
 
 } // namespace

@@ -37,9 +37,7 @@ protected:
     ProgramObjects::SetUp();
     if (HasFatalFailure())
       return;
-    QString folder;
-    ASSERT_TRUE(LoadTestFile(*GlobalTest, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false,
-                             folder));
+    ASSERT_TRUE(LoadOpenTest());
     configDir = dir.filePath(QStringLiteral("cfg"));
     ASSERT_TRUE(QDir().mkpath(configDir));
     iniFile = dir.filePath(QStringLiteral("sondrel.ini"));
@@ -452,6 +450,7 @@ TEST_F(ReportDialogs, ClosingWithoutPreviewOrPrintWritesNoSettings)
   ASSERT_FALSE(reportCfg.isEmpty());
   ASSERT_FALSE(raport.isEmpty());
   const QByteArray settings = SettingsBytes();
+  const QByteArray test = TestBytes();
   {
     TfrmReport dialog(*GlobalTest, *GlobalCFG, configDir);
     dialog.AddColumn(1);
@@ -476,12 +475,16 @@ TEST_F(ReportDialogs, ClosingWithoutPreviewOrPrintWritesNoSettings)
     // A cancelled save writes nothing either.
     WhenShown<TRaportSepF>([](TRaportSepF &d) { d.reject(); });
     EXPECT_FALSE(dialog.SaveClick());
+    // Nor does a preview.
+    WhenShown<TPrnPrevFrm>([](TPrnPrevFrm &preview) { preview.reject(); });
+    dialog.PreviewClick();
     dialog.reject();
   }
   EXPECT_EQ(FileBytes(QDir(configDir).filePath("report.cfg")), reportCfg);
   EXPECT_EQ(FileBytes(QDir(configDir).filePath("raport.f")), raport);
   EXPECT_EQ(FileBytes(iniFile), ini);
   EXPECT_EQ(SettingsBytes(), settings);
+  EXPECT_EQ(TestBytes(), test);
 }
 
 TEST_F(ReportDialogs, ZoomChoosesPageWidthOrFullPage)
