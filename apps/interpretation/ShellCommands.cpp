@@ -158,6 +158,19 @@ bool ImportBrevandProfile(TDaneSondowania &test, const QString &fileName, const 
   return true;
 }
 
+bool ExportSoilBar(const TDaneSondowania &test, const TSoilBarExportRun &run)
+{
+  if (!ListaKlasyfikacji || !ListaKlasyfikacji->WybranaMetoda()) {
+    ui::showWarning(QStringLiteral("Select initially classification method! "));
+    return false;
+  }
+  if (test.MethodID() <= 0 || !test.SoilBar()) {
+    ui::showWarning(QStringLiteral("Test is not classified."));
+    return false;
+  }
+  return run && run(test);
+}
+
 bool AddVaneTest(TDaneSondowania &test, const QString &fileName)
 {
   return test.VaneHole && LoadVaneFile(test.VaneHole.get(), fileName);

@@ -39,6 +39,14 @@ using TBrevandImportRun = std::function<bool(TBrevandHoleImport &holeImport)>;
 // command does. False (after a message) when nothing was imported.
 bool ImportBrevandProfile(TDaneSondowania &test, const QString &fileName, const TBrevandImportRun &run = {});
 
+// Soil column export -------------------------------------------------------------------------------
+
+// What shows the soil column's export for the test: the window plugs in its dialog (true on OK).
+using TSoilBarExportRun = std::function<bool(const TDaneSondowania &test)>;
+// The hidden "Export soil bar" command: the export opens only once a classification is selected
+// and the test is classified; otherwise a warning says which is missing. True when exported.
+bool ExportSoilBar(const TDaneSondowania &test, const TSoilBarExportRun &run);
+
 // Vane tests --------------------------------------------------------------------------------------
 
 // Reads a vane file into the test's vane hole; false when it cannot be read.

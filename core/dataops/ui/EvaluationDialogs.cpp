@@ -248,22 +248,21 @@ void TfrmEval16::SetSoils(int group)
 void TfrmEval16::OkBClick()
 {
   std::vector<std::vector<double>> coefficients(TEval16::GroupCount);
+  QDoubleSpinBox *refused = nullptr;
   for (int g = 0; g < TEval16::GroupCount; ++g)
     for (int c = 0; c < TEval16::CoefficientCount(g); ++c) {
       QDoubleSpinBox *edit = Coefficient(g, c);
       const double value = edit ? edit->value() : 0.0;
-      if (value == 0 && !m_eval.Parameters[size_t(g)].Soils.empty()) {
-        ui::showWarning(QStringLiteral("Please provide valid coefficient."));
-        if (edit)
-          edit->setFocus();
-        // What was taken before the refused edit stays in the evaluation.
-        m_eval.AcceptCoefficients(coefficients);
-        return;
-      }
+      if (!refused && value == 0 && !m_eval.Parameters[size_t(g)].Soils.empty())
+        refused = edit;
       coefficients[size_t(g)].push_back(value);
     }
-  if (!m_eval.AcceptCoefficients(coefficients))
+  // The evaluation gives the one warning and keeps what came before the refused edit.
+  if (!m_eval.AcceptCoefficients(coefficients)) {
+    if (refused)
+      refused->setFocus();
     return;
+  }
   m_eval.SaveToXML(m_configFile);
   accept();
 }

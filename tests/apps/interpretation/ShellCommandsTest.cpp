@@ -3,8 +3,11 @@
 #include "InterpretationShell.h"
 #include "ShellFixture.h"
 
+#include "ClassifiedTest.h"
+
 #include "DaneSondowania.h"
 #include "HeaderField.h"
+#include "ListaKlasyfikacji.h"
 #include "SoilBar.h"
 
 #include <QFileInfo>
@@ -106,6 +109,51 @@ TEST_F(Commands, BrevandPredrillingMovesTheDepthsAndAsksTheDensityOnce)
   EXPECT_NEAR(test.HeaderNative(104), 2.0, 1e-9);
   EXPECT_NEAR(test.Glebokosc()->Get(last), bottom + 2.0, 1e-9);
   EXPECT_FALSE(test.HeaderText(105).isEmpty());
+}
+
+TEST_F(Commands, SoilBarExportOpensOnlyWithASelectedClassificationAndAClassifiedTest)
+{
+  TDaneSondowania &test = shell->Test();
+  ASSERT_NE(ListaKlasyfikacji, nullptr);
+  TClassification *robertson = ListaKlasyfikacji->GetClassificationByNumber(1);
+  ASSERT_NE(robertson, nullptr);
+  int opened = 0;
+  const TSoilBarExportRun run = [&](const TDaneSondowania &shown) {
+    ++opened;
+    EXPECT_EQ(&shown, &test);
+    return true;
+  };
+  // Without a classification list nothing can be selected.
+  TListaKlasyfikacji *const programMethods = ListaKlasyfikacji;
+  struct Case {
+    const char *name;
+    bool selectMethod, classifyTest;
+    const char *warning; // nullptr: the export opens
+  };
+  const Case cases[] = {{"nothing selected", false, true, "Select initially classification method! "},
+                        {"test not classified", true, false, "Test is not classified."},
+                        {"classified", true, true, nullptr}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    answers.shown.clear();
+    opened = 0;
+    if (c.classifyTest)
+      classifiedtest::classify(test, 1, {{0, 1, 3}, {1, 5, 4}});
+    else
+      test.SetMethodID(-1);
+    programMethods->SetWybranaMetoda(robertson);
+    ListaKlasyfikacji = c.selectMethod ? programMethods : nullptr;
+    const bool exported = ExportSoilBar(test, run);
+    ListaKlasyfikacji = programMethods;
+    EXPECT_EQ(exported, c.warning == nullptr);
+    EXPECT_EQ(opened, c.warning ? 0 : 1);
+    if (c.warning) {
+      ASSERT_EQ(answers.shown.size(), 1u);
+      EXPECT_EQ(answers.shown[0].text, c.warning);
+    } else {
+      EXPECT_TRUE(answers.shown.empty());
+    }
+  }
 }
 
 TEST_F(Commands, RestartClosesTheTestFirstAndStopsOnCancelOrARunningLinkTest)

@@ -3,11 +3,14 @@
 #include "BrevandImportForm.h"
 #include "FormatForms.h"
 #include "PiezometerForm.h"
+#include "SoilBarExportDialog.h"
 #include "TestChoiceForms.h"
 
+#include "ClassifiedTest.h"
 #include "DaneSondowania.h"
 #include "HeaderField.h"
 #include "ImportExportSettings.h"
+#include "ListaKlasyfikacji.h"
 #include "SoilBar.h"
 #include "TestSideRecords.h"
 
@@ -86,6 +89,23 @@ TEST_F(FileFormatForms, ImportFromBrevandAsksBeforeReplacingThenShowsTheHoleDial
   EXPECT_EQ(test.SoilBarList.GetByMethodID(99, false)->Count(), 2);
   EXPECT_EQ(test.MethodID(), 99);
   EXPECT_DOUBLE_EQ(test.GetHeaderField(204)->NativeValue(), 12); // the ticked Z copied
+}
+
+TEST_F(FileFormatForms, HiddenSoilBarExportOpensItsDialogOnceTheTestIsClassified)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  QAction *item = window.Action("fileExportSoilBar");
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(ListaKlasyfikacji, nullptr);
+  ListaKlasyfikacji->SetWybranaMetoda(ListaKlasyfikacji->GetClassificationByNumber(1));
+  window.Shell().Test().SetMethodID(-1);
+  EXPECT_FALSE(RunModal<TfrmMarventoExport>(item, [](TfrmMarventoExport &dialog) { dialog.reject(); }));
+  ASSERT_FALSE(answers.shown.empty());
+  EXPECT_EQ(answers.shown.back().text, QStringLiteral("Test is not classified."));
+
+  classifiedtest::classify(window.Shell().Test(), 1, {{0, 2, 3}, {2, 6, 4}});
+  EXPECT_TRUE(RunModal<TfrmMarventoExport>(item, [](TfrmMarventoExport &dialog) { dialog.reject(); }));
 }
 
 TEST_F(FileFormatForms, OpeningAnAGSFileShowsTheHoleChoice)

@@ -173,6 +173,48 @@ TEST_F(EvaluationDialogs, ConeFactorSourceItemsNameTheChannels)
   EXPECT_EQ(eval->NkSource(), nkFromEval42);
 }
 
+TEST_F(EvaluationDialogs, BqConeFactorSourceRunsEvaluation41AndNeedsThePorePressureRatio)
+{
+  // The same run with and without u2: only the test whose Bq can be derived gets a cone factor,
+  // so an all-missing channel 34 is the source's doing, not an evaluation that never ran.
+  methods().SetWybranaMetoda(method(1));
+  auto *eval4 = dynamic_cast<TEval4 *>(evals.GetByEvalNumber(4));
+  TEval *eval41 = evals.GetByEvalNumber(41);
+  ASSERT_NE(eval4, nullptr);
+  ASSERT_NE(eval41, nullptr);
+  admitAllSoils(*eval4, method(1));
+  admitAllSoils(*eval41, method(1));
+  for (const bool withPorePressure : {true, false}) {
+    SCOPED_TRACE(withPorePressure ? "with u2" : "without u2");
+    for (int i = 0; i < evals.Count(); ++i)
+      evals.Get(i)->Selected = false;
+    eval4->Selected = true;
+    auto test = makeTest({1, 2, 3});
+    fillChannel(*test, 1, 2.0);
+    fillChannel(*test, 2, 0.02);
+    fillChannel(*test, 16, 0.0);  // u0
+    fillChannel(*test, 17, 2.0);  // qt
+    fillChannel(*test, 65, 18.0); // unit weight, for the total stress
+    if (withPorePressure)
+      fillChannel(*test, 3, 0.3);
+    classify(*test, 1, {{0, 4, 3}});
+    WhenShown<TfrmEval4Settings>([](TfrmEval4Settings &dialog) {
+      dialog.Item(1)->click();
+      dialog.OKButton()->click();
+    });
+    ASSERT_TRUE(RunSelectedEvaluations(test.get()));
+    EXPECT_TRUE(eval41->Selected) << "the Bq source brings its evaluation along";
+    ASSERT_TRUE(test->ParamExists(34));
+    for (int i = 0; i < test->Count(); ++i) {
+      const double value = valueAt(*test, 34, i);
+      if (withPorePressure)
+        EXPECT_TRUE(std::isfinite(value)) << "at " << i + 1 << " m";
+      else
+        EXPECT_TRUE(std::isnan(value)) << "at " << i + 1 << " m";
+    }
+  }
+}
+
 class Eval16Dialog : public EvaluationDialogs
 {
 protected:
@@ -192,10 +234,11 @@ TEST_F(Eval16Dialog, ZeroCoefficientOfAGroupWithSoilsIsRefusedAndOKWritesTheFile
   // A file another program wrote: an element of its own, and group 2 stored with one coefficient.
   QFile file(config);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CPTEvaluationsConfig Version=\"110\">"
-             "<ROBERTSON_1986><Kept/><Eval16><Parameters ParametersCount=\"10\">"
-             "<Group2 SelectedSoilCount=\"1\" CoefficientCount=\"1\"><Soil0>3</Soil0><Coeff0>5</Coeff0></Group2>"
-             "</Parameters></Eval16></ROBERTSON_1986></CPTEvaluationsConfig>");
+  file.write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CPTEvaluationsConfig Version=\"110\">"
+      "<ROBERTSON_1986><Kept/><Eval16><Parameters ParametersCount=\"10\">"
+      "<Group2 SelectedSoilCount=\"1\" CoefficientCount=\"1\"><Soil0>3</Soil0><Coeff0>5</Coeff0></Group2>"
+      "</Parameters></Eval16></ROBERTSON_1986></CPTEvaluationsConfig>");
   file.close();
 
   auto test = makeTest({1, 2, 3});
@@ -221,7 +264,7 @@ TEST_F(Eval16Dialog, ZeroCoefficientOfAGroupWithSoilsIsRefusedAndOKWritesTheFile
   });
   eval.DoCalculate(test.get(), method(1));
   EXPECT_TRUE(stayedOpen);
-  ASSERT_FALSE(answers.shown.empty());
+  ASSERT_EQ(answers.shown.size(), 1u) << "one warning for the refused coefficient";
   EXPECT_EQ(answers.shown.front().text, "Please provide valid coefficient.");
   // qc 1 MPa in the clay group uses its second coefficient.
   EXPECT_DOUBLE_EQ(valueAt(*test, 46, 1), 6);

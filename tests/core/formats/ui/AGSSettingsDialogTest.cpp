@@ -2,6 +2,7 @@
 
 #include "Classification.h"
 #include "DialogAnswers.h"
+#include "ImportExportSettings.h"
 #include "ListaKlasyfikacji.h"
 #include "PageFonts.h"
 #include "ProgramLikeFixture.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -29,7 +31,6 @@ protected:
     methods.InitMethods();
     previousMethods = ListaKlasyfikacji;
     ListaKlasyfikacji = &methods;
-    std::vector<TAGSClassificationInfo> infos;
     for (int i = 0; i < methods.Count(); ++i) {
       TAGSClassificationInfo info{methods.Get(i)->Number(), {}};
       for (int s = 0; s < methods.Get(i)->SoilCount(); ++s)
@@ -63,6 +64,7 @@ protected:
 
   TListaKlasyfikacji methods;
   TListaKlasyfikacji *previousMethods = nullptr;
+  std::vector<TAGSClassificationInfo> infos;
   TAGSConversionTable savedColumns;
   std::vector<TAGSSoilCodes> savedCodes;
   std::vector<int> free;
@@ -142,4 +144,40 @@ TEST_F(AGSSettingsDialog, AnIncompleteClassificationStaysSelectedAndCancelKeepsT
   Child<QPushButton>(dialog, "btnOK")->click();
   ASSERT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(AGSSoilCodes[0].ASoilCodes[0].AAGSGEOLCode, QStringLiteral("GX"));
+}
+
+TEST_F(AGSSettingsDialog, ConfirmedSettingsReachTheConfigurationFileAtTheEndAndCancelledOnesDoNot)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString ini = folder.filePath(QStringLiteral("sondrel.ini"));
+  InitImportExportSettings(folder.path(), ini, infos);
+  {
+    TfrmAGSSettings dialog;
+    name(Child<QTableWidget>(dialog, "grChannels"), free[0], QStringLiteral("qy"), true);
+    Child<QTableWidget>(dialog, "grSoils")->item(0, 1)->setText(QStringLiteral("GY"));
+    dialog.reject();
+  }
+  {
+    TfrmAGSSettings dialog;
+    name(Child<QTableWidget>(dialog, "grChannels"), free[1], QStringLiteral("qx"), true);
+    Child<QTableWidget>(dialog, "grSoils")->item(0, 1)->setText(QStringLiteral("GX"));
+    Child<QPushButton>(dialog, "btnOK")->click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << ShownTexts(user).join(u'\n').toStdString();
+  }
+  ASSERT_EQ(DoneImportExportSettings(folder.path()), QStringList());
+  const QByteArray text = FileBytes(InOutConfigFileName(folder.path()));
+  EXPECT_TRUE(text.contains("Column_Name=\"STCN_QX\"")) << text.constData();
+  EXPECT_TRUE(text.contains("GEOLCode=\"GX\"")) << text.constData();
+  EXPECT_FALSE(text.contains("STCN_QY"));
+  EXPECT_FALSE(text.contains("GEOLCode=\"GY\""));
+
+  // The next start reads them back over the defaults.
+  InitImportExportSettings(folder.path(), ini, infos);
+  EXPECT_EQ(AGS31Columns[size_t(free[1])].ColumnName, QStringLiteral("STCN_QX"));
+  EXPECT_TRUE(AGS31Columns[size_t(free[1])].ExportChannel);
+  ASSERT_FALSE(AGSSoilCodes.empty());
+  ASSERT_FALSE(AGSSoilCodes[0].ASoilCodes.empty());
+  EXPECT_EQ(AGSSoilCodes[0].ASoilCodes[0].AAGSGEOLCode, QStringLiteral("GX"));
+  DoneImportExportSettings(folder.path());
 }

@@ -34,13 +34,15 @@ protected:
     GlobalTest->GetHeaderField(204)->SetNativeValue(10.0);
   }
 
-  // The hole file of the fixtures with its Z replaced, and its layers when given.
-  QString Hole(double z, const QByteArray &layers = {})
+  // The hole file of the fixtures with its Z replaced, its layers when given, and more header
+  // elements before its X when given.
+  QString Hole(double z, const QByteArray &layers = {}, const QByteArray &headers = {})
   {
     QFile f(QStringLiteral(SUITE_TEST_DATA "/bvd/hole-utf8.bvd"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray bytes = f.readAll();
     bytes.replace("ID=\"204\" Value=\"12\"", "ID=\"204\" Value=\"" + QByteArray::number(z) + "\"");
+    bytes.replace("<Header ID=\"208\"", headers + "<Header ID=\"208\"");
     if (!layers.isNull()) {
       const qsizetype from = bytes.indexOf("<Layers>"), to = bytes.indexOf("</Layers>") + 9;
       bytes.replace(from, to - from, layers);
@@ -87,25 +89,28 @@ protected:
 
 TEST_F(BrevandImportForm, SelectCoordinatesTicksTheLevelsAndATickedZAlignsNothing)
 {
-  EXPECT_TRUE(Run(Hole(12), [](TfrmImportBrevand &form) {
+  EXPECT_TRUE(Run(Hole(12, {}, "<Header ID=\"209\" Value=\"6789.4\"/>"), [](TfrmImportBrevand &form) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Import hole from Brevand"));
     QTableWidget *grid = form.Headers();
-    ASSERT_EQ(grid->rowCount(), 4);
+    ASSERT_EQ(grid->rowCount(), 5);
     EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), QStringLiteral("Brevand hole value"));
     const int z = RowOf(grid, QStringLiteral("12")), x = RowOf(grid, QStringLiteral("5432.1"));
-    const int name = RowOf(grid, QStringLiteral("B-7"));
+    const int y = RowOf(grid, QStringLiteral("6789.4")), name = RowOf(grid, QStringLiteral("B-7"));
     ASSERT_GE(z, 0);
     ASSERT_GE(x, 0);
+    ASSERT_GE(y, 0);
     for (int r = 0; r < grid->rowCount(); ++r)
       EXPECT_FALSE(Ticked(grid, r));
     form.SelectCoordinates()->click();
     EXPECT_TRUE(Ticked(grid, z));
     EXPECT_TRUE(Ticked(grid, x));
+    EXPECT_TRUE(Ticked(grid, y));
     EXPECT_FALSE(Ticked(grid, name));
     form.Ok()->click();
   }));
   EXPECT_DOUBLE_EQ(LastDepth(), 15); // no predrilling
   EXPECT_DOUBLE_EQ(GlobalTest->GetHeaderField(204)->NativeValue(), 12);
+  EXPECT_DOUBLE_EQ(GlobalTest->GetHeaderField(209)->NativeValue(), 6789.4);
   ASSERT_TRUE(HoleColumn());
   EXPECT_DOUBLE_EQ(HoleColumn()->Get(0)->Top, 0); // layers not moved
   EXPECT_EQ(GlobalTest->MethodID(), 99);
