@@ -507,8 +507,8 @@ bool TframeHoleHeaderPanel::SaveWaterLevels()
     }
     if (r.stable > r.drilled) {
       ui::showError(
-          QString::asprintf("Water levels error at row %d. Depth of stabilized water level (%f) cannot "
-                            "be lower than depth drilled water level (%f).",
+          QString::asprintf("Water levels error at row %d. Depth of stabilized water level (%.2f) cannot "
+                            "be lower than depth drilled water level (%.2f).",
                             row, r.stable, r.drilled));
       return false;
     }

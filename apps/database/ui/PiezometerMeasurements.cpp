@@ -115,10 +115,10 @@ void TfrmPiezometerMeasurements::SetPiezometer(const TPiezometer *aPiezometer)
   FPiezometer->Assign(aPiezometer);
   m_withSensor = !std::isnan(FPiezometer->SensorDepth);
   layoutColumns();
-  pPiezoInfo->setText(QString::asprintf("Initial water level: %f[m]%sInner pipe length: %f[m]%sOuter pipe "
-                                        "length: %f[m]",
-                                        FPiezometer->WaterLevel, "\n", FPiezometer->InnerPipeLength, "\n",
-                                        FPiezometer->OuterPipeLength));
+  pPiezoInfo->setText(QString::asprintf(
+      "Initial water level: %.2f[m]%sInner pipe length: %.2f[m]%sOuter pipe "
+      "length: %.2f[m]",
+      FPiezometer->WaterLevel, "\n", FPiezometer->InnerPipeLength, "\n", FPiezometer->OuterPipeLength));
   fillGrid();
 }
 

@@ -200,8 +200,9 @@ void TfrmDisplayStyles::UpdateImageList()
   pictures = TPictures{};
   if (m_hatches) {
     for (int i = 0; i < m_hatches->Count(); ++i) {
-      const TCPTHatch *hatch = m_hatches->Get(i);
-      const QImage *preview = hatch->Bitmap.isNull() ? nullptr : &hatch->Bitmap;
+      TCPTHatch *hatch = m_hatches->Get(i);
+      // Library pictures stay undecoded until first asked for.
+      const QImage *preview = &hatch->Picture();
       pictures.hatches.emplace_back(hatch->ID, stretched(preview, LargePicture));
       pictures.smallHatches.emplace_back(hatch->ID, stretched(preview, SmallPicture));
       pictures.hatchNames << hatch->DisplayName;

@@ -9,6 +9,9 @@
 #include "ConfigFolder.h"
 #include "ConnectionDialog.h"
 #include "DaneSondowaniaInOut.h"
+#include "DatabaseConnection.h"
+#include "DatabaseSchema.h"
+#include "DatabaseSeed.h"
 #include "DialogAnswers.h"
 #include "DictionaryListEditors.h"
 #include "GroupLayerCalculationForm.h"
@@ -56,6 +59,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <typeindex>
 
 namespace
@@ -127,6 +131,55 @@ protected:
   std::unique_ptr<TdbModule> other;
   TBrevandSession *session = nullptr;
   TfrmBrevandMain *window = nullptr;
+};
+
+// The window tests whose outcome depends on the database engine run on the program's own file
+// database and on a database of the private server that the program's configuration names.
+class BrevandWindowsOnEitherBackend : public BrevandWindows,
+                                      public testing::WithParamInterface<TDatabaseBackend>
+{
+protected:
+  void SetUp() override
+  {
+    BrevandWindows::SetUp();
+    if (pg()) {
+      ASSERT_NO_FATAL_FAILURE(configureServerDatabase());
+    }
+  }
+  bool pg() const { return GetParam() == TDatabaseBackend::PostgreSQL; }
+  // Every connection to the program's server database but the test's own administration one.
+  void cutServerConnections()
+  {
+    ASSERT_TRUE(
+        testdb::serverAdmin({"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                             server->Settings.ServerDatabase + "'"}));
+  }
+
+  std::unique_ptr<testdb::FreshDatabase> server;
+
+private:
+  // A database made as the program makes its default one, and a configuration that points at it.
+  void configureServerDatabase()
+  {
+    server = std::make_unique<testdb::FreshDatabase>(TDatabaseBackend::PostgreSQL);
+    const QString name = "brevand_windows_setup";
+    {
+      QSqlDatabase db = server->open(name);
+      QString error;
+      ASSERT_TRUE(CreateSchema(db, error) && SeedDatabase(db, nullptr, error)) << error.toStdString();
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.prepare("INSERT INTO DatabaseID (ID, DBVersion) VALUES (?, ?)"));
+      q.addBindValue(dbv::Guid(QUuid::createUuid()));
+      q.addBindValue(DatabaseStructureVersion);
+      ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+    const QString config = configFolder();
+    QDir().mkpath(config);
+    TTabulonConfig settings;
+    settings.ConnectionSettings = server->Settings;
+    ASSERT_TRUE(settings.SaveToXML(QDir(config).filePath("Brevand.cfg")));
+  }
 };
 
 TEST_F(BrevandWindows, FreshConfigurationStartsWithTheDefaultDatabase)
@@ -232,7 +285,7 @@ TEST_F(BrevandWindows, CommandLineDecidesTheMaintenanceItems)
   }
 }
 
-TEST_F(BrevandWindows, MaintenanceItemsDoTheirWork)
+TEST_P(BrevandWindowsOnEitherBackend, MaintenanceItemsDoTheirWork)
 {
   start();
   window->Action("miConvertWaters")->trigger();
@@ -247,6 +300,18 @@ TEST_F(BrevandWindows, MaintenanceItemsDoTheirWork)
   window->Action("miRecreateLanguage")->trigger();
   // One row per soil and language.
   EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions_Languages"), soils * languages);
+
+  // A failed conversion says so and leaves the old header rows where they were.
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  const int id = AddStoredHole(*session, project, "W-1");
+  QSqlQuery q(session->Module().Connection());
+  ASSERT_TRUE(q.prepare("INSERT INTO Hole_Header (HoleID, HeaderID, FloatValue) VALUES (?, 134, 2.5)"));
+  q.addBindValue(id);
+  ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+  ASSERT_TRUE(q.exec("DROP TABLE Hole_WaterLevels")) << q.lastError().text().toStdString();
+  window->Action("miConvertWaters")->trigger();
+  EXPECT_EQ(texts().last(), "Conversion faild");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Hole_Header WHERE HeaderID = 134"), 1);
 }
 
 TEST_F(BrevandWindows, OpeningAnOpenHoleOrASecondNewHoleBringsTheEditorForward)
@@ -285,7 +350,7 @@ TEST_F(BrevandWindows, OpeningAnOpenHoleOrASecondNewHoleBringsTheEditorForward)
   EXPECT_EQ(editors, 1);
 }
 
-TEST_F(BrevandWindows, SaveStoresAWritableHoleAndRefusesAReadOnlyOne)
+TEST_P(BrevandWindowsOnEitherBackend, SaveStoresAWritableHoleAndRefusesAReadOnlyOne)
 {
   start();
   TDatabaseProject *project = AddStoredProject(*session, "Quay");
@@ -305,29 +370,67 @@ TEST_F(BrevandWindows, SaveStoresAWritableHoleAndRefusesAReadOnlyOne)
   user.queueAnswer(ui::No);
 }
 
-TEST_F(BrevandWindows, LostServerDuringSaveKeepsTheEditorAndALaterSaveStores)
+TEST_P(BrevandWindowsOnEitherBackend, ALostConnectionDuringSaveKeepsTheEditorAndALaterSaveStores)
 {
   start();
   TDatabaseProject *project = AddStoredProject(*session, "Quay");
   const int id = AddStoredHole(*session, project, "B-2", {{0, 1}, {1, 4}});
   ASSERT_TRUE(window->CreateHoleForm(id, -1));
   TfrmBrevandHoleForm *form = window->GetActiveHoleForm();
-  session->Module().HoleAccess.OnSaveStep = [](const QString &step) {
-    if (step == "Hole_SoilStandards")
-      throw THoleSqlError("server closed the connection unexpectedly");
-  };
+  form->Hole()->HoleName()->SetValue("B-2 moved");
+  form->FillHole();
+  // The server drops the program halfway through the save; the file database is held by
+  // another writer past the program's wait.
+  QSqlDatabase writer;
+  if (pg()) {
+    session->Module().HoleAccess.OnSaveStep = [this](const QString &step) {
+      if (step == "Hole_SoilStandards")
+        cutServerConnections();
+    };
+  } else {
+    writer = QSqlDatabase::cloneDatabase(session->Module().Connection(), "brevand_other_writer");
+    ASSERT_TRUE(writer.open());
+    ASSERT_TRUE(QSqlQuery(writer).exec("BEGIN IMMEDIATE"));
+  }
   window->SaveActiveHole();
-  EXPECT_EQ(texts().last(), "server closed the connection unexpectedly");
+  const QString reason = texts().last();
+  // The server's words for a dropped connection; SQLite's for a file another writer holds.
+  const QStringList words = pg() ? QStringList{"connection", "terminat"} : QStringList{"locked"};
+  EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const QString &word) {
+    return reason.contains(word, Qt::CaseInsensitive);
+  })) << reason.toStdString();
   EXPECT_EQ(holeCount(), 1);
   EXPECT_EQ(form->Hole()->Layers.Count(), 2);
+  EXPECT_EQ(form->Hole()->HoleName()->AsString(), "B-2 moved");
+
   session->Module().HoleAccess.OnSaveStep = nullptr;
+  if (!pg()) {
+    QSqlQuery(writer).exec("ROLLBACK");
+    writer.close();
+    writer = QSqlDatabase();
+    QSqlDatabase::removeDatabase("brevand_other_writer");
+  }
   window->SaveActiveHole();
   EXPECT_EQ(texts().last(), "Hole has been saved.");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Hole_Layers"), 2);
+  EXPECT_EQ(count(QString("SELECT COUNT(*) FROM Hole_Layers WHERE HoleID = %1").arg(id)), 2);
+  EXPECT_EQ(count(QString("SELECT COUNT(*) FROM Holes WHERE ID = %1 AND Name = 'B-2 moved'").arg(id)), 1);
+  // The editor still holds the hole against a second user.
+  QString who, where;
+  TdbModule &second = otherUser();
+  EXPECT_TRUE(second.CheckHoleLoacked(id, who, where));
+  if (pg()) {
+    // Lost again while the editor stays open: closing it still releases the lock.
+    cutServerConnections();
+    ASSERT_TRUE(second.OpenDatabase());
+  }
   user.queueAnswer(ui::No);
+  window->MdiArea()->closeAllSubWindows();
+  flush();
+  EXPECT_EQ(holeCount(), 0);
+  EXPECT_FALSE(second.CheckHoleLoacked(id, who, where));
 }
 
-TEST_F(BrevandWindows, ClosingAWritableHoleAsksAndReleasesTheLock)
+TEST_P(BrevandWindowsOnEitherBackend, ClosingAWritableHoleAsksAndReleasesTheLock)
 {
   start();
   TDatabaseProject *project = AddStoredProject(*session, "Quay");
@@ -348,7 +451,7 @@ TEST_F(BrevandWindows, ClosingAWritableHoleAsksAndReleasesTheLock)
   EXPECT_FALSE(window->Action("actSave")->isEnabled());
 }
 
-TEST_F(BrevandWindows, HoleHeldByAnotherUserOpensReadOnlyAndKeepsTheirLock)
+TEST_P(BrevandWindowsOnEitherBackend, HoleHeldByAnotherUserOpensReadOnlyAndKeepsTheirLock)
 {
   start();
   TDatabaseProject *project = AddStoredProject(*session, "Quay");
@@ -374,6 +477,8 @@ TEST_F(BrevandWindows, HoleHeldByAnotherUserOpensReadOnlyAndKeepsTheirLock)
   EXPECT_FALSE(window->CreateHoleForm(id, -1));
   EXPECT_EQ(holeCount(), 0);
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(BrevandWindowsOnEitherBackend);
 
 TEST_F(BrevandWindows, ExportToPentaraWritesTheBvdBesideTheChosenName)
 {

@@ -161,9 +161,11 @@ TEST_F(HoleHeaderPanelTest, WaterLevelsAreCheckedRowByRowAndTheStabilizedLevelFi
   };
   const std::vector<Case> cases = {
       {"3.2", "2.5",
-       "Water levels error at row 2. Depth of stabilized water level (3.200000) cannot be lower than depth "
-       "drilled "
-       "water level (2.500000)."},
+       "Water levels error at row 2. Depth of stabilized water level (3.20) cannot be lower than depth "
+       "drilled water level (2.50)."},
+      {"3.256", "3.254",
+       "Water levels error at row 2. Depth of stabilized water level (3.26) cannot be lower than depth "
+       "drilled water level (3.25)."},
       {"2.5", "3.2", ""},
       {"2.5", "", "Drilled water level has incorrect value at row 2"},
       {"", "2", "Stabilized water level has incorrect value at row 2"},

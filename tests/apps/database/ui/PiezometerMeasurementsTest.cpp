@@ -59,8 +59,8 @@ TEST_F(PiezometerMeasurementsTest, ASensorDepthAddsThePressureColumnTiedToTheWat
   ASSERT_EQ(grid->columnCount(), 4);
   EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Pressure [kPa]");
   EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), "Description");
-  EXPECT_EQ(form.InfoPanel()->text(), "Initial water level: 1.250000[m]\nInner pipe length: 6.000000[m]\n"
-                                      "Outer pipe length: 6.500000[m]");
+  EXPECT_EQ(form.InfoPanel()->text(), "Initial water level: 1.25[m]\nInner pipe length: 6.00[m]\n"
+                                      "Outer pipe length: 6.50[m]");
   ASSERT_EQ(grid->rowCount(), 2);
   EXPECT_EQ(grid->item(0, 1)->text(), "58.80");
   EXPECT_EQ(grid->item(0, 2)->text(), "4.00");

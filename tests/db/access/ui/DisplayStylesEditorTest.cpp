@@ -124,6 +124,41 @@ TEST_P(DisplayStylesTest, NewStyleNeedsAStoredImageAndACloneNeedsAScale)
   EXPECT_EQ(storedStyles(), stored);
 }
 
+// The share of a picture's pixels darker than mid grey.
+double inkShare(const QImage &picture)
+{
+  int dark = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      dark += qGray(picture.pixel(x, y)) < 128;
+  return double(dark) / (picture.width() * picture.height());
+}
+
+TEST_P(DisplayStylesTest, HatchPreviewsShowTheLibrarysPatterns)
+{
+  TdbModule &m = openModule();
+  // Loaded here so that no picture of it has been decoded before the editor asks.
+  const TCPTHatchList fresh(QStringLiteral("BrevandCommon.dll"));
+  TfrmDisplayStyles editor(m, *globals->DisplayStyles, *globals->DisplayStyleImages, &fresh);
+  editor.SetValues(-1);
+  const auto &pictures = editor.Pictures();
+  ASSERT_EQ(int(pictures.hatches.size()), fresh.Count());
+  ASSERT_EQ(pictures.smallHatches.size(), pictures.hatches.size());
+  // Shrunk line patterns keep some of their lines, so a pattern's preview has ink exactly when the
+  // library's picture has.
+  int inked = 0;
+  for (std::size_t i = 0; i < pictures.hatches.size(); ++i) {
+    const int id = pictures.hatches[i].first;
+    SCOPED_TRACE(id);
+    const bool library = inkShare(*hatches().GetBitmap(id)) > 0;
+    EXPECT_EQ(inkShare(pictures.hatches[i].second) > 0, library);
+    EXPECT_EQ(inkShare(pictures.smallHatches[i].second) > 0, library);
+    EXPECT_LT(inkShare(pictures.hatches[i].second), 1);
+    inked += library;
+  }
+  EXPECT_GT(inked, 100);
+}
+
 TEST_P(DisplayStylesTest, ShowRoutineSortsOnlyAfterAChange)
 {
   TdbModule &m = openModule();
