@@ -23,6 +23,8 @@ struct TShellHooks {
   std::function<void()> StopMonitoring; // data monitoring off
   std::function<void()> TestOpened;     // after a successful open: pages, popups
   std::function<void()> SetUpGraphs;    // the last step of an interactive load: view, scale, pages
+  // The live link replaced the test's channels or readings in place (the pages wait for a redraw).
+  std::function<void()> LiveTestRead;
 };
 
 class TInterpretationShell

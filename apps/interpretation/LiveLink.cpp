@@ -232,6 +232,8 @@ bool TLiveLink::ReadLinkChannels()
   for (int k = 0; k < linkshm::ChannelCount; ++k)
     if (flags[std::size_t(k)] && !test.ParamExists(linkshm::ChannelTable[std::size_t(k)]))
       test.NewChannel(linkshm::ChannelTable[std::size_t(k)]);
+  if (m_shell.Hooks.LiveTestRead)
+    m_shell.Hooks.LiveTestRead();
   return true;
 }
 
@@ -297,6 +299,8 @@ bool TLiveLink::ReadLinkLiveData()
       depth->SetValue(i, readings.Depth(i));
   }
   RecalculateLiveTest();
+  if (m_shell.Hooks.LiveTestRead)
+    m_shell.Hooks.LiveTestRead();
   return true;
 }
 

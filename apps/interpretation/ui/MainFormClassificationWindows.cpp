@@ -18,6 +18,7 @@
 #include <QShortcut>
 
 #include <cmath>
+#include <functional>
 
 void TSondrelMainWindow::createClassificationWindows()
 {
@@ -109,26 +110,21 @@ void TSondrelMainWindow::createClassificationWindows()
       });
 
   // Opening, closing or replacing the test: the cloud plots again, the trace forgets its mark, and
-  // closing the test closes the trace.
-  const auto previousOpened = m_shell.Hooks.TestOpened;
-  m_shell.Hooks.TestOpened = [previousOpened, cloud, trace] {
-    if (previousOpened)
-      previousOpened();
+  // closing the test closes the trace. The live link's channels and readings replace the test's in
+  // place, without a load.
+  const auto followTest = [cloud, trace] {
     if (TfrmClassCloud *open = cloud())
       open->Replot();
     if (TfrmTraceClass *open = trace())
       open->ClearMark();
   };
-  // A test read by the live link comes through the last step of every load.
-  const auto previousSetUp = m_shell.Hooks.SetUpGraphs;
-  m_shell.Hooks.SetUpGraphs = [previousSetUp, cloud, trace] {
-    if (previousSetUp)
-      previousSetUp();
-    if (TfrmClassCloud *open = cloud())
-      open->Replot();
-    if (TfrmTraceClass *open = trace())
-      open->ClearMark();
-  };
+  for (std::function<void()> *hook :
+       {&m_shell.Hooks.TestOpened, &m_shell.Hooks.SetUpGraphs, &m_shell.Hooks.LiveTestRead})
+    *hook = [previous = *hook, followTest] {
+      if (previous)
+        previous();
+      followTest();
+    };
   const auto previousClear = m_shell.Hooks.ClearPages;
   m_shell.Hooks.ClearPages = [this, previousClear, cloud, trace, traceAction] {
     if (previousClear)

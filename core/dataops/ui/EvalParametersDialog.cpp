@@ -412,10 +412,20 @@ bool TfrmEvalParDepth::InsertToChannel()
   const TEvalParameterDepth &p = m_copies[size_t(m_shown)];
   if (!p.CheckSettings() || p.GetFromChannel)
     return false;
-  TKanal *out = m_test.GetChannel(channel) ? m_test.GetChannel(channel) : m_test.NewChannel(channel);
+  std::vector<double> values(size_t(m_test.Count()));
   for (int i = 0; i < m_test.Count(); ++i)
-    out->SetValue(i, p.GetValue(m_test.Glebokosc()->Get(i)));
+    values[size_t(i)] = p.GetValue(m_test.Glebokosc()->Get(i));
+  m_inserted.emplace_back(channel, std::move(values));
   return true;
+}
+
+void TfrmEvalParDepth::WriteInsertedChannels() const
+{
+  for (const auto &[channel, values] : m_inserted) {
+    TKanal *out = m_test.GetChannel(channel) ? m_test.GetChannel(channel) : m_test.NewChannel(channel);
+    for (int i = 0; i < int(values.size()); ++i)
+      out->SetValue(i, values[size_t(i)]);
+  }
 }
 
 void TfrmEvalParDepth::btnOKClick()
@@ -433,6 +443,8 @@ bool ShowEvalParametersByDepth(TDaneSondowania &test, QWidget *parent)
   TfrmEvalParDepth dialog(test, parent);
   if (dialog.exec() != QDialog::Accepted)
     return false;
+  // Before the parameters, so that "Save to channels" has the last word on channels 61 to 65.
+  dialog.WriteInsertedChannels();
   ApplyEvalParametersByDepth(test, dialog.Parameters(), dialog.SaveToChannels()->isChecked());
   return true;
 }

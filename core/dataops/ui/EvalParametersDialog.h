@@ -8,6 +8,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -54,9 +56,11 @@ public:
   // Parameter files of the shown parameter; false when cancelled or failed.
   bool SaveParameterFile(const QString &fileName);
   bool LoadParameterFile(const QString &fileName);
-  // Writes the shown profile into the channel typed in the channel edit.
+  // Takes the shown profile for the channel typed in the channel edit; the test gets it on OK.
   bool InsertToChannel();
   void btnOKClick();
+  // The profiles taken by "Insert to channel", in the order taken, into the test.
+  void WriteInsertedChannels() const;
 
 private:
   void showParameter(int index);
@@ -69,6 +73,7 @@ private:
 
   TDaneSondowania &m_test;
   std::array<TEvalParameterDepth, Count> m_copies;
+  std::vector<std::pair<int, std::vector<double>>> m_inserted; // channel, one value per reading
   int m_shown = -1;
   bool m_filling = false;
   QComboBox *m_cbParType = nullptr;

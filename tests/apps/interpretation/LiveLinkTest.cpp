@@ -117,6 +117,18 @@ protected:
   bool otherForm = false;
 };
 
+TEST_F(Link, ChannelsAndReadingsTellTheShellTheTestWasReplaced)
+{
+  int replaced = 0;
+  shell->Hooks.LiveTestRead = [&] { ++replaced; };
+  ASSERT_TRUE(LiveBlock(5));
+  EXPECT_EQ(replaced, 2) << "once for the channels, once for the readings";
+  peer.DropSegment(linkshm::ChannelsSegment);
+  peer.Command(9);
+  Barrier();
+  EXPECT_EQ(replaced, 2) << "nothing read, nothing replaced";
+}
+
 TEST_F(Link, HandshakeSendsThePathThenTheVersion)
 {
   // A program path of 40 characters: cbData counts them, not the bytes.

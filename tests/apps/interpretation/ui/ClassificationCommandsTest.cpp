@@ -2,9 +2,12 @@
 // Interpretation menu and "Edit language" of the Language menu, on the program's window.
 #include "WindowFixture.h"
 
+#include "AcquisitionPeer.h"
 #include "ClassificationCloud.h"
 #include "ClassificationTrace.h"
 #include "LanguageEditor.h"
+#include "LinkBridge.h"
+#include "LiveLink.h"
 #include "PreviewInteraction.h"
 #include "SoilAttributesDialog.h"
 
@@ -116,6 +119,46 @@ TEST_F(ClassificationCommands, TraceTogglesWithMonitoringAndClosesWithEscapeOrTh
   EXPECT_FALSE(traceAction->isChecked());
 }
 
+// The acquisition program's channels (command 9) and then its readings (command 4) replace the
+// test's content in place: the open cloud plots the new readings and the trace forgets its mark.
+TEST_F(ClassificationCommands, CloudAndTraceFollowTheReadingsTheLiveLinkBrings)
+{
+  TSondrelMainWindow &window = StartWithTest();
+  window.Action("graphClassCloud")->trigger();
+  window.Action("traceClass")->trigger();
+  auto *cloud = dynamic_cast<TfrmClassCloud *>(window.findChild<QDialog *>("frmClassCloud"));
+  ASSERT_NE(cloud, nullptr);
+  TfrmTraceClass *trace = Trace(window);
+  ASSERT_NE(trace, nullptr);
+  const size_t fileBars = cloud->Bars().size();
+  ASSERT_GT(fileBars, 20u);
+  TPreviewHit hit;
+  hit.ChartIndex = 0;
+  hit.Depth = 3.0;
+  window.Interaction().Pressed(hit);
+  ASSERT_GE(trace->Pomiar(), 0);
+
+  TAcquisitionPeer peer;
+  ASSERT_TRUE(peer.CreateAllSegments());
+  peer.WriteFlags({1, 1, 1, 0, 0, 0, 0});
+  TLiveLink &link = window.LinkBridge()->Link();
+  ASSERT_TRUE(link.ReadLinkChannels());
+  EXPECT_TRUE(cloud->Bars().empty()) << "no readings left";
+  EXPECT_LT(trace->Pomiar(), 0);
+
+  window.Interaction().Pressed(hit);
+  peer.WriteReadings(
+      20, [](int i) { return 1.0f + 0.02f * float(i); },
+      [](int k, int i) { return k == 0   ? 1.0f + float(i) / 10
+                                : k == 1 ? 0.05f
+                                         : 0.01f; });
+  ASSERT_TRUE(link.ReadLinkLiveData());
+  ASSERT_EQ(window.Shell().Test().Count(), 20);
+  EXPECT_EQ(cloud->Bars().size(), 20u);
+  EXPECT_LT(trace->Pomiar(), 0);
+  cloud->close();
+}
+
 TEST_F(ClassificationCommands, SoilAttributesOpenFromTheMenuAndTheOptions)
 {
   TSondrelMainWindow &window = Start();
@@ -144,6 +187,35 @@ TEST_F(ClassificationCommands, EditLanguageOpensTheEditorWithoutTheFolderButton)
   }));
   // The menu was built again and still ends with the editor's item.
   EXPECT_EQ(window.LanguageMenu()->actions().back()->objectName(), "LanguageEdit");
+}
+
+TEST_F(ClassificationCommands, ALanguageAddedInTheEditorIsOfferedByTheLanguageMenu)
+{
+  TSondrelMainWindow &window = Start();
+  window.BuildLanguageMenu();
+  const auto items = [&] {
+    QStringList texts;
+    for (QAction *action : window.LanguageMenu()->actions())
+      texts << action->text();
+    return texts;
+  };
+  ASSERT_FALSE(items().contains("Kashubian"));
+  QAction *edit = window.LanguageMenu()->actions().back();
+  ASSERT_EQ(edit->objectName(), "LanguageEdit");
+  EXPECT_TRUE(RunModal<TfrmLangEdit>(edit, [this](TfrmLangEdit &form) {
+    answers.queueText("Kashubian");
+    form.AddLanguage();
+    form.reject();
+  }));
+  const QStringList after = items();
+  EXPECT_TRUE(after.contains("Kashubian")) << after.join('|').toStdString();
+  EXPECT_EQ(window.LanguageMenu()->actions().back()->objectName(), "LanguageEdit");
+  // The new item switches to the new language.
+  for (QAction *action : window.LanguageMenu()->actions())
+    if (action->text() == "Kashubian") {
+      action->trigger();
+      EXPECT_TRUE(action->isChecked());
+    }
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 #include "WindowFixture.h"
 
 #include "ChannelShiftDialogs.h"
+#include "ConfigFolder.h"
 #include "DaneSondowania.h"
+#include "IniFile.h"
 #include "SmoothingDialogs.h"
+#include "TransitionZonesDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,6 +116,28 @@ TEST_F(DataForms, EveryEntryOpensItsFormAndCancelKeepsTheTest)
   EXPECT_EQ(test.Count(), count);
   EXPECT_TRUE(sameValues(test.GetChannel(1)->Values(), qc));
   EXPECT_FALSE(window.Action("dataTansitionZones")->isEnabled()) << "off without the program switch";
+}
+
+// With the switch on in sondrel.ini, Data > Transition zones opens its form on the test; its OK
+// gives the test its zones.
+TEST_F(DataForms, TransitionZonesOpenFromTheMenuWhenTheProgramSwitchIsOn)
+{
+  Start();
+  const QString ini = ProgramIniFilePath();
+  program.reset(); // the settings are written on closing
+  IniFile settings(ini);
+  settings.writeBool(QStringLiteral("General"), QStringLiteral("TransitionZonesEnabled"), true);
+  ASSERT_TRUE(settings.save(ini));
+
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  QAction *zones = window.Action("dataTansitionZones");
+  ASSERT_TRUE(zones->isEnabled());
+  TDaneSondowania &test = window.Shell().Test();
+  EXPECT_TRUE(answer<TfrmCalcCVqc>("dataTansitionZones", [](TfrmCalcCVqc &dialog) { dialog.reject(); }));
+  EXPECT_EQ(test.TransitionZones.Count(), 0) << "Cancel adds none";
+  EXPECT_TRUE(answer<TfrmCalcCVqc>("dataTansitionZones", [](TfrmCalcCVqc &dialog) { dialog.btnOKClick(); }));
+  EXPECT_GT(test.TransitionZones.Count(), 0);
 }
 
 } // namespace

@@ -9,6 +9,11 @@
 #include "SondrelProgram.h"
 #include "WindowFixture.h"
 
+#include "EditLayerDialog.h"
+#include "LayerSymbolsDialog.h"
+#include "MergeLayersDialog.h"
+#include "SplitLayerDialog.h"
+
 #include "CPT_CFG.h"
 #include "ClassifiedTest.h"
 #include "DaneSondowania.h"
@@ -26,7 +31,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -98,6 +105,56 @@ protected:
     const double factor = preview.Scale() / 100.0 * preview.Canvas()->logicalDpiX() / 25.4;
     const QRect box = preview.PageRect(page);
     return box.topLeft() + QPoint(int(std::ceil(xMM * factor)), int(std::ceil(yMM * factor)));
+  }
+  // Three layers of the first method over the whole test ("Layer 1" ...), shown on the pages.
+  static TSoilBar *ShowThreeLayers(TSondrelMainWindow &window)
+  {
+    TDaneSondowania &test = window.Shell().Test();
+    const double depth = test.Glebokosc()->Get(test.Count() - 1);
+    TSoilBar *bar = test.SoilBarList.GetByMethodID(1, true);
+    bar->MethodID = 1;
+    bar->ClearLayers();
+    for (int i = 0; i < 3; ++i) {
+      TClassificationLayer *layer = bar->AppendLayer(1);
+      layer->Top = depth * i / 3;
+      layer->SetBottom(depth * (i + 1) / 3);
+      layer->Opis = QStringLiteral("Layer %1").arg(i + 1);
+    }
+    test.SetMethodID(-1);
+    test.SetMethodID(1);
+    test.SlupekWidoczny = true;
+    window.RedrawTestGraphs();
+    return bar;
+  }
+  // The middle of the layer's drawing on the first page, at its left edge.
+  static QPoint OnLayer(TSondrelMainWindow &window, int layerIndex)
+  {
+    for (const TLayerDrawPosition &p : window.Pages()->SoilBarHole.DrawPositions())
+      if (p.FPageIndex == 0 && p.FLayerIndex == layerIndex)
+        return CanvasPoint(*window.Preview(), 0, p.FDrawRect.Left + 1,
+                           (p.FDrawRect.Top + p.FDrawRect.Bottom) / 2);
+    ADD_FAILURE() << "layer " << layerIndex << " is not drawn on the first page";
+    return {};
+  }
+  // Runs act, which must open a modal dialog of that type; look sees it before it is cancelled.
+  template <class Dialog>
+  static bool Opens(const std::function<void()> &act, const std::function<void(Dialog &)> &look = {})
+  {
+    bool shown = false;
+    QTimer answer; // ends with the call, so it never answers a later dialog
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      shown = true;
+      if (look)
+        look(*dialog);
+      dialog->reject();
+    });
+    answer.start(0);
+    act();
+    return shown;
   }
 };
 
@@ -208,21 +265,7 @@ TEST_F(PreviewWindow, EveryPressNamesThePopupsLayerAnew)
   TSondrelMainWindow &window = StartWithRealTest();
   TPagePreview &preview = *window.Preview();
   preview.SetScale(50);
-  // Three layers of the first method over the whole test, shown on the pages.
-  TDaneSondowania &test = window.Shell().Test();
-  const double depth = test.Glebokosc()->Get(test.Count() - 1);
-  TSoilBar *bar = test.SoilBarList.GetByMethodID(1, true);
-  bar->MethodID = 1;
-  bar->ClearLayers();
-  for (int i = 0; i < 3; ++i) {
-    TClassificationLayer *layer = bar->AppendLayer(1);
-    layer->Top = depth * i / 3;
-    layer->SetBottom(depth * (i + 1) / 3);
-  }
-  test.SetMethodID(-1);
-  test.SetMethodID(1);
-  test.SlupekWidoczny = true;
-  window.RedrawTestGraphs();
+  TSoilBar *bar = ShowThreeLayers(window);
   const TTestPages &pages = *window.Pages();
 
   const TLayerDrawPosition *first = nullptr;
@@ -679,29 +722,9 @@ TEST_F(PreviewWindow, ClickOnTheLayerHintEditsThatLayer)
   TSondrelMainWindow &window = StartWithRealTest();
   TPagePreview &preview = *window.Preview();
   preview.SetScale(50);
-  TDaneSondowania &test = window.Shell().Test();
-  const double depth = test.Glebokosc()->Get(test.Count() - 1);
-  TSoilBar *bar = test.SoilBarList.GetByMethodID(1, true);
-  bar->MethodID = 1;
-  bar->ClearLayers();
-  for (int i = 0; i < 3; ++i) {
-    TClassificationLayer *layer = bar->AppendLayer(1);
-    layer->Top = depth * i / 3;
-    layer->SetBottom(depth * (i + 1) / 3);
-    layer->Opis = QStringLiteral("Layer %1").arg(i + 1);
-  }
-  test.SetMethodID(-1);
-  test.SetMethodID(1);
-  test.SlupekWidoczny = true;
-  window.RedrawTestGraphs();
+  ShowThreeLayers(window);
   const TTestPages &pages = *window.Pages();
-  const TLayerDrawPosition *second = nullptr;
-  for (const TLayerDrawPosition &p : pages.SoilBarHole.DrawPositions())
-    if (p.FPageIndex == 0 && p.FLayerIndex == 1)
-      second = &p;
-  ASSERT_NE(second, nullptr);
-  const QPoint onLayer = CanvasPoint(preview, 0, second->FDrawRect.Left + 1,
-                                     (second->FDrawRect.Top + second->FDrawRect.Bottom) / 2);
+  const QPoint onLayer = OnLayer(window, 1);
 
   QTest::mouseClick(preview.Canvas(), Qt::LeftButton, {}, onLayer);
   ASSERT_TRUE(window.Interaction().LayerHintVisible());
@@ -727,4 +750,59 @@ TEST_F(PreviewWindow, ClickOnTheLayerHintEditsThatLayer)
                     CanvasPoint(preview, 0, (chart.Left + chart.Right) / 2, (chart.Top + chart.Bottom) / 2));
   EXPECT_FALSE(window.Interaction().LayerHintVisible());
   EXPECT_EQ(edited.size(), 1u);
+}
+
+// The program's own layer editors: a double click on a layer and a click on its hint open "Edit
+// layer" for that layer; the popup's items open theirs, and so do both symbol list items of the
+// Interpretation menu.
+TEST_F(PreviewWindow, LayerEditorsOpenFromThePagesThePopupAndTheMenu)
+{
+  TSondrelMainWindow &window = StartWithRealTest();
+  TPagePreview &preview = *window.Preview();
+  preview.SetScale(50);
+  ShowThreeLayers(window);
+  const QPoint onSecond = OnLayer(window, 1);
+  QString described;
+  const std::function<void(TfrmEditLayerProperties &)> readDescription =
+      [&](TfrmEditLayerProperties &dialog) { described = dialog.Description()->text(); };
+
+  EXPECT_TRUE(Opens<TfrmEditLayerProperties>(
+      [&] { QTest::mouseDClick(preview.Canvas(), Qt::LeftButton, {}, onSecond); }, readDescription));
+  EXPECT_EQ(described, "Layer 2");
+
+  described.clear();
+  const QPoint onThird = OnLayer(window, 2);
+  QTest::mouseClick(preview.Canvas(), Qt::LeftButton, {}, onThird);
+  ASSERT_TRUE(window.Interaction().LayerHintVisible());
+  EXPECT_TRUE(Opens<TfrmEditLayerProperties>(
+      [&] { QTest::mouseClick(window.Interaction().LayerHint(), Qt::LeftButton); }, readDescription));
+  EXPECT_EQ(described, "Layer 3");
+
+  // The popup over the second layer.
+  QTest::mousePress(preview.Canvas(), Qt::RightButton, {}, onSecond);
+  ASSERT_TRUE(preview.OnContextMenu);
+  preview.OnContextMenu(preview.Canvas()->mapToGlobal(onSecond));
+  TChartPopup &popup = *window.ChartPopup();
+  described.clear();
+  EXPECT_TRUE(
+      Opens<TfrmEditLayerProperties>([&] { popup.Item("Editdesription1")->trigger(); }, readDescription));
+  EXPECT_EQ(described, "Layer 2");
+  EXPECT_TRUE(Opens<TfrmSplitLayer>([&] { popup.Item("Split1")->trigger(); }));
+  EXPECT_TRUE(Opens<TfrmMergeLayers>([&] { popup.Item("mnMergeLayers")->trigger(); }));
+  for (const char *submenu : {"mnGeoEngLayer", "mnGeoTechLayer"}) {
+    QAction *configure = popup.Submenu(QString::fromLatin1(submenu))->actions().back();
+    ASSERT_EQ(configure->text(), "Configure list") << submenu;
+    EXPECT_TRUE(Opens<TfrmLayerSymbols>([&] { configure->trigger(); })) << submenu;
+  }
+  popup.close();
+  EXPECT_TRUE(answers.shown.empty()) << answers.shown.front().text.toStdString();
+  EXPECT_EQ(window.Shell().Test().SoilBar()->Count(), 3) << "every editor was cancelled";
+
+  QString caption;
+  for (const char *item : {"LayerSymbolsGeological", "LayerSymbolsGeotechnical"})
+    EXPECT_TRUE(
+        Opens<TfrmLayerSymbols>([&] { window.Action(item)->trigger(); },
+                                [&](TfrmLayerSymbols &dialog) { caption += dialog.windowTitle() + '|'; }))
+        << item;
+  EXPECT_EQ(caption, "Edit geological-engeenerig symbols|Edit geotechnical symbols|");
 }

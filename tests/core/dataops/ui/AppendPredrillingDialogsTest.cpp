@@ -117,6 +117,28 @@ TEST_F(AppendPredrillingDialogs, PredrillingRefusesNegativeAndAsksTheDensityOnce
   EXPECT_TRUE(again.Current()->text().startsWith("Current predrilling value: 1.50"));
 }
 
+TEST_F(AppendPredrillingDialogs, FormsOpenOnATestWithoutReadings)
+{
+  auto empty = makeTest(0, 0.02);
+  TfrmPredrilling predrilling(*empty);
+  predrilling.Predrilling()->setText("1.5");
+  user.queueText("18");
+  predrilling.btnOKClick();
+  EXPECT_EQ(empty->Count(), 0);
+  EXPECT_NEAR(empty->HeaderNative(104), 1.5, 1e-9);
+
+  // Appended to no readings, the lower test is the whole test.
+  auto none = makeTest(0, 0.02);
+  chosenFile = writeLower();
+  TAppendDlg dialog(none.get());
+  dialog.btnLoadLowerClick();
+  EXPECT_EQ(dialog.UpperTo()->text(), "0.00");
+  dialog.IDOKClick();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  ASSERT_EQ(none->Count(), 101);
+  EXPECT_NEAR(none->Glebokosc()->Get(0), 9.0, 1e-9);
+}
+
 TEST_F(AppendPredrillingDialogs, DensityFormTakesOnlyAValueAboveZeroOrNothing)
 {
   TfrmGetValue form("First layer density", "Enter first layer denvisty value: [kN/m3]", "17.000");

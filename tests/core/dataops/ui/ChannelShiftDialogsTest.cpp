@@ -214,6 +214,22 @@ TEST_F(ChannelShiftDialogs, FormsOpenOnATestWithoutReadings)
   TCopyDlg copy(*empty);
   copy.btnOKClick();
   EXPECT_EQ(shownTexts(), (QStringList{"Error of channel set...", "Source parameter is not selected"}));
+
+  // The depth correction, cutting, over no readings and over readings without channel 3.
+  auto withoutU2 = makeTest(10, 0.02, {{1, ramp(10)}, {2, ramp(10, 100)}});
+  for (TDaneSondowania *test : {empty.get(), withoutU2.get()}) {
+    WhenShown<TMacro4Dlg>([](TMacro4Dlg &dialog) {
+      dialog.ShiftKan2()->setValue(4);
+      dialog.ShiftKan3()->setValue(4);
+      dialog.Cut()->setChecked(true);
+      dialog.OKBtnClick();
+    });
+    EXPECT_TRUE(RunDepthCorrection(*test));
+  }
+  EXPECT_EQ(empty->Count(), 0);
+  ASSERT_EQ(withoutU2->Count(), 8);
+  EXPECT_DOUBLE_EQ(withoutU2->GetChannel(2)->Get(0), 102);
+  EXPECT_FALSE(withoutU2->GetChannel(3));
 }
 
 } // namespace

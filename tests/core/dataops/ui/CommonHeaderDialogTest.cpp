@@ -2,6 +2,7 @@
 
 #include "DialogFixture.h"
 #include "HeaderField.h"
+#include "TestFileLoader.h"
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -83,6 +84,37 @@ TEST_F(CommonHeaderDialog, ClassicFileGetsAnXmlTwinAndAnInvalidValueWritesNothin
   EXPECT_EQ(FileDigest(cpd), before);
   EXPECT_EQ(dialog.Progress()->maximum(), 1);
   EXPECT_FALSE(dialog.Progress()->isVisible());
+}
+
+TEST_F(CommonHeaderDialog, CopyValuesTakesTheChosenFieldsOfTheOneSelectedFile)
+{
+  auto source = makeTest(3, 0.02, {{1, {1, 2, 3}}});
+  source->GetHeaderField(1)->SetValue("Harbour");
+  source->SetHeaderNative(104, 2.5);
+  source->GetHeaderField(110)->SetValue("Not chosen");
+  source->FileName = dir.filePath("source.xcpd");
+  ASSERT_TRUE(SaveTestFile(*source, cpdXML));
+  TfrmMacro7 dialog;
+  wanted = {1, 104};
+  dialog.btnAddFieldClick();
+  files = {source->FileName, dir.filePath("missing.xcpd")};
+  dialog.btnAddFilesClick();
+  const QString before = dialog.Frame()->item(rowOf(dialog, 1), 1)->text();
+
+  // Both files selected, or only the unreadable one: the frame stays.
+  dialog.Files()->selectAll();
+  dialog.btnCopyValuesClick();
+  dialog.Files()->clearSelection();
+  dialog.Files()->item(1)->setSelected(true);
+  dialog.btnCopyValuesClick();
+  EXPECT_EQ(dialog.Frame()->item(rowOf(dialog, 1), 1)->text(), before);
+
+  dialog.Files()->clearSelection();
+  dialog.Files()->item(0)->setSelected(true);
+  dialog.btnCopyValuesClick();
+  EXPECT_EQ(dialog.Frame()->item(rowOf(dialog, 1), 1)->text(), "Harbour");
+  EXPECT_DOUBLE_EQ(dialog.Frame()->item(rowOf(dialog, 104), 1)->text().toDouble(), 2.5);
+  EXPECT_NE(dialog.Working().HeaderText(110), "Not chosen") << "only the chosen fields";
 }
 
 TEST_F(CommonHeaderDialog, FilesAreRemovedOnlyWhileSelectedAndFieldsComeFromTheChooser)

@@ -120,6 +120,51 @@ TEST_F(DMTTestDialog, LoadingAsksBeforeReplacingAndADamagedFileChangesNothing)
   EXPECT_EQ(test->DMTTest->Count(), 5) << "Cancel keeps the stored DMT test";
 }
 
+TEST_F(DMTTestDialog, OkOffersTheDMTHeaderToTheCPTHeaderWithoutOverwriting)
+{
+  auto test = makeTest(10, 0.02, {{1, ramp(10)}});
+  test->GetHeaderField(15)->SetValue("Other customer");
+  test->GetHeaderField(1)->SetValue("JOB");
+  const auto saved = TestFileChooser();
+  const QString file =
+      writeFile("good.UNI", "DMTUNI92\r\n1,2,3,4\r\nx\r\ny\r\n\"Firm\"\r\n\"Cust\"\r\n\"Job\"\r\n\"Site\"\r\n"
+                            "\"Date\"\r\n\"Name\"\r\n2\r\n1.0,300,800,0\r\n1.2,310,810,0\r\n");
+  TestFileChooser() = [&](const QString &, const QStringList &) { return file; };
+  WhenShown<TfrmDMTTest>([this](TfrmDMTTest &dialog) {
+    dialog.btnAddDMTTestClick();
+    user.queueAnswer(ui::No); // keep the customer
+    dialog.btnOKClick();
+  });
+  EXPECT_TRUE(ShowDilatometerTest(test.get()));
+  TestFileChooser() = saved;
+  ASSERT_TRUE(test->DMTTest);
+  EXPECT_EQ(test->DMTTest->Count(), 2);
+  EXPECT_EQ(test->HeaderText(110), "Firm") << "an empty field takes the value";
+  EXPECT_EQ(test->HeaderText(200), "Site");
+  EXPECT_EQ(test->HeaderText(15), "Other customer") << "No keeps the CPT's own";
+  EXPECT_EQ(test->HeaderText(1), "JOB") << "the same text but for case is not offered";
+  QStringList questions;
+  for (const QString &text : shownTexts())
+    if (text.endsWith("Overwrite?"))
+      questions << text;
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].contains("Other customer") && questions[0].contains("Cust"))
+      << questions[0].toStdString();
+}
+
+TEST_F(DMTTestDialog, OpensOnACPTWithoutReadings)
+{
+  auto empty = makeTest(0, 0.02);
+  empty->DMTTest = std::make_unique<TDMTTest>(cfg.DMTDefinitions);
+  empty->DMTTest->Append(0.3, 0.8, 0.1, 1.0);
+  TfrmDMTTest dialog(*empty);
+  dialog.btnGetSigmaPVofromCPTClick();
+  dialog.btnGetUofromCPTClick();
+  dialog.btnOKClick();
+  EXPECT_EQ(empty->Count(), 0);
+  EXPECT_EQ(empty->DMTTest->Count(), 1);
+}
+
 TEST_F(DMTTestDialog, SeriesTakeThePointStyleOfTheirParameter)
 {
   struct Case {

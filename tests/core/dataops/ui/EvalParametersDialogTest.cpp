@@ -1,6 +1,6 @@
 // "Eval parameters": profiles over depth, their files and the channels 61 to 65.
-#include "DialogAnswers.h"
 #include "EvalParametersDialog.h"
+#include "DialogAnswers.h"
 #include "EvaluationsDialog.h"
 #include "FloatEdit.h"
 
@@ -11,11 +11,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ TEST_F(EvalParameters, WithoutSaveToChannelsNoChannelChangesAndYesStaysOpen)
   EXPECT_EQ(test->GetEvalDeptParameter(0)->DataCount(), 1) << "the parameters are copied all the same";
 }
 
-TEST_F(EvalParameters, AxisLimitsFilesDeleteAndInsertToChannel)
+TEST_F(EvalParameters, AxisLimitsFilesAndDelete)
 {
   QTemporaryDir dir;
   TfrmEvalParDepth dialog(*test);
@@ -132,13 +132,31 @@ TEST_F(EvalParameters, AxisLimitsFilesDeleteAndInsertToChannel)
   EXPECT_FALSE(dialog.LoadParameterFile(damaged));
   EXPECT_EQ(answers.shown.back().text, "Incorrect file");
   EXPECT_EQ(dialog.Parameter(0).DataCount(), 3);
+}
 
-  dialog.InsertChannel()->setText("250");
-  ASSERT_TRUE(dialog.InsertToChannel());
-  ASSERT_NE(test->GetChannel(250), nullptr);
-  EXPECT_DOUBLE_EQ(test->GetChannel(250)->Get(0), 10) << "above the first point: its value";
-  dialog.InsertChannel()->setText("0");
-  EXPECT_FALSE(dialog.InsertToChannel());
+TEST_F(EvalParameters, InsertToChannelWritesTheProfileTakenOnlyOnOk)
+{
+  bool writtenBeforeOk = true;
+  WhenShown<TfrmEvalParDepth>([&](TfrmEvalParDepth &dialog) {
+    dialog.InsertChannel()->setText("0");
+    EXPECT_FALSE(dialog.InsertToChannel());
+    EXPECT_EQ(answers.shown.back().text, "Invalid channel number");
+    dialog.AddRow(1.0, 10);
+    dialog.AddRow(3.0, 20);
+    dialog.InsertChannel()->setText("250");
+    EXPECT_TRUE(dialog.InsertToChannel());
+    writtenBeforeOk = test->GetChannel(250) != nullptr;
+    dialog.AddRow(5.0, 30); // after the insert: not in the channel
+    for (int i = 0; i < 4; ++i)
+      answers.queueAnswer(ui::No);
+    dialog.btnOKClick();
+  });
+  EXPECT_TRUE(ShowEvalParametersByDepth(*test));
+  EXPECT_FALSE(writtenBeforeOk);
+  const TKanal *inserted = test->GetChannel(250);
+  ASSERT_NE(inserted, nullptr);
+  EXPECT_DOUBLE_EQ(inserted->Get(0), 10) << "above the first point: its value";
+  EXPECT_DOUBLE_EQ(inserted->Get(test->Count() - 1), 20) << "the profile as it was when taken";
 }
 
 } // namespace

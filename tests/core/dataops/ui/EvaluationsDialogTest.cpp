@@ -142,6 +142,40 @@ TEST_F(EvaluationsForms, RefusedOkKeepsEverySelectionAndCancelAppliesNothing)
   EXPECT_EQ(InterpretationSwitches().SelectedInternalMethod, ieNewZealand);
 }
 
+TEST_F(EvaluationsForms, OkRefusedByTheParameterCheckKeepsEverySelection)
+{
+  auto test = makeTest({1.0, 1.5, 2.0});
+  classify(*test, 2, {{1.0, 2.0, 3}});
+  // An evaluation that needs a soil parameter and applies to no soil fails the check.
+  int needing = -1;
+  for (int i = 0; i < evals.Count() && needing < 0; ++i)
+    if (evals.Get(i)->NeedParameter() && evals.Get(i)->Number != 4 && evals.Get(i)->Number != 8)
+      needing = i;
+  ASSERT_GE(needing, 0);
+  evals.Get(needing)->GetClassificationSettings(method(2))->CalculationMode = evcmUnknown;
+  const int kept = rowOf(7);
+  ASSERT_NE(kept, needing);
+  evals.Get(kept)->Selected = true;
+  InterpretationSwitches().SelectedInternalMethod = ieNone;
+  const std::vector<bool> before = selection();
+  bool stayedOpen = false;
+  WhenShown<TOceniajDlg>([&](TOceniajDlg &dialog) {
+    dialog.Evaluations()->item(kept)->setCheckState(Qt::Unchecked);
+    dialog.Evaluations()->item(needing)->setCheckState(Qt::Checked);
+    dialog.Internal1()->click();
+    dialog.Internal11()->click();
+    dialog.OKButton()->click();
+    stayedOpen = dialog.isVisible();
+    dialog.reject();
+  });
+  EXPECT_FALSE(ShowEvaluations(test.get()));
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_FALSE(answers.shown.empty());
+  EXPECT_EQ(answers.shown.back().text, "Set evaluation parameters for " + evals.Get(needing)->EvalName);
+  EXPECT_EQ(selection(), before);
+  EXPECT_EQ(InterpretationSwitches().SelectedInternalMethod, ieNone);
+}
+
 TEST_F(EvaluationsForms, MissingOrDamagedEvaluationPictureShowsNothing)
 {
   QFile damaged(dir.filePath("Eval7.jpg"));

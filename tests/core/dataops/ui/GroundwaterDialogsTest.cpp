@@ -141,6 +141,37 @@ TEST_F(GroundwaterDialogs, ContextMenuActsOnTheRowUnderTheMouse)
   EXPECT_EQ(enabled(none.ContextMenuAt(QPoint(5, 5))), QStringList{"Add"});
 }
 
+TEST_F(GroundwaterDialogs, EditingAPointReadFromAFileChangesOnlyItsU0)
+{
+  auto test = makeTest(151, 0.02, {{1, ramp(151)}});
+  TDissRec *read = test->NewDissipation();
+  read->Gleb = 1.0;
+  read->Wynik = 0.01;
+  read->FromFile = true;
+  bool depthLocked = false;
+  {
+    TEditDissipDlg dialog(*test);
+    dialog.Grid()->selectRow(0);
+    ASSERT_TRUE(dialog.EditButton()->isEnabled());
+    WhenShown<TfrmAddValue>([&](TfrmAddValue &form) {
+      depthLocked = !form.Depth()->isEnabled();
+      form.Depth()->setText("2.00"); // as if typed regardless
+      form.Value()->setText("0.05");
+      form.btnOKClick();
+    });
+    dialog.btnEditClick();
+    EXPECT_EQ(dialog.Grid()->item(0, 1)->text().toDouble(), 1.0);
+    dialog.OKBtnClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+  EXPECT_TRUE(depthLocked);
+  ASSERT_EQ(test->DissCount(), 1);
+  EXPECT_DOUBLE_EQ(test->GetDissipation(0)->Gleb, 1.0);
+  EXPECT_NEAR(test->GetDissipation(0)->Wynik, 0.05, 1e-12);
+  EXPECT_TRUE(test->GetDissipation(0)->FromFile);
+  EXPECT_TRUE(user.shown.empty());
+}
+
 TEST_F(GroundwaterDialogs, WaterLevelsNeedADepthInEveryRow)
 {
   auto test = makeTest(3, 0.02);
