@@ -349,11 +349,12 @@ TEST_P(ReferenceDataTest, SieveSetsLoadByNameWithTheLargestMeshFirst)
 TEST_P(ReferenceDataTest, PageTableTextsLoadFollowTheLanguageAndAreWrittenBackWhenTheModuleGoes)
 {
   // The language rows name the row's ID, not the field number: field -5 sits in row 100.
-  fixture({"INSERT INTO Dictionary_Languages (ID, Name, Shortcut) VALUES (100, 'Polski', 'PL')",
-           "INSERT INTO Dictionary_TableHeader (ID, HeaderID, Name, TableDescription, Shortcut) "
-           "VALUES (100, -5, 'Stored name', 'Fig.', 'F')",
-           "INSERT INTO Dictionary_TableHeader_Languages (HeaderID, LangID, Name, TableDescription, Shortcut) "
-           "VALUES (100, 100, 'Numer rysunku', 'Rys.', 'R')"});
+  fixture(
+      {"INSERT INTO Dictionary_Languages (ID, Name, Shortcut) VALUES (100, 'Polski', 'PL')",
+       "INSERT INTO Dictionary_TableHeader (ID, HeaderID, Name, TableDescription, Shortcut) "
+       "VALUES (100, -5, 'Stored name', 'Fig.', 'F')",
+       "INSERT INTO Dictionary_TableHeader_Languages (HeaderID, LangID, Name, TableDescription, Shortcut) "
+       "VALUES (100, 100, 'Numer rysunku', 'Rys.', 'R')"});
   openModule();
   THeaderFieldTranslation *figure = globals->TableHeaderTranslations->GetItemByHeaderID(-5);
   ASSERT_NE(figure, nullptr);
