@@ -231,7 +231,8 @@ const QStringList kReferenceTables{
     "DictionaryList_ProjectHeader_Languages", "DictionaryList_ProjectHeader_DictionaryValues",
     "DictionaryList_ProjectHeader_DictionaryValues_Languages", "DictionaryList_SampleHeader",
     "DictionaryList_SampleHeader_Languages", "DictionaryList_SampleHeader_DictionariesValues",
-    "DictionaryList_SampleHeader_DictionariesValues_Languages", "DictionaryList_DPTParameters",
+    "DictionaryList_SampleHeader_DictionariesValues_Languages", "Dictionary_TableHeader",
+    "Dictionary_TableHeader_Languages", "DictionaryList_DPTParameters",
     "DictionaryList_DPTParameters_Languages", "Dictionary_SieveSets", "Dictionary_SieveSets_Members",
     "DictionaryList_CPTParameters", "DictionaryList_CPTParameters_Languages"};
 
@@ -263,6 +264,7 @@ void BM_LoadReferenceData(benchmark::State &state)
     TTabulonGlobals globals{TTabulonStartup{}};
     module.Globals = &globals;
     module.LoadReferenceData();
+    module.Globals = nullptr;
   }
   for (auto _ : state) {
     state.PauseTiming();

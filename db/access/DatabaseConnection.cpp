@@ -47,6 +47,12 @@ bool openSQLite(const TConnectionSettings &settings, const QString &name, bool r
     error = reason;
     return false;
   }
+  // The driver would quietly fall back to reading a file it may not write, and every save would
+  // fail later; such a file is named now.
+  if (!readOnly && !QFileInfo(settings.FileDBPath).isWritable()) {
+    error = QString("The database file %1 is write-protected.").arg(settings.FileDBPath);
+    return false;
+  }
   QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
   db.setDatabaseName(settings.FileDBPath);
   db.setConnectOptions(readOnly ? "QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"

@@ -4,6 +4,7 @@
 #include "DatabaseSchema.h"
 #include "DatabaseSeed.h"
 #include "PropertyDefinitions.h"
+#include "TabulonGlobals.h"
 #include "UserInteraction.h"
 
 #include <QDir>
@@ -49,7 +50,32 @@ TdbModule::TdbModule(TConnectionSettings &aSettings, const TPropertyDefinitions 
 
 TdbModule::~TdbModule()
 {
+  DataModuleDestroy();
+}
+
+void TdbModule::DataModuleDestroy()
+{
+  if (m_tableHeaderLoaded && Globals && !m_readOnly)
+    saveTableHeaderTexts();
   closeConnection();
+}
+
+bool TdbModule::saveTableHeaderTexts()
+{
+  // One transaction, so that a failure at program end leaves the stored texts as they were.
+  QSqlDatabase db = Connection();
+  if (!db.transaction()) {
+    LastError = db.lastError().text();
+    return false;
+  }
+  bool ok = SaveTableHeaderValues(Globals->TableHeaderTranslations.get());
+  if (ok && !db.commit()) {
+    LastError = db.lastError().text();
+    ok = false;
+  }
+  if (!ok)
+    db.rollback();
+  return ok;
 }
 
 QSqlDatabase TdbModule::Connection() const
@@ -135,6 +161,7 @@ bool TdbModule::DataModuleCreate()
 
 bool TdbModule::OpenDatabase()
 {
+  m_tableHeaderLoaded = false;
   if (m_settings.ConnectionType == dcUnknown && !askForSettings())
     return false;
   QString error;
@@ -187,6 +214,7 @@ bool TdbModule::CloseDatabase()
 
 void TdbModule::closeConnection()
 {
+  m_tableHeaderLoaded = false;
   CloseConnection(m_connectionName);
 }
 

@@ -62,6 +62,8 @@ public:
 
   // The creation sequence: open, else offer the settings once more; false when the program must end.
   bool DataModuleCreate();
+  // Writes the page-table texts back and disconnects; the destructor runs it.
+  void DataModuleDestroy();
   // The user chose "&Close application" in the connection settings.
   bool CloseRequested() const { return m_closeRequested; }
   bool OpenDatabase();
@@ -253,6 +255,10 @@ private:
   bool askForSettings();
   bool m_closeRequested = false;
   void closeConnection();
+  // Set once this connection filled the page-table texts: only then are they written back, so a
+  // failed or partial opening never stores the program's defaults over the database's texts.
+  bool m_tableHeaderLoaded = false;
+  bool saveTableHeaderTexts();
   // Moves a password read from an older configuration into the user's password file.
   void moveLegacyPassword();
 

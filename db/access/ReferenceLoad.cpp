@@ -133,6 +133,9 @@ bool TdbModule::LoadReferenceData()
        LoadHeaderDictionaries(g.ProjectHeaderDictionaries.get(), THeaderKind::Project);
   ok = ok && LoadHeaderTranslations(g.SampleHeaderTranslations.get(), THeaderKind::Sample) &&
        LoadHeaderDictionaries(g.SampleHeaderDictionaries.get(), THeaderKind::Sample);
+  // A read-only opening serves the map program, which prints no page tables.
+  if (ok && !m_readOnly)
+    ok = m_tableHeaderLoaded = LoadHeaderTranslations(g.TableHeaderTranslations.get(), THeaderKind::Table);
   ok = ok && LoadDPTParameterDefinitions() && LoadSieveDefinitions();
   if (ok) {
     // The project list sits between the sieve sets and the parameter dictionaries.

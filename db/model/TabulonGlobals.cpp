@@ -189,6 +189,10 @@ TTabulonGlobals::TTabulonGlobals(const TTabulonStartup &aStartup)
     TSampleHeader header(SampleHeaderDictionaries.get(), &Config->SampleHeaderFavorities, nullptr);
     SampleHeaderTranslations = std::make_unique<THeaderFieldsTranslation>(language, &header);
   }
+  {
+    TTableHeader header;
+    TableHeaderTranslations = std::make_unique<THeaderFieldsTranslation>(language, &header);
+  }
   DPTTestTypes = std::make_unique<TDPTTestTypes>();
   DPTTestTypesDictionary = std::make_unique<THeaderDictionaries>();
   THeaderFieldDictionaryItems *types = DPTTestTypesDictionary->AddList(4001, "Test type");
@@ -232,6 +236,7 @@ TTabulonGlobals::~TTabulonGlobals()
   HoleDictionaries = THoleDictionaries();
   free(DPTTestTypesDictionary, "DPTTestTypesDictionary");
   free(DPTTestTypes, "DPTTestTypes");
+  free(TableHeaderTranslations, "TableHeaderTranslations");
   free(SampleHeaderTranslations, "SampleHeaderTranslations");
   free(SampleHeaderDictionaries, "SampleHeaderDictionaries");
   free(HoleHeaderTranslations, "HoleHeaderTranslations");
@@ -276,6 +281,7 @@ void TTabulonGlobals::SetDictionariesLanguage()
   CasingTypes->SetLanguageID(language);
   FilterTypes->SetLanguageID(language);
   TestTypes->SetLanguageID(language);
+  TableHeaderTranslations->SetLanguageID(language);
   LayerProperties->SetLanguageID(language);
   DBDictionaries->SetLanguageID(language);
   SoilStages->SetLanguageID(language);

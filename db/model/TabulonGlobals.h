@@ -92,6 +92,8 @@ public:
   std::unique_ptr<THeaderFieldsTranslation> HoleHeaderTranslations;
   std::unique_ptr<THeaderDictionaries> SampleHeaderDictionaries;
   std::unique_ptr<THeaderFieldsTranslation> SampleHeaderTranslations;
+  // The texts of the page-table fields (logo, scale, page number ...) the hole-log tables name.
+  std::unique_ptr<THeaderFieldsTranslation> TableHeaderTranslations;
   std::unique_ptr<TDPTTestTypes> DPTTestTypes;
   std::unique_ptr<THeaderDictionaries> DPTTestTypesDictionary;
   THoleDictionaries HoleDictionaries;

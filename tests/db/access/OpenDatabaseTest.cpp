@@ -8,9 +8,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QProcess>
 #include <QSqlRecord>
 
 #include <cmath>
+#include <unistd.h>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QStringList &list, std::ostream *os)
@@ -323,6 +325,35 @@ TEST(OpenDatabaseFile, FileThatIsNoDatabaseIsNamedKeptAndLeadsToTheSettings)
     EXPECT_EQ(fileDigest(path), before);
     EXPECT_FALSE(path.endsWith("missing.db") && QFile::exists(path)) << "a missing file was created";
   }
+}
+
+// File modes do not bind the superuser, so a program copy of an ordinary user opens the file.
+TEST(OpenDatabaseFile, WriteProtectedFileIsNamedAndKept)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("protected.db");
+  QString error;
+  ASSERT_TRUE(CreateDefaultDatabase(path, &builtInProperties(), error)) << error.toStdString();
+  const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  ASSERT_TRUE(QFile::setPermissions(path, readable));
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | QFile::WriteOwner | QFile::ExeOwner |
+                                                    QFile::ExeGroup | QFile::ExeOther));
+  const QByteArray before = fileDigest(path);
+
+  QProcess client;
+  const QStringList args{"sqlite", path, "user", "pc"};
+  if (geteuid() == 0)
+    client.start("runuser", QStringList{"-u", "nobody", "--", HOLE_LOCK_CLIENT} + args);
+  else
+    client.start(HOLE_LOCK_CLIENT, args);
+  ASSERT_TRUE(client.waitForStarted()) << client.errorString().toStdString();
+  client.closeWriteChannel();
+  ASSERT_TRUE(client.waitForFinished(60000));
+  const QStringList lines = QString::fromUtf8(client.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(lines, QStringList({"cannot open", "The database file " + path + " is write-protected."}))
+      << client.readAllStandardError().toStdString();
+  EXPECT_EQ(fileDigest(path), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"protected.db"}));
 }
 
 TEST(OpenDatabaseFile, FreshStartCreatesTheSeededDefaultAndOpensIt)

@@ -344,6 +344,58 @@ TEST_P(ReferenceDataTest, SieveSetsLoadByNameWithTheLargestMeshFirst)
   EXPECT_EQ(sets.Get(1)->Get(0)->SieveSize, 63.0);
 }
 
+// Page-table texts ---------------------------------------------------------------------------------
+
+TEST_P(ReferenceDataTest, PageTableTextsLoadFollowTheLanguageAndAreWrittenBackWhenTheModuleGoes)
+{
+  // The language rows name the row's ID, not the field number: field -5 sits in row 100.
+  fixture(
+      {"INSERT INTO Dictionary_Languages (ID, Name, Shortcut) VALUES (100, 'Polski', 'PL')",
+       "INSERT INTO Dictionary_TableHeader (ID, HeaderID, Name, TableDescription, Shortcut) "
+       "VALUES (100, -5, 'Stored name', 'Fig.', 'F')",
+       "INSERT INTO Dictionary_TableHeader_Languages (HeaderID, LangID, Name, TableDescription, Shortcut) "
+       "VALUES (100, 100, 'Numer rysunku', 'Rys.', 'R')"});
+  openModule();
+  THeaderFieldTranslation *figure = globals->TableHeaderTranslations->GetItemByHeaderID(-5);
+  ASSERT_NE(figure, nullptr);
+  EXPECT_EQ(figure->Name(), "Figure Name"); // the row's own name is not read
+  EXPECT_EQ(figure->TableDescription(), "Fig.");
+  EXPECT_FALSE(globals->TableHeaderTranslations->Changed);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Dictionary_TableHeader"), 7);
+  EXPECT_EQ(single("SELECT Name FROM Dictionary_TableHeader WHERE HeaderID = -4").toString(), "Page number");
+
+  globals->Config->LanguageID = 100;
+  globals->SetDictionariesLanguage();
+  EXPECT_EQ(figure->Name(), "Numer rysunku");
+  EXPECT_EQ(figure->TableDescription(), "Rys.");
+
+  figure->SetTableDescription("Ryc.");
+  globals->TableHeaderTranslations->GetItemByHeaderID(-7)->Languages().AddItem(100, "Podpis", "P");
+  module.reset();
+  // One language row per field and language, the main rows under the program's names.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Dictionary_TableHeader_Languages"), 14);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Dictionary_TableHeader WHERE ID = 100 AND HeaderID = -5"), 1);
+  EXPECT_EQ(single("SELECT Name FROM Dictionary_TableHeader WHERE ID = 100").toString(), "Figure Name");
+
+  openModule();
+  const THeaderFieldsTranslation &reread = *globals->TableHeaderTranslations;
+  EXPECT_EQ(reread.GetItemByHeaderID(-5)->Languages().GetByLanguageID(100)->TableDescription(), "Ryc.");
+  EXPECT_EQ(reread.GetItemByHeaderID(-5)->DefaultTableDescription(), "Fig.");
+  EXPECT_EQ(reread.GetItemByHeaderID(-7)->Languages().GetByLanguageID(100)->Name(), "Podpis");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Dictionary_TableHeader"), 7);
+}
+
+TEST_P(ReferenceDataTest, PageTableTextsAreWrittenOnlyByAModuleThatLoadedThem)
+{
+  fixture({"INSERT INTO Dictionary_TableHeader (ID, HeaderID, Name, TableDescription, Shortcut) "
+           "VALUES (100, -5, 'Stored name', 'Fig.', 'F')"});
+  openModule(false); // connected, nothing loaded into memory
+  module.reset();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Dictionary_TableHeader"), 1);
+  EXPECT_EQ(single("SELECT Name FROM Dictionary_TableHeader").toString(), "Stored name");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Dictionary_TableHeader_Languages"), 0);
+}
+
 // Saving -------------------------------------------------------------------------------------------
 
 TEST_P(ReferenceDataTest, SaveSoilResultCodes)

@@ -38,6 +38,7 @@ std::vector<std::pair<const char *, int>> languages(const TTabulonGlobals &g)
           {"CasingTypes", g.CasingTypes->LanguageID()},
           {"FilterTypes", g.FilterTypes->LanguageID()},
           {"TestTypes", g.TestTypes->LanguageID()},
+          {"TableHeaderTranslations", g.TableHeaderTranslations->LanguageID()},
           {"LayerProperties", g.LayerProperties->LanguageID()},
           {"DBDictionaries", g.DBDictionaries->Get(0)->Dictionary()->LanguageID()},
           {"SoilStages", g.SoilStages->LanguageID()},
@@ -65,6 +66,10 @@ TEST(TabulonGlobals, WithoutConfigurationEveryLanguageIsDefaultAndTheExportStand
   EXPECT_EQ(globals.ProjectHeaderDictionaries->Count(), 10);
   EXPECT_EQ(globals.SampleHeaderDictionaries->Count(), 8);
   EXPECT_EQ(globals.UserLayers->Count(), 3);
+  // The page-table fields -1 (logo) to -7 (signature), under the program's own names.
+  ASSERT_EQ(globals.TableHeaderTranslations->Count(), 7);
+  ASSERT_NE(globals.TableHeaderTranslations->GetItemByHeaderID(-4), nullptr);
+  EXPECT_EQ(globals.TableHeaderTranslations->GetItemByHeaderID(-4)->Name(), QString("Page number"));
   ASSERT_NE(globals.DBDictionaries->GetByID(51), nullptr);
   EXPECT_EQ(globals.DBDictionaries->GetByID(51)->Dictionary()->SortMode, 3);
   EXPECT_EQ(globals.HoleDictionaries.aDBDictionaries, globals.DBDictionaries.get());
@@ -118,7 +123,7 @@ TEST(TabulonGlobals, ObjectsAreFreedInReverseOrderOfCreation)
   EXPECT_LT(freed.indexOf("DBDictionaries"), freed.indexOf("LayerProperties"));
   EXPECT_LT(freed.indexOf("Config"), freed.indexOf("SoilLanguages"));
   EXPECT_EQ(freed.last(), QString("Projects"));
-  EXPECT_EQ(freed.size(), 31);
+  EXPECT_EQ(freed.size(), 32);
 }
 
 TEST(TabulonGlobals, CharacteristicValueMethodsCarryTheirNumbers)

@@ -1,7 +1,8 @@
 // The second user of the lock tests: a separate program copy that opens the same database and,
 // line by line on standard input, takes, releases or checks edit locks and loads and saves holes.
 // Arguments: "sqlite <file>" or "pg <socket folder> <database>", then the user and computer name.
-// It prints "ready" once the database is open and one line per command.
+// It prints "ready" once the database is open and one line per command, or "cannot open" and
+// the messages it was shown.
 #include "DatabaseModule.h"
 #include "HoleFixture.h"
 #include "UserInteraction.h"
@@ -35,6 +36,8 @@ int main(int argc, char **argv)
   TdbModule module(settings, &world.Properties, [](TConnectionSettings &, bool) { return cdrCancelled; });
   if (!module.OpenDatabase()) {
     std::cout << "cannot open" << std::endl;
+    for (const auto &shown : interaction.shown)
+      std::cout << shown.text.toStdString() << std::endl;
     return 1;
   }
   module.HoleAccess.UserName = [user] { return user; };
