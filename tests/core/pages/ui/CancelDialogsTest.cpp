@@ -8,12 +8,10 @@
 #include "WidgetsApp.h"
 
 #include "CPT_CFG.h"
-#include "ChannelSettings.h"
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
 #include "PageLayout.h"
 #include "SettingsFile.h"
-#include "TestFileLoader.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,35 +26,12 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include <cmath>
-
 namespace
 {
 
-class CancelDialogs : public ProgramObjects
+class CancelDialogs : public LoadedTestObjects
 {
 protected:
-  void SetUp() override
-  {
-    ProgramObjects::SetUp();
-    if (HasFatalFailure())
-      return;
-    cfg = GlobalCFG;
-    QString folder;
-    ASSERT_TRUE(LoadTestFile(*GlobalTest, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false,
-                             folder));
-    test = GlobalTest;
-  }
-
-  // The grid row of a channel number in a model whose rows name their channel.
-  template <typename Model> static int RowOf(Model &model, int channel)
-  {
-    for (int r = 0; r < model.rowCount(); ++r)
-      if (model.Row(r).Channel->Number == channel)
-        return r;
-    return -1;
-  }
-
   static void Set(QAbstractItemModel &model, int row, int column, const QVariant &value, int role)
   {
     EXPECT_TRUE(model.setData(model.index(row, column), value, role)) << "column " << column;
@@ -71,14 +46,13 @@ protected:
     EXPECT_EQ(dialog.result(), pressOk ? QDialog::Accepted : QDialog::Rejected);
   }
 
-  QByteArray TestBytes() { return TDaneSondowaniaInOut::SaveToData(test); }
-
-  TCPT_CFG *cfg = nullptr;
-  TDaneSondowania *test = nullptr;
+  static QByteArray TestBytes() { return TDaneSondowaniaInOut::SaveToData(GlobalTest); }
 };
 
 TEST_F(CancelDialogs, EveryChangedControlIsDroppedOnCancel)
 {
+  TCPT_CFG *cfg = GlobalCFG;
+  TDaneSondowania *test = GlobalTest;
   TFlagsOnDepth *flag = test->Flagi.Append(1.5);
   flag->Append(7, 1.5);
   flag->Get(0)->FlagType = ftUser;
