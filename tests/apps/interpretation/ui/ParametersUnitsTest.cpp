@@ -52,8 +52,8 @@ protected:
     dialog.findChild<QPushButton *>(QLatin1String(button))->click();
   }
   // Answers the "Define new parameter" wizard when it opens: the channel chosen on its first page
-  // (0: the first free one), then a name, a variable and a range; or Cancel. The channel taken
-  // goes to *number.
+  // (0: the first free one), then a name, a variable "pore<number>" and a range; or Cancel. The
+  // channel taken goes to *number.
   static void WhenWizardOpens(int channel, bool finish, int *number)
   {
     QTimer::singleShot(0, [=] {
@@ -72,7 +72,7 @@ protected:
       *number = wizard->FNewParameter->Number;
       wizard->Fields->edChannelName->setText(QStringLiteral("Pore ratio"));
       wizard->Fields->edShortcut->setText(QStringLiteral("pr"));
-      wizard->Fields->edVariable->setText(QStringLiteral("poreratio"));
+      wizard->Fields->edVariable->setText(QStringLiteral("pore%1").arg(*number));
       wizard->Fields->edMin->setText(QStringLiteral("0"));
       wizard->Fields->edMax->setText(QStringLiteral("4"));
       wizard->accept();
@@ -225,11 +225,12 @@ TEST_F(ParametersUnits, DefineNewParameterAddsARowThatOnlyOkStores)
   EXPECT_TRUE(stored->Defined);
   EXPECT_FALSE(stored->SystemChannel);
   EXPECT_EQ(stored->Name, QStringLiteral("Pore ratio"));
-  EXPECT_EQ(stored->Variable, QStringLiteral("poreratio"));
+  EXPECT_EQ(stored->Variable, QStringLiteral("pore%1").arg(number));
   EXPECT_DOUBLE_EQ(stored->BaseToDisplay(stored->Maximum), 4);
   const QByteArray file = ReadFile(SettingsFilePath());
   EXPECT_TRUE(file.contains("Pore ratio"));
-  EXPECT_TRUE(file.contains("poreratio")) << "the variable typed in the wizard";
+  EXPECT_TRUE(file.contains(QStringLiteral("pore%1").arg(number).toUtf8()))
+      << "the variable typed in the wizard";
 }
 
 TEST_F(ParametersUnits, CancelAfterEveryKindOfEditChangesNoByte)
