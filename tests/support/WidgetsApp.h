@@ -70,3 +70,18 @@ protected:
   ui::ScopedInteraction scoped{&answers};
   int settingsSaved = 0;
 };
+
+// The program's objects with a real cone test loaded as the program's test.
+class LoadedTestObjects : public ProgramObjects
+{
+protected:
+  void SetUp() override
+  {
+    ProgramObjects::SetUp();
+    if (HasFatalFailure())
+      return;
+    QString folder;
+    ASSERT_TRUE(LoadTestFile(*GlobalTest, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false,
+                             folder));
+  }
+};

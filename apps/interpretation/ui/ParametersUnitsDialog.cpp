@@ -219,8 +219,12 @@ TJednFizDlg::TJednFizDlg(TCPT_CFG &cfg, const TDaneSondowania *test, QWidget *pa
   setObjectName(QStringLiteral("JednFizDlg"));
   setWindowTitle(QStringLiteral("Parameters"));
   setModal(true);
-  for (int i = 0; i < cfg.ChannelsSettings.Count() && i < m_working.Count(); ++i)
+  // Assign leaves the formula variable out; the copy carries it so that a variable typed for a
+  // new parameter reaches the settings on OK.
+  for (int i = 0; i < cfg.ChannelsSettings.Count() && i < m_working.Count(); ++i) {
     m_working.Get(i)->Assign(cfg.ChannelsSettings.Get(i));
+    m_working.Get(i)->Variable = cfg.ChannelsSettings.Get(i)->Variable;
+  }
   m_working.SetSortMethod(cfg.ChannelsSettings.SortMethod());
   m_working.SortChannelList();
   m_model->setParent(this);
@@ -367,11 +371,13 @@ bool TJednFizDlg::Store()
   // The delegates only offer existing groups and units, so every row already names both.
   for (int i = 0; i < m_working.Count(); ++i) {
     const TCPTChannelSettings *working = m_working.Get(i);
-    if (TCPTChannelSettings *target = m_cfg.ChannelsSettings.GetByNumber(working->Number))
+    if (TCPTChannelSettings *target = m_cfg.ChannelsSettings.GetByNumber(working->Number)) {
       target->Assign(working);
-    else if (working->Defined) {
+      target->Variable = working->Variable;
+    } else if (working->Defined) {
       auto added = std::make_unique<TCPTChannelSettings>(working->Number);
       added->Assign(working);
+      added->Variable = working->Variable;
       m_cfg.ChannelsSettings.Add(std::move(added));
     }
   }

@@ -5,12 +5,14 @@
 #include "GlobalObjects.h"
 #include "ImportExportSettings.h"
 #include "ListaKlasyfikacji.h"
+#include "SharedConfigFile.h"
 #include "UnitsOfMeasure.h"
 #include "UserInteraction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -598,9 +600,21 @@ bool TfrmSettings::Store()
   DatemOptions.ReductionMethod = m_datemMethod->currentIndex();
   DatemOptions.ReduceToDistance = m_datemDistance->value() * datemCoefficient();
 
-  for (int row = 0; GEFToCPDList && row < m_gefRows->rowCount() && row < GEFToCPDList->Count(); ++row)
-    if (!GEFToCPDList->Get(row)->ReadOnly)
-      GEFToCPDList->Get(row)->CPD_ChannelNr = m_gefRows->item(row, 2)->data(ValueRole).toInt();
+  bool gefChanged = false;
+  for (int row = 0; GEFToCPDList && row < m_gefRows->rowCount() && row < GEFToCPDList->Count(); ++row) {
+    TGEFToCPD *mapping = GEFToCPDList->Get(row);
+    const int channelNr = m_gefRows->item(row, 2)->data(ValueRole).toInt();
+    if (!mapping->ReadOnly && mapping->CPD_ChannelNr != channelNr) {
+      mapping->CPD_ChannelNr = channelNr;
+      gefChanged = true;
+    }
+  }
+  // The program's end does not write the GEF settings (only the GEF import and export do), so a
+  // changed destination is written now or it is lost with the next start.
+  if (gefChanged && !SaveGEFSettings(InOutConfigFileName()))
+    ui::showError(
+        QStringLiteral("The GEF settings could not be saved to \"%1\": %2")
+            .arg(QDir::toNativeSeparators(InOutConfigFileName()), cfgfile::LastSharedSettingsError()));
 
   AGSSoilCodes = m_soilCodes;
   std::copy(agsColumns.begin(), agsColumns.end(), AGS31Columns.begin());

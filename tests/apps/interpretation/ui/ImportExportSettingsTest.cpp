@@ -3,6 +3,7 @@
 #include "ImportExportSettingsDialog.h"
 
 #include "ImportExportSettings.h"
+#include "ImportMappingLists.h"
 #include "ListaKlasyfikacji.h"
 
 #include <QAction>
@@ -159,6 +160,80 @@ TEST_F(ImportExportSettingsForm, ColumnCountAndAnEditedColumnSurviveOkAndARestar
   EXPECT_EQ(CSVSettings->Columns[1].ChannelNr, chosen);
   TfrmSettings dialog(nullptr, false);
   EXPECT_EQ(dialog.CSVColumns()->item(1, 1)->data(Qt::UserRole + 1).toInt(), chosen);
+}
+
+TEST_F(ImportExportSettingsForm, OkStoresTheGefDestinationsAndTheAgsColumnNamesByTheirRules)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(GEFToCPDList);
+  // A mapping an import added, which the user may point elsewhere.
+  GEFToCPDList->Add(std::make_unique<TGEFToCPD>(1001, 1, QStringLiteral("cone resistance 2"), false));
+  const int gefRow = GEFToCPDList->Count() - 1;
+  std::vector<int> free;
+  for (int nr = 1; nr < AGSChannelCount && free.size() < 3; ++nr)
+    if (!AGS31Columns[size_t(nr)].BuiltIn)
+      free.push_back(nr);
+  ASSERT_EQ(free.size(), 3u);
+  const int a = free[0], b = free[1], c = free[2];
+  const QByteArray before = Snapshot();
+  EXPECT_TRUE(RunFromMenu(window, [&](TfrmSettings &dialog) {
+    QStandardItemModel *gef = dialog.GEFRows();
+    ASSERT_EQ(gef->rowCount(), GEFToCPDList->Count());
+    EXPECT_FALSE(gef->item(0, 2)->isEditable()) << "a built-in mapping";
+    EXPECT_TRUE(gef->item(gefRow, 2)->isEditable());
+    Choose(gef, gefRow, 2, 2);
+    QStandardItemModel *ags = dialog.AGSChannels();
+    const auto column = [&](int nr, const QString &name, bool exported) {
+      ags->item(nr, 1)->setText(name);
+      ags->item(nr, 2)->setCheckState(exported ? Qt::Checked : Qt::Unchecked);
+    };
+    const QString nameA = ags->item(a, 0)->text();
+    struct Refusal {
+      QString a, b;
+      QString message;
+    };
+    // Names are cut to nine characters after the prefix, so two long names can meet.
+    for (const Refusal &r :
+         {Refusal{"", "",
+                  QStringLiteral("Channel \"%1\" is selected to export but column name is not defined")},
+          Refusal{"qc2", "stcn_qc2", QStringLiteral("Cannot correct column name for channel \"%1\".")},
+          Refusal{"LONGNAME1", "LONGNAME2",
+                  QStringLiteral("Cannot correct column name for channel \"%1\".")}}) {
+      SCOPED_TRACE(r.a.toStdString());
+      answers.shown.clear();
+      column(a, r.a, true);
+      column(b, r.b, false);
+      Click(dialog, "btnOK");
+      EXPECT_TRUE(dialog.isVisible());
+      ASSERT_EQ(answers.shown.size(), 2u);
+      EXPECT_EQ(answers.shown[0].text, r.message.arg(nameA));
+      EXPECT_EQ(answers.shown[1].text, QStringLiteral("AGS settings: error during saving channels settings"));
+      EXPECT_EQ(Snapshot(), before) << "a refused OK stores no page";
+    }
+    answers.shown.clear();
+    column(a, QStringLiteral(" qcx "), true);
+    column(b, QStringLiteral("averylongname"), false);
+    column(c, QStringLiteral("stcn_z"), true);
+    Click(dialog, "btnOK");
+    if (dialog.isVisible())
+      dialog.reject();
+  }));
+  EXPECT_TRUE(answers.shown.empty());
+  EXPECT_EQ(GEFToCPDList->Get(gefRow)->CPD_ChannelNr, 2);
+  EXPECT_EQ(AGS31Columns[size_t(a)].ColumnName, QStringLiteral("STCN_QCX"));
+  EXPECT_TRUE(AGS31Columns[size_t(a)].ExportChannel);
+  EXPECT_EQ(AGS31Columns[size_t(b)].ColumnName, QStringLiteral("STCN_AVER"));
+  EXPECT_FALSE(AGS31Columns[size_t(b)].ExportChannel);
+  EXPECT_EQ(AGS31Columns[size_t(c)].ColumnName, QStringLiteral("STCN_Z"));
+
+  // Both come back after a restart.
+  program.reset();
+  Start();
+  ASSERT_TRUE(GEFToCPDList);
+  const TGEFToCPD *mapping = GEFToCPDList->GetByColumnID(1001);
+  ASSERT_NE(mapping, nullptr) << "the destination chosen in the dialog is kept";
+  EXPECT_EQ(mapping->CPD_ChannelNr, 2);
+  EXPECT_EQ(AGS31Columns[size_t(a)].ColumnName, QStringLiteral("STCN_QCX"));
 }
 
 } // namespace

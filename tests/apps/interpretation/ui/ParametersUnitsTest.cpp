@@ -2,6 +2,8 @@
 
 #include "ParametersUnitsDialog.h"
 
+#include "ChannelDefinitionDialogs.h"
+
 #include "CPT_CFG.h"
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
@@ -12,7 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
 
@@ -46,6 +50,33 @@ protected:
   static void Click(const QWidget &dialog, const char *button)
   {
     dialog.findChild<QPushButton *>(QLatin1String(button))->click();
+  }
+  // Answers the "Define new parameter" wizard when it opens: the channel chosen on its first page
+  // (0: the first free one), then a name, a variable "pore<number>" and a range; or Cancel. The
+  // channel taken goes to *number.
+  static void WhenWizardOpens(int channel, bool finish, int *number)
+  {
+    QTimer::singleShot(0, [=] {
+      auto *wizard = dynamic_cast<TfrmDefineParameter *>(QApplication::activeModalWidget());
+      ASSERT_NE(wizard, nullptr);
+      if (!finish) {
+        wizard->reject();
+        return;
+      }
+      if (channel > 0) {
+        wizard->rbSelectNumber->setChecked(true);
+        wizard->cbChannels->setCurrentIndex(wizard->cbChannels->findData(channel));
+      }
+      wizard->next();
+      ASSERT_NE(wizard->FNewParameter, nullptr);
+      *number = wizard->FNewParameter->Number;
+      wizard->Fields->edChannelName->setText(QStringLiteral("Pore ratio"));
+      wizard->Fields->edShortcut->setText(QStringLiteral("pr"));
+      wizard->Fields->edVariable->setText(QStringLiteral("pore%1").arg(*number));
+      wizard->Fields->edMin->setText(QStringLiteral("0"));
+      wizard->Fields->edMax->setText(QStringLiteral("4"));
+      wizard->accept();
+    });
   }
 };
 
@@ -155,6 +186,89 @@ TEST_F(ParametersUnits, OkSavesTheSettingsFileAndCancelKeepsOnlyAReset)
   EXPECT_EQ(GlobalCFG->ChannelsSettings.GetByNumber(1)->Name, defaultName);
   EXPECT_EQ(GlobalCFG->ChannelsSettings.GetByNumber(2)->Name, QStringLiteral("renamed too"));
   EXPECT_NE(GlobalCFG->ChannelsSettings.GetByNumber(3)->Name, QStringLiteral("edited"));
+  EXPECT_FALSE(QFile::exists(SettingsFilePath()));
+}
+
+TEST_F(ParametersUnits, DefineNewParameterAddsARowThatOnlyOkStores)
+{
+  Start();
+  TJednFizDlg dialog(*GlobalCFG, nullptr);
+  TChannelUnitsModel &model = *dialog.Model();
+  const int rows = model.rowCount();
+  int number = -1;
+  WhenWizardOpens(0, false, &number);
+  dialog.DefineNewParameter();
+  EXPECT_EQ(model.rowCount(), rows) << "a cancelled wizard adds nothing";
+
+  WhenWizardOpens(0, true, &number);
+  dialog.DefineNewParameter();
+  ASSERT_GT(number, 200);
+  ASSERT_EQ(model.rowCount(), rows + 1);
+  const int row = model.RowOf(number);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(dialog.Grid()->currentIndex().row(), row) << "the new row is selected";
+  EXPECT_EQ(model.index(row, TChannelUnitsModel::colName).data().toString(), QStringLiteral("Pore ratio"));
+  EXPECT_EQ(model.index(row, TChannelUnitsModel::colShort).data().toString(), QStringLiteral("pr"));
+  EXPECT_TRUE(dialog.RemoveButton()->isEnabled()) << "a user channel the test does not hold";
+  const TCPTChannelSettings *stored = GlobalCFG->ChannelsSettings.GetByNumber(number);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_FALSE(stored->Defined) << "working copy only";
+
+  // The next definition takes the next free channel.
+  int second = -1;
+  WhenWizardOpens(0, true, &second);
+  dialog.DefineNewParameter();
+  EXPECT_GT(second, number);
+  EXPECT_EQ(model.rowCount(), rows + 2);
+
+  ASSERT_TRUE(dialog.Store());
+  EXPECT_TRUE(stored->Defined);
+  EXPECT_FALSE(stored->SystemChannel);
+  EXPECT_EQ(stored->Name, QStringLiteral("Pore ratio"));
+  EXPECT_EQ(stored->Variable, QStringLiteral("pore%1").arg(number));
+  EXPECT_DOUBLE_EQ(stored->BaseToDisplay(stored->Maximum), 4);
+  const QByteArray file = ReadFile(SettingsFilePath());
+  EXPECT_TRUE(file.contains("Pore ratio"));
+  EXPECT_TRUE(file.contains(QStringLiteral("pore%1").arg(number).toUtf8()))
+      << "the variable typed in the wizard";
+}
+
+TEST_F(ParametersUnits, CancelAfterEveryKindOfEditChangesNoByte)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  UserChannel(301);
+  UserChannel(302);
+  QFile::remove(SettingsFilePath());
+  const QByteArray before = SettingsBytes();
+  EXPECT_TRUE(RunFromMenu(window, [&](TJednFizDlg &dialog) {
+    TChannelUnitsModel &model = *dialog.Model();
+    using M = TChannelUnitsModel;
+    const auto set = [&](int channel, int column, const QVariant &value) {
+      EXPECT_TRUE(model.setData(model.index(model.RowOf(channel), column), value, Qt::EditRole))
+          << channel << " " << column;
+    };
+    set(1, M::colName, QStringLiteral("renamed"));
+    set(1, M::colShort, QStringLiteral("r"));
+    set(1, M::colDisplayUnit, 1);
+    set(1, M::colPrecision, 5);
+    set(302, M::colQuantity, LengthGroup);
+    dialog.SelectRow(model.RowOf(301));
+    answers.queueAnswer(ui::Yes);
+    dialog.RemoveParameter();
+    EXPECT_EQ(model.RowOf(301), -1);
+    int number = -1;
+    WhenWizardOpens(303, true, &number);
+    dialog.DefineNewParameter();
+    EXPECT_EQ(number, 303);
+    EXPECT_GE(model.RowOf(303), 0);
+    const int sort = (dialog.SortList()->currentIndex() + 1) % dialog.SortList()->count();
+    dialog.SortList()->setCurrentIndex(sort);
+    emit dialog.SortList()->activated(sort);
+    dialog.HideSystem()->setChecked(true);
+    Click(dialog, "btnCancel");
+  }));
+  EXPECT_EQ(SettingsBytes(), before);
   EXPECT_FALSE(QFile::exists(SettingsFilePath()));
 }
 

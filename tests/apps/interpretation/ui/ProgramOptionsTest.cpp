@@ -14,6 +14,7 @@
 #include "Macro5IniSettings.h"
 #include "ProgramMessages.h"
 #include "SettingsFile.h"
+#include "XmlDom.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,15 +42,13 @@ protected:
   // import options, plus the program INI file on disk.
   QByteArray Snapshot()
   {
-    const QString cfgFile = dir.filePath(QStringLiteral("snapshot.cfg"));
     const QString iniFile = dir.filePath(QStringLiteral("snapshot.ini"));
     const QString inOutFile = dir.filePath(QStringLiteral("snapshot-inout.cfg"));
     QFile::remove(iniFile);
-    EXPECT_TRUE(cfgfile::SaveToXML(*GlobalCFG, cfgFile));
     EXPECT_TRUE(WriteProgramIni(iniFile, GlobalTest));
     EXPECT_TRUE(SaveDatemSettings(iniFile));
     EXPECT_TRUE(SaveCommonSettings(inOutFile));
-    return ReadFile(cfgFile) + ReadFile(iniFile) + ReadFile(inOutFile) + ReadFile(ProgramIniFilePath()) +
+    return SettingsBytes() + ReadFile(iniFile) + ReadFile(inOutFile) + ReadFile(ProgramIniFilePath()) +
            QByteArray::number(GlobalLayerTypes ? GlobalLayerTypes->Scale : -1);
   }
   bool RunFromMenu(TSondrelMainWindow &window, const std::function<void(TOpcjeProgDlg &)> &work)
@@ -284,6 +283,41 @@ TEST_F(ProgramOptions, OkWritesTheDatemOptionsAtOnceAndRedraws)
   EXPECT_TRUE(GlobalCFG->SoilBarFont.Bold);
   const IniFile ini(ProgramIniFilePath());
   EXPECT_EQ(ini.readString(u"DatemFiles", u"Separator"), QStringLiteral("2"));
+}
+
+// The disabled sheet shows the stored switches, and OK writes them back as they were.
+TEST_F(ProgramOptions, OkWritesTheTransitionZonesBackUnchanged)
+{
+  TSondrelMainWindow &window = Start();
+  TTransitionZonesGraphSettings &zones = GlobalCFG->TransitionZonesGraphicsSettings;
+  zones.DisplayOnGraph = false;
+  zones.DisplayOnSoilBar = true;
+  zones.FillColor = 0x123456;
+  zones.LinePosition = taCenter;
+  zones.Line.SetWidth(1.3);
+  GlobalCFG->TransitionZonesCalcSettings.CriticalLevel = 0.37;
+  const auto zonesBytes = [] {
+    xml::Document doc;
+    xml::Element *root = doc.createRoot(QStringLiteral("Zones"));
+    GlobalCFG->TransitionZonesGraphicsSettings.SaveToXML(root->addChild(QStringLiteral("Graphics")));
+    GlobalCFG->TransitionZonesCalcSettings.SaveToXML(root->addChild(QStringLiteral("Calculation")));
+    return doc.saveToData();
+  };
+  const QByteArray before = zonesBytes();
+  EXPECT_TRUE(RunFromMenu(window, [](TOpcjeProgDlg &dialog) {
+    auto *onGraph = dialog.findChild<QCheckBox *>(QStringLiteral("cbZonesOnGraph"));
+    auto *onSoilBar = dialog.findChild<QCheckBox *>(QStringLiteral("cbZonesOnSoilBar"));
+    ASSERT_NE(onGraph, nullptr);
+    ASSERT_NE(onSoilBar, nullptr);
+    EXPECT_FALSE(onGraph->isChecked());
+    EXPECT_TRUE(onSoilBar->isChecked());
+    EXPECT_FALSE(onGraph->isEnabled());
+    // Even a box changed behind the disabled sheet is not written.
+    onGraph->setChecked(true);
+    Radio(dialog, "rgDepthUnit1")->click();
+    Click(dialog, "btnOK");
+  }));
+  EXPECT_EQ(zonesBytes(), before);
 }
 
 } // namespace

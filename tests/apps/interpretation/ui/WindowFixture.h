@@ -6,6 +6,7 @@
 
 #include "CPT_CFG.h"
 #include "GlobalObjects.h"
+#include "SettingsFile.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
@@ -73,6 +74,13 @@ protected:
   {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  // The program's settings as it writes them, to compare before and after.
+  QByteArray SettingsBytes()
+  {
+    const QString file = dir.filePath(QStringLiteral("snapshot.cfg"));
+    EXPECT_TRUE(cfgfile::SaveToXML(*GlobalCFG, file));
+    return ReadFile(file);
   }
 
   QTemporaryDir dir;

@@ -19,18 +19,15 @@
 namespace
 {
 
-class GraphLayout : public ProgramObjects
+class GraphLayout : public LoadedTestObjects
 {
 protected:
   void SetUp() override
   {
-    ProgramObjects::SetUp();
+    LoadedTestObjects::SetUp();
     if (HasFatalFailure())
       return;
     cfg = GlobalCFG;
-    QString folder;
-    ASSERT_TRUE(LoadTestFile(*GlobalTest, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false,
-                             folder));
   }
 
   void AddDMTTest()

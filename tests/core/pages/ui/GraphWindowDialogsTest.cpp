@@ -27,18 +27,15 @@
 namespace
 {
 
-class GraphWindowDialogs : public ProgramObjects
+class GraphWindowDialogs : public LoadedTestObjects
 {
 protected:
   void SetUp() override
   {
-    ProgramObjects::SetUp();
+    LoadedTestObjects::SetUp();
     if (HasFatalFailure())
       return;
     cfg = GlobalCFG;
-    QString folder;
-    ASSERT_TRUE(LoadTestFile(*GlobalTest, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false,
-                             folder));
     test = GlobalTest;
   }
 

@@ -161,6 +161,24 @@ TEST_F(ParameterAttributes, ResetShowsTheDefaultsWhichStayAfterCancel)
   EXPECT_FALSE(again.ResetButton()->isEnabled());
 }
 
+TEST_F(ParameterAttributes, ResetThenOkKeepsTheDefaultsAndEveryOtherRow)
+{
+  const QByteArray defaults = SettingsBytes();
+  TCPTChannelSettings *channel = cfg->ChannelsSettings.GetByNumber(2);
+  channel->Maximum *= 3;
+  channel->Minimum -= 1;
+  channel->Name = QStringLiteral("Renamed");
+  TfrmRanges dialog(*cfg, *GlobalTest);
+  dialog.show();
+  const int fs = RowOf(dialog, 2);
+  dialog.Grid()->setCurrentIndex(dialog.Model().index(fs, TRangesModel::colMax));
+  dialog.ResetButton()->click();
+  dialog.OkButton()->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(SettingsBytes(), defaults);
+  EXPECT_TRUE(shownTexts().isEmpty());
+}
+
 TEST_F(ParameterAttributes, PenStylePictures)
 {
   const QImage solid = PenStylePicture(psSolid).toImage();
