@@ -7,6 +7,7 @@
 #include "DatabaseModule.h"
 #include "DatabaseSchema.h"
 #include "DatabaseSeed.h"
+#include "HeapPeak.h"
 #include "HoleFixture.h"
 #include "Kanal.h"
 #include "SieveAnalysis.h"
@@ -427,6 +428,39 @@ void BM_LoadCPTTest(benchmark::State &state)
       });
 }
 
+// The heap a load of the big test needs beyond what was in use before, at its highest, against the
+// bytes of the channels it loads.
+void BM_LoadCPTTestPeakMemory(benchmark::State &state)
+{
+  TdbModule *module = moduleFor(state);
+  if (!module)
+    return;
+  if (!heappeak::Counting()) {
+    state.SkipWithError("the heap is not counted in this build");
+    return;
+  }
+  TDatabaseProject project(1, nullptr, nullptr, nullptr);
+  auto stored = bigTest();
+  module->SaveCPTTest(stored.get(), &project, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  double growth = 0, data = 0;
+  for (auto _ : state) {
+    auto test = std::make_unique<TDaneSondowania>();
+    test->TestID = stored->TestID;
+    const long long before = heappeak::InUse();
+    heappeak::ResetPeak();
+    if (!module->LoadCPTTest(test.get()))
+      state.SkipWithError("load failed");
+    growth = double(heappeak::Peak() - before);
+    data = 0;
+    for (int channel = 0; channel <= 10; ++channel)
+      if (const TKanal *loaded = test->GetChannel(channel))
+        data += double(loaded->Values().size() * sizeof(double));
+  }
+  state.counters["data_MB"] = data / 1e6;
+  state.counters["peak_growth_MB"] = growth / 1e6;
+  state.counters["peak_per_data"] = data > 0 ? growth / data : 0;
+}
+
 void BM_LoadProjects(benchmark::State &state)
 {
   TdbModule *module = moduleFor(state);
@@ -470,6 +504,7 @@ BENCHMARK(BM_SaveHole)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillis
 BENCHMARK(BM_LoadHole)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveCPTTest)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCPTTest)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCPTTestPeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProjects)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -138,17 +138,19 @@ void TIFCPolyLoop::AddPoint(double x, double y, double z)
 
 void TIFCPolyLoop::Generate(int &aCounter, QStringList &aLines)
 {
-  std::vector<int> numbers;
-  if (Points) {
+  if (Points)
     Points->Generate(aCounter, aLines);
-    numbers = Points->LineNumbers();
-  }
-  const auto referenced = ReferencedPoints.LineNumbers();
-  numbers.insert(numbers.end(), referenced.begin(), referenced.end());
   TIFCText text;
-  text << "IFCPOLYLOOP(";
-  text.RefList(numbers) << ");";
-  LineNumber = IFCAppendLine(aCounter, aLines, text);
+  text << "IFCPOLYLOOP((";
+  bool first = true;
+  for (const TIFCCartesianPoints *points : {Points.get(), &ReferencedPoints})
+    for (size_t i = 0; points && i < points->Count(); ++i) {
+      if (!first)
+        text << ", ";
+      text.Ref(points->Point(i)->LineNumber);
+      first = false;
+    }
+  LineNumber = IFCAppendLine(aCounter, aLines, text << "));");
 }
 
 void TIFCFaceOuterBound::Generate(int &aCounter, QStringList &aLines)
@@ -162,14 +164,11 @@ void TIFCFaceOuterBound::Generate(int &aCounter, QStringList &aLines)
 
 void TIFCFace::Generate(int &aCounter, QStringList &aLines)
 {
-  std::vector<int> numbers;
-  for (auto &bound : Bounds) {
+  for (auto &bound : Bounds)
     bound->Generate(aCounter, aLines);
-    numbers.push_back(bound->LineNumber);
-  }
   TIFCText text;
   text << "IFCFACE(";
-  text.RefList(numbers) << ");";
+  text.RefList(Bounds) << ");";
   LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
@@ -207,14 +206,11 @@ void TIFCClosedShell::CreateCuboid(double x, double y, double aBottom, double aT
 void TIFCClosedShell::Generate(int &aCounter, QStringList &aLines)
 {
   Points.Generate(aCounter, aLines);
-  std::vector<int> faces;
-  for (auto &face : Items) {
+  for (auto &face : Items)
     face->Generate(aCounter, aLines);
-    faces.push_back(face->LineNumber);
-  }
   TIFCText text;
   text << "IFCCLOSEDSHELL(";
-  text.RefList(faces) << ");";
+  text.RefList(Items) << ");";
   const int shell = IFCAppendLine(aCounter, aLines, text);
   TIFCText brep;
   brep << "IFCFACETEDBREP(";
@@ -264,18 +260,17 @@ void TIFCExtrudedAreaSolid::Generate(int &aCounter, QStringList &aLines)
 
 void TIFCShapeRepresentation::Generate(int aContextLine, int &aCounter, QStringList &aLines)
 {
-  std::vector<int> items;
   for (auto &item : Items) {
     item->Generate(aCounter, aLines);
-    items.push_back(item->LineNumber);
-    RepresentationType = QString::fromLatin1(item->RepresentationType());
+    if (const QLatin1String type(item->RepresentationType()); RepresentationType != type)
+      RepresentationType = type;
   }
   TIFCText text;
   text << "IFCSHAPEREPRESENTATION(";
   text.Ref(aContextLine) << ", ";
   text.String(RepresentationIdentifier) << ", ";
   text.String(RepresentationType) << ", ";
-  text.RefList(items) << ");";
+  text.RefList(Items) << ");";
   LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
@@ -286,16 +281,13 @@ TIFCProductDefinitionShape::TIFCProductDefinitionShape()
 
 void TIFCProductDefinitionShape::Generate(int aContextLine, int &aCounter, QStringList &aLines)
 {
-  std::vector<int> representations;
-  for (auto &representation : Representation) {
+  for (auto &representation : Representation)
     representation->Generate(aContextLine, aCounter, aLines);
-    representations.push_back(representation->LineNumber);
-  }
   TIFCText text;
   text << "IFCPRODUCTDEFINITIONSHAPE(";
   text.String(Name) << ", ";
   text.String(Description) << ", ";
-  text.RefList(representations) << ");";
+  text.RefList(Representation) << ");";
   LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 

@@ -71,18 +71,15 @@ void TIFCPropertySet::Generate(int aOwnerHistory, int &aCounter, QStringList &aL
 {
   if (Items.empty())
     return;
-  std::vector<int> numbers;
-  for (auto &item : Items) {
+  for (auto &item : Items)
     item->Generate(aCounter, aLines);
-    numbers.push_back(item->LineNumber);
-  }
   TIFCText text;
   text << "IFCPROPERTYSET(";
   text.String(GUID) << ", ";
   text.Ref(aOwnerHistory) << ", ";
   text.String(PropertySetName) << ", ";
   text.String(PropertySetDesription) << ", ";
-  text.RefList(numbers) << ");";
+  text.RefList(Items) << ");";
   LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
@@ -194,19 +191,17 @@ void TIFCElement::Generate(int &aCounter, QStringList &aLines)
 {
   const TIFCVersion version = m_project->Version();
   const int owner = m_project->OwnerHistoryLine();
-  QString shape = QStringLiteral("$");
-  if (!ProductDefinitionShape.Representation.front()->Items.empty()) {
+  const bool hasShape = !ProductDefinitionShape.Representation.front()->Items.empty();
+  if (hasShape)
     ProductDefinitionShape.Generate(m_project->ContextLine(), aCounter, aLines);
-    shape = IFCRef(ProductDefinitionShape.LineNumber);
-  }
   Placement.Generate(aCounter, aLines);
-  QString keyword, tail;
+  const char *keyword, *tail;
   if (version == IFC_Version_4x3) {
-    keyword = IsStratum() ? QStringLiteral("IFCGEOTECHNICALSTRATUM") : QStringLiteral("IFCBOREHOLE");
-    tail = IsStratum() ? QStringLiteral(", .SOLID.") : QString();
+    keyword = IsStratum() ? "IFCGEOTECHNICALSTRATUM" : "IFCBOREHOLE";
+    tail = IsStratum() ? ", .SOLID." : "";
   } else {
-    keyword = QStringLiteral("IFCBUILDINGELEMENTPROXY");
-    tail = IsStratum() ? QStringLiteral(", .ELEMENT.") : QStringLiteral(", .COMPLEX.");
+    keyword = "IFCBUILDINGELEMENTPROXY";
+    tail = IsStratum() ? ", .ELEMENT." : ", .COMPLEX.";
   }
   TIFCText text;
   text << keyword << '(';
@@ -215,7 +210,12 @@ void TIFCElement::Generate(int &aCounter, QStringList &aLines)
   text.String(Name) << ", ";
   text.String(Description) << ", ";
   text.String(ObjectType) << ", ";
-  text.Ref(Placement.LineNumber) << ", " << shape << ", ";
+  text.Ref(Placement.LineNumber) << ", ";
+  if (hasShape)
+    text.Ref(ProductDefinitionShape.LineNumber);
+  else
+    text << '$';
+  text << ", ";
   text.String(Tag) << tail << ");";
   LineNumber = IFCAppendLine(aCounter, aLines, text);
   PropertySetLine =

@@ -50,6 +50,19 @@ public:
   TIFCText &Ref(int aLineNumber);                           // "#n"
   TIFCText &RefList(const std::vector<int> &aLineNumbers);  // "(#a, #b)"
   TIFCText &RefItems(const std::vector<int> &aLineNumbers); // "#a, #b"
+  // "(#a, #b)" of the LineNumber of each entity, without gathering the numbers first.
+  template <typename Entities> TIFCText &RefList(const Entities &aEntities)
+  {
+    *this << '(';
+    bool first = true;
+    for (const auto &entity : aEntities) {
+      if (!first)
+        *this << ", ";
+      Ref(entity->LineNumber);
+      first = false;
+    }
+    return *this << ')';
+  }
   TIFCText &Real(double aValue);                            // as IFCRealToStr
   TIFCText &Int(qint64 aValue);
   TIFCText &String(const QString &aText); // as EncodeIFCString

@@ -234,3 +234,41 @@ TEST_F(IFCProjectTest, StrataOfIfc4AreTypedAsLayers)
   EXPECT_EQ(IfcCount(lines, "IFCSWEPTDISKSOLID"), 8);
   EXPECT_EQ(IfcCount(lines, "IFCGEOTECHNICALSTRATUM"), 0);
 }
+
+namespace
+{
+
+struct IFCGoldenTest : IFCProjectTest,
+                       ::testing::WithParamInterface<std::tuple<TIFCVersion, TIFCRepresentationGraphics>> {
+};
+
+const char *versionName(TIFCVersion aVersion)
+{
+  return aVersion == IFC_Version_4x3 ? "4x3" : aVersion == IFC_Version_4 ? "4" : "2x3";
+}
+
+} // namespace
+
+// The whole text of a full export, byte for byte: the writer's speed-ups must not change a character.
+TEST_P(IFCGoldenTest, FixtureMatchesItsGoldenFile)
+{
+  const auto [version, kind] = GetParam();
+  const QStringList lines = fixture(version, kind);
+  const QString golden = QStringLiteral(SUITE_TEST_DATA "/../db/ifc/data/fixture_%1_%2.ifc")
+                             .arg(QLatin1String(versionName(version)))
+                             .arg(int(kind));
+  if (qEnvironmentVariableIsSet("IFC_UPDATE_GOLDEN"))
+    ASSERT_TRUE(SaveIFCLines(lines, golden, nullptr));
+  QFile file(golden);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << golden.toStdString();
+  const QStringList stored = QString::fromLatin1(file.readAll()).split("\r\n");
+  ASSERT_EQ(stored.size(), lines.size() + 1);
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    ASSERT_EQ(lines[i], stored[i]) << "line " << i + 1;
+  EXPECT_EQ(stored.last(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSchemasAndBodyKinds, IFCGoldenTest,
+                         ::testing::Combine(::testing::Values(IFC_Version_4x3, IFC_Version_4, IFC_Version_2x3),
+                                            ::testing::Values(ifcClosedShell, ifcExtrudedArea,
+                                                              ifcSweptDiskSolid)));
