@@ -34,9 +34,10 @@ double clampNum(double v, double lo, double hi)
 class Column
 {
 public:
-  Column(const TDaneSondowania *test, int nr)
+  Column(const TDaneSondowania *test, int nr) : Column(test->GetChannel(nr)) {}
+  explicit Column(const TKanal *channel)
   {
-    if (const TKanal *channel = test->GetChannel(nr)) {
+    if (channel) {
       m_data = channel->Values().data();
       m_size = channel->Count();
       m_exists = true;
@@ -76,8 +77,9 @@ void applyPredrillingUnitWeight(TDaneSondowania *test, TKanal *weights)
   if (predrilling == 0)
     return;
   const double gammaP = HeaderNumber(test, 105);
+  const Column depth(test->Glebokosc());
   for (int i = 0; i < test->Count(); ++i) {
-    if (!(depthAt(test, i) <= predrilling))
+    if (!(depth[i] <= predrilling))
       break;
     weights->SetValue(i, gammaP);
   }
@@ -180,19 +182,21 @@ void CalculateTotalStressChannel(TDaneSondowania *test)
   const double gammaP = HeaderNumber(test, 105);
   const double dp = HeaderNumber(test, 104);
   const double predrilling = isNum(dp) ? dp : 0.0;
-  std::vector<double> kPa(size_t(test->Count()));
-  kPa[0] = gammaP > 0 && dp > 0 ? gammaP * depthAt(test, 0) : 0.0;
-  for (int i = 1; i < test->Count(); ++i) {
-    const double dz = depthAt(test, i) - depthAt(test, i - 1);
+  const int n = test->Count();
+  const Column depth(test->Glebokosc());
+  std::vector<double> kPa(static_cast<size_t>(n));
+  kPa[0] = gammaP > 0 && dp > 0 ? gammaP * depth[0] : 0.0;
+  for (int i = 1; i < n; ++i) {
+    const double dz = depth[i] - depth[i - 1];
     // A repeated depth adds no soil: its weight, even a missing one, must not reach the readings below.
     if (dz == 0) {
       kPa[size_t(i)] = kPa[size_t(i - 1)];
       continue;
     }
-    const double weight = depthAt(test, i) > predrilling ? gamma[i] : gammaP;
+    const double weight = depth[i] > predrilling ? gamma[i] : gammaP;
     kPa[size_t(i)] = kPa[size_t(i - 1)] + weight * dz;
   }
-  for (int i = 0; i < test->Count(); ++i)
+  for (int i = 0; i < n; ++i)
     sigma->SetValue(i, kPa[size_t(i)] / 1000);
 }
 
@@ -359,8 +363,9 @@ void FillUnitWeightFromSoilChannel(TDaneSondowania *test, const TCiezaryGruntu &
   if (std::none_of(values.begin(), values.end(), [](double v) { return isNum(v) && v != 0; }))
     return;
   TKanal *out = test->NewChannel(65);
+  const Column zone(zones);
   for (int i = 0; i < test->Count(); ++i)
-    out->SetValue(i, weightOfZone(unitWeights, zones->Get(i)));
+    out->SetValue(i, weightOfZone(unitWeights, zone[i]));
   applyPredrillingUnitWeight(test, out);
 }
 
@@ -477,9 +482,9 @@ bool CalculateDepthGradientChannel(TDaneSondowania *test, int sourceChannel, int
     target = test->NewChannel(targetChannel);
   if (!target)
     return false;
-  const Column v(test, sourceChannel);
+  const Column v(test, sourceChannel), depth(test->Glebokosc());
   for (int i = 0; i + 1 < test->Count(); ++i) {
-    const double z0 = depthAt(test, i), z1 = depthAt(test, i + 1);
+    const double z0 = depth[i], z1 = depth[i + 1];
     target->SetValue(i, z0 == z1 ? kNaN : (v[i + 1] - v[i]) / (z1 - z0));
   }
   return true;

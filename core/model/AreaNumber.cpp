@@ -11,10 +11,6 @@
 
 TObException::TObException(const QString &message) : std::runtime_error(message.toStdString()) {}
 
-double Log10Safe(double x)
-{
-  return x > 0 ? std::log10(x) : 0.0;
-}
 
 // --- axes -------------------------------------------------------------------------------------
 
@@ -118,6 +114,10 @@ void TAreaNumber::Init(const QImage &bitmap, TAxisScale horizontal, TAxisScale v
   m_bytesPerLine = FBMP.bytesPerLine();
   FHorAxis = makeAxis(horizontal, 0, FBMP.width() - 1, horizStart, horizEnd);
   FVertAxis = makeAxis(vertical, FBMP.height() - 1, 0, vertStart, vertEnd);
+  m_horLog = horizontal == axLog;
+  m_vertLog = vertical == axLog;
+  m_lastColumn = FBMP.width() - 1;
+  m_lastRow = FBMP.height() - 1;
 }
 
 void TAreaNumber::ResetDecodeTable()
@@ -135,20 +135,21 @@ int TAreaNumber::GetAreaNumber(double horizontal, double vertical) const
   if (!FHorAxis || !FVertAxis || std::isnan(horizontal) || std::isnan(vertical))
     return 0;
   // Log10Safe would put such a value where 1 lies and hand it that pixel's zone.
-  if ((FHorAxis->Scale() == axLog && horizontal <= 0) || (FVertAxis->Scale() == axLog && vertical <= 0))
+  if ((m_horLog && horizontal <= 0) || (m_vertLog && vertical <= 0))
     return 0;
-  double column = FHorAxis->Coordinate(horizontal);
-  double row = FVertAxis->Coordinate(vertical);
+  // The axes' own arithmetic, spelled out: this runs once per reading of a test.
+  const double h = m_horLog ? Log10Safe(horizontal) : horizontal;
+  const double v = m_vertLog ? Log10Safe(vertical) : vertical;
+  double column = std::nearbyint(FHorAxis->Fa * h + FHorAxis->Fb);
+  double row = std::nearbyint(FVertAxis->Fa * v + FVertAxis->Fb);
   if (std::isnan(column) || std::isnan(row))
     return 0;
-  const double lastColumn = FBMP.width() - 1;
-  const double lastRow = FBMP.height() - 1;
   if (verifyRange()) {
-    if (column < 0 || column > lastColumn || row < 0 || row > lastRow)
+    if (column < 0 || column > m_lastColumn || row < 0 || row > m_lastRow)
       return 0;
   } else {
-    column = std::clamp(column, 0.0, lastColumn);
-    row = std::clamp(row, 0.0, lastRow);
+    column = std::clamp(column, 0.0, m_lastColumn);
+    row = std::clamp(row, 0.0, m_lastRow);
   }
   return DecodeTable[m_bits[qsizetype(row) * m_bytesPerLine + qsizetype(column)]];
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -23,7 +24,10 @@ public:
 };
 
 // Common logarithm; 0 for zero, negative or missing values.
-double Log10Safe(double x);
+inline double Log10Safe(double x)
+{
+  return x > 0 ? std::log10(x) : 0.0;
+}
 
 // Maps a value onto a pixel column or row.
 class TAxis
@@ -106,6 +110,11 @@ private:
   // Scan lines of FBMP, read without going through QImage on every lookup.
   const uchar *m_bits = nullptr;
   qsizetype m_bytesPerLine = 0;
+  // The axes' scales and the last pixel, kept here so a lookup makes no virtual or QImage call.
+  bool m_horLog = false;
+  bool m_vertLog = false;
+  double m_lastColumn = 0;
+  double m_lastRow = 0;
   std::unique_ptr<TAxis> FHorAxis;
   std::unique_ptr<TAxis> FVertAxis;
 };

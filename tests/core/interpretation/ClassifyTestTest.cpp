@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -272,4 +275,136 @@ TEST_F(Classifying, EveryChartFillsChannel30AndAContiguousSoilColumn)
       EXPECT_DOUBLE_EQ(bar->Get(k)->Top, bar->Get(k - 1)->Bottom());
     EXPECT_NEAR(bar->Get(bar->Count() - 1)->Bottom(), 0.5 + 0.05 * (n - 1), 1e-9);
   }
+}
+
+namespace
+{
+bool sameBits(double a, double b)
+{
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The zone of a value pair through the axis objects and the bitmap itself, one call at a time.
+int plainZone(const TAreaNumber &area, bool verifyRange, double h, double v)
+{
+  if (!area.HasBitmap() || std::isnan(h) || std::isnan(v))
+    return 0;
+  if ((area.HorAxis()->Scale() == axLog && h <= 0) || (area.VertAxis()->Scale() == axLog && v <= 0))
+    return 0;
+  double column = area.HorAxis()->Coordinate(h), row = area.VertAxis()->Coordinate(v);
+  if (std::isnan(column) || std::isnan(row))
+    return 0;
+  const double lastColumn = area.BMP().width() - 1, lastRow = area.BMP().height() - 1;
+  if (verifyRange) {
+    if (column < 0 || column > lastColumn || row < 0 || row > lastRow)
+      return 0;
+  } else {
+    column = std::clamp(column, 0.0, lastColumn);
+    row = std::clamp(row, 0.0, lastRow);
+  }
+  return area.DecodeTable[size_t(area.BMP().pixelIndex(int(column), int(row)))];
+}
+} // namespace
+
+// A noisy sounding with missing, zero and negative readings, repeated depths and predrilling: the
+// zones, unit weights and total stresses match a reading-by-reading computation to the last bit.
+TEST_F(Classifying, ANoisyTestGivesTheZonesAndStressesOfAReadingByReadingComputation)
+{
+  const int n = 10000;
+  auto make = [&]() {
+    auto test = std::make_unique<TDaneSondowania>();
+    test->SetCount(n);
+    TKanal *qc = test->NewChannel(1), *fs = test->NewChannel(2), *u2 = test->NewChannel(3);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> noise(0.5, 1.5);
+    for (int i = 0; i < n; ++i) {
+      // Every 97th depth repeats the one above it.
+      const double z = 0.02 * (i % 97 == 5 ? i - 1 : i);
+      test->Glebokosc()->SetValue(i, z);
+      const double layer = std::sin(z / 3.0);
+      qc->SetValue(i, i % 211 == 3 ? kNaN : i % 307 == 7 ? -0.0 : (6 + 5.5 * layer) * noise(random));
+      fs->SetValue(i, i % 173 == 9 ? -0.01 : (0.05 + 0.045 * std::cos(z / 2.0)) * noise(random));
+      u2->SetValue(i, i % 401 == 11 ? kNaN : 0.01 * z * (1 + 0.5 * layer) * noise(random));
+    }
+    test->WaterTable()->SetNativeValue(1.0);
+    test->rA()->SetNativeValue(0.8);
+    test->rB()->SetNativeValue(0.0);
+    test->GetHeaderField(104)->SetNativeValue(0.5);
+    test->GetHeaderField(105)->SetNativeValue(18.0);
+    return test;
+  };
+  const bool verifyRangeBefore = ClassificationVerifyRange;
+  for (bool verifyRange : {false, true}) {
+    ClassificationVerifyRange = verifyRange;
+    for (int number = 1; number <= list.Count(); ++number) {
+      const TClassification *method = list.GetClassificationByNumber(number);
+      if (!method || !method->Graph())
+        continue;
+      SCOPED_TRACE(method->ClassificationName().toStdString() + (verifyRange ? " verified" : ""));
+      auto test = make();
+      CalculateHydrostaticPressureChannel(test.get());
+      CalculateCorrectedChannels(test.get());
+      CalculateFrictionRatioQcChannel(test.get());
+      CalculateUnitWeightRobertsonCabal(test.get());
+      CalculateNormalizedParameters(test.get());
+      // The chart's channels are derived again after the zones are found: keep those read.
+      const TKanal horizontal = *test->GetChannel(method->HorizCh());
+      const TKanal vertical = *test->GetChannel(method->VertCh());
+      ClassifyTest(test.get(), method);
+      const TKanal *zones = test->GetChannel(30);
+      ASSERT_NE(zones, nullptr);
+      const TKanal *depth = test->Glebokosc();
+      int mismatches = 0;
+      for (int i = 0; i < n; ++i) {
+        const double expected =
+            depth->Get(i) < 0.5 ? kNaN
+                                : plainZone(*method->Graph(), verifyRange, horizontal.Get(i), vertical.Get(i));
+        if (!sameBits(zones->Get(i), expected))
+          ++mismatches;
+      }
+      EXPECT_EQ(mismatches, 0) << "zones";
+
+      const auto &zoneValues = zones->Values();
+      const bool anyZone =
+          std::any_of(zoneValues.begin(), zoneValues.end(), [](double v) { return !std::isnan(v) && v != 0; });
+      if (const TKanal *weights = test->GetChannel(65); weights && anyZone) {
+        const TCiezaryGruntu table = method->CiezaryGruntu();
+        int predrilled = 0;
+        while (predrilled < n && depth->Get(predrilled) <= 0.5)
+          ++predrilled;
+        mismatches = 0;
+        for (int i = 0; i < n; ++i) {
+          double expected = table[0];
+          const double z = std::nearbyint(zones->Get(i));
+          if (z >= 0 && z < double(table.size()))
+            expected = table[size_t(z)];
+          if (i < predrilled)
+            expected = 18.0;
+          if (!sameBits(weights->Get(i), expected))
+            ++mismatches;
+        }
+        EXPECT_EQ(mismatches, 0) << "unit weights";
+      }
+
+      const TKanal *sigma = test->GetChannel(19), *gamma = test->GetChannel(65);
+      ASSERT_NE(sigma, nullptr);
+      std::vector<double> kPa(static_cast<size_t>(n));
+      kPa[0] = 18.0 * depth->Get(0);
+      for (int i = 1; i < n; ++i) {
+        const double dz = depth->Get(i) - depth->Get(i - 1);
+        if (dz == 0) {
+          kPa[size_t(i)] = kPa[size_t(i - 1)];
+          continue;
+        }
+        const double weight = depth->Get(i) > 0.5 ? (gamma ? gamma->Get(i) : kNaN) : 18.0;
+        kPa[size_t(i)] = kPa[size_t(i - 1)] + weight * dz;
+      }
+      mismatches = 0;
+      for (int i = 0; i < n; ++i)
+        if (!sameBits(sigma->Get(i), kPa[size_t(i)] / 1000))
+          ++mismatches;
+      EXPECT_EQ(mismatches, 0) << "total stress";
+    }
+  }
+  ClassificationVerifyRange = verifyRangeBefore;
 }
