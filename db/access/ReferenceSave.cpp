@@ -530,15 +530,33 @@ bool TdbModule::ResetSystemProperties(bool aOverride)
   for (const Row &r : rows)
     present.insert(toInt(r, "PropertyID", -1));
   const TPropertyDefinitions &definitions = *Globals->LayerProperties;
+  if (aOverride) {
+    // Once loaded, the shared list holds the database's texts, so the program's own values come
+    // from a fresh built-in list; the shared definitions follow so that the running program shows
+    // what was written. Their translations stay.
+    TPropertyDefinitions program(true);
+    for (int i = 0; i < program.Count(); ++i) {
+      TPropertyDefinition *p = program.Get(i);
+      if (!p->SystemProperty())
+        continue;
+      if (!SaveParameterDefinition(p, true))
+        return false;
+      if (TPropertyDefinition *d = definitions.GetPropertyByID(p->PropertyID())) {
+        d->Assign(p);
+        d->SetMeanCalculationMethod(p->MeanCalculationMethod());
+        d->SetChanged(false);
+      }
+    }
+    ui::showMessage("Reset completed");
+    return true;
+  }
   for (int i = 0; i < definitions.Count(); ++i) {
     TPropertyDefinition *d = definitions.Get(i);
-    if (!d->SystemProperty() || (!aOverride && present.count(d->PropertyID())))
+    if (!d->SystemProperty() || present.count(d->PropertyID()))
       continue;
-    if (!SaveParameterDefinition(d, aOverride))
+    if (!SaveParameterDefinition(d, false))
       return false;
   }
-  if (aOverride)
-    ui::showMessage("Reset completed");
   return true;
 }
 

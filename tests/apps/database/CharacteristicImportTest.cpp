@@ -244,16 +244,25 @@ TEST_P(CharacteristicImportTest, AHoleHeldElsewhereOpensReadOnlyAndTakesNothing)
 
 TEST_P(CharacteristicImportTest, ThePairsOfTheMapFileDecideTheTargetAndADamagedFileChangesNothing)
 {
-  const QString damaged = dir.filePath("damaged.xcpd");
-  {
-    QFile file(damaged);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<CPDDataFile><Chan");
-  }
+  // A damaged file and a sound XML file that is no test each give the reader's reason.
+  const struct {
+    const char *name, *content, *reason;
+  } bad[] = {
+      {"damaged.xcpd", "<CPDDataFile><Chan", " is damaged"},
+      {"other.xcpd", "<?xml version=\"1.0\"?>\n<Holes><Hole ID=\"1\"/></Holes>\n", "holds no test"},
+  };
   auto import = importer();
-  EXPECT_FALSE(import->LoadFile(damaged));
-  EXPECT_TRUE(lastMessage().startsWith("File ")) << lastMessage().toStdString();
-  EXPECT_EQ(count("Holes", "ActiveUser IS NOT NULL"), 0);
+  for (const auto &c : bad) {
+    const QString path = dir.filePath(c.name);
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.content);
+    }
+    EXPECT_FALSE(import->LoadFile(path)) << c.name;
+    EXPECT_TRUE(lastMessage().contains(c.reason)) << lastMessage().toStdString();
+    EXPECT_EQ(count("Holes", "ActiveUser IS NOT NULL"), 0);
+  }
 
   // The user's file sends the first CPT parameter to the cone factor instead.
   const QString mapFile = CPTToBrevandMapFile(dir.filePath("Tabulon.cfg"));

@@ -14,13 +14,18 @@
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -182,6 +187,46 @@ TEST_F(SieveFrameTest, RemovedSetLeavesTheGridEmptyWithAMessage)
   ASSERT_EQ(answers.shown.size(), 1u);
   EXPECT_EQ(answers.shown[0].text,
             QStringLiteral("Unknown error in sieve analysis. Sieve set has been removed"));
+}
+
+// "Report" works out the results first, then opens the log on this analysis alone.
+TEST_F(SieveFrameTest, ReportCalculatesThenShowsTheLogOfThisAnalysis)
+{
+  for (int id : {21, 22, 23})
+    analysis->GetValueBySizeID(id, true)->SetWeight(10);
+  analysis->SetSampleWeight(100);
+  analysis->PanWeight = 70;
+  sample->SieveAnalysisList.AddAnalysis();
+  TframeSieveAnalysis frame;
+  frame.SetSieveAnalysis(analysis);
+  auto computed = [this] {
+    int n = 0;
+    for (int i = 0; i < analysis->Results().Count(); ++i)
+      n += std::isnan(analysis->Results().Get(i)->NativeValue) ? 0 : 1;
+    return n;
+  };
+  ASSERT_EQ(computed(), 0);
+  bool opened = false;
+  int resultsWhenShown = -1;
+  QTimer::singleShot(0, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    auto *window = dynamic_cast<TfrmSieveAnalysisPrint *>(modal);
+    if (!window) {
+      ADD_FAILURE() << "the log window is not open";
+      if (modal)
+        modal->close();
+      return;
+    }
+    opened = true;
+    resultsWhenShown = computed();
+    EXPECT_EQ(window->Pages()->count(), 1);
+    EXPECT_EQ(window->Pages()->tabText(0), QStringLiteral("A"));
+    EXPECT_EQ(window->Frame(0)->Preview()->PageCount(), 1);
+    window->reject();
+  });
+  frame.btnReport->click();
+  EXPECT_TRUE(opened);
+  EXPECT_GT(resultsWhenShown, 0);
 }
 
 TEST_F(SieveFrameTest, LogPrintsThePageWithItsHeaderTable)

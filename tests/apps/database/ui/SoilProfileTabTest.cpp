@@ -95,6 +95,65 @@ TEST_F(SoilProfileTabTest, SaveRoundsAndRefusesEachIncompleteInput)
     EXPECT_EQ(frame.RoofEdit()->text(), c.roof); // what was typed stays
   }
   EXPECT_NEAR(hole->Layers.Layer(0)->Floor(), 1.23, 1e-9);
+
+  // The roof is rounded the same way on its own path.
+  answers.shown.clear();
+  setPosition("1.234", "2");
+  ASSERT_TRUE(frame.SaveLayer()) << messages().join('|').toStdString();
+  EXPECT_EQ(frame.RoofEdit()->text(), "1.23");
+  EXPECT_NEAR(hole->Layers.Layer(0)->Roof(), 1.23, 1e-9);
+}
+
+TEST_F(SoilProfileTabTest, SortValidateAndTheDeleteKeyOfTheLayerList)
+{
+  auto button = [this](const QString &text) {
+    for (QPushButton *b : frame.findChildren<QPushButton *>())
+      if (b->text() == text)
+        return b;
+    return static_cast<QPushButton *>(nullptr);
+  };
+  QPushButton *sort = button("Sort");
+  QPushButton *validate = button("Validate soil profile");
+  ASSERT_NE(sort, nullptr);
+  ASSERT_NE(validate, nullptr);
+  QTest::mouseClick(validate, Qt::LeftButton);
+  EXPECT_EQ(messages(), QStringList{"Validation passed."});
+
+  // The sand moved below the clay goes there in the list and stays selected.
+  frame.SelectLayer(0);
+  setPosition("6", "7");
+  answers.shown.clear();
+  QTest::mouseClick(sort, Qt::LeftButton);
+  EXPECT_EQ(messages(), QStringList{});
+  EXPECT_EQ(hole->Layers.Layer(0)->GetSoilID(0), 102);
+  EXPECT_EQ(hole->Layers.Layer(1)->GetSoilID(0), 101);
+  EXPECT_EQ(hole->SelectedLayer, 1);
+  EXPECT_EQ(frame.LayerList()->currentRow(), 1);
+  EXPECT_EQ(frame.RoofEdit()->text(), "6.00");
+
+  QTest::mouseClick(validate, Qt::LeftButton);
+  EXPECT_EQ(messages(), (QStringList{"Gap is detected. Layers no.: 0 and 1", "Validation failed."}));
+
+  // Delete asks first; No keeps the layer.
+  answers.shown.clear();
+  answers.queueAnswer(ui::No);
+  QTest::keyClick(frame.LayerList(), Qt::Key_Delete);
+  EXPECT_EQ(messages(), QStringList{"Are you sure to delete selected layer?"});
+  ASSERT_EQ(hole->Layers.Count(), 2);
+  answers.queueAnswer(ui::Yes);
+  QTest::keyClick(frame.LayerList(), Qt::Key_Delete);
+  ASSERT_EQ(hole->Layers.Count(), 1);
+  EXPECT_EQ(hole->Layers.Layer(0)->GetSoilID(0), 102);
+  EXPECT_EQ(frame.LayerList()->count(), 1);
+
+  // Without layers the button is off with the rest of the panel; the routine still says why.
+  auto empty = world.EmptyHole();
+  frame.Fill(empty.get());
+  EXPECT_FALSE(validate->isEnabled());
+  answers.shown.clear();
+  frame.ValidateProfile();
+  EXPECT_EQ(messages(), QStringList{"Soil profile is empty."});
+  frame.Fill(hole.get());
 }
 
 TEST_F(SoilProfileTabTest, AHoleOpensOnItsFirstLayerShownWholeInTheList)

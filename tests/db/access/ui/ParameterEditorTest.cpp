@@ -217,6 +217,41 @@ TEST_P(ParameterEditorTest, ResetWritesTheBuiltInRowsAndReportsItOnce)
   EXPECT_EQ(count(stored), 1);
 }
 
+// Names the user gave a built-in property are loaded into the shared list; the reset still
+// brings back the program's own, in the database and in the running program.
+TEST_P(ParameterEditorTest, ResetRestoresTheProgramsTextsOverTheLoadedOnes)
+{
+  const TPropertyDefinitions program(true);
+  const TPropertyDefinition *builtIn = nullptr;
+  for (int i = 0; i < program.Count() && !builtIn; ++i)
+    if (program.Get(i)->SystemProperty() && program.Get(i)->PropertyType() == lptNumber)
+      builtIn = program.Get(i);
+  ASSERT_NE(builtIn, nullptr);
+  const int id = builtIn->PropertyID();
+  fixture({QString("UPDATE DictionaryList_Layer_Properties SET DisplayName = 'User text', Shortcut = 'UT', "
+                   "Precision = 7 WHERE PropertyID = %1")
+               .arg(id)});
+  TdbModule &m = openModule();
+  const TPropertyDefinition *shared = globals->LayerProperties->GetPropertyByID(id);
+  ASSERT_NE(shared, nullptr);
+  ASSERT_EQ(shared->DefaultName(), "User text");
+
+  E editor(m);
+  editor.SetPropertyDefinitions(*globals->LayerProperties);
+  QTest::mouseClick(editor.btnReset, Qt::LeftButton);
+  EXPECT_EQ(shown(), QStringList{"Reset completed"});
+  const QString row = QString("SELECT %2 FROM DictionaryList_Layer_Properties WHERE PropertyID = %1").arg(id);
+  EXPECT_EQ(single(row.arg("DisplayName")).toString(), builtIn->DefaultName());
+  EXPECT_EQ(single(row.arg("Shortcut")).toString(), builtIn->DefaultShortcut());
+  EXPECT_EQ(single(row.arg("Precision")).toInt(), builtIn->Precision());
+  EXPECT_EQ(count(QString("SELECT COUNT(*) FROM DictionaryList_Layer_Properties WHERE PropertyID = %1").arg(id)),
+            1);
+  EXPECT_EQ(shared->DefaultName(), builtIn->DefaultName());
+  EXPECT_EQ(shared->DefaultShortcut(), builtIn->DefaultShortcut());
+  EXPECT_EQ(shared->Precision(), builtIn->Precision());
+  EXPECT_FALSE(shared->Changed());
+}
+
 TEST_P(ParameterEditorTest, FavouritesOfferLayerPropertiesButNotRoofFloorOrListArrays)
 {
   openModule();

@@ -1,11 +1,15 @@
 // Languages, the simple type dictionaries and the sieve sets, edited straight in the tables of
 // both backends.
 #include "ReferenceTableDialogs.h"
+#include "DictionaryTreeEditors.h"
 #include "EditorFixture.h"
 #include "ModalAnswer.h"
 #include "SieveSetsAndProbes.h"
+#include "SoilEditor.h"
 #include "SoilStandards.h"
 
+#include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlTableModel>
 #include <QTableView>
@@ -47,6 +51,15 @@ TEST_P(ReferenceTablesTest, LanguagesVisibilityAddAndRemove)
   EXPECT_TRUE(ShowLanguages(m, languages));
   for (int i = 0; i < languages.Count(); ++i)
     EXPECT_FALSE(languages.Get(i)->Visible) << languages.Get(i)->LangName.toStdString();
+  // The editors opened afterwards offer only the default texts.
+  {
+    TfrmDictionaryTreeEditor tree(GenesisLevels(), &languages, -1);
+    ASSERT_EQ(tree.lbLanguages->count(), 1);
+    EXPECT_EQ(tree.lbLanguages->item(0)->text(), "Default");
+    TfrmSoilEditor soils(m);
+    ASSERT_EQ(soils.cbFilterLang->count(), 1);
+    EXPECT_EQ(soils.cbFilterLang->itemText(0), "Default");
+  }
 
   // A stored test type gets a row in the new language's twin table.
   fixture({"INSERT INTO Dictionary_TestTypes (Name, Shortcut) VALUES ('Vane', 'V')"});
@@ -76,6 +89,43 @@ TEST_P(ReferenceTablesTest, LanguagesVisibilityAddAndRemove)
   EXPECT_EQ(count("SELECT COUNT(*) FROM Dictionary_Languages WHERE Name = 'Deutsch'"), 0);
   EXPECT_EQ(languageRows("Dictionary_TestTypes_Languages", german), 0);
   EXPECT_EQ(languages.GetLangByID(german), nullptr);
+}
+
+// Rows written past the editors (an import, another program) have no language rows until the
+// check adds them: every dictionary, one row per item and language, and nothing twice.
+TEST_P(ReferenceTablesTest, CheckLanguageRecordsCompletesRowsWrittenPastTheEditors)
+{
+  fixture({"INSERT INTO Dictionary_Languages (ID, Name, Shortcut) VALUES (100, 'Polski', 'PL')"});
+  TdbModule &m = openModule();
+  fixture({"INSERT INTO Dictionary_TestTypes (Name, Shortcut) VALUES ('Vane', 'V')",
+           "INSERT INTO Dictionary_CasingTypes (Name, Shortcut) VALUES ('Steel casing', 'SC')"});
+  const int vane = single("SELECT ID FROM Dictionary_TestTypes WHERE Name = 'Vane'").toInt();
+  const int casing = single("SELECT ID FROM Dictionary_CasingTypes WHERE Name = 'Steel casing'").toInt();
+  const QString vaneRows =
+      QString("SELECT COUNT(*) FROM Dictionary_TestTypes_Languages WHERE TestTypeID = %1").arg(vane);
+  const QString casingRows =
+      QString("SELECT COUNT(*) FROM Dictionary_CasingTypes_Languages WHERE CasingTypeID = %1").arg(casing);
+  ASSERT_EQ(count(vaneRows), 0);
+  ASSERT_EQ(count(casingRows), 0);
+  const int languageCount = count("SELECT COUNT(*) FROM Dictionary_Languages");
+
+  TfrmLanguages dialog(m, *globals->SoilLanguages);
+  QTest::mouseClick(dialog.btnCheck, Qt::LeftButton);
+  EXPECT_EQ(shown(), QStringList{"Please restart application"});
+  EXPECT_EQ(count(vaneRows), languageCount);
+  EXPECT_EQ(count(casingRows), languageCount);
+  EXPECT_EQ(count(QString("SELECT COUNT(*) FROM Dictionary_TestTypes_Languages WHERE TestTypeID = %1 AND "
+                          "LangID = 100")
+                      .arg(vane)),
+            1);
+  // The seed's soils get theirs too, and a second run adds nothing anywhere.
+  const int soilTwins = count("SELECT COUNT(*) FROM SoilDefinitions_Languages");
+  EXPECT_EQ(soilTwins, count("SELECT COUNT(*) FROM SoilDefinitions") * languageCount);
+  interaction.shown.clear();
+  QTest::mouseClick(dialog.btnCheck, Qt::LeftButton);
+  EXPECT_EQ(shown(), QStringList{"Please restart application"});
+  EXPECT_EQ(count(vaneRows), languageCount);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions_Languages"), soilTwins);
 }
 
 TEST_P(ReferenceTablesTest, CasingTypesPostCompletesTheirLanguageRows)
