@@ -5,6 +5,7 @@
 #include "HoleLogPrint.h"
 #include "LogColumn.h"
 #include "ModalAnswer.h"
+#include "TabulonConfig.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
@@ -171,3 +172,46 @@ TEST_F(ColumnSettingsTest, GraphSourceNoneClearsTheParameterButKeepsTheTestType)
 }
 
 } // namespace
+
+TEST_F(ColumnSettingsTest, SampleParameterPageShowsTheSetAndOkKeepsTheTickedOnesInTheirOrder)
+{
+  // The page offers the favourite sample parameters of the program's configuration.
+  TTabulonConfig config;
+  config.LayerPropertiesFavoritiesList = TFavoriteList();
+  std::vector<int> ids;
+  for (int i = 0; i < world.World.Properties.Count() && ids.size() < 3; ++i) {
+    const TPropertyDefinition *d = world.World.Properties.Get(i);
+    if (d->ValidFor().Contains(dtSamples) && d->PropertyType() == lptNumber) {
+      ids.push_back(d->PropertyID());
+      config.LayerPropertiesFavoritiesList.Add(d->PropertyID());
+    }
+  }
+  ASSERT_EQ(ids.size(), 3u) << "the built-in definitions offer sample parameters";
+  HoleLogPrintContext().Config = &config;
+  struct Restore {
+    ~Restore() { HoleLogPrintContext().Config = nullptr; }
+  } restore;
+  const int first = ids[0], second = ids[1], third = ids[2];
+
+  TGraphicsWindow *column = Column(5);
+  column->SetSampleParameters.Clear();
+  column->SetSampleParameters.AddRange({second, first});
+  auto form = Form(column);
+  QListWidget *list = form->lbSampleParameters;
+  ASSERT_EQ(list->count(), 3);
+  const auto idAt = [list](int row) { return list->item(row)->data(Qt::UserRole).toInt(); };
+  EXPECT_EQ((std::vector<int>{idAt(0), idAt(1), idAt(2)}), ids) << "in the definitions' order";
+  EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+  EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
+
+  // Unticking one and ticking another keeps the set's own order for what stays and appends the rest.
+  list->item(1)->setCheckState(Qt::Unchecked);
+  list->item(2)->setCheckState(Qt::Checked);
+  ASSERT_TRUE(form->SaveSettings(false));
+  const TParametersDisplaySettings &saved = form->Column()->SetSampleParameters;
+  ASSERT_EQ(saved.Count(), 2);
+  EXPECT_EQ(saved.Get(0)->ParameterID, first);
+  EXPECT_EQ(saved.Get(1)->ParameterID, third);
+  EXPECT_EQ(column->SetSampleParameters.Count(), 2) << "the column itself waits for the caller";
+}
