@@ -264,19 +264,30 @@ void TExternalParametersTab::fillRow(int aRow, TParamValue *aReading)
   const bool filling = m_filling;
   m_filling = true;
   const bool interval = IntervalParameter();
-  EnsureCell(m_grid, aRow, 0)->setText(aReading ? depthText(aReading->Depth()) : QString());
-  if (interval)
-    EnsureCell(m_grid, aRow, 1)->setText(aReading ? depthText(aReading->DepthTo()) : QString());
-  EnsureCell(m_grid, aRow, ValueColumn())->setText(aReading ? valueText(aReading->Value()) : QString());
-  m_grid->item(aRow, 0)->setData(ReadingRole, QVariant::fromValue(quintptr(aReading)));
   // A reading taken on a sample is kept by the "Samples" tab.
   const bool linked = aReading && !aReading->SampleGuid.isNull();
-  for (int column = 0; column < m_grid->columnCount(); ++column) {
-    QTableWidgetItem *item = EnsureCell(m_grid, aRow, column);
-    item->setFlags(linked ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
-                          : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-    item->setBackground(linked ? palette().brush(QPalette::Inactive, QPalette::Mid) : QBrush());
-  }
+  const Qt::ItemFlags flags = linked ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                     : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+  const QBrush background = linked ? palette().brush(QPalette::Inactive, QPalette::Mid) : QBrush();
+  // A new cell is made whole before the grid takes it: every change to a placed cell is a
+  // signal through the model and a repaint request, five per cell for a hole's thousands.
+  auto put = [&](int aColumn, const QString &aText) {
+    QTableWidgetItem *item = m_grid->item(aRow, aColumn);
+    const bool fresh = !item;
+    if (fresh)
+      item = new QTableWidgetItem;
+    item->setText(aText);
+    if (aColumn == 0)
+      item->setData(ReadingRole, QVariant::fromValue(quintptr(aReading)));
+    item->setFlags(flags);
+    item->setBackground(background);
+    if (fresh)
+      m_grid->setItem(aRow, aColumn, item);
+  };
+  put(0, aReading ? depthText(aReading->Depth()) : QString());
+  if (interval)
+    put(1, aReading ? depthText(aReading->DepthTo()) : QString());
+  put(ValueColumn(), aReading ? valueText(aReading->Value()) : QString());
   m_filling = filling;
 }
 
