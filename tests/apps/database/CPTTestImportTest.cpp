@@ -382,6 +382,65 @@ TEST_P(CPTTestImportTest, ATestInUseIsNotDeletedAndAHoleTakesATestOnlyOnce)
   EXPECT_EQ(project->CPTTests.Count(), 0);
 }
 
+TEST_P(CPTTestImportTest, AConnectionLostDuringTheSaveStoresNothingAndNamesTheFile)
+{
+  const QString kept = ownFileFromGef("cpt.gef", "kept.xcpd");
+  ASSERT_EQ(ImportCPTTestFile(*module, *project, kept, config, tick({1})), TCPTImportResult::Imported);
+  const int keptID = project->CPTTests.Get(0)->TestID;
+  const QString file = ownFileFromGef("cpt.gef", "lost.xcpd");
+  TDaneSondowania other;
+  ASSERT_TRUE(ReadCPTTestFile(file, &other));
+  other.GetHeaderField(100)->SetValue("Probe-8");
+  ASSERT_TRUE(TDaneSondowaniaInOut::SaveToFile(file, &other));
+  if (pg()) {
+    // The server drops the session between the test's row and its channels.
+    exec("CREATE FUNCTION drop_session() RETURNS trigger AS $$ BEGIN "
+         "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$ LANGUAGE plpgsql");
+    exec("CREATE TRIGGER drop_session BEFORE INSERT ON Tests_CPT_Data FOR EACH ROW "
+         "EXECUTE FUNCTION drop_session()");
+  } else {
+    // Another writer holds the file past the busy timeout.
+    exec("BEGIN IMMEDIATE");
+  }
+  interaction.shown.clear();
+  TDaneSondowania *imported = nullptr;
+  EXPECT_EQ(ImportCPTTestFile(*module, *project, file, config, tick({1, 2}), &imported),
+            TCPTImportResult::StoreFailed);
+  EXPECT_EQ(imported, nullptr);
+  ASSERT_EQ(interaction.shown.size(), 1u) << "no duplicate question";
+  const QString message = interaction.shown.back().text;
+  EXPECT_TRUE(message.startsWith("CPT test from file " + file + " was not saved: ")) << message.toStdString();
+  const QString reason = module->LastSaveError;
+  if (pg())
+    EXPECT_TRUE(reason.contains("connection", Qt::CaseInsensitive) ||
+                reason.contains("terminat", Qt::CaseInsensitive))
+        << reason.toStdString();
+  else
+    EXPECT_TRUE(reason.contains("locked", Qt::CaseInsensitive)) << reason.toStdString();
+  EXPECT_TRUE(message.endsWith(reason)) << message.toStdString();
+  ASSERT_EQ(project->CPTTests.Count(), 1);
+  EXPECT_EQ(project->CPTTests.Get(0)->TestID, keptID);
+
+  if (pg()) {
+    exec("DROP TRIGGER drop_session ON Tests_CPT_Data");
+    exec("DROP FUNCTION drop_session()");
+  } else {
+    exec("ROLLBACK");
+  }
+  EXPECT_EQ(count("Tests_CPT"), 1);
+  EXPECT_EQ(count("Tests_CPT_Header", "CPTTestID <> ?", {keptID}), 0);
+  EXPECT_EQ(count("Tests_CPT_Data", "CPTTestID <> ?", {keptID}), 0);
+
+  // Once the server is back the same file is stored whole.
+  if (pg())
+    ASSERT_TRUE(module->OpenDatabase());
+  ASSERT_EQ(ImportCPTTestFile(*module, *project, file, config, tick({1, 2}), &imported),
+            TCPTImportResult::Imported)
+      << module->LastSaveError.toStdString();
+  EXPECT_EQ(storedChannels(imported->TestID), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(project->CPTTests.Count(), 2);
+}
+
 TEST(CPTTestFileStateTest, TheFileDateAgainstTheStoredOneAndAMovedFile)
 {
   QTemporaryDir dir;
