@@ -10,6 +10,7 @@
 #include "UserInteraction.h"
 
 #include <algorithm>
+#include <exception>
 #include <set>
 
 namespace
@@ -32,7 +33,12 @@ bool TdbCharacteristicHoleStore::TakeLock(int aHoleID)
 
 void TdbCharacteristicHoleStore::ReleaseLock(THole *aHole)
 {
-  m_module.ClearHoleEditFlag(aHole);
+  // With the server gone the lock cannot be released; it expires like that of a program that
+  // ended without closing its holes.
+  try {
+    m_module.ClearHoleEditFlag(aHole);
+  } catch (const std::exception &) {
+  }
 }
 
 bool TdbCharacteristicHoleStore::LockHolder(int aHoleID, QString &aUser, QString &aComputer)

@@ -160,6 +160,9 @@ void TfrmImportParametersFromCPT::chooseMethod(int aParameter, int aMethod)
   TImportedCPTParameter &parameter = m_import->Parameters().at(std::size_t(aParameter));
   parameter.SelectedMethod = TMeanCalculationMethod(aMethod);
   for (int row = 0; row < m_import->RowCount(); ++row) {
+    // A row that could not be ticked stays empty: it has nowhere to go or had no value to show.
+    if (!(m_grid->item(FirstDataRow + row, parameter.GridColumn + 1)->flags() & Qt::ItemIsUserCheckable))
+      continue;
     const double value = m_import->Value(row, parameter);
     const double shown = parameter.CPT ? parameter.CPT->BaseValueToDisplayValue(value) : value;
     m_grid->item(FirstDataRow + row, parameter.GridColumn)

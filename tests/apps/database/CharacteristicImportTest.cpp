@@ -2,14 +2,12 @@
 // are written and asked about, and that the hole is left unlocked and in its own units.
 #include "CharacteristicImport.h"
 #include "../../db/access/HoleStorageFixture.h"
+#include "CharacteristicTestFile.h"
 
 #include "CPTToBrevand.h"
 #include "CPTToBrevandFile.h"
 #include "CPT_CFG.h"
-#include "ClassificationLayers.h"
-#include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
-#include "SoilBar.h"
 #include "UnitsOfMeasure.h"
 
 #include <QTemporaryDir>
@@ -21,11 +19,7 @@ namespace
 const QUuid thisDatabase("{8e3c1c3e-5d7a-4f0e-9a51-3f4b1f7c2d10}");
 constexpr int cptQc = 1, cptFs = 2, liquidLimitID = 43, coneFactorID = 81;
 
-struct ColumnLayer {
-  int layerID;
-  double top, bottom;
-  std::vector<std::pair<int, double>> means; // CPT parameter, mean value
-};
+using ColumnLayer = CharacteristicColumnLayer;
 
 class CharacteristicImportTest : public holetest::HoleDatabase
 {
@@ -75,32 +69,8 @@ protected:
   QString testFile(const std::vector<ColumnLayer> &layers, const QUuid &database = thisDatabase,
                    int hole = -2)
   {
-    TDaneSondowania test;
-    test.SetCount(0);
-    test.Glebokosc()->SetCount(3);
-    TKanal *qc = test.NewChannel(1);
-    for (int i = 0; i < 3; ++i) {
-      test.Glebokosc()->SetValue(i, 0.5 * (i + 1));
-      qc->SetValue(i, 1 + i);
-    }
-    TSoilBar *column = test.SoilBarList.GetByMethodID(99, true);
-    column->SetBrevandDatabaseID(database);
-    column->SetBrevandHoleID(hole == -2 ? holeID : hole);
-    for (const ColumnLayer &plan : layers) {
-      TClassificationLayer *layer = column->AppendLayer(1);
-      layer->Top = plan.top;
-      layer->SetBottom(plan.bottom);
-      layer->SetBrevandLayerID(plan.layerID);
-      layer->CharacteristicParameters().Source = csFromCPTByGeoTech;
-      for (const auto &[id, mean] : plan.means) {
-        TCharacteristicParameter *parameter = layer->CharacteristicParameters().AppendNew(id);
-        parameter->Values.AppendValue(mean, mvMean);
-        parameter->Values.AppendValue(mean / 2, mvMeanEC7Minus);
-      }
-    }
     const QString name = dir.filePath(QString("test%1.xcpd").arg(files++));
-    EXPECT_TRUE(TDaneSondowaniaInOut::SaveToFile(name, &test))
-        << TDaneSondowaniaInOut::LastError().toStdString();
+    WriteCharacteristicTestFile(name, database, hole == -2 ? holeID : hole, layers);
     return name;
   }
   std::vector<ColumnLayer> matchingLayers()
