@@ -411,12 +411,7 @@ TEST_P(CPTTestImportTest, AConnectionLostDuringTheSaveStoresNothingAndNamesTheFi
   const QString message = interaction.shown.back().text;
   EXPECT_TRUE(message.startsWith("CPT test from file " + file + " was not saved: ")) << message.toStdString();
   const QString reason = module->LastSaveError;
-  if (pg())
-    EXPECT_TRUE(reason.contains("connection", Qt::CaseInsensitive) ||
-                reason.contains("terminat", Qt::CaseInsensitive))
-        << reason.toStdString();
-  else
-    EXPECT_TRUE(reason.contains("locked", Qt::CaseInsensitive)) << reason.toStdString();
+  expectLostConnectionReason(reason);
   EXPECT_TRUE(message.endsWith(reason)) << message.toStdString();
   ASSERT_EQ(project->CPTTests.Count(), 1);
   EXPECT_EQ(project->CPTTests.Get(0)->TestID, keptID);

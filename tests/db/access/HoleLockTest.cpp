@@ -186,12 +186,7 @@ TEST_P(HoleSaveFailureTest, ALostOrBusyConnectionStoresNothingAndTheNextSaveStor
   }
   EXPECT_FALSE(module->SaveHoleToDatabase(hole.get()));
   const QString reason = module->LastSaveError;
-  if (pg())
-    EXPECT_TRUE(reason.contains("connection", Qt::CaseInsensitive) ||
-                reason.contains("terminat", Qt::CaseInsensitive))
-        << reason.toStdString();
-  else
-    EXPECT_TRUE(reason.contains("locked", Qt::CaseInsensitive)) << reason.toStdString();
+  expectLostConnectionReason(reason);
   ASSERT_FALSE(interaction.shown.empty());
   EXPECT_TRUE(interaction.shown.back().text.contains(reason));
   EXPECT_EQ(describe(*hole), before);

@@ -238,6 +238,18 @@ protected:
 
   bool pg() const { return GetParam() == TDatabaseBackend::PostgreSQL; }
 
+  // The reason a save gives when the server dropped the connection, or, on a file, when another
+  // writer held it past the busy timeout.
+  void expectLostConnectionReason(const QString &reason) const
+  {
+    if (pg())
+      EXPECT_TRUE(reason.contains("connection", Qt::CaseInsensitive) ||
+                  reason.contains("terminat", Qt::CaseInsensitive))
+          << reason.toStdString();
+    else
+      EXPECT_TRUE(reason.contains("locked", Qt::CaseInsensitive)) << reason.toStdString();
+  }
+
   void exec(const QString &sql, const std::vector<QVariant> &values = {})
   {
     QSqlQuery q(db);
