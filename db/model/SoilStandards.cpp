@@ -247,8 +247,19 @@ int compareKeys(const ComponentKey &a, const ComponentKey &b)
   return a.chronoFound ? compareValues(a.chronoID, b.chronoID) : 0;
 }
 
+// Case-folded names of dictionary values, folded once: many soils share one genesis.
+using FoldedNames = std::unordered_map<const TDictionaryValue *, QString>;
+
+const QString &foldedName(const TDictionaryValue *value, FoldedNames &folded)
+{
+  auto [at, added] = folded.try_emplace(value);
+  if (added)
+    at->second = value->Name().toCaseFolded();
+  return at->second;
+}
+
 ComponentKey componentKey(const TSoilType &soil, const ValueIndex &stages, const ValueIndex &genesis,
-                          const ValueIndex &chrono)
+                          const ValueIndex &chrono, FoldedNames &folded)
 {
   ComponentKey key;
   key.unknown = soil.Unknown;
@@ -270,8 +281,8 @@ ComponentKey componentKey(const TSoilType &soil, const ValueIndex &stages, const
     key.genesisLevel = 11 - ancestors;
     key.genesisHasParent = value->Parent != nullptr;
     if (value->Parent)
-      key.genesisParentName = value->Parent->Name().toCaseFolded();
-    key.genesisName = value->Name().toCaseFolded();
+      key.genesisParentName = foldedName(value->Parent, folded);
+    key.genesisName = foldedName(value, folded);
   }
   if (lookUp(chrono, soil.ChronoID())) {
     key.chronoFound = true;
@@ -384,8 +395,9 @@ void TSoilStandard::SortBy(TSoilSortMethod aSortMethod)
     indexValues(Chrono, true, chrono);
     std::vector<ComponentKey> keys;
     keys.reserve(m_soils.size());
+    FoldedNames folded;
     for (const auto &soil : m_soils)
-      keys.push_back(componentKey(*soil, stages, genesis, chrono));
+      keys.push_back(componentKey(*soil, stages, genesis, chrono, folded));
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return compareKeys(keys[a], keys[b]) < 0; });
   }
