@@ -15,6 +15,7 @@
 #include "Kanal.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QShortcut>
 
 #include <cmath>
@@ -63,10 +64,11 @@ void TSondrelMainWindow::createClassificationWindows()
       if (m_shell.TestOpen() && m_interaction->Monitoring())
         m_preview->update();
     };
-    // Closed by its own title bar: the command follows.
-    connect(window, &QObject::destroyed, this, [traceAction] {
-      if (traceAction)
-        traceAction->setChecked(false);
+    // Closed by its own title bar: the command follows. When the main window goes, its actions may
+    // be freed before this window.
+    connect(window, &QObject::destroyed, this, [action = QPointer<QAction>(traceAction)] {
+      if (action)
+        action->setChecked(false);
     });
     if (traceAction)
       traceAction->setChecked(true);

@@ -60,13 +60,18 @@ protected:
   template <class Dialog> static bool RunModal(QAction *action, const std::function<void(Dialog &)> &work)
   {
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    // A timer of this call's own: when the action opens no dialog, it goes with the call instead of
+    // firing later into a dialog of another call.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
       auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget());
       if (!dialog)
         return;
       shown = true;
       work(*dialog);
     });
+    timer.start(0);
     action->trigger();
     return shown;
   }
