@@ -10,7 +10,6 @@
 #include "UserInteraction.h"
 
 #include <algorithm>
-#include <exception>
 #include <set>
 
 namespace
@@ -33,12 +32,7 @@ bool TdbCharacteristicHoleStore::TakeLock(int aHoleID)
 
 void TdbCharacteristicHoleStore::ReleaseLock(THole *aHole)
 {
-  // With the server gone the lock cannot be released; it expires like that of a program that
-  // ended without closing its holes.
-  try {
-    m_module.ClearHoleEditFlag(aHole);
-  } catch (const std::exception &) {
-  }
+  m_module.ClearHoleEditFlag(aHole);
 }
 
 bool TdbCharacteristicHoleStore::LockHolder(int aHoleID, QString &aUser, QString &aComputer)

@@ -126,7 +126,12 @@ public:
   bool CheckHoleLoacked(int aHoleID, QString &aUserName, QString &aComputerName);
   // Takes the lock in one conditional statement; false when another user holds it.
   bool TakeHoleEditFlag(int aHoleID);
-  void ClearHoleEditFlag(THole *aHole);
+  // Never throws: with the connection gone the lock cannot be released and ages out like that of
+  // a program that ended abruptly (false, with the reason in LastError).
+  bool ClearHoleEditFlag(THole *aHole);
+  // A server that dropped the connection (a restart, a network cut) leaves the driver's handle
+  // dead for good; this opens it again with its own settings. Nothing for a file database.
+  void ReopenLostServerConnection();
   bool DeleteHoleFromDatabase(int aHoleID);
   // Gives a database made before the lock token, the piezometer's sensor depth and the readings'
   // depth-to existed those columns; false with a message when it cannot.

@@ -2,6 +2,7 @@
 // one's own, and deleting holes nobody else holds.
 #include "DatabaseConnection.h"
 #include "DatabaseModule.h"
+#include "DatabaseSchema.h"
 #include "Hole.h"
 #include "HoleSql.h"
 #include "UserInteraction.h"
@@ -118,16 +119,32 @@ bool TdbModule::TakeHoleEditFlag(int aHoleID)
   return changed == 1;
 }
 
-void TdbModule::ClearHoleEditFlag(THole *aHole)
+bool TdbModule::ClearHoleEditFlag(THole *aHole)
 {
   if (!aHole || aHole->HoleID == -1)
-    return;
+    return true;
   // Only the lock this copy wrote is released; a read-only window leaves the holder's lock alone.
+  // Releases run from closing windows and unwinding saves, where an error has nowhere to go.
   const QVariant nullText(QMetaType::fromType<QString>());
-  holesql::Exec(Connection(),
-                "UPDATE Holes SET ActiveUser = ?, ActiveComputer = ?, TimeStamp = ?, LockToken = ? "
-                "WHERE ID = ? AND LockToken = ?",
-                {nullText, nullText, dbv::DateTime(QDateTime()), nullText, aHole->HoleID, m_lockToken});
+  try {
+    holesql::Exec(Connection(),
+                  "UPDATE Holes SET ActiveUser = ?, ActiveComputer = ?, TimeStamp = ?, LockToken = ? "
+                  "WHERE ID = ? AND LockToken = ?",
+                  {nullText, nullText, dbv::DateTime(QDateTime()), nullText, aHole->HoleID, m_lockToken});
+  } catch (const THoleSqlError &error) {
+    LastError = QString::fromStdString(error.what());
+    return false;
+  }
+  return true;
+}
+
+void TdbModule::ReopenLostServerConnection()
+{
+  QSqlDatabase db = Connection();
+  if (BackendOf(db) != TDatabaseBackend::PostgreSQL || QSqlQuery(db).exec("SELECT 1"))
+    return;
+  db.close();
+  db.open();
 }
 
 bool TdbModule::DeleteHoleFromDatabase(int aHoleID)

@@ -9,7 +9,6 @@
 #include "FieldTestsTab.h"
 #include "Hole.h"
 #include "HoleHeaderPanel.h"
-#include "HoleSql.h"
 #include "ParameterEditor.h"
 #include "ProjectForms.h"
 #include "Projects.h"
@@ -28,8 +27,6 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -110,16 +107,6 @@ QString holeName(const THole *hole)
 {
   const THeaderField *name = hole ? hole->HoleName() : nullptr;
   return name ? name->AsString() : QString();
-}
-
-// A server that dropped the connection (a restart, a network cut) leaves the driver's handle dead
-// for good; the handle keeps its settings, so opening it again reaches the server once it is back.
-void reopenLostServerConnection(QSqlDatabase db)
-{
-  if (db.driverName() != QLatin1String("QPSQL") || QSqlQuery(db).exec("SELECT 1"))
-    return;
-  db.close();
-  db.open();
 }
 
 } // namespace
@@ -285,13 +272,8 @@ void TfrmBrevandHoleForm::releaseLock()
   if (!m_hole || m_hole->ReadOnly || m_hole->HoleID == -1 || !m_session.Started())
     return;
   TdbModule &module = m_session.Module();
-  reopenLostServerConnection(module.Connection());
-  try {
-    module.ClearHoleEditFlag(m_hole.get());
-  } catch (const THoleSqlError &) {
-    // Closing runs from the window's destruction too, where nothing may be thrown; a lock that
-    // cannot be released now ages out like that of a program that ended abruptly.
-  }
+  module.ReopenLostServerConnection();
+  module.ClearHoleEditFlag(m_hole.get());
 }
 
 void TfrmBrevandHoleForm::SetHole(std::unique_ptr<THole> aHole)
@@ -376,7 +358,7 @@ bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
   if (!aSaveToDatabase)
     return true;
   TdbModule &module = m_session.Module();
-  reopenLostServerConnection(module.Connection());
+  module.ReopenLostServerConnection();
   if (!module.SaveHoleToDatabase(m_hole.get())) {
     // The hole stays in memory as it is, so a later save stores it once the database is back.
     ui::showError(module.LastSaveError.isEmpty() ? QString("Error saving hole into database")
