@@ -129,6 +129,11 @@ TEST_P(CharacteristicImportTest, AFileMustComeFromThisDatabaseAndItsLayersMustMa
   EXPECT_EQ(lastMessage(), "Layers from Pentara file don't match layers in Marvento hole");
   EXPECT_EQ(import->RowCount(), 0);
 
+  // A hole layer the column lacks is named, and the rest is still offered.
+  ASSERT_TRUE(import->LoadFile(testFile({matchingLayers()[0]})));
+  EXPECT_EQ(lastMessage(), QString("Layer ID=%1 is missing in CPT profile").arg(layerIDs[1]));
+  EXPECT_EQ(import->RowCount(), 1);
+
   auto rounded = matchingLayers();
   rounded[1].bottom = 4.5 * (1 + 1e-15);
   ASSERT_TRUE(import->LoadFile(testFile(rounded)));

@@ -19,11 +19,14 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace
 {
@@ -190,6 +193,17 @@ TEST_F(NewHoleWizard, DeletingTheMiddleLayerExtendsTheOneAbove)
   ASSERT_TRUE(wizard->StoreLayer());
   ASSERT_EQ(layers(), "0-1.5 1.5-3 3-4.5");
 
+  // A floor below the next layer's floor is refused and changes neither layer.
+  wizard->LayerList()->setCurrentRow(0);
+  ASSERT_EQ(wizard->CurrentLayer(), hole->Layers.Layer(0));
+  typeLayer(QString(), "4");
+  user.shown.clear();
+  EXPECT_FALSE(wizard->StoreLayer());
+  EXPECT_EQ(texts(), QStringList{"Floor position - 4.00 - cannot be lower than floor position of next layer - 3.00."});
+  typeLayer(QString(), "1.5");
+  ASSERT_TRUE(wizard->StoreLayer());
+  ASSERT_EQ(layers(), "0-1.5 1.5-3 3-4.5");
+
   wizard->LayerList()->setCurrentRow(1);
   ASSERT_EQ(wizard->CurrentLayer(), hole->Layers.Layer(1));
   user.queueAnswer(ui::Yes);
@@ -207,6 +221,36 @@ TEST_F(NewHoleWizard, FinishClosesWithOkEvenWhenTheLayerFails)
   QTest::mouseClick(wizard->FinishButton(), Qt::LeftButton);
   EXPECT_EQ(wizard->result(), QDialog::Accepted);
   EXPECT_EQ(texts().last(), "Layer thickness is negative. Please check roof and floor values.");
+}
+
+TEST_F(NewHoleWizard, QuickCreateAsksUntilANameIsGivenAndSelectsTheStoredProject)
+{
+  auto projectsNamed = [this](const QString &name) {
+    QSqlQuery q(session->Module().Connection());
+    q.prepare("SELECT COUNT(*) FROM Projects_Header WHERE HeaderID = 1 AND StringValue = ?");
+    q.addBindValue(name);
+    EXPECT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
+    return q.value(0).toInt();
+  };
+  const int listed = wizard->ProjectList()->count();
+  wizard->QuickCreateProject();
+  EXPECT_EQ(wizard->ProjectList()->count(), listed) << "a cancelled name creates nothing";
+
+  user.queueText("  ");
+  user.queueText("Quay wall");
+  user.prompts.clear();
+  wizard->QuickCreateProject();
+  EXPECT_EQ(user.prompts, QStringList({"Create project", "Create project"})) << "an empty name is asked again";
+  ASSERT_EQ(wizard->ProjectList()->count(), listed + 1);
+  ASSERT_NE(wizard->ProjectList()->currentItem(), nullptr);
+  EXPECT_EQ(wizard->ProjectList()->currentItem()->text(), "Quay wall");
+  EXPECT_EQ(projectsNamed("Quay wall"), 1);
+
+  QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+  EXPECT_EQ(wizard->Page(), TfrmHoleWizard::pgHeader);
+  const TDatabaseProject *created = session->Model().Projects->GetProjectByID(hole->ProjectID);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->ProjectName()->AsString(), "Quay wall");
 }
 
 TEST_F(NewHoleWizard, RunningStoresDontShowAgainAndSkipGivesIgnore)
@@ -401,6 +445,68 @@ TEST_F(NewHoleWizard, NewInTheMainWindowOpensWhatTheWizardBuilt)
   ASSERT_EQ(editors(), 1);
   EXPECT_EQ(window->GetActiveHoleForm()->Hole()->ProjectID, projectID);
   EXPECT_EQ(config.LastProjectID, projectID);
+}
+
+// A layer the wizard refused is handed over as the user left it; the editor's save is what stops
+// such a profile from reaching the database.
+TEST_F(NewHoleWizard, AProfileFinishedOnAFailingLayerIsRefusedByTheEditorsSave)
+{
+  TfrmBrevandMain *window = run->Window();
+  session->Model().Config->UseHoleWizard = true;
+  auto holes = [this] {
+    QSqlQuery q(session->Module().Connection());
+    EXPECT_TRUE(q.exec("SELECT COUNT(*) FROM Holes") && q.next());
+    return q.value(0).toInt();
+  };
+  const int before = holes();
+
+  QTimer::singleShot(0, [this] {
+    auto *shown = dynamic_cast<TfrmHoleWizard *>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    for (int i = 0; i < shown->ProjectList()->count(); ++i)
+      if (shown->ProjectList()->item(i)->text() == "Harbour")
+        shown->ProjectList()->setCurrentRow(i);
+    QTest::mouseClick(shown->NextButton(), Qt::LeftButton);
+    ASSERT_EQ(shown->Page(), TfrmHoleWizard::pgHeader);
+    user.shown.clear();
+    QTest::mouseClick(shown->NextButton(), Qt::LeftButton);
+    EXPECT_EQ(shown->Page(), TfrmHoleWizard::pgHeader) << "a hole without a name gets no layers";
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts().front().endsWith("\" must be provided")) << texts().front().toStdString();
+    // The hole's name, typed into its row of the header grid.
+    TframeCPTHeader *header = shown->HeaderFrame();
+    QTreeWidgetItem *row = header->RowOf(100);
+    ASSERT_NE(row, nullptr);
+    header->Grid()->editItem(row, TframeCPTHeader::colValue);
+    auto *edit = qobject_cast<QLineEdit *>(header->Editor());
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "W-9");
+    header->FinishEditing();
+    QTest::mouseClick(shown->NextButton(), Qt::LeftButton);
+    ASSERT_EQ(shown->Page(), TfrmHoleWizard::pgLayers) << texts().join('|').toStdString();
+    // The first layer, its floor above its roof.
+    shown->RoofEdit()->clear();
+    QTest::keyClicks(shown->RoofEdit(), "2");
+    shown->FloorEdit()->clear();
+    QTest::keyClicks(shown->FloorEdit(), "1");
+    for (int r = 0; r < shown->SoilGrid()->rowCount(); ++r)
+      static_cast<QComboBox *>(shown->SoilGrid()->cellWidget(r, 0))->setCurrentIndex(0);
+    QTest::mouseClick(shown->FinishButton(), Qt::LeftButton);
+  });
+  watchdog.start();
+  window->Action("actNew")->trigger();
+  ASSERT_EQ(int(window->MdiArea()->subWindowList().size()), 1) << texts().join('|').toStdString();
+  EXPECT_EQ(texts().last(), "Layer thickness is negative. Please check roof and floor values.")
+      << "the wizard closes with OK after naming what is wrong";
+
+  TfrmBrevandHoleForm *editor = window->GetActiveHoleForm();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Hole()->HoleName()->AsString(), "W-9");
+  const qsizetype shownBefore = user.shown.size();
+  EXPECT_FALSE(editor->SaveHole(true));
+  ASSERT_GT(user.shown.size(), shownBefore) << "a refused save says why";
+  EXPECT_EQ(texts().last(), "Roof position must be filled.") << "the refused layer kept none of its depths";
+  EXPECT_EQ(holes(), before) << "nothing of the refused profile is stored";
 }
 
 } // namespace
