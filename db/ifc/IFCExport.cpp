@@ -31,21 +31,18 @@ bool ExportProjectToIFC(const TDatabaseProject &aProject, const QString &aPath,
                                     : QString::number(aProject.Tests.Get(i)->ID));
   }
 
-  QStringList lines;
-  int last = 0;
+  // The lines go straight into the file as they are generated; nothing is kept of a failed write.
+  QString error;
+  bool saved = false;
   try {
-    last = file.Generate(lines);
+    saved = SaveIFCText(
+        aPath, [&file](TIFCLines aLines) { return file.Generate(aLines) != 0; }, &error);
   } catch (const std::exception &e) {
     ui::showError(QStringLiteral("File generate error: %1").arg(QString::fromLocal8Bit(e.what())));
     return false;
   }
-  if (last == 0) {
-    ui::showError(QStringLiteral("File generate error"));
-    return false;
-  }
-  QString error;
-  if (!SaveIFCLines(lines, aPath, &error)) {
-    ui::showError(error);
+  if (!saved) {
+    ui::showError(error.isEmpty() ? QStringLiteral("File generate error") : error);
     return false;
   }
   if (!unplaced.isEmpty())

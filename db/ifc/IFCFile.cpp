@@ -4,7 +4,6 @@
 #include "SettingsFile.h"
 
 #include <QSaveFile>
-#include <QStringEncoder>
 
 QString IFCSchemaIdentifier(TIFCVersion aVersion)
 {
@@ -19,7 +18,7 @@ QString IFCSchemaIdentifier(TIFCVersion aVersion)
   return QStringLiteral("IFC4X3_ADD2");
 }
 
-void TIFCFileHeader::Generate(QStringList &aLines) const
+void TIFCFileHeader::Generate(TIFCLines aLines) const
 {
   aLines << QStringLiteral("HEADER;");
   aLines << QStringLiteral("FILE_DESCRIPTION ((%1), %2);")
@@ -32,7 +31,7 @@ void TIFCFileHeader::Generate(QStringList &aLines) const
   aLines << QStringLiteral("ENDSEC;");
 }
 
-void TIFCPerson::Generate(int &aCounter, QStringList &aLines)
+void TIFCPerson::Generate(int &aCounter, TIFCLines aLines)
 {
   QStringList texts;
   for (const QString *text : {&Identification, &FamilyName, &GivenName, &MiddleNames, &PrefixTitles,
@@ -43,7 +42,7 @@ void TIFCPerson::Generate(int &aCounter, QStringList &aLines)
                     QStringLiteral("IFCPERSON(") + texts.join(QStringLiteral(", ")) + QStringLiteral(");"));
 }
 
-void TIFCOrganization::Generate(int &aCounter, QStringList &aLines)
+void TIFCOrganization::Generate(int &aCounter, TIFCLines aLines)
 {
   QStringList texts;
   for (const QString *text : {&Identification, &Name, &Description, &Roles, &Addresses})
@@ -53,7 +52,7 @@ void TIFCOrganization::Generate(int &aCounter, QStringList &aLines)
                                  QStringLiteral(");"));
 }
 
-void TIfCPersonAndOrganization::Generate(int &aCounter, QStringList &aLines)
+void TIfCPersonAndOrganization::Generate(int &aCounter, TIFCLines aLines)
 {
   Person.Generate(aCounter, aLines);
   Organization.Generate(aCounter, aLines);
@@ -64,7 +63,7 @@ void TIfCPersonAndOrganization::Generate(int &aCounter, QStringList &aLines)
                                  .arg(EncodeIFCString(Roles)));
 }
 
-void TIFCApplication::Generate(int &aCounter, QStringList &aLines)
+void TIFCApplication::Generate(int &aCounter, TIFCLines aLines)
 {
   ApplicationDeveloper.Generate(aCounter, aLines);
   LineNumber = IFCAppendLine(
@@ -100,7 +99,7 @@ const char *changeName(TIFCChangeActionEnum aAction)
 }
 } // namespace
 
-void TIFCFileOwnerHistory::Generate(int &aCounter, QStringList &aLines)
+void TIFCFileOwnerHistory::Generate(int &aCounter, TIFCLines aLines)
 {
   OwningUser.Generate(aCounter, aLines);
   OwningApplication.Generate(aCounter, aLines);
@@ -118,7 +117,7 @@ void TIFCFileOwnerHistory::Generate(int &aCounter, QStringList &aLines)
                         .arg(CreationDate));
 }
 
-void TIFCSIUnit::Generate(int &aCounter, QStringList &aLines)
+void TIFCSIUnit::Generate(int &aCounter, TIFCLines aLines)
 {
   const QString prefix =
       Prefix.isEmpty() ? QStringLiteral("$") : QLatin1Char('.') + Prefix + QLatin1Char('.');
@@ -132,7 +131,7 @@ TIFCUnitAssignment::TIFCUnitAssignment()
   Units.push_back(std::make_unique<TIFCSIUnit>());
 }
 
-void TIFCUnitAssignment::Generate(int &aCounter, QStringList &aLines)
+void TIFCUnitAssignment::Generate(int &aCounter, TIFCLines aLines)
 {
   if (Units.empty())
     return;
@@ -145,7 +144,7 @@ void TIFCUnitAssignment::Generate(int &aCounter, QStringList &aLines)
       IFCAppendLine(aCounter, aLines, QStringLiteral("IFCUNITASSIGNMENT(%1);").arg(IFCRefList(numbers)));
 }
 
-void TIfcGeometricRepresentationContext::Generate(int &aCounter, QStringList &aLines)
+void TIfcGeometricRepresentationContext::Generate(int &aCounter, TIFCLines aLines)
 {
   WorldCoordinateSystem.Generate(aCounter, aLines);
   LineNumber = IFCAppendLine(aCounter, aLines,
@@ -180,6 +179,11 @@ void TIFCFile::SetVersion(TIFCVersion aVersion)
 int TIFCFile::Generate(QStringList &aLines)
 {
   aLines.clear();
+  return Generate(TIFCLines(aLines));
+}
+
+int TIFCFile::Generate(TIFCLines aLines)
+{
   int counter = 0;
   aLines << QStringLiteral("ISO-10303-21;");
   Header.Generate(aLines);
@@ -198,36 +202,37 @@ int TIFCFile::Generate(QStringList &aLines)
   return counter;
 }
 
-bool SaveIFCLines(const QStringList &aLines, const QString &aFileName, QString *aError)
+bool SaveIFCText(const QString &aFileName, const std::function<bool(TIFCLines)> &aWrite, QString *aError)
 {
+  // Not committed, the temporary file is removed when this returns or unwinds.
   QSaveFile file(aFileName);
   if (!file.open(QIODevice::WriteOnly)) {
     if (aError)
       *aError = file.errorString();
     return false;
   }
-  // Lines are ASCII by construction; they are narrowed straight into one reused buffer by Qt's
-  // vectorised Latin-1 encoder (anything beyond becomes "?").
-  QStringEncoder latin1(QStringConverter::Latin1);
-  QByteArray chunk;
-  chunk.reserve((1 << 16) + 1024);
-  for (const QString &line : aLines) {
-    const qsizetype at = chunk.size();
-    chunk.resize(at + line.size() + 2);
-    char *out = latin1.appendToBuffer(chunk.data() + at, line);
-    *out++ = '\r';
-    *out++ = '\n';
-    chunk.resize(out - chunk.data());
-    if (chunk.size() > (1 << 16)) {
-      file.write(chunk);
-      chunk.resize(0);
-    }
+  TIFCLineWriter writer(file);
+  if (!aWrite(writer)) {
+    if (aError)
+      aError->clear();
+    return false;
   }
-  file.write(chunk);
-  if (!file.commit()) {
+  if (!writer.Flush() || !file.commit()) {
     if (aError)
       *aError = file.errorString();
     return false;
   }
   return true;
+}
+
+bool SaveIFCLines(const QStringList &aLines, const QString &aFileName, QString *aError)
+{
+  return SaveIFCText(
+      aFileName,
+      [&aLines](TIFCLines aOut) {
+        for (const QString &line : aLines)
+          aOut << line;
+        return true;
+      },
+      aError);
 }

@@ -19,7 +19,7 @@ QString IFCSchemaIdentifier(TIFCVersion aVersion);
 class TIFCFileHeader
 {
 public:
-  void Generate(QStringList &aLines) const;
+  void Generate(TIFCLines aLines) const;
   QString Description = QStringLiteral("ViewDefinition [ReferenceView]");
   QString ImplementaionLevel = QStringLiteral("2;1");
   QString FileName;
@@ -32,7 +32,7 @@ public:
 class TIFCPerson
 {
 public:
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   QString Identification = QStringLiteral("Project engineer"), FamilyName = QStringLiteral("User");
   QString GivenName, MiddleNames, PrefixTitles, SuffixTitles, Roles, Addresses;
   int LineNumber = 0;
@@ -41,7 +41,7 @@ public:
 class TIFCOrganization
 {
 public:
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   QString Identification, Name, Description, Roles, Addresses;
   int LineNumber = 0;
 };
@@ -49,7 +49,7 @@ public:
 class TIfCPersonAndOrganization
 {
 public:
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   TIFCPerson Person;
   TIFCOrganization Organization;
   QString Roles;
@@ -59,7 +59,7 @@ public:
 class TIFCApplication
 {
 public:
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   TIFCOrganization ApplicationDeveloper;
   QString Version, ApplicationFullName, ApplicationIdentifier = QStringLiteral("Brevand");
   int LineNumber = 0;
@@ -72,7 +72,7 @@ class TIFCFileOwnerHistory
 {
 public:
   TIFCFileOwnerHistory(const TIFCExportSettings &aSettings, qint64 aNow);
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   TIfCPersonAndOrganization OwningUser, LastModifyingUser;
   TIFCApplication OwningApplication, LastModifyingApplication;
   TIFCStateEnum State = READONLY;
@@ -84,7 +84,7 @@ public:
 class TIFCSIUnit
 {
 public:
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   QString Dimensions = QStringLiteral("*");
   QString UnitType = QStringLiteral("LENGTHUNIT");
   QString Prefix; // empty for none
@@ -96,7 +96,7 @@ class TIFCUnitAssignment
 {
 public:
   TIFCUnitAssignment();
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   std::vector<std::unique_ptr<TIFCSIUnit>> Units;
   int LineNumber = 0;
 };
@@ -104,7 +104,7 @@ public:
 class TIfcGeometricRepresentationContext
 {
 public:
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   QString ContextIdentifier = QStringLiteral("Model view"), ContextType = QStringLiteral("Model");
   int CoordinateSpaceDimension = 3;
   double Precision = 1E-6;
@@ -123,8 +123,11 @@ public:
 
   void SetVersion(TIFCVersion aVersion);
   TIFCVersion Version() const { return m_version; }
-  // The whole file into aLines; the number of the last entity. The closing lines are appended
-  // even when a step throws; the exception then goes on to the caller.
+  // The whole file, line after line, into aLines (appended to a list, streamed on by a writer); the
+  // number of the last entity. The closing lines are appended even when a step throws; the
+  // exception then goes on to the caller.
+  int Generate(TIFCLines aLines);
+  // The same, held as a list: cleared first, then one entry per line.
   int Generate(QStringList &aLines);
 
   TIFCFileHeader Header;
@@ -138,6 +141,11 @@ private:
   TIFCVersion m_version = IFC_Version_4x3;
 };
 
-// The lines as an ASCII file with CR LF, written beside the target and renamed over it; false
-// with the system's reason in aError, and no file left behind.
+// Writes a file through aWrite, which streams its lines into the writer it is given, as ASCII with
+// CR LF: beside the target, renamed over it only when all is written. False with the system's
+// reason in aError, or with aError empty when aWrite returned false; then no file is left behind
+// and a file already there stays as it was. An exception from aWrite leaves the same way and goes
+// on to the caller.
+bool SaveIFCText(const QString &aFileName, const std::function<bool(TIFCLines)> &aWrite, QString *aError);
+// The lines given, saved as above.
 bool SaveIFCLines(const QStringList &aLines, const QString &aFileName, QString *aError);

@@ -28,7 +28,7 @@ QString twoDecimals(int aByte)
 
 } // namespace
 
-void TIFCCartesianPoint::Generate(int &aCounter, QStringList &aLines)
+void TIFCCartesianPoint::Generate(int &aCounter, TIFCLines aLines)
 {
   TIFCText text;
   text << "IFCCARTESIANPOINT((";
@@ -43,7 +43,7 @@ TIFCCartesianPoint *TIFCCartesianPoints::AddPoint(double x, double y, double z)
   return m_refs.back();
 }
 
-void TIFCCartesianPoints::Generate(int &aCounter, QStringList &aLines)
+void TIFCCartesianPoints::Generate(int &aCounter, TIFCLines aLines)
 {
   if (!m_owns)
     return;
@@ -60,7 +60,7 @@ std::vector<int> TIFCCartesianPoints::LineNumbers() const
   return numbers;
 }
 
-void TIFCDirection::Generate(int &aCounter, QStringList &aLines)
+void TIFCDirection::Generate(int &aCounter, TIFCLines aLines)
 {
   TIFCText text;
   text << "IFCDIRECTION((";
@@ -81,7 +81,7 @@ TIfcAxis2Placement::TIfcAxis2Placement(int aDimension)
     ZAxisDirection = std::make_unique<TIFCDirection>(0, 0, 1);
 }
 
-void TIfcAxis2Placement::Generate(int &aCounter, QStringList &aLines)
+void TIfcAxis2Placement::Generate(int &aCounter, TIFCLines aLines)
 {
   Point.Generate(aCounter, aLines);
   if (Dimension == 3)
@@ -100,7 +100,7 @@ void TIfcAxis2Placement::Generate(int &aCounter, QStringList &aLines)
   LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
-void TIFCLocalPlacement::Generate(int &aCounter, QStringList &aLines)
+void TIFCLocalPlacement::Generate(int &aCounter, TIFCLines aLines)
 {
   AxisPlacement.Generate(aCounter, aLines);
   TIFCText text;
@@ -114,14 +114,14 @@ void TIFCLocalPlacement::Generate(int &aCounter, QStringList &aLines)
   LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
-void TIFCPolyline::Generate(int &aCounter, QStringList &aLines)
+void TIFCPolyline::Generate(int &aCounter, TIFCLines aLines)
 {
   Points.Generate(aCounter, aLines);
   LineNumber = IFCAppendLine(aCounter, aLines,
                              QStringLiteral("IFCPOLYLINE(%1);").arg(IFCRefList(Points.LineNumbers())));
 }
 
-void TIFCCircle::Generate(int &aCounter, QStringList &aLines)
+void TIFCCircle::Generate(int &aCounter, TIFCLines aLines)
 {
   Position.Generate(aCounter, aLines);
   LineNumber =
@@ -136,7 +136,7 @@ void TIFCPolyLoop::AddPoint(double x, double y, double z)
   Points->AddPoint(x, y, z);
 }
 
-void TIFCPolyLoop::Generate(int &aCounter, QStringList &aLines)
+void TIFCPolyLoop::Generate(int &aCounter, TIFCLines aLines)
 {
   if (Points)
     Points->Generate(aCounter, aLines);
@@ -153,7 +153,7 @@ void TIFCPolyLoop::Generate(int &aCounter, QStringList &aLines)
   LineNumber = IFCAppendLine(aCounter, aLines, text << "));");
 }
 
-void TIFCFaceOuterBound::Generate(int &aCounter, QStringList &aLines)
+void TIFCFaceOuterBound::Generate(int &aCounter, TIFCLines aLines)
 {
   PolyLoop.Generate(aCounter, aLines);
   TIFCText text;
@@ -162,7 +162,7 @@ void TIFCFaceOuterBound::Generate(int &aCounter, QStringList &aLines)
   LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
-void TIFCFace::Generate(int &aCounter, QStringList &aLines)
+void TIFCFace::Generate(int &aCounter, TIFCLines aLines)
 {
   for (auto &bound : Bounds)
     bound->Generate(aCounter, aLines);
@@ -172,7 +172,7 @@ void TIFCFace::Generate(int &aCounter, QStringList &aLines)
   LineNumber = IFCAppendLine(aCounter, aLines, text);
 }
 
-void TIFCRepresentationItem::GenerateStyledItem(int &aCounter, QStringList &aLines)
+void TIFCRepresentationItem::GenerateStyledItem(int &aCounter, TIFCLines aLines)
 {
   if (!Style)
     return;
@@ -203,7 +203,7 @@ void TIFCClosedShell::CreateCuboid(double x, double y, double aBottom, double aT
   }
 }
 
-void TIFCClosedShell::Generate(int &aCounter, QStringList &aLines)
+void TIFCClosedShell::Generate(int &aCounter, TIFCLines aLines)
 {
   Points.Generate(aCounter, aLines);
   for (auto &face : Items)
@@ -219,7 +219,7 @@ void TIFCClosedShell::Generate(int &aCounter, QStringList &aLines)
   GenerateStyledItem(aCounter, aLines);
 }
 
-void TIFCSweptDiskSolid::Generate(int &aCounter, QStringList &aLines)
+void TIFCSweptDiskSolid::Generate(int &aCounter, TIFCLines aLines)
 {
   Polyline.Generate(aCounter, aLines);
   LineNumber = IFCAppendLine(aCounter, aLines,
@@ -230,7 +230,7 @@ void TIFCSweptDiskSolid::Generate(int &aCounter, QStringList &aLines)
   GenerateStyledItem(aCounter, aLines);
 }
 
-void TIFCArbitraryClosedProfileDef::Generate(int &aCounter, QStringList &aLines)
+void TIFCArbitraryClosedProfileDef::Generate(int &aCounter, TIFCLines aLines)
 {
   Curve->Generate(aCounter, aLines);
   LineNumber = IFCAppendLine(
@@ -240,7 +240,7 @@ void TIFCArbitraryClosedProfileDef::Generate(int &aCounter, QStringList &aLines)
           .arg(Curve->LineNumber));
 }
 
-void TIFCExtrudedAreaSolid::Generate(int &aCounter, QStringList &aLines)
+void TIFCExtrudedAreaSolid::Generate(int &aCounter, TIFCLines aLines)
 {
   Profile->Generate(aCounter, aLines);
   QString position = QStringLiteral("$");
@@ -258,7 +258,7 @@ void TIFCExtrudedAreaSolid::Generate(int &aCounter, QStringList &aLines)
   GenerateStyledItem(aCounter, aLines);
 }
 
-void TIFCShapeRepresentation::Generate(int aContextLine, int &aCounter, QStringList &aLines)
+void TIFCShapeRepresentation::Generate(int aContextLine, int &aCounter, TIFCLines aLines)
 {
   for (auto &item : Items) {
     item->Generate(aCounter, aLines);
@@ -279,7 +279,7 @@ TIFCProductDefinitionShape::TIFCProductDefinitionShape()
   Representation.push_back(std::make_unique<TIFCShapeRepresentation>());
 }
 
-void TIFCProductDefinitionShape::Generate(int aContextLine, int &aCounter, QStringList &aLines)
+void TIFCProductDefinitionShape::Generate(int aContextLine, int &aCounter, TIFCLines aLines)
 {
   for (auto &representation : Representation)
     representation->Generate(aContextLine, aCounter, aLines);
@@ -296,7 +296,7 @@ TIFCDisplayStyle::TIFCDisplayStyle(TColor aColor, TIFCVersion aVersion, int aFir
 {
 }
 
-void TIFCDisplayStyle::Generate(int &aCounter, QStringList &aLines)
+void TIFCDisplayStyle::Generate(int &aCounter, TIFCLines aLines)
 {
   // A colour outside 0x00BBGGRR (none, default, a platform constant) has no RGB of its own here:
   // only its low bytes count.
@@ -356,7 +356,7 @@ void TIFCDisplayStyles::SetVersion(TIFCVersion aVersion)
     style->Version = aVersion;
 }
 
-void TIFCDisplayStyles::Generate(int &aCounter, QStringList &aLines)
+void TIFCDisplayStyles::Generate(int &aCounter, TIFCLines aLines)
 {
   for (auto &style : m_styles)
     style->Generate(aCounter, aLines);

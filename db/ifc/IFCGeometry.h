@@ -20,7 +20,7 @@ class TIFCCartesianPoint
 {
 public:
   TIFCCartesianPoint(double x, double y, double z) : X(x), Y(y), Z(z) {}
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   double X, Y, Z;
   int LineNumber = 0;
 };
@@ -32,7 +32,7 @@ public:
   explicit TIFCCartesianPoints(bool aOwnsPoints = true) : m_owns(aOwnsPoints) {}
   TIFCCartesianPoint *AddPoint(double x, double y, double z);
   void AddReference(TIFCCartesianPoint *aPoint) { m_refs.push_back(aPoint); }
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   std::vector<int> LineNumbers() const;
   size_t Count() const { return m_refs.size(); }
   TIFCCartesianPoint *Point(size_t i) const { return m_refs[i]; }
@@ -47,7 +47,7 @@ class TIFCDirection
 {
 public:
   TIFCDirection(double x, double y, double z) : XAxisRatio(x), YAxisRatio(y), ZAxisRatio(z) {}
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   double XAxisRatio, YAxisRatio, ZAxisRatio;
   int LineNumber = 0;
 };
@@ -56,7 +56,7 @@ class TIfcAxis2Placement
 {
 public:
   explicit TIfcAxis2Placement(int aDimension);
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   int Dimension;
   TIFCCartesianPoint Point;
   TIFCDirection XAxisDirection;
@@ -68,7 +68,7 @@ class TIFCLocalPlacement
 {
 public:
   explicit TIFCLocalPlacement(TIFCLocalPlacement *aRelPlacement) : RelPlacement(aRelPlacement) {}
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   TIFCLocalPlacement *RelPlacement;
   TIfcAxis2Placement AxisPlacement{3};
   int LineNumber = 0;
@@ -78,7 +78,7 @@ class TIFCCurve
 {
 public:
   virtual ~TIFCCurve() = default;
-  virtual void Generate(int &aCounter, QStringList &aLines) = 0;
+  virtual void Generate(int &aCounter, TIFCLines aLines) = 0;
   int LineNumber = 0;
 };
 
@@ -86,7 +86,7 @@ class TIFCPolyline : public TIFCCurve
 {
 public:
   void AddPoint(double x, double y, double z) { Points.AddPoint(x, y, z); }
-  void Generate(int &aCounter, QStringList &aLines) override;
+  void Generate(int &aCounter, TIFCLines aLines) override;
   TIFCCartesianPoints Points;
 };
 
@@ -94,7 +94,7 @@ class TIFCCircle : public TIFCCurve
 {
 public:
   explicit TIFCCircle(double aRadius) : Radius(aRadius) {}
-  void Generate(int &aCounter, QStringList &aLines) override;
+  void Generate(int &aCounter, TIFCLines aLines) override;
   double Radius;
   TIfcAxis2Placement Position{2};
 };
@@ -104,7 +104,7 @@ class TIFCPolyLoop : public TIFCCurve
 public:
   void AddPoint(double x, double y, double z);
   void AddReferencePoint(TIFCCartesianPoint *aPoint) { ReferencedPoints.AddReference(aPoint); }
-  void Generate(int &aCounter, QStringList &aLines) override;
+  void Generate(int &aCounter, TIFCLines aLines) override;
   std::unique_ptr<TIFCCartesianPoints> Points;
   TIFCCartesianPoints ReferencedPoints{false};
 };
@@ -112,7 +112,7 @@ public:
 class TIFCFaceOuterBound
 {
 public:
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   TIFCPolyLoop PolyLoop;
   bool Orientation = true;
   int LineNumber = 0;
@@ -121,7 +121,7 @@ public:
 class TIFCFace
 {
 public:
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   std::vector<std::unique_ptr<TIFCFaceOuterBound>> Bounds;
   int LineNumber = 0;
 };
@@ -130,7 +130,7 @@ class TIFCDisplayStyle
 {
 public:
   TIFCDisplayStyle(TColor aColor, TIFCVersion aVersion, int aFirstID);
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   TIFCVersion Version;
   std::vector<int> IDList;
   TColor Color;
@@ -146,7 +146,7 @@ public:
   TIFCDisplayStyle *GetByStyleID(const TDELayerType &aStyle) const;
   TIFCDisplayStyle *GetByStyleColor(const TDELayerType &aStyle) const;
   void SetVersion(TIFCVersion aVersion);
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   size_t Count() const { return m_styles.size(); }
   TIFCDisplayStyle *Style(size_t i) const { return m_styles[i].get(); }
   TIFCVersion Version = IFC_Version_4x3;
@@ -159,21 +159,21 @@ class TIFCRepresentationItem
 {
 public:
   virtual ~TIFCRepresentationItem() = default;
-  virtual void Generate(int &aCounter, QStringList &aLines) = 0;
+  virtual void Generate(int &aCounter, TIFCLines aLines) = 0;
   virtual const char *RepresentationType() const = 0;
   TIFCDisplayStyle *Style = nullptr;
   int LineNumber = 0;
   int StyleLineNumber = 0;
 
 protected:
-  void GenerateStyledItem(int &aCounter, QStringList &aLines);
+  void GenerateStyledItem(int &aCounter, TIFCLines aLines);
 };
 
 class TIFCClosedShell : public TIFCRepresentationItem
 {
 public:
   void CreateCuboid(double x, double y, double aBottom, double aTop, double aSize);
-  void Generate(int &aCounter, QStringList &aLines) override;
+  void Generate(int &aCounter, TIFCLines aLines) override;
   const char *RepresentationType() const override { return "Brep"; }
   std::vector<std::unique_ptr<TIFCFace>> Items;
   TIFCCartesianPoints Points;
@@ -183,7 +183,7 @@ class TIFCSweptDiskSolid : public TIFCRepresentationItem
 {
 public:
   void AddPoint(double x, double y, double z) { Polyline.AddPoint(x, y, z); }
-  void Generate(int &aCounter, QStringList &aLines) override;
+  void Generate(int &aCounter, TIFCLines aLines) override;
   const char *RepresentationType() const override { return "AdvancedSweptSolid"; }
   TIFCPolyline Polyline;
   double OuterDiameter = 0.2;
@@ -198,7 +198,7 @@ class TIFCProfileDef
 {
 public:
   virtual ~TIFCProfileDef() = default;
-  virtual void Generate(int &aCounter, QStringList &aLines) = 0;
+  virtual void Generate(int &aCounter, TIFCLines aLines) = 0;
   int LineNumber = 0;
   TIFCProfileTypeEnum ProfileType = AREA;
   QString Name;
@@ -208,14 +208,14 @@ class TIFCArbitraryClosedProfileDef : public TIFCProfileDef
 {
 public:
   explicit TIFCArbitraryClosedProfileDef(std::unique_ptr<TIFCCurve> aCurve) : Curve(std::move(aCurve)) {}
-  void Generate(int &aCounter, QStringList &aLines) override;
+  void Generate(int &aCounter, TIFCLines aLines) override;
   std::unique_ptr<TIFCCurve> Curve;
 };
 
 class TIFCExtrudedAreaSolid : public TIFCRepresentationItem
 {
 public:
-  void Generate(int &aCounter, QStringList &aLines) override;
+  void Generate(int &aCounter, TIFCLines aLines) override;
   const char *RepresentationType() const override { return "SweptSolid"; }
   std::unique_ptr<TIFCProfileDef> Profile;
   std::unique_ptr<TIfcAxis2Placement> Position = std::make_unique<TIfcAxis2Placement>(3);
@@ -226,7 +226,7 @@ public:
 class TIFCShapeRepresentation
 {
 public:
-  void Generate(int aContextLine, int &aCounter, QStringList &aLines);
+  void Generate(int aContextLine, int &aCounter, TIFCLines aLines);
   std::vector<std::unique_ptr<TIFCRepresentationItem>> Items;
   int LineNumber = 0;
   QString RepresentationIdentifier = QStringLiteral("Body");
@@ -237,7 +237,7 @@ class TIFCProductDefinitionShape
 {
 public:
   TIFCProductDefinitionShape();
-  void Generate(int aContextLine, int &aCounter, QStringList &aLines);
+  void Generate(int aContextLine, int &aCounter, TIFCLines aLines);
   QString Name, Description;
   int LineNumber = 0;
   std::vector<std::unique_ptr<TIFCShapeRepresentation>> Representation;

@@ -26,7 +26,7 @@ double headerNumber(const THeaderField *aField, bool &aMissing)
 
 } // namespace
 
-void TIFCProperty::Generate(int &aCounter, QStringList &aLines)
+void TIFCProperty::Generate(int &aCounter, TIFCLines aLines)
 {
   TIFCText text;
   text << "IFCPROPERTYSINGLEVALUE(";
@@ -67,7 +67,7 @@ void TIFCPropertySet::AddHeader(const TTestHeader &aHeader)
   }
 }
 
-void TIFCPropertySet::Generate(int aOwnerHistory, int &aCounter, QStringList &aLines)
+void TIFCPropertySet::Generate(int aOwnerHistory, int &aCounter, TIFCLines aLines)
 {
   if (Items.empty())
     return;
@@ -84,7 +84,7 @@ void TIFCPropertySet::Generate(int aOwnerHistory, int &aCounter, QStringList &aL
 }
 
 int TIFCPropertySet::GenerateWithRelation(const QString &aRelationGUID, int aObject, int aOwnerHistory,
-                                          int &aCounter, QStringList &aLines)
+                                          int &aCounter, TIFCLines aLines)
 {
   if (Items.empty())
     return 0;
@@ -98,7 +98,7 @@ int TIFCPropertySet::GenerateWithRelation(const QString &aRelationGUID, int aObj
   return IFCAppendLine(aCounter, aLines, text);
 }
 
-void TIFCElements::Generate(int &aCounter, QStringList &aLines)
+void TIFCElements::Generate(int &aCounter, TIFCLines aLines)
 {
   if (Items.empty())
     return;
@@ -187,7 +187,7 @@ void TIFCElement::AddBody(double aTopDepth, double aBottomDepth, TIFCDisplayStyl
   ProductDefinitionShape.Representation.front()->Items.push_back(std::move(body));
 }
 
-void TIFCElement::Generate(int &aCounter, QStringList &aLines)
+void TIFCElement::Generate(int &aCounter, TIFCLines aLines)
 {
   const TIFCVersion version = m_project->Version();
   const int owner = m_project->OwnerHistoryLine();
@@ -278,7 +278,7 @@ TIFCGeotechnicalStratum *TIFCBorehole::AddLayer(const TLayer &aLayer)
   return static_cast<TIFCGeotechnicalStratum *>(Items.Items.back().get());
 }
 
-void TIFCSite::Generate(int aOwnerHistory, int &aCounter, QStringList &aLines)
+void TIFCSite::Generate(int aOwnerHistory, int &aCounter, TIFCLines aLines)
 {
   Placement.Generate(aCounter, aLines);
   LineNumber = IFCAppendLine(
@@ -344,7 +344,7 @@ TIFCBorehole *TIFCProject::AddHole(const THole &aHole, const TDELayerTypes *aDis
   return added;
 }
 
-void TIFCProject::Generate(int &aCounter, QStringList &aLines)
+void TIFCProject::Generate(int &aCounter, TIFCLines aLines)
 {
   const int owner = OwnerHistoryLine();
   // IFC requires a project name.

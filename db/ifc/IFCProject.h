@@ -17,7 +17,7 @@ class TIFCProperty
 {
 public:
   TIFCProperty(int aID, const QString &aValue, const QString &aName) : ID(aID), Name(aName), Value(aValue) {}
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   int ID;
   QString Name, Description, Value;
   int LineNumber = 0;
@@ -31,10 +31,10 @@ public:
   // (then the ID) in parentheses, since IFC requires unique names within a set.
   TIFCProperty *Add(int aID, const QString &aValue, const QString &aName, const QString &aSuffix = {});
   void AddHeader(const TTestHeader &aHeader);
-  void Generate(int aOwnerHistory, int &aCounter, QStringList &aLines);
+  void Generate(int aOwnerHistory, int &aCounter, TIFCLines aLines);
   // The set, then the relation that gives it to aObject; the relation's number, 0 for an empty set.
   int GenerateWithRelation(const QString &aRelationGUID, int aObject, int aOwnerHistory, int &aCounter,
-                           QStringList &aLines);
+                           TIFCLines aLines);
   int Count() const { return int(Items.size()); }
   std::vector<std::unique_ptr<TIFCProperty>> Items;
   QString GUID = NewIFCGlobalId();
@@ -45,7 +45,7 @@ public:
 class TIFCElements
 {
 public:
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   std::vector<std::unique_ptr<TIFCElement>> Items;
   QString GUID = NewIFCGlobalId(), GUIDProxyElementType = NewIFCGlobalId(),
           GUIDProxyRelByType = NewIFCGlobalId();
@@ -60,7 +60,7 @@ class TIFCElement
 public:
   TIFCElement(TIFCProject *aProject, TIFCElement *aParent, TIFCLocalPlacement *aRelPlacement);
   virtual ~TIFCElement() = default;
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
   virtual bool IsStratum() const = 0;
   TIFCProject *Project() const { return m_project; }
 
@@ -105,7 +105,7 @@ public:
 class TIFCSite
 {
 public:
-  void Generate(int aOwnerHistory, int &aCounter, QStringList &aLines);
+  void Generate(int aOwnerHistory, int &aCounter, TIFCLines aLines);
   QString GUID = NewIFCGlobalId();
   int LineNumber = 0;
   QString Name = QStringLiteral("Site"), Description, ObjectType, LongName;
@@ -123,7 +123,7 @@ public:
   void SetProject(const TDatabaseProject &aProject);
   // One borehole with the hole's layers; aDisplayStyles colours the layers (none: no colours).
   TIFCBorehole *AddHole(const THole &aHole, const TDELayerTypes *aDisplayStyles);
-  void Generate(int &aCounter, QStringList &aLines);
+  void Generate(int &aCounter, TIFCLines aLines);
 
   TIFCFile *Parent() const { return m_parent; }
   TIFCVersion Version() const;

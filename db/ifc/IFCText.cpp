@@ -1,5 +1,8 @@
 #include "IFCText.h"
 
+#include <QIODevice>
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -301,26 +304,110 @@ QDateTime IFCNow()
   return clockSource() ? clockSource()() : QDateTime::currentDateTimeUtc();
 }
 
-int IFCAppendLine(int &aCounter, QStringList &aLines, const QString &aEntity)
+namespace
 {
-  ++aCounter;
-  aLines << QLatin1Char('#') + QString::number(aCounter) + QStringLiteral("= ") + aEntity;
+constexpr qsizetype ChunkSize = 1 << 16;
+
+// "#n= " into aPrefix; its length.
+qsizetype entityHead(char (&aPrefix)[24], int aNumber)
+{
+  aPrefix[0] = '#';
+  char *end = std::to_chars(aPrefix + 1, aPrefix + sizeof aPrefix - 2, aNumber).ptr;
+  *end++ = '=';
+  *end++ = ' ';
+  return end - aPrefix;
+}
+} // namespace
+
+TIFCLineWriter::TIFCLineWriter(QIODevice &aDevice) : m_device(aDevice)
+{
+  m_chunk.reserve(ChunkSize + 1024);
+}
+
+char *TIFCLineWriter::reserve(qsizetype aSize)
+{
+  const qsizetype at = m_chunk.size();
+  m_chunk.resize(at + aSize + 2);
+  return m_chunk.data() + at;
+}
+
+void TIFCLineWriter::lineEnd(char *aEnd)
+{
+  *aEnd++ = '\r';
+  *aEnd++ = '\n';
+  m_chunk.resize(aEnd - m_chunk.data());
+  if (m_chunk.size() > ChunkSize)
+    Flush();
+}
+
+void TIFCLineWriter::Append(QByteArrayView aHead, QStringView aText)
+{
+  char *out = reserve(aHead.size() + aText.size());
+  if (!aHead.isEmpty())
+    std::memcpy(out, aHead.data(), size_t(aHead.size()));
+  // Qt's vectorised Latin-1 encoder narrows the text straight into the chunk.
+  QStringEncoder latin1(QStringConverter::Latin1);
+  lineEnd(latin1.appendToBuffer(out + aHead.size(), aText));
+}
+
+void TIFCLineWriter::Append(QByteArrayView aHead, QByteArrayView aText)
+{
+  char *out = reserve(aHead.size() + aText.size());
+  std::memcpy(out, aHead.data(), size_t(aHead.size()));
+  std::memcpy(out + aHead.size(), aText.data(), size_t(aText.size()));
+  lineEnd(out + aHead.size() + aText.size());
+}
+
+bool TIFCLineWriter::Flush()
+{
+  if (!m_chunk.isEmpty() && m_device.write(m_chunk) != m_chunk.size())
+    m_failed = true;
+  m_chunk.resize(0);
+  return !m_failed;
+}
+
+TIFCLines &TIFCLines::operator<<(const QString &aLine)
+{
+  if (m_writer)
+    m_writer->Append(aLine);
+  else
+    *m_list << aLine;
+  return *this;
+}
+
+void TIFCLines::Append(QByteArrayView aHead, QByteArrayView aText)
+{
+  if (m_writer) {
+    m_writer->Append(aHead, aText);
+    return;
+  }
+  // One allocation, widened by Qt's vectorised Latin-1 conversion.
+  QVarLengthArray<char, 320> whole(aHead.size() + aText.size());
+  std::memcpy(whole.data(), aHead.data(), size_t(aHead.size()));
+  std::memcpy(whole.data() + aHead.size(), aText.data(), size_t(aText.size()));
+  *m_list << QString::fromLatin1(whole.data(), whole.size());
+}
+
+void TIFCLines::Append(QByteArrayView aHead, const QString &aText)
+{
+  if (m_writer)
+    m_writer->Append(aHead, aText);
+  else
+    *m_list << QLatin1String(aHead.data(), aHead.size()) + aText;
+}
+
+int IFCAppendLine(int &aCounter, TIFCLines aLines, const QString &aEntity)
+{
+  char head[24];
+  aLines.Append(QByteArrayView(head, entityHead(head, ++aCounter)), aEntity);
   return aCounter;
 }
 
-int IFCAppendLine(int &aCounter, QStringList &aLines, const TIFCText &aEntity)
+int IFCAppendLine(int &aCounter, TIFCLines aLines, const TIFCText &aEntity)
 {
-  ++aCounter;
-  char prefix[24] = {'#'};
-  char *end = std::to_chars(prefix + 1, prefix + sizeof prefix - 2, aCounter).ptr;
-  *end++ = '=';
-  *end++ = ' ';
-  const qsizetype head = end - prefix;
-  // One allocation, widened by Qt's vectorised Latin-1 conversion.
-  QVarLengthArray<char, 320> whole(head + aEntity.size());
-  std::memcpy(whole.data(), prefix, size_t(head));
-  std::memcpy(whole.data() + head, aEntity.data(), size_t(aEntity.size()));
-  aLines << QString::fromLatin1(whole.data(), whole.size());
+  char head[24];
+  aLines.Append(QByteArrayView(head, entityHead(head, ++aCounter)),
+                QByteArrayView(aEntity.data(), aEntity.size()));
   return aCounter;
 }
 

@@ -2,6 +2,8 @@
 // The text rules every IFC entity line shares: STEP strings, reals, entity lines and the
 // compressed global identifiers. The GUID source and the clock can be replaced so that tests
 // write byte-identical files.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,8 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+
+class QIODevice;
 
 // The string attribute: "$" when empty, else quoted with \X2\ and \X4\ runs for everything
 // outside printable ASCII, so the file stays ASCII and a line break never splits an entity line.
@@ -76,9 +80,47 @@ private:
   QVarLengthArray<char, 256> m_text;
 };
 
+// Lines as ASCII, each ended by CR LF, gathered in chunks of about 64 KiB that go to the device as
+// they fill: a large export never holds more of its text than one chunk.
+class TIFCLineWriter
+{
+public:
+  explicit TIFCLineWriter(QIODevice &aDevice);
+  // Lines are ASCII by construction; a character beyond Latin-1 would become "?".
+  void Append(QStringView aLine) { Append({}, aLine); }
+  void Append(QByteArrayView aHead, QStringView aText);
+  void Append(QByteArrayView aHead, QByteArrayView aText);
+  // Writes what is left; false when the device refused any chunk.
+  bool Flush();
+
+private:
+  char *reserve(qsizetype aSize);
+  void lineEnd(char *aEnd);
+  QIODevice &m_device;
+  QByteArray m_chunk;
+  bool m_failed = false;
+};
+
+// Where the lines of a file go: a list held in memory, or a writer that streams them to a file.
+// Passed by value; converts from either, so a QStringList still takes every Generate.
+class TIFCLines
+{
+public:
+  TIFCLines(QStringList &aList) : m_list(&aList) {}
+  TIFCLines(TIFCLineWriter &aWriter) : m_writer(&aWriter) {}
+  TIFCLines &operator<<(const QString &aLine);
+  // The line aHead + aText (the entity number, then the entity), without building it first.
+  void Append(QByteArrayView aHead, QByteArrayView aText);
+  void Append(QByteArrayView aHead, const QString &aText);
+
+private:
+  QStringList *m_list = nullptr;
+  TIFCLineWriter *m_writer = nullptr;
+};
+
 // Takes the next entity number and appends "#n= <aEntity>"; returns the number.
-int IFCAppendLine(int &aCounter, QStringList &aLines, const QString &aEntity);
-int IFCAppendLine(int &aCounter, QStringList &aLines, const TIFCText &aEntity);
+int IFCAppendLine(int &aCounter, TIFCLines aLines, const QString &aEntity);
+int IFCAppendLine(int &aCounter, TIFCLines aLines, const TIFCText &aEntity);
 inline QString IFCRef(int aLineNumber)
 {
   return QStringLiteral("#") + QString::number(aLineNumber);

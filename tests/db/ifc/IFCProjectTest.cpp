@@ -39,21 +39,22 @@ struct IFCProjectTest : ::testing::Test {
     return lines;
   }
 
-  // Two holes of three layers over both standards, with two display styles of one colour.
-  QStringList fixture(TIFCVersion aVersion, TIFCRepresentationGraphics aKind)
+  // Two holes (or aHoles) of three layers over both standards, with two display styles of one colour.
+  std::unique_ptr<TIFCFile> fixtureFile(TIFCVersion aVersion, TIFCRepresentationGraphics aKind,
+                                        int aHoles = 2)
   {
     world.DisplayStyles.AddExt(6, 255, nullptr, QString(), "also red", -1);
     world.Standards.Get(0)->GetSoilByID(102)->SetDisplayStyleID(6);
     world.Standards.Get(1)->SetStandardShortcut("EN");
     project.ProjectName()->SetValue("Fixture");
     project.Header.GetField(3)->SetValue("Łódź harbour");
-    TIFCFile file(aVersion);
-    file.Project->Name = project.ProjectName()->AsString();
-    file.Project->GraphicsRepresentation = aKind;
-    file.Project->SetProject(project);
-    for (int h = 0; h < 2; ++h) {
+    auto file = std::make_unique<TIFCFile>(aVersion);
+    file->Project->Name = project.ProjectName()->AsString();
+    file->Project->GraphicsRepresentation = aKind;
+    file->Project->SetProject(project);
+    for (int h = 0; h < aHoles; ++h) {
       auto hole = world.FullHole();
-      hole->HoleName()->SetValue(h ? "B-2" : "B-1");
+      hole->HoleName()->SetValue(QStringLiteral("B-%1").arg(h + 1));
       hole->X()->SetFloatValue(1000 + 10 * h);
       hole->Y()->SetFloatValue(2000);
       hole->Z()->SetFloatValue(100 - h);
@@ -61,10 +62,15 @@ struct IFCProjectTest : ::testing::Test {
       gravel->SetTop(5);
       gravel->SetFloor(7.5);
       gravel->SetSoilID(1, 201);
-      file.Project->AddHole(*hole, &world.DisplayStyles);
+      file->Project->AddHole(*hole, &world.DisplayStyles);
     }
+    return file;
+  }
+
+  QStringList fixture(TIFCVersion aVersion, TIFCRepresentationGraphics aKind)
+  {
     QStringList lines;
-    file.Generate(lines);
+    fixtureFile(aVersion, aKind)->Generate(lines);
     return lines;
   }
 };
@@ -235,6 +241,25 @@ TEST_F(IFCProjectTest, StrataOfIfc4AreTypedAsLayers)
   EXPECT_EQ(IfcCount(lines, "IFCGEOTECHNICALSTRATUM"), 0);
 }
 
+// Far larger than one chunk of the writer: lines that straddle a chunk's end come out whole.
+TEST_F(IFCProjectTest, StreamedLargeExportEqualsItsLines)
+{
+  auto ifc = fixtureFile(IFC_Version_2x3, ifcClosedShell, 40);
+  QStringList lines;
+  const int last = ifc->Generate(lines);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("large.ifc");
+  int streamedLast = 0;
+  ASSERT_TRUE(SaveIFCText(
+      path, [&](TIFCLines aLines) { return (streamedLast = ifc->Generate(aLines)) != 0; }, nullptr));
+  EXPECT_EQ(streamedLast, last);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  ASSERT_GT(bytes.size(), 4 << 16);
+  EXPECT_TRUE(bytes == (lines.join("\r\n") + "\r\n").toLatin1());
+}
+
 namespace
 {
 
@@ -247,6 +272,13 @@ const char *versionName(TIFCVersion aVersion)
   return aVersion == IFC_Version_4x3 ? "4x3" : aVersion == IFC_Version_4 ? "4" : "2x3";
 }
 
+QString goldenFixture(TIFCVersion aVersion, TIFCRepresentationGraphics aKind)
+{
+  return QStringLiteral(SUITE_TEST_DATA "/../db/ifc/data/fixture_%1_%2.ifc")
+      .arg(QLatin1String(versionName(aVersion)))
+      .arg(int(aKind));
+}
+
 } // namespace
 
 // The whole text of a full export, byte for byte: the writer's speed-ups must not change a character.
@@ -254,9 +286,7 @@ TEST_P(IFCGoldenTest, FixtureMatchesItsGoldenFile)
 {
   const auto [version, kind] = GetParam();
   const QStringList lines = fixture(version, kind);
-  const QString golden = QStringLiteral(SUITE_TEST_DATA "/../db/ifc/data/fixture_%1_%2.ifc")
-                             .arg(QLatin1String(versionName(version)))
-                             .arg(int(kind));
+  const QString golden = goldenFixture(version, kind);
   if (qEnvironmentVariableIsSet("IFC_UPDATE_GOLDEN"))
     ASSERT_TRUE(SaveIFCLines(lines, golden, nullptr));
   QFile file(golden);
@@ -266,6 +296,23 @@ TEST_P(IFCGoldenTest, FixtureMatchesItsGoldenFile)
   for (qsizetype i = 0; i < lines.size(); ++i)
     ASSERT_EQ(lines[i], stored[i]) << "line " << i + 1;
   EXPECT_EQ(stored.last(), QString());
+}
+
+// An export streams its lines into the file as they are generated, without the list.
+TEST_P(IFCGoldenTest, StreamedFileMatchesItsGoldenFile)
+{
+  const auto [version, kind] = GetParam();
+  auto ifc = fixtureFile(version, kind);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("streamed.ifc");
+  QString error;
+  ASSERT_TRUE(SaveIFCText(
+      path, [&](TIFCLines aLines) { return ifc->Generate(aLines) != 0; }, &error))
+      << error.toStdString();
+  QFile streamed(path), golden(goldenFixture(version, kind));
+  ASSERT_TRUE(streamed.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+  EXPECT_EQ(streamed.readAll(), golden.readAll());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSchemasAndBodyKinds, IFCGoldenTest,

@@ -191,3 +191,47 @@ TEST(IFCFileTest, SavesAsciiWithCrLfThroughATemporaryFile)
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(QFile::exists(blocked));
 }
+
+// A write that stops part way, after whole chunks went to the temporary file, keeps the file that
+// was there and leaves nothing beside it.
+TEST(IFCFileTest, WriteStoppedPartWayKeepsTheOldFile)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("out.ifc");
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  const auto writeAndStop = [](TIFCLines aLines) {
+    for (int i = 0; i < 20000; ++i)
+      aLines << QStringLiteral("#%1= IFCCARTESIANPOINT((0., 0., 0.));").arg(i + 1);
+  };
+  const auto unchanged = [&] {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.ifc"});
+  };
+
+  QString error = QStringLiteral("earlier");
+  EXPECT_FALSE(SaveIFCText(
+      path,
+      [&](TIFCLines aLines) {
+        writeAndStop(aLines);
+        return false;
+      },
+      &error));
+  EXPECT_TRUE(error.isEmpty()) << "a refusal of the writer is no system error";
+  unchanged();
+
+  EXPECT_THROW(SaveIFCText(
+                   path,
+                   [&](TIFCLines aLines) -> bool {
+                     writeAndStop(aLines);
+                     throw std::runtime_error("model broken");
+                   },
+                   &error),
+               std::runtime_error);
+  unchanged();
+}
