@@ -221,7 +221,7 @@ void TTestPages::onBeforeDrawSeriesValues(TChart &chart, TChartSeries &series, Q
     // where those run in order, only the runs of missing readings near the page are looked at.
     int from = 0, until = count;
     const bool readingsCurve =
-        seriesSettings && (seriesSettings->TestType != ttDMTTest || m_dutch) && series.Count() == count;
+        seriesSettings && (seriesSettings->TestType != ttDMTTest || m_dutch) && holdsReadings(series);
     if (readingsCurve) {
       const auto [first, last] = series.IndicesWithin(vLo, vHi);
       from = first > 0 ? int(first) - 1 : 0;
