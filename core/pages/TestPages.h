@@ -160,9 +160,10 @@ private:
 public:
   void DrawPredrillingLine(TChart &chart, QPainter &painter);
   static std::vector<TRangeExceed> FindExceeds(const TChartSeries &series, double minimum, double maximum);
-  // Every run of those that overlaps the depths depthLo..depthHi, each as the whole walk finds it,
-  // and perhaps a few more; only the readings near that range are walked when the series' depths
-  // run in order.
+  // Every run of those that overlaps the depths depthLo..depthHi, and perhaps a few more. Where the
+  // series' depths run in order only the readings of that range and one on either side are walked,
+  // and a run reaching past them is cut at them: it starts or ends outside the range as the whole
+  // walk's does. Otherwise the runs are those of the whole walk.
   static std::vector<TRangeExceed> FindExceeds(const TChartSeries &series, double minimum, double maximum,
                                                double depthLo, double depthHi);
 

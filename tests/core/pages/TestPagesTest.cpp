@@ -450,15 +450,16 @@ TEST_F(TestPagesTest, APageDrawnFromItsDepthRangeRecordsWhatTheWholeWalkDid)
 // A preview may have the first page drawn while the curves hold only the readings down to that
 // page's bottom. The pictures of every page and the curves left at the end must be those of the
 // curves filled at once: here with exceeded values and missing readings in runs across the first
-// page's bottom, shown as depths, levels and feet, and with depths out of order or missing, which
-// leave the curves whole from the start.
+// page's bottom and a run of exceeded values over two pages, shown as depths, levels and feet, and
+// with depths out of order or missing, which leave the curves whole from the start. The pages
+// before the last are also those of the whole walk that two depths swapped on the last page force.
 TEST_F(TestPagesTest, TheFirstPageDrawnFromShortCurvesIsTheOneTheWholeCurvesDraw)
 {
   enum Depths { InOrder, AsLevels, InFeet, OutOfOrder, OneMissing };
   for (const Depths depths : {InOrder, AsLevels, InFeet, OutOfOrder, OneMissing}) {
     SCOPED_TRACE(int(depths));
     cfg.JednostkaGlebokosci = depths == InFeet ? jStopa : jMetr;
-    Readings(0.02, 0.02, 1600); // 0.02 .. 32 m
+    Readings(0.013, 0.02, 1600); // 0.013 .. 31.993 m: no reading on a page end
     test.NewChannel(2);
     test.rZ()->SetFloatValue(100);
     test.SetDepthAsLevel(depths == AsLevels);
@@ -469,7 +470,8 @@ TEST_F(TestPagesTest, TheFirstPageDrawnFromShortCurvesIsTheOneTheWholeCurvesDraw
     const double bottom = pages.Layout.StartDepth + pages.Layout.MetresPerPage; // of the first page
     for (int i = 0; i < test.Count(); ++i) {
       const double depth = test.Glebokosc()->Get(i);
-      test.GetChannel(1)->SetValue(i, std::fabs(depth - bottom) < 1.5 ? 14 : 5);
+      test.GetChannel(1)->SetValue(
+          i, std::fabs(depth - bottom) < 1.5 ? 14 : (depth > 1.6 * bottom && depth < 3.2 * bottom ? -3 : 5));
       test.GetChannel(2)->SetValue(i, std::fabs(depth - bottom) < 0.7 ? NAN : 2 + i % 7);
     }
     if (depths == OutOfOrder)
@@ -495,7 +497,21 @@ TEST_F(TestPagesTest, TheFirstPageDrawnFromShortCurvesIsTheOneTheWholeCurvesDraw
     ASSERT_TRUE(pages.RedrawTestGraphs());
     const std::vector<QPicture> whole = RenderPagesToPictures(device, draw);
     const auto wholeCurves = curves();
-    ASSERT_GE(whole.size(), 3u);
+    ASSERT_GE(whole.size(), 4u);
+
+    const int a = test.Count() - 3, b = test.Count() - 2;
+    auto swap = [&] {
+      const double depthA = test.Glebokosc()->Get(a);
+      test.Glebokosc()->SetValue(a, test.Glebokosc()->Get(b));
+      test.Glebokosc()->SetValue(b, depthA);
+    };
+    swap();
+    ASSERT_TRUE(pages.RedrawTestGraphs());
+    const std::vector<QPicture> walked = RenderPagesToPictures(device, draw);
+    ASSERT_EQ(walked.size(), whole.size());
+    for (std::size_t page = 0; page + 1 < whole.size(); ++page)
+      EXPECT_TRUE(bytes(walked[page]) == bytes(whole[page])) << "page " << page << " of the whole walk";
+    swap();
 
     ASSERT_TRUE(pages.RedrawTestGraphs(true));
     const bool inOrder = depths != OutOfOrder && depths != OneMissing;
