@@ -606,10 +606,34 @@ double TDaneSondowania::MaxDepth() const
   // neither end the test early nor pass on a NaN. NaN only when readings exist and none has one.
   double result = Count() > 0 ? std::numeric_limits<double>::quiet_NaN() : 0.0;
   const TKanal *depth = Glebokosc();
-  for (int i = 0; depth && i < Count(); ++i) {
-    const double value = depth->Get(i);
-    if (std::isfinite(value) && !(value <= result))
-      result = value;
+  auto serialMax = [&] {
+    for (int i = 0; depth && i < Count(); ++i) {
+      const double value = depth->Get(i);
+      if (std::isfinite(value) && !(value <= result))
+        result = value;
+    }
+  };
+  // Every page layout asks, and a long test has a million depths: four running maxima do not wait
+  // on each other. Only the sign of a zero maximum could depend on the order, so that takes the
+  // walk in order.
+  const std::size_t n = depth ? std::size_t(std::min(Count(), depth->Count())) : 0;
+  if (n > 0) {
+    const double *values = depth->Values().data();
+    constexpr double kNone = -std::numeric_limits<double>::infinity();
+    double lane[4] = {kNone, kNone, kNone, kNone};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+      for (int k = 0; k < 4; ++k)
+        if (std::isfinite(values[i + k]) && lane[k] < values[i + k])
+          lane[k] = values[i + k];
+    for (; i < n; ++i)
+      if (std::isfinite(values[i]) && lane[0] < values[i])
+        lane[0] = values[i];
+    const double best = std::max({lane[0], lane[1], lane[2], lane[3]});
+    if (best == 0)
+      serialMax();
+    else if (best != kNone)
+      result = best;
   }
   if (DMTTest) {
     const double dmt = DMTTest->MaxDepth();

@@ -54,12 +54,12 @@ namespace
 {
 
 // The runs of exceeded values from reading `from` on, where no run may be open; stops at the first
-// reading from `until` on where none is.
+// reading from `until` on where none is, and a run still open at reading `cut` ends there.
 std::vector<TRangeExceed> exceedsFrom(const TChartSeries &series, double minimum, double maximum,
-                                      std::size_t from, std::size_t until)
+                                      std::size_t from, std::size_t until, std::size_t cut)
 {
   std::vector<TRangeExceed> runs;
-  const std::size_t n = series.X.size();
+  const std::size_t n = std::min(series.X.size(), cut + 1);
   std::size_t i = from;
   while (i < n && series.Null[i])
     ++i;
@@ -104,23 +104,23 @@ std::vector<TRangeExceed> exceedsFrom(const TChartSeries &series, double minimum
 
 std::vector<TRangeExceed> TTestPages::FindExceeds(const TChartSeries &series, double minimum, double maximum)
 {
-  return exceedsFrom(series, minimum, maximum, 0, series.X.size());
+  return exceedsFrom(series, minimum, maximum, 0, series.X.size(), series.X.size());
 }
 
 std::vector<TRangeExceed> TTestPages::FindExceeds(const TChartSeries &series, double minimum, double maximum,
                                                   double depthLo, double depthHi)
 {
   const auto [first, last] = series.IndicesWithin(depthLo, depthHi);
-  // Back to a reading within the axis range: no run is open after it, so the walk from there finds
-  // the runs the whole walk finds.
-  std::size_t from = first;
-  while (from > 0) {
-    const double x = series.X[from - 1];
-    if (!series.Null[from - 1] && !std::isnan(x) && x <= maximum && x >= minimum)
-      break;
+  if (first == 0 && last == series.X.size())
+    return FindExceeds(series, minimum, maximum);
+  // The depths run in order, so the readings just before and after the range lie outside it. The
+  // walk starts at the last usable reading before the range, as the state after a usable reading
+  // depends on it alone, and cuts a run still open at the first reading after it: a long run of
+  // exceeded values costs a page no more than its own readings.
+  std::size_t from = first > 0 ? first - 1 : 0;
+  while (from > 0 && (series.Null[from] || std::isnan(series.X[from])))
     --from;
-  }
-  return exceedsFrom(series, minimum, maximum, from, last);
+  return exceedsFrom(series, minimum, maximum, from, last, last);
 }
 
 void TTestPages::onBeforeDrawSeriesValues(TChart &chart, TChartSeries &series, QPainter &painter)
@@ -221,7 +221,7 @@ void TTestPages::onBeforeDrawSeriesValues(TChart &chart, TChartSeries &series, Q
     // where those run in order, only the runs of missing readings near the page are looked at.
     int from = 0, until = count;
     const bool readingsCurve =
-        seriesSettings && (seriesSettings->TestType != ttDMTTest || m_dutch) && series.Count() == count;
+        seriesSettings && (seriesSettings->TestType != ttDMTTest || m_dutch) && holdsReadings(series);
     if (readingsCurve) {
       const auto [first, last] = series.IndicesWithin(vLo, vHi);
       from = first > 0 ? int(first) - 1 : 0;

@@ -101,12 +101,58 @@ double TTestPages::DisplayValue(int channel, double baseValue) const
 
 // Building the view --------------------------------------------------------------------------------
 
-void TTestPages::clearPageCharts()
+void TTestPages::clearPageCharts(bool keepForLater)
 {
+  m_pending.clear();
+  if (!keepForLater)
+    m_retiredCharts.clear();
+  for (auto &chart : PageCharts)
+    if (keepForLater)
+      m_retiredCharts.push_back(std::move(chart));
   PageCharts.clear();
 }
 
-bool TTestPages::RedrawTestGraphs()
+int TTestPages::readingsForFirstPage() const
+{
+  const int count = Test->Count();
+  const TKanal *depth = Test->Glebokosc();
+  if (DissipationView || !(Layout.MetresPerPage > 0) || !depth || depth->Count() < count || count == 0)
+    return count;
+  // Only depths that are numbers and never rise back keep every later reading below the page.
+  const std::vector<double> &depths = depth->Values();
+  bool inOrder = !std::isnan(depths[0]);
+  for (int i = 1; i < count; ++i)
+    inOrder &= depths[std::size_t(i - 1)] <= depths[std::size_t(i)];
+  const auto [from, to] = pageDepths(Layout.StartDepth);
+  if (!inOrder || std::isnan(from) || std::isnan(to))
+    return count;
+  // Shown as levels the depths fall down the page; the reading past the bottom edge draws the line
+  // that leaves it.
+  const bool levels = DepthAsLevel();
+  const double lo = std::min(from, to);
+  const double hi = std::max(from, to);
+  const auto past = std::partition_point(depths.begin(), depths.begin() + count, [&](double d) {
+    const double y = DisplayDepth(d);
+    return !(levels ? y < lo : y > hi);
+  });
+  return int(std::min<std::ptrdiff_t>(count, past - depths.begin() + 1));
+}
+
+void TTestPages::CompleteSeries()
+{
+  m_retiredCharts.clear();
+  for (const TPendingReadings &pending : m_pending)
+    appendReadings(*pending.Series, pending.Channel, pending.AxisMinimum, pending.Next, pending.End);
+  m_pending.clear();
+}
+
+bool TTestPages::holdsReadings(const TChartSeries &series) const
+{
+  return series.Count() == Test->Count() ||
+         std::any_of(m_pending.begin(), m_pending.end(), [&](const auto &p) { return p.Series == &series; });
+}
+
+bool TTestPages::RedrawTestGraphs(bool firstPageFirst)
 {
   if (!Test || !Test->FileLoaded)
     return false;
@@ -116,11 +162,15 @@ bool TTestPages::RedrawTestGraphs()
     Test->ReCalculationNeed = false;
   }
   const bool laidOut = LayoutCalculator.Calculate(Layout, Cfg, Test, PageTable, Device, DissipationView);
-  clearPageCharts();
+  clearPageCharts(firstPageFirst);
+  m_readingsNow = firstPageFirst && laidOut ? readingsForFirstPage() : -1;
   if (DissipationView)
     BuildDissipationCharts();
   else
     buildView(Cfg.GraphViewStyle == trDutchStd);
+  m_readingsNow = -1;
+  if (m_pending.empty())
+    m_retiredCharts.clear();
   ChartsPresent = !PageCharts.empty();
   CurrentPage = 0;
   for (auto &chart : PageCharts) {
@@ -401,10 +451,10 @@ void TTestPages::fillGraphSeries(TChartSeries &series, TGraphSeriesSettings &set
     series.X.reserve(std::size_t(count));
     series.Y.reserve(std::size_t(count));
     series.Null.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-      const double x = values ? DisplayValue(channel, values->Get(i)) : NAN;
-      series.Add(std::isnan(x) ? axisMinimum : x, DisplayDepth(depth->Get(i)));
-    }
+    const int now = m_readingsNow >= 0 ? std::min(count, m_readingsNow) : count;
+    appendReadings(series, channel, axisMinimum, 0, now);
+    if (now < count)
+      m_pending.push_back({&series, channel, axisMinimum, now, count});
     break;
   }
   case csMeanInLayers: {
@@ -443,6 +493,16 @@ void TTestPages::fillGraphSeries(TChartSeries &series, TGraphSeriesSettings &set
     }
     break;
   }
+  }
+}
+
+void TTestPages::appendReadings(TChartSeries &series, int channel, double axisMinimum, int from, int until)
+{
+  const TKanal *depth = Test->Glebokosc();
+  const TKanal *values = Test->GetChannel(channel);
+  for (int i = from; i < until; ++i) {
+    const double x = values ? DisplayValue(channel, values->Get(i)) : NAN;
+    series.Add(std::isnan(x) ? axisMinimum : x, DisplayDepth(depth->Get(i)));
   }
 }
 
@@ -556,8 +616,26 @@ bool TTestPages::DrawPage(QPainter &painter, int index)
   return DissipationView ? AddPageDissipation(painter) : AddPageNormal(painter);
 }
 
+std::pair<double, double> TTestPages::pageDepths(double storedFrom) const
+{
+  double from = storedFrom;
+  double to = storedFrom + Layout.MetresPerPage;
+  if (DepthAsLevel()) {
+    const THeaderField *z = Test->rZ();
+    from = (z ? z->FloatValue() : NAN) - storedFrom;
+    to = from - Layout.MetresPerPage;
+  }
+  if (InFeet()) {
+    from /= kFoot;
+    to /= kFoot;
+  }
+  return {from, to};
+}
+
 bool TTestPages::AddPageNormal(QPainter &painter)
 {
+  if (CurrentPage > 0)
+    CompleteSeries();
   painter.save();
   painter.setFont(PageFont(QStringLiteral("Arial"), 8, true));
   painter.setPen(Qt::black);
@@ -583,17 +661,7 @@ bool TTestPages::AddPageNormal(QPainter &painter)
 
   const double storedFrom = CurrentPage * Layout.MetresPerPage + Layout.StartDepth;
   const double storedTo = storedFrom + Layout.MetresPerPage;
-  double from = storedFrom;
-  double to = storedTo;
-  if (DepthAsLevel()) {
-    const THeaderField *z = Test->rZ();
-    from = (z ? z->FloatValue() : NAN) - storedFrom;
-    to = from - Layout.MetresPerPage;
-  }
-  if (InFeet()) {
-    from /= kFoot;
-    to /= kFoot;
-  }
+  const auto [from, to] = pageDepths(storedFrom);
 
   const double top = Layout.GraphTop;
   const double bottom = Layout.GraphTop + Layout.PageGraphHeight;
@@ -637,16 +705,7 @@ void TTestPages::drawSoilColumnBlock(QPainter &painter, double storedFrom, doubl
   if (Cfg.SoilBarDepthAxisVisible && SoilBarDepthChart) {
     left = leftMargin + Cfg.SoilBarDepthAxisOffset;
     const TRectD rect(left, top, left + std::min(Cfg.BarWidth, 10.0), bottom);
-    double from = storedFrom, to = storedTo;
-    if (DepthAsLevel()) {
-      const THeaderField *z = Test->rZ();
-      from = (z ? z->FloatValue() : NAN) - storedFrom;
-      to = from - Layout.MetresPerPage;
-    }
-    if (InFeet()) {
-      from /= kFoot;
-      to /= kFoot;
-    }
+    const auto [from, to] = pageDepths(storedFrom);
     SoilBarDepthChart->Draw(painter, rect, from, to, Device.DpiX, Device.DpiY);
   }
   const double pen = 0.1;

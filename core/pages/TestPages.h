@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -73,8 +74,13 @@ public:
   std::unique_ptr<TDEChart> SoilBarDepthChart;
 
   // Lays the pages out and builds the charts; false when no test is loaded or the layout leaves no
-  // pages (its message has been shown).
-  bool RedrawTestGraphs();
+  // pages (its message has been shown). With firstPageFirst, the plain curves of a test whose depths
+  // run in order hold only the readings up to the first page's bottom until CompleteSeries() or the
+  // drawing of a later page adds the rest, so a preview can show the first page of a long test
+  // before anything walks all of it; the first page is drawn the same either way.
+  bool RedrawTestGraphs(bool firstPageFirst = false);
+  // Fills the curves that RedrawTestGraphs(true) left short; nothing to do otherwise.
+  void CompleteSeries();
   // Draws page CurrentPage and advances it; true while more pages follow.
   bool AddPageNormal(QPainter &painter);
   // Pages a preview shows: at least one (a blank one for a view without charts), at most the cap.
@@ -107,7 +113,10 @@ public:
   QFont PageFont(const QString &family, double points, bool bold = false) const;
 
 private:
-  void clearPageCharts();
+  // keepForLater: the charts go to m_retiredCharts instead of being freed now.
+  void clearPageCharts(bool keepForLater);
+  // How many readings the plain curves get now: all of them, or those the first page draws.
+  int readingsForFirstPage() const;
   void buildView(bool dutch);
   void setupGraphAxis(TDEChart &chart, int which, int windowIndex);
   bool getAxisIncrement(int parameterID, double &increment, int testType) const;
@@ -115,6 +124,11 @@ private:
   void applyChannelLineStyle(TChartSeries &series, int channel, bool useAltLine);
   void applyPointStyle(TChartSeries &series, int parameterID);
   void fillGraphSeries(TChartSeries &series, TGraphSeriesSettings &settings);
+  void appendReadings(TChartSeries &series, int channel, double axisMinimum, int from, int until);
+  // The depths shown at the top and bottom edges of the page whose stored depths start at storedFrom.
+  std::pair<double, double> pageDepths(double storedFrom) const;
+  // A curve of the channel's plain display holds each reading at the reading's index.
+  bool holdsReadings(const TChartSeries &series) const;
   void buildSoilColumns();
   void fillSymbolLayers(TDEHole &hole, bool geoEng);
   void drawSoilColumnBlock(QPainter &painter, double storedFrom, double storedTo);
@@ -146,9 +160,10 @@ private:
 public:
   void DrawPredrillingLine(TChart &chart, QPainter &painter);
   static std::vector<TRangeExceed> FindExceeds(const TChartSeries &series, double minimum, double maximum);
-  // Every run of those that overlaps the depths depthLo..depthHi, each as the whole walk finds it,
-  // and perhaps a few more; only the readings near that range are walked when the series' depths
-  // run in order.
+  // Every run of those that overlaps the depths depthLo..depthHi, and perhaps a few more. Where the
+  // series' depths run in order only the readings of that range and one on either side are walked,
+  // and a run reaching past them is cut at them: it starts or ends outside the range as the whole
+  // walk's does. Otherwise the runs are those of the whole walk.
   static std::vector<TRangeExceed> FindExceeds(const TChartSeries &series, double minimum, double maximum,
                                                double depthLo, double depthHi);
 
@@ -167,6 +182,18 @@ public:
   QString LayerDescription(int layerIndex) const;
 
 private:
+  // A plain curve filled up to the first page's bottom; the readings from Next on follow later.
+  struct TPendingReadings {
+    TChartSeries *Series = nullptr;
+    int Channel = 0;
+    double AxisMinimum = 0;
+    int Next = 0;
+    int End = 0;
+  };
+  int m_readingsNow = -1; // while the view is built: a limit on the readings of a plain curve, or -1
+  std::vector<TPendingReadings> m_pending;
+  // The charts of the view before: freeing a long test's curves is left until after the first page.
+  std::vector<std::unique_ptr<TDEChart>> m_retiredCharts;
   int m_firstWindow = 0;
   int m_lastWindow = 0;
   bool m_dutch = false;

@@ -186,13 +186,13 @@ void TSondrelMainWindow::RedrawTestGraphs()
   m_pages->DissipationView = m_shell.DissipationView;
   if (GlobalTableList && GlobalCFG)
     m_pages->PageTable = GlobalTableList->GetTableByID(GlobalCFG->SelectedTableID);
-  if (!m_pages->RedrawTestGraphs()) {
-    m_preview->ClearPages();
-    return;
-  }
   // A test just opened shows its first page while the others are recorded: a long test has hundreds
   // of pages. An empty preview has no selection, cursor line or scroll position to lose on the way.
   const bool showFirstEarly = m_preview->PageCount() == 0 && m_preview->isVisible();
+  if (!m_pages->RedrawTestGraphs(showFirstEarly)) {
+    m_preview->ClearPages();
+    return;
+  }
   std::vector<QPicture> pictures = RenderPagesToPictures(
       m_device, [this](QPainter &painter, int index) { return m_pages->DrawPage(painter, index); },
       [&](const QPicture &first) {
@@ -201,6 +201,7 @@ void TSondrelMainWindow::RedrawTestGraphs()
         m_preview->SetPages({first}, m_device.PageWidth, m_device.PageHeight, m_device.DpiX);
         m_preview->Canvas()->repaint();
       });
+  m_pages->CompleteSeries();
   m_preview->SetPages(std::move(pictures), m_device.PageWidth, m_device.PageHeight, m_device.DpiX);
 }
 

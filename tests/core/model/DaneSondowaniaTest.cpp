@@ -316,6 +316,23 @@ TEST_F(TestRecordFixture, ValidityAndMaxDepth)
   EXPECT_DOUBLE_EQ(test.MaxDepth(), 7.25);
   fillDepths(test, {nan, nan});
   EXPECT_TRUE(std::isnan(test.MaxDepth()));
+
+  // The deepest number wherever it stands among missing and infinite depths, and a zero deepest
+  // depth keeps the sign of the first one.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (int count = 1; count <= 9; ++count)
+    for (int at = 0; at < count; ++at) {
+      test.SetCount(count);
+      for (int i = 0; i < count; ++i)
+        test.Glebokosc()->SetValue(i, i == at ? 4.5 : (i % 3 == 0 ? nan : (i % 3 == 1 ? inf : -1.0 * i)));
+      EXPECT_EQ(test.MaxDepth(), 4.5) << count << " readings, deepest " << at;
+    }
+  fillDepths(test, {-1, -0.0, nan, 0.0, -0.0, -2});
+  EXPECT_TRUE(std::signbit(test.MaxDepth()));
+  fillDepths(test, {-1, 0.0, -0.0, -0.0, -0.0, -2});
+  EXPECT_FALSE(std::signbit(test.MaxDepth()));
+  fillDepths(test, {inf, -inf, nan, inf, nan});
+  EXPECT_TRUE(std::isnan(test.MaxDepth()));
 }
 
 // Soil class channel -----------------------------------------------------------------------------

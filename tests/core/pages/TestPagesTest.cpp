@@ -447,6 +447,89 @@ TEST_F(TestPagesTest, APageDrawnFromItsDepthRangeRecordsWhatTheWholeWalkDid)
   }
 }
 
+// A preview may have the first page drawn while the curves hold only the readings down to that
+// page's bottom. The pictures of every page and the curves left at the end must be those of the
+// curves filled at once: here with exceeded values and missing readings in runs across the first
+// page's bottom and a run of exceeded values over two pages, shown as depths, levels and feet, and
+// with depths out of order or missing, which leave the curves whole from the start. The pages
+// before the last are also those of the whole walk that two depths swapped on the last page force.
+TEST_F(TestPagesTest, TheFirstPageDrawnFromShortCurvesIsTheOneTheWholeCurvesDraw)
+{
+  enum Depths { InOrder, AsLevels, InFeet, OutOfOrder, OneMissing };
+  for (const Depths depths : {InOrder, AsLevels, InFeet, OutOfOrder, OneMissing}) {
+    SCOPED_TRACE(int(depths));
+    cfg.JednostkaGlebokosci = depths == InFeet ? jStopa : jMetr;
+    Readings(0.013, 0.02, 1600); // 0.013 .. 31.993 m: no reading on a page end
+    test.NewChannel(2);
+    test.rZ()->SetFloatValue(100);
+    test.SetDepthAsLevel(depths == AsLevels);
+    Series(1, 1, 1);
+    Series(2, 1, 2);
+    Series(2, 2, 1, gaBottom);
+    ASSERT_TRUE(pages.RedrawTestGraphs());
+    const double bottom = pages.Layout.StartDepth + pages.Layout.MetresPerPage; // of the first page
+    for (int i = 0; i < test.Count(); ++i) {
+      const double depth = test.Glebokosc()->Get(i);
+      test.GetChannel(1)->SetValue(
+          i, std::fabs(depth - bottom) < 1.5 ? 14 : (depth > 1.6 * bottom && depth < 3.2 * bottom ? -3 : 5));
+      test.GetChannel(2)->SetValue(i, std::fabs(depth - bottom) < 0.7 ? NAN : 2 + i % 7);
+    }
+    if (depths == OutOfOrder)
+      test.Glebokosc()->SetValue(1200, test.Glebokosc()->Get(1201) + 0.01);
+    if (depths == OneMissing)
+      test.Glebokosc()->SetValue(900, NAN);
+
+    auto draw = [&](QPainter &p, int i) { return pages.DrawPage(p, i); };
+    auto curves = [&] { // as bytes: a missing depth is a NaN
+      QByteArray values;
+      for (const auto &chart : pages.PageCharts)
+        for (int s = 0; s < chart->SeriesCount(); ++s) {
+          const TChartSeries &series = *chart->Series(s);
+          values.append(reinterpret_cast<const char *>(series.X.data()), qsizetype(series.X.size() * 8));
+          values.append(reinterpret_cast<const char *>(series.Y.data()), qsizetype(series.Y.size() * 8));
+          values.append(series.Null.data(), qsizetype(series.Null.size()));
+        }
+      return values;
+    };
+    auto bytes = [](const QPicture &picture) {
+      return QByteArray(picture.data(), qsizetype(picture.size()));
+    };
+    ASSERT_TRUE(pages.RedrawTestGraphs());
+    const std::vector<QPicture> whole = RenderPagesToPictures(device, draw);
+    const auto wholeCurves = curves();
+    ASSERT_GE(whole.size(), 4u);
+
+    const int a = test.Count() - 3, b = test.Count() - 2;
+    auto swap = [&] {
+      const double depthA = test.Glebokosc()->Get(a);
+      test.Glebokosc()->SetValue(a, test.Glebokosc()->Get(b));
+      test.Glebokosc()->SetValue(b, depthA);
+    };
+    swap();
+    ASSERT_TRUE(pages.RedrawTestGraphs());
+    const std::vector<QPicture> walked = RenderPagesToPictures(device, draw);
+    ASSERT_EQ(walked.size(), whole.size());
+    for (std::size_t page = 0; page + 1 < whole.size(); ++page)
+      EXPECT_TRUE(bytes(walked[page]) == bytes(whole[page])) << "page " << page << " of the whole walk";
+    swap();
+
+    ASSERT_TRUE(pages.RedrawTestGraphs(true));
+    const bool inOrder = depths != OutOfOrder && depths != OneMissing;
+    EXPECT_EQ(pages.PageCharts[0]->Series(0)->Count() < test.Count(), inOrder);
+    const std::vector<QPicture> shortFirst = RenderPagesToPictures(device, draw);
+    ASSERT_EQ(shortFirst.size(), whole.size());
+    for (std::size_t page = 0; page < whole.size(); ++page)
+      EXPECT_TRUE(bytes(shortFirst[page]) == bytes(whole[page])) << "page " << page;
+    EXPECT_TRUE(curves() == wholeCurves);
+
+    // A test of one page is completed by the caller.
+    ASSERT_TRUE(pages.RedrawTestGraphs(true));
+    pages.CompleteSeries();
+    pages.CompleteSeries();
+    EXPECT_TRUE(curves() == wholeCurves);
+  }
+}
+
 TEST_F(TestPagesTest, WaterTableAndDrillingLevelAreJoined)
 {
   Readings(0, 0.5, 21);

@@ -249,6 +249,17 @@ TEST_F(PreviewWindow, AnEmptyPreviewShowsTheFirstPageBeforeTheRestAreRecorded)
   ASSERT_EQ(preview.PageCount(), pageCount);
   EXPECT_EQ(PictureBytes(preview.Page(0)), firstPage);
   EXPECT_EQ(preview.SelectedPage(), 0) << "no page pressed: the first";
+  // The plain curves drawn from hold every reading again once every page is recorded.
+  int plainCurves = 0;
+  for (const auto &chart : window.Pages()->PageCharts)
+    for (int s = 0; s < chart->SeriesCount(); ++s) {
+      const auto *settings = static_cast<const TGraphSeriesSettings *>(chart->Series(s)->TagObject);
+      if (!settings || settings->DisplayMode != csNormal || settings->TestType != ttCPT)
+        continue;
+      ++plainCurves;
+      EXPECT_EQ(chart->Series(s)->Count(), window.Shell().Test().Count()) << chart->Name.toStdString() << s;
+    }
+  EXPECT_GT(plainCurves, 0);
 
   preview.SetCursorLine(1, 10);
   {
