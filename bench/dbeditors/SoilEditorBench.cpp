@@ -34,6 +34,14 @@
 namespace
 {
 
+// A repaint reaches its window through a timer, so a single pass of the event loop may leave one
+// side's painting to be timed with the other side. Processing until nothing is left ends each side
+// with its own painting done.
+void settle()
+{
+  QApplication::processEvents(QEventLoop::AllEvents, 1000);
+}
+
 constexpr int StandardID = 600;
 constexpr int Soils = 2000;
 // What is typed, one key at a time: the first keys keep nearly every soil, the last few keep 11.
@@ -105,6 +113,8 @@ struct Setting {
 
   Setting()
   {
+    // No frame interval before a requested repaint, so that settle() ends with it done.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     StartOffscreenApplication<QApplication>("bench_dbeditors");
     QString error;
     if (!CreateDefaultDatabase(settings.FileDBPath, &builtIns(), error))
@@ -144,7 +154,7 @@ std::unique_ptr<TfrmSoilEditor> openEditor()
   editor->SetStandards(*setting().globals->SoilStandards);
   editor->SetSoilStandard(setting().standard());
   editor->show();
-  QApplication::processEvents();
+  settle();
   return editor;
 }
 
@@ -209,7 +219,7 @@ std::unique_ptr<QTableView> showView(QAbstractItemModel *model)
   view->setModel(model);
   view->resize(cells().gridSize);
   view->show();
-  QApplication::processEvents();
+  settle();
   return view;
 }
 
@@ -247,11 +257,11 @@ void BM_TypeSoilFilter(benchmark::State &state)
       [&] {
         editor->edFilter->clear();
         proxy.setFilterFixedString(QString());
-        QApplication::processEvents();
+        settle();
       },
       [&] {
         QTest::keyClicks(editor->edFilter, Typed);
-        QApplication::processEvents();
+        settle();
         if (editor->grSoils->rowCount() != TfrmSoilEditor::HeaderRows + 11)
           qFatal("the filter left %d rows", editor->grSoils->rowCount());
       },
@@ -261,7 +271,7 @@ void BM_TypeSoilFilter(benchmark::State &state)
           text += c;
           proxy.setFilterFixedString(text);
         }
-        QApplication::processEvents();
+        settle();
         if (proxy.rowCount() != 11)
           qFatal("the proxy left %d rows", proxy.rowCount());
       });

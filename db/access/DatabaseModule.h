@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <QVariant>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class QImage;
@@ -31,6 +32,10 @@ class TDaneSondowania;
 class TSoilStandard;
 class TSoilType;
 class TTabulonGlobals;
+namespace refsql
+{
+class Row;
+}
 
 // Which parts of the CPT or DPT parameter definitions a save writes.
 enum TDBParamSaveMode { dbSaveAll, dbSaveBasicOnly, dbSaveLanguagesOnly };
@@ -251,6 +256,11 @@ public:
   bool RecreateLanguageRecords();
 
 private:
+  // One list property's values from rows already read: its property row (none when it has none),
+  // its values in ID order and the translations of all values by value ID.
+  bool fillLayerPropertyDictionary(int aLayerPropertyID, bool aAddIfNotExists, const refsql::Row *aProperty,
+                                   const std::vector<refsql::Row> &aValueRows,
+                                   const std::unordered_map<int, std::vector<refsql::Row>> &aTranslations);
   bool CheckDatabaseID();
   bool CheckDatabaseVersion();
   bool SyncLayerPropertyList();

@@ -620,12 +620,30 @@ bool TdbModule::LoadDictionaries()
 {
   if (!Globals)
     return false;
+  // The three tables are read whole once for every list property, not once per property.
+  const QSqlDatabase db = Connection();
+  Rows propertyRows, valueRows, languageRows;
+  if (!select(db, "SELECT * FROM DictionaryList_Layer_Properties ORDER BY ID", {}, propertyRows, LastError) ||
+      !select(db, "SELECT * FROM DictionaryList_Layer_Properties_DictionaryValues ORDER BY PropertyID, ID", {},
+              valueRows, LastError) ||
+      !select(db,
+              "SELECT * FROM DictionaryList_Layer_Properties_DictionaryValues_Languages "
+              "ORDER BY LayerPropertyValueID, LangID",
+              {}, languageRows, LastError))
+    return false;
+  std::unordered_map<int, const Row *> propertyOf;
+  for (const Row &r : propertyRows)
+    propertyOf.emplace(toInt(r, "PropertyID", -1), &r);
+  const RowsByKey valuesOf = groupBy(valueRows, "PropertyID");
+  const RowsByKey translations = groupBy(languageRows, "LayerPropertyValueID");
   const TPropertyDefinitions &definitions = *Globals->LayerProperties;
   for (int i = 0; i < definitions.Count(); ++i) {
     const TPropertyDefinition *d = definitions.Get(i);
     if (d->PropertyType() != lptDictionary && d->PropertyType() != lptDictionaryArray)
       continue;
-    if (!LoadLayerPropertyDictionary(d->PropertyID(), true))
+    const auto found = propertyOf.find(d->PropertyID());
+    if (!fillLayerPropertyDictionary(d->PropertyID(), true, found == propertyOf.end() ? nullptr : found->second,
+                                     groupOf(valuesOf, d->PropertyID()), translations))
       return false;
   }
   Globals->DBDictionaries->Changed = false;
@@ -636,23 +654,44 @@ bool TdbModule::LoadLayerPropertyDictionary(int aLayerPropertyID, bool aAddIfNot
 {
   if (!Globals)
     return false;
+  const TDBDictionary *dictionary = Globals->DBDictionaries->GetByID(aLayerPropertyID);
+  if (!dictionary || !dictionary->Dictionary())
+    return true;
+  const QSqlDatabase db = Connection();
+  Rows rows, valueRows, languageRows;
+  if (!select(db, "SELECT * FROM DictionaryList_Layer_Properties WHERE PropertyID = ?", {aLayerPropertyID},
+              rows, LastError))
+    return false;
+  if (!rows.empty() &&
+      (!select(db,
+               "SELECT * FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = ? ORDER BY ID",
+               {aLayerPropertyID}, valueRows, LastError) ||
+       !select(db,
+               "SELECT t.* FROM DictionaryList_Layer_Properties_DictionaryValues_Languages t "
+               "JOIN DictionaryList_Layer_Properties_DictionaryValues v ON v.ID = t.LayerPropertyValueID "
+               "WHERE v.PropertyID = ? ORDER BY t.LayerPropertyValueID, t.LangID",
+               {aLayerPropertyID}, languageRows, LastError)))
+    return false;
+  return fillLayerPropertyDictionary(aLayerPropertyID, aAddIfNotExists, rows.empty() ? nullptr : &rows.front(),
+                                     valueRows, groupBy(languageRows, "LayerPropertyValueID"));
+}
+
+bool TdbModule::fillLayerPropertyDictionary(int aLayerPropertyID, bool aAddIfNotExists, const Row *aProperty,
+                                            const Rows &aValueRows, const RowsByKey &aTranslations)
+{
   TDBDictionary *dictionary = Globals->DBDictionaries->GetByID(aLayerPropertyID);
   if (!dictionary || !dictionary->Dictionary())
     return true;
   TDictionaryValues &values = *dictionary->Dictionary();
   const QSqlDatabase db = Connection();
-  Rows rows;
-  if (!select(db, "SELECT * FROM DictionaryList_Layer_Properties WHERE PropertyID = ?", {aLayerPropertyID},
-              rows, LastError))
-    return false;
-  if (rows.empty()) {
+  if (!aProperty) {
     values.Clear();
     if (aAddIfNotExists)
       return exec(db, "INSERT INTO DictionaryList_Layer_Properties (PropertyID, DisplayName) VALUES (?, ?)",
                   {aLayerPropertyID, dictionary->DictionaryName}, LastError);
     return true;
   }
-  const Row &property = rows.front();
+  const Row &property = *aProperty;
   // The row is written only when its name differs: the result is the same and opening writes nothing.
   if (text(property, "DisplayName") != dictionary->DictionaryName &&
       !exec(db, "UPDATE DictionaryList_Layer_Properties SET DisplayName = ? WHERE PropertyID = ?",
@@ -663,27 +702,15 @@ bool TdbModule::LoadLayerPropertyDictionary(int aLayerPropertyID, bool aAddIfNot
   if (!isNull(property, "CanDeleteDictionaryValues"))
     dictionary->CanDeleteValues = boolean(property, "CanDeleteDictionaryValues");
 
-  Rows valueRows, languageRows;
-  if (!select(
-          db,
-          "SELECT * FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = ? ORDER BY ID",
-          {aLayerPropertyID}, valueRows, LastError) ||
-      !select(db,
-              "SELECT t.* FROM DictionaryList_Layer_Properties_DictionaryValues_Languages t "
-              "JOIN DictionaryList_Layer_Properties_DictionaryValues v ON v.ID = t.LayerPropertyValueID "
-              "WHERE v.PropertyID = ? ORDER BY t.LayerPropertyValueID, t.LangID",
-              {aLayerPropertyID}, languageRows, LastError))
-    return false;
   std::set<int> present;
-  for (const Row &r : valueRows)
+  for (const Row &r : aValueRows)
     present.insert(toInt(r, "ID"));
   for (int i = values.Count() - 1; i >= 0; --i)
     if (!present.count(values.Get(i)->ID()))
       values.Delete(i);
-  const RowsByKey translations = groupBy(languageRows, "LayerPropertyValueID");
   DeferredSort sortAtEnd(values);
   auto byID = topLevelByID(values);
-  for (const Row &r : valueRows) {
+  for (const Row &r : aValueRows) {
     const int id = toInt(r, "ID");
     TDictionaryValue *value = byID.count(id) ? byID[id] : nullptr;
     if (value) {
@@ -694,7 +721,7 @@ bool TdbModule::LoadLayerPropertyDictionary(int aLayerPropertyID, bool aAddIfNot
       byID[id] = value;
     }
     value->SpecialValue = toInt(r, "SystemValue");
-    refreshTranslations(value, groupOf(translations, id));
+    refreshTranslations(value, groupOf(aTranslations, id));
   }
   return UpdateSystemList(aLayerPropertyID);
 }

@@ -411,7 +411,6 @@ void TfrmSoilEditor::fillStandard(TSoilStandard *aStandard, bool aFilterOnly)
   if (!aStandard)
     return;
   m_filling = true;
-  grSoils->setUpdatesEnabled(false);
   const int currentRow = grSoils->currentRow(), currentColumn = grSoils->currentColumn();
   // A row whose soil is still shown keeps its items, so typing a filter only removes and inserts
   // the rows that changed instead of building thousands of cells per key. Kept rows take every
@@ -421,8 +420,9 @@ void TfrmSoilEditor::fillStandard(TSoilStandard *aStandard, bool aFilterOnly)
   std::vector<TSoilType *> wanted;
   // The place of each wanted soil in the list, looked up by address.
   std::vector<std::pair<const TSoilType *, int>> position;
+  const std::vector<const TSoilFilter *> active = activeFilters();
   for (int i = 0; i < aStandard->Count(); ++i)
-    if (passesFilters(aStandard->Get(i))) {
+    if (passesFilters(aStandard->Get(i), active)) {
       position.emplace_back(aStandard->Get(i), int(wanted.size()));
       wanted.push_back(aStandard->Get(i));
     }
@@ -472,7 +472,6 @@ void TfrmSoilEditor::fillStandard(TSoilStandard *aStandard, bool aFilterOnly)
     model->removeRows(row, grSoils->rowCount() - row);
   if (currentRow >= 0 && (grSoils->currentRow() != currentRow || grSoils->currentColumn() != currentColumn))
     grSoils->setCurrentCell(std::min(currentRow, grSoils->rowCount() - 1), currentColumn);
-  grSoils->setUpdatesEnabled(true);
   m_filling = false;
   m_rowsMatchSoils = true;
   const int current = grSoils->currentRow();
@@ -499,16 +498,23 @@ QString TfrmSoilEditor::dictionaryText(int aColumn, int aID) const
   return value ? value->Name() : QString();
 }
 
-bool TfrmSoilEditor::passesFilters(const TSoilType *aSoil) const
+std::vector<const TSoilFilter *> TfrmSoilEditor::activeFilters() const
 {
-  for (const TSoilFilter &f : m_filters) {
-    if (f.Filter.trimmed().isEmpty())
-      continue;
-    if (f.LangID == -1) {
-      if (!containsRaised(aSoil->DefaultName(), f.Filter))
+  std::vector<const TSoilFilter *> active;
+  for (const TSoilFilter &f : m_filters)
+    if (!f.Filter.trimmed().isEmpty())
+      active.push_back(&f);
+  return active;
+}
+
+bool TfrmSoilEditor::passesFilters(const TSoilType *aSoil, const std::vector<const TSoilFilter *> &aActive) const
+{
+  for (const TSoilFilter *f : aActive) {
+    if (f->LangID == -1) {
+      if (!containsRaised(aSoil->DefaultName(), f->Filter))
         return false;
-    } else if (const TLanguageValue *translation = aSoil->Languages().GetByLanguageID(f.LangID)) {
-      if (!containsRaised(translation->Name(), f.Filter))
+    } else if (const TLanguageValue *translation = aSoil->Languages().GetByLanguageID(f->LangID)) {
+      if (!containsRaised(translation->Name(), f->Filter))
         return false;
     }
   }

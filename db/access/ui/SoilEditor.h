@@ -79,7 +79,9 @@ private:
   void initializeGrid();
   // aFilterOnly: nothing but the filter changed since the last fill.
   void fillStandard(TSoilStandard *aStandard, bool aFilterOnly = false);
-  bool passesFilters(const TSoilType *aSoil) const;
+  // The filters holding more than blanks; the others pass every soil.
+  std::vector<const TSoilFilter *> activeFilters() const;
+  bool passesFilters(const TSoilType *aSoil, const std::vector<const TSoilFilter *> &aActive) const;
   // Fills the row's cells from the soil, making those it lacks.
   void showSoil(TSoilType *aSoil, int aRow);
   QIcon styleIcon(int aStyleID) const;
