@@ -67,12 +67,7 @@ void DoClassification(const TClassification *method, TDaneSondowania *test)
     current->SetBottom(depth[size_t(n - 1)]);
 
   FillUnitWeightFromSoilChannel(test, unitWeights);
-  CalculateTotalStressChannel(test);
-  CalculateEffectiveStressChannel(test);
-  CalculateNetConeResistanceChannel(test);
-  CalculateNormalizedConeResistanceChannel(test);
-  CalculateNormalizedFrictionRatioChannel(test);
-  CalculatePorePressureRatioChannel(test);
+  CalculateStressAndNormalizedChannels(test);
 }
 
 void ClassifyTest(TDaneSondowania *test, const TClassification *method)
