@@ -3,6 +3,7 @@
 #include "TestFileFormats.h"
 
 #include "ChannelSettings.h"
+#include "ChartZone.h"
 #include "Classification.h"
 #include "ClassifyTest.h"
 #include "DMTFile.h"
@@ -413,6 +414,54 @@ TEST_F(TestFileLoader, RealFilesClassifyOnEveryChart)
       EXPECT_GT(test.SoilBar()->Count(), 1);
     }
   }
+  ListaKlasyfikacji = previous;
+}
+
+// Loaded real soundings on every chart, with the range check on and off: each reading's zone is the
+// one a plain lookup through the chart's axes and bitmap gives, and the layers are its runs.
+TEST_F(TestFileLoader, RealFilesGiveTheZonesOfAReadingByReadingLookup)
+{
+  TListaKlasyfikacji methods;
+  methods.InitMethods();
+  TListaKlasyfikacji *previous = ListaKlasyfikacji;
+  ListaKlasyfikacji = &methods;
+  const bool verifyRangeBefore = ClassificationVerifyRange;
+  for (const char *file : {"gef/CPT000000063044_IMBRO_A.gef", "gef/cpt.gef"}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(load(realFile(file)));
+    for (bool verifyRange : {false, true}) {
+      ClassificationVerifyRange = verifyRange;
+      for (int number = 1; number <= methods.Count(); ++number) {
+        const TClassification *method = methods.GetClassificationByNumber(number);
+        if (!method || !method->Graph() || !method->CheckParameters(&test))
+          continue;
+        SCOPED_TRACE(method->ClassificationName().toStdString() + (verifyRange ? " verified" : ""));
+        // The chart's channels are derived again once the zones are found: keep those read.
+        const std::vector<double> horizontal = test.GetChannel(method->HorizCh())->Values();
+        const std::vector<double> vertical = test.GetChannel(method->VertCh())->Values();
+        ClassifyTest(&test, method);
+        const TKanal *zones = test.GetChannel(30);
+        ASSERT_NE(zones, nullptr);
+        const TSoilBar *bar = test.SoilBar();
+        int mismatches = 0, layer = -1;
+        for (int i = 0; i < test.Count(); ++i) {
+          const int zone = chartzone::plainZone(*method->Graph(), verifyRange, horizontal[size_t(i)],
+                                                vertical[size_t(i)]);
+          mismatches += zones->Get(i) != zone;
+          if (layer < 0 || bar->Get(layer)->NrKlasy != zone) {
+            ++layer;
+            ASSERT_LT(layer, bar->Count()) << "reading " << i;
+            EXPECT_EQ(bar->Get(layer)->NrKlasy, zone) << "reading " << i;
+            EXPECT_EQ(bar->Get(layer)->Top, test.Glebokosc()->Get(i)) << "reading " << i;
+          }
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(layer + 1, bar->Count());
+        EXPECT_EQ(bar->Get(bar->Count() - 1)->Bottom(), test.Glebokosc()->Get(test.Count() - 1));
+      }
+    }
+  }
+  ClassificationVerifyRange = verifyRangeBefore;
   ListaKlasyfikacji = previous;
 }
 
