@@ -1,6 +1,6 @@
 // Derived channels and classification of a long test on the Robertson 1990 chart, against a bare
-// loop over the same readings: the zone lookup is an array access per reading, so the whole run
-// should stay within a few times the bare loop.
+// loop over the same readings that writes as many columns as a classification: the zone lookup is
+// a few array accesses per reading, so the whole run should stay within a few times the bare loop.
 #include "ClassifyTest.h"
 #include "DerivedChannels.h"
 #include "ListaKlasyfikacji.h"
@@ -68,15 +68,31 @@ void deriveChannels(TDaneSondowania *test)
   CalculateNormalizedParameters(test);
 }
 
-// A bare loop over the chart values of the readings, with one array read per reading.
-void bareLoopOnce(const TDaneSondowania &test, std::vector<double> &out)
+// A classification writes eight channels per reading: the zone, the unit weight and the six
+// stresses and normalised channels. The bare loop reads the same chart values and writes as many
+// columns, each a trivial function of them.
+constexpr int kClassificationOutputs = 8;
+using Outputs = std::vector<std::vector<double>>;
+
+void bareLoopOnce(const TDaneSondowania &test, Outputs &out, int columns)
 {
   const std::vector<double> &fr = test.GetChannel(23)->Values();
   const std::vector<double> &qt = test.GetChannel(22)->Values();
-  out.resize(fr.size());
+  out.resize(size_t(columns));
+  for (auto &column : out)
+    column.resize(fr.size());
+  // Column by column, each a tight loop: the fastest way to write them.
+  double *zone = out[0].data();
   for (size_t i = 0; i < fr.size(); ++i)
-    out[i] = fr[i] > 0 && qt[i] > 0 ? std::floor(fr[i]) + std::floor(qt[i]) : 0;
-  benchmark::DoNotOptimize(out.data());
+    zone[i] = fr[i] > 0 && qt[i] > 0 ? std::floor(fr[i]) + std::floor(qt[i]) : 0;
+  for (size_t k = 1; k < out.size(); ++k) {
+    double *column = out[k].data();
+    const double factor = double(k);
+    for (size_t i = 0; i < fr.size(); ++i)
+      column[i] = fr[i] * factor + qt[i];
+  }
+  for (auto &column : out)
+    benchmark::DoNotOptimize(column.data());
 }
 
 // Each with the bare loop over the same test beside it in each iteration, for the ratio.
@@ -85,7 +101,7 @@ void BM_DerivedChannelsAndClassification(benchmark::State &state)
   const TClassification *method = methods().GetClassificationByNumber(2);
   auto test = makeTest(int(state.range(0)));
   deriveChannels(test.get());
-  std::vector<double> out;
+  Outputs out;
   benchpair::run(
       state,
       [&] {
@@ -93,7 +109,7 @@ void BM_DerivedChannelsAndClassification(benchmark::State &state)
         ClassifyTest(test.get(), method);
         benchmark::DoNotOptimize(test->GetChannel(30)->Get(kReadings / 2));
       },
-      [&] { bareLoopOnce(*test, out); });
+      [&] { bareLoopOnce(*test, out, kClassificationOutputs); });
   state.SetItemsProcessed(state.iterations() * kReadings);
   state.counters["layers"] = double(test->SoilBar()->Count());
 }
@@ -108,29 +124,30 @@ void BM_ClassificationOnly(benchmark::State &state)
   const TClassification *method = methods().GetClassificationByNumber(2);
   auto test = makeTest(int(state.range(0)));
   deriveChannels(test.get());
-  std::vector<double> out;
+  Outputs out;
   benchpair::run(
       state,
       [&] {
         ClassifyTest(test.get(), method);
         benchmark::DoNotOptimize(test->GetChannel(30)->Get(kReadings / 2));
       },
-      [&] { bareLoopOnce(*test, out); });
+      [&] { bareLoopOnce(*test, out, kClassificationOutputs); });
   state.SetItemsProcessed(state.iterations() * kReadings);
   state.counters["layers"] = double(test->SoilBar()->Count());
 }
 BENCHMARK(BM_ClassificationOnly)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// Arg: the columns written; 1 is the loop the ratios were once taken against.
 void BM_BareLoop(benchmark::State &state)
 {
   methods();
   auto test = makeTest();
   deriveChannels(test.get());
-  std::vector<double> out;
+  Outputs out;
   for (auto _ : state)
-    bareLoopOnce(*test, out);
+    bareLoopOnce(*test, out, int(state.range(0)));
   state.SetItemsProcessed(state.iterations() * kReadings);
 }
-BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLoop)->Arg(kClassificationOutputs)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -48,31 +48,37 @@ void DoClassification(const TClassification *method, TDaneSondowania *test)
   const std::vector<double> &horizontal = test->GetChannel(method->HorizCh())->Values();
   const std::vector<double> &vertical = test->GetChannel(method->VertCh())->Values();
   const TAreaNumber *graph = method->Graph();
-  TClassificationLayer *current = nullptr;
   const int n = test->Count();
+  // The zones first, in a loop of their own: there a lookup need not wait for the layer decision of
+  // the reading before it, which noisy readings make hard to foresee.
+  constexpr int kAbovePredrilling = std::numeric_limits<int>::min();
+  std::vector<int> readingZones(size_t(n > 0 ? n : 0));
   for (int i = 0; i < n; ++i) {
-    const double z = depth[size_t(i)];
-    if (predrilling > z)
+    if (predrilling > depth[size_t(i)]) {
+      readingZones[size_t(i)] = kAbovePredrilling;
       continue;
+    }
     const double h = horizontal[size_t(i)], v = vertical[size_t(i)];
     const int zone = graph && !std::isnan(h) && !std::isnan(v) ? graph->GetAreaNumber(h, v) : 0;
-    if (bar && (!current || current->NrKlasy != zone)) {
-      if (current)
-        current->SetBottom(z);
-      current = appendLayer(bar, method, zone, z);
-    }
+    readingZones[size_t(i)] = zone;
     zones->SetValue(i, zone);
+  }
+  // Then each run of equal zones becomes a layer.
+  TClassificationLayer *current = nullptr;
+  for (int i = 0; bar && i < n; ++i) {
+    const int zone = readingZones[size_t(i)];
+    if (zone == kAbovePredrilling || (current && current->NrKlasy == zone))
+      continue;
+    const double z = depth[size_t(i)];
+    if (current)
+      current->SetBottom(z);
+    current = appendLayer(bar, method, zone, z);
   }
   if (current && n > 0)
     current->SetBottom(depth[size_t(n - 1)]);
 
   FillUnitWeightFromSoilChannel(test, unitWeights);
-  CalculateTotalStressChannel(test);
-  CalculateEffectiveStressChannel(test);
-  CalculateNetConeResistanceChannel(test);
-  CalculateNormalizedConeResistanceChannel(test);
-  CalculateNormalizedFrictionRatioChannel(test);
-  CalculatePorePressureRatioChannel(test);
+  CalculateStressAndNormalizedChannels(test);
 }
 
 void ClassifyTest(TDaneSondowania *test, const TClassification *method)

@@ -173,6 +173,38 @@ void RecalculateDerivedChannels(TDaneSondowania *test)
 
 // --- stresses ---------------------------------------------------------------------------------
 
+namespace
+{
+// The total stress (kPa) at the first reading.
+double firstTotalStress(double gammaP, double dp, double depth)
+{
+  return gammaP > 0 && dp > 0 ? gammaP * depth : 0.0;
+}
+
+// The total stress (kPa) one reading further down from the one above.
+double nextTotalStress(double above, double dz, double depth, double predrilling, double gamma, double gammaP)
+{
+  // A repeated depth adds no soil: its weight, even a missing one, must not reach the readings below.
+  if (dz == 0)
+    return above;
+  const double weight = depth > predrilling ? gamma : gammaP;
+  return above + weight * dz;
+}
+
+// Effective stress as a divisor: kept off zero.
+double effectiveDivisor(double d)
+{
+  return isNum(d) && std::abs(d) < 0.00001 ? 0.00001 : d;
+}
+
+// Net cone resistance as a divisor: raised to 0.00001 when not above it.
+double netDivisor(double qt, double sigma)
+{
+  const double c = qt - sigma;
+  return isNum(c) && !(c > 0.00001) ? 0.00001 : c;
+}
+} // namespace
+
 void CalculateTotalStressChannel(TDaneSondowania *test)
 {
   if (!hasReadings(test) || !test->ParamExists(19))
@@ -184,20 +216,12 @@ void CalculateTotalStressChannel(TDaneSondowania *test)
   const double predrilling = isNum(dp) ? dp : 0.0;
   const int n = test->Count();
   const Column depth(test->Glebokosc());
-  std::vector<double> kPa(static_cast<size_t>(n));
-  kPa[0] = gammaP > 0 && dp > 0 ? gammaP * depth[0] : 0.0;
+  double kPa = firstTotalStress(gammaP, dp, depth[0]);
+  sigma->SetValue(0, kPa / 1000);
   for (int i = 1; i < n; ++i) {
-    const double dz = depth[i] - depth[i - 1];
-    // A repeated depth adds no soil: its weight, even a missing one, must not reach the readings below.
-    if (dz == 0) {
-      kPa[size_t(i)] = kPa[size_t(i - 1)];
-      continue;
-    }
-    const double weight = depth[i] > predrilling ? gamma[i] : gammaP;
-    kPa[size_t(i)] = kPa[size_t(i - 1)] + weight * dz;
+    kPa = nextTotalStress(kPa, depth[i] - depth[i - 1], depth[i], predrilling, gamma[i], gammaP);
+    sigma->SetValue(i, kPa / 1000);
   }
-  for (int i = 0; i < n; ++i)
-    sigma->SetValue(i, kPa[size_t(i)] / 1000);
 }
 
 void CalculateEffectiveStressChannel(TDaneSondowania *test)
@@ -228,23 +252,9 @@ void CalculateNormalizedConeResistanceChannel(TDaneSondowania *test)
   if (!out)
     return;
   const Column qt(test, 17), sigma(test, 19), sigmaE(test, 20);
-  for (int i = 0; i < test->Count(); ++i) {
-    double d = sigmaE[i];
-    if (isNum(d) && std::abs(d) < 0.00001)
-      d = 0.00001;
-    out->SetValue(i, (qt[i] - sigma[i]) / d);
-  }
+  for (int i = 0; i < test->Count(); ++i)
+    out->SetValue(i, (qt[i] - sigma[i]) / effectiveDivisor(sigmaE[i]));
 }
-
-namespace
-{
-// Net cone resistance as a divisor: raised to 0.00001 when not above it.
-double netDivisor(double qt, double sigma)
-{
-  const double c = qt - sigma;
-  return isNum(c) && !(c > 0.00001) ? 0.00001 : c;
-}
-} // namespace
 
 void CalculateNormalizedFrictionRatioChannel(TDaneSondowania *test)
 {
@@ -430,6 +440,61 @@ void CalculateUnitWeightRobertsonCabal(TDaneSondowania *test)
   }
 }
 
+// --- stresses and normalised channels in one pass ---------------------------------------------
+
+namespace
+{
+// The six channels in one walk over the readings, where the test holds every channel they write
+// with a value for each reading; false leaves the test untouched.
+bool stressesInOnePass(TDaneSondowania *test)
+{
+  const int n = test->Count();
+  TKanal *outputs[] = {test->GetChannel(19), test->GetChannel(20),        test->GetChannel(21),
+                       test->GetChannel(22), test->GetChannel(23),        test->GetChannel(BqChannel)};
+  if (n == 0 || !test->ParamExists(16))
+    return false;
+  for (const TKanal *out : outputs)
+    if (!out || out->Count() != n)
+      return false;
+  for (int k = 0; k < 6; ++k)
+    for (int j = k + 1; j < 6; ++j)
+      if (outputs[k] == outputs[j])
+        return false;
+  auto [sigmaCh, sigmaECh, netCh, qtnCh, frCh, bqCh] = outputs;
+  const Column gamma(test, 65), qt(test, 17), fs(test, 2), u2(test, 3), u0(test, 16);
+  const Column depth(test->Glebokosc());
+  const double gammaP = HeaderNumber(test, 105);
+  const double dp = HeaderNumber(test, 104);
+  const double predrilling = isNum(dp) ? dp : 0.0;
+  double kPa = 0;
+  for (int i = 0; i < n; ++i) {
+    kPa = i == 0 ? firstTotalStress(gammaP, dp, depth[0])
+                 : nextTotalStress(kPa, depth[i] - depth[i - 1], depth[i], predrilling, gamma[i], gammaP);
+    const double sigma = kPa / 1000;
+    const double sigmaE = sigma - u0[i];
+    sigmaCh->SetValue(i, sigma);
+    sigmaECh->SetValue(i, sigmaE);
+    netCh->SetValue(i, qt[i] - sigma);
+    qtnCh->SetValue(i, (qt[i] - sigma) / effectiveDivisor(sigmaE));
+    frCh->SetValue(i, fs[i] * 100 / netDivisor(qt[i], sigma));
+    bqCh->SetValue(i, (u2[i] - u0[i]) / netDivisor(qt[i], sigma));
+  }
+  return true;
+}
+} // namespace
+
+void CalculateStressAndNormalizedChannels(TDaneSondowania *test)
+{
+  if (!test || stressesInOnePass(test))
+    return;
+  CalculateTotalStressChannel(test);
+  CalculateEffectiveStressChannel(test);
+  CalculateNetConeResistanceChannel(test);
+  CalculateNormalizedConeResistanceChannel(test);
+  CalculateNormalizedFrictionRatioChannel(test);
+  CalculatePorePressureRatioChannel(test);
+}
+
 // --- driver -----------------------------------------------------------------------------------
 
 bool CalculateNormalizedParameters(TDaneSondowania *test)
@@ -440,17 +505,7 @@ bool CalculateNormalizedParameters(TDaneSondowania *test)
   for (int nr : {19, 20, 21, 22, 23, BqChannel, 26, 27, 151})
     test->NewChannel(nr);
   int code = 0;
-  CalculateTotalStressChannel(test);
-  code = 1;
-  CalculateEffectiveStressChannel(test);
-  code = 2;
-  CalculateNetConeResistanceChannel(test);
-  code = 3;
-  CalculateNormalizedConeResistanceChannel(test);
-  code = 4;
-  CalculateNormalizedFrictionRatioChannel(test);
-  code = 5;
-  CalculatePorePressureRatioChannel(test);
+  CalculateStressAndNormalizedChannels(test);
   code = 6;
   CalculateSoilBehaviourTypeIndexChannel(test);
   code = 7;

@@ -33,6 +33,9 @@ void CalculateNetConeResistanceChannel(TDaneSondowania *test);
 void CalculateNormalizedConeResistanceChannel(TDaneSondowania *test);
 void CalculateNormalizedFrictionRatioChannel(TDaneSondowania *test);
 void CalculatePorePressureRatioChannel(TDaneSondowania *test);
+// The total and effective stresses, net and normalised cone resistance, normalised friction ratio
+// and pore pressure ratio, as the six calls above in that order give them.
+void CalculateStressAndNormalizedChannels(TDaneSondowania *test);
 void CalculateSoilBehaviourTypeIndexChannel(TDaneSondowania *test);
 // Number of readings done; -1 when a reading failed (the message has been shown).
 int CalculateQtnChannel(TDaneSondowania *test);

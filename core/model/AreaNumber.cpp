@@ -5,6 +5,8 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -62,7 +64,132 @@ bool isIndexed8(const QImage &image)
 
 } // namespace
 
+// --- lookup tables ----------------------------------------------------------------------------
+
+namespace
+{
+
+// The pixel of a value on a logarithmic axis, the value above 0: the one computation every path
+// of a lookup uses.
+double logAxisPixel(const TAxis &axis, double value)
+{
+  return std::nearbyint(axis.Fa * std::log10(value) + axis.Fb);
+}
+
+// A logarithmic axis without a logarithm. The bits of a positive double, cut to the exponent and
+// the leading mantissa bits, name a bin of neighbouring values; where the axis maps the whole bin
+// into one pixel the bin holds that pixel, and a bin that a pixel boundary crosses (or that lies
+// near one) is computed. The answer is the computed one either way.
+class LogAxisBins
+{
+public:
+  LogAxisBins() = default;
+  LogAxisBins(const TAxis &axis, double lastPixel)
+  {
+    if (!(axis.Fa != 0) || !std::isfinite(axis.Fa) || !std::isfinite(axis.Fb) || lastPixel > 30000)
+      return;
+    // Values from one pixel before the axis to one after it; beyond, every value is computed.
+    const double a = (-1 - axis.Fb) / axis.Fa, b = (lastPixel + 1 - axis.Fb) / axis.Fa;
+    const double lowLog = std::min(a, b), highLog = std::max(a, b);
+    if (!(lowLog > -300 && highLog < 300))
+      return;
+    const std::uint64_t first = bits(std::pow(10.0, lowLog)) >> kShift;
+    const std::uint64_t last = bits(std::pow(10.0, highLog)) >> kShift;
+    if (last < first || last - first >= kMaxBins)
+      return;
+    m_first = first;
+    m_pixel.resize(size_t(last - first + 1));
+    // A bin's values lie between the pixels of its first value and of the next bin's first. The
+    // margin is far above the error of the logarithm and the arithmetic after it.
+    double lower = axis.Fa * std::log10(value(first)) + axis.Fb;
+    for (std::uint64_t bin = first; bin <= last; ++bin) {
+      const double upper = axis.Fa * std::log10(value(bin + 1)) + axis.Fb;
+      const double lo = std::min(lower, upper), hi = std::max(lower, upper);
+      const double margin = 1e-9 * (std::abs(lo) + std::abs(axis.Fb) + 1);
+      const double pixel = std::nearbyint(lo);
+      const bool inside = lo - margin > pixel - 0.5 && hi + margin < pixel + 0.5;
+      m_pixel[size_t(bin - first)] = inside ? std::int16_t(pixel) : kComputed;
+      lower = upper;
+    }
+  }
+
+  double Pixel(const TAxis &axis, double value) const
+  {
+    const std::uint64_t bin = (bits(value) >> kShift) - m_first;
+    if (bin < m_pixel.size())
+      if (const std::int16_t pixel = m_pixel[size_t(bin)]; pixel != kComputed)
+        return pixel;
+    return logAxisPixel(axis, value);
+  }
+
+private:
+  static constexpr int kShift = 52 - 11; // 2048 bins per octave
+  static constexpr std::uint64_t kMaxBins = 1 << 20;
+  static constexpr std::int16_t kComputed = std::numeric_limits<std::int16_t>::min();
+
+  static std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+  static double value(std::uint64_t bin) { return std::bit_cast<double>(bin << kShift); }
+
+  std::uint64_t m_first = 0;
+  std::vector<std::int16_t> m_pixel;
+};
+
+} // namespace
+
+struct TAreaNumber::Lookup {
+  LogAxisBins horizontal;
+  LogAxisBins vertical;
+  // The bitmap as runs of equal palette index along each row: a few kilobytes, where the bitmap
+  // read at scattered pixels misses the caches. Row r's runs are rowRuns[r] .. rowRuns[r + 1].
+  std::vector<std::uint32_t> rowRuns;
+  std::vector<int> runStart;
+  std::vector<uchar> runIndex;
+
+  uchar PaletteIndex(int column, int row) const
+  {
+    // The last run starting at or before the column; every row's first run starts at 0. Without
+    // branches, as neighbouring readings land in different runs.
+    const int *run = runStart.data() + rowRuns[size_t(row)];
+    for (std::uint32_t n = rowRuns[size_t(row) + 1] - rowRuns[size_t(row)]; n > 1;) {
+      const std::uint32_t half = n / 2;
+      run = run[half] <= column ? run + half : run;
+      n -= half;
+    }
+    return runIndex[size_t(run - runStart.data())];
+  }
+};
+
+const TAreaNumber::Lookup &TAreaNumber::buildLookup() const
+{
+  const std::lock_guard<std::mutex> lock(m_lookupMutex);
+  if (!m_lookupTables) {
+    auto lookup = std::make_unique<Lookup>();
+    if (m_horLog)
+      lookup->horizontal = LogAxisBins(*FHorAxis, m_lastColumn);
+    if (m_vertLog)
+      lookup->vertical = LogAxisBins(*FVertAxis, m_lastRow);
+    const int width = FBMP.width(), height = FBMP.height();
+    lookup->rowRuns.reserve(size_t(height) + 1);
+    for (int y = 0; y < height; ++y) {
+      lookup->rowRuns.push_back(std::uint32_t(lookup->runStart.size()));
+      const uchar *line = m_bits + qsizetype(y) * m_bytesPerLine;
+      for (int x = 0; x < width; ++x)
+        if (x == 0 || line[x] != line[x - 1]) {
+          lookup->runStart.push_back(x);
+          lookup->runIndex.push_back(line[x]);
+        }
+    }
+    lookup->rowRuns.push_back(std::uint32_t(lookup->runStart.size()));
+    m_lookupTables = std::move(lookup);
+    m_lookup.store(m_lookupTables.get(), std::memory_order_release);
+  }
+  return *m_lookupTables;
+}
+
 // --- TAreaNumber ------------------------------------------------------------------------------
+
+TAreaNumber::TAreaNumber() = default;
+TAreaNumber::~TAreaNumber() = default;
 
 TAreaNumber::TAreaNumber(const QString &resourceName, TAxisScale horizontal, TAxisScale vertical,
                          double horizStart, double horizEnd, double vertStart, double vertEnd)
@@ -138,10 +265,11 @@ int TAreaNumber::GetAreaNumber(double horizontal, double vertical) const
   if ((m_horLog && horizontal <= 0) || (m_vertLog && vertical <= 0))
     return 0;
   // The axes' own arithmetic, spelled out: this runs once per reading of a test.
-  const double h = m_horLog ? Log10Safe(horizontal) : horizontal;
-  const double v = m_vertLog ? Log10Safe(vertical) : vertical;
-  double column = std::nearbyint(FHorAxis->Fa * h + FHorAxis->Fb);
-  double row = std::nearbyint(FVertAxis->Fa * v + FVertAxis->Fb);
+  const Lookup &tables = lookup();
+  double column = m_horLog ? tables.horizontal.Pixel(*FHorAxis, horizontal)
+                           : std::nearbyint(FHorAxis->Fa * horizontal + FHorAxis->Fb);
+  double row = m_vertLog ? tables.vertical.Pixel(*FVertAxis, vertical)
+                         : std::nearbyint(FVertAxis->Fa * vertical + FVertAxis->Fb);
   if (std::isnan(column) || std::isnan(row))
     return 0;
   if (verifyRange()) {
@@ -151,7 +279,7 @@ int TAreaNumber::GetAreaNumber(double horizontal, double vertical) const
     column = std::clamp(column, 0.0, m_lastColumn);
     row = std::clamp(row, 0.0, m_lastRow);
   }
-  return DecodeTable[m_bits[qsizetype(row) * m_bytesPerLine + qsizetype(column)]];
+  return DecodeTable[tables.PaletteIndex(int(column), int(row))];
 }
 
 QPoint TAreaNumber::GetPoint(double horizontal, double vertical) const

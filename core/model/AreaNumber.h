@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 // Scales of the two axes of a classification chart.
@@ -80,6 +82,7 @@ public:
                                                   TAxisScale vertical, double horizStart, double horizEnd,
                                                   double vertStart, double vertEnd,
                                                   const QString &resourceName);
+  ~TAreaNumber();
 
   const QImage &BMP() const { return FBMP; }
   bool HasBitmap() const { return FHorAxis != nullptr; }
@@ -101,10 +104,19 @@ public:
   QPoint GetPoint(double horizontal, double vertical) const;
 
 private:
-  TAreaNumber() = default;
+  TAreaNumber();
   void Init(const QImage &bitmap, TAxisScale horizontal, TAxisScale vertical, double horizStart,
             double horizEnd, double vertStart, double vertEnd);
   bool verifyRange() const { return VerifyRangeLink ? *VerifyRangeLink : VerifyRange; }
+  // Tables that answer a lookup without a logarithm and without reading the bitmap at scattered
+  // pixels; built on the first lookup, as a chart that is never used should cost nothing.
+  struct Lookup;
+  const Lookup &lookup() const
+  {
+    const Lookup *tables = m_lookup.load(std::memory_order_acquire);
+    return tables ? *tables : buildLookup();
+  }
+  const Lookup &buildLookup() const;
 
   QImage FBMP;
   // Scan lines of FBMP, read without going through QImage on every lookup.
@@ -117,6 +129,9 @@ private:
   double m_lastRow = 0;
   std::unique_ptr<TAxis> FHorAxis;
   std::unique_ptr<TAxis> FVertAxis;
+  mutable std::mutex m_lookupMutex;
+  mutable std::unique_ptr<Lookup> m_lookupTables;
+  mutable std::atomic<const Lookup *> m_lookup{nullptr};
 };
 
 // Device-independent bitmaps as a resource stores them: the 40-byte information header, the

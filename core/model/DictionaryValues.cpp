@@ -4,6 +4,10 @@
 #include "UserInteraction.h"
 #include "XmlDom.h"
 
+#include <new>
+#include <type_traits>
+#include <utility>
+
 // --- TLanguageValue ---------------------------------------------------------------------------
 
 TLanguageValue::TLanguageValue(int id, int languageID, const QString &name, const QString &shortcut)
@@ -323,10 +327,74 @@ bool TSoilParameter::LoadFromXML(const xml::Element *element)
 
 // --- TSoilParameters --------------------------------------------------------------------------
 
+static_assert(std::is_trivially_destructible_v<TSoilParameter>, "blocks free parameters without destroying them");
+
+struct TSoilParameters::Block {
+  static constexpr int kCapacity = 8;
+  alignas(TSoilParameter) unsigned char storage[kCapacity * sizeof(TSoilParameter)];
+  int used = 0;
+  Block *next = nullptr;
+
+  TSoilParameter *at(int index) { return std::launder(reinterpret_cast<TSoilParameter *>(storage) + index); }
+};
+
 TSoilParameters::TSoilParameters(bool createDefaults, TSoilParameters *defaults)
 {
   if (createDefaults)
     AppendDefaults(defaults);
+}
+
+TSoilParameters::~TSoilParameters()
+{
+  Clear();
+}
+
+TSoilParameters::TSoilParameters(TSoilParameters &&other) noexcept
+    : m_first(std::exchange(other.m_first, nullptr)), m_last(std::exchange(other.m_last, nullptr)),
+      m_count(std::exchange(other.m_count, 0))
+{
+}
+
+TSoilParameters &TSoilParameters::operator=(TSoilParameters &&other) noexcept
+{
+  if (this != &other) {
+    Clear();
+    m_first = std::exchange(other.m_first, nullptr);
+    m_last = std::exchange(other.m_last, nullptr);
+    m_count = std::exchange(other.m_count, 0);
+  }
+  return *this;
+}
+
+void TSoilParameters::Clear()
+{
+  // Freed one block after the other: a chain of many blocks must not recurse.
+  for (Block *block = m_first; block;)
+    delete std::exchange(block, block->next);
+  m_first = m_last = nullptr;
+  m_count = 0;
+}
+
+TSoilParameter *TSoilParameters::append(int id, TSoilParameter *defaultParameter, double value)
+{
+  if (!m_last || m_last->used == Block::kCapacity) {
+    Block *block = new Block;
+    (m_last ? m_last->next : m_first) = block;
+    m_last = block;
+  }
+  TSoilParameter *p = new (m_last->at(m_last->used)) TSoilParameter(id, defaultParameter, value);
+  ++m_last->used;
+  ++m_count;
+  return p;
+}
+
+template <typename Visit> TSoilParameter *TSoilParameters::find(Visit visit) const
+{
+  for (Block *block = m_first; block; block = block->next)
+    for (int i = 0; i < block->used; ++i)
+      if (visit(*block->at(i)))
+        return block->at(i);
+  return nullptr;
 }
 
 void TSoilParameters::AppendDefaults(TSoilParameters *defaults)
@@ -336,14 +404,31 @@ void TSoilParameters::AppendDefaults(TSoilParameters *defaults)
     double value;
   } standard[] = {{spUnitWeight, 20}, {spConeFactor, 14},    {spLiquidLimit, 0.3},
                   {spFactorK, 0.3},   {spPoissonRatio, 0.3}, {spFrictionAngle, 33}};
-  for (const auto &s : standard)
-    AppendNew(s.id, defaults ? defaults->GetByID(s.id, false) : nullptr, s.value);
+  // A soil's set starts with these six in this order: look there before searching.
+  const auto linked = [defaults](int position, int id) -> TSoilParameter * {
+    if (!defaults)
+      return nullptr;
+    TSoilParameter *p = defaults->Get(position);
+    return p && p->ID == id ? p : defaults->GetByID(id, false);
+  };
+  const bool empty = m_count == 0;
+  for (int k = 0; k < int(std::size(standard)); ++k) {
+    if (empty)
+      append(standard[k].id, linked(k, standard[k].id), standard[k].value);
+    else
+      AppendNew(standard[k].id, linked(k, standard[k].id), standard[k].value);
+  }
 }
 
 TSoilParameter *TSoilParameters::Get(int index) const
 {
   // The set hands its parameters out for change, as a list of owned pointers did.
-  return index >= 0 && index < Count() ? const_cast<TSoilParameter *>(&m_items[size_t(index)]) : nullptr;
+  if (index < 0 || index >= m_count)
+    return nullptr;
+  Block *block = m_first;
+  for (; index >= Block::kCapacity; index -= Block::kCapacity)
+    block = block->next;
+  return block->at(index);
 }
 
 TSoilParameter *TSoilParameters::AppendNew(int id, TSoilParameter *defaultParameter, double value)
@@ -352,44 +437,41 @@ TSoilParameter *TSoilParameters::AppendNew(int id, TSoilParameter *defaultParame
     existing->SetValue(value);
     return existing;
   }
-  return &m_items.emplace_back(id, defaultParameter, value);
+  return append(id, defaultParameter, value);
 }
 
 TSoilParameter *TSoilParameters::GetByID(int id, bool addIfMissing)
 {
-  for (TSoilParameter &item : m_items)
-    if (item.ID == id)
-      return &item;
+  if (TSoilParameter *p = find([id](const TSoilParameter &item) { return item.ID == id; }))
+    return p;
   if (!addIfMissing)
     return nullptr;
-  return &m_items.emplace_back(id, nullptr, std::nan(""));
+  return append(id, nullptr, std::nan(""));
 }
 
 const TSoilParameter *TSoilParameters::GetByID(int id) const
 {
-  for (const TSoilParameter &item : m_items)
-    if (item.ID == id)
-      return &item;
-  return nullptr;
+  return find([id](const TSoilParameter &item) { return item.ID == id; });
 }
 
 void TSoilParameters::Assign(const TSoilParameters *source)
 {
   if (!source)
     return;
-  for (TSoilParameter &item : m_items)
+  find([source](TSoilParameter &item) {
     if (const TSoilParameter *from = source->GetByID(item.ID))
       item.Assign(from);
+    return false;
+  });
 }
 
 bool TSoilParameters::SaveToXML(xml::Element *element) const
 {
   if (!element)
     return false;
-  for (const TSoilParameter &item : m_items)
-    if (!item.SaveToXML(element->addChild(QStringLiteral("SoilParameter"))))
-      return false;
-  return true;
+  return !find([element](const TSoilParameter &item) {
+    return !item.SaveToXML(element->addChild(QStringLiteral("SoilParameter")));
+  });
 }
 
 bool TSoilParameters::LoadFromXML(const xml::Element *element)

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -185,18 +184,19 @@ public:
   // With createDefaults: 5 = 20, 0 = 14, 1 = 0.3, 2 = 0.3, 3 = 0.3, 4 = 33, each linked to the
   // parameter of the same ID in defaults when given.
   explicit TSoilParameters(bool createDefaults = false, TSoilParameters *defaults = nullptr);
+  ~TSoilParameters();
   // Other sets link to these parameters: a set is moved, never copied.
   TSoilParameters(const TSoilParameters &) = delete;
   TSoilParameters &operator=(const TSoilParameters &) = delete;
-  TSoilParameters(TSoilParameters &&) = default;
-  TSoilParameters &operator=(TSoilParameters &&) = default;
+  TSoilParameters(TSoilParameters &&other) noexcept;
+  TSoilParameters &operator=(TSoilParameters &&other) noexcept;
 
   // Appends the six parameters above (an ID already present takes the standard value).
   void AppendDefaults(TSoilParameters *defaults);
 
-  int Count() const { return int(m_items.size()); }
+  int Count() const { return m_count; }
   TSoilParameter *Get(int index) const;
-  void Clear() { m_items.clear(); }
+  void Clear();
 
   // An existing ID gets the value as its own (link unchanged); else a new parameter is appended.
   TSoilParameter *AppendNew(int id, TSoilParameter *defaultParameter, double value);
@@ -211,9 +211,16 @@ public:
   bool LoadFromXML(const xml::Element *element);
 
 private:
-  // Held in place, as a classification makes one set per layer: a deque keeps every parameter where
-  // it is while others are appended, as the links from other sets need.
-  std::deque<TSoilParameter> m_items;
+  // Held in blocks that never move, as the links from other sets need while parameters are
+  // appended and the set is moved. A classification makes one set per layer: the standard six fit
+  // the first block, so such a set costs one allocation.
+  struct Block;
+  TSoilParameter *append(int id, TSoilParameter *defaultParameter, double value);
+  template <typename Visit> TSoilParameter *find(Visit visit) const;
+
+  Block *m_first = nullptr;
+  Block *m_last = nullptr;
+  int m_count = 0;
 };
 
 class TLayerSymbol

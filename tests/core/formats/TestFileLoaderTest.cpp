@@ -3,6 +3,7 @@
 #include "TestFileFormats.h"
 
 #include "ChannelSettings.h"
+#include "ChartZone.h"
 #include "Classification.h"
 #include "ClassifyTest.h"
 #include "DMTFile.h"
@@ -383,36 +384,58 @@ TEST_F(TestFileLoader, LoadedDissipationsCarryTheirTimes)
   EXPECT_TRUE(std::isnan(again.GetDissipation(0)->T90));
 }
 
+// Each reading's zone is the one a plain lookup through the chart's axes and bitmap gives, with the
+// range check on and off, and the layers are the runs of the zones.
 TEST_F(TestFileLoader, RealFilesClassifyOnEveryChart)
 {
   TListaKlasyfikacji methods;
   methods.InitMethods();
   TListaKlasyfikacji *previous = ListaKlasyfikacji;
   ListaKlasyfikacji = &methods;
+  const bool verifyRangeBefore = ClassificationVerifyRange;
   for (const char *file : {"gef/CPT000000063044_IMBRO_A.gef", "bro/CPT000000063044_IMBRO_A.xml"}) {
     SCOPED_TRACE(file);
     ASSERT_TRUE(load(realFile(file)));
-    for (int number = 1; number <= 10; ++number) {
-      const TClassification *method = methods.GetClassificationByNumber(number);
-      SCOPED_TRACE(method->ClassificationName().toStdString());
-      ClassifyTest(&test, method);
-      const TKanal *zones = test.GetChannel(30);
-      ASSERT_NE(zones, nullptr);
-      int classified = 0;
-      for (int row = 0; row < test.Count(); ++row) {
-        const double zone = zones->Get(row);
-        if (std::isnan(zone))
-          continue;
-        ASSERT_GE(zone, 0);
-        ASSERT_LT(zone, method->SoilCount());
-        classified += zone > 0;
+    for (bool verifyRange : {false, true}) {
+      ClassificationVerifyRange = verifyRange;
+      for (int number = 1; number <= 10; ++number) {
+        const TClassification *method = methods.GetClassificationByNumber(number);
+        SCOPED_TRACE(method->ClassificationName().toStdString() + (verifyRange ? " verified" : ""));
+        // The chart's channels are derived again once the zones are found: keep those read.
+        ASSERT_TRUE(method->CheckParameters(&test));
+        const std::vector<double> horizontal = test.GetChannel(method->HorizCh())->Values();
+        const std::vector<double> vertical = test.GetChannel(method->VertCh())->Values();
+        ClassifyTest(&test, method);
+        const TKanal *zones = test.GetChannel(30);
+        ASSERT_NE(zones, nullptr);
+        const TSoilBar *bar = test.SoilBar();
+        ASSERT_NE(bar, nullptr);
+        int classified = 0, mismatches = 0, layer = -1;
+        for (int row = 0; row < test.Count(); ++row) {
+          const double zone = zones->Get(row);
+          ASSERT_GE(zone, 0);
+          ASSERT_LT(zone, method->SoilCount());
+          classified += zone > 0;
+          const int plain = chartzone::plainZone(*method->Graph(), verifyRange, horizontal[size_t(row)],
+                                                 vertical[size_t(row)]);
+          mismatches += zone != plain;
+          if (layer < 0 || bar->Get(layer)->NrKlasy != plain) {
+            ++layer;
+            ASSERT_LT(layer, bar->Count()) << "reading " << row;
+            EXPECT_EQ(bar->Get(layer)->NrKlasy, plain) << "reading " << row;
+            EXPECT_EQ(bar->Get(layer)->Top, test.Glebokosc()->Get(row)) << "reading " << row;
+          }
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(layer + 1, bar->Count());
+        EXPECT_EQ(bar->Get(bar->Count() - 1)->Bottom(), test.Glebokosc()->Get(test.Count() - 1));
+        // Most of the sounding lies on every chart; a few readings near the surface may not.
+        EXPECT_GT(classified, test.Count() / 2);
+        EXPECT_GT(bar->Count(), 1);
       }
-      // Most of the sounding lies on every chart; a few readings near the surface may not.
-      EXPECT_GT(classified, test.Count() / 2);
-      ASSERT_NE(test.SoilBar(), nullptr);
-      EXPECT_GT(test.SoilBar()->Count(), 1);
     }
   }
+  ClassificationVerifyRange = verifyRangeBefore;
   ListaKlasyfikacji = previous;
 }
 

@@ -1,5 +1,6 @@
 #include "ClassifyTest.h"
 
+#include "ChartZone.h"
 #include "Classification.h"
 #include "DaneSondowania.h"
 #include "DerivedChannels.h"
@@ -284,26 +285,6 @@ bool sameBits(double a, double b)
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// The zone of a value pair through the axis objects and the bitmap itself, one call at a time.
-int plainZone(const TAreaNumber &area, bool verifyRange, double h, double v)
-{
-  if (!area.HasBitmap() || std::isnan(h) || std::isnan(v))
-    return 0;
-  if ((area.HorAxis()->Scale() == axLog && h <= 0) || (area.VertAxis()->Scale() == axLog && v <= 0))
-    return 0;
-  double column = area.HorAxis()->Coordinate(h), row = area.VertAxis()->Coordinate(v);
-  if (std::isnan(column) || std::isnan(row))
-    return 0;
-  const double lastColumn = area.BMP().width() - 1, lastRow = area.BMP().height() - 1;
-  if (verifyRange) {
-    if (column < 0 || column > lastColumn || row < 0 || row > lastRow)
-      return 0;
-  } else {
-    column = std::clamp(column, 0.0, lastColumn);
-    row = std::clamp(row, 0.0, lastRow);
-  }
-  return area.DecodeTable[size_t(area.BMP().pixelIndex(int(column), int(row)))];
-}
 } // namespace
 
 // A noisy sounding with missing, zero and negative readings, repeated depths and predrilling: the
@@ -358,7 +339,7 @@ TEST_F(Classifying, ANoisyTestGivesTheZonesAndStressesOfAReadingByReadingComputa
       for (int i = 0; i < n; ++i) {
         const double expected =
             depth->Get(i) < 0.5 ? kNaN
-                                : plainZone(*method->Graph(), verifyRange, horizontal.Get(i), vertical.Get(i));
+                                : chartzone::plainZone(*method->Graph(), verifyRange, horizontal.Get(i), vertical.Get(i));
         if (!sameBits(zones->Get(i), expected))
           ++mismatches;
       }
