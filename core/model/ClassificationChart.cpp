@@ -58,8 +58,8 @@ void TClassification::buildChart() const
   }
   // Outside the lock: a message box runs events, and a repaint may ask for this chart again.
   if (!failure.isEmpty())
-    ui::showError(QStringLiteral("The chart of the classification %1 cannot be used: %2")
-                      .arg(FClassName, failure));
+    ui::showError(
+        QStringLiteral("The chart of the classification %1 cannot be used: %2").arg(FClassName, failure));
 }
 
 bool TClassification::CheckParameters(const TDaneSondowania *test) const

@@ -1,7 +1,7 @@
 // Soil pictures as start-up sets them up: looked up in the Images folder by name, and read only when
 // a style is first drawn.
-#include "LayerTypes.h"
 #include "SoilPictures.h"
+#include "LayerTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +35,16 @@ TEST(SoilPictureLookup, OneListingOfTheFolderAnswersAsLookingEachNameUp)
   for (const char *name : {"Clay3.bmp", "SANDPG.bmp", "sandpg.bmp", ".hidden.bmp", "sub/Peat5.bmp"})
     touch(folder.filePath(name));
 
-  const QString names[] = {"Clay3.bmp",   "clay3.BMP", "sandpg.bmp",    "SandPG.bmp", "Nothing.bmp",
-                           ".hidden.bmp", "sub",       "sub/Peat5.bmp", folder.filePath("Clay3.bmp"), ""};
+  const QString names[] = {"Clay3.bmp",
+                           "clay3.BMP",
+                           "sandpg.bmp",
+                           "SandPG.bmp",
+                           "Nothing.bmp",
+                           ".hidden.bmp",
+                           "sub",
+                           "sub/Peat5.bmp",
+                           folder.filePath("Clay3.bmp"),
+                           ""};
   std::vector<QString> lookedUp;
   for (const QString &name : names)
     lookedUp.push_back(FindPictureFile(dir.path(), name));
