@@ -114,17 +114,19 @@ void TClassification::SetSoilParameters(int number, const QString &name, double 
   // The soil's drawing style lives in the program-wide layer types; a style the user customised
   // under the older numbering is carried over.
   if (GlobalLayerTypes) {
-    QString picturePath = pictureFile;
-    const QImage picture = LoadSoilPicture(FClassName, soil->DefaultName, picturePath);
-    if (!GlobalLayerTypes->IsID(soil->ID))
-      GlobalLayerTypes->AddExt(soil->ID, RGBColor(color.red(), color.green(), color.blue()), &picture,
-                               picturePath, name, -1);
+    QString pictureName = pictureFile;
+    const QString picturePath = FindSoilPicture(FClassName, soil->DefaultName, pictureName);
+    if (!GlobalLayerTypes->IsID(soil->ID)) {
+      const int index = GlobalLayerTypes->AddExt(soil->ID, RGBColor(color.red(), color.green(), color.blue()),
+                                                 nullptr, pictureName, name, -1);
+      GlobalLayerTypes->Get(index)->SetBitmapSource([picturePath] { return ReadSoilPicture(picturePath); });
+    }
     const TDELayerType *old = oldDisplayCode > 0 ? GlobalLayerTypes->GetItemID(oldDisplayCode) : nullptr;
     if (TDELayerType *style = GlobalLayerTypes->GetItemID(soil->ID); old && style && old != style) {
       style->Color = old->Color;
       style->BitmapPath = old->BitmapPath;
       style->Description = old->Description;
-      style->SetBitmap(old->Bitmap());
+      style->CopyBitmap(*old);
     }
   }
 
@@ -167,10 +169,8 @@ bool TClassification::ReadFromXML(const xml::Element *element)
         if (!newName.isEmpty() && !FindPictureFile(folder, newName).isEmpty())
           style->BitmapPath = newName;
       }
-      if (const QString path = FindPictureFile(folder, style->BitmapPath); !path.isEmpty()) {
-        const QImage picture(path);
-        style->SetBitmap(&picture);
-      }
+      if (const QString path = FindPictureFile(folder, style->BitmapPath); !path.isEmpty())
+        style->SetBitmapSource([path] { return QImage(path); });
     }
     const xml::Attribute *countAttr = item->findAttribute(u"ParameterCount");
     if (!countAttr)

@@ -12,7 +12,9 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -111,11 +113,15 @@ public:
   // ".b" and the method number in at least two digits: the classic soil-bar file of this method.
   QString FileExtension() const;
 
-  // Builds the chart lookup from the method's bitmap in "Zonaril.dll" and decodes its first
-  // zoneCount indices of ZoneIndexSequence to zones 1..zoneCount (every other index to 0).
+  // Gives the method the chart lookup on its bitmap in "Zonaril.dll", which decodes the first
+  // zoneCount indices of ZoneIndexSequence to zones 1..zoneCount (every other index to 0). A loaded
+  // library without that bitmap raises reslib::EResNotFound here; the bitmap itself is decoded when
+  // the chart is first used, since every program start makes every method and most sessions
+  // classify with one.
   void AttachChart(int zoneCount);
-  // The chart lookup; nil for a method without a chart.
-  TAreaNumber *Graph() const { return FGraph.get(); }
+  // The chart lookup; nil for a method without a chart, and for one whose bitmap proved unusable
+  // on first use (which is then said once).
+  TAreaNumber *Graph() const;
   // True when the test exists and has both chart channels.
   bool CheckParameters(const TDaneSondowania *test) const;
   // The zone of a value pair: 0 when either is missing, else the chart lookup.
@@ -167,7 +173,15 @@ protected:
   QPoint FOffset;
   int FClassID = 0;
   TClassificationSoils FSoils;
-  std::unique_ptr<TAreaNumber> FGraph;
+
+private:
+  void buildChart() const;
+
+  mutable std::unique_ptr<TAreaNumber> FGraph;
+  int m_chartZones = 0;
+  // Set by AttachChart until the first use has built FGraph.
+  mutable std::atomic<bool> m_chartPending{false};
+  mutable std::mutex m_chartMutex;
 };
 
 // The eleven methods; their constants live in ClassificationCharts.cpp.

@@ -22,6 +22,8 @@ const QImage &TCPTHatch::Picture()
   static QMutex making;
   const QMutexLocker lock(&making);
   if (Bitmap.isNull()) {
+    if (PictureData.isEmpty() && !PictureLibrary.isEmpty())
+      reslib::find(PictureLibrary, PictureResource(), PictureData);
     if (!PictureData.isEmpty())
       Bitmap = QImage::fromData(PictureData, "PNG");
     if (Bitmap.isNull()) {
@@ -29,8 +31,14 @@ const QImage &TCPTHatch::Picture()
       Bitmap.fill(Qt::white);
     }
     PictureData.clear();
+    PictureLibrary.clear();
   }
   return Bitmap;
+}
+
+QString TCPTHatch::PictureResource() const
+{
+  return QStringLiteral("HATCH_ID%1").arg(ID);
 }
 
 TCPTHatchList::TCPTHatchList(const QString &libraryName, const QString &patFilePath, bool writePatFile)
@@ -58,8 +66,10 @@ void TCPTHatchList::InitializeHatches(const QString &libraryName)
   for (int id = 1; id <= 128; ++id) {
     const QString name = QStringLiteral("HATCH_ID%1").arg(id);
     TCPTHatch *hatch = AppendHatch(id, name, name);
-    if (!reslib::find(libraryName, name, hatch->PictureData))
+    // Checked now, read when first shown.
+    if (!reslib::contains(libraryName, hatch->PictureResource()))
       throw reslib::EResNotFound(name);
+    hatch->PictureLibrary = libraryName;
   }
   SortByName();
 }

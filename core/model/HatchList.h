@@ -24,10 +24,14 @@ public:
   QImage Bitmap;
   // The library's PNG bytes, decoded on first use: start-up reads 128 of them and hardly any is shown.
   QByteArray PictureData;
+  // The resource library the PNG bytes are read from on first use when PictureData is empty.
+  QString PictureLibrary;
 
   // The 240 x 120 preview: Bitmap, made from PictureData (white where that is no picture) the first
   // time it is asked for.
   const QImage &Picture();
+  // The name of the pattern's preview in the library.
+  QString PictureResource() const;
 };
 
 class TCPTHatchList

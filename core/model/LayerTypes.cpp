@@ -1,6 +1,7 @@
 #include "LayerTypes.h"
 
 #include <algorithm>
+#include <mutex>
 
 TDELayerTypes *GlobalLayerTypes = nullptr;
 
@@ -12,9 +13,47 @@ TDELayerType::TDELayerType(int id, TColor color, TBrushStyle brushStyle, const Q
   SetBitmap(bitmap);
 }
 
+namespace
+{
+// Guards the bitmaps still to be made: a style may be drawn from more than one thread.
+std::mutex &bitmapMutex()
+{
+  static std::mutex m;
+  return m;
+}
+} // namespace
+
 void TDELayerType::SetBitmap(const QImage *bitmap)
 {
+  std::lock_guard lock(bitmapMutex());
   m_bitmap = bitmap ? *bitmap : QImage();
+  m_bitmapSource = nullptr;
+}
+
+void TDELayerType::SetBitmapSource(std::function<QImage()> source)
+{
+  std::lock_guard lock(bitmapMutex());
+  m_bitmap = QImage();
+  m_bitmapSource = std::move(source);
+}
+
+void TDELayerType::CopyBitmap(const TDELayerType &source)
+{
+  if (&source == this)
+    return;
+  std::lock_guard lock(bitmapMutex());
+  m_bitmap = source.m_bitmap;
+  m_bitmapSource = source.m_bitmapSource;
+}
+
+const QImage *TDELayerType::Bitmap() const
+{
+  std::lock_guard lock(bitmapMutex());
+  if (m_bitmapSource) {
+    m_bitmap = m_bitmapSource();
+    m_bitmapSource = nullptr;
+  }
+  return m_bitmap.isNull() ? nullptr : &m_bitmap;
 }
 
 TDELayerType *TDELayerTypes::Get(int index) const
@@ -65,7 +104,7 @@ void TDELayerType::Assign(const TDELayerType *source)
   Color = source->Color;
   BrushStyle = source->BrushStyle;
   BitmapPath = source->BitmapPath;
-  SetBitmap(source->Bitmap());
+  CopyBitmap(*source);
   Description = source->Description;
   HatchID = source->HatchID;
 }

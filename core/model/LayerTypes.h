@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,12 @@ public:
 
   // Takes a copy; a null or empty image leaves the type without a bitmap.
   void SetBitmap(const QImage *bitmap);
-  const QImage *Bitmap() const { return m_bitmap.isNull() ? nullptr : &m_bitmap; }
+  // The bitmap is made by `source` when it is first asked for: a start gives every soil of every
+  // chart its picture, and a session draws few of them. A null image leaves the type without one.
+  void SetBitmapSource(std::function<QImage()> source);
+  // Takes the other type's bitmap, or its source while that has not been asked for.
+  void CopyBitmap(const TDELayerType &source);
+  const QImage *Bitmap() const;
 
   int HatchID = 0;
   bool Default = false;
@@ -37,7 +43,8 @@ public:
   double Scale = 1.0;
 
 private:
-  QImage m_bitmap;
+  mutable QImage m_bitmap;
+  mutable std::function<QImage()> m_bitmapSource;
 };
 
 class TDELayerTypes

@@ -1,6 +1,7 @@
 #include "ListaKlasyfikacji.h"
 
 #include "NumberText.h"
+#include "SoilPictures.h"
 #include "UserInteraction.h"
 #include "XmlDom.h"
 
@@ -35,6 +36,7 @@ TClassification *TListaKlasyfikacji::Add(std::unique_ptr<TClassification> method
 
 void TListaKlasyfikacji::InitMethods(const QString &configFile)
 {
+  const TPictureFolderListings listings;
   Add(std::make_unique<TClassificationRobertson86>());
   Add(std::make_unique<TClassificationRobertson90>());
   Add(std::make_unique<TClassificationRobertson86b>());

@@ -9,13 +9,71 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+
+#include <map>
+
+struct TPictureFolderListings::Listings {
+  // A folder's files in listing order, and the first of each case-folded name.
+  struct Folder {
+    QStringList files;
+    QHash<QString, QString> byFoldedName;
+  };
+  std::map<QString, Folder> folders;
+};
+
+namespace
+{
+
+thread_local TPictureFolderListings::Listings *t_listings = nullptr;
+
+const TPictureFolderListings::Listings::Folder &listing(const QString &folder)
+{
+  auto [it, added] = t_listings->folders.try_emplace(folder);
+  if (added) {
+    it->second.files = QDir(folder).entryList(QDir::Files);
+    for (const QString &file : it->second.files)
+      if (const QString folded = file.toCaseFolded(); !it->second.byFoldedName.contains(folded))
+        it->second.byFoldedName.insert(folded, file);
+  }
+  return it->second;
+}
+
+// A plain file name, which a listing answers for exactly as looking the file up does.
+bool isListedName(const QString &name)
+{
+  return !name.contains(u'/') && !name.contains(u'\\') && !name.startsWith(u'.');
+}
+
+} // namespace
+
+TPictureFolderListings::TPictureFolderListings()
+{
+  if (!t_listings) {
+    m_listings = std::make_unique<Listings>();
+    t_listings = m_listings.get();
+  }
+}
+
+TPictureFolderListings::~TPictureFolderListings()
+{
+  if (m_listings)
+    t_listings = nullptr;
+}
 
 QString FindPictureFile(const QString &folder, const QString &name)
 {
   if (folder.isEmpty() || name.isEmpty())
     return QString();
   const QDir dir(folder);
+  if (t_listings && isListedName(name)) {
+    const auto &entries = listing(folder);
+    if (entries.files.contains(name))
+      return dir.filePath(name);
+    const QString entry = entries.byFoldedName.value(name.toCaseFolded());
+    return entry.isEmpty() ? QString() : dir.filePath(entry);
+  }
   if (QFileInfo(dir.filePath(name)).isFile())
     return dir.filePath(name);
   for (const QString &entry : dir.entryList(QDir::Files))
@@ -46,13 +104,11 @@ bool CreateSoilPictures(const QString &folder, const TCPTHatchList &hatches)
   return ok;
 }
 
-QImage LoadSoilPicture(const QString &methodName, const QString &soilName, QString &pictureFile)
+QString FindSoilPicture(const QString &methodName, const QString &soilName, QString &pictureFile)
 {
-  QImage picture(240, 120, QImage::Format_RGB32);
-  picture.fill(Qt::white);
   const QString folder = sharedpaths::ImagesFolder();
   if (folder.isEmpty())
-    return picture;
+    return QString();
   QString path;
   if (!pictureFile.isEmpty()) {
     path = FindPictureFile(folder, pictureFile);
@@ -68,18 +124,28 @@ QImage LoadSoilPicture(const QString &methodName, const QString &soilName, QStri
     const QString wanted = QDir(folder).filePath(pictureFile);
     pictureFile = QStringLiteral("Cross1.bmp");
     path = FindPictureFile(folder, pictureFile);
-    if (path.isEmpty()) {
-      // Without the hatch library there are no pictures to find, and that is said nowhere else
-      // either: styles are drawn without them.
-      if (!CPTHatchList || CPTHatchList->Count() == 0)
-        return picture;
+    // Without the hatch library there are no pictures to find, and that is said nowhere else
+    // either: styles are drawn without them.
+    if (path.isEmpty() && CPTHatchList && CPTHatchList->Count() > 0)
       ui::showError(QStringLiteral("Classification: %1, soil name: %2, image name: %3")
                         .arg(methodName, soilName, wanted));
-      return picture;
-    }
   }
-  QImage loaded(path);
-  if (!loaded.isNull())
-    picture = loaded;
-  return picture;
+  return path;
+}
+
+QImage ReadSoilPicture(const QString &path)
+{
+  if (!path.isEmpty()) {
+    QImage loaded(path);
+    if (!loaded.isNull())
+      return loaded;
+  }
+  QImage blank(240, 120, QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  return blank;
+}
+
+QImage LoadSoilPicture(const QString &methodName, const QString &soilName, QString &pictureFile)
+{
+  return ReadSoilPicture(FindSoilPicture(methodName, soilName, pictureFile));
 }

@@ -5,11 +5,30 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
 class TCPTHatchList;
 
 // The path of the file in the folder whose name equals `name` without regard to case; empty when
 // there is none.
 QString FindPictureFile(const QString &folder, const QString &name);
+
+// While one lives, FindPictureFile on its thread lists a folder once rather than once for every name
+// not written as the file is: a start looks up the picture of every soil of every chart, and nothing
+// adds or removes pictures meanwhile.
+class TPictureFolderListings
+{
+public:
+  TPictureFolderListings();
+  ~TPictureFolderListings();
+  TPictureFolderListings(const TPictureFolderListings &) = delete;
+  TPictureFolderListings &operator=(const TPictureFolderListings &) = delete;
+
+  struct Listings;
+
+private:
+  std::unique_ptr<Listings> m_listings; // null for a scope inside another
+};
 
 // Creates the folder and writes "<pattern name>.bmp" for every pattern 1..128 of the list that has
 // no picture there yet (an existing picture, perhaps the user's own, is kept). False when the
@@ -22,3 +41,7 @@ bool CreateSoilPictures(const QString &folder, const TCPTHatchList &hatches);
 // picture returned. Nothing is looked up or shown while no Images folder is set, and nothing is
 // shown while the hatch library (the source of the pictures) is not loaded.
 QImage LoadSoilPicture(const QString &methodName, const QString &soilName, QString &pictureFile);
+// The two halves of LoadSoilPicture: the path it reads (empty where it returns a blank picture),
+// and the picture read from such a path.
+QString FindSoilPicture(const QString &methodName, const QString &soilName, QString &pictureFile);
+QImage ReadSoilPicture(const QString &path);

@@ -119,18 +119,34 @@ bool load(const QString &fileName)
   return true;
 }
 
-bool find(const QString &libraryFileName, const QString &resourceName, QByteArray &data)
+namespace
+{
+
+// The resource folder of a loaded library; empty when it is not loaded or registered nothing.
+QString libraryResourceFolder(const QString &libraryFileName)
 {
   {
     QMutexLocker lock(&mutex());
     if (!loaded().count(key(libraryFileName)))
-      return false;
+      return QString();
   }
   const QString prefix =
       entryNamed(QStringLiteral(":/"), QDir::Dirs | QDir::NoDotAndDotDot, stem(libraryFileName));
-  if (prefix.isEmpty())
-    return false;
-  return findInFolder(QDir(QStringLiteral(":/")).filePath(prefix), resourceName, data);
+  return prefix.isEmpty() ? QString() : QDir(QStringLiteral(":/")).filePath(prefix);
+}
+
+} // namespace
+
+bool find(const QString &libraryFileName, const QString &resourceName, QByteArray &data)
+{
+  const QString folder = libraryResourceFolder(libraryFileName);
+  return !folder.isEmpty() && findInFolder(folder, resourceName, data);
+}
+
+bool contains(const QString &libraryFileName, const QString &resourceName)
+{
+  const QString folder = libraryResourceFolder(libraryFileName);
+  return !folder.isEmpty() && !entryNamed(folder, QDir::Files, resourceName).isEmpty();
 }
 
 bool findInFolder(const QString &folder, const QString &resourceName, QByteArray &data)

@@ -30,6 +30,9 @@ QString stem(const QString &fileName);
 // when the library is not loaded or holds no such resource.
 bool find(const QString &libraryFileName, const QString &resourceName, QByteArray &data);
 
+// Whether a loaded library holds the resource, matched as find() matches it, without reading it.
+bool contains(const QString &libraryFileName, const QString &resourceName);
+
 // The bytes of a file of a resource folder (":/own"), its name matched without regard to case.
 // False when the folder holds no such file or it cannot be read. The folder is listed once until
 // the next library load: meant for compiled-in resources, not for folders on disk.

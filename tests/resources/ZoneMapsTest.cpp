@@ -254,3 +254,51 @@ TEST(ZoneMaps, DisplayPointsScaleIntoTheChartPicture)
   EXPECT_EQ(r86->GetGraphPoint(8.0, 0.1), QPoint(92 + 370, 29 + 370));
   EXPECT_EQ(r86->GetGraphPoint(std::nan(""), 1), QPoint(-1, -1));
 }
+
+#include <thread>
+
+namespace
+{
+// A chart method of the tests' own, on a bitmap of the library chosen by name.
+class TChartOnMap : public TClassification
+{
+public:
+  explicit TChartOnMap(const QString &resourceName)
+  {
+    SetupChart(20, 1, QStringLiteral("Test chart"), resourceName, 17, 15, {742, 742}, {92, 29}, {463, 399},
+               0.1, 100, axLog, 0, 8, axLin);
+    AttachChart(12);
+  }
+};
+} // namespace
+
+TEST(ZoneMaps, AMissingBitmapIsRefusedWhenTheMethodIsMade)
+{
+  ASSERT_TRUE(reslib::load(QStringLiteral("Zonaril.dll")));
+  EXPECT_THROW(TChartOnMap(QStringLiteral("ROBERTSON_1999")), reslib::EResNotFound);
+  EXPECT_NO_THROW(TChartOnMap(QStringLiteral("robertson_1986")));
+}
+
+TEST(ZoneMaps, ThreadsFirstUsingAChartShareOneLookup)
+{
+  const TChartOnMap chart(QStringLiteral("ROBERTSON_1986"));
+  const TClassification *r86 = methods().GetClassificationByNumber(1);
+  std::vector<const TAreaNumber *> seen(8, nullptr);
+  std::vector<int> zones(8, -1);
+  {
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+      threads.emplace_back([&, i] {
+        zones[i] = chart.GetSoilForValues(6.0, 1.2);
+        seen[i] = chart.Graph();
+      });
+    for (std::thread &t : threads)
+      t.join();
+  }
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i], seen[0]);
+    EXPECT_EQ(zones[i], r86->GetSoilForValues(6.0, 1.2));
+  }
+  ASSERT_NE(seen[0], nullptr);
+  EXPECT_TRUE(seen[0]->HasBitmap());
+}

@@ -69,6 +69,9 @@ TFrmImportGef::TFrmImportGef(TGEFHeader &header, QWidget *parent) : QDialog(pare
     cell(colName, column->GEF_Name);
     cell(colUnit, column->GEF_Unit());
     auto *destination = new QComboBox(m_grid);
+    // The cell gives the list its width; measuring every channel's name for a size hint that is
+    // never used would cost more than the rest of the form.
+    destination->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     destination->addItem(QStringLiteral("Ignore"), -1);
     for (const auto &item : items)
       if (item.object)
