@@ -17,6 +17,7 @@
 #include "WidgetTestApp.h"
 
 #include <QComboBox>
+#include <QMdiArea>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -293,6 +294,41 @@ TEST_F(DptTab, ChartsDrawStepsGapsAndTorquesOverOneDepthRange)
   QImage image(tab->BlowCountChart()->size(), QImage::Format_ARGB32);
   tab->BlowCountChart()->render(&image);
   EXPECT_FALSE(image.isNull());
+}
+
+// The page is built when first shown; an editor that never showed it stores the test untouched.
+TEST_F(DptTab, AnEditorThatNeverShowedThePageStoresTheTestAsItWas)
+{
+  tab = open();
+  probe(4, {"5", "7"});
+  tab->RodLength()->setText("1.25");
+  tab->TorqueTool(0)->click();
+  type(tab->TorqueGrid(), 0, TDPTTestTab::colTorqueDepth, "0.8");
+  type(tab->TorqueGrid(), 0, TDPTTestTab::colTorque, "12");
+  ASSERT_TRUE(form->SaveHole(true)) << texts().join(" | ").toStdString();
+  const int id = form->Hole()->HoleID;
+  user.queueAnswer(ui::No);
+  window->MdiArea()->closeAllSubWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  ASSERT_TRUE(window->CreateHoleForm(id, -1));
+  form = window->GetActiveHoleForm();
+  EXPECT_EQ(form->PageControl()->widget(5)->findChild<TDPTTestTab *>(), nullptr);
+  form->Hole()->HoleName()->SetValue("P-1 renamed");
+  form->FillHole();
+  ASSERT_TRUE(form->SaveHole(true)) << texts().join(" | ").toStdString();
+
+  std::unique_ptr<THole> stored = session->NewHole(project->ID);
+  ASSERT_TRUE(session->Module().LoadHoleFromDatabase(stored.get(), id, false, true));
+  EXPECT_EQ(stored->HoleName()->AsString(), "P-1 renamed");
+  ASSERT_NE(stored->DPTTest, nullptr);
+  const TDPTTest &test = *stored->DPTTest;
+  EXPECT_EQ(test.DPTStandardID(), 4);
+  EXPECT_EQ(test.Header.GetField(4002)->NativeValue(), 1.25);
+  ASSERT_EQ(test.DPTMeasurements.Count(), 2);
+  EXPECT_EQ(test.DPTMeasurements.Get(1)->Value, 7);
+  ASSERT_EQ(test.VaneMeasurements.Count(), 1);
+  EXPECT_EQ(test.VaneMeasurements.Get(0)->Value, 12);
 }
 
 TEST_F(DptTab, AStoredTestComesBackIntoThePage)
