@@ -159,6 +159,33 @@ void BM_OpenHoleEditor(benchmark::State &state)
   p.closeEditors();
 }
 
+// The same opening beside the load the editor itself makes: the hole taken under the edit lock, a
+// write the read-only load above has not to make.
+void BM_OpenHoleEditorBesideLockedLoad(benchmark::State &state)
+{
+  Program &p = program();
+  TBrevandSession &session = p.session();
+  std::unique_ptr<THole> hole;
+  benchpair::run(
+      state,
+      [&] {
+        // The editor's close releases both locks: they are this data module's.
+        p.closeEditors();
+        hole = session.NewHole(-1);
+      },
+      [&] {
+        if (!p.run->Window()->CreateHoleForm(p.bigHoleID, -1))
+          state.SkipWithError("the editor did not open");
+        QApplication::processEvents();
+      },
+      [&] {
+        if (!session.Module().LoadHoleFromDatabase(hole.get(), p.bigHoleID, true, false))
+          state.SkipWithError("load failed");
+      });
+  session.Module().ClearHoleEditFlag(hole.get());
+  p.closeEditors();
+}
+
 void BM_ProjectManager(benchmark::State &state)
 {
   Program &p = program();
@@ -180,6 +207,7 @@ void BM_ProjectManager(benchmark::State &state)
 }
 
 BENCHMARK(BM_OpenHoleEditor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenHoleEditorBesideLockedLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectManager)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
