@@ -136,7 +136,9 @@ Program &program()
   return *g_program;
 }
 
-void BM_OpenHoleEditor(benchmark::State &state)
+// The editor opening on the big hole beside the headless load of it, read-only or under the edit
+// lock the editor takes (a write the read-only load has not to make).
+void openHoleEditor(benchmark::State &state, bool aLocked)
 {
   Program &p = program();
   TBrevandSession &session = p.session();
@@ -144,6 +146,7 @@ void BM_OpenHoleEditor(benchmark::State &state)
   benchpair::run(
       state,
       [&] {
+        // The editor's close also releases the headless load's lock: both are this data module's.
         p.closeEditors();
         hole = session.NewHole(-1);
       },
@@ -153,37 +156,22 @@ void BM_OpenHoleEditor(benchmark::State &state)
         QApplication::processEvents();
       },
       [&] {
-        if (!session.Module().LoadHoleFromDatabase(hole.get(), p.bigHoleID, false, true))
+        if (!session.Module().LoadHoleFromDatabase(hole.get(), p.bigHoleID, aLocked, !aLocked))
           state.SkipWithError("load failed");
       });
   p.closeEditors();
+  if (aLocked)
+    session.Module().ClearHoleEditFlag(hole.get());
 }
 
-// The same opening beside the load the editor itself makes: the hole taken under the edit lock, a
-// write the read-only load above has not to make.
+void BM_OpenHoleEditor(benchmark::State &state)
+{
+  openHoleEditor(state, false);
+}
+
 void BM_OpenHoleEditorBesideLockedLoad(benchmark::State &state)
 {
-  Program &p = program();
-  TBrevandSession &session = p.session();
-  std::unique_ptr<THole> hole;
-  benchpair::run(
-      state,
-      [&] {
-        // The editor's close releases both locks: they are this data module's.
-        p.closeEditors();
-        hole = session.NewHole(-1);
-      },
-      [&] {
-        if (!p.run->Window()->CreateHoleForm(p.bigHoleID, -1))
-          state.SkipWithError("the editor did not open");
-        QApplication::processEvents();
-      },
-      [&] {
-        if (!session.Module().LoadHoleFromDatabase(hole.get(), p.bigHoleID, true, false))
-          state.SkipWithError("load failed");
-      });
-  session.Module().ClearHoleEditFlag(hole.get());
-  p.closeEditors();
+  openHoleEditor(state, true);
 }
 
 void BM_ProjectManager(benchmark::State &state)

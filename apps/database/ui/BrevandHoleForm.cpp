@@ -95,18 +95,6 @@ THoleEditorPanelFactory &panelFactory()
   return factory;
 }
 
-enum
-{
-  SoilProfilePage,
-  SamplesPage,
-  ParametersPage,
-  UserLayersPage,
-  FieldTestsPage,
-  DPTPage,
-  CPTTestsPage,
-  PageCount
-};
-
 // The page's only content, filling it.
 void placeIntoPage(QTabWidget *aPages, int aIndex, QWidget *aContent)
 {
@@ -171,42 +159,6 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
 TfrmBrevandHoleForm::~TfrmBrevandHoleForm()
 {
   releaseLock();
-}
-
-TDPTTestTab *TfrmBrevandHoleForm::DPTTab()
-{
-  ensurePage(DPTPage);
-  return m_dptTab;
-}
-
-TframeSamplesTab *TfrmBrevandHoleForm::SamplesTab()
-{
-  ensurePage(SamplesPage);
-  return m_samples;
-}
-
-TframeFieldTestsTab *TfrmBrevandHoleForm::FieldTestsTab()
-{
-  ensurePage(FieldTestsPage);
-  return m_fieldTests;
-}
-
-TframeCPTTestsTab *TfrmBrevandHoleForm::CPTTestsTab()
-{
-  ensurePage(CPTTestsPage);
-  return m_cptTests;
-}
-
-TExternalParametersTab *TfrmBrevandHoleForm::ExternalParametersTab()
-{
-  ensurePage(ParametersPage);
-  return m_parameters;
-}
-
-TUserLayersTab *TfrmBrevandHoleForm::UserLayersTab()
-{
-  ensurePage(UserLayersPage);
-  return m_userLayers;
 }
 
 void TfrmBrevandHoleForm::UpdateSieveAnalysis()

@@ -72,12 +72,12 @@ public:
   QTabWidget *PageControl() const { return m_pages; }
   TframeSoilProfile *SoilProfile() const { return m_soilProfile; }
   // The pages after the soil profile are built when first shown or asked for, filled with the hole.
-  TDPTTestTab *DPTTab();
-  TframeSamplesTab *SamplesTab();
-  TframeFieldTestsTab *FieldTestsTab();
-  TframeCPTTestsTab *CPTTestsTab();
-  TExternalParametersTab *ExternalParametersTab();
-  TUserLayersTab *UserLayersTab();
+  TDPTTestTab *DPTTab() { return built(DPTPage, m_dptTab); }
+  TframeSamplesTab *SamplesTab() { return built(SamplesPage, m_samples); }
+  TframeFieldTestsTab *FieldTestsTab() { return built(FieldTestsPage, m_fieldTests); }
+  TframeCPTTestsTab *CPTTestsTab() { return built(CPTTestsPage, m_cptTests); }
+  TExternalParametersTab *ExternalParametersTab() { return built(ParametersPage, m_parameters); }
+  TUserLayersTab *UserLayersTab() { return built(UserLayersPage, m_userLayers); }
 
   // Asked when a closing window is writable; tests answer it.
   bool ConfirmClose();
@@ -106,9 +106,25 @@ private:
   TUserLayersTab *m_userLayers = nullptr;
   int m_page = 0;        // the tab shown before a change, which writes its edits back first
   bool m_filled = false; // the built pages show the hole
+  enum
+  {
+    SoilProfilePage,
+    SamplesPage,
+    ParametersPage,
+    UserLayersPage,
+    FieldTestsPage,
+    DPTPage,
+    CPTTestsPage,
+    PageCount
+  };
   bool builtPage(int aIndex) const;
   // True when the page was built now (and so filled already).
   bool ensurePage(int aIndex);
+  template <typename T> T *built(int aIndex, T *const &aPage)
+  {
+    ensurePage(aIndex);
+    return aPage;
+  }
   void buildPage(int aIndex);
   void fillPage(int aIndex);
   void updatePageLanguage(int aIndex);

@@ -117,6 +117,28 @@ protected:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
   }
+  // The hole is held by jan: it opens read-only after the question, without Save; its editor closes
+  // without a question and leaves jan's lock; declining the question opens nothing.
+  void expectHeldByJan(int id)
+  {
+    user.queueAnswer(ui::Yes);
+    ASSERT_TRUE(window->CreateHoleForm(id, -1));
+    EXPECT_TRUE(texts().last().startsWith("This hole is currently edited by user jan on computer "))
+        << texts().last().toStdString();
+    EXPECT_TRUE(window->GetActiveHoleForm()->Hole()->ReadOnly);
+    EXPECT_FALSE(window->Action("actSave")->isEnabled());
+    const int shownBefore = int(user.shown.size());
+    window->MdiArea()->closeAllSubWindows();
+    flush();
+    EXPECT_EQ(holeCount(), 0);
+    EXPECT_EQ(int(user.shown.size()), shownBefore); // no question
+    QString who, where;
+    ASSERT_TRUE(session->Module().CheckHoleLoacked(id, who, where));
+    EXPECT_EQ(who, "jan");
+    user.queueAnswer(ui::No);
+    EXPECT_FALSE(window->CreateHoleForm(id, -1));
+    EXPECT_EQ(holeCount(), 0);
+  }
   // The shared configuration folder the program will use, before it starts.
   static QString configFolder()
   {
@@ -461,24 +483,7 @@ TEST_P(BrevandWindowsOnEitherBackend, HoleHeldByAnotherUserOpensReadOnlyAndKeeps
   const int id = AddStoredHole(*session, project, "B-4", {{0, 2}});
   TdbModule &second = otherUser();
   ASSERT_TRUE(second.TakeHoleEditFlag(id));
-  user.queueAnswer(ui::Yes); // open read-only
-  ASSERT_TRUE(window->CreateHoleForm(id, -1));
-  EXPECT_TRUE(texts().last().startsWith("This hole is currently edited by user"))
-      << texts().last().toStdString();
-  EXPECT_TRUE(window->GetActiveHoleForm()->Hole()->ReadOnly);
-  EXPECT_FALSE(window->Action("actSave")->isEnabled());
-  const int shownBefore = int(user.shown.size());
-  window->MdiArea()->closeAllSubWindows();
-  flush();
-  EXPECT_EQ(holeCount(), 0);
-  EXPECT_EQ(int(user.shown.size()), shownBefore); // no question
-  QString who, where;
-  ASSERT_TRUE(session->Module().CheckHoleLoacked(id, who, where));
-  EXPECT_EQ(who, "jan");
-  // Declining the offer opens nothing.
-  user.queueAnswer(ui::No);
-  EXPECT_FALSE(window->CreateHoleForm(id, -1));
-  EXPECT_EQ(holeCount(), 0);
+  expectHeldByJan(id);
 }
 
 // The second user is a program of its own: this test program again, in the child mode of
@@ -512,27 +517,12 @@ TEST_P(BrevandWindowsOnEitherBackend, ASecondProgramHoldingTheHoleMakesItReadOnl
     FAIL() << "the second program did not open the hole: " << janSays();
   }
 
+  ASSERT_NO_FATAL_FAILURE(expectHeldByJan(id));
   QString who, where;
   ASSERT_TRUE(session->Module().CheckHoleLoacked(id, who, where));
-  EXPECT_EQ(who, "jan");
-  // Declining the offer opens nothing; accepting opens the hole read-only, without Save.
-  user.queueAnswer(ui::No);
-  EXPECT_FALSE(window->CreateHoleForm(id, -1));
-  EXPECT_EQ(holeCount(), 0);
   EXPECT_EQ(texts().last(), QString("This hole is currently edited by user jan on computer %1. Would you like "
                                     "to open this hole in read only mode?")
                                 .arg(where));
-  user.queueAnswer(ui::Yes);
-  ASSERT_TRUE(window->CreateHoleForm(id, -1));
-  ASSERT_TRUE(window->GetActiveHoleForm()->Hole()->ReadOnly);
-  EXPECT_FALSE(window->Action("actSave")->isEnabled());
-  // Closing the read-only editor asks nothing and leaves jan's lock.
-  const int shownBefore = int(user.shown.size());
-  window->MdiArea()->closeAllSubWindows();
-  flush();
-  EXPECT_EQ(holeCount(), 0);
-  EXPECT_EQ(int(user.shown.size()), shownBefore);
-  EXPECT_TRUE(session->Module().CheckHoleLoacked(id, who, where));
 
   // Jan's program ends; the lock goes with it and the hole opens writable here.
   jan.closeWriteChannel();

@@ -100,6 +100,30 @@ protected:
       type(tab->BlowCountGrid(), tab->BlowCountGrid()->rowCount() - 1, TDPTTestTab::colBlowCount, count);
     }
   }
+  // A probe of type 4 with two blow counts, a rod length and two torque readings, as typed.
+  void typeAFullTest()
+  {
+    probe(4, {"5", "7"});
+    tab->RodLength()->setText("1.25");
+    tab->TorqueTool(0)->click();
+    type(tab->TorqueGrid(), 0, TDPTTestTab::colTorqueDepth, "0.8");
+    type(tab->TorqueGrid(), 0, TDPTTestTab::colTorque, "12");
+    tab->TorqueTool(0)->click();
+    type(tab->TorqueGrid(), 1, TDPTTestTab::colTorqueDepth, "0.4");
+    type(tab->TorqueGrid(), 1, TDPTTestTab::colTorque, "9");
+  }
+  // What typeAFullTest typed, as the database gives it back.
+  static void expectTheFullTest(const THole &stored)
+  {
+    ASSERT_NE(stored.DPTTest, nullptr);
+    const TDPTTest &test = *stored.DPTTest;
+    EXPECT_EQ(test.DPTStandardID(), 4);
+    EXPECT_EQ(test.Header.GetField(4002)->NativeValue(), 1.25);
+    ASSERT_EQ(test.DPTMeasurements.Count(), 2);
+    EXPECT_EQ(test.DPTMeasurements.Get(1)->Value, 7);
+    ASSERT_EQ(test.VaneMeasurements.Count(), 2);
+    EXPECT_EQ(test.VaneMeasurements.Get(0)->Depth, 0.4) << "sorted by depth";
+  }
   QStringList texts() const
   {
     QStringList all;
@@ -300,11 +324,7 @@ TEST_F(DptTab, ChartsDrawStepsGapsAndTorquesOverOneDepthRange)
 TEST_F(DptTab, AnEditorThatNeverShowedThePageStoresTheTestAsItWas)
 {
   tab = open();
-  probe(4, {"5", "7"});
-  tab->RodLength()->setText("1.25");
-  tab->TorqueTool(0)->click();
-  type(tab->TorqueGrid(), 0, TDPTTestTab::colTorqueDepth, "0.8");
-  type(tab->TorqueGrid(), 0, TDPTTestTab::colTorque, "12");
+  typeAFullTest();
   ASSERT_TRUE(form->SaveHole(true)) << texts().join(" | ").toStdString();
   const int id = form->Hole()->HoleID;
   user.queueAnswer(ui::No);
@@ -321,39 +341,18 @@ TEST_F(DptTab, AnEditorThatNeverShowedThePageStoresTheTestAsItWas)
   std::unique_ptr<THole> stored = session->NewHole(project->ID);
   ASSERT_TRUE(session->Module().LoadHoleFromDatabase(stored.get(), id, false, true));
   EXPECT_EQ(stored->HoleName()->AsString(), "P-1 renamed");
-  ASSERT_NE(stored->DPTTest, nullptr);
-  const TDPTTest &test = *stored->DPTTest;
-  EXPECT_EQ(test.DPTStandardID(), 4);
-  EXPECT_EQ(test.Header.GetField(4002)->NativeValue(), 1.25);
-  ASSERT_EQ(test.DPTMeasurements.Count(), 2);
-  EXPECT_EQ(test.DPTMeasurements.Get(1)->Value, 7);
-  ASSERT_EQ(test.VaneMeasurements.Count(), 1);
-  EXPECT_EQ(test.VaneMeasurements.Get(0)->Value, 12);
+  ASSERT_NO_FATAL_FAILURE(expectTheFullTest(*stored));
 }
 
 TEST_F(DptTab, AStoredTestComesBackIntoThePage)
 {
   tab = open();
-  probe(4, {"5", "7"});
-  tab->RodLength()->setText("1.25");
-  tab->TorqueTool(0)->click();
-  type(tab->TorqueGrid(), 0, TDPTTestTab::colTorqueDepth, "0.8");
-  type(tab->TorqueGrid(), 0, TDPTTestTab::colTorque, "12");
-  tab->TorqueTool(0)->click();
-  type(tab->TorqueGrid(), 1, TDPTTestTab::colTorqueDepth, "0.4");
-  type(tab->TorqueGrid(), 1, TDPTTestTab::colTorque, "9");
+  typeAFullTest();
   ASSERT_TRUE(form->SaveHole(true)) << texts().join(" | ").toStdString();
 
   std::unique_ptr<THole> stored = session->NewHole(project->ID);
   ASSERT_TRUE(session->Module().LoadHoleFromDatabase(stored.get(), form->Hole()->HoleID, false, true));
-  ASSERT_NE(stored->DPTTest, nullptr);
-  const TDPTTest &test = *stored->DPTTest;
-  EXPECT_EQ(test.DPTStandardID(), 4);
-  EXPECT_EQ(test.Header.GetField(4002)->NativeValue(), 1.25);
-  ASSERT_EQ(test.DPTMeasurements.Count(), 2);
-  EXPECT_EQ(test.DPTMeasurements.Get(1)->Value, 7);
-  ASSERT_EQ(test.VaneMeasurements.Count(), 2);
-  EXPECT_EQ(test.VaneMeasurements.Get(0)->Depth, 0.4) << "sorted by depth";
+  ASSERT_NO_FATAL_FAILURE(expectTheFullTest(*stored));
 
   TDPTTestTab other(session->Model().DPTTestTypes.get(), session->Model().CalculationMethods.get());
   other.SetHole(stored.get());
