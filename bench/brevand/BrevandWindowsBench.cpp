@@ -136,7 +136,9 @@ Program &program()
   return *g_program;
 }
 
-void BM_OpenHoleEditor(benchmark::State &state)
+// The editor opening on the big hole beside the headless load of it, read-only or under the edit
+// lock the editor takes (a write the read-only load has not to make).
+void openHoleEditor(benchmark::State &state, bool aLocked)
 {
   Program &p = program();
   TBrevandSession &session = p.session();
@@ -144,6 +146,7 @@ void BM_OpenHoleEditor(benchmark::State &state)
   benchpair::run(
       state,
       [&] {
+        // The editor's close also releases the headless load's lock: both are this data module's.
         p.closeEditors();
         hole = session.NewHole(-1);
       },
@@ -153,10 +156,22 @@ void BM_OpenHoleEditor(benchmark::State &state)
         QApplication::processEvents();
       },
       [&] {
-        if (!session.Module().LoadHoleFromDatabase(hole.get(), p.bigHoleID, false, true))
+        if (!session.Module().LoadHoleFromDatabase(hole.get(), p.bigHoleID, aLocked, !aLocked))
           state.SkipWithError("load failed");
       });
   p.closeEditors();
+  if (aLocked)
+    session.Module().ClearHoleEditFlag(hole.get());
+}
+
+void BM_OpenHoleEditor(benchmark::State &state)
+{
+  openHoleEditor(state, false);
+}
+
+void BM_OpenHoleEditorBesideLockedLoad(benchmark::State &state)
+{
+  openHoleEditor(state, true);
 }
 
 void BM_ProjectManager(benchmark::State &state)
@@ -180,6 +195,7 @@ void BM_ProjectManager(benchmark::State &state)
 }
 
 BENCHMARK(BM_OpenHoleEditor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenHoleEditorBesideLockedLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectManager)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

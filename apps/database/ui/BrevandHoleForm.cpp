@@ -141,54 +141,19 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
   const QString captions[] = {"Soil profile",  "Samples",     "External parameters",
                               "User's layers", "Field tests", "DPT test",
                               "CPT tests"};
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < PageCount; ++i) {
     auto *page = new QWidget(m_pages);
     page->setObjectName(names[i]);
     m_pages->addTab(page, captions[i]);
   }
-  m_soilProfile = new TframeSoilProfile;
-  m_soilProfile->ConnectSession(aSession);
-  placeIntoPage(m_pages, 0, m_soilProfile);
+  // The sieve frames read the running program's sieve sets and grain-size standards.
   TTabulonGlobals &model = aSession.Model();
-  const THoleEditorSources sources{model.Config.get(), model.LayerProperties.get(), model.TestTypes.get(),
-                                   model.SieveSets.get()};
-  m_dptTab = new TDPTTestTab(model.DPTTestTypes.get(), model.CalculationMethods.get());
-  m_dptTab->setObjectName("DPTTestTab");
-  m_dptTab->SaveHole = [this] { return SaveHole(false); };
-  m_dptTab->SaveLayer = [this] { return m_soilProfile->SaveLayer(); };
-  // The shown layer may have taken a density index: show it again from the hole.
-  m_dptTab->OnLayerPropertyChanged = [this](TLayerProperties *, int) {
-    if (m_hole && m_hole->SelectedLayer >= 0)
-      m_soilProfile->FillLayer();
-  };
-  placeIntoPage(m_pages, 5, m_dptTab);
-  placeTestTabs(aSession, sources);
+  TSieveAnalysisContext &sieves = SieveAnalysisContext();
+  sieves.SieveSets = model.SieveSets.get();
+  sieves.Standards = model.GrainSizeStandards.get();
+  buildPage(SoilProfilePage);
+  connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { pageChanged(index); });
   m_splitter->setStretchFactor(1, 1);
-
-  m_parameters = new TExternalParametersTab(sources);
-  m_parameters->OnEditParameters = [this] {
-    return ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this);
-  };
-  // A deleted parameter may have held readings of the shown sample; a deleted sample may have
-  // taken readings of the shown parameter with it.
-  m_parameters->OnReloadSample = [this] { m_samples->LoadSample(); };
-  m_samples->SaveParameter = [this] { m_parameters->SaveParameter(); };
-  m_samples->LoadParameter = [this] {
-    if (m_hole)
-      m_parameters->LoadParameter(m_hole->SelectedParameter);
-  };
-  placeIntoPage(m_pages, 2, m_parameters);
-  m_userLayers = new TUserLayersTab;
-  m_userLayers->OnEditUserLayersDictionary = [this](int aLevel) {
-    if (m_session.Started())
-      ShowUserLayersDictionary(m_session.Module(), aLevel, this);
-  };
-  m_userLayers->OnReloadUserLayersDictionary = [this] { m_session.Module().LoadUserLayers(); };
-  m_userLayers->OnSoilLayerChosen = [this](int) {
-    if (m_pages->isTabEnabled(0))
-      m_pages->setCurrentIndex(0);
-  };
-  placeIntoPage(m_pages, 3, m_userLayers);
 }
 
 TfrmBrevandHoleForm::~TfrmBrevandHoleForm()
@@ -198,31 +163,174 @@ TfrmBrevandHoleForm::~TfrmBrevandHoleForm()
 
 void TfrmBrevandHoleForm::UpdateSieveAnalysis()
 {
-  m_samples->UpdateSieveAnalysis();
+  if (m_samples)
+    m_samples->UpdateSieveAnalysis();
 }
 
-void TfrmBrevandHoleForm::placeTestTabs(TBrevandSession &aSession, const THoleEditorSources &sources)
+bool TfrmBrevandHoleForm::builtPage(int aIndex) const
 {
-  TTabulonGlobals &model = aSession.Model();
-  // The sieve frames read the running program's sieve sets and grain-size standards.
-  TSieveAnalysisContext &sieves = SieveAnalysisContext();
-  sieves.SieveSets = model.SieveSets.get();
-  sieves.Standards = model.GrainSizeStandards.get();
-  m_samples = new TframeSamplesTab(sources);
-  connectHeaderDictionaries(m_samples->SampleHeader(), aSession, THeaderKind::Sample, this);
-  placeIntoPage(m_pages, 1, m_samples);
-  m_fieldTests = new TframeFieldTestsTab(sources);
-  // The same dictionary window as the small dialogs' button, which the main window provides.
-  m_fieldTests->EditFieldTestTypes = [] {
-    if (HoleEditorDialogHooks().EditFieldTestTypes)
-      HoleEditorDialogHooks().EditFieldTestTypes();
-  };
-  m_fieldTests->OnLanguageRefresh = [this] { UpdateLanguage(); };
-  placeIntoPage(m_pages, 4, m_fieldTests);
-  m_cptTests = new TframeCPTTestsTab(aSession.Started() ? &aSession.Module() : nullptr, *model.Config,
-                                     model.CPTParameters.get());
-  placeIntoPage(m_pages, 6, m_cptTests);
-  connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { pageChanged(index); });
+  switch (aIndex) {
+  case SoilProfilePage:
+    return m_soilProfile;
+  case SamplesPage:
+    return m_samples;
+  case ParametersPage:
+    return m_parameters;
+  case UserLayersPage:
+    return m_userLayers;
+  case FieldTestsPage:
+    return m_fieldTests;
+  case DPTPage:
+    return m_dptTab;
+  case CPTTestsPage:
+    return m_cptTests;
+  }
+  return true;
+}
+
+bool TfrmBrevandHoleForm::ensurePage(int aIndex)
+{
+  if (builtPage(aIndex))
+    return false;
+  buildPage(aIndex);
+  if (m_filled) {
+    fillPage(aIndex);
+    updatePageLanguage(aIndex);
+  }
+  return true;
+}
+
+void TfrmBrevandHoleForm::buildPage(int aIndex)
+{
+  TTabulonGlobals &model = m_session.Model();
+  const THoleEditorSources sources{model.Config.get(), model.LayerProperties.get(), model.TestTypes.get(),
+                                   model.SieveSets.get()};
+  QWidget *content = nullptr;
+  switch (aIndex) {
+  case SoilProfilePage:
+    m_soilProfile = new TframeSoilProfile;
+    m_soilProfile->ConnectSession(m_session);
+    content = m_soilProfile;
+    break;
+  case SamplesPage:
+    m_samples = new TframeSamplesTab(sources);
+    connectHeaderDictionaries(m_samples->SampleHeader(), m_session, THeaderKind::Sample, this);
+    // A sample takes readings from the parameter shown on its tab and gives them back.
+    m_samples->SaveParameter = [this] {
+      if (m_parameters)
+        m_parameters->SaveParameter();
+    };
+    m_samples->LoadParameter = [this] {
+      if (m_hole && m_parameters)
+        m_parameters->LoadParameter(m_hole->SelectedParameter);
+    };
+    content = m_samples;
+    break;
+  case ParametersPage:
+    m_parameters = new TExternalParametersTab(sources);
+    m_parameters->OnEditParameters = [this] {
+      return ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this);
+    };
+    // A deleted parameter may have held readings of the shown sample; a deleted sample may have
+    // taken readings of the shown parameter with it.
+    m_parameters->OnReloadSample = [this] {
+      if (m_samples)
+        m_samples->LoadSample();
+    };
+    content = m_parameters;
+    break;
+  case UserLayersPage:
+    m_userLayers = new TUserLayersTab;
+    m_userLayers->OnEditUserLayersDictionary = [this](int aLevel) {
+      if (m_session.Started())
+        ShowUserLayersDictionary(m_session.Module(), aLevel, this);
+    };
+    m_userLayers->OnReloadUserLayersDictionary = [this] { m_session.Module().LoadUserLayers(); };
+    m_userLayers->OnSoilLayerChosen = [this](int) {
+      if (m_pages->isTabEnabled(SoilProfilePage))
+        m_pages->setCurrentIndex(SoilProfilePage);
+    };
+    content = m_userLayers;
+    break;
+  case FieldTestsPage:
+    m_fieldTests = new TframeFieldTestsTab(sources);
+    // The same dictionary window as the small dialogs' button, which the main window provides.
+    m_fieldTests->EditFieldTestTypes = [] {
+      if (HoleEditorDialogHooks().EditFieldTestTypes)
+        HoleEditorDialogHooks().EditFieldTestTypes();
+    };
+    m_fieldTests->OnLanguageRefresh = [this] { UpdateLanguage(); };
+    content = m_fieldTests;
+    break;
+  case DPTPage:
+    m_dptTab = new TDPTTestTab(model.DPTTestTypes.get(), model.CalculationMethods.get());
+    m_dptTab->setObjectName("DPTTestTab");
+    m_dptTab->SaveHole = [this] { return SaveHole(false); };
+    m_dptTab->SaveLayer = [this] { return m_soilProfile->SaveLayer(); };
+    // The shown layer may have taken a density index: show it again from the hole.
+    m_dptTab->OnLayerPropertyChanged = [this](TLayerProperties *, int) {
+      if (m_hole && m_hole->SelectedLayer >= 0)
+        m_soilProfile->FillLayer();
+    };
+    content = m_dptTab;
+    break;
+  case CPTTestsPage:
+    m_cptTests = new TframeCPTTestsTab(m_session.Started() ? &m_session.Module() : nullptr, *model.Config,
+                                       model.CPTParameters.get());
+    content = m_cptTests;
+    break;
+  }
+  if (content)
+    placeIntoPage(m_pages, aIndex, content);
+}
+
+void TfrmBrevandHoleForm::fillPage(int aIndex)
+{
+  THole *hole = m_hole.get();
+  switch (aIndex) {
+  case SoilProfilePage:
+    m_soilProfile->Fill(hole);
+    break;
+  case SamplesPage:
+    m_samples->FillHole(hole);
+    break;
+  case ParametersPage:
+    m_parameters->SetHole(hole);
+    break;
+  case UserLayersPage:
+    m_userLayers->SetHole(hole);
+    break;
+  case FieldTestsPage:
+    m_fieldTests->FillHole(hole);
+    break;
+  case DPTPage:
+    m_dptTab->SetHole(hole);
+    break;
+  case CPTTestsPage:
+    m_cptTests->FillHole(hole);
+    break;
+  }
+}
+
+void TfrmBrevandHoleForm::updatePageLanguage(int aIndex)
+{
+  switch (aIndex) {
+  case SamplesPage:
+    m_samples->UpdateLanguage();
+    break;
+  case ParametersPage:
+    m_parameters->UpdateLanguage();
+    break;
+  case UserLayersPage:
+    m_userLayers->UpdateUserLayersList();
+    break;
+  case FieldTestsPage:
+    m_fieldTests->UpdateLanguage();
+    break;
+  case CPTTestsPage:
+    m_cptTests->UpdateLanguage();
+    break;
+  }
 }
 
 void TfrmBrevandHoleForm::pageChanged(int aIndex)
@@ -230,16 +338,14 @@ void TfrmBrevandHoleForm::pageChanged(int aIndex)
   const int left = m_page;
   if (left == aIndex)
     return;
-  // SetHole shows the first page before the tabs know the new hole.
-  const bool filled = m_hole && m_parameters && m_parameters->Hole() == m_hole.get();
-  if (filled) {
+  if (m_filled) {
     // Leaving a page writes its edits back; a refusal shows the page again with what was typed.
     bool kept = true;
-    if (left == 0)
+    if (left == SoilProfilePage)
       kept = m_soilProfile->SaveLayer() && m_panel->SaveWaterLeaks();
-    else if (m_pages->widget(left) == m_samples->parentWidget() && m_hole->SelectedSample >= 0)
+    else if (left == SamplesPage && m_samples && m_hole->SelectedSample >= 0)
       kept = m_samples->SaveSample();
-    else if (left == 2)
+    else if (left == ParametersPage && m_parameters)
       m_parameters->SaveParameter();
     if (!kept) {
       QSignalBlocker block(m_pages);
@@ -248,15 +354,17 @@ void TfrmBrevandHoleForm::pageChanged(int aIndex)
     }
   }
   m_page = aIndex;
-  if (!filled)
+  // A page built now shows the hole already.
+  const bool fresh = ensurePage(aIndex);
+  if (!m_filled)
     return;
-  if (aIndex == 0) {
+  if (aIndex == SoilProfilePage) {
     m_soilProfile->FillLayer();
-  } else if (m_pages->widget(aIndex) == m_samples->parentWidget()) {
+  } else if (aIndex == SamplesPage && !fresh) {
     m_samples->LoadSample();
-  } else if (aIndex == 2) {
+  } else if (aIndex == ParametersPage && !fresh) {
     m_parameters->ReloadParams();
-  } else if (aIndex == 3) {
+  } else if (aIndex == UserLayersPage) {
     QStringList texts;
     for (int i = 0; i < m_hole->Layers.Count(); ++i)
       texts << m_hole->Layers.Layer(i)->Description(true, true, false, m_hole->ActiveSoilStandardID);
@@ -281,9 +389,10 @@ void TfrmBrevandHoleForm::SetHole(std::unique_ptr<THole> aHole)
   if (!aHole)
     aHole = m_session.NewHole(-1);
   m_hole = std::move(aHole);
+  m_filled = false;
   setWindowTitle(QString("Hole: %1").arg(holeName(m_hole.get())));
-  m_pages->setCurrentIndex(0);
-  m_page = 0;
+  m_pages->setCurrentIndex(SoilProfilePage);
+  m_page = SoilProfilePage;
   m_hole->SelectedParameter = -1;
   m_hole->SelectedLayer = -1;
   FillHole();
@@ -295,15 +404,15 @@ void TfrmBrevandHoleForm::SetHole(std::unique_ptr<THole> aHole)
 void TfrmBrevandHoleForm::FillHole()
 {
   UpdateProjectLabel();
-  m_soilProfile->Fill(m_hole.get());
-  m_parameters->SetHole(m_hole.get());
   m_hole->SelectedSample = -1;
-  m_samples->FillHole(m_hole.get());
-  m_userLayers->SetHole(m_hole.get());
-  m_fieldTests->FillHole(m_hole.get());
+  for (int page : {SoilProfilePage, ParametersPage, SamplesPage, UserLayersPage, FieldTestsPage})
+    if (builtPage(page))
+      fillPage(page);
   m_panel->FillHole(m_hole.get());
-  m_dptTab->SetHole(m_hole.get());
-  m_cptTests->FillHole(m_hole.get());
+  for (int page : {DPTPage, CPTTestsPage})
+    if (builtPage(page))
+      fillPage(page);
+  m_filled = true;
 }
 
 void TfrmBrevandHoleForm::UpdateProjectLabel()
@@ -321,11 +430,9 @@ void TfrmBrevandHoleForm::UpdateProjectLabel()
 void TfrmBrevandHoleForm::UpdateLanguage()
 {
   m_panel->UpdateLanguage();
-  m_samples->UpdateLanguage();
-  m_fieldTests->UpdateLanguage();
-  m_cptTests->UpdateLanguage();
-  m_userLayers->UpdateUserLayersList();
-  m_parameters->UpdateLanguage();
+  for (int page = 0; page < PageCount; ++page)
+    if (builtPage(page))
+      updatePageLanguage(page);
 }
 
 bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
@@ -338,21 +445,23 @@ bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
     return false;
   if (!m_hole->Layers.CheckLayers())
     return false;
-  if (m_hole->SelectedParameter >= 0)
+  // A page never built holds no edits: the hole keeps what it has.
+  if (m_parameters && m_hole->SelectedParameter >= 0)
     m_parameters->SaveParameter();
-  if (m_hole->SelectedSample >= 0 && !m_samples->SaveSample())
+  if (m_samples && m_hole->SelectedSample >= 0 && !m_samples->SaveSample())
     return false;
   if (!m_panel->SaveHoleDiameters())
     return false;
-  if (!m_fieldTests->SavePerformedTests())
+  if (m_fieldTests && !m_fieldTests->SavePerformedTests())
     return false;
   if (!m_panel->SaveWaterLevels() || !m_panel->SaveWaterLeaks() || !m_panel->SavePiezometers())
     return false;
-  if (!m_dptTab->SaveDPTData(true))
+  if (m_dptTab && !m_dptTab->SaveDPTData(true))
     return false;
   if (!m_hole->Check()) {
     // The check sorted the user layers and dropped the empty ones.
-    m_userLayers->UpdateUserLayerGrids();
+    if (m_userLayers)
+      m_userLayers->UpdateUserLayerGrids();
     return false;
   }
   if (!aSaveToDatabase)

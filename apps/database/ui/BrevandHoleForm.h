@@ -71,12 +71,13 @@ public:
   QWidget *LeftPanelContainer() const { return m_left; }
   QTabWidget *PageControl() const { return m_pages; }
   TframeSoilProfile *SoilProfile() const { return m_soilProfile; }
-  TDPTTestTab *DPTTab() const { return m_dptTab; }
-  TframeSamplesTab *SamplesTab() const { return m_samples; }
-  TframeFieldTestsTab *FieldTestsTab() const { return m_fieldTests; }
-  TframeCPTTestsTab *CPTTestsTab() const { return m_cptTests; }
-  TExternalParametersTab *ExternalParametersTab() const { return m_parameters; }
-  TUserLayersTab *UserLayersTab() const { return m_userLayers; }
+  // The pages after the soil profile are built when first shown or asked for, filled with the hole.
+  TDPTTestTab *DPTTab() { return built(DPTPage, m_dptTab); }
+  TframeSamplesTab *SamplesTab() { return built(SamplesPage, m_samples); }
+  TframeFieldTestsTab *FieldTestsTab() { return built(FieldTestsPage, m_fieldTests); }
+  TframeCPTTestsTab *CPTTestsTab() { return built(CPTTestsPage, m_cptTests); }
+  TExternalParametersTab *ExternalParametersTab() { return built(ParametersPage, m_parameters); }
+  TUserLayersTab *UserLayersTab() { return built(UserLayersPage, m_userLayers); }
 
   // Asked when a closing window is writable; tests answer it.
   bool ConfirmClose();
@@ -95,16 +96,39 @@ private:
   QSplitter *m_splitter;
   QWidget *m_left;
   QTabWidget *m_pages;
+  // Null until built: a page never built has nothing to write back.
   TframeSoilProfile *m_soilProfile = nullptr;
   TDPTTestTab *m_dptTab = nullptr;
   TframeSamplesTab *m_samples = nullptr;
   TframeFieldTestsTab *m_fieldTests = nullptr;
   TframeCPTTestsTab *m_cptTests = nullptr;
-  int m_page = 0; // the tab shown before a change, which writes its edits back first
-  void placeTestTabs(TBrevandSession &aSession, const THoleEditorSources &sources);
-  void pageChanged(int aIndex);
   TExternalParametersTab *m_parameters = nullptr;
   TUserLayersTab *m_userLayers = nullptr;
+  int m_page = 0;        // the tab shown before a change, which writes its edits back first
+  bool m_filled = false; // the built pages show the hole
+  enum
+  {
+    SoilProfilePage,
+    SamplesPage,
+    ParametersPage,
+    UserLayersPage,
+    FieldTestsPage,
+    DPTPage,
+    CPTTestsPage,
+    PageCount
+  };
+  bool builtPage(int aIndex) const;
+  // True when the page was built now (and so filled already).
+  bool ensurePage(int aIndex);
+  template <typename T> T *built(int aIndex, T *const &aPage)
+  {
+    ensurePage(aIndex);
+    return aPage;
+  }
+  void buildPage(int aIndex);
+  void fillPage(int aIndex);
+  void updatePageLanguage(int aIndex);
+  void pageChanged(int aIndex);
   void releaseLock();
   bool m_closing = false;
   bool m_lockReleased = false;

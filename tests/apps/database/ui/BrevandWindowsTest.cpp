@@ -42,6 +42,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,6 +61,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <iostream>
+#include <string>
 #include <typeindex>
 
 namespace
@@ -113,6 +116,28 @@ protected:
   {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+  }
+  // The hole is held by jan: it opens read-only after the question, without Save; its editor closes
+  // without a question and leaves jan's lock; declining the question opens nothing.
+  void expectHeldByJan(int id)
+  {
+    user.queueAnswer(ui::Yes);
+    ASSERT_TRUE(window->CreateHoleForm(id, -1));
+    EXPECT_TRUE(texts().last().startsWith("This hole is currently edited by user jan on computer "))
+        << texts().last().toStdString();
+    EXPECT_TRUE(window->GetActiveHoleForm()->Hole()->ReadOnly);
+    EXPECT_FALSE(window->Action("actSave")->isEnabled());
+    const int shownBefore = int(user.shown.size());
+    window->MdiArea()->closeAllSubWindows();
+    flush();
+    EXPECT_EQ(holeCount(), 0);
+    EXPECT_EQ(int(user.shown.size()), shownBefore); // no question
+    QString who, where;
+    ASSERT_TRUE(session->Module().CheckHoleLoacked(id, who, where));
+    EXPECT_EQ(who, "jan");
+    user.queueAnswer(ui::No);
+    EXPECT_FALSE(window->CreateHoleForm(id, -1));
+    EXPECT_EQ(holeCount(), 0);
   }
   // The shared configuration folder the program will use, before it starts.
   static QString configFolder()
@@ -458,24 +483,61 @@ TEST_P(BrevandWindowsOnEitherBackend, HoleHeldByAnotherUserOpensReadOnlyAndKeeps
   const int id = AddStoredHole(*session, project, "B-4", {{0, 2}});
   TdbModule &second = otherUser();
   ASSERT_TRUE(second.TakeHoleEditFlag(id));
-  user.queueAnswer(ui::Yes); // open read-only
-  ASSERT_TRUE(window->CreateHoleForm(id, -1));
-  EXPECT_TRUE(texts().last().startsWith("This hole is currently edited by user"))
-      << texts().last().toStdString();
-  EXPECT_TRUE(window->GetActiveHoleForm()->Hole()->ReadOnly);
-  EXPECT_FALSE(window->Action("actSave")->isEnabled());
-  const int shownBefore = int(user.shown.size());
-  window->MdiArea()->closeAllSubWindows();
-  flush();
-  EXPECT_EQ(holeCount(), 0);
-  EXPECT_EQ(int(user.shown.size()), shownBefore); // no question
+  expectHeldByJan(id);
+}
+
+// The second user is a program of its own: this test program again, in the child mode of
+// BrevandSecondUser, started as user "jan" in the same configuration folder and so on the same
+// database. It opens the hole in its editor and holds it until its standard input ends.
+TEST_P(BrevandWindowsOnEitherBackend, ASecondProgramHoldingTheHoleMakesItReadOnlyHereUntilItEnds)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  const int id = AddStoredHole(*session, project, "B-8", {{0, 2}});
+  QProcess jan;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("SUITE_SECOND_USER_HOLE", QString::number(id));
+  env.insert("USER", "jan");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  jan.setProcessEnvironment(env);
+  jan.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+            {QStringLiteral("--gtest_filter=BrevandSecondUser.*")});
+  ASSERT_TRUE(jan.waitForStarted(10000));
+  QByteArray output;
+  QElapsedTimer waited;
+  waited.start();
+  while (!output.contains("holding") && jan.state() == QProcess::Running && waited.elapsed() < 120000) {
+    jan.waitForReadyRead(500);
+    output += jan.readAllStandardOutput();
+  }
+  const auto janSays = [&] { return (output + jan.readAllStandardError()).toStdString(); };
+  if (!output.contains("holding")) {
+    jan.kill();
+    jan.waitForFinished(10000);
+    FAIL() << "the second program did not open the hole: " << janSays();
+  }
+
+  ASSERT_NO_FATAL_FAILURE(expectHeldByJan(id));
   QString who, where;
   ASSERT_TRUE(session->Module().CheckHoleLoacked(id, who, where));
-  EXPECT_EQ(who, "jan");
-  // Declining the offer opens nothing.
+  EXPECT_EQ(texts().last(), QString("This hole is currently edited by user jan on computer %1. Would you like "
+                                    "to open this hole in read only mode?")
+                                .arg(where));
+
+  // Jan's program ends; the lock goes with it and the hole opens writable here.
+  jan.closeWriteChannel();
+  ASSERT_TRUE(jan.waitForFinished(60000)) << janSays();
+  output += jan.readAllStandardOutput();
+  EXPECT_EQ(jan.exitStatus(), QProcess::NormalExit) << janSays();
+  EXPECT_EQ(jan.exitCode(), 0) << janSays();
+  EXPECT_TRUE(output.contains("[       OK ]")) << janSays();
+  EXPECT_FALSE(session->Module().CheckHoleLoacked(id, who, where)) << who.toStdString();
+  const int asked = int(user.shown.size());
+  ASSERT_TRUE(window->CreateHoleForm(id, -1));
+  EXPECT_EQ(int(user.shown.size()), asked);
+  EXPECT_FALSE(window->GetActiveHoleForm()->Hole()->ReadOnly);
+  EXPECT_TRUE(window->Action("actSave")->isEnabled());
   user.queueAnswer(ui::No);
-  EXPECT_FALSE(window->CreateHoleForm(id, -1));
-  EXPECT_EQ(holeCount(), 0);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(BrevandWindowsOnEitherBackend);
@@ -649,6 +711,36 @@ TEST_F(BrevandWindows, ExportSettingsSelectTheBaseStandardOnlyWhenTheHoleHasIt)
 
 namespace
 {
+
+// The second user's side of the test above, in a child process: the program started in the
+// configuration folder it inherits, holding the named hole in its editor until its standard input
+// ends, then closed as its user closes it.
+TEST(BrevandSecondUser, HoldsTheNamedHoleUntilItsInputEnds)
+{
+  const QByteArray hole = qgetenv("SUITE_SECOND_USER_HOLE");
+  if (hole.isEmpty())
+    GTEST_SKIP() << "the second program of the window tests";
+  WidgetTestApp();
+  ui::ScriptedInteraction user;
+  ui::ScopedInteraction scoped{&user};
+  {
+    TBrevandRun run(QStringList{"/opt/suite/Brevand"});
+    ASSERT_TRUE(run.Started());
+    TfrmBrevandMain *window = run.Window();
+    window->show();
+    ASSERT_TRUE(window->CreateHoleForm(hole.toInt(), -1));
+    ASSERT_FALSE(window->GetActiveHoleForm()->Hole()->ReadOnly);
+    std::cout << "holding" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    user.queueAnswer(ui::No); // not saved
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
+  }
+  HoleLogPrintContext() = THoleLogPrintContext();
+}
 
 // The program as its user starts it: from the build's program folder, on a machine whose shared
 // configuration folder is still empty.

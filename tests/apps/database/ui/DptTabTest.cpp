@@ -17,6 +17,7 @@
 #include "WidgetTestApp.h"
 
 #include <QComboBox>
+#include <QMdiArea>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,6 +99,30 @@ protected:
       tab->BlowCountTool(0)->click();
       type(tab->BlowCountGrid(), tab->BlowCountGrid()->rowCount() - 1, TDPTTestTab::colBlowCount, count);
     }
+  }
+  // A probe of type 4 with two blow counts, a rod length and two torque readings, as typed.
+  void typeAFullTest()
+  {
+    probe(4, {"5", "7"});
+    tab->RodLength()->setText("1.25");
+    tab->TorqueTool(0)->click();
+    type(tab->TorqueGrid(), 0, TDPTTestTab::colTorqueDepth, "0.8");
+    type(tab->TorqueGrid(), 0, TDPTTestTab::colTorque, "12");
+    tab->TorqueTool(0)->click();
+    type(tab->TorqueGrid(), 1, TDPTTestTab::colTorqueDepth, "0.4");
+    type(tab->TorqueGrid(), 1, TDPTTestTab::colTorque, "9");
+  }
+  // What typeAFullTest typed, as the database gives it back.
+  static void expectTheFullTest(const THole &stored)
+  {
+    ASSERT_NE(stored.DPTTest, nullptr);
+    const TDPTTest &test = *stored.DPTTest;
+    EXPECT_EQ(test.DPTStandardID(), 4);
+    EXPECT_EQ(test.Header.GetField(4002)->NativeValue(), 1.25);
+    ASSERT_EQ(test.DPTMeasurements.Count(), 2);
+    EXPECT_EQ(test.DPTMeasurements.Get(1)->Value, 7);
+    ASSERT_EQ(test.VaneMeasurements.Count(), 2);
+    EXPECT_EQ(test.VaneMeasurements.Get(0)->Depth, 0.4) << "sorted by depth";
   }
   QStringList texts() const
   {
@@ -295,29 +320,39 @@ TEST_F(DptTab, ChartsDrawStepsGapsAndTorquesOverOneDepthRange)
   EXPECT_FALSE(image.isNull());
 }
 
+// The page is built when first shown; an editor that never showed it stores the test untouched.
+TEST_F(DptTab, AnEditorThatNeverShowedThePageStoresTheTestAsItWas)
+{
+  tab = open();
+  typeAFullTest();
+  ASSERT_TRUE(form->SaveHole(true)) << texts().join(" | ").toStdString();
+  const int id = form->Hole()->HoleID;
+  user.queueAnswer(ui::No);
+  window->MdiArea()->closeAllSubWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  ASSERT_TRUE(window->CreateHoleForm(id, -1));
+  form = window->GetActiveHoleForm();
+  EXPECT_EQ(form->PageControl()->widget(5)->findChild<TDPTTestTab *>(), nullptr);
+  form->Hole()->HoleName()->SetValue("P-1 renamed");
+  form->FillHole();
+  ASSERT_TRUE(form->SaveHole(true)) << texts().join(" | ").toStdString();
+
+  std::unique_ptr<THole> stored = session->NewHole(project->ID);
+  ASSERT_TRUE(session->Module().LoadHoleFromDatabase(stored.get(), id, false, true));
+  EXPECT_EQ(stored->HoleName()->AsString(), "P-1 renamed");
+  ASSERT_NO_FATAL_FAILURE(expectTheFullTest(*stored));
+}
+
 TEST_F(DptTab, AStoredTestComesBackIntoThePage)
 {
   tab = open();
-  probe(4, {"5", "7"});
-  tab->RodLength()->setText("1.25");
-  tab->TorqueTool(0)->click();
-  type(tab->TorqueGrid(), 0, TDPTTestTab::colTorqueDepth, "0.8");
-  type(tab->TorqueGrid(), 0, TDPTTestTab::colTorque, "12");
-  tab->TorqueTool(0)->click();
-  type(tab->TorqueGrid(), 1, TDPTTestTab::colTorqueDepth, "0.4");
-  type(tab->TorqueGrid(), 1, TDPTTestTab::colTorque, "9");
+  typeAFullTest();
   ASSERT_TRUE(form->SaveHole(true)) << texts().join(" | ").toStdString();
 
   std::unique_ptr<THole> stored = session->NewHole(project->ID);
   ASSERT_TRUE(session->Module().LoadHoleFromDatabase(stored.get(), form->Hole()->HoleID, false, true));
-  ASSERT_NE(stored->DPTTest, nullptr);
-  const TDPTTest &test = *stored->DPTTest;
-  EXPECT_EQ(test.DPTStandardID(), 4);
-  EXPECT_EQ(test.Header.GetField(4002)->NativeValue(), 1.25);
-  ASSERT_EQ(test.DPTMeasurements.Count(), 2);
-  EXPECT_EQ(test.DPTMeasurements.Get(1)->Value, 7);
-  ASSERT_EQ(test.VaneMeasurements.Count(), 2);
-  EXPECT_EQ(test.VaneMeasurements.Get(0)->Depth, 0.4) << "sorted by depth";
+  ASSERT_NO_FATAL_FAILURE(expectTheFullTest(*stored));
 
   TDPTTestTab other(session->Model().DPTTestTypes.get(), session->Model().CalculationMethods.get());
   other.SetHole(stored.get());

@@ -282,6 +282,53 @@ TEST_F(HoleEditorWiring, TablesSoilsOpensTheSoilEditor)
   EXPECT_TRUE(opened);
 }
 
+// The samples and parameters pages are built when first shown: until then the hole's readings
+// and samples go to the database as they are, and once shown the typed values go with them.
+TEST_F(HoleEditorWiring, PagesNotYetShownLoseNothingWhenTheHoleIsSaved)
+{
+  QTabWidget *pages = editor->PageControl();
+  EXPECT_EQ(pages->widget(1)->findChild<TframeSamplesTab *>(), nullptr);
+  EXPECT_EQ(pages->widget(2)->findChild<TExternalParametersTab *>(), nullptr);
+  const auto stored = [this] {
+    std::unique_ptr<THole> hole = session->NewHole(projectID);
+    EXPECT_TRUE(session->Module().LoadHoleFromDatabase(hole.get(), holeID, false, true));
+    return hole;
+  };
+  const auto ownReading = [](const THole &hole) -> const TParamValue * {
+    const TParameter *parameter = hole.Params.Get(0);
+    for (int i = 0; parameter && i < parameter->Count(); ++i)
+      if (parameter->Get(i)->SampleGuid.isNull())
+        return parameter->Get(i);
+    return nullptr;
+  };
+  ASSERT_TRUE(editor->SaveHole(true)) << shown().join('|').toStdString();
+  {
+    std::unique_ptr<THole> hole = stored();
+    ASSERT_EQ(hole->Params.Count(), 1);
+    EXPECT_EQ(hole->Params.Get(0)->Count(), 2);
+    ASSERT_NE(ownReading(*hole), nullptr);
+    EXPECT_DOUBLE_EQ(ownReading(*hole)->Value(), 30);
+    EXPECT_DOUBLE_EQ(ownReading(*hole)->NativeDepth, 3);
+    ASSERT_EQ(hole->Samples.Count(), 1);
+    EXPECT_DOUBLE_EQ(hole->Samples.Sample(0)->DepthField()->NativeValue(), 1.5);
+    EXPECT_EQ(hole->Samples.Sample(0)->Values.Count(), 1);
+  }
+
+  pages->setCurrentIndex(2);
+  TExternalParametersTab *parameters = pages->widget(2)->findChild<TExternalParametersTab *>();
+  ASSERT_NE(parameters, nullptr);
+  QTableWidget *grid = parameters->Grid();
+  ASSERT_EQ(grid->rowCount(), 2);
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (parameters->ReadingOfRow(r)->SampleGuid.isNull())
+      type(grid, r, parameters->ValueColumn(), "33");
+  ASSERT_TRUE(editor->SaveHole(true)) << shown().join('|').toStdString();
+  std::unique_ptr<THole> hole = stored();
+  ASSERT_NE(ownReading(*hole), nullptr);
+  EXPECT_DOUBLE_EQ(ownReading(*hole)->Value(), 33);
+  EXPECT_EQ(hole->Samples.Count(), 1);
+}
+
 TEST_F(HoleEditorWiring, DeletingASampleKeepsTheTypedReadingsAndShowsWhatIsLeft)
 {
   TExternalParametersTab *parameters = editor->ExternalParametersTab();
