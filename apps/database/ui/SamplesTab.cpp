@@ -29,6 +29,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -614,8 +615,17 @@ bool TframeSamplesTab::SaveSample()
         std::make_unique<TRollingTest>(int(value), cellText(grRollings, i, colRollingComment)));
   }
   sample->Rollings = std::move(rollings);
+  std::vector<const TSample *> order;
+  for (int i = 0; i < m_hole->Samples.Count(); ++i)
+    order.push_back(m_hole->Samples.Sample(i));
   m_hole->Samples.SortSamples();
-  fillList(); // with the refreshed lines
+  // Only the saved sample's line can have changed, and it was refreshed above; the other lines
+  // are written again only when the sorting moved them.
+  bool moved = lbSamples->count() != m_hole->Samples.Count();
+  for (int i = 0; !moved && i < m_hole->Samples.Count(); ++i)
+    moved = m_hole->Samples.Sample(i) != order[std::size_t(i)];
+  if (moved)
+    fillList();
   m_hole->SelectedSample = m_hole->Samples.IndexOf(sample);
   selectRow(m_hole->SelectedSample);
   UpdateSampleParameters();
