@@ -26,12 +26,28 @@ namespace
 
 constexpr int FieldRole = Qt::UserRole + 1;      // the THeaderField of a row, on the caption cell
 constexpr int DictionaryRole = Qt::UserRole + 2; // the chosen dictionary item ID, on the value cell
-// The ID of a row's field, on the caption cell: the field itself may be gone with the header shown
-// before, when the next header is compared with what the grid shows.
-constexpr int FieldIDRole = Qt::UserRole + 3;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const QColor kHeadingColor(192, 220, 192); // light green
+
+// The row of a field. The field is held beside the item's data, not in it: a header of the same
+// fields puts its own into the rows, and data set on an item has the view measure the row again.
+class TFieldRow : public QTreeWidgetItem
+{
+public:
+  explicit TFieldRow(QTreeWidgetItem *group) : QTreeWidgetItem(group, UserType) {}
+
+  THeaderField *Field = nullptr;
+  // The field may be gone with the header shown before, when the next one is compared with it.
+  int FieldID = -1;
+
+  QVariant data(int column, int role) const override
+  {
+    if (column == TframeCPTHeader::colCaption && role == FieldRole)
+      return QVariant::fromValue(static_cast<void *>(Field));
+    return QTreeWidgetItem::data(column, role);
+  }
+};
 
 THeaderField *fieldAt(const QModelIndex &index)
 {
@@ -330,7 +346,7 @@ bool TframeCPTHeader::showsLayout(const std::vector<TShownGroup> &shown) const
     for (int i = 0; i < int(fields.size()); ++i) {
       QTreeWidgetItem *row = heading->child(i);
       const THeaderField *field = fields[std::size_t(i)];
-      if (row->data(colCaption, FieldIDRole) != QVariant(field->ID) ||
+      if (static_cast<const TFieldRow *>(row)->FieldID != field->ID ||
           (m_grid->itemWidget(row, colButton) != nullptr) != wantsDictionaryButton(field))
         return false;
     }
@@ -356,7 +372,7 @@ void TframeCPTHeader::buildRows(const std::vector<TShownGroup> &shown)
     heading->setFont(colCaption, bold);
     headings.append(heading);
     for (THeaderField *field : group.Fields) {
-      auto *row = new QTreeWidgetItem(heading);
+      auto *row = new TFieldRow(heading);
       showField(row, field);
       if (wantsDictionaryButton(field))
         buttonRows.push_back(row);
@@ -409,8 +425,8 @@ bool TframeCPTHeader::wantsDictionaryButton(const THeaderField *field)
 
 void TframeCPTHeader::showField(QTreeWidgetItem *row, THeaderField *field)
 {
-  // Each property is set only when it differs, so a refilled row is repainted, not relaid, when
-  // only its value changed.
+  // Each property is set only when it differs: the view measures and repaints a row again for
+  // every one that is set.
   const auto setText = [row](int column, const QString &text) {
     if (row->text(column) != text)
       row->setText(column, text);
@@ -420,8 +436,9 @@ void TframeCPTHeader::showField(QTreeWidgetItem *row, THeaderField *field)
       row->setData(column, role, value);
   };
   setText(colCaption, field->DisplayName());
-  setRole(colCaption, FieldRole, QVariant::fromValue(static_cast<void *>(field)));
-  setRole(colCaption, FieldIDRole, field->ID);
+  auto *fieldRow = static_cast<TFieldRow *>(row);
+  fieldRow->Field = field;
+  fieldRow->FieldID = field->ID;
   setText(colValue, field->AsString());
   setText(colUnit, field->UnitShortcut());
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
