@@ -325,7 +325,7 @@ void TframeSamplesTab::sampleClicked(int aRow)
   if (!m_hole || m_filling || aRow < 0 || aRow >= m_hole->Samples.Count())
     return;
   TSample *clicked = m_hole->Samples.Sample(aRow);
-  if (m_hole->SelectedSample >= 0 && m_hole->ActiveSample() != clicked && !SaveSample()) {
+  if (m_hole->SelectedSample >= 0 && m_hole->ActiveSample() != clicked && !saveSample(false)) {
     // The refused sample stays the selected one.
     selectRow(m_hole->SelectedSample);
     return;
@@ -587,6 +587,11 @@ bool TframeSamplesTab::saveSieveAnalyses(TSample *aSample)
 
 bool TframeSamplesTab::SaveSample()
 {
+  return saveSample(true);
+}
+
+bool TframeSamplesTab::saveSample(bool aSelectSaved)
+{
   TSample *sample = SelectedSample();
   if (!sample)
     return true;
@@ -627,7 +632,8 @@ bool TframeSamplesTab::SaveSample()
   if (moved)
     fillList();
   m_hole->SelectedSample = m_hole->Samples.IndexOf(sample);
-  selectRow(m_hole->SelectedSample);
+  if (aSelectSaved)
+    selectRow(m_hole->SelectedSample);
   UpdateSampleParameters();
   return true;
 }
