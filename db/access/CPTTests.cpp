@@ -36,7 +36,10 @@ bool TdbModule::SaveCPTTest(TDaneSondowania *aDane, TDatabaseProject *aDBProject
   if (!aDane || !aDBProject)
     return false;
   const int testIDBefore = aDane->TestID;
-  ui::current().showProgress(QString("Saving test \"%1\"").arg(testName(aDane)));
+  const QString progress = QString("Saving test \"%1\"").arg(testName(aDane));
+  // The test row, the emptied header and each header row advance the progress by one.
+  const auto step = [&progress] { ui::current().updateProgress(progress); };
+  ui::current().showProgress(progress);
   bool ok = false;
   bool began = false;
   try {
@@ -58,8 +61,10 @@ bool TdbModule::SaveCPTTest(TDaneSondowania *aDane, TDatabaseProject *aDBProject
       aDane->TestID = holesql::TStatement(db, "INSERT INTO Tests_CPT (ProjectID, Path, Modified, DataCount) "
                                               "VALUES (?, ?, ?, ?) RETURNING ID")
                           .InsertID(row);
+    step();
 
     holesql::Exec(db, "DELETE FROM Tests_CPT_Header WHERE CPTTestID = ?", {aDane->TestID});
+    step();
     holesql::TStatement header(
         db, "INSERT INTO Tests_CPT_Header (CPTTestID, CPTHeaderID, TextValue, BoolValue, FloatValue) "
             "VALUES (?, ?, ?, ?, ?)");
@@ -82,6 +87,7 @@ bool TdbModule::SaveCPTTest(TDaneSondowania *aDane, TDatabaseProject *aDBProject
           values[2] = field->Value();
         }
         header.Exec(values);
+        step();
       }
     }
 

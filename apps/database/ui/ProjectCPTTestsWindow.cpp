@@ -4,11 +4,14 @@
 #include "DaneSondowania.h"
 #include "Projects.h"
 
+#include "UserInteraction.h"
+
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -33,6 +36,52 @@ QIcon stateIcon(TCPTFileState aState)
   painter.drawEllipse(2, 2, 12, 12);
   return QIcon(pixmap);
 }
+
+// The store's progress on the window's own dialog, while questions and messages go on to the
+// interaction the program set. The dialog is hidden at the latest when the store is over.
+class TSavingProgress : public ui::UserInteraction
+{
+public:
+  explicit TSavingProgress(QProgressDialog &aDialog) : m_next(ui::current()), m_dialog(aDialog) {}
+  ~TSavingProgress() override { m_dialog.hide(); }
+
+  ui::Button message(ui::MessageKind kind, const QString &text, ui::Buttons buttons) override
+  {
+    return m_next.message(kind, text, buttons);
+  }
+  bool inputText(const QString &caption, const QString &prompt, QString &value) override
+  {
+    return m_next.inputText(caption, prompt, value);
+  }
+  int chooseItem(const QString &caption, const QStringList &items, int current) override
+  {
+    return m_next.chooseItem(caption, items, current);
+  }
+  void showProgress(const QString &baseText) override
+  {
+    m_dialog.setWindowTitle(QStringLiteral("Saving ..."));
+    m_dialog.setRange(0, 100);
+    m_dialog.setValue(0);
+    m_dialog.setLabelText(baseText);
+    m_dialog.show();
+    m_next.showProgress(baseText);
+  }
+  void updateProgress(const QString &text) override
+  {
+    // One step per call; past the end it starts again, as the steps are not counted beforehand.
+    m_dialog.setValue(m_dialog.value() >= m_dialog.maximum() ? 0 : m_dialog.value() + 1);
+    m_next.updateProgress(text);
+  }
+  void closeProgress() override
+  {
+    m_dialog.hide();
+    m_next.closeProgress();
+  }
+
+private:
+  ui::UserInteraction &m_next;
+  QProgressDialog &m_dialog;
+};
 
 } // namespace
 
@@ -72,6 +121,16 @@ TfrmCPTTests_Project::TfrmCPTTests_Project(TdbModule &aModule, TDatabaseProject 
   layout->addWidget(m_grid, 1);
   layout->addLayout(buttons);
   resize(700, 400);
+
+  m_saving = new QProgressDialog(this);
+  m_saving->setWindowTitle(QStringLiteral("Saving CPT test"));
+  m_saving->setCancelButton(nullptr);
+  m_saving->setWindowModality(Qt::WindowModal);
+  m_saving->setMinimumDuration(0);
+  m_saving->setAutoReset(false);
+  m_saving->setAutoClose(false);
+  m_saving->reset(); // a new progress dialog shows itself after a while unless reset
+  m_saving->hide();
 
   connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -121,6 +180,8 @@ void TfrmCPTTests_Project::importTest()
   if (file.isEmpty())
     return;
   TDaneSondowania *imported = nullptr;
+  TSavingProgress progress(*m_saving);
+  ui::ScopedInteraction shown(&progress);
   if (ImportCPTTestFile(m_module, m_project, file, m_config, ChooseChannels, &imported) ==
       TCPTImportResult::Imported) {
     const int row = m_grid->rowCount();
@@ -133,7 +194,11 @@ void TfrmCPTTests_Project::reload(TDaneSondowania *aDane)
 {
   if (!aDane)
     return;
-  ReloadCPTTest(m_module, m_project, *aDane, m_config, ChooseChannels);
+  {
+    TSavingProgress progress(*m_saving);
+    ui::ScopedInteraction shown(&progress);
+    ReloadCPTTest(m_module, m_project, *aDane, m_config, ChooseChannels);
+  }
   for (int row = 0; row < m_grid->rowCount(); ++row)
     if (TestOfRow(row) == aDane)
       fillRow(row, aDane);

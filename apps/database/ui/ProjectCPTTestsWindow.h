@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QProgressDialog;
 class QPushButton;
 class QTableWidget;
 class THole;
@@ -29,6 +30,8 @@ public:
   QPushButton *DeleteButton() const { return m_delete; }
   QPushButton *OkButton() const { return m_ok; }
   QPushButton *CancelButton() const { return m_cancel; }
+  // Shown while an imported or reloaded test is stored.
+  QProgressDialog *SavingDialog() const { return m_saving; }
   QPushButton *ReloadButton(int aRow) const;
   TDaneSondowania *TestOfRow(int aRow) const;
 
@@ -47,6 +50,7 @@ private:
   THole *FHole;
   QTableWidget *m_grid;
   QPushButton *m_ok, *m_import, *m_cancel, *m_delete;
+  QProgressDialog *m_saving;
 };
 
 // For a hole: false without project or hole; true when closed with OK (the hole holds the test).

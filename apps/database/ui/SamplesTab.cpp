@@ -29,6 +29,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -324,7 +325,7 @@ void TframeSamplesTab::sampleClicked(int aRow)
   if (!m_hole || m_filling || aRow < 0 || aRow >= m_hole->Samples.Count())
     return;
   TSample *clicked = m_hole->Samples.Sample(aRow);
-  if (m_hole->SelectedSample >= 0 && m_hole->ActiveSample() != clicked && !SaveSample()) {
+  if (m_hole->SelectedSample >= 0 && m_hole->ActiveSample() != clicked && !saveSample(false)) {
     // The refused sample stays the selected one.
     selectRow(m_hole->SelectedSample);
     return;
@@ -586,6 +587,11 @@ bool TframeSamplesTab::saveSieveAnalyses(TSample *aSample)
 
 bool TframeSamplesTab::SaveSample()
 {
+  return saveSample(true);
+}
+
+bool TframeSamplesTab::saveSample(bool aSelectSaved)
+{
   TSample *sample = SelectedSample();
   if (!sample)
     return true;
@@ -614,10 +620,20 @@ bool TframeSamplesTab::SaveSample()
         std::make_unique<TRollingTest>(int(value), cellText(grRollings, i, colRollingComment)));
   }
   sample->Rollings = std::move(rollings);
+  std::vector<const TSample *> order;
+  for (int i = 0; i < m_hole->Samples.Count(); ++i)
+    order.push_back(m_hole->Samples.Sample(i));
   m_hole->Samples.SortSamples();
-  fillList(); // with the refreshed lines
+  // Only the saved sample's line can have changed, and it was refreshed above; the other lines
+  // are written again only when the sorting moved them.
+  bool moved = lbSamples->count() != m_hole->Samples.Count();
+  for (int i = 0; !moved && i < m_hole->Samples.Count(); ++i)
+    moved = m_hole->Samples.Sample(i) != order[std::size_t(i)];
+  if (moved)
+    fillList();
   m_hole->SelectedSample = m_hole->Samples.IndexOf(sample);
-  selectRow(m_hole->SelectedSample);
+  if (aSelectSaved)
+    selectRow(m_hole->SelectedSample);
   UpdateSampleParameters();
   return true;
 }

@@ -77,6 +77,8 @@ public:
 
 private:
   void sampleClicked(int aRow);
+  // SaveSample; a click selects the clicked line itself, so the saved one is not selected first.
+  bool saveSample(bool aSelectSaved);
   void valueEdited(int aRow, int aColumn);
   void fillList();
   void selectRow(int aRow);

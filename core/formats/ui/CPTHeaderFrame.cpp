@@ -30,6 +30,25 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const QColor kHeadingColor(192, 220, 192); // light green
 
+// The row of a field. The field is held beside the item's data, not in it: a header of the same
+// fields puts its own into the rows, and data set on an item has the view measure the row again.
+class TFieldRow : public QTreeWidgetItem
+{
+public:
+  explicit TFieldRow(QTreeWidgetItem *group) : QTreeWidgetItem(group, UserType) {}
+
+  THeaderField *Field = nullptr;
+  // The field may be gone with the header shown before, when the next one is compared with it.
+  int FieldID = -1;
+
+  QVariant data(int column, int role) const override
+  {
+    if (column == TframeCPTHeader::colCaption && role == FieldRole)
+      return QVariant::fromValue(static_cast<void *>(Field));
+    return QTreeWidgetItem::data(column, role);
+  }
+};
+
 THeaderField *fieldAt(const QModelIndex &index)
 {
   return static_cast<THeaderField *>(
@@ -64,6 +83,16 @@ public:
       return;
     QWidget *editor = Editor;
     commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    Editor = nullptr;
+  }
+
+  // An edit begun on the header shown before belongs to none that is shown next.
+  void DropEditing()
+  {
+    if (!Editor)
+      return;
+    QWidget *editor = Editor;
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     Editor = nullptr;
   }
@@ -258,7 +287,7 @@ TframeCPTHeader::TframeCPTHeader(QWidget *parent) : QWidget(parent)
   m_grid->header()->resizeSection(colButton, 24);
   m_grid->installEventFilter(this);
   connect(m_grid, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *, int column) {
-    if (column == colValue && !m_relabelling)
+    if (column == colValue && !m_relabelling && !m_refilling)
       m_grid->doItemsLayout(); // the row fits its new text
   });
   auto *layout = new QVBoxLayout(this);
@@ -275,34 +304,78 @@ bool TframeCPTHeader::SetHeader(TTestHeader *header, bool doubleClickToEdit)
 bool TframeCPTHeader::UpdateHeader(TTestHeader *header)
 {
   m_header = header;
+  if (!header) {
+    gridOf(m_grid)->Editor = nullptr;
+    m_grid->clear();
+    return false;
+  }
+  const std::vector<TShownGroup> shown = shownGroups(header);
+  if (showsLayout(shown))
+    refillRows(shown);
+  else
+    buildRows(shown);
+  header->SetChanged(false);
+  return true;
+}
+
+std::vector<TframeCPTHeader::TShownGroup> TframeCPTHeader::shownGroups(TTestHeader *header) const
+{
+  std::vector<TShownGroup> shown;
+  for (int g = 0; g < header->Count(); ++g) {
+    const THeaderFields *fields = header->Get(g);
+    TShownGroup group{fields, {}};
+    for (int i = 0; i < fields->Count(); ++i)
+      if (header->IsFavorite(fields->Get(i)->ID))
+        group.Fields.push_back(fields->Get(i));
+    if (!group.Fields.empty())
+      shown.push_back(std::move(group));
+  }
+  return shown;
+}
+
+bool TframeCPTHeader::showsLayout(const std::vector<TShownGroup> &shown) const
+{
+  if (m_grid->topLevelItemCount() != int(shown.size()))
+    return false;
+  for (int g = 0; g < int(shown.size()); ++g) {
+    const QTreeWidgetItem *heading = m_grid->topLevelItem(g);
+    const std::vector<THeaderField *> &fields = shown[std::size_t(g)].Fields;
+    if (heading->text(colCaption) != shown[std::size_t(g)].Group->ListDescription ||
+        heading->childCount() != int(fields.size()))
+      return false;
+    for (int i = 0; i < int(fields.size()); ++i) {
+      QTreeWidgetItem *row = heading->child(i);
+      const THeaderField *field = fields[std::size_t(i)];
+      if (static_cast<const TFieldRow *>(row)->FieldID != field->ID ||
+          (m_grid->itemWidget(row, colButton) != nullptr) != wantsDictionaryButton(field))
+        return false;
+    }
+  }
+  return true;
+}
+
+void TframeCPTHeader::buildRows(const std::vector<TShownGroup> &shown)
+{
   gridOf(m_grid)->Editor = nullptr;
   m_grid->clear();
-  if (!header)
-    return false;
-  m_grid->setUpdatesEnabled(false);
   // The rows are built apart from the view and handed over at once: a row added to the shown tree
   // costs a layout of its text for every property set on it.
   QList<QTreeWidgetItem *> headings;
   std::vector<QTreeWidgetItem *> buttonRows;
-  for (int g = 0; g < header->Count(); ++g) {
-    const THeaderFields *fields = header->Get(g);
-    QTreeWidgetItem *heading = nullptr;
-    for (int i = 0; i < fields->Count(); ++i) {
-      THeaderField *field = fields->Get(i);
-      if (!header->IsFavorite(field->ID))
-        continue;
-      if (!heading) {
-        heading = new QTreeWidgetItem(QStringList{fields->ListDescription});
-        heading->setFlags(Qt::ItemIsEnabled);
-        for (int c = 0; c < m_grid->columnCount(); ++c)
-          heading->setBackground(c, kHeadingColor);
-        QFont bold = heading->font(colCaption);
-        bold.setBold(true);
-        heading->setFont(colCaption, bold);
-        headings.append(heading);
-      }
-      if (addFieldRow(heading, field))
-        buttonRows.push_back(heading->child(heading->childCount() - 1));
+  for (const TShownGroup &group : shown) {
+    auto *heading = new QTreeWidgetItem(QStringList{group.Group->ListDescription});
+    heading->setFlags(Qt::ItemIsEnabled);
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+      heading->setBackground(c, kHeadingColor);
+    QFont bold = heading->font(colCaption);
+    bold.setBold(true);
+    heading->setFont(colCaption, bold);
+    headings.append(heading);
+    for (THeaderField *field : group.Fields) {
+      auto *row = new TFieldRow(heading);
+      showField(row, field);
+      if (wantsDictionaryButton(field))
+        buttonRows.push_back(row);
     }
   }
   m_grid->addTopLevelItems(headings);
@@ -322,30 +395,62 @@ bool TframeCPTHeader::UpdateHeader(TTestHeader *header)
     m_grid->setItemWidget(row, colButton, button);
   }
   m_grid->expandAll();
-  m_grid->setUpdatesEnabled(true);
-  header->SetChanged(false);
-  return true;
 }
 
-bool TframeCPTHeader::addFieldRow(QTreeWidgetItem *group, THeaderField *field)
+void TframeCPTHeader::refillRows(const std::vector<TShownGroup> &shown)
 {
-  auto *row = new QTreeWidgetItem(group);
-  row->setText(colCaption, field->DisplayName());
-  row->setData(colCaption, FieldRole, QVariant::fromValue(static_cast<void *>(field)));
-  row->setText(colValue, field->AsString());
-  row->setText(colUnit, field->UnitShortcut());
+  // The rows of the same fields take the new values in place: building the tree anew resets the
+  // model, which lays out and repaints the whole grid with its headings and scroll bars. The grid
+  // is left as a new one would be: no edit, no current row, every group open, the top shown.
+  gridOf(m_grid)->DropEditing();
+  if (m_grid->selectionModel()->hasSelection() || m_grid->currentIndex().isValid())
+    m_grid->selectionModel()->clear();
+  m_refilling = true;
+  for (int g = 0; g < int(shown.size()); ++g) {
+    QTreeWidgetItem *heading = m_grid->topLevelItem(g);
+    if (!heading->isExpanded())
+      heading->setExpanded(true);
+    const std::vector<THeaderField *> &fields = shown[std::size_t(g)].Fields;
+    for (int i = 0; i < int(fields.size()); ++i)
+      showField(heading->child(i), fields[std::size_t(i)]);
+  }
+  m_refilling = false;
+  m_grid->scrollToTop();
+}
+
+bool TframeCPTHeader::wantsDictionaryButton(const THeaderField *field)
+{
+  return field->Dictionary() && !field->Dictionary()->ReadOnly;
+}
+
+void TframeCPTHeader::showField(QTreeWidgetItem *row, THeaderField *field)
+{
+  // Each property is set only when it differs: the view measures and repaints a row again for
+  // every one that is set.
+  const auto setText = [row](int column, const QString &text) {
+    if (row->text(column) != text)
+      row->setText(column, text);
+  };
+  const auto setRole = [row](int column, int role, const QVariant &value) {
+    if (row->data(column, role) != value)
+      row->setData(column, role, value);
+  };
+  setText(colCaption, field->DisplayName());
+  auto *fieldRow = static_cast<TFieldRow *>(row);
+  fieldRow->Field = field;
+  fieldRow->FieldID = field->ID;
+  setText(colValue, field->AsString());
+  setText(colUnit, field->UnitShortcut());
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (!field->ReadOnlyField)
     flags |= Qt::ItemIsEditable;
-  row->setFlags(flags);
-  if (field->ReadOnlyField)
-    row->setBackground(colValue, palette().color(QPalette::Button));
-  if (field->ValueType == vaDouble)
-    row->setTextAlignment(colValue, Qt::AlignRight | Qt::AlignVCenter);
-  if (!field->Dictionary())
-    return false;
-  SetDictionaryID(row, field->DictionaryDBIndex());
-  return !field->Dictionary()->ReadOnly;
+  if (row->flags() != flags)
+    row->setFlags(flags);
+  setRole(colValue, Qt::BackgroundRole,
+          field->ReadOnlyField ? QVariant(QBrush(palette().color(QPalette::Button))) : QVariant());
+  setRole(colValue, Qt::TextAlignmentRole,
+          field->ValueType == vaDouble ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant());
+  setRole(colValue, DictionaryRole, field->Dictionary() ? QVariant(field->DictionaryDBIndex()) : QVariant());
 }
 
 std::vector<QTreeWidgetItem *> TframeCPTHeader::fieldRows() const

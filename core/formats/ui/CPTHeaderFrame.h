@@ -54,8 +54,19 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  // True when the row wants the dictionary button, which needs the row in the shown tree.
-  bool addFieldRow(QTreeWidgetItem *group, THeaderField *field);
+  // A group with a favourite field and its favourite fields, in header order.
+  struct TShownGroup {
+    const THeaderFields *Group;
+    std::vector<THeaderField *> Fields;
+  };
+  std::vector<TShownGroup> shownGroups(TTestHeader *header) const;
+  // Whether the grid shows rows of exactly these fields, in this order, with these buttons.
+  bool showsLayout(const std::vector<TShownGroup> &shown) const;
+  void buildRows(const std::vector<TShownGroup> &shown);
+  void refillRows(const std::vector<TShownGroup> &shown);
+  // The dictionary button needs the row in the shown tree, so it is added after the row.
+  static bool wantsDictionaryButton(const THeaderField *field);
+  void showField(QTreeWidgetItem *row, THeaderField *field);
   std::vector<QTreeWidgetItem *> fieldRows() const;
   bool checkValues() const;
 
@@ -63,6 +74,7 @@ private:
   TTestHeader *m_header = nullptr;
   bool m_doubleClickToEdit = false;
   bool m_relabelling = false; // the dictionary texts are being set anew, row by row
+  bool m_refilling = false;   // the rows of the same fields take another header's values
 };
 
 // The value checks of a header as the header editor applies them; the message of the first failed

@@ -10,6 +10,7 @@
 #include "WidgetTestApp.h"
 
 #include <QFile>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -117,6 +118,111 @@ TEST_P(ProjectCPTTestsWindowTest, ImportedTestsAreListedAndAHoleTakesOneOnce)
   QTest::mouseClick(manager.DeleteButton(), Qt::LeftButton);
   EXPECT_EQ(manager.Grid()->rowCount(), 1);
   EXPECT_EQ(count("Tests_CPT"), 1);
+}
+
+// What the window's progress dialog showed at each report of the store and at each message.
+class SavingDialogProbe : public ui::ScriptedInteraction
+{
+public:
+  struct Seen {
+    bool visible;
+    QString title, label;
+    int minimum, maximum, value;
+  };
+
+  explicit SavingDialogProbe(QProgressDialog *aDialog) : dialog(aDialog) {}
+  void showProgress(const QString &text) override
+  {
+    look();
+    ScriptedInteraction::showProgress(text);
+  }
+  void updateProgress(const QString &text) override
+  {
+    look();
+    ScriptedInteraction::updateProgress(text);
+  }
+  ui::Button message(ui::MessageKind kind, const QString &text, ui::Buttons buttons) override
+  {
+    visibleAtMessage = dialog->isVisible();
+    return ScriptedInteraction::message(kind, text, buttons);
+  }
+
+  QProgressDialog *dialog;
+  std::vector<Seen> seen;
+  bool visibleAtMessage = true;
+
+private:
+  void look()
+  {
+    seen.push_back({dialog->isVisible(), dialog->windowTitle(), dialog->labelText(), dialog->minimum(),
+                    dialog->maximum(), dialog->value()});
+  }
+};
+
+TEST_P(ProjectCPTTestsWindowTest, TheSavingDialogShowsWhileTheTestIsStoredAndGoesAfterASaveThatFailed)
+{
+  TfrmCPTTests_Project form(*module, *project, config, nullptr);
+  form.show();
+  QProgressDialog *dialog = form.SavingDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->windowTitle(), "Saving CPT test");
+  EXPECT_TRUE(dialog->findChildren<QPushButton *>().isEmpty()) << "no cancel button";
+
+  SavingDialogProbe probe(dialog);
+  ui::ScopedInteraction scoped(&probe);
+  configure(form, file("P-1"));
+  QTest::mouseClick(form.ImportButton(), Qt::LeftButton);
+  ASSERT_EQ(form.Grid()->rowCount(), 1);
+  EXPECT_FALSE(dialog->isVisible());
+  // Shown, then stepped by the test row, the emptied header and each stored header field.
+  ASSERT_GE(probe.seen.size(), 4u);
+  for (std::size_t i = 0; i < probe.seen.size(); ++i) {
+    const SavingDialogProbe::Seen &seen = probe.seen[i];
+    EXPECT_TRUE(seen.visible) << i;
+    EXPECT_EQ(seen.title, "Saving ...");
+    EXPECT_EQ(seen.label, "Saving test \"P-1\"");
+    EXPECT_EQ(seen.minimum, 0);
+    EXPECT_EQ(seen.maximum, 100);
+    EXPECT_EQ(seen.value, int(i)) << i;
+  }
+
+  // A store the database refuses after the header: the dialog was up and is gone before the
+  // message, and no row is added.
+  if (pg()) {
+    exec("CREATE FUNCTION refuse_data() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ "
+         "LANGUAGE plpgsql");
+    exec("CREATE TRIGGER refuse_data BEFORE INSERT ON Tests_CPT_Data FOR EACH ROW "
+         "EXECUTE FUNCTION refuse_data()");
+  } else {
+    exec("CREATE TRIGGER refuse_data BEFORE INSERT ON Tests_CPT_Data BEGIN SELECT RAISE(ABORT, 'refused'); "
+         "END");
+  }
+  probe.seen.clear();
+  const QString refused = file("P-2");
+  configure(form, refused);
+  QTest::mouseClick(form.ImportButton(), Qt::LeftButton);
+  ASSERT_FALSE(probe.seen.empty());
+  EXPECT_TRUE(probe.seen.back().visible);
+  EXPECT_EQ(probe.seen.back().label, "Saving test \"P-2\"");
+  ASSERT_FALSE(probe.shown.empty());
+  EXPECT_TRUE(probe.shown.back().text.startsWith("CPT test from file " + refused + " was not saved: "))
+      << probe.shown.back().text.toStdString();
+  EXPECT_FALSE(probe.visibleAtMessage);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(form.Grid()->rowCount(), 1);
+  EXPECT_EQ(count("Tests_CPT"), 1);
+
+  // "Reload" stores through the same dialog.
+  probe.seen.clear();
+  exec(pg() ? "DROP TRIGGER refuse_data ON Tests_CPT_Data" : "DROP TRIGGER refuse_data");
+  if (pg())
+    exec("DROP FUNCTION refuse_data()");
+  QTest::mouseClick(form.ReloadButton(0), Qt::LeftButton);
+  ASSERT_FALSE(probe.seen.empty());
+  EXPECT_TRUE(probe.seen.front().visible);
+  EXPECT_EQ(probe.seen.front().label, "Saving test \"P-1\"");
+  EXPECT_FALSE(dialog->isVisible());
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(ProjectCPTTestsWindowTest);

@@ -382,6 +382,48 @@ TEST_P(SamplesTabTest, SwitchingSamplesShowsTheOtherValuesAfreshAndDropsAnUncomm
   EXPECT_EQ(grid->item(0, TframeSamplesTab::colValue)->text(), "5");
 }
 
+TEST_P(SamplesTabTest, TheHeaderShowsAndTakesOnlyTheSelectedSamplesValues)
+{
+  // Every favourite field of the sample has its row, showing its value and writing back into it.
+  const auto expectHeaderOf = [this](TSample *sample) {
+    const TframeCPTHeader *frame = tab->SampleHeader();
+    ASSERT_EQ(frame->Header(), &sample->Header);
+    for (int g = 0; g < sample->Header.Count(); ++g)
+      for (int i = 0; i < sample->Header.Get(g)->Count(); ++i) {
+        THeaderField *field = sample->Header.Get(g)->Get(i);
+        if (!sample->Header.IsFavorite(field->ID))
+          continue;
+        const QTreeWidgetItem *row = frame->RowOf(field->ID);
+        ASSERT_NE(row, nullptr) << field->ID;
+        EXPECT_EQ(TframeCPTHeader::FieldOf(row), field) << field->ID;
+        EXPECT_EQ(row->text(TframeCPTHeader::colValue), field->AsString()) << field->ID;
+      }
+  };
+  TSample *first = hole->ActiveSample();
+  QTest::mouseClick(tab->AddSampleButton(), Qt::LeftButton);
+  TSample *second = hole->ActiveSample();
+  expectHeaderOf(second);
+  typeDepth("4");
+  tab->SampleList()->setCurrentRow(0);
+  ASSERT_EQ(hole->ActiveSample(), first);
+  expectHeaderOf(first);
+
+  typeDepth("2.5");
+  tab->SampleList()->setCurrentRow(1);
+  ASSERT_EQ(hole->ActiveSample(), second);
+  expectHeaderOf(second);
+  EXPECT_DOUBLE_EQ(first->Depth(), 2.5);
+  EXPECT_DOUBLE_EQ(second->Depth(), 4);
+
+  // The sample shown is deleted: the next one shown is the first, whole.
+  WhenShown<TfrmDeleteSample>([](TfrmDeleteSample &dialog) { dialog.accept(); });
+  QTest::mouseClick(tab->DeleteSampleButton(), Qt::LeftButton);
+  ASSERT_EQ(hole->Samples.Count(), 1);
+  expectHeaderOf(first);
+  ASSERT_TRUE(tab->SaveSample());
+  EXPECT_DOUBLE_EQ(first->Depth(), 2.5);
+}
+
 TEST_P(SamplesTabTest, SampleLinesRoundHalfMetresAwayFromZero)
 {
   TSample *sample = hole->ActiveSample();

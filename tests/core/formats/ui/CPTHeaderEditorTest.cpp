@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -277,6 +278,100 @@ TEST_F(HeaderEditor, ChoosingFieldsAfterARefusedSaveChangesNothing)
   EXPECT_EQ(shownTexts().last(), QStringLiteral("There is an error. Please correct it before continue"));
   QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
   EXPECT_DOUBLE_EQ(GlobalTest->HeaderNative(319), 0.8);
+}
+
+TEST_F(HeaderEditor, SwitchingHeadersShowsExactlyEachHeadersFields)
+{
+  THeaderFieldDictionaryItems dictionary(301, QStringLiteral("Cone types"));
+  dictionary.AddItem(7, QStringLiteral("Piezocone"), QStringLiteral("P"), 0);
+  // Two headers of the same fields in three groups, then one of two fields: the frame shows each
+  // as a frame built for it alone would, down to the row height of a value that wraps and the cell
+  // of a read-only field.
+  TFavoriteList some;
+  for (int id : {100, 104, 108, 301, 305, 319, 320})
+    some.Add(id);
+  TFavoriteList two;
+  two.Add(100);
+  two.Add(319);
+  TCPTHeader first(&some), second(&some), few(&two);
+  for (TCPTHeader *cpt : {&first, &second}) {
+    ApplyLanguageTexts(cpt, GlobalLanguage);
+    cpt->GetField(301)->SetDictionary(&dictionary);
+  }
+  ApplyLanguageTexts(&few, GlobalLanguage);
+  first.GetField(100)->SetValue(QStringLiteral("P-1"));
+  first.GetField(305)->SetNativeValue(50.0);
+  first.GetField(301)->SetDictionaryDBIndex(7);
+  second.GetField(100)->SetValue(QStringLiteral("A test name long enough to wrap in its value cell"));
+  second.GetField(319)->SetNativeValue(0.8);
+  second.GetField(305)->ReadOnlyField = true;
+  few.GetField(319)->SetNativeValue(0.75);
+
+  const auto look = [](TframeCPTHeader &frame) {
+    // A window that shows makes a row current and scrolls to the widget it focuses: the window's
+    // doing, not the frame's, so both are put back before they are compared.
+    if (QWidget *focused = QApplication::focusWidget())
+      focused->clearFocus();
+    frame.Grid()->selectionModel()->clear();
+    frame.Grid()->scrollToTop();
+    QApplication::processEvents();
+    return frame.grab().toImage().convertToFormat(QImage::Format_RGB32); // a window's grab has no alpha
+  };
+  const auto expectShown = [&](TframeCPTHeader &frame, TTestHeader &shown, const char *which) {
+    SCOPED_TRACE(which);
+    int rows = 0;
+    for (int g = 0; g < shown.Count(); ++g)
+      for (int i = 0; i < shown.Get(g)->Count(); ++i) {
+        THeaderField *field = shown.Get(g)->Get(i);
+        if (!shown.IsFavorite(field->ID))
+          continue;
+        ++rows;
+        const QTreeWidgetItem *row = frame.RowOf(field->ID);
+        ASSERT_NE(row, nullptr) << field->ID;
+        EXPECT_EQ(TframeCPTHeader::FieldOf(row), field) << field->ID;
+        EXPECT_EQ(row->text(TframeCPTHeader::colValue), field->AsString()) << field->ID;
+        EXPECT_EQ(TframeCPTHeader::DictionaryIDOf(row),
+                  field->Dictionary() ? field->DictionaryDBIndex() : -1);
+        EXPECT_EQ(frame.IsEditable(row), !field->ReadOnlyField) << field->ID;
+      }
+    EXPECT_EQ(FieldRowCount(frame), rows);
+    TframeCPTHeader fresh;
+    fresh.resize(frame.size());
+    fresh.show();
+    fresh.SetHeader(&shown, false);
+    const QImage shownImage = look(frame);
+    EXPECT_TRUE(shownImage == look(fresh));
+  };
+
+  TframeCPTHeader frame;
+  frame.resize(420, 600);
+  frame.show();
+  ASSERT_TRUE(frame.SetHeader(&first, false));
+  expectShown(frame, first, "first");
+
+  // An edit left open on one header, a collapsed group and a scrolled grid are not carried over.
+  QTreeWidgetItem *shownBefore = frame.RowOf(305);
+  auto *edit = qobject_cast<QLineEdit *>(OpenEditor(frame, 305));
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QStringLiteral("9"));
+  frame.Grid()->topLevelItem(0)->setExpanded(false);
+  frame.Grid()->scrollToBottom();
+  ASSERT_TRUE(frame.UpdateHeader(&second));
+  EXPECT_EQ(frame.RowOf(305), shownBefore); // the same fields keep their rows
+  EXPECT_EQ(frame.Editor(), nullptr);
+  EXPECT_EQ(frame.Grid()->currentItem(), nullptr);
+  EXPECT_EQ(frame.Grid()->verticalScrollBar()->value(), 0);
+  expectShown(frame, second, "second");
+  ASSERT_TRUE(frame.SaveHeader(false));
+  EXPECT_DOUBLE_EQ(first.GetField(305)->NativeValue(), 50.0);
+  EXPECT_TRUE(std::isnan(second.GetField(305)->NativeValue()));
+
+  ASSERT_TRUE(frame.UpdateHeader(&few));
+  expectShown(frame, few, "few");
+  ASSERT_TRUE(frame.UpdateHeader(&first));
+  expectShown(frame, first, "first again");
+  ASSERT_TRUE(frame.UpdateHeader(&second));
+  expectShown(frame, second, "second again");
 }
 
 } // namespace
