@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -64,6 +65,13 @@ bool containsRaised(const QString &text, const QString &filter)
       return true;
   }
   return false;
+}
+
+// What a spare item is reset to before it serves another cell: a new item's data and flags.
+const QTableWidgetItem &blankItem()
+{
+  static const QTableWidgetItem blank;
+  return blank;
 }
 
 // The database program loads its hatch patterns once, at the start of the program, into the
@@ -310,6 +318,7 @@ void TfrmSoilEditor::initializeGrid()
     }
   grSoils->setColumnCount(LanguageColumn + 2 * int(m_languages.size()));
   grSoils->setRowCount(HeaderRows);
+  m_spareItems.resize(std::size_t(grSoils->columnCount()));
   auto header = [this](int row, int column, const QString &text, int rows, int columns) {
     auto *item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled);
@@ -430,8 +439,7 @@ void TfrmSoilEditor::fillStandard(TSoilStandard *aStandard, bool aFilterOnly)
   // Shown rows in the order of the standard stay; any other is removed.
   std::vector<TSoilType *> shown;
   int last = -1;
-  for (int row = HeaderRows; row < grSoils->rowCount(); ++row) {
-    TSoilType *soil = SoilOfRow(row);
+  for (TSoilType *soil : m_rowSoils) {
     const auto found =
         std::lower_bound(position.begin(), position.end(), std::pair<const TSoilType *, int>(soil, -1));
     if (soil && found != position.end() && found->first == soil && found->second > last) {
@@ -441,7 +449,6 @@ void TfrmSoilEditor::fillStandard(TSoilStandard *aStandard, bool aFilterOnly)
       shown.push_back(nullptr);
     }
   }
-  QAbstractItemModel *model = grSoils->model();
   int row = HeaderRows;
   std::size_t next = 0; // into shown
   for (std::size_t i = 0; i < wanted.size();) {
@@ -449,7 +456,7 @@ void TfrmSoilEditor::fillStandard(TSoilStandard *aStandard, bool aFilterOnly)
     while (dropped < shown.size() && !shown[dropped])
       ++dropped;
     if (dropped > next) {
-      model->removeRows(row, int(dropped - next));
+      removeDataRows(row, int(dropped - next));
       next = dropped;
     }
     if (next < shown.size() && shown[next] == wanted[i]) {
@@ -464,12 +471,11 @@ void TfrmSoilEditor::fillStandard(TSoilStandard *aStandard, bool aFilterOnly)
     std::size_t end = i;
     while (end < wanted.size() && !(next < shown.size() && shown[next] == wanted[end]))
       ++end;
-    model->insertRows(row, int(end - i));
+    insertDataRows(row, int(end - i));
     for (; i < end; ++i)
       showSoil(wanted[i], row++);
   }
-  if (row < grSoils->rowCount())
-    model->removeRows(row, grSoils->rowCount() - row);
+  removeDataRows(row, grSoils->rowCount() - row);
   if (currentRow >= 0 && (grSoils->currentRow() != currentRow || grSoils->currentColumn() != currentColumn))
     grSoils->setCurrentCell(std::min(currentRow, grSoils->rowCount() - 1), currentColumn);
   m_filling = false;
@@ -528,7 +534,8 @@ void TfrmSoilEditor::showSoil(TSoilType *aSoil, int aRow)
   auto set = [this, aRow](int column, const QString &text, const QVariant &id) {
     QTableWidgetItem *item = grSoils->item(aRow, column);
     if (!item) {
-      item = new QTableWidgetItem(text);
+      item = newItem(column);
+      item->setText(text);
       if (id.isValid())
         item->setData(ObjectRole, id);
       if (column <= colStyle)
@@ -541,6 +548,7 @@ void TfrmSoilEditor::showSoil(TSoilType *aSoil, int aRow)
       item->setData(ObjectRole, id);
     return item;
   };
+  m_rowSoils[std::size_t(aRow - HeaderRows)] = aSoil;
   auto *name = set(colName, aSoil->DefaultName(), QVariant());
   name->setData(Qt::UserRole, QVariant::fromValue<void *>(aSoil));
   set(colSymbol, aSoil->DefaultShortcut(), QVariant());
@@ -560,6 +568,40 @@ void TfrmSoilEditor::showSoil(TSoilType *aSoil, int aRow)
     set(LanguageColumn + 2 * int(k) + 1, translation ? translation->Shortcut() : QString(), QVariant());
   }
   setRowColour(aRow);
+}
+
+void TfrmSoilEditor::removeDataRows(int aRow, int aCount)
+{
+  if (aCount <= 0)
+    return;
+  {
+    // The rows go at once, so the views need no word of each cell taken from them.
+    const QSignalBlocker quiet(grSoils->model());
+    for (int row = aRow; row < aRow + aCount; ++row)
+      for (int c = 0; c < grSoils->columnCount(); ++c)
+        if (QTableWidgetItem *item = grSoils->takeItem(row, c))
+          m_spareItems[std::size_t(c)].emplace_back(item);
+  }
+  grSoils->model()->removeRows(aRow, aCount);
+  const auto first = m_rowSoils.begin() + (aRow - HeaderRows);
+  m_rowSoils.erase(first, first + aCount);
+}
+
+void TfrmSoilEditor::insertDataRows(int aRow, int aCount)
+{
+  grSoils->model()->insertRows(aRow, aCount);
+  m_rowSoils.insert(m_rowSoils.begin() + (aRow - HeaderRows), std::size_t(aCount), nullptr);
+}
+
+QTableWidgetItem *TfrmSoilEditor::newItem(int aColumn)
+{
+  std::vector<std::unique_ptr<QTableWidgetItem>> &spare = m_spareItems[std::size_t(aColumn)];
+  if (spare.empty())
+    return new QTableWidgetItem;
+  QTableWidgetItem *item = spare.back().release();
+  spare.pop_back();
+  *item = blankItem();
+  return item;
 }
 
 QIcon TfrmSoilEditor::styleIcon(int aStyleID) const
@@ -586,9 +628,9 @@ void TfrmSoilEditor::setRowColour(int aRow)
 
 TSoilType *TfrmSoilEditor::SoilOfRow(int aRow) const
 {
-  if (aRow < HeaderRows || aRow >= grSoils->rowCount() || !grSoils->item(aRow, colName))
+  if (aRow < HeaderRows || std::size_t(aRow - HeaderRows) >= m_rowSoils.size())
     return nullptr;
-  return static_cast<TSoilType *>(grSoils->item(aRow, colName)->data(Qt::UserRole).value<void *>());
+  return m_rowSoils[std::size_t(aRow - HeaderRows)];
 }
 
 void TfrmSoilEditor::SetCellID(int aRow, int aColumn, int aID)
@@ -728,7 +770,7 @@ void TfrmSoilEditor::AppendSoil(int aRow)
   }
   const int row = grSoils->rowCount();
   m_filling = true;
-  grSoils->setRowCount(row + 1);
+  insertDataRows(row, 1);
   // A new soil is shown even when the filter would hide it, so the user sees what was added.
   showSoil(soil, row);
   m_filling = false;
@@ -775,7 +817,7 @@ void TfrmSoilEditor::DeleteSoil()
         global->RemoveSoil(soil->ID());
   }
   m_filling = true;
-  grSoils->removeRow(m_buttonsRow);
+  removeDataRows(m_buttonsRow, 1);
   m_filling = false;
   m_standard->RemoveSoil(soil);
   const int current = grSoils->currentRow();

@@ -16,6 +16,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class TdbModule;
 class TSoilStandard;
 class TSoilStandards;
@@ -84,6 +85,11 @@ private:
   bool passesFilters(const TSoilType *aSoil, const std::vector<const TSoilFilter *> &aActive) const;
   // Fills the row's cells from the soil, making those it lacks.
   void showSoil(TSoilType *aSoil, int aRow);
+  // Data rows leave the grid with their items kept for rows shown later: freeing and making
+  // thousands of cells per typed key costs more than filtering the soils.
+  void removeDataRows(int aRow, int aCount);
+  void insertDataRows(int aRow, int aCount);
+  QTableWidgetItem *newItem(int aColumn);
   QIcon styleIcon(int aStyleID) const;
   // 0, or the reason code of the first check the row fails.
   int saveSoil(TSoilType *aSoil, int aRow, bool aIgnoreErrors);
@@ -97,6 +103,10 @@ private:
   TSoilStandard *m_standard = nullptr;
   std::vector<TSoilFilter> m_filters;
   std::vector<int> m_languages; // visible languages, in column order
+  // The soil of each data row, from HeaderRows on; every change of the rows keeps it in step.
+  std::vector<TSoilType *> m_rowSoils;
+  // Per column, items of removed rows, detached from the grid.
+  std::vector<std::vector<std::unique_ptr<QTableWidgetItem>>> m_spareItems;
   std::vector<QIcon> m_smallIcons;
   int m_standardLine = -1;
   int m_buttonsRow = -1;

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <map>
+
 namespace
 {
 
@@ -292,6 +294,46 @@ protected:
         return row;
     return -1;
   }
+  // Every data row shows its own soil: texts, IDs and colour. With aFollowsFilter the rows are
+  // also exactly the soils whose default name holds the (ASCII) filter, in the standard's order.
+  static void expectRowsShowTheirSoils(const TfrmSoilEditor &dialog, bool aFollowsFilter = true)
+  {
+    const QTableWidget &grid = *dialog.grSoils;
+    if (aFollowsFilter) {
+      std::vector<const TSoilType *> expected, rows;
+      for (int i = 0; i < dialog.Standard()->Count(); ++i)
+        if (dialog.Standard()->Get(i)->DefaultName().toUpper().contains(dialog.edFilter->text().toUpper()))
+          expected.push_back(dialog.Standard()->Get(i));
+      for (int row = TfrmSoilEditor::HeaderRows; row < grid.rowCount(); ++row)
+        rows.push_back(dialog.SoilOfRow(row));
+      EXPECT_EQ(rows, expected) << "filter " << dialog.edFilter->text().toStdString();
+    }
+    const std::map<int, QString> components{{940, "Clayey"}, {941, "Sandy"}};
+    for (int row = TfrmSoilEditor::HeaderRows; row < grid.rowCount(); ++row) {
+      const TSoilType *soil = dialog.SoilOfRow(row);
+      ASSERT_NE(soil, nullptr) << "row " << row;
+      const std::string where = "row " + std::to_string(row) + ", soil " + soil->DefaultName().toStdString();
+      auto id = [&](int column) { return grid.item(row, column)->data(TPickListDelegate::IDRole).toInt(); };
+      EXPECT_EQ(grid.item(row, TfrmSoilEditor::colName)->text(), soil->DefaultName()) << where;
+      EXPECT_EQ(grid.item(row, TfrmSoilEditor::colSymbol)->text(), soil->DefaultShortcut()) << where;
+      EXPECT_EQ(id(TfrmSoilEditor::colGenesis), soil->SedimentationID()) << where;
+      EXPECT_EQ(id(TfrmSoilEditor::colChrono), soil->ChronoID()) << where;
+      EXPECT_EQ(grid.item(row, TfrmSoilEditor::colChrono)->text(),
+                soil->ChronoID() == 951 ? "Pleistocene" : soil->ChronoID() == 950 ? "Holocene" : "")
+          << where;
+      EXPECT_EQ(id(TfrmSoilEditor::colStyle), soil->DisplayStyleID()) << where;
+      for (int position = 0; position < 4; ++position)
+        EXPECT_EQ(id(TfrmSoilEditor::colMain + position), soil->Property(position)) << where;
+      if (components.count(soil->First())) {
+        EXPECT_EQ(grid.item(row, TfrmSoilEditor::colMain)->text(), components.at(soil->First())) << where;
+      }
+      const QBrush colour = soil->Unknown    ? QBrush(QColor(255, 203, 151))
+                            : soil->ID() < 0 ? QBrush(QColor(225, 252, 255))
+                                             : QBrush();
+      for (int column = 0; column < grid.columnCount(); ++column)
+        EXPECT_EQ(grid.item(row, column)->background(), colour) << where << ", column " << column;
+    }
+  }
 };
 
 TEST_P(SoilEditorTest, AStandardWithoutSoilsShowsTheHeaderRowsOnly)
@@ -372,6 +414,59 @@ TEST_P(SoilEditorTest, RowsKeptByTheFilterStayInOrderWithTheirSoils)
   dialog->edFilter->setText("CLAY");
   rowsFollowTheStandard();
   EXPECT_EQ(names(*dialog), (QStringList{"Clay", "Clay", "Clay"}));
+}
+
+// Rows leave the grid and come back, under one filter after another, while soils are edited,
+// added and deleted: each row must keep showing its own soil, and OK must store every edit,
+// including those of soils the last filter hides.
+TEST_P(SoilEditorTest, EditsUnderChangingFiltersAreShownAndStored)
+{
+  auto dialog = openEditor(600);
+  dialog->cbFilterLang->setCurrentIndex(dialog->cbFilterLang->findData(-1));
+  QTest::keyClicks(dialog->edFilter, "gr");
+  expectRowsShowTheirSoils(*dialog);
+  const int gravel = rowOfID(*dialog, 804);
+  ASSERT_EQ(gravel, TfrmSoilEditor::HeaderRows);
+  dialog->grSoils->item(gravel, TfrmSoilEditor::colSymbol)->setText("G1");
+  dialog->SetCellID(gravel, TfrmSoilEditor::colChrono, 951);
+
+  // Added under a filter it does not pass, the soil is shown until the filter changes.
+  QTest::mouseClick(dialog->btnAddSoil, Qt::LeftButton);
+  ASSERT_EQ(dialog->grSoils->rowCount(), TfrmSoilEditor::HeaderRows + 2);
+  const int peat = TfrmSoilEditor::HeaderRows + 1;
+  dialog->grSoils->item(peat, TfrmSoilEditor::colName)->setText("Peat");
+  dialog->SetCellID(peat, TfrmSoilEditor::colMain, 941);
+  expectRowsShowTheirSoils(*dialog, false);
+
+  dialog->edFilter->setText("cla");
+  expectRowsShowTheirSoils(*dialog);
+  interaction.queueAnswer(ui::Yes);
+  dialog->grSoils->setCurrentCell(rowOfID(*dialog, 803), TfrmSoilEditor::colName);
+  QTest::mouseClick(dialog->btnDeleteSoil, Qt::LeftButton);
+  expectRowsShowTheirSoils(*dialog);
+  EXPECT_EQ(names(*dialog), (QStringList{"Clay", "Clay"}));
+
+  dialog->edFilter->clear();
+  expectRowsShowTheirSoils(*dialog);
+  EXPECT_EQ(names(*dialog), (QStringList{"Clay", "Clay", "Gravel", "Peat", "Unknown"}));
+  QTest::keyClicks(dialog->edFilter, "p");
+  expectRowsShowTheirSoils(*dialog);
+  EXPECT_EQ(names(*dialog), QStringList{"Peat"});
+
+  QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+  ASSERT_EQ(dialog->result(), QDialog::Accepted) << shown().join('|').toStdString();
+  EXPECT_EQ(single("SELECT Shortcut FROM SoilDefinitions WHERE ID = 804").toString(), "G1");
+  EXPECT_EQ(count("SELECT Chronostratygraphy FROM SoilDefinitions WHERE ID = 804"), 951);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions WHERE ID = 803"), 0);
+  const int peatID = count("SELECT ID FROM SoilDefinitions WHERE SoilStandardID = 600 AND Name = 'Peat'");
+  ASSERT_GT(peatID, 0);
+  EXPECT_EQ(count(QString("SELECT SoilCategoryID FROM SoilDefinitions_SoilCategory WHERE SoilID = %1 "
+                          "AND OrderNumber = 0")
+                      .arg(peatID)),
+            941);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions WHERE SoilStandardID = 600"), 5);
+  EXPECT_EQ(single("SELECT Shortcut FROM SoilDefinitions WHERE ID = 801").toString(), "Cl");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions_SoilCategory WHERE SoilID = 801"), 1);
 }
 
 TEST_P(SoilEditorTest, ClonesAreNewCopiesAndRowsNeedAMainComponent)
