@@ -16,7 +16,6 @@ struct TAGSValue {
   std::string_view Bytes;
   bool Wide = false;
   QString Text() const;
-  bool IsEmpty() const { return Bytes.empty(); }
   bool operator==(const TAGSValue &other) const { return Wide == other.Wide && Bytes == other.Bytes; }
 };
 
@@ -28,8 +27,7 @@ public:
 
   int ValuesCount() const { return FCount; }
   void AppendValue(const QString &Value);
-  // The same from ASCII or Latin-1 bytes, or a value of another column.
-  void AppendValue(std::string_view Latin1) { AppendStored({Latin1, false}); }
+  // The same as a column keeps it: the readers' bytes, or a value of another column.
   void AppendStored(const TAGSValue &Value);
   // Empty text for an index outside the values.
   QString GetValue(int Index) const;
@@ -44,7 +42,7 @@ private:
   };
 
 public:
-  // The values in order from one row on, each found without a walk from the start; valid while
+  // The values in order from one row on, each reached from the one before; valid while
   // the column is unchanged.
   class TReader
   {
