@@ -533,15 +533,22 @@ bool readAGS3Groups(const Text &text, TAGSFile &file, bool interactive)
   }
   return true;
 }
+
+// Clears the last error; false, with its reason, when there is no test or no such file.
+bool canRead(const QString &fileName, const TDaneSondowania *test)
+{
+  lastError.clear();
+  if (test && QFileInfo(fileName).isFile())
+    return true;
+  lastError = QStringLiteral("File not exists");
+  return false;
+}
 } // namespace
 
 bool ReadAGSFile(const QString &FileName, TAGSFile *File, TDaneSondowania *Test, bool Interactive)
 {
-  lastError.clear();
-  if (!Test || !QFileInfo(FileName).isFile()) {
-    lastError = QStringLiteral("File not exists");
+  if (!canRead(FileName, Test))
     return false;
-  }
   Text text;
   if (!text.load(FileName) || text.countLines(3) <= 2) {
     lastError = QStringLiteral("File is empty");
@@ -621,11 +628,8 @@ bool ReadAGS3Hole(TAGSFile &File, TAGSHole &Hole, TDaneSondowania &Test, bool In
 
 bool ReadAGS4File(const QString &FileName, TAGSFile *File, TDaneSondowania *Test, bool Interactive)
 {
-  lastError.clear();
-  if (!Test || !QFileInfo(FileName).isFile()) {
-    lastError = QStringLiteral("File not exists");
+  if (!canRead(FileName, Test))
     return false;
-  }
   Text text;
   text.load(FileName);
   return readAGS4Text(FileName, text, File, Test, Interactive);
