@@ -1,5 +1,7 @@
 #include "AGSFile.h"
 
+#include <cstring>
+
 namespace
 {
 // Names are compared ignoring case. A short list is searched from its start; a long one gets an
@@ -44,25 +46,195 @@ Item *lookUp(QHash<QString, int> &index, const std::vector<std::unique_ptr<Item>
 
 // TAGSColumn ---------------------------------------------------------------------------------------
 
-QString TAGSColumn::GetValue(int Index) const
+namespace
 {
-  return Index >= 0 && Index < ValuesCount() ? FValues[size_t(Index)] : QString();
+// A value's bytes and whether they are UTF-16 code units.
+struct Encoded {
+  QByteArray bytes;
+  bool wide = false;
+  TAGSValue value() const { return {std::string_view(bytes.constData(), size_t(bytes.size())), wide}; }
+};
+
+Encoded encode(const QString &text)
+{
+  for (const QChar c : text)
+    if (c.unicode() > 0xFF)
+      return {
+          QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t))),
+          true};
+  return {text.toLatin1(), false};
 }
 
-QStringView TAGSColumn::ValueView(int Index) const
+// The length (twice over, the lowest bit saying UTF-16) in seven-bit groups, lowest first.
+size_t putHeader(char *out, const TAGSValue &value)
 {
-  return Index >= 0 && Index < ValuesCount() ? QStringView(FValues[size_t(Index)]) : QStringView();
+  quint64 v = (quint64(value.Bytes.size()) << 1) | (value.Wide ? 1 : 0);
+  size_t n = 0;
+  while (v >= 0x80) {
+    out[n++] = char(v | 0x80);
+    v >>= 7;
+  }
+  out[n++] = char(v);
+  return n;
+}
+
+constexpr size_t kMaxHeader = 10;
+constexpr size_t kFirstPiece = 64;
+constexpr size_t kLargestPiece = 16 * 1024;
+} // namespace
+
+QString TAGSValue::Text() const
+{
+  if (!Wide)
+    return QString::fromLatin1(Bytes.data(), qsizetype(Bytes.size()));
+  QString text(qsizetype(Bytes.size() / sizeof(char16_t)), Qt::Uninitialized);
+  std::memcpy(text.data(), Bytes.data(), size_t(text.size()) * sizeof(char16_t));
+  return text;
+}
+
+TAGSValue TAGSColumn::decodeAt(TPlace &Place) const
+{
+  while (Place.At == FPieces[Place.Piece].Size) {
+    ++Place.Piece;
+    Place.At = 0;
+  }
+  const char *p = FPieces[Place.Piece].Data.get();
+  quint64 v = 0;
+  for (int shift = 0;; shift += 7) {
+    const uchar b = uchar(p[Place.At++]);
+    v |= quint64(b & 0x7F) << shift;
+    if (!(b & 0x80))
+      break;
+  }
+  const TAGSValue value{std::string_view(p + Place.At, size_t(v >> 1)), (v & 1) != 0};
+  Place.At += size_t(v >> 1);
+  return value;
+}
+
+TAGSColumn::TPlace TAGSColumn::placeOf(int Index) const
+{
+  if (Index >= FStored)
+    return {};
+  TPlace place = FBlockStarts[size_t(Index / kBlock)];
+  for (int skip = Index % kBlock; skip > 0; --skip)
+    decodeAt(place);
+  // On the value itself, not on the end of the piece before it.
+  while (place.At == FPieces[place.Piece].Size) {
+    ++place.Piece;
+    place.At = 0;
+  }
+  return place;
+}
+
+void TAGSColumn::pushStored(const TAGSValue &Value)
+{
+  const size_t need = kMaxHeader + Value.Bytes.size();
+  if (FPieces.empty() || FPieces.back().Capacity - FPieces.back().Size < need) {
+    const size_t grown = FPieces.empty() ? kFirstPiece : std::min(FPieces.back().Capacity * 2, kLargestPiece);
+    TPiece piece;
+    piece.Capacity = std::max(grown, need);
+    piece.Data = std::make_unique_for_overwrite<char[]>(piece.Capacity);
+    FPieces.push_back(std::move(piece));
+  }
+  TPiece &piece = FPieces.back();
+  if (FStored % kBlock == 0)
+    FBlockStarts.push_back({FPieces.size() - 1, piece.Size});
+  piece.Size += putHeader(piece.Data.get() + piece.Size, Value);
+  if (!Value.Bytes.empty())
+    std::memcpy(piece.Data.get() + piece.Size, Value.Bytes.data(), Value.Bytes.size());
+  piece.Size += Value.Bytes.size();
+  ++FStored;
+}
+
+void TAGSColumn::padTo(int Count)
+{
+  while (FStored < Count)
+    pushStored({});
+}
+
+void TAGSColumn::AppendValue(const QString &Value)
+{
+  AppendStored(encode(Value).value());
+}
+
+void TAGSColumn::AppendStored(const TAGSValue &Value)
+{
+  padTo(FCount);
+  pushStored(Value);
+  FCount = FStored;
+}
+
+QString TAGSColumn::GetValue(int Index) const
+{
+  if (Index < 0 || Index >= FStored)
+    return {};
+  TPlace place = placeOf(Index);
+  return decodeAt(place).Text();
 }
 
 void TAGSColumn::SetValue(int Index, const QString &Value)
 {
-  if (Index >= 0 && Index < ValuesCount())
-    FValues[size_t(Index)] = Value;
+  if (Index < 0 || Index >= FCount)
+    return;
+  const Encoded value = encode(Value);
+  if (Index >= FStored) {
+    padTo(Index);
+    pushStored(value.value());
+    return;
+  }
+  // The value is put in place within its piece; the places after it in that piece move with it.
+  const TPlace start = placeOf(Index);
+  TPlace end = start;
+  decodeAt(end);
+  char header[kMaxHeader];
+  const size_t headerSize = putHeader(header, value.value());
+  const size_t newSize = headerSize + size_t(value.bytes.size());
+  const size_t oldSize = end.At - start.At;
+  TPiece &piece = FPieces[start.Piece];
+  const size_t tail = piece.Size - end.At;
+  if (piece.Size - oldSize + newSize > piece.Capacity) {
+    const size_t capacity = piece.Size - oldSize + newSize;
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    std::memcpy(data.get(), piece.Data.get(), start.At);
+    std::memcpy(data.get() + start.At + newSize, piece.Data.get() + end.At, tail);
+    piece.Data = std::move(data);
+    piece.Capacity = capacity;
+  } else {
+    std::memmove(piece.Data.get() + start.At + newSize, piece.Data.get() + end.At, tail);
+  }
+  std::memcpy(piece.Data.get() + start.At, header, headerSize);
+  if (!value.bytes.isEmpty())
+    std::memcpy(piece.Data.get() + start.At + headerSize, value.bytes.constData(),
+                size_t(value.bytes.size()));
+  piece.Size = piece.Size - oldSize + newSize;
+  for (size_t block = size_t(Index / kBlock) + 1;
+       block < FBlockStarts.size() && FBlockStarts[block].Piece == start.Piece; ++block)
+    FBlockStarts[block].At = FBlockStarts[block].At - oldSize + newSize;
 }
 
 void TAGSColumn::SetValuesCount(int Count)
 {
-  FValues.resize(size_t(std::max(Count, 0)));
+  Count = std::max(Count, 0);
+  if (Count < FStored) {
+    const TPlace cut = placeOf(Count);
+    FPieces.resize(cut.Piece + 1);
+    FPieces.back().Size = cut.At;
+    FStored = Count;
+    FBlockStarts.resize(size_t((Count + kBlock - 1) / kBlock));
+  }
+  FCount = Count;
+}
+
+TAGSColumn::TReader::TReader(const TAGSColumn &Column, int From)
+    : FColumn(Column), FRow(std::max(From, 0)), FAt(Column.placeOf(FRow))
+{
+}
+
+TAGSValue TAGSColumn::TReader::Next()
+{
+  if (FRow++ >= FColumn.FStored)
+    return {};
+  return FColumn.decodeAt(FAt);
 }
 
 // TAGSSection --------------------------------------------------------------------------------------
@@ -103,6 +275,29 @@ bool TAGSSection::AppendValues(const QStringList &Values)
   }
   ++FValuesCount;
   return true;
+}
+
+bool TAGSSection::AppendRow(const std::vector<TAGSValue> &Values)
+{
+  if (int(Values.size()) != Count())
+    return false;
+  for (int i = 0; i < Count(); ++i) {
+    TAGSColumn &column = *FColumns[size_t(i)];
+    column.SetValuesCount(FValuesCount);
+    column.AppendStored(Values[size_t(i)]);
+  }
+  ++FValuesCount;
+  return true;
+}
+
+void TAGSSection::TakeRows(TAGSSection &Source)
+{
+  FColumns = std::move(Source.FColumns);
+  FColumnIndex = std::move(Source.FColumnIndex);
+  FValuesCount = Source.FValuesCount;
+  Source.FColumns.clear();
+  Source.FColumnIndex.clear();
+  Source.FValuesCount = 0;
 }
 
 void TAGSSection::AssignColumns(const TAGSSection &Source)

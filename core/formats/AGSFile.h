@@ -7,7 +7,17 @@
 #include <QStringList>
 
 #include <memory>
+#include <string_view>
 #include <vector>
+
+// One value as a column keeps it: Latin-1 bytes, or UTF-16 code units (in machine order) for a
+// text beyond Latin-1.
+struct TAGSValue {
+  std::string_view Bytes;
+  bool Wide = false;
+  QString Text() const;
+  bool operator==(const TAGSValue &other) const { return Wide == other.Wide && Bytes == other.Bytes; }
+};
 
 // One heading of a group and its values, one per data row.
 class TAGSColumn
@@ -15,15 +25,37 @@ class TAGSColumn
 public:
   explicit TAGSColumn(const QString &Name = {}) : ColumnName(Name) {}
 
-  int ValuesCount() const { return int(FValues.size()); }
-  void AppendValue(const QString &Value) { FValues.push_back(Value); }
+  int ValuesCount() const { return FCount; }
+  void AppendValue(const QString &Value);
+  // The same as a column keeps it: the readers' bytes, or a value of another column.
+  void AppendStored(const TAGSValue &Value);
   // Empty text for an index outside the values.
   QString GetValue(int Index) const;
-  // The same without a copy, valid while the column is unchanged.
-  QStringView ValueView(int Index) const;
   // Ignored for an index outside the values.
   void SetValue(int Index, const QString &Value);
   void SetValuesCount(int Count);
+
+private:
+  struct TPlace {
+    size_t Piece = 0;
+    size_t At = 0;
+  };
+
+public:
+  // The values in order from one row on, each reached from the one before; valid while
+  // the column is unchanged.
+  class TReader
+  {
+  public:
+    explicit TReader(const TAGSColumn &Column, int From = 0);
+    // The next value; empty ones after the last.
+    TAGSValue Next();
+
+  private:
+    const TAGSColumn &FColumn;
+    int FRow;
+    TPlace FAt;
+  };
 
   QString ColumnName; // without quotes and without the AGS 3 marks "*" and "?"
   QString ColumnUnit;
@@ -31,7 +63,26 @@ public:
   QString Description;
 
 private:
-  std::vector<QString> FValues;
+  // A file of a million rows holds millions of values, most of a few characters: they are packed
+  // one after another, each behind its length, rather than kept as a text each. They go into
+  // pieces that are never moved once written, so a column growing to millions of values neither
+  // copies them nor leaves freed copies behind. The place of every kBlock-th value is kept, so any
+  // value is reached after at most kBlock - 1 others. Values past FStored (a count raised without
+  // values) are empty.
+  static constexpr int kBlock = 32;
+  struct TPiece {
+    std::unique_ptr<char[]> Data;
+    size_t Size = 0;
+    size_t Capacity = 0;
+  };
+  TPlace placeOf(int Index) const;
+  TAGSValue decodeAt(TPlace &Place) const;
+  void pushStored(const TAGSValue &Value);
+  void padTo(int Count);
+  std::vector<TPiece> FPieces;
+  std::vector<TPlace> FBlockStarts;
+  int FStored = 0;
+  int FCount = 0;
 };
 
 // One group: its columns (owned) and the number of data rows they share.
@@ -49,6 +100,10 @@ public:
   TAGSColumn *Append(const QString &Name);
   // One row, only when there are exactly as many values as columns.
   bool AppendValues(const QStringList &Values);
+  // The same from values as columns keep them.
+  bool AppendRow(const std::vector<TAGSValue> &Values);
+  // Takes the columns and rows of Source, which is left empty; the name and the description stay.
+  void TakeRows(TAGSSection &Source);
   // The source's columns with their names, units and types, without values.
   void AssignColumns(const TAGSSection &Source);
   // True when the column exists and one of its rows equals the value exactly.

@@ -1,6 +1,7 @@
 #include "AGSReader.h"
 
 #include "AGSFile.h"
+#include "AGSLines.h"
 #include "ChannelSettings.h"
 #include "DaneSondowania.h"
 #include "ImportMappingLists.h"
@@ -12,9 +13,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <cmath>
+#include <vector>
+
+using agslines::Items;
+using agslines::Line;
+using agslines::Text;
 
 namespace
 {
@@ -42,51 +47,6 @@ void fail(const QString &message, bool interactive)
   lastError = message;
   if (interactive)
     ui::showError(message);
-}
-
-// UTF-8 when the bytes are valid UTF-8 (AGS 4 files are written so without a byte-order mark),
-// else what the text-file rule gives (byte-order marks, otherwise Windows-1252).
-QStringList loadLines(const QString &fileName)
-{
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  const QByteArray bytes = file.readAll();
-  const bool hasBom =
-      bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-  QStringList lines;
-  if (!hasBom) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    lines = readers::splitTextLines(decoder.hasError() ? text8::decodeTextFile(bytes) : text);
-  } else {
-    lines = readers::splitTextLines(text8::decodeTextFile(bytes));
-  }
-  if (!lines.isEmpty() && lines.last().isEmpty())
-    lines.removeLast();
-  return lines;
-}
-
-bool isBlank(const QString &line)
-{
-  return line.trimmed().isEmpty();
-}
-
-// AGS 3 splits heading and unit lines longer than its line limit after a comma; the parts are one
-// line again here, so every item keeps its column.
-QStringList joinWrappedLines(const QStringList &lines)
-{
-  QStringList joined;
-  joined.reserve(lines.size());
-  bool continues = false;
-  for (const QString &line : lines) {
-    if (continues && line.trimmed().startsWith(u'"'))
-      joined.last() += line.trimmed();
-    else
-      joined.append(line);
-    continues = joined.last().trimmed().endsWith(QLatin1String("\","));
-  }
-  return joined;
 }
 
 // Declared units --------------------------------------------------------------------------------
@@ -122,99 +82,164 @@ bool readNumber(QStringView text, double &value)
   return numtext::tryParseFloat(text, value) && std::isfinite(value);
 }
 
+bool readNumber(const TAGSValue &stored, double &value)
+{
+  if (stored.Wide)
+    return readNumber(stored.Text(), value);
+  return numtext::tryParseFloat(stored.Bytes, value) && std::isfinite(value);
+}
+
 // AGS 3 --------------------------------------------------------------------------------------------
 
-bool isAGS3GroupLine(const QString &line)
+bool isAGS3GroupLine(const Line &line)
 {
-  return line.contains(QLatin1String("\"**"));
+  return contains(line, "\"**");
 }
 
-QString AGS3GroupName(const QString &line)
+QString AGS3GroupName(const Text &text, const Line &line)
 {
-  return StripAGSHeadingMarks(StripAGSQuotes(line));
+  return StripAGSHeadingMarks(StripAGSQuotes(text.textOf(line)));
 }
 
-// Reads the lines after a group line into the group; returns the index of the line that ends it
-// (the next group line or the end).
-int readAGS3Group(const QStringList &lines, int from, TAGSSection &section, bool interactive)
+// The row of a data line and the <CONT> lines after it, their items added to the row's; returns
+// where the line after them starts.
+qsizetype readContinued(const Text &text, Line &next, Items &items, TAGSSection &section, bool interactive)
 {
-  int i = from;
+  QStringList row = items.all();
+  qsizetype at = 0;
+  for (;;) {
+    items.split(next);
+    const QStringList cont = items.all();
+    if (cont.size() == row.size()) {
+      for (int c = 0; c < cont.size(); ++c)
+        if (cont[c].compare(QLatin1String("<CONT>"), Qt::CaseInsensitive) != 0)
+          row[c] += cont[c];
+    } else {
+      fail(format(QStringLiteral("Error in line %s"), text.textOf(next)), interactive);
+    }
+    at = next.next;
+    if (at >= text.end())
+      break;
+    text.line(at, next);
+    if (!contains(next, "<CONT>"))
+      break;
+  }
+  section.AppendValues(row);
+  return at;
+}
+
+// Reads the lines after a group line into the group; returns where the line that ends it starts
+// (the next group line, or the end).
+qsizetype readAGS3Group(const Text &text, qsizetype from, TAGSSection &section, bool interactive)
+{
+  qsizetype at = from;
   bool stopped = false;
-  while (i < lines.size()) {
-    const QString &line = lines[i];
+  Line line, next;
+  bool ahead = false; // `line` already holds the line at `at`
+  Items items;
+  while (at < text.end()) {
+    if (!ahead)
+      text.line(at, line);
+    ahead = false;
     if (isBlank(line)) {
-      ++i;
+      at = line.next;
       continue;
     }
     if (isAGS3GroupLine(line))
-      return i;
+      return at;
     if (stopped) {
-      ++i;
+      at = line.next;
       continue;
     }
-    const QStringList items = SplitAGSLine(line);
-    if (line.contains(QLatin1String("<UNITS>"))) {
+    items.split(line);
+    if (contains(line, "<UNITS>")) {
       if (items.size() == section.Count()) {
         for (int c = 0; c < section.Count(); ++c)
-          section.Get(c)->ColumnUnit = items[c];
+          section.Get(c)->ColumnUnit = items.text(c);
       } else {
-        fail(format(QStringLiteral("Wrong columns number - line %s"), line), interactive);
+        fail(format(QStringLiteral("Wrong columns number - line %s"), text.textOf(line)), interactive);
         stopped = true;
       }
-      ++i;
+      at = line.next;
       continue;
     }
-    if (line.contains(QLatin1String("\"*"))) {
-      for (const QString &item : items)
-        section.Add(std::make_unique<TAGSColumn>(StripAGSHeadingMarks(item)));
-      ++i;
+    if (contains(line, "\"*")) {
+      for (int c = 0; c < items.size(); ++c)
+        section.Add(std::make_unique<TAGSColumn>(StripAGSHeadingMarks(items.text(c))));
+      at = line.next;
       continue;
     }
     if (items.size() != section.Count() || section.Count() == 0) {
-      fail(format(QStringLiteral("Wrong columns number - line %s"), line), interactive);
+      fail(format(QStringLiteral("Wrong columns number - line %s"), text.textOf(line)), interactive);
       stopped = true;
-      ++i;
+      at = line.next;
       continue;
     }
-    QStringList row = items;
-    ++i;
-    while (i < lines.size() && lines[i].contains(QLatin1String("<CONT>"))) {
-      const QStringList cont = SplitAGSLine(lines[i]);
-      if (cont.size() == row.size()) {
-        for (int c = 0; c < cont.size(); ++c)
-          if (cont[c].compare(QLatin1String("<CONT>"), Qt::CaseInsensitive) != 0)
-            row[c] += cont[c];
-      } else {
-        fail(format(QStringLiteral("Error in line %s"), lines[i]), interactive);
-      }
-      ++i;
+    at = line.next;
+    const bool more = at < text.end();
+    if (more)
+      text.line(at, next);
+    if (more && contains(next, "<CONT>"))
+      at = readContinued(text, next, items, section, interactive); // leaves the line at `at` in next
+    else
+      items.appendRow(section, 0, false);
+    if (at < text.end()) {
+      std::swap(line, next);
+      ahead = true;
     }
-    section.AppendValues(row);
   }
-  return i;
+  return at;
+}
+
+// True when every row of the group names the same known hole that has no such group yet: the
+// group then becomes the hole's as it stands, without a copy of its rows.
+bool takeWhole(TAGSSection &group, const TAGSColumn &ids, TAGSFile &file, bool cpt)
+{
+  if (group.ValuesCount() == 0)
+    return false;
+  TAGSColumn::TReader reader(ids);
+  const TAGSValue first = reader.Next();
+  for (int row = 1; row < group.ValuesCount(); ++row)
+    if (!(reader.Next() == first))
+      return false;
+  TAGSHole *hole = file.Holes.GetHoleByID(first.Text());
+  if (!hole || std::as_const(*hole).GetSectionByName(group.SectionName))
+    return false;
+  hole->Add(std::make_unique<TAGSSection>(group.SectionName))->TakeRows(group);
+  if (cpt)
+    hole->CPTAvailable = true;
+  return true;
 }
 
 // Gives each row of the group to the hole named in its ID column; rows of unknown holes are
-// dropped. Returns false when distribution stopped at an unknown hole and stopAtUnknown is set.
-void distributeByHole(const TAGSSection &group, TAGSFile &file, const QString &idColumn,
-                      const QString &cptGroup, bool stopAtUnknown, bool interactive)
+// dropped, or with stopAtUnknown end the distribution with a message.
+void distributeByHole(TAGSSection &group, TAGSFile &file, const QString &idColumn, const QString &cptGroup,
+                      bool stopAtUnknown, bool interactive)
 {
   const TAGSColumn *ids = group.GetColumnByName(idColumn);
   if (!ids)
     return;
   const bool cpt = group.SectionName.compare(cptGroup, Qt::CaseInsensitive) == 0;
+  if (takeWhole(group, *ids, file, cpt))
+    return;
   // A hole's rows follow one another: its hole and section are looked up when the ID changes.
-  QString lastID;
+  TAGSColumn::TReader idReader(*ids);
+  std::vector<TAGSColumn::TReader> readers;
+  for (int c = 0; c < group.Count(); ++c)
+    readers.emplace_back(*group.Get(c));
+  TAGSValue lastID;
   bool looked = false;
   TAGSHole *hole = nullptr;
   TAGSSection *target = nullptr;
-  QStringList values;
+  std::vector<TAGSValue> values(size_t(group.Count()));
   for (int row = 0; row < group.ValuesCount(); ++row) {
-    const QString id = ids->GetValue(row);
-    if (!looked || id != lastID) {
+    const TAGSValue id = idReader.Next();
+    for (size_t c = 0; c < readers.size(); ++c)
+      values[c] = readers[c].Next();
+    if (!looked || !(id == lastID)) {
       looked = true;
       lastID = id;
-      hole = file.Holes.GetHoleByID(id);
+      hole = file.Holes.GetHoleByID(id.Text());
       if (hole) {
         target = std::as_const(*hole).GetSectionByName(group.SectionName);
         if (!target) {
@@ -229,14 +254,11 @@ void distributeByHole(const TAGSSection &group, TAGSFile &file, const QString &i
       if (!stopAtUnknown)
         continue;
       fail(format(QStringLiteral("Error processing data form section %s. Hole %s not found"),
-                  group.SectionName, id),
+                  group.SectionName, id.Text()),
            interactive);
       return;
     }
-    values.clear();
-    for (int c = 0; c < group.Count(); ++c)
-      values.append(group.Get(c)->GetValue(row));
-    target->AppendValues(values);
+    target->AppendRow(values);
   }
 }
 
@@ -281,9 +303,10 @@ void fillChannels(const TAGSSection &group, const TAGSConversionTable &table, TD
     // A heading with no number in any row is a column the rig did not record: as a channel it
     // would stand in the way of the u2 choice and leave every derived channel missing.
     bool recorded = false;
+    TAGSColumn::TReader first(*column);
     for (int row = 0; row < group.ValuesCount() && !recorded; ++row) {
       double v = kNaN;
-      recorded = readNumber(column->ValueView(row), v);
+      recorded = readNumber(first.Next(), v);
     }
     if (!recorded)
       continue;
@@ -291,9 +314,10 @@ void fillChannels(const TAGSSection &group, const TAGSConversionTable &table, TD
     if (!channel)
       continue;
     const double factor = declaredUnitFactor(channelNr, column->ColumnUnit);
+    TAGSColumn::TReader values(*column);
     for (int row = 0; row < group.ValuesCount() && row < channel->Count(); ++row) {
       double v = kNaN;
-      channel->SetValue(row, readNumber(column->ValueView(row), v) ? v * factor : kNaN);
+      channel->SetValue(row, readNumber(values.Next(), v) ? v * factor : kNaN);
     }
   }
 }
@@ -305,7 +329,7 @@ void setNative(TDaneSondowania &test, int fieldID, const TAGSSection &group, int
   if (!column || !field)
     return;
   double v = kNaN;
-  field->SetNativeValue(readNumber(column->ValueView(row), v) ? v : kNaN);
+  field->SetNativeValue(readNumber(column->GetValue(row), v) ? v : kNaN);
 }
 
 void setText(TDaneSondowania &test, int fieldID, const TAGSSection &group, int row, const char *heading)
@@ -342,50 +366,50 @@ void readAGS3Header(const TAGSFile &file, const TAGSHole &hole, TDaneSondowania 
 
 // AGS 4 --------------------------------------------------------------------------------------------
 
-bool isAGS4GroupLine(const QStringList &items)
+bool isAGS4GroupLine(const Items &items)
 {
-  return !items.isEmpty() && items[0].compare(QLatin1String("GROUP"), Qt::CaseInsensitive) == 0;
+  return items.size() > 0 && items.is(0, "GROUP", Qt::CaseInsensitive);
 }
 
 // Reads the lines after a group line up to an empty line, the end or the next group line, and
-// returns the index of that line; after a ragged row, the index of the line after it. No line
-// before the returned one starts a group, so the caller's scan for groups may go on from there.
-int readAGS4Group(const QStringList &lines, int from, TAGSSection &section, bool interactive)
+// returns where that line starts; after a ragged row, where the line after it starts. No line
+// before that starts a group, so the caller's scan for groups may go on from there.
+qsizetype readAGS4Group(const Text &text, qsizetype from, TAGSSection &section, bool interactive)
 {
-  int i = from;
-  for (; i < lines.size() && !isBlank(lines[i]); ++i) {
-    const QStringList items = SplitAGSLine(lines[i]);
+  Line line;
+  Items items;
+  qsizetype at = from;
+  for (; at < text.end(); at = line.next) {
+    text.line(at, line);
+    if (isBlank(line))
+      return at;
+    items.split(line);
     if (isAGS4GroupLine(items))
-      return i;
+      return at;
     if (items.size() <= 1)
       continue;
-    const QString &descriptor = items[0];
-    if (descriptor == QLatin1String("HEADING")) {
+    if (items.is(0, "HEADING")) {
       for (int c = 1; c < items.size(); ++c)
-        section.Append(items[c]);
+        section.Append(items.text(c));
       continue;
     }
-    if (descriptor != QLatin1String("UNIT") && descriptor != QLatin1String("TYPE") &&
-        descriptor != QLatin1String("DATA"))
+    const bool data = items.is(0, "DATA");
+    const bool unit = items.is(0, "UNIT");
+    if (!data && !unit && !items.is(0, "TYPE"))
       continue;
     if (items.size() != section.Count() + 1) {
-      fail(format(QStringLiteral("Wrong columns number - line %s"), lines[i]), interactive);
-      return i + 1;
+      fail(format(QStringLiteral("Wrong columns number - line %s"), text.textOf(line)), interactive);
+      return line.next;
     }
-    if (descriptor == QLatin1String("DATA")) {
+    if (data) {
       // A quote inside an AGS 4 item is written twice.
-      QStringList values = items.mid(1);
-      for (QString &value : values)
-        if (value.contains(u'"'))
-          value.replace(QLatin1String("\"\""), QLatin1String("\""));
-      section.AppendValues(values);
+      items.appendRow(section, 1, true);
       continue;
     }
     for (int c = 0; c < section.Count(); ++c)
-      (descriptor == QLatin1String("UNIT") ? section.Get(c)->ColumnUnit : section.Get(c)->ColumnType) =
-          items[c + 1];
+      (unit ? section.Get(c)->ColumnUnit : section.Get(c)->ColumnType) = items.text(c + 1);
   }
-  return i;
+  return at;
 }
 
 } // namespace
@@ -440,41 +464,100 @@ TAGSHole *SelectAGSHole(const TAGSFile &File)
 
 namespace
 {
-// The AGS 4 read of the file's lines, loaded and with their separators normalised.
-bool readAGS4Lines(const QString &fileName, const QStringList &lines, TAGSFile *file, TDaneSondowania *test,
-                   bool interactive);
+// The AGS 4 read of the loaded file; its bytes are let go once its groups are read.
+bool readAGS4Text(const QString &fileName, Text &text, TAGSFile *file, TDaneSondowania *test,
+                  bool interactive);
+
+// The line starting at `at` when it is a group line named HOLE.
+bool isAGS3HoleLine(const Text &text, qsizetype at, Line &line)
+{
+  text.line(at, line);
+  return isAGS3GroupLine(line) &&
+         AGS3GroupName(text, line).compare(QLatin1String("HOLE"), Qt::CaseInsensitive) == 0;
+}
+
+// The groups of an AGS 3 file, the holes first: every other group is split by them.
+bool readAGS3Groups(const Text &text, TAGSFile &file, bool interactive)
+{
+  Line line;
+  qsizetype holeLine = -1;
+  for (qsizetype at = text.start(); at < text.end() && holeLine < 0; at = line.next)
+    if (isAGS3HoleLine(text, at, line))
+      holeLine = at;
+  const QString noHoles = QStringLiteral("Required \"HOLE\" section not found or is empty");
+  if (holeLine < 0) {
+    fail(noHoles, interactive);
+    return false;
+  }
+  TAGSSection *holeGroup = file.CommonSections.Add(std::make_unique<TAGSSection>(QStringLiteral("HOLE")));
+  text.line(holeLine, line);
+  readAGS3Group(text, line.next, *holeGroup, interactive);
+  const TAGSColumn *holeIDs = holeGroup->GetColumnByName(QStringLiteral("HOLE_ID"));
+  if (!holeIDs || holeGroup->ValuesCount() == 0) {
+    fail(noHoles, interactive);
+    return false;
+  }
+  for (int row = 0; row < holeGroup->ValuesCount(); ++row)
+    file.Holes.Append(holeIDs->GetValue(row));
+
+  Line next;
+  for (qsizetype at = text.start(); at < text.end();) {
+    text.line(at, line);
+    if (!isAGS3GroupLine(line)) {
+      at = line.next;
+      continue;
+    }
+    const QString name = AGS3GroupName(text, line);
+    if (name.compare(QLatin1String("HOLE"), Qt::CaseInsensitive) == 0) {
+      at = line.next;
+      continue;
+    }
+    bool byHole = false;
+    if (line.next < text.end()) {
+      text.line(line.next, next);
+      byHole = contains(next, "HOLE_ID\"");
+    }
+    if (byHole) {
+      TAGSSection temporary(name);
+      at = readAGS3Group(text, line.next, temporary, interactive);
+      distributeByHole(temporary, file, QStringLiteral("HOLE_ID"), QStringLiteral("STCN"), false,
+                       interactive);
+    } else {
+      TAGSSection *common = file.CommonSections.Add(std::make_unique<TAGSSection>(name));
+      at = readAGS3Group(text, line.next, *common, interactive);
+    }
+  }
+  if (file.Holes.Count() == 0) {
+    lastError = noHoles;
+    return false;
+  }
+  return true;
+}
+
+// Clears the last error; false, with its reason, when there is no test or no such file.
+bool canRead(const QString &fileName, const TDaneSondowania *test)
+{
+  lastError.clear();
+  if (test && QFileInfo(fileName).isFile())
+    return true;
+  lastError = QStringLiteral("File not exists");
+  return false;
+}
 } // namespace
 
 bool ReadAGSFile(const QString &FileName, TAGSFile *File, TDaneSondowania *Test, bool Interactive)
 {
-  lastError.clear();
-  if (!Test || !QFileInfo(FileName).isFile()) {
-    lastError = QStringLiteral("File not exists");
+  if (!canRead(FileName, Test))
     return false;
-  }
-  QStringList lines = loadLines(FileName);
-  if (lines.size() <= 2) {
+  Text text;
+  if (!text.load(FileName) || text.countLines(3) <= 2) {
     lastError = QStringLiteral("File is empty");
     return false;
   }
-  for (QString &line : lines)
-    line = NormalizeAGSSeparators(line);
-
-  bool ags3 = false, ags4 = false;
-  for (const QString &line : lines)
-    if (line.contains(QLatin1String("*PROJ_AGS"))) {
-      ags3 = true;
-      break;
-    }
-  if (!ags3)
-    for (const QString &line : lines)
-      if (line.contains(QLatin1String("TRAN_AGS"))) {
-        ags4 = true;
-        break;
-      }
-  if (ags4)
-    return readAGS4Lines(FileName, lines, File, Test, Interactive);
-  lines = joinWrappedLines(lines);
+  const bool ags3 = text.contains("*PROJ_AGS");
+  if (!ags3 && text.contains("TRAN_AGS"))
+    return readAGS4Text(FileName, text, File, Test, Interactive);
+  text.setJoinWrapped(true);
   if (!ags3 && Interactive &&
       !ui::confirm(
           QStringLiteral("Can't determine file version. Would you like to try to open it anyway?"))) {
@@ -487,54 +570,9 @@ bool ReadAGSFile(const QString &FileName, TAGSFile *File, TDaneSondowania *Test,
     ownFile = std::make_unique<TAGSFile>();
     File = ownFile.get();
   }
-
-  // The holes first: every other group is split by them.
-  int holeLine = -1;
-  for (int i = 0; i < lines.size() && holeLine < 0; ++i)
-    if (isAGS3GroupLine(lines[i]) &&
-        AGS3GroupName(lines[i]).compare(QLatin1String("HOLE"), Qt::CaseInsensitive) == 0)
-      holeLine = i;
-  const QString noHoles = QStringLiteral("Required \"HOLE\" section not found or is empty");
-  if (holeLine < 0) {
-    fail(noHoles, Interactive);
+  if (!readAGS3Groups(text, *File, Interactive))
     return false;
-  }
-  TAGSSection *holeGroup = File->CommonSections.Add(std::make_unique<TAGSSection>(QStringLiteral("HOLE")));
-  readAGS3Group(lines, holeLine + 1, *holeGroup, Interactive);
-  const TAGSColumn *holeIDs = holeGroup->GetColumnByName(QStringLiteral("HOLE_ID"));
-  if (!holeIDs || holeGroup->ValuesCount() == 0) {
-    fail(noHoles, Interactive);
-    return false;
-  }
-  for (int row = 0; row < holeGroup->ValuesCount(); ++row)
-    File->Holes.Append(holeIDs->GetValue(row));
-
-  for (int i = 0; i < lines.size();) {
-    if (!isAGS3GroupLine(lines[i])) {
-      ++i;
-      continue;
-    }
-    const QString name = AGS3GroupName(lines[i]);
-    if (name.compare(QLatin1String("HOLE"), Qt::CaseInsensitive) == 0) {
-      ++i;
-      continue;
-    }
-    const bool byHole = i + 1 < lines.size() && lines[i + 1].contains(QLatin1String("HOLE_ID\""));
-    if (byHole) {
-      TAGSSection temporary(name);
-      i = readAGS3Group(lines, i + 1, temporary, Interactive);
-      distributeByHole(temporary, *File, QStringLiteral("HOLE_ID"), QStringLiteral("STCN"), false,
-                       Interactive);
-    } else {
-      TAGSSection *common = File->CommonSections.Add(std::make_unique<TAGSSection>(name));
-      i = readAGS3Group(lines, i + 1, *common, Interactive);
-    }
-  }
-
-  if (File->Holes.Count() == 0) {
-    lastError = noHoles;
-    return false;
-  }
+  text.release();
   if (!File->CPTAvailable()) {
     fail(format(QStringLiteral("File %s doesn't contain valid CPT data section"), FileName), Interactive);
     return false;
@@ -566,10 +604,12 @@ bool ReadAGS3Hole(TAGSFile &File, TAGSHole &Hole, TDaneSondowania &Test, bool In
   const double depthFactor = declaredUnitFactor(0, depth->ColumnUnit);
   std::vector<double> depths;
   depths.reserve(size_t(group->ValuesCount()));
+  TAGSColumn::TReader values(*depth);
   for (int row = 0; row < group->ValuesCount(); ++row) {
     double v = kNaN;
-    if (!readNumber(depth->ValueView(row), v)) {
-      fail(format(QStringLiteral("Error converting value %s"), depth->GetValue(row)), Interactive);
+    const TAGSValue value = values.Next();
+    if (!readNumber(value, v)) {
+      fail(format(QStringLiteral("Error converting value %s"), value.Text()), Interactive);
       Test.ZwolnijKanaly();
       return false;
     }
@@ -588,24 +628,20 @@ bool ReadAGS3Hole(TAGSFile &File, TAGSHole &Hole, TDaneSondowania &Test, bool In
 
 bool ReadAGS4File(const QString &FileName, TAGSFile *File, TDaneSondowania *Test, bool Interactive)
 {
-  lastError.clear();
-  if (!Test || !QFileInfo(FileName).isFile()) {
-    lastError = QStringLiteral("File not exists");
+  if (!canRead(FileName, Test))
     return false;
-  }
-  QStringList lines = loadLines(FileName);
-  for (QString &line : lines)
-    line = NormalizeAGSSeparators(line);
-  return readAGS4Lines(FileName, lines, File, Test, Interactive);
+  Text text;
+  text.load(FileName);
+  return readAGS4Text(FileName, text, File, Test, Interactive);
 }
 
 namespace
 {
 
-bool readAGS4Lines(const QString &FileName, const QStringList &lines, TAGSFile *File, TDaneSondowania *Test,
-                   bool Interactive)
+bool readAGS4Text(const QString &FileName, Text &text, TAGSFile *File, TDaneSondowania *Test,
+                  bool Interactive)
 {
-  if (lines.size() <= 9) {
+  if (text.countLines(10) <= 9) {
     lastError = QStringLiteral("File is too short");
     return false;
   }
@@ -615,12 +651,15 @@ bool readAGS4Lines(const QString &FileName, const QStringList &lines, TAGSFile *
     File = ownFile.get();
   }
 
+  Line line;
   TAGSSection *locations = nullptr;
-  for (int i = 0; i < lines.size(); ++i)
-    if (lines[i].contains(QLatin1String("\"GROUP\"")) && lines[i].contains(QLatin1String("\"LOCA\""))) {
+  for (qsizetype at = text.findLine("\"GROUP\""); at >= 0; at = text.findLine("\"GROUP\"", line.next)) {
+    text.line(at, line);
+    if (contains(line, "\"GROUP\"") && contains(line, "\"LOCA\"")) {
       locations = File->CommonSections.Append(QStringLiteral("LOCA"));
-      readAGS4Group(lines, i + 1, *locations, Interactive);
+      readAGS4Group(text, line.next, *locations, Interactive);
     }
+  }
   const TAGSColumn *ids = locations ? locations->GetColumnByName(QStringLiteral("LOCA_ID")) : nullptr;
   if (!ids || locations->ValuesCount() == 0) {
     fail(QStringLiteral("Error processing LOCA section."), Interactive);
@@ -631,38 +670,42 @@ bool readAGS4Lines(const QString &FileName, const QStringList &lines, TAGSFile *
 
   // Each line is split once: a group's rows are read where the group starts and the scan for the
   // next group goes on after them.
-  for (int i = 0; i < lines.size();) {
-    if (isBlank(lines[i])) {
-      ++i;
+  Items items;
+  Line heading;
+  for (qsizetype at = text.start(); at < text.end();) {
+    text.line(at, line);
+    if (isBlank(line)) {
+      at = line.next;
       continue;
     }
-    const QStringList items = SplitAGSLine(lines[i]);
-    if (items.size() != 2 || !isAGS4GroupLine(items) ||
-        items[1].compare(QLatin1String("LOCA"), Qt::CaseInsensitive) == 0) {
-      ++i;
+    items.split(line);
+    if (items.size() != 2 || !isAGS4GroupLine(items) || items.is(1, "LOCA", Qt::CaseInsensitive)) {
+      at = line.next;
       continue;
     }
-    int heading = -1;
-    for (int j = i; j < lines.size() && heading < 0; ++j) {
-      if (j > i && isBlank(lines[j]))
+    bool found = false;
+    for (qsizetype h = at; h < text.end() && !found; h = heading.next) {
+      text.line(h, heading);
+      if (h > at && isBlank(heading))
         break;
-      if (lines[j].contains(QLatin1String("\"HEADING\"")))
-        heading = j;
+      found = contains(heading, "\"HEADING\"");
     }
-    if (heading < 0) {
-      ++i;
+    if (!found) {
+      at = line.next;
       continue;
     }
-    if (lines[heading].contains(QLatin1String("\"LOCA_ID\""))) {
-      TAGSSection temporary(items[1]);
-      i = readAGS4Group(lines, i + 1, temporary, Interactive);
+    const QString name = items.text(1);
+    if (contains(heading, "\"LOCA_ID\"")) {
+      TAGSSection temporary(name);
+      at = readAGS4Group(text, line.next, temporary, Interactive);
       distributeByHole(temporary, *File, QStringLiteral("LOCA_ID"), QStringLiteral("SCPG"), true,
                        Interactive);
     } else {
-      TAGSSection *common = File->CommonSections.Add(std::make_unique<TAGSSection>(items[1]));
-      i = readAGS4Group(lines, i + 1, *common, Interactive);
+      TAGSSection *common = File->CommonSections.Add(std::make_unique<TAGSSection>(name));
+      at = readAGS4Group(text, line.next, *common, Interactive);
     }
   }
+  text.release();
 
   if (!File->CPTAvailable()) {
     fail(format(QStringLiteral("File %s doesn't contain valid CPT data section"), FileName), Interactive);

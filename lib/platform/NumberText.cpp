@@ -199,23 +199,41 @@ QString formatFixed(double value, int decimals, QChar decimalSeparator)
   return result;
 }
 
-bool tryParseFloat(QStringView text, double &value, QChar decimalSeparator)
+namespace
 {
-  QStringView s = trimmed(text);
-  if (s.isEmpty() || s.size() > 350)
+char16_t unit(QChar c)
+{
+  return c.unicode();
+}
+
+char16_t unit(char c)
+{
+  return char16_t(uchar(c));
+}
+
+// The parse over 16-bit or 8-bit characters alike: only ASCII takes part in a number.
+template <typename Char>
+bool parseFloatText(const Char *begin, const Char *end, double &value, char16_t decimalSeparator)
+{
+  while (begin != end && isBlank(QChar(unit(*begin))))
+    ++begin;
+  while (begin != end && isBlank(QChar(unit(end[-1]))))
+    --end;
+  if (begin == end || end - begin > 350)
     return false;
   char buf[352];
   size_t n = 0;
   bool sawSeparator = false;
-  for (QChar c : s) {
+  for (const Char *c = begin; c != end; ++c) {
+    const char16_t u = unit(*c);
     char ch;
-    if (c == decimalSeparator) {
+    if (u == decimalSeparator) {
       if (sawSeparator)
         return false;
       sawSeparator = true;
       ch = '.';
-    } else if (c.unicode() < 128 && c != u'.') {
-      ch = char(c.unicode());
+    } else if (u < 128 && u != u'.') {
+      ch = char(u);
     } else {
       return false;
     }
@@ -230,17 +248,20 @@ bool tryParseFloat(QStringView text, double &value, QChar decimalSeparator)
   }
   if (first == last)
     return false;
-  // NAN and INF in the forms the suite writes.
-  std::string word(first, last);
-  for (char &c : word)
-    c = char(std::toupper(static_cast<unsigned char>(c)));
-  if (word == "NAN") {
-    value = std::nan("");
-    return true;
-  }
-  if (word == "INF" || word == "INFINITY") {
-    value = negative ? -HUGE_VAL : HUGE_VAL;
-    return true;
+  // NAN and INF in the forms the suite writes; a number starts otherwise, so only those words are
+  // compared.
+  if (*first == 'n' || *first == 'N' || *first == 'i' || *first == 'I') {
+    std::string word(first, last);
+    for (char &c : word)
+      c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (word == "NAN") {
+      value = std::nan("");
+      return true;
+    }
+    if (word == "INF" || word == "INFINITY") {
+      value = negative ? -HUGE_VAL : HUGE_VAL;
+      return true;
+    }
   }
   if (!((*first >= '0' && *first <= '9') || *first == '.'))
     return false;
@@ -259,6 +280,17 @@ bool tryParseFloat(QStringView text, double &value, QChar decimalSeparator)
     return false;
   value = negative ? -parsed : parsed;
   return true;
+}
+} // namespace
+
+bool tryParseFloat(QStringView text, double &value, QChar decimalSeparator)
+{
+  return parseFloatText(text.data(), text.data() + text.size(), value, decimalSeparator.unicode());
+}
+
+bool tryParseFloat(std::string_view text, double &value, char decimalSeparator)
+{
+  return parseFloatText(text.data(), text.data() + text.size(), value, char16_t(uchar(decimalSeparator)));
 }
 
 double readFloat(QStringView text, double fallback, QChar decimalSeparator)

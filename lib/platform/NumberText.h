@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string_view>
+
 namespace numtext
 {
 
@@ -21,6 +23,8 @@ QString formatFixed(double value, int decimals, QChar decimalSeparator = u'.');
 // Strict parse of a real (leading and trailing blanks allowed, exponent allowed, "NAN" and "INF"
 // accepted); false for empty or malformed text, value untouched.
 bool tryParseFloat(QStringView text, double &value, QChar decimalSeparator = u'.');
+// The same over 8-bit text, as a reader holds it: bytes beyond ASCII are no part of a number.
+bool tryParseFloat(std::string_view text, double &value, char decimalSeparator = '.');
 // The XML convention: an empty or unreadable real reads as fallback (0 unless a caller says NaN).
 double readFloat(QStringView text, double fallback = 0.0, QChar decimalSeparator = u'.');
 

@@ -410,3 +410,92 @@ TEST_F(AGSReading, AGS4GroupsAreFoundWhateverTheLineBreaksAndGaps)
 }
 
 } // namespace
+
+namespace
+{
+
+// A column packs its values; every way of changing it must leave the values a plain list would
+// hold, across the blocks of its index and the pieces of its storage.
+TEST(AGSColumns, ValuesStayAsSetWhateverTheChanges)
+{
+  TAGSColumn column;
+  std::vector<QString> expected;
+  auto check = [&](const char *step) {
+    SCOPED_TRACE(step);
+    ASSERT_EQ(column.ValuesCount(), int(expected.size()));
+    TAGSColumn::TReader reader(column, 5);
+    for (int i = 0; i < int(expected.size()); ++i) {
+      ASSERT_EQ(column.GetValue(i), expected[size_t(i)]) << i;
+      if (i >= 5)
+        ASSERT_EQ(reader.Next().Text(), expected[size_t(i)]) << i;
+    }
+    EXPECT_EQ(column.GetValue(int(expected.size())), QString());
+  };
+  const QString wide = QStringLiteral("Łódź ✓ 😀");
+  const QString large(20000, u'x'); // beyond one piece
+  for (int i = 0; i < 3000; ++i) {
+    const QString value = i % 97 == 0 ? wide : i % 1001 == 0 ? large : QString::number(i * 0.125);
+    column.AppendValue(value);
+    expected.push_back(value);
+  }
+  check("appended");
+  // Longer, shorter and wider values in place, at block starts and inside blocks.
+  for (int i : {0, 1, 31, 32, 33, 500, 1001, 2999}) {
+    const QString value = i % 2 ? QString() : (i % 3 ? wide + QString::number(i) : QString(300, u'y'));
+    column.SetValue(i, value);
+    expected[size_t(i)] = value;
+  }
+  check("set in place");
+  column.SetValuesCount(1500);
+  expected.resize(1500);
+  check("shortened");
+  column.SetValuesCount(1600); // raised: empty values, then one set after them
+  expected.resize(1600);
+  column.SetValue(1550, QStringLiteral("late"));
+  expected[1550] = QStringLiteral("late");
+  column.AppendValue(QStringLiteral("end"));
+  expected.push_back(QStringLiteral("end"));
+  check("raised");
+  column.SetValue(-1, QStringLiteral("no"));
+  column.SetValue(5000, QStringLiteral("no"));
+  check("outside");
+}
+
+// Lines that need mending or decoding are read as text among lines read as bytes: both give the
+// values as written, and rows of a hole that come in two groups or between other holes' rows
+// all reach that hole.
+TEST_F(AGSReading, MendedAndPlainLinesGiveTheSameValues)
+{
+  const QByteArray text =
+      "\"**PROJ\"\r\n\"*PROJ_ID\",\"*PROJ_AGS\",\"*PROJ_NAME\"\r\n\"<UNITS>\",\"\",\"\"\r\n"
+      "\"P1\" , \"3.1\", \"Quay\xC2\xA0S\xC3\xBC\x64\"\r\n\r\n"
+      "\"**HOLE\"\r\n\"*HOLE_ID\"\r\n\"<UNITS>\"\r\n\"A\"\r\n\"B\"\r\n\r\n"
+      "\"**STCN\"\r\n\"*HOLE_ID\",\"*STCN_DPTH\",\"*STCN_RES\",\"*STCN_REF\"\r\n"
+      "\"<UNITS>\",\"m\",\"MN/m2\",\"\"\r\n"
+      "\"A\",\"0.1\",\"1.5\",\"plain\"\r\n"
+      "\"B\",\"0.5\",\"9\",\"b\"\r\n"
+      "\"A\", \"0.2\" ,\"2.5\",\"spaced\"\r\n"
+      "\"A\",\"0.3\",\"3.5\",\"\xC3\xA9t\xC3\xA9\"\r\n"
+      "\"A\",\" 0.4 \",\"4.5\",\"\"\r\n\r\n"
+      "\"**STCN\"\r\n\"*HOLE_ID\",\"*STCN_DPTH\",\"*STCN_RES\",\"*STCN_REF\"\r\n"
+      "\"<UNITS>\",\"m\",\"MN/m2\",\"\"\r\n\"A\",\"0.6\",\"6.5\",\"second\"\r\n";
+  TAGSFile file;
+  ASSERT_TRUE(ReadAGSFile(write("mended.ags", text), &file, &test, false)) << AGSLastError().toStdString();
+  ASSERT_EQ(test.Count(), 5);
+  const double depth[] = {0.1, 0.2, 0.3, 0.4, 0.6}, qc[] = {1.5, 2.5, 3.5, 4.5, 6.5};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_DOUBLE_EQ(test.Glebokosc()->Get(i), depth[i]) << i;
+    EXPECT_DOUBLE_EQ(test.GetChannel(1)->Get(i), qc[i]) << i;
+  }
+  const TAGSColumn *ref = std::as_const(*file.Holes.GetHoleByID("A"))
+                              .GetSectionByName(QStringLiteral("STCN"))
+                              ->GetColumnByName("STCN_REF");
+  const QStringList refs = {"plain", "spaced", QStringLiteral("été"), "", "second"};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(ref->GetValue(i), refs[i]) << i;
+  EXPECT_EQ(
+      std::as_const(*file.Holes.GetHoleByID("B")).GetSectionByName(QStringLiteral("STCN"))->ValuesCount(), 1);
+  EXPECT_EQ(test.GetHeaderField(1)->Value(), QStringLiteral("Quay\u00A0Süd"));
+}
+
+} // namespace

@@ -1,0 +1,343 @@
+#include "AGSLines.h"
+
+#include "AGSFile.h"
+#include "Text8Bit.h"
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+
+namespace agslines
+{
+
+namespace
+{
+
+bool isAsciiSpace(char c)
+{
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view trimAscii(std::string_view s)
+{
+  while (!s.empty() && isAsciiSpace(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && isAsciiSpace(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool isAscii(std::string_view s)
+{
+  for (const char c : s)
+    if (uchar(c) >= 0x80)
+      return false;
+  return true;
+}
+
+bool endsWithWrap(const Line &line)
+{
+  if (!line.plain)
+    return line.text.trimmed().endsWith(QLatin1String("\","));
+  const std::string_view t = trimAscii(line.raw);
+  return t.size() >= 2 && t.substr(t.size() - 2) == "\",";
+}
+
+std::string_view stripQuotes(std::string_view item)
+{
+  item = trimAscii(item);
+  if (!item.empty() && item.front() == '"')
+    item.remove_prefix(1);
+  if (!item.empty() && item.back() == '"')
+    item.remove_suffix(1);
+  return item;
+}
+
+bool equalsAscii(std::string_view a, const char *b, Qt::CaseSensitivity cs)
+{
+  const size_t n = std::strlen(b);
+  if (a.size() != n)
+    return false;
+  for (size_t i = 0; i < n; ++i) {
+    char x = a[i], y = b[i];
+    if (cs == Qt::CaseInsensitive) {
+      x = (x >= 'a' && x <= 'z') ? char(x - 32) : x;
+      y = (y >= 'a' && y <= 'z') ? char(y - 32) : y;
+    }
+    if (x != y)
+      return false;
+  }
+  return true;
+}
+
+std::string undouble(std::string_view value)
+{
+  std::string out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    out.push_back(value[i]);
+    if (value[i] == '"' && i + 1 < value.size() && value[i + 1] == '"')
+      ++i;
+  }
+  return out;
+}
+
+} // namespace
+
+bool isBlank(const Line &line)
+{
+  return line.plain ? trimAscii(line.raw).empty() : line.text.trimmed().isEmpty();
+}
+
+bool contains(const Line &line, const char *part)
+{
+  if (!line.plain)
+    return line.text.contains(QLatin1String(part));
+  // Most parts begin with a quote, of which a line holds many: what follows it is looked for.
+  if (part[0] != '"')
+    return line.raw.find(part) != std::string_view::npos;
+  const std::string_view rest(part + 1);
+  for (size_t at = line.raw.find(rest, 1); at != std::string_view::npos; at = line.raw.find(rest, at + 1))
+    if (line.raw[at - 1] == '"')
+      return true;
+  return false;
+}
+
+// Text ---------------------------------------------------------------------------------------------
+
+bool Text::load(const QString &fileName)
+{
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  bytes = file.readAll();
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    bytes = text8::decodeTextFile(bytes).toUtf8();
+    utf8 = true;
+  } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+    // The whole text after the mark was decoded at once, which drops one more mark right after it.
+    begin = bytes.startsWith("\xEF\xBB\xBF\xEF\xBB\xBF") ? 6 : 3;
+    utf8 = true;
+  } else {
+    utf8 = QByteArrayView(bytes).isValidUtf8();
+  }
+  ascii = isAscii(view(begin, bytes.size()));
+  return true;
+}
+
+void Text::release()
+{
+  bytes = QByteArray();
+  begin = 0;
+  lfFrom = std::numeric_limits<qsizetype>::max();
+}
+
+bool Text::contains(const char *part) const
+{
+  return view(begin, end()).find(part) != std::string_view::npos;
+}
+
+qsizetype Text::findLine(const char *quotedPart, qsizetype from) const
+{
+  from = std::max(from, begin);
+  const std::string_view all = view(0, end());
+  // A file holds quotes everywhere: what follows the quote is looked for.
+  const std::string_view rest(quotedPart + 1);
+  size_t hit = all.find(rest, size_t(from) + 1);
+  while (hit != std::string_view::npos && all[hit - 1] != '"')
+    hit = all.find(rest, hit + 1);
+  if (hit == std::string_view::npos)
+    return -1;
+  size_t start = hit - 1;
+  while (start > size_t(from) && all[start - 1] != '\n' && all[start - 1] != '\r')
+    --start;
+  return qsizetype(start);
+}
+
+int Text::countLines(int most) const
+{
+  int n = 0;
+  for (qsizetype at = begin; at < end() && n < most; ++n)
+    at = afterBreak(lineEnd(at));
+  return n;
+}
+
+void Text::line(qsizetype at, Line &out) const
+{
+  rawLine(at, out);
+  if (joinWrapped && endsWithWrap(out))
+    joinParts(out);
+}
+
+QString Text::textOf(const Line &line) const
+{
+  return line.plain ? QString::fromLatin1(line.raw.data(), qsizetype(line.raw.size())) : line.text;
+}
+
+std::string_view Text::view(qsizetype from, qsizetype to) const
+{
+  return std::string_view(bytes.constData() + from, size_t(to - from));
+}
+
+// End of the line starting at `at`: the next CR or LF.
+qsizetype Text::lineEnd(qsizetype at) const
+{
+  const char *p = bytes.constData();
+  if (!(lfFrom <= at && (lf < 0 || at <= lf))) {
+    const void *found = std::memchr(p + at, '\n', size_t(end() - at));
+    lfFrom = at;
+    lf = found ? static_cast<const char *>(found) - p : -1;
+  }
+  const qsizetype toLF = lf < 0 ? end() : lf;
+  const void *cr = std::memchr(p + at, '\r', size_t(toLF - at));
+  return cr ? static_cast<const char *>(cr) - p : toLF;
+}
+
+// Past the line break at `stop`: CR LF, CR or LF.
+qsizetype Text::afterBreak(qsizetype stop) const
+{
+  if (stop >= end())
+    return end();
+  return stop + (bytes[stop] == '\r' && stop + 1 < end() && bytes[stop + 1] == '\n' ? 2 : 1);
+}
+
+void Text::rawLine(qsizetype at, Line &out) const
+{
+  const qsizetype stop = lineEnd(at);
+  out.raw = view(at, stop);
+  out.next = afterBreak(stop);
+  out.plain = isPlain(out.raw);
+  if (!out.plain)
+    out.text = NormalizeAGSSeparators(decode(out.raw));
+}
+
+// ASCII, and no separator that NormalizeAGSSeparators would mend.
+bool Text::isPlain(std::string_view raw) const
+{
+  const size_t n = raw.size();
+  for (size_t at = 0; at < n; ++at) {
+    const char c = raw[at];
+    if (uchar(c) >= 0x80 && !ascii)
+      return false;
+    if (c != ',')
+      continue;
+    if (at > 0 && raw[at - 1] == '"' && at + 1 < n && raw[at + 1] == ' ')
+      return false;
+    if (at > 1 && raw[at - 1] == ' ' && raw[at - 2] == '"')
+      return false;
+  }
+  return true;
+}
+
+QString Text::decode(std::string_view raw) const
+{
+  const QByteArray part = QByteArray::fromRawData(raw.data(), qsizetype(raw.size()));
+  if (!utf8)
+    return text8::fromWindows1252(part);
+  // A byte-order mark that begins a line inside the file is a character of it.
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  return decoder.decode(part);
+}
+
+// AGS 3 splits heading and unit lines longer than its line limit after a comma; the parts are one
+// line again here, so every item keeps its column.
+void Text::joinParts(Line &line) const
+{
+  QString text = textOf(line);
+  qsizetype at = line.next;
+  Line part;
+  while (at < end()) {
+    rawLine(at, part);
+    const QString trimmed = textOf(part).trimmed();
+    if (!trimmed.startsWith(u'"'))
+      break;
+    text += trimmed;
+    at = part.next;
+    if (!text.trimmed().endsWith(QLatin1String("\",")))
+      break;
+  }
+  line.plain = false;
+  line.text = text;
+  line.next = at;
+}
+
+// Items --------------------------------------------------------------------------------------------
+
+void Items::split(const Line &line)
+{
+  plain = line.plain;
+  if (!plain) {
+    texts = SplitAGSLine(line.text);
+    return;
+  }
+  views.clear();
+  std::string_view rest = trimAscii(line.raw);
+  // AGS 3 wraps long heading lines and ends the wrapped part with a comma after the last quote.
+  if (rest.size() >= 2 && rest.substr(rest.size() - 2) == "\",")
+    rest.remove_suffix(1);
+  const char *item = rest.data();
+  const char *end = rest.data() + rest.size();
+  doubled = false;
+  for (const char *c = item; c + 1 < end; ++c) {
+    if (c[0] != '"')
+      continue;
+    if (c[1] == '"') {
+      doubled = true;
+    } else if (c[1] == ',' && c + 2 < end && c[2] == '"') {
+      views.push_back(stripQuotes(std::string_view(item, size_t(c - item))));
+      item = c + 3;
+      c += 2;
+    }
+  }
+  views.push_back(stripQuotes(std::string_view(item, size_t(end - item))));
+}
+
+QString Items::text(int i) const
+{
+  return plain ? QString::fromLatin1(views[size_t(i)].data(), qsizetype(views[size_t(i)].size())) : texts[i];
+}
+
+bool Items::is(int i, const char *word, Qt::CaseSensitivity cs) const
+{
+  return plain ? equalsAscii(views[size_t(i)], word, cs) : texts[i].compare(QLatin1String(word), cs) == 0;
+}
+
+QStringList Items::all() const
+{
+  if (!plain)
+    return texts;
+  QStringList list;
+  for (int i = 0; i < size(); ++i)
+    list.append(text(i));
+  return list;
+}
+
+bool Items::appendRow(TAGSSection &section, int first, bool unquote)
+{
+  if (!plain) {
+    QStringList values = texts.mid(first);
+    if (unquote)
+      for (QString &value : values)
+        if (value.contains(u'"'))
+          value.replace(QLatin1String("\"\""), QLatin1String("\""));
+    return section.AppendValues(values);
+  }
+  row.clear();
+  unquoted.clear();
+  unquoted.reserve(views.size()); // no text moves while the row points into them
+  // Only a line holding two quotes in a row has a value that changes.
+  unquote = unquote && doubled;
+  for (size_t i = size_t(first); i < views.size(); ++i) {
+    if (unquote && views[i].find('"') != std::string_view::npos)
+      row.push_back({unquoted.emplace_back(undouble(views[i])), false});
+    else
+      row.push_back({views[i], false});
+  }
+  return section.AppendRow(row);
+}
+
+} // namespace agslines

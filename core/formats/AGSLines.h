@@ -1,0 +1,94 @@
+#pragma once
+// The lines of an AGS file as the AGS readers walk them. A file of a million rows is read from its
+// bytes: each line is a view into them and only the values kept are copied. A line beyond ASCII, or
+// one whose separators want mending, is decoded and read as text, so such lines read as the text
+// forms of AGSFile.h read them.
+#include "AGSFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace agslines
+{
+
+struct Line {
+  std::string_view raw; // the bytes of a plain line
+  QString text;         // otherwise: decoded, separators mended (and in AGS 3 its wrapped parts joined)
+  bool plain = true;
+  qsizetype next = 0; // where the following line starts
+};
+
+bool isBlank(const Line &line);
+bool contains(const Line &line, const char *part);
+
+// The file's bytes: UTF-8 when they are valid UTF-8 (AGS 4 files are written so without a
+// byte-order mark), else what the text-file rule gives (byte-order marks, otherwise Windows-1252).
+class Text
+{
+public:
+  bool load(const QString &fileName);
+  // Lets the bytes go; no line is read after it.
+  void release();
+  // AGS 3: a line ending in quote-comma goes on in the next lines that begin with a quote.
+  void setJoinWrapped(bool join) { joinWrapped = join; }
+
+  qsizetype start() const { return begin; }
+  qsizetype end() const { return bytes.size(); }
+  bool contains(const char *part) const;
+  // The start of the first line from `from` on whose bytes hold the part (which begins with a
+  // quote); -1 when none does.
+  qsizetype findLine(const char *quotedPart, qsizetype from = -1) const;
+  // Up to `most` lines as the file holds them, unjoined.
+  int countLines(int most) const;
+  // The line starting at `at` (which is before the end).
+  void line(qsizetype at, Line &out) const;
+  // The whole line as text, as messages quote it.
+  QString textOf(const Line &line) const;
+
+private:
+  std::string_view view(qsizetype from, qsizetype to) const;
+  qsizetype lineEnd(qsizetype at) const;
+  qsizetype afterBreak(qsizetype stop) const;
+  void rawLine(qsizetype at, Line &out) const;
+  bool isPlain(std::string_view raw) const;
+  QString decode(std::string_view raw) const;
+  void joinParts(Line &line) const;
+
+  QByteArray bytes;
+  qsizetype begin = 0;
+  bool utf8 = false;
+  bool ascii = false;
+  bool joinWrapped = false;
+  // The first LF at or after lfFrom (-1: none), so that a file of CR line ends stays linear.
+  mutable qsizetype lfFrom = std::numeric_limits<qsizetype>::max();
+  mutable qsizetype lf = -1;
+};
+
+// The items of one line as SplitAGSLine cuts them: views into the line when it is plain.
+class Items
+{
+public:
+  void split(const Line &line);
+  int size() const { return plain ? int(views.size()) : int(texts.size()); }
+  QString text(int i) const;
+  bool is(int i, const char *word, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+  QStringList all() const;
+  // Items from `first` on as one row of the section; with `unquote` a quote written twice is one.
+  bool appendRow(TAGSSection &section, int first, bool unquote);
+
+private:
+  bool plain = true;
+  bool doubled = false; // a plain line with two quotes in a row
+  QStringList texts;
+  std::vector<std::string_view> views;
+  std::vector<TAGSValue> row;
+  std::vector<std::string> unquoted;
+};
+
+} // namespace agslines
