@@ -67,8 +67,8 @@ void TCPTHatchList::InitializeHatches(const QString &libraryName)
     const QString name = QStringLiteral("HATCH_ID%1").arg(id);
     TCPTHatch *hatch = AppendHatch(id, name, name);
     // Checked now, read when first shown.
-    if (!reslib::contains(libraryName, hatch->PictureResource()))
-      throw reslib::EResNotFound(name);
+    if (const QString resource = hatch->PictureResource(); !reslib::contains(libraryName, resource))
+      throw reslib::EResNotFound(resource);
     hatch->PictureLibrary = libraryName;
   }
   SortByName();

@@ -121,8 +121,8 @@ int TTestPages::readingsForFirstPage() const
   // Only depths that are numbers and never rise back keep every later reading below the page.
   const std::vector<double> &depths = depth->Values();
   bool inOrder = !std::isnan(depths[0]);
-  for (int i = 1; i < count; ++i)
-    inOrder &= depths[std::size_t(i - 1)] <= depths[std::size_t(i)];
+  for (int i = 1; i < count && inOrder; ++i)
+    inOrder = depths[std::size_t(i - 1)] <= depths[std::size_t(i)];
   const auto [from, to] = pageDepths(Layout.StartDepth);
   if (!inOrder || std::isnan(from) || std::isnan(to))
     return count;

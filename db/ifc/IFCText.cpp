@@ -345,9 +345,7 @@ void TIFCLineWriter::Append(QByteArrayView aHead, QStringView aText)
   char *out = reserve(aHead.size() + aText.size());
   if (!aHead.isEmpty())
     std::memcpy(out, aHead.data(), size_t(aHead.size()));
-  // Qt's vectorised Latin-1 encoder narrows the text straight into the chunk.
-  QStringEncoder latin1(QStringConverter::Latin1);
-  lineEnd(latin1.appendToBuffer(out + aHead.size(), aText));
+  lineEnd(m_latin1.appendToBuffer(out + aHead.size(), aText));
 }
 
 void TIFCLineWriter::Append(QByteArrayView aHead, QByteArrayView aText)

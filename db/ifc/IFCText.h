@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QUuid>
 #include <QVarLengthArray>
@@ -98,6 +99,8 @@ private:
   void lineEnd(char *aEnd);
   QIODevice &m_device;
   QByteArray m_chunk;
+  // Qt's vectorised Latin-1 encoder narrows text straight into the chunk; one for the whole file.
+  QStringEncoder m_latin1{QStringConverter::Latin1};
   bool m_failed = false;
 };
 

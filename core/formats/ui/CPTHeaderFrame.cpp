@@ -79,12 +79,9 @@ public:
 
   void FinishEditing()
   {
-    if (!Editor)
-      return;
-    QWidget *editor = Editor;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
-    Editor = nullptr;
+    if (Editor)
+      commitData(Editor);
+    DropEditing();
   }
 
   // An edit begun on the header shown before belongs to none that is shown next.

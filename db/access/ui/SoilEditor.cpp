@@ -549,8 +549,7 @@ void TfrmSoilEditor::showSoil(TSoilType *aSoil, int aRow)
     return item;
   };
   m_rowSoils[std::size_t(aRow - HeaderRows)] = aSoil;
-  auto *name = set(colName, aSoil->DefaultName(), QVariant());
-  name->setData(Qt::UserRole, QVariant::fromValue<void *>(aSoil));
+  set(colName, aSoil->DefaultName(), QVariant());
   set(colSymbol, aSoil->DefaultShortcut(), QVariant());
   auto *style = set(colStyle, QString(), aSoil->DisplayStyleID());
   const QIcon icon = styleIcon(aSoil->DisplayStyleID());

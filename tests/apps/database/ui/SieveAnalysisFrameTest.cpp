@@ -5,6 +5,7 @@
 #include "GrainSizeStandards.h"
 #include "HeaderTables.h"
 #include "HoleLogPrint.h"
+#include "ModalAnswer.h"
 #include "PagePreview.h"
 #include "PdfInfo.h"
 #include "Samples.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -208,13 +208,11 @@ TEST_F(SieveFrameTest, ReportCalculatesThenShowsTheLogOfThisAnalysis)
   ASSERT_EQ(computed(), 0);
   bool opened = false;
   int resultsWhenShown = -1;
-  QTimer::singleShot(0, [&] {
-    QWidget *modal = QApplication::activeModalWidget();
+  WhenModal([&](QDialog *modal) {
     auto *window = dynamic_cast<TfrmSieveAnalysisPrint *>(modal);
     if (!window) {
       ADD_FAILURE() << "the log window is not open";
-      if (modal)
-        modal->close();
+      modal->close();
       return;
     }
     opened = true;

@@ -45,8 +45,6 @@ protected:
     (pressOk ? ok : cancel)->click();
     EXPECT_EQ(dialog.result(), pressOk ? QDialog::Accepted : QDialog::Rejected);
   }
-
-  static QByteArray TestBytes() { return TDaneSondowaniaInOut::SaveToData(GlobalTest); }
 };
 
 TEST_F(CancelDialogs, EveryChangedControlIsDroppedOnCancel)
