@@ -7,6 +7,7 @@
 #include "PageFonts.h"
 #include "ProgramLikeFixture.h"
 #include "SettingsFile.h"
+#include "SettingsSnapshot.h"
 #include "TestFileLoader.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
@@ -48,11 +49,7 @@ protected:
   // The settings as the program writes them, to compare before and after.
   QByteArray SettingsBytes()
   {
-    const QString file = dir.filePath(QStringLiteral("settings%1.cfg").arg(++settingsSaved));
-    EXPECT_TRUE(cfgfile::SaveToXML(*GlobalCFG, file));
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
+    return SettingsSnapshot(*GlobalCFG, dir.filePath(QStringLiteral("settings%1.cfg").arg(++settingsSaved)));
   }
 
   // A real CPT file as the program's open test.

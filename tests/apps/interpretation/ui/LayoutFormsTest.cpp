@@ -17,6 +17,7 @@
 #include "GraphTemplates.h"
 #include "HeaderTables.h"
 #include "SettingsFile.h"
+#include "SettingsSnapshot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -345,11 +346,7 @@ TEST_F(FormatForms, TemplatesAndTableLayoutCancelledChangeNothing)
   ASSERT_NE(GlobalTableList, nullptr);
   ASSERT_GT(GlobalTableList->Count(), 1);
   cfg.TableVAlign = 0;
-  const auto settingsBytes = [&] {
-    const QString file = dir.filePath(QStringLiteral("settings.cfg"));
-    EXPECT_TRUE(cfgfile::SaveToXML(cfg, file));
-    return ReadFile(file);
-  };
+  const auto settingsBytes = [&] { return SettingsSnapshot(cfg, dir.filePath(QStringLiteral("settings.cfg"))); };
   const QByteArray settings = settingsBytes();
   const QByteArray test = TDaneSondowaniaInOut::SaveToData(&window.Shell().Test());
   window.Pages()->Layout.PageCount = -7;

@@ -7,6 +7,7 @@
 #include "CPT_CFG.h"
 #include "GlobalObjects.h"
 #include "SettingsFile.h"
+#include "SettingsSnapshot.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
@@ -83,9 +84,7 @@ protected:
   // The program's settings as it writes them, to compare before and after.
   QByteArray SettingsBytes()
   {
-    const QString file = dir.filePath(QStringLiteral("snapshot.cfg"));
-    EXPECT_TRUE(cfgfile::SaveToXML(*GlobalCFG, file));
-    return ReadFile(file);
+    return SettingsSnapshot(*GlobalCFG, dir.filePath(QStringLiteral("snapshot.cfg")));
   }
 
   QTemporaryDir dir;
