@@ -17,11 +17,12 @@
 
 namespace
 {
+std::atomic<bool> counting{false};
 std::atomic<long long> inUse{0}, peak{0};
 
 [[maybe_unused]] void added(void *aPointer)
 {
-  if (!aPointer)
+  if (!aPointer || !counting.load(std::memory_order_relaxed))
     return;
   const long long size = (long long)malloc_usable_size(aPointer);
   const long long now = inUse.fetch_add(size, std::memory_order_relaxed) + size;
@@ -32,7 +33,7 @@ std::atomic<long long> inUse{0}, peak{0};
 
 [[maybe_unused]] void removed(void *aPointer)
 {
-  if (aPointer)
+  if (aPointer && counting.load(std::memory_order_relaxed))
     inUse.fetch_sub((long long)malloc_usable_size(aPointer), std::memory_order_relaxed);
 }
 } // namespace
@@ -64,7 +65,8 @@ void *realloc(void *aPointer, size_t aSize)
   const long long before = aPointer ? (long long)malloc_usable_size(aPointer) : 0;
   void *p = __libc_realloc(aPointer, aSize);
   if (p || aSize == 0) {
-    inUse.fetch_sub(before, std::memory_order_relaxed);
+    if (counting.load(std::memory_order_relaxed))
+      inUse.fetch_sub(before, std::memory_order_relaxed);
     added(p);
   }
   return p;
@@ -106,16 +108,17 @@ bool Counting()
 {
   return HEAP_PEAK_COUNTING;
 }
-long long InUse()
+
+void Start()
 {
-  return inUse.load(std::memory_order_relaxed);
+  inUse.store(0, std::memory_order_relaxed);
+  peak.store(0, std::memory_order_relaxed);
+  counting.store(true, std::memory_order_seq_cst);
 }
-long long Peak()
+
+long long Stop()
 {
+  counting.store(false, std::memory_order_seq_cst);
   return peak.load(std::memory_order_relaxed);
-}
-void ResetPeak()
-{
-  peak.store(inUse.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 } // namespace heappeak
