@@ -76,11 +76,15 @@ function(suite_fuzz_target name)
   endif()
 endfunction()
 
-# suite_benchmark(<name> DEPS <libs...>): every .cpp of the current bench folder, Google Benchmark main;
-# the helpers shared by benchmarks are in bench/support.
+# suite_benchmark(<name> [HEAP_PEAK] DEPS <libs...>): every .cpp of the current bench folder, Google
+# Benchmark main; the helpers shared by benchmarks are in bench/support. HEAP_PEAK links the exact heap
+# counter of bench/support/HeapPeak.h, which takes over malloc and free for the whole program.
 function(suite_benchmark name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "HEAP_PEAK" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_HEAP_PEAK)
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/bench/support/HeapPeak.cpp)
+  endif()
   add_executable(bench_${name} ${srcs})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/support)

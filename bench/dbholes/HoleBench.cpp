@@ -446,11 +446,10 @@ void BM_LoadCPTTestPeakMemory(benchmark::State &state)
   for (auto _ : state) {
     auto test = std::make_unique<TDaneSondowania>();
     test->TestID = stored->TestID;
-    const long long before = heappeak::InUse();
-    heappeak::ResetPeak();
-    if (!module->LoadCPTTest(test.get()))
-      state.SkipWithError("load failed");
-    growth = double(heappeak::Peak() - before);
+    growth = double(heappeak::PeakOf([&] {
+      if (!module->LoadCPTTest(test.get()))
+        state.SkipWithError("load failed");
+    }));
     data = 0;
     for (int channel = 0; channel <= 10; ++channel)
       if (const TKanal *loaded = test->GetChannel(channel))

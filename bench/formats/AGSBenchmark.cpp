@@ -1,13 +1,14 @@
 // Reading AGS 3 and AGS 4 files of 10,000 to 1,000,000 cone rows against the GEF reader on the same
 // readings, wall time. Each iteration reads the AGS file and then the GEF file; the counters give
 // both times, their ratio, the time per reading (flat from 10,000 to 1,000,000 rows when the reader
-// is linear) and the peak memory the AGS read added over the file's size.
+// is linear) and the most heap the AGS read holds at once against the file's size.
 #include "AGSFile.h"
 #include "AGSReader.h"
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "GEFFile.h"
 #include "GlobalObjects.h"
+#include "HeapPeak.h"
 #include "ImportMappingLists.h"
 
 #include <QFile>
@@ -17,7 +18,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <malloc.h>
 #include <map>
 
 namespace
@@ -127,32 +127,19 @@ Files &files()
   return f;
 }
 
-// Resident and peak resident memory of this process in KiB.
-long statusKiB(const char *key)
-{
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return 0;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith(key))
-      return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
-
-// Starts a new peak at the present resident size (Linux: "5" to clear_refs resets VmHWM).
-void resetPeak()
-{
-  malloc_trim(0);
-  QFile refs(QStringLiteral("/proc/self/clear_refs"));
-  if (refs.open(QIODevice::WriteOnly))
-    refs.write("5");
-}
-
-bool readAGS(const QString &path, int rows)
+// With peak, the most heap the read holds at once is counted; the empty test record and file model
+// are the caller's, made before the read.
+bool readAGS(const QString &path, int rows, long long *peak = nullptr)
 {
   TDaneSondowania test(&files().context);
   TAGSFile file;
-  return ReadAGSFile(path, &file, &test, false) && test.Count() == rows;
+  bool read = false;
+  const auto run = [&] { read = ReadAGSFile(path, &file, &test, false); };
+  if (peak)
+    *peak = heappeak::PeakOf(run);
+  else
+    run();
+  return read && test.Count() == rows;
 }
 
 bool readGEF(const QString &path, int rows)
@@ -169,15 +156,18 @@ void agsAgainstGEF(benchmark::State &state, const char *kind)
   const int rows = int(state.range(0));
   const QString ags = files().path(rows, kind);
   const QString gef = files().path(rows, "gef");
-  double agsSeconds = 0, gefSeconds = 0, peakMiB = 0;
+  // One counted read before the timed ones, so the count slows no timed read.
+  long long peak = 0;
+  if (!readAGS(ags, rows, &peak)) {
+    state.SkipWithError("AGS read failed");
+    return;
+  }
+  double agsSeconds = 0, gefSeconds = 0;
   for (auto _ : state) {
-    resetPeak();
-    const long before = statusKiB("VmRSS:");
     const auto t0 = std::chrono::steady_clock::now();
     if (!readAGS(ags, rows))
       state.SkipWithError("AGS read failed");
     const auto t1 = std::chrono::steady_clock::now();
-    peakMiB = std::max(peakMiB, (statusKiB("VmHWM:") - before) / 1024.0);
     const auto t2 = std::chrono::steady_clock::now();
     if (!readGEF(gef, rows))
       state.SkipWithError("GEF read failed");
@@ -187,13 +177,14 @@ void agsAgainstGEF(benchmark::State &state, const char *kind)
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   const double n = double(state.iterations());
-  const double fileMiB = double(QFileInfo(ags).size()) / (1024.0 * 1024.0);
+  const double fileBytes = double(QFileInfo(ags).size());
   state.counters["ags_ms"] = 1e3 * agsSeconds / n;
   state.counters["gef_ms"] = 1e3 * gefSeconds / n;
   state.counters["ratio"] = agsSeconds / gefSeconds;
   state.counters["ns_per_reading"] = 1e9 * agsSeconds / n / rows;
-  state.counters["file_MiB"] = fileMiB;
-  state.counters["peak_over_file"] = peakMiB / fileMiB;
+  state.counters["file_MiB"] = fileBytes / (1024.0 * 1024.0);
+  if (heappeak::Counting())
+    state.counters["peak_over_file"] = double(peak) / fileBytes;
 }
 
 void BM_AGS3_vs_GEF(benchmark::State &state)

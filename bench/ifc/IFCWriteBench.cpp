@@ -1,5 +1,6 @@
 // Writing a large export (100 holes of 50 layers) against writing as many lines with a bare
 // QTextStream, and the memory the writing takes beyond the built model, against the file's size.
+#include "HeapPeak.h"
 #include "HoleFixture.h"
 #include "IFCFile.h"
 #include "IFCProject.h"
@@ -9,10 +10,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-#include <atomic>
-#include <malloc.h>
-#include <thread>
 
 namespace
 {
@@ -70,33 +67,12 @@ void BM_IfcWritePeakMemory(benchmark::State &state)
   const QString path = dir.filePath("ours.ifc");
   double growth = 0;
   for (auto _ : state) {
-    // The heap in use beyond the built model, at its highest while the file is written: sampled
-    // all along by a second thread, and once more with every line generated and the file still
-    // open. The resident size would miss it, since the allocator reuses what building the model
-    // freed.
-    std::atomic<bool> writing{true};
-    std::atomic<size_t> peak{0};
-    const auto sample = [&peak] {
-      const size_t inUse = mallinfo2().uordblks;
-      for (size_t seen = peak.load(); inUse > seen && !peak.compare_exchange_weak(seen, inUse);)
-        ;
-    };
-    std::thread sampler([&] {
-      while (writing.load())
-        sample();
-    });
-    const size_t before = mallinfo2().uordblks;
-    SaveIFCText(
-        path,
-        [&](TIFCLines aLines) {
-          const int last = file->Generate(aLines);
-          sample();
-          return last != 0;
-        },
-        nullptr);
-    writing = false;
-    sampler.join();
-    growth = peak > before ? double(peak - before) : 0;
+    // The heap the writing holds beyond the built model, at its highest. The resident size would
+    // miss it, since the allocator reuses what building the model freed.
+    growth = double(heappeak::PeakOf([&] {
+      SaveIFCText(
+          path, [&](TIFCLines aLines) { return file->Generate(aLines) != 0; }, nullptr);
+    }));
   }
   const double size = double(QFileInfo(path).size());
   state.counters["file_MB"] = size / 1e6;

@@ -85,6 +85,21 @@ std::string undouble(std::string_view value)
   return out;
 }
 
+// The whole file in a buffer of its size: readAll grows its buffer to a power of two, so a file
+// just past one would be held almost twice over while its groups are read.
+QByteArray readWhole(QFile &file)
+{
+  const qint64 size = file.size();
+  if (file.isSequential() || size <= 0)
+    return file.readAll();
+  QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+  const qint64 got = file.read(bytes.data(), size);
+  bytes.truncate(qsizetype(std::max<qint64>(got, 0)));
+  if (got == size && !file.atEnd())
+    bytes += file.readAll(); // it grew since its size was taken
+  return bytes;
+}
+
 } // namespace
 
 bool isBlank(const Line &line)
@@ -113,7 +128,7 @@ bool Text::load(const QString &fileName)
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     return false;
-  bytes = file.readAll();
+  bytes = readWhole(file);
   if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
     bytes = text8::decodeTextFile(bytes).toUtf8();
     utf8 = true;

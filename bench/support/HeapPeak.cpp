@@ -17,23 +17,32 @@
 
 namespace
 {
+std::atomic<bool> counting{false};
 std::atomic<long long> inUse{0}, peak{0};
 
-[[maybe_unused]] void added(void *aPointer)
+// Returns the block, counted.
+[[maybe_unused]] void *added(void *aPointer)
 {
-  if (!aPointer)
-    return;
+  if (!aPointer || !counting.load(std::memory_order_relaxed))
+    return aPointer;
   const long long size = (long long)malloc_usable_size(aPointer);
   const long long now = inUse.fetch_add(size, std::memory_order_relaxed) + size;
   long long high = peak.load(std::memory_order_relaxed);
   while (now > high && !peak.compare_exchange_weak(high, now, std::memory_order_relaxed)) {
   }
+  return aPointer;
 }
 
-[[maybe_unused]] void removed(void *aPointer)
+// What a block counts as while counting, else 0.
+[[maybe_unused]] long long heldBy(void *aPointer)
 {
-  if (aPointer)
-    inUse.fetch_sub((long long)malloc_usable_size(aPointer), std::memory_order_relaxed);
+  return aPointer && counting.load(std::memory_order_relaxed) ? (long long)malloc_usable_size(aPointer) : 0;
+}
+
+[[maybe_unused]] void removed(long long aSize)
+{
+  if (aSize)
+    inUse.fetch_sub(aSize, std::memory_order_relaxed);
 }
 } // namespace
 
@@ -47,24 +56,20 @@ void __libc_free(void *);
 
 void *malloc(size_t aSize)
 {
-  void *p = __libc_malloc(aSize);
-  added(p);
-  return p;
+  return added(__libc_malloc(aSize));
 }
 
 void *calloc(size_t aCount, size_t aSize)
 {
-  void *p = __libc_calloc(aCount, aSize);
-  added(p);
-  return p;
+  return added(__libc_calloc(aCount, aSize));
 }
 
 void *realloc(void *aPointer, size_t aSize)
 {
-  const long long before = aPointer ? (long long)malloc_usable_size(aPointer) : 0;
+  const long long before = heldBy(aPointer);
   void *p = __libc_realloc(aPointer, aSize);
   if (p || aSize == 0) {
-    inUse.fetch_sub(before, std::memory_order_relaxed);
+    removed(before);
     added(p);
   }
   return p;
@@ -72,9 +77,7 @@ void *realloc(void *aPointer, size_t aSize)
 
 void *memalign(size_t aAlignment, size_t aSize)
 {
-  void *p = __libc_memalign(aAlignment, aSize);
-  added(p);
-  return p;
+  return added(__libc_memalign(aAlignment, aSize));
 }
 
 void *aligned_alloc(size_t aAlignment, size_t aSize)
@@ -87,14 +90,13 @@ int posix_memalign(void **aOut, size_t aAlignment, size_t aSize)
   void *p = __libc_memalign(aAlignment, aSize);
   if (!p)
     return 12; // ENOMEM
-  added(p);
-  *aOut = p;
+  *aOut = added(p);
   return 0;
 }
 
 void free(void *aPointer)
 {
-  removed(aPointer);
+  removed(heldBy(aPointer));
   __libc_free(aPointer);
 }
 }
@@ -106,16 +108,17 @@ bool Counting()
 {
   return HEAP_PEAK_COUNTING;
 }
-long long InUse()
+
+void Start()
 {
-  return inUse.load(std::memory_order_relaxed);
+  inUse.store(0, std::memory_order_relaxed);
+  peak.store(0, std::memory_order_relaxed);
+  counting.store(true, std::memory_order_seq_cst);
 }
-long long Peak()
+
+long long Stop()
 {
+  counting.store(false, std::memory_order_seq_cst);
   return peak.load(std::memory_order_relaxed);
-}
-void ResetPeak()
-{
-  peak.store(inUse.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 } // namespace heappeak
