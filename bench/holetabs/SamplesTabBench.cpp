@@ -3,6 +3,7 @@
 // the double-depth check, the sorting and the mirrored readings, then the 20 texts of the next.
 #include "../PairedTiming.h"
 #include "BrevandSession.h"
+#include "CPTHeaderFrame.h"
 #include "DatabaseModule.h"
 #include "HeaderField.h"
 #include "HoleEditorDialogs.h"
@@ -15,8 +16,11 @@
 #include "UserInteraction.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -92,33 +96,76 @@ void writeBackAndReload(THole &hole, TSample *saved, TSample *next, QStringList 
   }
 }
 
-void BM_SwitchSamples(benchmark::State &state)
+// The tab on screen with the hole's first sample selected and painted.
+std::unique_ptr<TframeSamplesTab> shownTab(Program &p)
 {
-  Program &p = program();
   TTabulonGlobals &model = p.session->Model();
-  const THoleEditorSources sources{model.Config.get(), model.LayerProperties.get(), model.TestTypes.get(),
-                                   model.SieveSets.get()};
-  TframeSamplesTab tab(sources);
-  tab.resize(1400, 900);
-  tab.show();
-  tab.FillHole(p.hole.get());
+  auto tab = std::make_unique<TframeSamplesTab>(THoleEditorSources{
+      model.Config.get(), model.LayerProperties.get(), model.TestTypes.get(), model.SieveSets.get()});
+  tab->resize(1400, 900);
+  tab->show();
+  tab->FillHole(p.hole.get());
   QApplication::processEvents();
+  return tab;
+}
+
+// ours(row) switches to the sample of that row, alternately the first and the second; the model
+// work of the same switch is the yardstick.
+template <typename Ours>
+void besideTheModelWork(benchmark::State &state, Program &p, Ours &&ours)
+{
   int row = 0;
   QStringList texts;
   benchpair::run(
       state,
       [&] {
         row = (row + 1) % 2;
-        tab.SampleList()->setCurrentRow(row);
-        QApplication::processEvents();
+        ours(row);
       },
       [&] {
         writeBackAndReload(*p.hole, p.hole->Samples.Sample(1 - row), p.hole->Samples.Sample(row), texts);
       });
+}
+
+void BM_SwitchSamples(benchmark::State &state)
+{
+  Program &p = program();
+  const std::unique_ptr<TframeSamplesTab> shown = shownTab(p);
+  TframeSamplesTab &tab = *shown;
+  besideTheModelWork(state, p, [&](int row) {
+    tab.SampleList()->setCurrentRow(row);
+    QApplication::processEvents();
+  });
   if (!p.user.shown.empty())
     state.SkipWithError(qPrintable(p.user.shown.back().text));
 }
 
 BENCHMARK(BM_SwitchSamples)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What Qt alone takes to paint the cells a switch changes, with nothing changed in the tab: the two
+// list lines whose selection moves, the visible value cells and the depth in the sample header.
+// A switch cannot be faster than this, whatever the tab does.
+void BM_PaintSwitchedCells(benchmark::State &state)
+{
+  Program &p = program();
+  const std::unique_ptr<TframeSamplesTab> shown = shownTab(p);
+  TframeSamplesTab &tab = *shown;
+  QListWidget *list = tab.SampleList();
+  QTableWidget *values = tab.ValuesGrid();
+  QTreeWidget *header = tab.SampleHeader()->Grid();
+  QRect depthCell = header->visualItemRect(tab.SampleHeader()->RowOf(2));
+  depthCell.setLeft(header->header()->sectionViewportPosition(TframeCPTHeader::colValue));
+  depthCell.setWidth(header->header()->sectionSize(TframeCPTHeader::colValue));
+  besideTheModelWork(state, p, [&](int) {
+    list->viewport()->update(list->visualItemRect(list->item(0)));
+    list->viewport()->update(list->visualItemRect(list->item(1)));
+    for (int r = 0; r < values->rowCount(); ++r)
+      values->viewport()->update(values->visualItemRect(values->item(r, TframeSamplesTab::colValue)));
+    header->viewport()->update(depthCell);
+    QApplication::processEvents();
+  });
+}
+
+BENCHMARK(BM_PaintSwitchedCells)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -76,6 +76,20 @@ bool editorOpen(const QTableWidget *grid)
   return std::any_of(children.begin(), children.end(), [](const QWidget *w) { return !w->isHidden(); });
 }
 
+// Ascending depths with the missing ones last: no pair of samples that the depth sort would swap,
+// whatever its tolerance, so sorting would leave every sample where it is.
+bool inDepthOrder(const TSamples &samples)
+{
+  double previous = -std::numeric_limits<double>::infinity();
+  for (int i = 0; i < samples.Count(); ++i) {
+    const double depth = samples.Sample(i)->Depth();
+    if (std::isnan(previous) ? !std::isnan(depth) : depth < previous)
+      return false;
+    previous = depth;
+  }
+  return true;
+}
+
 QString unitText(const THole *hole)
 {
   return hole && hole->DepthUnit() == jStopa ? QStringLiteral("[ft]") : QStringLiteral("[m]");
@@ -620,15 +634,18 @@ bool TframeSamplesTab::saveSample(bool aSelectSaved)
         std::make_unique<TRollingTest>(int(value), cellText(grRollings, i, colRollingComment)));
   }
   sample->Rollings = std::move(rollings);
-  std::vector<const TSample *> order;
-  for (int i = 0; i < m_hole->Samples.Count(); ++i)
-    order.push_back(m_hole->Samples.Sample(i));
-  m_hole->Samples.SortSamples();
   // Only the saved sample's line can have changed, and it was refreshed above; the other lines
-  // are written again only when the sorting moved them.
+  // are written again only when the sorting moved them. Most saves leave the order as it was,
+  // and then the sort and the comparison are skipped.
   bool moved = lbSamples->count() != m_hole->Samples.Count();
-  for (int i = 0; !moved && i < m_hole->Samples.Count(); ++i)
-    moved = m_hole->Samples.Sample(i) != order[std::size_t(i)];
+  if (!inDepthOrder(m_hole->Samples)) {
+    std::vector<const TSample *> order;
+    for (int i = 0; i < m_hole->Samples.Count(); ++i)
+      order.push_back(m_hole->Samples.Sample(i));
+    m_hole->Samples.SortSamples();
+    for (int i = 0; !moved && i < m_hole->Samples.Count(); ++i)
+      moved = m_hole->Samples.Sample(i) != order[std::size_t(i)];
+  }
   if (moved)
     fillList();
   m_hole->SelectedSample = m_hole->Samples.IndexOf(sample);
@@ -643,6 +660,8 @@ void TframeSamplesTab::UpdateSampleParameters()
   TSample *sample = SelectedSample();
   if (!sample)
     return;
+  const QUuid &guid = sample->Guid();
+  const double depth = sample->Depth(); // a lookup in the header, once and not per reading
   for (int p = 0; p < m_hole->Params.Count(); ++p) {
     TParameter *parameter = m_hole->Params.Get(p);
     const int index = sample->Values.ParamValueIndex(parameter->ID());
@@ -651,9 +670,9 @@ void TframeSamplesTab::UpdateSampleParameters()
     const TSampleValue *value = sample->Values.Get(index);
     for (int r = 0; r < parameter->Count(); ++r) {
       TParamValue *reading = parameter->Get(r);
-      if (reading->SampleGuid != sample->Guid())
+      if (reading->SampleGuid != guid)
         continue;
-      reading->NativeDepth = sample->Depth();
+      reading->NativeDepth = depth;
       reading->NativeValue = value->NativeValue;
     }
   }

@@ -440,6 +440,47 @@ TEST_P(SamplesTabTest, SampleLinesRoundHalfMetresAwayFromZero)
   }
 }
 
+TEST_P(SamplesTabTest, SavingASampleLeavesTheListInDepthOrderWithMissingDepthsLast)
+{
+  const double none = std::nan("");
+  const auto depthText = [](double depth) { return std::isnan(depth) ? QString("none") : QString::number(depth); };
+  const struct {
+    const char *what;
+    std::vector<double> stored; // as the hole holds them; the first is edited and saved
+    const char *typed;
+    QStringList depths; // of the hole's samples afterwards
+    QStringList lines;
+  } cases[] = {
+      {"moved past its neighbour", {1, 2, 4}, "3", {"2", "3", "4"}, {",  2[m]", ",  3[m]", ",  4[m]"}},
+      {"staying in place", {1, 2, 4}, "1.5", {"1.5", "2", "4"}, {",  2[m]", ",  2[m]", ",  4[m]"}},
+      {"losing its depth", {1, 2, 4}, "", {"2", "4", "none"}, {",  2[m]", ",  4[m]", ",  [m]"}},
+      {"unchanged in an unsorted hole", {3, 1, 2}, "3", {"1", "2", "3"}, {",  1[m]", ",  2[m]", ",  3[m]"}},
+      {"beside a missing depth in the middle", {1, none, 2}, "1", {"1", "2", "none"},
+       {",  1[m]", ",  2[m]", ",  [m]"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto edited = world.EmptyHole(standards);
+    for (double depth : c.stored)
+      edited->Samples.AddSample()->DepthField()->SetNativeValue(depth);
+    TSample *saved = edited->Samples.Sample(0);
+    tab->FillHole(edited.get());
+    typeDepth(c.typed);
+    ASSERT_TRUE(tab->SaveSample()) << lastShown().toStdString();
+
+    QStringList depths, lines;
+    for (int i = 0; i < edited->Samples.Count(); ++i) {
+      depths << depthText(edited->Samples.Sample(i)->Depth());
+      lines << tab->SampleList()->item(i)->text();
+    }
+    EXPECT_EQ(depths.join(" | ").toStdString(), c.depths.join(" | ").toStdString());
+    EXPECT_EQ(lines.join(" | ").toStdString(), c.lines.join(" | ").toStdString());
+    EXPECT_EQ(edited->ActiveSample(), saved);
+    EXPECT_EQ(tab->SampleList()->currentRow(), edited->SelectedSample);
+    tab->FillHole(hole.get());
+  }
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(SamplesTabTest);
 
 // The left panel of the editor, recording which of its save steps the chain reached.
