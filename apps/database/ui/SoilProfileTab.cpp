@@ -225,13 +225,16 @@ void TframeSoilProfile::Fill(THole *aHole)
   m_hole = aHole;
   if (m_hole)
     m_hole->SelectedLayer = -1;
-  UpdateSoilStandards();
-  rebuildList();
-  // A hole with layers opens on its first one.
+  // A hole with layers opens on its first one, whose selection fills the soil choices, the
+  // properties and every list text: on a long profile doing each of them twice shows at opening.
   if (m_hole && m_hole->Layers.Count() > 0) {
+    showSoilStandards(false);
+    rebuildList(false);
     SelectLayer(0);
     return;
   }
+  UpdateSoilStandards();
+  rebuildList();
   FillLayer();
   setPanelEnabled();
 }
@@ -247,6 +250,13 @@ void TframeSoilProfile::UpdateSoilStandards()
 {
   if (!m_hole)
     return;
+  showSoilStandards(true);
+  FillLayer();
+  UpdateLayerDescriptions();
+}
+
+void TframeSoilProfile::showSoilStandards(bool aFillChoices)
+{
   const std::vector<int> &systems = m_hole->SoilSystems();
   if (std::find(systems.begin(), systems.end(), m_hole->ActiveSoilStandardID) == systems.end())
     m_hole->ActiveSoilStandardID = systems.empty() ? -1 : systems.front();
@@ -260,14 +270,13 @@ void TframeSoilProfile::UpdateSoilStandards()
     combo->setMaxVisibleItems(100);
     m_soils->setCellWidget(i, 0, combo);
     connect(combo, &QComboBox::activated, this, [this, i] { chooseSoil(i); });
-    fillSoilCombo(i);
+    if (aFillChoices)
+      fillSoilCombo(i);
   }
   rebuildStandardMenu();
   UpdateAdmixturesCombo();
   m_standardLabel->setVisible(!systems.empty());
   m_standardLabel->setText(systems.empty() ? QString() : standardName(systems.front()));
-  FillLayer();
-  UpdateLayerDescriptions();
 }
 
 // The row's combo offers its standard's soils and shows the row's soil, even one no longer offered.
@@ -527,7 +536,7 @@ void TframeSoilProfile::listTextsRefreshed()
   OnListTextsRefreshed(texts);
 }
 
-void TframeSoilProfile::rebuildList()
+void TframeSoilProfile::rebuildList(bool aDescribe)
 {
   m_selecting = true;
   m_list->clear();
@@ -536,7 +545,8 @@ void TframeSoilProfile::rebuildList()
       m_list->addItem(QString());
   m_list->setCurrentRow(m_hole ? m_hole->SelectedLayer : -1);
   m_selecting = false;
-  UpdateLayerDescriptions();
+  if (aDescribe)
+    UpdateLayerDescriptions();
 }
 
 void TframeSoilProfile::setPanelEnabled()

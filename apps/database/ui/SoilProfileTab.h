@@ -100,9 +100,12 @@ private:
   void thicknessDone();
   void chooseSoil(int row);
   void fillSoilCombo(int row);
+  // The soil grid's rows, the standard menu, the admixtures and the label for the hole's standards;
+  // the soil choices are left empty when the layer shown next fills them.
+  void showSoilStandards(bool aFillChoices);
   void rebuildStandardMenu();
   void listTextsRefreshed();
-  void rebuildList();
+  void rebuildList(bool aDescribe = true);
   void setPanelEnabled();
   QString standardName(int aStandardID) const;
 

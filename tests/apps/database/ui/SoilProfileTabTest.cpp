@@ -170,6 +170,29 @@ TEST_F(SoilProfileTabTest, AHoleOpensOnItsFirstLayerShownWholeInTheList)
       << frame.LayerList()->item(1)->text().toStdString();
 }
 
+// Opening on the first layer fills the soil choices and the other lines once, from that layer and
+// the hole: after an empty hole as after another one.
+TEST_F(SoilProfileTabTest, OpeningAHoleFillsEveryLineAndTheFirstLayersSoilChoices)
+{
+  auto empty = world.EmptyHole();
+  for (THole *before : {empty.get(), hole.get()}) {
+    frame.Fill(before);
+    frame.Fill(hole.get());
+    ASSERT_EQ(frame.LayerList()->count(), hole->Layers.Count());
+    for (int i = 1; i < hole->Layers.Count(); ++i)
+      EXPECT_EQ(frame.LayerList()->item(i)->text(),
+                hole->Layers.Layer(i)->Description(true, true, false, hole->ActiveSoilStandardID));
+    const TLayer *first = hole->Layers.Layer(0);
+    ASSERT_EQ(frame.SoilGrid()->rowCount(), int(hole->SoilSystems().size()));
+    for (int row = 0; row < frame.SoilGrid()->rowCount(); ++row) {
+      auto *combo = qobject_cast<QComboBox *>(frame.SoilGrid()->cellWidget(row, 0));
+      ASSERT_NE(combo, nullptr);
+      EXPECT_GT(combo->count(), 1) << row;
+      EXPECT_EQ(combo->currentData().toInt(), first->GetSoilID(row)) << row;
+    }
+  }
+}
+
 TEST_F(SoilProfileTabTest, AMissingSoilNamesItsStandardAndKeepsTheSelection)
 {
   hole->Layers.Layer(0)->SetSoilID(1, -1);
