@@ -195,7 +195,9 @@ bool TfrmBrevandHoleForm::ensurePage(int aIndex)
   buildPage(aIndex);
   if (m_filled) {
     fillPage(aIndex);
-    updatePageLanguage(aIndex);
+    // The user layers page reads its language texts while it takes the hole.
+    if (aIndex != UserLayersPage)
+      updatePageLanguage(aIndex);
   }
   return true;
 }

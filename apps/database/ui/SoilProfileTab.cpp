@@ -12,6 +12,7 @@
 #include "SoilEditor.h"
 #include "SoilStandards.h"
 #include "SoilStandardsDialogs.h"
+#include "StandardIcons.h"
 #include "TabulonConfig.h"
 #include "TabulonGlobals.h"
 #include "UserInteraction.h"
@@ -21,7 +22,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -55,17 +55,6 @@ double number(const QLineEdit *edit)
   bool ok = false;
   const double value = edit->text().trimmed().toDouble(&ok);
   return ok ? value : std::nan("");
-}
-
-// The style decodes its icon files on every call, and every hole editor opened asks for these.
-// Kept for the life of the process: pixmaps must not outlive the application at static destruction.
-QPixmap smallStandardPixmap(const QStyle *style, QStyle::StandardPixmap pixmap)
-{
-  static auto &pixmaps = *new QHash<QStyle::StandardPixmap, QPixmap>;
-  auto found = pixmaps.find(pixmap);
-  if (found == pixmaps.end())
-    found = pixmaps.insert(pixmap, style->standardIcon(pixmap).pixmap(16, 16));
-  return *found;
 }
 
 } // namespace
@@ -187,8 +176,8 @@ void TframeSoilProfile::SetLayerPropertySources(const TFavoriteList *aFavorites,
                                                 const TDBDictionaryList *aDictionaries)
 {
   m_properties->SetSources(aFavorites, aDefinitions, aDictionaries);
-  const QPixmap dictionary = smallStandardPixmap(style(), QStyle::SP_FileDialogDetailedView);
-  const QPixmap characteristic = smallStandardPixmap(style(), QStyle::SP_FileDialogInfoView);
+  const QPixmap dictionary = CachedStandardIcon(style(), QStyle::SP_FileDialogDetailedView).pixmap(16, 16);
+  const QPixmap characteristic = CachedStandardIcon(style(), QStyle::SP_FileDialogInfoView).pixmap(16, 16);
   m_properties->Initialize(&dictionary, m_roof, m_floor, &characteristic);
 }
 

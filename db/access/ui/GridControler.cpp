@@ -1,10 +1,9 @@
 #include "GridControler.h"
 
+#include "StandardIcons.h"
 #include "UserInteraction.h"
 
 #include <QHBoxLayout>
-#include <QHash>
-#include <QIcon>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -17,13 +16,7 @@ QToolButton *toolButton(QWidget *parent, QLayout *layout, const QString &hint, Q
 {
   auto *button = new QToolButton(parent);
   button->setToolTip(hint);
-  // The style decodes its icon files on every call, and an editor holds many of these bars.
-  // Kept for the life of the process: icons must not outlive the application at static destruction.
-  static auto &icons = *new QHash<QStyle::StandardPixmap, QIcon>;
-  auto found = icons.find(icon);
-  if (found == icons.end())
-    found = icons.insert(icon, parent->style()->standardIcon(icon));
-  button->setIcon(*found);
+  button->setIcon(CachedStandardIcon(parent->style(), icon));
   button->setObjectName(objectName);
   layout->addWidget(button);
   return button;
