@@ -72,12 +72,13 @@ public:
       return;
     }
     m_spill.assign(channel->Values().begin(), channel->Values().end());
-    m_spill.resize(size_t(std::max(n, 0)), kNaN);
+    m_spill.resize(size_t(n), kNaN);
     m_data = m_spill.data();
+    m_spilled = true;
   }
   ~OutputRows()
   {
-    if (m_data == m_spill.data())
+    if (m_spilled)
       std::copy_n(m_spill.begin(), m_channel->Count(), m_channel->Data());
   }
   OutputRows(const OutputRows &) = delete;
@@ -87,6 +88,7 @@ public:
 private:
   TKanal *m_channel;
   double *m_data = nullptr;
+  bool m_spilled = false;
   std::vector<double> m_spill;
 };
 
