@@ -24,32 +24,72 @@ bool isNum(double v)
   return !std::isnan(v);
 }
 
-// Clamps a number; a missing value stays missing.
+// Clamps a number; a missing value stays missing (both comparisons fail). Spelled out by value,
+// as std::clamp's references keep a loop over readings from being vectorised.
 double clampNum(double v, double lo, double hi)
 {
-  return isNum(v) ? std::clamp(v, lo, hi) : v;
+  return v < lo ? lo : hi < v ? hi : v;
 }
 
-// The readings of a channel, or a view of missing values when the test lacks it.
+// The readings of a channel as an array of the test's length, so that a loop over the readings
+// checks no row: a missing channel, or rows past a channel's end, read as missing values.
 class Column
 {
 public:
-  Column(const TDaneSondowania *test, int nr) : Column(test->GetChannel(nr)) {}
-  explicit Column(const TKanal *channel)
+  Column(const TDaneSondowania *test, int nr) : Column(test->GetChannel(nr), test->Count()) {}
+  Column(const TKanal *channel, int n) : m_exists(channel != nullptr)
   {
-    if (channel) {
+    if (channel && channel->Count() >= n) {
       m_data = channel->Values().data();
-      m_size = channel->Count();
-      m_exists = true;
+      return;
     }
+    m_padded.assign(size_t(std::max(n, 0)), kNaN);
+    if (channel)
+      std::copy(channel->Values().begin(), channel->Values().end(), m_padded.begin());
+    m_data = m_padded.data();
   }
+  Column(const Column &) = delete;
+  Column &operator=(const Column &) = delete;
   bool Exists() const { return m_exists; }
-  double operator[](int i) const { return i >= 0 && i < m_size ? m_data[i] : kNaN; }
+  double operator[](int i) const { return m_data[i]; }
+  const double *data() const { return m_data; }
 
 private:
   const double *m_data = nullptr;
-  int m_size = 0;
-  bool m_exists = false;
+  bool m_exists;
+  std::vector<double> m_padded;
+};
+
+// The rows of an output channel for writing, the test's length of them; what is written past the
+// channel's own end is dropped, as TKanal::SetValue drops it.
+class OutputRows
+{
+public:
+  OutputRows(TKanal *channel, int n) : m_channel(channel)
+  {
+    if (channel->Count() >= n) {
+      m_data = channel->Data();
+      return;
+    }
+    m_spill.assign(channel->Values().begin(), channel->Values().end());
+    m_spill.resize(size_t(n), kNaN);
+    m_data = m_spill.data();
+    m_spilled = true;
+  }
+  ~OutputRows()
+  {
+    if (m_spilled)
+      std::copy_n(m_spill.begin(), m_channel->Count(), m_channel->Data());
+  }
+  OutputRows(const OutputRows &) = delete;
+  OutputRows &operator=(const OutputRows &) = delete;
+  double &operator[](int i) { return m_data[i]; }
+
+private:
+  TKanal *m_channel;
+  double *m_data = nullptr;
+  bool m_spilled = false;
+  std::vector<double> m_spill;
 };
 
 bool hasReadings(const TDaneSondowania *test)
@@ -77,7 +117,7 @@ void applyPredrillingUnitWeight(TDaneSondowania *test, TKanal *weights)
   if (predrilling == 0)
     return;
   const double gammaP = HeaderNumber(test, 105);
-  const Column depth(test->Glebokosc());
+  const Column depth(test->Glebokosc(), test->Count());
   for (int i = 0; i < test->Count(); ++i) {
     if (!(depth[i] <= predrilling))
       break;
@@ -107,7 +147,9 @@ bool CalculateCorrectedChannels(TDaneSondowania *test)
   TKanal *qtCh = test->NewChannel(datem ? 80 : 17);
   TKanal *rfCh = test->NewChannel(datem ? 81 : 15);
   TKanal *ftCh = test->NewChannel(datem ? 82 : 18);
+  const int n = test->Count();
   const Column qc(test, 1), fs(test, 2), u2(test, 3);
+  OutputRows qtOut(qtCh, n), rfOut(rfCh, n), ftOut(ftCh, n);
   // A cone without stated area ratios is taken as uncorrected: a = 1, b = 0.
   double a = HeaderNumber(test, 319);
   double b = HeaderNumber(test, 320);
@@ -115,7 +157,7 @@ bool CalculateCorrectedChannels(TDaneSondowania *test)
     a = 1;
   if (!isNum(b))
     b = 0;
-  for (int i = 0; i < test->Count(); ++i) {
+  for (int i = 0; i < n; ++i) {
     const double u = u2[i];
     double ft = fs[i] - u * b;
     if (isNum(ft) && ft < 0.00001)
@@ -123,9 +165,9 @@ bool CalculateCorrectedChannels(TDaneSondowania *test)
     const double qt = clampNum(qc[i] + u * (1 - a), 0.0001, 1000);
     const double f = isNum(ft) ? ft : fs[i];
     const double rf = clampNum(f * 100 / qt, 0, 10000);
-    ftCh->SetValue(i, ft);
-    qtCh->SetValue(i, qt);
-    rfCh->SetValue(i, rf);
+    ftOut[i] = ft;
+    qtOut[i] = qt;
+    rfOut[i] = rf;
   }
   return true;
 }
@@ -134,31 +176,58 @@ void CalculateFrictionRatioQcChannel(TDaneSondowania *test)
 {
   if (!hasReadings(test) || !HasConeAndFrictionChannels(test))
     return;
-  TKanal *out = test->NewChannel(25);
+  const int n = test->Count();
+  OutputRows out(test->NewChannel(25), n);
   const Column qc(test, 1), fs(test, 2);
-  for (int i = 0; i < test->Count(); ++i)
-    out->SetValue(i, clampNum(fs[i] * 100 / clampNum(qc[i], 0.0001, 1000), 0, 10000));
+  for (int i = 0; i < n; ++i)
+    out[i] = clampNum(fs[i] * 100 / clampNum(qc[i], 0.0001, 1000), 0, 10000);
 }
 
 void CalculateFrictionRatioNENChannel(TDaneSondowania *test)
 {
   if (!hasReadings(test) || !HasConeAndFrictionChannels(test))
     return;
-  TKanal *out = test->NewChannel(27);
+  TKanal *channel = test->NewChannel(27);
   const int n = test->Count();
   if (n < 11)
     return;
+  OutputRows out(channel, n);
   const Column qc(test, 1), fs(test, 2);
-  for (int i = 5; i <= n - 6; ++i) {
-    double sum = 0;
-    int count = 0;
-    for (int k = i - 5; k <= i + 5; ++k)
-      if (isNum(qc[k])) {
-        sum += qc[k];
-        ++count;
-      }
+  // Each reading's mean is of the qc readings in the eleven rows around it. A missing qc adds 0
+  // to its sums instead of being left out: the same sums (one that starts at +0 never becomes -0),
+  // with no branch that noisy data makes hard to foresee. Three zeros after the end let the last
+  // windows be summed four at a time as well.
+  std::vector<double> qcOrZero(size_t(n) + 3, 0.0);
+  std::vector<int> presentBefore(size_t(n) + 1, 0);
+  for (int k = 0; k < n; ++k) {
+    const bool present = isNum(qc[k]);
+    qcOrZero[size_t(k)] = present ? qc[k] : 0.0;
+    presentBefore[size_t(k) + 1] = presentBefore[size_t(k)] + present;
+  }
+  const auto finish = [&](int i, double sum) {
+    const int count = presentBefore[size_t(i) + 6] - presentBefore[size_t(i) - 5];
     const double mean = count ? std::clamp(sum / count, 0.0001, 1000.0) : kNaN;
-    out->SetValue(i, clampNum(fs[i] / mean * 100, 0, 10000));
+    out[i] = clampNum(fs[i] / mean * 100, 0, 10000);
+  };
+  const double *z = qcOrZero.data();
+  const int last = n - 6;
+  // Four neighbouring windows at once: each sum still adds its readings in row order, and the four
+  // chains of additions run side by side.
+  for (int i = 5; i <= last; i += 4) {
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int k = i - 5; k <= i + 5; ++k) {
+      s0 += z[k];
+      s1 += z[k + 1];
+      s2 += z[k + 2];
+      s3 += z[k + 3];
+    }
+    finish(i, s0);
+    if (i + 1 <= last)
+      finish(i + 1, s1);
+    if (i + 2 <= last)
+      finish(i + 2, s2);
+    if (i + 3 <= last)
+      finish(i + 3, s3);
   }
 }
 
@@ -215,7 +284,7 @@ void CalculateTotalStressChannel(TDaneSondowania *test)
   const double dp = HeaderNumber(test, 104);
   const double predrilling = isNum(dp) ? dp : 0.0;
   const int n = test->Count();
-  const Column depth(test->Glebokosc());
+  const Column depth(test->Glebokosc(), n);
   double kPa = firstTotalStress(gammaP, dp, depth[0]);
   sigma->SetValue(0, kPa / 1000);
   for (int i = 1; i < n; ++i) {
@@ -280,15 +349,16 @@ void CalculateSoilBehaviourTypeIndexChannel(TDaneSondowania *test)
 {
   if (!test || !test->ParamExists(22) || !test->ParamExists(23))
     return;
-  TKanal *out = test->NewChannel(50);
+  const int n = test->Count();
+  OutputRows out(test->NewChannel(50), n);
   const Column qtn(test, 22), fr(test, 23);
-  for (int i = 0; i < test->Count(); ++i) {
+  for (int i = 0; i < n; ++i) {
     const double q = qtn[i], f = fr[i];
     if (q > 0 && f > 0) {
       const double a = 3.47 - std::log10(q), b = std::log10(f) + 1.22;
-      out->SetValue(i, std::sqrt(a * a + b * b));
+      out[i] = std::sqrt(a * a + b * b);
     } else {
-      out->SetValue(i, kNaN);
+      out[i] = kNaN;
     }
   }
 }
@@ -297,22 +367,24 @@ int CalculateQtnChannel(TDaneSondowania *test)
 {
   if (!test)
     return 0;
-  TKanal *out = test->NewChannel(81);
+  TKanal *channel = test->NewChannel(81);
   if (!test->ParamExists(19) || !test->ParamExists(20) || !test->ParamExists(50) || !test->ParamExists(17))
     return 0;
+  const int count = test->Count();
+  OutputRows out(channel, count);
   const Column ic(test, 50), sigma(test, 19), sigmaE(test, 20), qt(test, 17);
   constexpr double pa = AtmosphericPressure;
   int done = 0;
-  for (int i = 0; i < test->Count(); ++i, ++done) {
+  for (int i = 0; i < count; ++i, ++done) {
     if (!isNum(ic[i]) || !isNum(sigma[i]) || !isNum(sigmaE[i]) || !isNum(qt[i]) || sigmaE[i] == 0) {
-      out->SetValue(i, kNaN);
+      out[i] = kNaN;
       continue;
     }
     const double n = 0.05 * sigmaE[i] / pa + 0.381 * ic[i] - 0.15;
     // A power that cannot be taken (a negative effective stress) leaves the reading missing.
     const double power = std::pow(pa / sigmaE[i], n);
     const double qtn = (qt[i] - sigma[i]) / pa * power;
-    out->SetValue(i, std::isfinite(qtn) ? qtn : kNaN);
+    out[i] = std::isfinite(qtn) ? qtn : kNaN;
   }
   return done;
 }
@@ -321,23 +393,26 @@ void CalculateDimensionlessConeResistanceChannel(TDaneSondowania *test)
 {
   if (!test || !test->ParamExists(1))
     return;
-  TKanal *out = test->NewChannel(82);
+  const int n = test->Count();
+  OutputRows out(test->NewChannel(82), n);
   const Column qc(test, 1);
-  for (int i = 0; i < test->Count(); ++i)
+  for (int i = 0; i < n; ++i)
     if (isNum(qc[i]))
-      out->SetValue(i, qc[i] / AtmosphericPressure);
+      out[i] = qc[i] / AtmosphericPressure;
 }
 
 bool CalculateStressNormalizedConeChannel(TDaneSondowania *test)
 {
   if (!test)
     return false;
-  TKanal *out = test->NewChannel(58);
+  TKanal *channel = test->NewChannel(58);
   if (!test->ParamExists(20) || !test->ParamExists(17))
     return false;
+  const int n = test->Count();
+  OutputRows out(channel, n);
   const Column qt(test, 17), sigmaE(test, 20);
-  for (int i = 1; i < test->Count(); ++i)
-    out->SetValue(i, sigmaE[i] > 0 ? qt[i] / std::sqrt(0.1 * sigmaE[i]) : kNaN);
+  for (int i = 1; i < n; ++i)
+    out[i] = sigmaE[i] > 0 ? qt[i] / std::sqrt(0.1 * sigmaE[i]) : kNaN;
   return true;
 }
 
@@ -345,10 +420,11 @@ void CalculateEffectiveConeResistanceChannel(TDaneSondowania *test)
 {
   if (!hasReadings(test) || !test->ParamExists(17) || !test->ParamExists(3) || !test->ParamExists(20))
     return;
-  TKanal *out = test->NewChannel(151);
+  const int n = test->Count();
+  OutputRows out(test->NewChannel(151), n);
   const Column qt(test, 17), u2(test, 3), sigmaE(test, 20);
-  for (int i = 0; i < test->Count(); ++i)
-    out->SetValue(i, sigmaE[i] == 0 ? kNaN : (qt[i] - u2[i]) / sigmaE[i]);
+  for (int i = 0; i < n; ++i)
+    out[i] = sigmaE[i] == 0 ? kNaN : (qt[i] - u2[i]) / sigmaE[i];
 }
 
 // --- unit weight ------------------------------------------------------------------------------
@@ -372,11 +448,15 @@ void FillUnitWeightFromSoilChannel(TDaneSondowania *test, const TCiezaryGruntu &
   const auto &values = zones->Values();
   if (std::none_of(values.begin(), values.end(), [](double v) { return isNum(v) && v != 0; }))
     return;
-  TKanal *out = test->NewChannel(65);
-  const Column zone(zones);
-  for (int i = 0; i < test->Count(); ++i)
-    out->SetValue(i, weightOfZone(unitWeights, zone[i]));
-  applyPredrillingUnitWeight(test, out);
+  TKanal *weights = test->NewChannel(65);
+  {
+    const int n = test->Count();
+    OutputRows out(weights, n);
+    const Column zone(zones, n);
+    for (int i = 0; i < n; ++i)
+      out[i] = weightOfZone(unitWeights, zone[i]);
+  }
+  applyPredrillingUnitWeight(test, weights);
 }
 
 namespace
@@ -422,12 +502,13 @@ void CalculateUnitWeightRobertsonCabal(TDaneSondowania *test)
 {
   if (!hasReadings(test) || !test->ParamExists(1) || !test->ParamExists(2) || !test->ParamExists(3))
     return;
-  TKanal *out = test->NewChannel(65);
+  const int n = test->Count();
+  OutputRows out(test->NewChannel(65), n);
   double a = HeaderNumber(test, 319);
   if (!isNum(a))
     a = 1;
   const Column qc(test, 1), fs(test, 2), u2(test, 3);
-  for (int i = 0; i < test->Count(); ++i) {
+  for (int i = 0; i < n; ++i) {
     double gamma = 12.36;
     if (isNum(qc[i]) && isNum(fs[i]) && isNum(u2[i])) {
       const double qt = qc[i] + (1 - a) * u2[i];
@@ -436,7 +517,7 @@ void CalculateUnitWeightRobertsonCabal(TDaneSondowania *test)
       const double o = qt > 0 ? 0.36 * std::log10(qt / 0.1) : 0;
       gamma = (m + o + 1.236) * 10;
     }
-    out->SetValue(i, gamma);
+    out[i] = gamma;
   }
 }
 
@@ -444,7 +525,23 @@ void CalculateUnitWeightRobertsonCabal(TDaneSondowania *test)
 
 namespace
 {
-// The six channels in one walk over the readings, where the test holds every channel they write
+// The four ratios of each reading on its own, apart from the walk down the column that the
+// stresses need: nothing here waits for the reading above.
+void normalisedRatios(int n, const double *__restrict qt, const double *__restrict fs,
+                      const double *__restrict u2, const double *__restrict u0,
+                      const double *__restrict sigma, const double *__restrict sigmaE, double *__restrict net,
+                      double *__restrict qtn, double *__restrict fr, double *__restrict bq)
+{
+  for (int i = 0; i < n; ++i) {
+    const double netDiv = netDivisor(qt[i], sigma[i]);
+    net[i] = qt[i] - sigma[i];
+    qtn[i] = (qt[i] - sigma[i]) / effectiveDivisor(sigmaE[i]);
+    fr[i] = fs[i] * 100 / netDiv;
+    bq[i] = (u2[i] - u0[i]) / netDiv;
+  }
+}
+
+// The six channels in two walks over the readings, where the test holds every channel they write
 // with a value for each reading; false leaves the test untouched.
 bool stressesInOnePass(TDaneSondowania *test)
 {
@@ -460,25 +557,22 @@ bool stressesInOnePass(TDaneSondowania *test)
     for (int j = k + 1; j < 6; ++j)
       if (outputs[k] == outputs[j])
         return false;
-  auto [sigmaCh, sigmaECh, netCh, qtnCh, frCh, bqCh] = outputs;
   const Column gamma(test, 65), qt(test, 17), fs(test, 2), u2(test, 3), u0(test, 16);
-  const Column depth(test->Glebokosc());
+  const Column depth(test->Glebokosc(), n);
+  double *sigma = outputs[0]->Data(), *sigmaE = outputs[1]->Data();
   const double gammaP = HeaderNumber(test, 105);
   const double dp = HeaderNumber(test, 104);
   const double predrilling = isNum(dp) ? dp : 0.0;
-  double kPa = 0;
-  for (int i = 0; i < n; ++i) {
-    kPa = i == 0 ? firstTotalStress(gammaP, dp, depth[0])
-                 : nextTotalStress(kPa, depth[i] - depth[i - 1], depth[i], predrilling, gamma[i], gammaP);
-    const double sigma = kPa / 1000;
-    const double sigmaE = sigma - u0[i];
-    sigmaCh->SetValue(i, sigma);
-    sigmaECh->SetValue(i, sigmaE);
-    netCh->SetValue(i, qt[i] - sigma);
-    qtnCh->SetValue(i, (qt[i] - sigma) / effectiveDivisor(sigmaE));
-    frCh->SetValue(i, fs[i] * 100 / netDivisor(qt[i], sigma));
-    bqCh->SetValue(i, (u2[i] - u0[i]) / netDivisor(qt[i], sigma));
+  double kPa = firstTotalStress(gammaP, dp, depth[0]);
+  sigma[0] = kPa / 1000;
+  sigmaE[0] = sigma[0] - u0[0];
+  for (int i = 1; i < n; ++i) {
+    kPa = nextTotalStress(kPa, depth[i] - depth[i - 1], depth[i], predrilling, gamma[i], gammaP);
+    sigma[i] = kPa / 1000;
+    sigmaE[i] = sigma[i] - u0[i];
   }
+  normalisedRatios(n, qt.data(), fs.data(), u2.data(), u0.data(), sigma, sigmaE, outputs[2]->Data(), outputs[3]->Data(), outputs[4]->Data(),
+                   outputs[5]->Data());
   return true;
 }
 } // namespace
@@ -537,7 +631,7 @@ bool CalculateDepthGradientChannel(TDaneSondowania *test, int sourceChannel, int
     target = test->NewChannel(targetChannel);
   if (!target)
     return false;
-  const Column v(test, sourceChannel), depth(test->Glebokosc());
+  const Column v(test, sourceChannel), depth(test->Glebokosc(), test->Count());
   for (int i = 0; i + 1 < test->Count(); ++i) {
     const double z0 = depth[i], z1 = depth[i + 1];
     target->SetValue(i, z0 == z1 ? kNaN : (v[i + 1] - v[i]) / (z1 - z0));

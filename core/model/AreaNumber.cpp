@@ -98,6 +98,10 @@ public:
     if (last < first || last - first >= kMaxBins)
       return;
     m_first = first;
+    // Past the bins a value lies more than a pixel off the axis, on the side its direction gives:
+    // any pixel there fails the range check or is moved to the same edge.
+    m_belowPixel = axis.Fa > 0 ? -1 : lastPixel + 1;
+    m_abovePixel = axis.Fa > 0 ? lastPixel + 1 : -1;
     m_pixel.resize(size_t(last - first + 1));
     // A bin's values lie between the pixels of its first value and of the next bin's first. The
     // margin is far above the error of the logarithm and the arithmetic after it.
@@ -113,12 +117,17 @@ public:
     }
   }
 
+  // The value above 0.
   double Pixel(const TAxis &axis, double value) const
   {
     const std::uint64_t bin = (bits(value) >> kShift) - m_first;
-    if (bin < m_pixel.size())
+    if (bin < m_pixel.size()) {
       if (const std::int16_t pixel = m_pixel[size_t(bin)]; pixel != kComputed)
         return pixel;
+    } else if (!m_pixel.empty()) {
+      // Below the first bin the subtraction wrapped round.
+      return (bits(value) >> kShift) < m_first ? m_belowPixel : m_abovePixel;
+    }
     return logAxisPixel(axis, value);
   }
 
@@ -131,6 +140,8 @@ private:
   static double value(std::uint64_t bin) { return std::bit_cast<double>(bin << kShift); }
 
   std::uint64_t m_first = 0;
+  double m_belowPixel = 0;
+  double m_abovePixel = 0;
   std::vector<std::int16_t> m_pixel;
 };
 

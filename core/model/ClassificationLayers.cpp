@@ -47,15 +47,25 @@ TLevel2ClassLayer *TLevel2ClassLayers::AppendNew()
 
 TClassificationLayer::TClassificationLayer(TSoilBar *parent, int soilNumber) : Parent(parent)
 {
-  TSoilParameters *defaults = nullptr;
   if (const TClassification *method = methodOf(parent); method && soilNumber != -1) {
     NrKlasy = soilNumber;
-    if (TClassificationSoil *soil = method->Soils().GetSoilByNumber(soilNumber)) {
+    if (const TClassificationSoil *soil = method->Soils().GetSoilByNumber(soilNumber)) {
       KodGruntu = soil->ID;
-      defaults = &soil->Parameters();
+      m_defaultsSoil = soilNumber;
     }
   }
-  m_soilParameters.AppendDefaults(defaults);
+}
+
+TSoilParameters &TClassificationLayer::soilParameters() const
+{
+  std::call_once(m_soilParametersMade, [this] {
+    // Found again rather than kept: a soil list read anew since then must not leave links to
+    // the soils it replaced.
+    const TClassification *method = m_defaultsSoil != -1 ? methodOf(Parent) : nullptr;
+    TClassificationSoil *soil = method ? method->Soils().GetSoilByNumber(m_defaultsSoil) : nullptr;
+    m_soilParameters.AppendDefaults(soil ? &soil->Parameters() : nullptr);
+  });
+  return m_soilParameters;
 }
 
 TClassificationLayer::~TClassificationLayer() = default;
@@ -94,8 +104,9 @@ void TClassificationLayer::SetDefaultParameters(TSoilParameters *defaults)
 {
   if (!defaults)
     return;
-  for (int i = 0; i < m_soilParameters.Count(); ++i) {
-    TSoilParameter *p = m_soilParameters.Get(i);
+  TSoilParameters &own = soilParameters();
+  for (int i = 0; i < own.Count(); ++i) {
+    TSoilParameter *p = own.Get(i);
     p->DefaultParameter = defaults->GetByID(p->ID, false);
   }
 }
@@ -115,7 +126,7 @@ void TClassificationLayer::Assign(const TClassificationLayer *source)
   m_brevandLayerID = source->m_brevandLayerID;
   m_soilType = source->GetSoilType();
   UseDefaultSoilType = source->UseDefaultSoilType;
-  m_soilParameters.Assign(&source->m_soilParameters);
+  soilParameters().Assign(&source->soilParameters());
 }
 
 bool TClassificationLayer::SplitLayer(std::unique_ptr<TClassificationLayer> &upper,
@@ -154,8 +165,9 @@ bool TClassificationLayer::SaveToXML(xml::Element *element) const
     element->setAttribute(QStringLiteral("BrevandLayerID"), numtext::formatInt(m_brevandLayerID));
 
   xml::Element *params = element->addChild(QStringLiteral("SoilParameters"));
-  for (int i = 0; i < m_soilParameters.Count(); ++i) {
-    const TSoilParameter *p = m_soilParameters.Get(i);
+  const TSoilParameters &own = soilParameters();
+  for (int i = 0; i < own.Count(); ++i) {
+    const TSoilParameter *p = own.Get(i);
     if (!p->OverrideDefault)
       continue;
     xml::Element *item = params->addChild(QStringLiteral("Parameter"));
@@ -201,7 +213,7 @@ bool TClassificationLayer::LoadFromXML(const xml::Element *element)
       const xml::Attribute *id = child->findAttribute(u"ParameterID");
       if (!id)
         continue;
-      TSoilParameter *p = m_soilParameters.GetByID(numtext::readInt(id->valueView()), false);
+      TSoilParameter *p = soilParameters().GetByID(numtext::readInt(id->valueView()), false);
       const xml::Attribute *value = child->findAttribute(u"Value");
       if (!p || !value)
         continue;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace xml
@@ -99,8 +100,8 @@ public:
   int BrevandLayerID() const { return m_brevandLayerID; }
   void SetBrevandLayerID(int id) { m_brevandLayerID = id; }
 
-  TSoilParameters &SoilParameters() { return m_soilParameters; }
-  const TSoilParameters &SoilParameters() const { return m_soilParameters; }
+  TSoilParameters &SoilParameters() { return soilParameters(); }
+  const TSoilParameters &SoilParameters() const { return soilParameters(); }
   TCharacteristicParameters &CharacteristicParameters() { return m_characteristicParameters; }
   const TCharacteristicParameters &CharacteristicParameters() const { return m_characteristicParameters; }
 
@@ -128,8 +129,14 @@ public:
   bool SaveToXML(xml::Element *element) const;
 
 private:
+  // A classification makes a layer per run of readings, and few of them are ever asked for their
+  // parameters: the set is made on first use, linked to the soil the layer was made with.
+  TSoilParameters &soilParameters() const;
+
   int m_brevandLayerID = -1;
-  TSoilParameters m_soilParameters;
+  int m_defaultsSoil = -1; // the soil number whose parameters the set links to; -1: none
+  mutable std::once_flag m_soilParametersMade;
+  mutable TSoilParameters m_soilParameters;
   std::unique_ptr<TLevel2ClassLayers> m_level2ClassLayers;
   TCharacteristicParameters m_characteristicParameters;
   TSoilTypeValue m_soilType = stUnknown;

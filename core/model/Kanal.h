@@ -26,6 +26,8 @@ public:
   const std::vector<double> &Values() const { return m_values; }
   // Takes over a whole column at once (readers that parsed the readings elsewhere).
   void SetValues(std::vector<double> &&values) { m_values = std::move(values); }
+  // The rows for writing in place, Count() of them: loops over every reading need no check per row.
+  double *Data() { return m_values.data(); }
 
   // NaN outside the rows.
   double Get(int index) const

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -395,4 +398,129 @@ TEST(UnitWeight, FromTheZonesOfTheOwnUnitWeightChart)
   EXPECT_DOUBLE_EQ(at(*test, 65, 2), 112);
   EXPECT_DOUBLE_EQ(at(*test, 65, 3), 100); // outside: entry 0
   EXPECT_DOUBLE_EQ(at(*test, 19, 1), (107 * 1) / 1000.0);
+}
+
+namespace
+{
+bool sameBits(double a, double b)
+{
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Rows of a channel whose bits differ from the expected ones.
+int mismatches(const TDaneSondowania &test, int channel, const std::vector<double> &expected)
+{
+  int count = 0;
+  for (size_t i = 0; i < expected.size(); ++i)
+    count += !sameBits(at(test, channel, int(i)), expected[i]);
+  return count;
+}
+
+// A noisy sounding: missing, negative and -0 cone readings (one run of missing readings longer than
+// the NEN window), negative friction, missing pore pressures, repeated depths, equilibrium pore
+// pressures that reach the total stress, and a predrilled top.
+std::unique_ptr<TDaneSondowania> noisySounding(int n)
+{
+  const size_t rows = static_cast<size_t>(n);
+  std::vector<double> depth(rows), qc(rows), fs(rows), u2(rows), u0(rows);
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> noise(0.5, 1.5);
+  for (int i = 0; i < n; ++i) {
+    const double z = 0.02 * (i % 41 == 7 ? i - 1 : i);
+    depth[size_t(i)] = z;
+    const bool gap = i >= 200 && i < 213;
+    qc[size_t(i)] = gap || i % 37 == 4 ? kNaN : i % 53 == 8 ? -0.0 : i % 61 == 9 ? -0.3 : 4 * noise(random);
+    fs[size_t(i)] = i % 29 == 3 ? -0.01 : 0.04 * noise(random);
+    u2[size_t(i)] = i % 43 == 5 ? kNaN : 0.01 * z * noise(random);
+    u0[size_t(i)] = i % 67 == 2 ? 18e-3 * z : 0.01 * z;
+  }
+  auto test = makeTest(depth, {{1, qc}, {2, fs}, {3, u2}, {16, u0}});
+  setHeader(*test, 104, 0.3);
+  setHeader(*test, 105, 18);
+  setHeader(*test, 319, 0.8);
+  setHeader(*test, 320, 0.01);
+  return test;
+}
+
+double clamped(double v, double lo, double hi)
+{
+  return std::isnan(v) ? v : std::clamp(v, lo, hi);
+}
+
+} // namespace
+
+TEST(CorrectedChannels, NenFrictionRatioOfANoisyTestTakesTheMeanOfThePresentConeReadingsAroundEach)
+{
+  const int n = 400;
+  auto test = noisySounding(n);
+  CalculateFrictionRatioNENChannel(test.get());
+  std::vector<double> expected(size_t(n), kNaN);
+  for (int i = 5; i <= n - 6; ++i) {
+    double sum = 0;
+    int count = 0;
+    for (int k = i - 5; k <= i + 5; ++k)
+      if (!std::isnan(at(*test, 1, k))) {
+        sum += at(*test, 1, k);
+        ++count;
+      }
+    const double mean = count ? std::clamp(sum / count, 0.0001, 1000.0) : kNaN;
+    expected[size_t(i)] = clamped(at(*test, 2, i) / mean * 100, 0, 10000);
+  }
+  EXPECT_EQ(mismatches(*test, 27, expected), 0);
+  EXPECT_TRUE(std::isnan(at(*test, 27, 206))); // no cone reading in its window
+  EXPECT_FALSE(std::isnan(at(*test, 27, 199)));
+}
+
+// The stresses and ratios that a load and a classification write in one walk over the readings
+// are those of the six routines run one after the other.
+TEST(NormalisedParameters, TheWalkOverANoisyTestGivesTheBitsOfTheRoutinesOneByOne)
+{
+  const int n = 1000;
+  auto walked = noisySounding(n);
+  auto oneByOne = noisySounding(n);
+  for (TDaneSondowania *test : {walked.get(), oneByOne.get()}) {
+    CalculateCorrectedChannels(test);
+    CalculateUnitWeightRobertsonCabal(test);
+    for (int nr : {19, 20, 21, 22, 23, 24})
+      test->NewChannel(nr);
+  }
+  CalculateStressAndNormalizedChannels(walked.get());
+  CalculateTotalStressChannel(oneByOne.get());
+  CalculateEffectiveStressChannel(oneByOne.get());
+  CalculateNetConeResistanceChannel(oneByOne.get());
+  CalculateNormalizedConeResistanceChannel(oneByOne.get());
+  CalculateNormalizedFrictionRatioChannel(oneByOne.get());
+  CalculatePorePressureRatioChannel(oneByOne.get());
+  for (int nr : {19, 20, 21, 22, 23, 24}) {
+    const std::vector<double> &expected = oneByOne->GetChannel(nr)->Values();
+    EXPECT_EQ(mismatches(*walked, nr, expected), 0) << nr;
+  }
+  // The guards were reached: an effective stress of 0 and a net resistance below its floor.
+  int guarded = 0;
+  for (int i = 0; i < n; ++i)
+    guarded += at(*walked, 20, i) == 0 || at(*walked, 21, i) <= 0.00001;
+  EXPECT_GT(guarded, 0);
+}
+
+// A channel shorter than the test reads as missing past its end, and an output channel keeps its
+// own length.
+TEST(ChannelUtilities, ChannelsShorterThanTheTestReadAsMissingAndAreNotLengthened)
+{
+  auto test = makeTest({1, 2, 3, 4}, {{1, {5, 10, 20, 40}}});
+  test->NewChannel(2, std::vector<double>{0.1, 0.2});
+  test->NewChannel(25, std::vector<double>{-1, -1, -1});
+  CalculateFrictionRatioQcChannel(test.get());
+  ASSERT_EQ(test->GetChannel(25)->Count(), 3);
+  EXPECT_DOUBLE_EQ(at(*test, 25, 0), 2.0);
+  EXPECT_DOUBLE_EQ(at(*test, 25, 1), 2.0);
+  EXPECT_TRUE(std::isnan(at(*test, 25, 2)));
+
+  // Rows past a short output's end that the routine does not write keep their values.
+  test->NewChannel(58, std::vector<double>{7, 7});
+  test->NewChannel(17, std::vector<double>{4, 4, 4, 4});
+  test->NewChannel(20, std::vector<double>{0.1, 0.1, 0.1, 0.1});
+  EXPECT_TRUE(CalculateStressNormalizedConeChannel(test.get()));
+  ASSERT_EQ(test->GetChannel(58)->Count(), 2);
+  EXPECT_DOUBLE_EQ(at(*test, 58, 0), 7);
+  EXPECT_DOUBLE_EQ(at(*test, 58, 1), 4 / std::sqrt(0.1 * 0.1));
 }

@@ -1,9 +1,12 @@
 #include "AreaNumber.h"
 
+#include "ChartZone.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -77,6 +80,30 @@ TEST(AreaNumber, OutsideTheRangeIsZeroOrTheEdgeMissingValuesAndNonPositiveLogsAr
   bool option = true;
   area.VerifyRangeLink = &option;
   EXPECT_EQ(area.GetAreaNumber(9.5, 1), 0);
+}
+
+// Values swept across both logarithmic axes, from the smallest positive double to infinity and
+// densely through and beyond each end of the chart, give the zone of the axes' own arithmetic.
+TEST(AreaNumber, LogarithmicAxesGiveThePlainZoneFarOffTheChartAndAroundItsEnds)
+{
+  TAreaNumber area(placeMap(), axLog, axLog, 0.1, 100, 1, 1000);
+  std::vector<double> values = {std::numeric_limits<double>::denorm_min(), 1e-300, 1e-30, 1e30, 1e300,
+                                std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()};
+  for (double e = -3; e <= 5; e += 0.0005)
+    values.push_back(std::pow(10.0, e));
+  const double inside[2] = {3.16, 31.6};
+  for (bool verifyRange : {true, false}) {
+    area.VerifyRange = verifyRange;
+    int mismatches = 0;
+    for (double value : values) {
+      mismatches += area.GetAreaNumber(value, inside[1]) != chartzone::plainZone(area, verifyRange, value, inside[1]);
+      mismatches += area.GetAreaNumber(inside[0], value) != chartzone::plainZone(area, verifyRange, inside[0], value);
+    }
+    EXPECT_EQ(mismatches, 0) << (verifyRange ? "verified" : "moved to the edge");
+  }
+  area.VerifyRange = false;
+  EXPECT_EQ(area.GetAreaNumber(1e-300, 1e300), 0);  // left column, top row
+  EXPECT_EQ(area.GetAreaNumber(1e300, 1e-300), 24); // right column, bottom row
 }
 
 TEST(AreaNumber, RefusesBitmapsOfAnotherDepthAndMissingResources)

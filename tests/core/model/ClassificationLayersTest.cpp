@@ -72,6 +72,25 @@ TEST_F(WithClassifications, NewLayerTakesTheMethodSoil)
   EXPECT_EQ(noMethod.AppendLayer(3)->KodGruntu, 0);
 }
 
+// Thin-layer elimination gives a layer another soil number without relinking its parameters; a
+// layer also goes unasked for its parameters until long after it was made.
+TEST_F(WithClassifications, LayerParametersFollowTheSoilTheLayerWasMadeWith)
+{
+  TSoilBar bar;
+  bar.MethodID = 1;
+  TClassificationLayer *layer = bar.AppendLayer(3);
+  layer->NrKlasy = 9;
+  TClassificationSoil *clay = list.GetClassificationByNumber(1)->Soils().GetSoilByNumber(3);
+  clay->Parameters().GetByID(spUnitWeight, false)->SetValue(16.25);
+  const TSoilParameter *weight = layer->SoilParameters().GetByID(spUnitWeight, false);
+  ASSERT_NE(weight, nullptr);
+  EXPECT_FALSE(weight->OverrideDefault);
+  EXPECT_DOUBLE_EQ(weight->Value(), 16.25);
+  clay->Parameters().GetByID(spUnitWeight, false)->SetValue(18.5);
+  EXPECT_DOUBLE_EQ(weight->Value(), 18.5);
+  EXPECT_EQ(layer->SoilParameters().Count(), 6);
+}
+
 TEST_F(WithClassifications, AssignCopiesEffectiveSoilTypeAndKeepsDisplayFields)
 {
   TSoilBar bar;
