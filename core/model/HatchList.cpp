@@ -5,7 +5,6 @@
 #include "ResourceLibrary.h"
 
 #include <QMutex>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -95,29 +94,45 @@ QString firstItem(QStringView text)
   }
   return item;
 }
+
+// The lines of a text ended by CR LF, LF or CR alike.
+template <typename Visit> void forEachLine(QStringView text, Visit visit)
+{
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n')
+      continue;
+    visit(text.sliced(start, i - start));
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+      ++i;
+    start = i + 1;
+  }
+  visit(text.sliced(start));
+}
 } // namespace
 
 void TCPTHatchList::ReadDefinitions(const QString &text)
 {
   TCPTHatch *current = AppendHatch(0, QStringLiteral("SOLID"), QStringLiteral("SOLID"));
-  const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-  for (const QString &line : lines) {
-    const QString trimmed = line.trimmed();
+  // A plain scan: compiling a pattern for three line ends costs more than reading the whole text.
+  forEachLine(text, [&current, this](QStringView line) {
+    const QStringView trimmed = line.trimmed();
     if (trimmed.isEmpty())
-      continue;
+      return;
     if (trimmed.startsWith(QLatin1Char(';'))) {
       bool ok = false;
       const int id = trimmed.mid(3).trimmed().toInt(&ok);
       if (ok)
         current = AppendHatch(id, QString(), QString());
-      continue;
+      return;
     }
     if (trimmed.startsWith(QLatin1Char('*'))) {
-      current->Name = current->DisplayName = firstItem(QStringView(trimmed).mid(1));
-      continue;
+      current->Name = current->DisplayName = firstItem(trimmed.mid(1));
+      return;
     }
-    current->Definition.append(line);
-  }
+    current->Definition.append(line.toString());
+  });
 }
 
 TCPTHatch *TCPTHatchList::AppendHatch(int id, const QString &name, const QString &displayName)

@@ -3,6 +3,8 @@
 #include "DefaultChannelTable.h"
 #include "VariableName.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace
@@ -210,35 +212,17 @@ void TCPT_CFG::SetDefaultFavorities()
     m_favoriteHeaderFields->Add(id);
 }
 
-void TCPT_CFG::CreateFunctionVariables()
+namespace
 {
-  if (TCPTChannelSettings *depth = ChannelsSettings.GetByNumber(0))
-    depth->Shortcut = QStringLiteral("d");
-  for (int nr = 0; nr < ChannelsSettings.Count(); ++nr)
-    ResetChannelVariable(ChannelsSettings.GetByNumber(nr));
-}
 
-void TCPT_CFG::ResetChannelVariable(TCPTChannelSettings *channelSettings)
+// The first name for a channel that the interpreter reads and `taken` does not refuse.
+template <typename Taken> void assignVariable(TCPTChannelSettings &channel, Taken taken)
 {
-  if (!channelSettings)
-    return;
-  const int number = channelSettings->Number;
-  const QString numberText = QString::number(number);
+  const QString numberText = QString::number(channel.Number);
   const QString fallback = QStringLiteral("ch") + numberText;
 
-  // Only the channels listed before this one count: they were named first.
-  const int earlier = std::min(number, ChannelsSettings.Count());
-  auto taken = [&](const QString &name) {
-    for (int i = 0; i < earlier; ++i) {
-      const TCPTChannelSettings *other = ChannelsSettings.Get(i);
-      if (other != channelSettings && other->Variable == name)
-        return true;
-    }
-    return false;
-  };
-
   QString reduced;
-  for (QChar c : channelSettings->Shortcut) {
+  for (QChar c : channel.Shortcut) {
     if (isAsciiLetterOrDigit(c))
       reduced += c;
   }
@@ -254,7 +238,7 @@ void TCPT_CFG::ResetChannelVariable(TCPTChannelSettings *channelSettings)
           break;
         appendedForValidity = true;
       } else if (!taken(name)) {
-        channelSettings->Variable = name;
+        channel.Variable = name;
         return;
       }
       name += numberText;
@@ -265,5 +249,58 @@ void TCPT_CFG::ResetChannelVariable(TCPTChannelSettings *channelSettings)
   QString name = fallback;
   while (taken(name))
     name += numberText;
-  channelSettings->Variable = name;
+  channel.Variable = name;
+}
+
+} // namespace
+
+void TCPT_CFG::CreateFunctionVariables()
+{
+  if (TCPTChannelSettings *depth = ChannelsSettings.GetByNumber(0))
+    depth->Shortcut = QStringLiteral("d");
+  // The list positions holding each name, kept as names are given: asking every earlier channel
+  // for every channel costs the square of the channel count.
+  const int count = ChannelsSettings.Count();
+  QHash<QString, std::vector<int>> holders;
+  QHash<const TCPTChannelSettings *, int> positions;
+  for (int i = 0; i < count; ++i) {
+    // No name asked about is empty, and a new object's channels have no names yet.
+    if (const QString &name = ChannelsSettings.Get(i)->Variable; !name.isEmpty())
+      holders[name].push_back(i);
+    positions.insert(ChannelsSettings.Get(i), i);
+  }
+  for (int nr = 0; nr < count; ++nr) {
+    TCPTChannelSettings *channel = ChannelsSettings.GetByNumber(nr);
+    if (!channel)
+      continue;
+    const int self = positions.value(channel, -1);
+    const int earlier = std::min(channel->Number, count);
+    const QString previous = channel->Variable;
+    assignVariable(*channel, [&](const QString &name) {
+      const auto it = holders.constFind(name);
+      return it != holders.cend() &&
+             std::any_of(it->begin(), it->end(), [&](int i) { return i < earlier && i != self; });
+    });
+    if (self < 0 || channel->Variable == previous)
+      continue;
+    if (const auto it = holders.find(previous); it != holders.end())
+      it->erase(std::remove(it->begin(), it->end(), self), it->end());
+    holders[channel->Variable].push_back(self);
+  }
+}
+
+void TCPT_CFG::ResetChannelVariable(TCPTChannelSettings *channelSettings)
+{
+  if (!channelSettings)
+    return;
+  // Only the channels listed before this one count: they were named first.
+  const int earlier = std::min(channelSettings->Number, ChannelsSettings.Count());
+  assignVariable(*channelSettings, [&](const QString &name) {
+    for (int i = 0; i < earlier; ++i) {
+      const TCPTChannelSettings *other = ChannelsSettings.Get(i);
+      if (other != channelSettings && other->Variable == name)
+        return true;
+    }
+    return false;
+  });
 }

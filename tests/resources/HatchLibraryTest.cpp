@@ -116,19 +116,25 @@ TEST(HatchLibrary, WritesAPatternFile)
 
 TEST(HatchDefinitions, HeadersNamesAndLinesAreReadAsTheListReadsThem)
 {
-  TCPTHatchList list;
-  list.ReadDefinitions(QStringLiteral("0,0,0,0,1,1,0\r\n"
-                                      ";ID7\r\n*Sand1,\r\n0,0,0,0,4,0.6,-3.4\r\n"
-                                      ";a comment\r\n  1,2,3  \r\n"
-                                      ";ID9\r\n*ChertBedded\r\nnot numbers\r\n"
-                                      ";ID7\r\n*\"Two words\",x\r\n"));
-  ASSERT_NE(list.GetHatchByID(7), nullptr);
-  EXPECT_EQ(list.GetHatchByID(0)->Definition, QStringList({"0,0,0,0,1,1,0"}));
-  EXPECT_EQ(list.GetHatchByID(7)->Name, "Two words"); // a later header reopens the pattern
-  EXPECT_EQ(list.GetHatchByID(7)->Definition, QStringList({"0,0,0,0,4,0.6,-3.4", "  1,2,3  "}));
-  EXPECT_EQ(list.GetHatchByID(9)->Name, "ChertBedded");
-  EXPECT_EQ(list.GetHatchByID(9)->Definition, QStringList({"not numbers"}));
-  EXPECT_EQ(list.AppendHatch(9, "Other", "Other")->Name, "ChertBedded");
+  const QString text = QStringLiteral("0,0,0,0,1,1,0|"
+                                      ";ID7|*Sand1,|0,0,0,0,4,0.6,-3.4|"
+                                      ";a comment|  1,2,3  |"
+                                      ";ID9|*ChertBedded|not numbers|"
+                                      ";ID7|*\"Two words\",x|");
+  // Files come with any of the three line ends, and an empty line between two ends is no line.
+  for (const QString &end : {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r"),
+                             QStringLiteral("\n\r"), QStringLiteral("\r\r\n")}) {
+    SCOPED_TRACE(end.toLatin1().toHex().toStdString());
+    TCPTHatchList list;
+    list.ReadDefinitions(QString(text).replace(u'|', end));
+    ASSERT_NE(list.GetHatchByID(7), nullptr);
+    EXPECT_EQ(list.GetHatchByID(0)->Definition, QStringList({"0,0,0,0,1,1,0"}));
+    EXPECT_EQ(list.GetHatchByID(7)->Name, "Two words"); // a later header reopens the pattern
+    EXPECT_EQ(list.GetHatchByID(7)->Definition, QStringList({"0,0,0,0,4,0.6,-3.4", "  1,2,3  "}));
+    EXPECT_EQ(list.GetHatchByID(9)->Name, "ChertBedded");
+    EXPECT_EQ(list.GetHatchByID(9)->Definition, QStringList({"not numbers"}));
+    EXPECT_EQ(list.AppendHatch(9, "Other", "Other")->Name, "ChertBedded");
+  }
 }
 
 TEST(HatchDefinitions, DrawingStaysInsideItsRectangleAndSurvivesHostileLines)

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -29,9 +30,11 @@ TFrmImportGef::TFrmImportGef(TGEFHeader &header, QWidget *parent) : QDialog(pare
   resize(640, 420);
   m_grid = new QTableWidget(this);
   m_grid->setObjectName(QStringLiteral("grGEFToCPD"));
-  m_grid->setColumnCount(4);
+  // Hidden before the columns exist: a visible header would measure its captions in a font of its
+  // own that nothing else on the form uses.
   m_grid->horizontalHeader()->hide();
   m_grid->verticalHeader()->hide();
+  m_grid->setColumnCount(4);
   m_grid->horizontalHeader()->setSectionResizeMode(colName, QHeaderView::Stretch);
   m_grid->horizontalHeader()->setSectionResizeMode(colDestination, QHeaderView::Stretch);
   m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -56,6 +59,17 @@ TFrmImportGef::TFrmImportGef(TGEFHeader &header, QWidget *parent) : QDialog(pare
   TItemList<TCPTChannelSettings> items;
   if (channels)
     channels->FillList(items, nullptr, false, udShort, cdShortcut);
+  // Every list offers the same channels; one model serves them all, each list keeping its own choice.
+  auto *choices = new QStandardItemModel(this);
+  const auto addChoice = [choices](const QString &text, int channel) {
+    auto *item = new QStandardItem(text);
+    item->setData(channel, Qt::UserRole);
+    choices->appendRow(item);
+  };
+  addChoice(QStringLiteral("Ignore"), -1);
+  for (const auto &item : items)
+    if (item.object)
+      addChoice(item.text, item.object->Number);
   const TGEFToCPDList &list = ActiveGEFToCPDList();
   for (int i = 0; i < columns.Count(); ++i) {
     const TGEFColumnInfo *column = columns.Get(i);
@@ -69,13 +83,10 @@ TFrmImportGef::TFrmImportGef(TGEFHeader &header, QWidget *parent) : QDialog(pare
     cell(colName, column->GEF_Name);
     cell(colUnit, column->GEF_Unit());
     auto *destination = new QComboBox(m_grid);
-    // The cell gives the list its width; measuring every channel's name for a size hint that is
-    // never used would cost more than the rest of the form.
-    destination->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    destination->addItem(QStringLiteral("Ignore"), -1);
-    for (const auto &item : items)
-      if (item.object)
-        destination->addItem(item.text, item.object->Number);
+    // The cell gives the list its size. A list shown without one first sizes itself to its widest
+    // channel name, measuring every name of every list, and the cell then overrides it.
+    destination->resize(m_grid->columnWidth(colDestination), m_grid->rowHeight(row));
+    destination->setModel(choices);
     destination->setCurrentIndex(std::max(0, destination->findData(column->CPD_Nr)));
     const TGEFToCPD *entry = list.GetByColumnID(column->GEF_ID);
     destination->setEnabled(!entry || !entry->ReadOnly); // built-in mappings stay as they are

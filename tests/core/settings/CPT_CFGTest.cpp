@@ -25,6 +25,26 @@ TEST(CPT_CFG, FormulaVariablesFollowTheShortcuts)
   }
 }
 
+TEST(CPT_CFG, NamingEveryChannelAtOnceGivesTheNamesOfNamingThemOneByOne)
+{
+  // Clashing, reserved, empty and unreadable shortcuts, early and late in the list.
+  const std::pair<int, const char *> shortcuts[] = {{7, "qc"},   {40, "qc"},  {41, "qc1"},    {300, "qc"},
+                                                    {301, "2x"}, {302, ""},   {303, "ch303"}, {304, "sin"},
+                                                    {2, "u2"},   {450, "u2"}, {451, "u2450"}};
+  TCPT_CFG all, single;
+  for (TCPT_CFG *cfg : {&all, &single})
+    for (auto [nr, shortcut] : shortcuts)
+      cfg->ChannelsSettings.GetByNumber(nr)->Shortcut = QString::fromLatin1(shortcut);
+  all.CreateFunctionVariables();
+  for (int nr = 0; nr < single.ChannelsSettings.Count(); ++nr)
+    single.ResetChannelVariable(single.ChannelsSettings.GetByNumber(nr));
+  for (int nr = 0; nr < all.ChannelsSettings.Count(); ++nr)
+    EXPECT_EQ(all.ChannelsSettings.GetByNumber(nr)->Variable,
+              single.ChannelsSettings.GetByNumber(nr)->Variable)
+        << nr;
+  EXPECT_EQ(all.ChannelsSettings.GetByNumber(40)->Variable, "qc40");
+}
+
 TEST(CPT_CFG, ShortcutStartingWithADigitStillGetsAValidUniqueName)
 {
   TCPT_CFG cfg;

@@ -274,8 +274,19 @@ TEST_F(ImportForms, GefColumnOfAnUnknownQuantityGoesToTheChosenChannel)
         EXPECT_TRUE(list->isEnabled());
         EXPECT_EQ(list->currentText(), QStringLiteral("Ignore"));
         EXPECT_FALSE(form.DestinationOf(1)->isEnabled()); // built-in mapping
+        // Every list offers the same channels, keeps its own choice and fills its cell.
+        QComboBox *builtIn = form.DestinationOf(1);
+        const int builtInChannel = builtIn->currentData().toInt();
+        EXPECT_EQ(list->count(), builtIn->count());
         chosen = FreeChannel(form, list);
         form.Choose(24, chosen);
+        EXPECT_EQ(list->currentData().toInt(), chosen);
+        EXPECT_EQ(builtIn->currentData().toInt(), builtInChannel);
+        for (int row = 2; row < form.Grid()->rowCount(); ++row) {
+          if (form.Grid()->cellWidget(row, 3) == list) {
+            EXPECT_EQ(list->geometry(), form.Grid()->visualRect(form.Grid()->model()->index(row, 3)));
+          }
+        }
         form.Confirm();
       },
       &shown));
