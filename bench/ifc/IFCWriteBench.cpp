@@ -45,8 +45,7 @@ void BM_IfcWrite(benchmark::State &state)
   benchpair::run(
       state,
       [&] {
-        SaveIFCText(
-            ours, [&](TIFCLines aLines) { return file->Generate(aLines) != 0; }, nullptr);
+        SaveIFCFile(*file, ours, nullptr);
       },
       [&] {
         QFile out(yardstick);
@@ -61,6 +60,10 @@ BENCHMARK(BM_IfcWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_IfcWritePeakMemory(benchmark::State &state)
 {
+  if (!heappeak::Counting()) {
+    state.SkipWithError("the heap is not counted in this build");
+    return;
+  }
   HoleWorld world;
   auto file = buildExport(world);
   QTemporaryDir dir;
@@ -70,8 +73,7 @@ void BM_IfcWritePeakMemory(benchmark::State &state)
     // The heap the writing holds beyond the built model, at its highest. The resident size would
     // miss it, since the allocator reuses what building the model freed.
     growth = double(heappeak::PeakOf([&] {
-      SaveIFCText(
-          path, [&](TIFCLines aLines) { return file->Generate(aLines) != 0; }, nullptr);
+      SaveIFCFile(*file, path, nullptr);
     }));
   }
   const double size = double(QFileInfo(path).size());

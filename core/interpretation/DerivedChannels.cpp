@@ -553,10 +553,6 @@ bool stressesInOnePass(TDaneSondowania *test)
   for (const TKanal *out : outputs)
     if (!out || out->Count() != n)
       return false;
-  for (int k = 0; k < 6; ++k)
-    for (int j = k + 1; j < 6; ++j)
-      if (outputs[k] == outputs[j])
-        return false;
   const Column gamma(test, 65), qt(test, 17), fs(test, 2), u2(test, 3), u0(test, 16);
   const Column depth(test->Glebokosc(), n);
   double *sigma = outputs[0]->Data(), *sigmaE = outputs[1]->Data();
@@ -598,9 +594,8 @@ bool CalculateNormalizedParameters(TDaneSondowania *test)
   BqChannel = test->DatemFile ? 83 : 24;
   for (int nr : {19, 20, 21, 22, 23, BqChannel, 26, 27, 151})
     test->NewChannel(nr);
-  int code = 0;
   CalculateStressAndNormalizedChannels(test);
-  code = 6;
+  int code = 6;
   CalculateSoilBehaviourTypeIndexChannel(test);
   code = 7;
   if (CalculateQtnChannel(test) < 0) {

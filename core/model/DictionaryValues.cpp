@@ -411,13 +411,8 @@ void TSoilParameters::AppendDefaults(TSoilParameters *defaults)
     TSoilParameter *p = defaults->Get(position);
     return p && p->ID == id ? p : defaults->GetByID(id, false);
   };
-  const bool empty = m_count == 0;
-  for (int k = 0; k < int(std::size(standard)); ++k) {
-    if (empty)
-      append(standard[k].id, linked(k, standard[k].id), standard[k].value);
-    else
-      AppendNew(standard[k].id, linked(k, standard[k].id), standard[k].value);
-  }
+  for (int k = 0; k < int(std::size(standard)); ++k)
+    AppendNew(standard[k].id, linked(k, standard[k].id), standard[k].value);
 }
 
 TSoilParameter *TSoilParameters::Get(int index) const

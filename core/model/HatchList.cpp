@@ -21,15 +21,13 @@ const QImage &TCPTHatch::Picture()
   static QMutex making;
   const QMutexLocker lock(&making);
   if (Bitmap.isNull()) {
-    if (PictureData.isEmpty() && !PictureLibrary.isEmpty())
-      reslib::find(PictureLibrary, PictureResource(), PictureData);
-    if (!PictureData.isEmpty())
-      Bitmap = QImage::fromData(PictureData, "PNG");
+    QByteArray png;
+    if (!PictureLibrary.isEmpty() && reslib::find(PictureLibrary, PictureResource(), png))
+      Bitmap = QImage::fromData(png, "PNG");
     if (Bitmap.isNull()) {
       Bitmap = QImage(240, 120, QImage::Format_RGB32);
       Bitmap.fill(Qt::white);
     }
-    PictureData.clear();
     PictureLibrary.clear();
   }
   return Bitmap;
@@ -66,8 +64,8 @@ void TCPTHatchList::InitializeHatches(const QString &libraryName)
     const QString name = QStringLiteral("HATCH_ID%1").arg(id);
     TCPTHatch *hatch = AppendHatch(id, name, name);
     // Checked now, read when first shown.
-    if (const QString resource = hatch->PictureResource(); !reslib::contains(libraryName, resource))
-      throw reslib::EResNotFound(resource);
+    if (!reslib::contains(libraryName, name))
+      throw reslib::EResNotFound(name);
     hatch->PictureLibrary = libraryName;
   }
   SortByName();

@@ -22,13 +22,12 @@ public:
   double Scale = 1.0;
   // The preview as set; when null, Picture() decodes the library's picture or gives a white one.
   QImage Bitmap;
-  // The library's PNG bytes, decoded on first use: start-up reads 128 of them and hardly any is shown.
-  QByteArray PictureData;
-  // The resource library the PNG bytes are read from on first use when PictureData is empty.
+  // The resource library the preview's PNG is read from on first use: start-up finds 128 of them
+  // and hardly any is shown.
   QString PictureLibrary;
 
-  // The 240 x 120 preview: Bitmap, made from PictureData (white where that is no picture) the first
-  // time it is asked for.
+  // The 240 x 120 preview: Bitmap, made from the library's PNG (white where there is no picture)
+  // the first time it is asked for.
   const QImage &Picture();
   // The name of the pattern's preview in the library.
   QString PictureResource() const;

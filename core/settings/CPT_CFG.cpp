@@ -262,18 +262,21 @@ void TCPT_CFG::CreateFunctionVariables()
   // for every channel costs the square of the channel count.
   const int count = ChannelsSettings.Count();
   QHash<QString, std::vector<int>> holders;
-  QHash<const TCPTChannelSettings *, int> positions;
+  // The list position of each channel number, the first holding it as GetByNumber finds it: a
+  // search of the list per number would cost the square again.
+  QHash<int, int> positions;
   for (int i = 0; i < count; ++i) {
     // No name asked about is empty, and a new object's channels have no names yet.
     if (const QString &name = ChannelsSettings.Get(i)->Variable; !name.isEmpty())
       holders[name].push_back(i);
-    positions.insert(ChannelsSettings.Get(i), i);
+    if (!positions.contains(ChannelsSettings.Get(i)->Number))
+      positions.insert(ChannelsSettings.Get(i)->Number, i);
   }
   for (int nr = 0; nr < count; ++nr) {
-    TCPTChannelSettings *channel = ChannelsSettings.GetByNumber(nr);
-    if (!channel)
+    const int self = positions.value(nr, -1);
+    if (self < 0)
       continue;
-    const int self = positions.value(channel, -1);
+    TCPTChannelSettings *channel = ChannelsSettings.Get(self);
     const int earlier = std::min(channel->Number, count);
     const QString previous = channel->Variable;
     assignVariable(*channel, [&](const QString &name) {
@@ -281,7 +284,7 @@ void TCPT_CFG::CreateFunctionVariables()
       return it != holders.cend() &&
              std::any_of(it->begin(), it->end(), [&](int i) { return i < earlier && i != self; });
     });
-    if (self < 0 || channel->Variable == previous)
+    if (channel->Variable == previous)
       continue;
     if (const auto it = holders.find(previous); it != holders.end())
       it->erase(std::remove(it->begin(), it->end(), self), it->end());

@@ -35,8 +35,7 @@ bool ExportProjectToIFC(const TDatabaseProject &aProject, const QString &aPath,
   QString error;
   bool saved = false;
   try {
-    saved = SaveIFCText(
-        aPath, [&file](TIFCLines aLines) { return file.Generate(aLines) != 0; }, &error);
+    saved = SaveIFCFile(file, aPath, &error);
   } catch (const std::exception &e) {
     ui::showError(QStringLiteral("File generate error: %1").arg(QString::fromLocal8Bit(e.what())));
     return false;

@@ -225,6 +225,11 @@ bool SaveIFCText(const QString &aFileName, const std::function<bool(TIFCLines)> 
   return true;
 }
 
+bool SaveIFCFile(TIFCFile &aFile, const QString &aFileName, QString *aError)
+{
+  return SaveIFCText(aFileName, [&aFile](TIFCLines aLines) { return aFile.Generate(aLines) != 0; }, aError);
+}
+
 bool SaveIFCLines(const QStringList &aLines, const QString &aFileName, QString *aError)
 {
   return SaveIFCText(

@@ -149,3 +149,5 @@ private:
 bool SaveIFCText(const QString &aFileName, const std::function<bool(TIFCLines)> &aWrite, QString *aError);
 // The lines given, saved as above.
 bool SaveIFCLines(const QStringList &aLines, const QString &aFileName, QString *aError);
+// The whole of aFile streamed into the file as it is generated, saved as above.
+bool SaveIFCFile(TIFCFile &aFile, const QString &aFileName, QString *aError);

@@ -392,8 +392,19 @@ int TSamples::SearchForDoubleDepth(const TSample *aSample) const
   return -1;
 }
 
-void TSamples::SortSamples()
+bool TSamples::SortSamples()
 {
-  std::stable_sort(m_items.begin(), m_items.end(),
-                   [](const auto &a, const auto &b) { return a->CompareDepths(b.get()) < 0; });
+  const auto shallower = [](const auto &a, const auto &b) { return a->CompareDepths(b.get()) < 0; };
+  // Most saves leave the samples in order; a stable sort would then move none of them.
+  if (std::is_sorted(m_items.begin(), m_items.end(), shallower))
+    return false;
+  std::vector<const TSample *> before;
+  before.reserve(m_items.size());
+  for (const auto &item : m_items)
+    before.push_back(item.get());
+  std::stable_sort(m_items.begin(), m_items.end(), shallower);
+  for (std::size_t i = 0; i < m_items.size(); ++i)
+    if (m_items[i].get() != before[i])
+      return true;
+  return false;
 }

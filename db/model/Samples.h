@@ -223,8 +223,8 @@ public:
   TSample *AddSample(int aPosition = -1);
   // The first other sample at the same depth; -1 when none.
   int SearchForDoubleDepth(const TSample *aSample) const;
-  // Lowest first; samples without depth last; stable.
-  void SortSamples();
+  // Lowest first; samples without depth last; stable. True when any sample moved.
+  bool SortSamples();
 
   THole *Hole;
 

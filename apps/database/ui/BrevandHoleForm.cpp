@@ -437,6 +437,25 @@ void TfrmBrevandHoleForm::UpdateLanguage()
       updatePageLanguage(page);
 }
 
+bool TfrmBrevandHoleForm::SaveParameterPages()
+{
+  if (m_parameters)
+    m_parameters->SaveParameter();
+  return !(m_samples && m_hole && m_hole->SelectedSample >= 0 && !m_samples->SaveSample());
+}
+
+void TfrmBrevandHoleForm::ReloadParameterPages()
+{
+  if (!m_hole)
+    return;
+  if (m_parameters) {
+    m_parameters->LoadParameter(m_hole->SelectedParameter);
+    m_parameters->UpdateLanguage();
+  }
+  if (m_samples)
+    m_samples->LoadSample();
+}
+
 bool TfrmBrevandHoleForm::SaveHole(bool aSaveToDatabase)
 {
   if (!m_hole)

@@ -79,6 +79,12 @@ public:
   TExternalParametersTab *ExternalParametersTab() { return built(ParametersPage, m_parameters); }
   TUserLayersTab *UserLayersTab() { return built(UserLayersPage, m_userLayers); }
 
+  // Around an edit of the parameter definitions: the readings and sample values of the pages
+  // built so far written back (false when the shown sample refuses), then shown again in the new
+  // definitions. A page not built yet holds no edits and shows the definitions when it is built.
+  bool SaveParameterPages();
+  void ReloadParameterPages();
+
   // Asked when a closing window is writable; tests answer it.
   bool ConfirmClose();
 

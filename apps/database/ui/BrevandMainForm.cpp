@@ -262,8 +262,7 @@ void TfrmBrevandMain::createMenus()
     // back before the edit and shown again after it. A sample that cannot be written back would
     // lose its edits, so the edit waits until it is mended.
     for (TfrmBrevandHoleForm *form : HoleForms()) {
-      form->ExternalParametersTab()->SaveParameter();
-      if (form->Hole() && form->Hole()->SelectedSample >= 0 && !form->SamplesTab()->SaveSample()) {
+      if (!form->SaveParameterPages()) {
         ui::showError(
             QString("There are arrors in sample and it is necessary to fix it before continue. Hole %1")
                 .arg(form->Hole()->HoleName() ? form->Hole()->HoleName()->AsString() : QString()));
@@ -275,13 +274,8 @@ void TfrmBrevandMain::createMenus()
       }
     }
     ShowParameterEditor(m_session.Module(), *m_session.Model().LayerProperties, this);
-    for (TfrmBrevandHoleForm *form : HoleForms()) {
-      if (!form->Hole())
-        continue;
-      form->ExternalParametersTab()->LoadParameter(form->Hole()->SelectedParameter);
-      form->ExternalParametersTab()->UpdateLanguage();
-      form->SamplesTab()->LoadSample();
-    }
+    for (TfrmBrevandHoleForm *form : HoleForms())
+      form->ReloadParameterPages();
   });
   addAction(parameters, "miParameterTables", "Table values and transtations", [this] {
     ShowLayerPropertyDictionariesEditor(m_session.Module(), -1, this);

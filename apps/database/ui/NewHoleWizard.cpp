@@ -13,6 +13,7 @@
 #include "ProjectForms.h"
 #include "Projects.h"
 #include "SoilStandards.h"
+#include "StandardIcons.h"
 #include "TabulonConfig.h"
 #include "TabulonGlobals.h"
 #include "UserInteraction.h"
@@ -215,8 +216,8 @@ TfrmHoleWizard::TfrmHoleWizard(TBrevandSession &aSession, THole *aHole, QWidget 
   m_properties->OnEditDictionary = [this](int aPropertyID) { return editDictionary(aPropertyID); };
   m_properties->SetSources(&model.Config->LayerPropertiesFavoritiesList, model.LayerProperties.get(),
                            model.DBDictionaries.get());
-  const QPixmap dictionaryPicture = style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16);
-  const QPixmap characteristicPicture = style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(16, 16);
+  const QPixmap dictionaryPicture = CachedStandardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16);
+  const QPixmap characteristicPicture = CachedStandardIcon(QStyle::SP_FileDialogInfoView).pixmap(16, 16);
   m_properties->Initialize(&dictionaryPicture, m_roof, m_floor, &characteristicPicture);
   buildSoilGrid();
   fillAdmixtures();

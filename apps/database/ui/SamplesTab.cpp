@@ -76,20 +76,6 @@ bool editorOpen(const QTableWidget *grid)
   return std::any_of(children.begin(), children.end(), [](const QWidget *w) { return !w->isHidden(); });
 }
 
-// Ascending depths with the missing ones last: no pair of samples that the depth sort would swap,
-// whatever its tolerance, so sorting would leave every sample where it is.
-bool inDepthOrder(const TSamples &samples)
-{
-  double previous = -std::numeric_limits<double>::infinity();
-  for (int i = 0; i < samples.Count(); ++i) {
-    const double depth = samples.Sample(i)->Depth();
-    if (std::isnan(previous) ? !std::isnan(depth) : depth < previous)
-      return false;
-    previous = depth;
-  }
-  return true;
-}
-
 QString unitText(const THole *hole)
 {
   return hole && hole->DepthUnit() == jStopa ? QStringLiteral("[ft]") : QStringLiteral("[m]");
@@ -635,18 +621,9 @@ bool TframeSamplesTab::saveSample(bool aSelectSaved)
   }
   sample->Rollings = std::move(rollings);
   // Only the saved sample's line can have changed, and it was refreshed above; the other lines
-  // are written again only when the sorting moved them. Most saves leave the order as it was,
-  // and then the sort and the comparison are skipped.
-  bool moved = lbSamples->count() != m_hole->Samples.Count();
-  if (!inDepthOrder(m_hole->Samples)) {
-    std::vector<const TSample *> order;
-    for (int i = 0; i < m_hole->Samples.Count(); ++i)
-      order.push_back(m_hole->Samples.Sample(i));
-    m_hole->Samples.SortSamples();
-    for (int i = 0; !moved && i < m_hole->Samples.Count(); ++i)
-      moved = m_hole->Samples.Sample(i) != order[std::size_t(i)];
-  }
-  if (moved)
+  // are written again only when the sorting moved them.
+  const bool moved = m_hole->Samples.SortSamples();
+  if (moved || lbSamples->count() != m_hole->Samples.Count())
     fillList();
   m_hole->SelectedSample = m_hole->Samples.IndexOf(sample);
   if (aSelectSaved)

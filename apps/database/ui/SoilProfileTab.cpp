@@ -176,8 +176,8 @@ void TframeSoilProfile::SetLayerPropertySources(const TFavoriteList *aFavorites,
                                                 const TDBDictionaryList *aDictionaries)
 {
   m_properties->SetSources(aFavorites, aDefinitions, aDictionaries);
-  const QPixmap dictionary = CachedStandardIcon(style(), QStyle::SP_FileDialogDetailedView).pixmap(16, 16);
-  const QPixmap characteristic = CachedStandardIcon(style(), QStyle::SP_FileDialogInfoView).pixmap(16, 16);
+  const QPixmap dictionary = CachedStandardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16);
+  const QPixmap characteristic = CachedStandardIcon(QStyle::SP_FileDialogInfoView).pixmap(16, 16);
   m_properties->Initialize(&dictionary, m_roof, m_floor, &characteristic);
 }
 
@@ -684,7 +684,10 @@ void TframeSoilProfile::thicknessDone()
 {
   const double floor = m_hole && m_hole->DepthInReference ? number(m_roof) - number(m_thickness)
                                                           : number(m_roof) + number(m_thickness);
-  m_floor->setText(shown(floor));
+  // Without a roof or a thickness there is no floor to work out, and the floor the user typed stays:
+  // tabbing from the floor passes through the thickness, whose leaving would otherwise blank it.
+  if (!std::isnan(floor))
+    m_floor->setText(shown(floor));
   UpdateSelectedLayerDescription();
 }
 

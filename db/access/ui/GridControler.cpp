@@ -16,7 +16,7 @@ QToolButton *toolButton(QWidget *parent, QLayout *layout, const QString &hint, Q
 {
   auto *button = new QToolButton(parent);
   button->setToolTip(hint);
-  button->setIcon(CachedStandardIcon(parent->style(), icon));
+  button->setIcon(CachedStandardIcon(icon));
   button->setObjectName(objectName);
   layout->addWidget(button);
   return button;

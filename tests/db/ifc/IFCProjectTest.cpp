@@ -306,9 +306,7 @@ TEST_P(IFCGoldenTest, StreamedFileMatchesItsGoldenFile)
   QTemporaryDir dir;
   const QString path = dir.filePath("streamed.ifc");
   QString error;
-  ASSERT_TRUE(SaveIFCText(
-      path, [&](TIFCLines aLines) { return ifc->Generate(aLines) != 0; }, &error))
-      << error.toStdString();
+  ASSERT_TRUE(SaveIFCFile(*ifc, path, &error)) << error.toStdString();
   QFile streamed(path), golden(goldenFixture(version, kind));
   ASSERT_TRUE(streamed.open(QIODevice::ReadOnly));
   ASSERT_TRUE(golden.open(QIODevice::ReadOnly));

@@ -70,6 +70,19 @@ TEST_F(SoilProfileTabTest, ThicknessAndFloorFollowEachOtherInDepthAndElevation)
   }
 }
 
+TEST_F(SoilProfileTabTest, AFloorTypedWithoutARoofSurvivesPassingThroughTheThickness)
+{
+  frame.SelectLayer(0);
+  setPosition("", "2.50");
+  QTest::keyClick(frame.FloorEdit(), Qt::Key_Tab);
+  EXPECT_EQ(frame.ThicknessEdit()->text(), "");
+  QTest::keyClick(frame.ThicknessEdit(), Qt::Key_Return);
+  EXPECT_EQ(frame.FloorEdit()->text(), "2.50");
+  EXPECT_FALSE(frame.SaveLayer());
+  EXPECT_EQ(messages(), QStringList{"Roof position must be filled."});
+  EXPECT_EQ(frame.FloorEdit()->text(), "2.50");
+}
+
 TEST_F(SoilProfileTabTest, SaveRoundsAndRefusesEachIncompleteInput)
 {
   frame.SelectLayer(0);
