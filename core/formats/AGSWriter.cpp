@@ -12,6 +12,7 @@
 #include <QDate>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -192,6 +193,17 @@ void completeTypesAndUnits(TAGSFile &file)
   }
 }
 
+// A group's columns read in row order: reaching a row by its number steps over the packed
+// values before it.
+std::vector<TAGSColumn::TReader> readersOf(const TAGSSection &section)
+{
+  std::vector<TAGSColumn::TReader> readers;
+  readers.reserve(std::size_t(section.Count()));
+  for (int c = 0; c < section.Count(); ++c)
+    readers.emplace_back(*section.Get(c));
+  return readers;
+}
+
 } // namespace
 
 QString AGSUnitText(const TUnitDefinition *Unit)
@@ -350,10 +362,11 @@ QString AGS31Text(const TAGSFile &File)
     const QString &name = section->SectionName;
     if (name != QLatin1String("UNIT") && name != QLatin1String("ABBR") && name != QLatin1String("DICT"))
       text += itemLine(units) + QLatin1String("\r\n");
+    std::vector<TAGSColumn::TReader> columns = readersOf(*section);
     for (int row = 0; row < section->ValuesCount(); ++row) {
       QStringList values;
-      for (int c = 0; c < section->Count(); ++c)
-        values.append(section->Get(c)->GetValue(row));
+      for (TAGSColumn::TReader &column : columns)
+        values.append(column.Next().Text());
       text += itemLine(values) + QLatin1String("\r\n");
     }
     text += QLatin1String("\r\n");
@@ -543,10 +556,11 @@ QString AGS4Text(const TAGSFile &File)
     text += itemLine(headings) + QLatin1String("\r\n");
     text += itemLine(units) + QLatin1String("\r\n");
     text += itemLine(types) + QLatin1String("\r\n");
+    std::vector<TAGSColumn::TReader> columns = readersOf(*section);
     for (int row = 0; row < section->ValuesCount(); ++row) {
       QStringList values{QStringLiteral("DATA")};
-      for (int c = 0; c < section->Count(); ++c)
-        values.append(section->Get(c)->GetValue(row));
+      for (TAGSColumn::TReader &column : columns)
+        values.append(column.Next().Text());
       text += itemLine(values, true) + QLatin1String("\r\n");
     }
     text += QLatin1String("\r\n");

@@ -15,9 +15,9 @@
 #include <map>
 
 struct TPictureFolderListings::Listings {
-  // A folder's files in listing order, and the first of each case-folded name.
+  // A folder's files, and the first in listing order of each case-folded name.
   struct Folder {
-    QStringList files;
+    QSet<QString> files;
     QHash<QString, QString> byFoldedName;
   };
   std::map<QString, Folder> folders;
@@ -32,10 +32,11 @@ const TPictureFolderListings::Listings::Folder &listing(const QString &folder)
 {
   auto [it, added] = t_listings->folders.try_emplace(folder);
   if (added) {
-    it->second.files = QDir(folder).entryList(QDir::Files);
-    for (const QString &file : it->second.files)
+    for (const QString &file : QDir(folder).entryList(QDir::Files)) {
+      it->second.files.insert(file);
       if (const QString folded = file.toCaseFolded(); !it->second.byFoldedName.contains(folded))
         it->second.byFoldedName.insert(folded, file);
+    }
   }
   return it->second;
 }

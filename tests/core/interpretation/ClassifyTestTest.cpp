@@ -6,6 +6,7 @@
 #include "DerivedChannels.h"
 #include "ListaKlasyfikacji.h"
 #include "PorePressures.h"
+#include "SameBits.h"
 
 #include <gtest/gtest.h>
 
@@ -280,11 +281,6 @@ TEST_F(Classifying, EveryChartFillsChannel30AndAContiguousSoilColumn)
 
 namespace
 {
-bool sameBits(double a, double b)
-{
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 } // namespace
 
 // A noisy sounding with missing, zero and negative readings, repeated depths and predrilling: the

@@ -2,6 +2,7 @@
 #include "PorePressures.h"
 
 #include "DaneSondowania.h"
+#include "SameBits.h"
 
 #include <gtest/gtest.h>
 
@@ -402,11 +403,6 @@ TEST(UnitWeight, FromTheZonesOfTheOwnUnitWeightChart)
 
 namespace
 {
-bool sameBits(double a, double b)
-{
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // Rows of a channel whose bits differ from the expected ones.
 int mismatches(const TDaneSondowania &test, int channel, const std::vector<double> &expected)
 {
