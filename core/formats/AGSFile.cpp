@@ -340,6 +340,7 @@ void TAGSSection::AssignColumns(const TAGSSection &Source)
 {
   FColumns.clear();
   FColumnIndex.clear();
+  FColumns.reserve(Source.FColumns.size()); // a file of many holes makes these for each hole
   for (const auto &column : Source.FColumns) {
     auto copy = std::make_unique<TAGSColumn>(column->ColumnName);
     copy->ColumnUnit = column->ColumnUnit;
