@@ -2,6 +2,8 @@
 // readings, wall time. Each iteration reads the AGS file and then the GEF file; the counters give
 // both times, their ratio, the time per reading (flat from 10,000 to 1,000,000 rows when the reader
 // is linear) and the most heap the AGS read holds at once against the file's size.
+// Two shapes of rows: four values a row, and the 38 fields a row of the real AGS 3 file of the tests
+// (mostly empty, a few texts, three or four numbers), repeated down one hole at rising depths.
 #include "AGSFile.h"
 #include "AGSReader.h"
 #include "CPT_CFG.h"
@@ -13,12 +15,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -50,9 +55,14 @@ public:
     auto &known = written[name];
     if (known.isEmpty()) {
       known = dir.filePath(name);
-      QByteArray text = QByteArray(kind) == "gef"    ? gef(rows)
-                        : QByteArray(kind) == "ags3" ? ags3(rows)
-                                                     : ags4(rows);
+      const QByteArray k(kind);
+      QByteArray text = k == "gef"        ? gef(rows)
+                        : k == "ags3"     ? ags3(rows)
+                        : k == "ags4"     ? ags4(rows)
+                        : k == "realgef3" ? realGEF(rows, false)
+                        : k == "realgef4" ? realGEF(rows, true)
+                        : k == "realags3" ? realAGS3(rows)
+                                          : realAGS4(rows);
       QFile f(known);
       f.open(QIODevice::WriteOnly);
       f.write(text);
@@ -117,6 +127,127 @@ private:
         });
   }
 
+  // The cone rows of the real file: its STCN heading lines as written (wrapped), its units line and
+  // its data rows cut into fields (none of which holds a quote).
+  struct RealRows {
+    QByteArray headings, units;
+    std::vector<std::vector<std::string>> rows;
+  };
+
+  static const RealRows &real()
+  {
+    static const RealRows rows = [] {
+      RealRows r;
+      QFile f(QStringLiteral(SUITE_TEST_DATA "/real/ags/C6048_ags3.ags"));
+      f.open(QIODevice::ReadOnly);
+      const QList<QByteArray> lines = f.readAll().split('\n');
+      qsizetype at = 0;
+      while (at < lines.size() && !lines[at].startsWith("\"**STCN\""))
+        ++at;
+      for (++at; at < lines.size() && !lines[at].startsWith("\"<UNITS>\""); ++at)
+        r.headings += lines[at].trimmed() + "\r\n";
+      r.units = lines[at++].trimmed();
+      for (; at < lines.size() && !lines[at].trimmed().isEmpty(); ++at) {
+        const QByteArray line = lines[at].trimmed();
+        std::vector<std::string> fields;
+        for (QByteArray field : line.split(',')) {
+          if (field.startsWith('"'))
+            field = field.mid(1);
+          if (field.endsWith('"'))
+            field.chop(1);
+          fields.push_back(field.toStdString());
+        }
+        r.rows.push_back(std::move(fields));
+      }
+      return r;
+    }();
+    return rows;
+  }
+
+  // The fields of row i: one hole, the depth rising by 2 cm a row, the rest as the real row has it.
+  static std::vector<std::string> realFields(int i)
+  {
+    const auto &rows = real().rows;
+    std::vector<std::string> fields = rows[size_t(i) % rows.size()];
+    char depth[32];
+    std::snprintf(depth, sizeof depth, "%.3f", 0.02 * (i + 1));
+    fields[0] = "CPT 01";
+    fields[1] = depth;
+    return fields;
+  }
+
+  static QByteArray quoted(const std::vector<std::string> &fields, const char *first = nullptr)
+  {
+    QByteArray line;
+    if (first)
+      line += QByteArray("\"") + first + "\",";
+    for (size_t f = 0; f < fields.size(); ++f)
+      line += (f ? ",\"" : "\"") + QByteArray::fromStdString(fields[f]) + "\"";
+    return line + "\r\n";
+  }
+
+  static QByteArray realAGS3(int rows)
+  {
+    QByteArray text =
+        "\"**PROJ\"\r\n\"*PROJ_ID\",\"*PROJ_AGS\"\r\n\"<UNITS>\",\"\"\r\n\"C6048\",\"3.1\"\r\n\r\n"
+        "\"**HOLE\"\r\n\"*HOLE_ID\",\"*HOLE_LOCX\"\r\n\"<UNITS>\",\"m\"\r\n\"CPT 01\",\"100\"\r\n\r\n"
+        "\"**STCN\"\r\n" +
+        real().headings + real().units + "\r\n";
+    for (int i = 0; i < rows; ++i)
+      text += quoted(realFields(i));
+    return text;
+  }
+
+  // The same rows as AGS 4 writes them: the headings of the cone group, the hole as LOCA_ID, the
+  // test number where the real file leaves ?STCN_TESN empty, the friction ratio under its heading.
+  static QByteArray realAGS4(int rows)
+  {
+    QList<QByteArray> headings = QByteArray(real().headings).replace("\r\n", "").split(',');
+    QList<QByteArray> units = real().units.split(',');
+    QByteArray heading = "\"HEADING\"", unit = "\"UNIT\"", type = "\"TYPE\"";
+    for (qsizetype c = 0; c < headings.size(); ++c) {
+      QByteArray name = headings[c].replace("\"", "").replace("*", "").replace("?", "");
+      name = name == "HOLE_ID"     ? "LOCA_ID"
+             : name == "STCN_TESN" ? "SCPG_TESN"
+             : name == "STCN_CFR"  ? "SCPT_FRR"
+                                   : name.replace("STCN_", "SCPT_");
+      heading += ",\"" + name + "\"";
+      unit += "," + (c == 0 ? QByteArray("\"\"") : units[c]);
+      type += c == 0 ? ",\"ID\"" : ",\"X\"";
+    }
+    QByteArray text = "\"GROUP\",\"TRAN\"\r\n\"HEADING\",\"TRAN_AGS\"\r\n\"UNIT\",\"\"\r\n\"TYPE\",\"X\"\r\n"
+                      "\"DATA\",\"4.0.4\"\r\n\r\n"
+                      "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\"\r\n\"UNIT\",\"\"\r\n\"TYPE\",\"ID\"\r\n"
+                      "\"DATA\",\"CPT 01\"\r\n\r\n"
+                      "\"GROUP\",\"SCPG\"\r\n\"HEADING\",\"LOCA_ID\",\"SCPG_TESN\"\r\n\"UNIT\",\"\",\"\"\r\n"
+                      "\"TYPE\",\"ID\",\"X\"\r\n\"DATA\",\"CPT 01\",\"1\"\r\n\r\n"
+                      "\"GROUP\",\"SCPT\"\r\n" +
+                      heading + "\r\n" + unit + "\r\n" + type + "\r\n";
+    for (int i = 0; i < rows; ++i) {
+      std::vector<std::string> fields = realFields(i);
+      fields[25] = "1";
+      text += quoted(fields, "DATA");
+    }
+    return text;
+  }
+
+  // The readings the AGS readers take from those rows: depth, cone resistance and sleeve friction
+  // (MPa, kPa in the file), and for AGS 4 the friction ratio as well.
+  static QByteArray realGEF(int rows, bool ratio)
+  {
+    QByteArray text = "#GEFID= 1, 1, 0\r\n#COLUMN= " + QByteArray(ratio ? "4" : "3") +
+                      "\r\n#COLUMNINFO= 1, m, length, 1\r\n#COLUMNINFO= 2, MPa, qc, 2\r\n"
+                      "#COLUMNINFO= 3, MPa, fs, 3\r\n" +
+                      QByteArray(ratio ? "#COLUMNINFO= 4, %, Rf, 4\r\n" : "") +
+                      "#COLUMNSEPARATOR= ;\r\n#RECORDSEPARATOR= !\r\n#EOH=\r\n";
+    for (int i = 0; i < rows; ++i) {
+      const std::vector<std::string> f = realFields(i);
+      text +=
+          QByteArray::fromStdString(f[1] + ";" + f[4] + ";" + f[5] + (ratio ? ";" + f[21] : "") + ";!\r\n");
+    }
+    return text;
+  }
+
   QTemporaryDir dir;
   std::map<QString, QString> written;
 };
@@ -151,11 +282,11 @@ bool readGEF(const QString &path, int rows)
   return ReadGEFFile(test, false, result) && test.Count() == rows;
 }
 
-void agsAgainstGEF(benchmark::State &state, const char *kind)
+void agsAgainstGEF(benchmark::State &state, const char *kind, const char *gefKind = "gef")
 {
   const int rows = int(state.range(0));
   const QString ags = files().path(rows, kind);
-  const QString gef = files().path(rows, "gef");
+  const QString gef = files().path(rows, gefKind);
   // One counted read before the timed ones, so the count slows no timed read.
   long long peak = 0;
   if (!readAGS(ags, rows, &peak)) {
@@ -197,6 +328,16 @@ void BM_AGS4_vs_GEF(benchmark::State &state)
   agsAgainstGEF(state, "ags4");
 }
 
+void BM_AGS3_RealRows_vs_GEF(benchmark::State &state)
+{
+  agsAgainstGEF(state, "realags3", "realgef3");
+}
+
+void BM_AGS4_RealRows_vs_GEF(benchmark::State &state)
+{
+  agsAgainstGEF(state, "realags4", "realgef4");
+}
+
 // The real AGS 3 file of the tests, as it stands.
 void BM_AGS3_RealFile(benchmark::State &state)
 {
@@ -222,6 +363,18 @@ BENCHMARK(BM_AGS3_vs_GEF)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_AGS4_vs_GEF)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_AGS3_RealRows_vs_GEF)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_AGS4_RealRows_vs_GEF)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)

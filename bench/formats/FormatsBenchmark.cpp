@@ -1,11 +1,15 @@
 // Reading 100,000-row GEF and BRO XML files against the least any reader must do: the GEF reader
 // against a bare std::from_chars loop over the same numbers, the BRO XML reader against the
 // project's XML parse plus the same number loop over the values text. Each pair runs on one file.
+// A GEF file of 100,000 and one of 1,000,000 rows are also read against their floor: the file's bytes
+// read and every number parsed with std::from_chars into a vector; once by the reader alone and
+// once opened as the program opens a test, with its derived channels.
 #include "BroXmlFile.h"
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "GEFFile.h"
 #include "GlobalObjects.h"
+#include "TestFileLoader.h"
 #include "XmlDom.h"
 
 #include <QFile>
@@ -16,6 +20,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -30,11 +36,22 @@ struct Files {
     GlobalCFG = &cfg;
     gef = dir.filePath("big.gef");
     bro = dir.filePath("big.xml");
-    writeGef();
+    writeGef(gef, kRows);
     writeBro();
   }
 
-  void writeGef()
+  // The GEF file of that many rows, written once.
+  QString gefOf(int rows)
+  {
+    QString &path = gefs[rows];
+    if (path.isEmpty()) {
+      path = dir.filePath(QStringLiteral("rows%1.gef").arg(rows));
+      writeGef(path, rows);
+    }
+    return path;
+  }
+
+  static void writeGef(const QString &path, int rows)
   {
     QByteArray text =
         "#GEFID= 1, 1, 0\r\n#COLUMN= 6\r\n#COLUMNINFO= 1, m, length, 1\r\n#COLUMNINFO= 2, MPa, qc, 2\r\n"
@@ -42,14 +59,14 @@ struct Files {
         "#COLUMNINFO= 6, m, depth, 11\r\n#COLUMNVOID= 2, -9999\r\n#COLUMNSEPARATOR= ;\r\n"
         "#RECORDSEPARATOR= !\r\n#EOH=\r\n";
     char line[160];
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
       const double z = 0.02 * (i + 1);
       const int n =
           std::snprintf(line, sizeof line, "%.3f;%.3f;%.4f;%.4f;%.2f;%.3f;!\r\n", z, 5 + (i % 97) * 0.131,
                         0.01 + (i % 13) * 0.003, 0.1 + (i % 31) * 0.01, (i % 7) * 0.1, z * 0.999);
       text.append(line, n);
     }
-    write(gef, text);
+    write(path, text);
   }
 
   void writeBro()
@@ -85,6 +102,7 @@ struct Files {
   TCPT_CFG cfg;
   TTestRecordContext context;
   QString gef, bro;
+  std::map<int, QString> gefs;
 };
 
 Files &files()
@@ -129,6 +147,75 @@ double gefBareOnce(const Files &f)
   const char *data = bytes.constData();
   const char *eoh = std::strstr(data, "#EOH=");
   return parseAll(eoh + 5, data + bytes.size(), ";!");
+}
+
+bool readGefRows(const QString &path, int rows, TTestRecordContext &context)
+{
+  TDaneSondowania test(&context);
+  test.ZwolnijKanaly();
+  test.FileName = path;
+  TGEFReadResult result;
+  return ReadGEFFile(test, false, result) && test.Count() == rows;
+}
+
+bool openGefRows(const QString &path, int rows, TTestRecordContext &context)
+{
+  TDaneSondowania test(&context);
+  QString directory;
+  return LoadTestFile(test, ffNone, path, false, directory) && test.Count() == rows;
+}
+
+// The floor: the bytes read, every number after the header parsed into one vector.
+size_t gefFloorOnce(const QString &path)
+{
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  const QByteArray bytes = file.readAll();
+  const char *p = bytes.constData();
+  const char *end = p + bytes.size();
+  p = std::strstr(p, "#EOH=") + 5;
+  std::vector<double> values;
+  while (p < end) {
+    while (p < end && (*p == ';' || *p == '!' || *p == '\r' || *p == '\n'))
+      ++p;
+    double v = 0;
+    const auto r = std::from_chars(p, end, v);
+    if (r.ptr == p) {
+      ++p;
+      continue;
+    }
+    values.push_back(v);
+    p = r.ptr;
+  }
+  return values.size();
+}
+
+void BM_GEF_ReaderAgainstFloor(benchmark::State &state)
+{
+  Files &f = files();
+  const int rows = int(state.range(0));
+  const QString path = f.gefOf(rows);
+  benchpair::run(
+      state,
+      [&] {
+        if (!readGefRows(path, rows, f.context))
+          state.SkipWithError("GEF read failed");
+      },
+      [&] { benchmark::DoNotOptimize(gefFloorOnce(path)); });
+}
+
+void BM_GEF_OpenAgainstFloor(benchmark::State &state)
+{
+  Files &f = files();
+  const int rows = int(state.range(0));
+  const QString path = f.gefOf(rows);
+  benchpair::run(
+      state,
+      [&] {
+        if (!openGefRows(path, rows, f.context))
+          state.SkipWithError("GEF open failed");
+      },
+      [&] { benchmark::DoNotOptimize(gefFloorOnce(path)); });
 }
 
 bool readBroOnce(Files &f)
@@ -190,5 +277,11 @@ void BM_BroXML_XmlParsePlusFromChars(benchmark::State &state)
 
 BENCHMARK(BM_GEF_Reader)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_GEF_BareFromChars)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GEF_ReaderAgainstFloor)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_GEF_OpenAgainstFloor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BroXML_Reader)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BroXML_XmlParsePlusFromChars)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,8 @@
 #include "AGSFile.h"
 
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 namespace
 {
@@ -80,7 +82,7 @@ size_t putHeader(char *out, const TAGSValue &value)
 
 constexpr size_t kMaxHeader = 10;
 constexpr size_t kFirstPiece = 64;
-constexpr size_t kLargestPiece = 16 * 1024;
+constexpr size_t kLargestPiece = 4 * 1024;
 } // namespace
 
 QString TAGSValue::Text() const
@@ -99,6 +101,12 @@ TAGSValue TAGSColumn::decodeAt(TPlace &Place) const
     Place.At = 0;
   }
   const char *p = FPieces[Place.Piece].Data.get();
+  if (!(uchar(p[Place.At]) & 0x80)) { // most values are shorter than 64 bytes: one header byte
+    const uchar b = uchar(p[Place.At++]);
+    const TAGSValue value{std::string_view(p + Place.At, size_t(b >> 1)), (b & 1) != 0};
+    Place.At += quint32(b >> 1);
+    return value;
+  }
   quint64 v = 0;
   for (int shift = 0;; shift += 7) {
     const uchar b = uchar(p[Place.At++]);
@@ -107,7 +115,7 @@ TAGSValue TAGSColumn::decodeAt(TPlace &Place) const
       break;
   }
   const TAGSValue value{std::string_view(p + Place.At, size_t(v >> 1)), (v & 1) != 0};
-  Place.At += size_t(v >> 1);
+  Place.At += quint32(v >> 1);
   return value;
 }
 
@@ -130,6 +138,8 @@ void TAGSColumn::pushStored(const TAGSValue &Value)
 {
   const size_t need = kMaxHeader + Value.Bytes.size();
   if (FPieces.empty() || FPieces.back().Capacity - FPieces.back().Size < need) {
+    if (need > std::numeric_limits<quint32>::max() || FPieces.size() >= std::numeric_limits<quint32>::max())
+      throw std::length_error("AGS value too long");
     const size_t grown = FPieces.empty() ? kFirstPiece : std::min(FPieces.back().Capacity * 2, kLargestPiece);
     TPiece piece;
     piece.Capacity = std::max(grown, need);
@@ -138,12 +148,32 @@ void TAGSColumn::pushStored(const TAGSValue &Value)
   }
   TPiece &piece = FPieces.back();
   if (FStored % kBlock == 0)
-    FBlockStarts.push_back({FPieces.size() - 1, piece.Size});
+    FBlockStarts.push_back({quint32(FPieces.size() - 1), quint32(piece.Size)});
   piece.Size += putHeader(piece.Data.get() + piece.Size, Value);
   if (!Value.Bytes.empty())
     std::memcpy(piece.Data.get() + piece.Size, Value.Bytes.data(), Value.Bytes.size());
   piece.Size += Value.Bytes.size();
   ++FStored;
+}
+
+inline void TAGSColumn::pushRowValue(const TAGSValue &Value)
+{
+  const size_t n = Value.Bytes.size();
+  if (FStored == FCount && n < 64 && !FPieces.empty()) {
+    TPiece &piece = FPieces.back();
+    if (piece.Capacity - piece.Size > n) {
+      if (FStored % kBlock == 0)
+        FBlockStarts.push_back({quint32(FPieces.size() - 1), quint32(piece.Size)});
+      char *out = piece.Data.get() + piece.Size;
+      *out = char((n << 1) | (Value.Wide ? 1 : 0));
+      if (n)
+        std::memcpy(out + 1, Value.Bytes.data(), n);
+      piece.Size += n + 1;
+      FCount = ++FStored;
+      return;
+    }
+  }
+  AppendStored(Value);
 }
 
 void TAGSColumn::padTo(int Count)
@@ -194,6 +224,8 @@ void TAGSColumn::SetValue(int Index, const QString &Value)
   const size_t tail = piece.Size - end.At;
   if (piece.Size - oldSize + newSize > piece.Capacity) {
     const size_t capacity = piece.Size - oldSize + newSize;
+    if (capacity > std::numeric_limits<quint32>::max())
+      throw std::length_error("AGS value too long");
     auto data = std::make_unique_for_overwrite<char[]>(capacity);
     std::memcpy(data.get(), piece.Data.get(), start.At);
     std::memcpy(data.get() + start.At + newSize, piece.Data.get() + end.At, tail);
@@ -209,7 +241,7 @@ void TAGSColumn::SetValue(int Index, const QString &Value)
   piece.Size = piece.Size - oldSize + newSize;
   for (size_t block = size_t(Index / kBlock) + 1;
        block < FBlockStarts.size() && FBlockStarts[block].Piece == start.Piece; ++block)
-    FBlockStarts[block].At = FBlockStarts[block].At - oldSize + newSize;
+    FBlockStarts[block].At = quint32(FBlockStarts[block].At - oldSize + newSize);
 }
 
 void TAGSColumn::SetValuesCount(int Count)
@@ -281,10 +313,14 @@ bool TAGSSection::AppendRow(const std::vector<TAGSValue> &Values)
 {
   if (int(Values.size()) != Count())
     return false;
-  for (int i = 0; i < Count(); ++i) {
-    TAGSColumn &column = *FColumns[size_t(i)];
-    column.SetValuesCount(FValuesCount);
-    column.AppendStored(Values[size_t(i)]);
+  for (size_t i = 0; i < FColumns.size(); ++i) {
+    TAGSColumn &column = *FColumns[i];
+    if (column.FCount == FValuesCount) {
+      column.pushRowValue(Values[i]);
+    } else {
+      column.SetValuesCount(FValuesCount);
+      column.AppendStored(Values[i]);
+    }
   }
   ++FValuesCount;
   return true;
@@ -304,6 +340,7 @@ void TAGSSection::AssignColumns(const TAGSSection &Source)
 {
   FColumns.clear();
   FColumnIndex.clear();
+  FColumns.reserve(Source.FColumns.size()); // a file of many holes makes these for each hole
   for (const auto &column : Source.FColumns) {
     auto copy = std::make_unique<TAGSColumn>(column->ColumnName);
     copy->ColumnUnit = column->ColumnUnit;

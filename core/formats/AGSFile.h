@@ -36,9 +36,11 @@ public:
   void SetValuesCount(int Count);
 
 private:
+  // A piece holds at most kLargestPiece bytes beyond one long value, and a column fewer than 2^32
+  // pieces: the place of every kBlock-th value fits in eight bytes.
   struct TPlace {
-    size_t Piece = 0;
-    size_t At = 0;
+    quint32 Piece = 0;
+    quint32 At = 0;
   };
 
 public:
@@ -78,6 +80,9 @@ private:
   TPlace placeOf(int Index) const;
   TAGSValue decodeAt(TPlace &Place) const;
   void pushStored(const TAGSValue &Value);
+  // The next value of a section's row, the column holding as many values as its count.
+  void pushRowValue(const TAGSValue &Value);
+  friend class TAGSSection;
   void padTo(int Count);
   std::vector<TPiece> FPieces;
   std::vector<TPlace> FBlockStarts;

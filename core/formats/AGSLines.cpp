@@ -16,12 +16,12 @@ namespace agslines
 namespace
 {
 
-bool isAsciiSpace(char c)
+inline bool isAsciiSpace(char c)
 {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-std::string_view trimAscii(std::string_view s)
+inline std::string_view trimAscii(std::string_view s)
 {
   while (!s.empty() && isAsciiSpace(s.front()))
     s.remove_prefix(1);
@@ -30,10 +30,19 @@ std::string_view trimAscii(std::string_view s)
   return s;
 }
 
+// Eight bytes at a time: a file of a million rows is checked before its lines are read.
 bool isAscii(std::string_view s)
 {
-  for (const char c : s)
-    if (uchar(c) >= 0x80)
+  const char *p = s.data();
+  const char *end = p + s.size();
+  for (; end - p >= 32; p += 32) {
+    quint64 w[4];
+    std::memcpy(w, p, sizeof w);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL)
+      return false;
+  }
+  for (; p < end; ++p)
+    if (uchar(*p) >= 0x80)
       return false;
   return true;
 }
@@ -46,7 +55,7 @@ bool endsWithWrap(const Line &line)
   return t.size() >= 2 && t.substr(t.size() - 2) == "\",";
 }
 
-std::string_view stripQuotes(std::string_view item)
+inline std::string_view stripQuotes(std::string_view item)
 {
   item = trimAscii(item);
   if (!item.empty() && item.front() == '"')
@@ -111,6 +120,8 @@ bool contains(const Line &line, const char *part)
 {
   if (!line.plain)
     return line.text.contains(QLatin1String(part));
+  if ((part[0] == '<' && !line.hasAngle) || (part[0] == '"' && part[1] == '*' && !line.hasQuoteStar))
+    return false;
   // Most parts begin with a quote, of which a line holds many: what follows it is looked for.
   if (part[0] != '"')
     return line.raw.find(part) != std::string_view::npos;
@@ -137,7 +148,9 @@ bool Text::load(const QString &fileName)
     begin = bytes.startsWith("\xEF\xBB\xBF\xEF\xBB\xBF") ? 6 : 3;
     utf8 = true;
   } else {
-    utf8 = QByteArrayView(bytes).isValidUtf8();
+    ascii = isAscii(view(begin, bytes.size()));
+    utf8 = ascii || QByteArrayView(bytes).isValidUtf8();
+    return true;
   }
   ascii = isAscii(view(begin, bytes.size()));
   return true;
@@ -227,21 +240,33 @@ void Text::rawLine(qsizetype at, Line &out) const
   out.plain = isPlain(out.raw);
   if (!out.plain)
     out.text = NormalizeAGSSeparators(decode(out.raw));
+  else
+    markParts(out);
 }
 
-// ASCII, and no separator that NormalizeAGSSeparators would mend.
+void Text::markParts(Line &line)
+{
+  const std::string_view raw = line.raw;
+  line.hasAngle = raw.find('<') != std::string_view::npos;
+  line.hasQuoteStar = false;
+  for (size_t at = raw.find('*'); at != std::string_view::npos && !line.hasQuoteStar;
+       at = raw.find('*', at + 1))
+    line.hasQuoteStar = at > 0 && raw[at - 1] == '"';
+}
+
+// ASCII, and no separator that NormalizeAGSSeparators would mend: each of those spellings has a
+// blank beside a comma, and most lines hold few blanks.
 bool Text::isPlain(std::string_view raw) const
 {
+  if (!ascii && !isAscii(raw))
+    return false;
   const size_t n = raw.size();
-  for (size_t at = 0; at < n; ++at) {
-    const char c = raw[at];
-    if (uchar(c) >= 0x80 && !ascii)
+  for (size_t s = raw.find(' '); s != std::string_view::npos; s = raw.find(' ', s + 1)) {
+    // quote-comma-blank
+    if (s >= 2 && raw[s - 1] == ',' && raw[s - 2] == '"')
       return false;
-    if (c != ',')
-      continue;
-    if (at > 0 && raw[at - 1] == '"' && at + 1 < n && raw[at + 1] == ' ')
-      return false;
-    if (at > 1 && raw[at - 1] == ' ' && raw[at - 2] == '"')
+    // quote-blank-comma
+    if (s >= 1 && s + 1 < n && raw[s + 1] == ',' && raw[s - 1] == '"')
       return false;
   }
   return true;
@@ -341,16 +366,21 @@ bool Items::appendRow(TAGSSection &section, int first, bool unquote)
           value.replace(QLatin1String("\"\""), QLatin1String("\""));
     return section.AppendValues(values);
   }
-  row.clear();
+  const size_t from = std::min(size_t(std::max(first, 0)), views.size());
+  row.resize(views.size() - from);
+  // Only a line holding two quotes in a row has a value that changes.
+  if (!(unquote && doubled)) {
+    for (size_t i = from; i < views.size(); ++i)
+      row[i - from] = {views[i], false};
+    return section.AppendRow(row);
+  }
   unquoted.clear();
   unquoted.reserve(views.size()); // no text moves while the row points into them
-  // Only a line holding two quotes in a row has a value that changes.
-  unquote = unquote && doubled;
-  for (size_t i = size_t(first); i < views.size(); ++i) {
-    if (unquote && views[i].find('"') != std::string_view::npos)
-      row.push_back({unquoted.emplace_back(undouble(views[i])), false});
+  for (size_t i = from; i < views.size(); ++i) {
+    if (views[i].find('"') != std::string_view::npos)
+      row[i - from] = {unquoted.emplace_back(undouble(views[i])), false};
     else
-      row.push_back({views[i], false});
+      row[i - from] = {views[i], false};
   }
   return section.AppendRow(row);
 }

@@ -21,6 +21,10 @@ struct Line {
   std::string_view raw; // the bytes of a plain line
   QString text;         // otherwise: decoded, separators mended (and in AGS 3 its wrapped parts joined)
   bool plain = true;
+  // Of a plain line: whether it holds a '<', and a quote followed by '*'. Most lines are data rows
+  // holding neither, so the searches for group, heading, <UNITS> and <CONT> lines end at once.
+  bool hasAngle = true;
+  bool hasQuoteStar = true;
   qsizetype next = 0; // where the following line starts
 };
 
@@ -57,6 +61,7 @@ private:
   qsizetype afterBreak(qsizetype stop) const;
   void rawLine(qsizetype at, Line &out) const;
   bool isPlain(std::string_view raw) const;
+  static void markParts(Line &line);
   QString decode(std::string_view raw) const;
   void joinParts(Line &line) const;
 

@@ -461,6 +461,67 @@ TEST(AGSColumns, ValuesStayAsSetWhateverTheChanges)
   check("outside");
 }
 
+// Rows as the readers append them, among rows of text, a count raised and cut, and a column added
+// late: the values around the one-byte length (63 and 64 bytes), values past a piece, wide values
+// and empty ones read back as appended, one by one and in order.
+TEST(AGSColumns, RowsAppendedAsStoredReadBackAsAppended)
+{
+  TAGSSection section;
+  section.Add(std::make_unique<TAGSColumn>(QStringLiteral("A")));
+  section.Add(std::make_unique<TAGSColumn>(QStringLiteral("B")));
+  std::vector<std::vector<QString>> expected(3);
+  const QString wide = QStringLiteral("Łódź ✓");
+  const QByteArray wideBytes(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
+  std::vector<QByteArray> keep; // the row's bytes outlive the call, as a file's do
+  auto view = [](const QByteArray &bytes) {
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+  };
+  auto valueOf = [&](int row, int column) -> TAGSValue {
+    const int length = (row * 3 + column * 13) % 70; // every length to 69, 63 and 64 among them
+    if (row % 211 == 17)
+      return {view(keep.emplace_back(5000, char('a' + column))), false};
+    if (row % 101 == 3)
+      return {view(wideBytes), true};
+    return {view(keep.emplace_back(length, char('0' + row % 10))), false};
+  };
+  auto append = [&](int row) {
+    std::vector<TAGSValue> values;
+    for (int c = 0; c < section.Count(); ++c) {
+      values.push_back(valueOf(row, c));
+      expected[size_t(c)].push_back(values.back().Text());
+    }
+    ASSERT_TRUE(section.AppendRow(values));
+  };
+  for (int row = 0; row < 1200; ++row)
+    append(row);
+  ASSERT_TRUE(section.AppendValues({QStringLiteral("text"), wide}));
+  expected[0].push_back(QStringLiteral("text"));
+  expected[1].push_back(wide);
+  EXPECT_FALSE(section.AppendRow({valueOf(0, 0)})); // one value short
+  section.SetValuesCount(1300);                     // empty rows, then rows after them
+  for (auto &column : expected)
+    column.resize(1300);
+  section.Add(std::make_unique<TAGSColumn>(QStringLiteral("C")));
+  expected[2].resize(1300);
+  for (int row = 1300; row < 2500; ++row)
+    append(row);
+  section.SetValuesCount(2000);
+  for (auto &column : expected)
+    column.resize(2000);
+  for (int row = 2000; row < 2100; ++row)
+    append(row);
+  for (int c = 0; c < section.Count(); ++c) {
+    SCOPED_TRACE(c);
+    const TAGSColumn &column = *section.Get(c);
+    ASSERT_EQ(column.ValuesCount(), int(expected[size_t(c)].size()));
+    TAGSColumn::TReader reader(column);
+    for (int row = 0; row < column.ValuesCount(); ++row) {
+      ASSERT_EQ(reader.Next().Text(), expected[size_t(c)][size_t(row)]) << row;
+      ASSERT_EQ(column.GetValue(row), expected[size_t(c)][size_t(row)]) << row;
+    }
+  }
+}
+
 // Lines that need mending or decoding are read as text among lines read as bytes: both give the
 // values as written, and rows of a hole that come in two groups or between other holes' rows
 // all reach that hole.
