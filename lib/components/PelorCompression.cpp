@@ -89,8 +89,14 @@ bool setUpReader(archive *a, TPelorArchiveType type, int &expectedFilter)
   case watIso:
     return archive_read_support_format_iso9660(a) == ARCHIVE_OK;
   case watRpm:
-    // The payload of a package is a cpio archive behind one of several compressions.
-    archive_read_support_filter_all(a);
+    // The payload of a package is a cpio archive behind one of several compressions; only those the
+    // library does itself, never one that starts an outside program.
+    archive_read_support_filter_rpm(a);
+    archive_read_support_filter_gzip(a);
+    archive_read_support_filter_bzip2(a);
+    archive_read_support_filter_xz(a);
+    archive_read_support_filter_lzma(a);
+    archive_read_support_filter_zstd(a);
     return archive_read_support_format_cpio(a) == ARCHIVE_OK;
   case watDeb:
     return archive_read_support_format_ar(a) == ARCHIVE_OK;
