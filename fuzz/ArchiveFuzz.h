@@ -6,6 +6,14 @@
 
 #include <cstdint>
 
+// The archive library asks for what a damaged header states (terabytes, at times) and handles the
+// refusal; the C library refuses such a size, and so does the sanitizer's allocator here, instead of
+// stopping the run.
+extern "C" const char *__asan_default_options()
+{
+  return "allocator_may_return_null=1";
+}
+
 namespace archivefuzz
 {
 
