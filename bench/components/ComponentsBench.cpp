@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+#include <chrono>
+#include <ctime>
 #include <random>
 
 namespace
@@ -141,11 +143,56 @@ QByteArray packOurs()
   return archive->CompressedStream();
 }
 
+// The archive work runs on one thread, and the machine is shared: each side is timed by the wall
+// clock and by its thread's processor time, in turns (ours first in odd iterations, the yardstick
+// first in even ones), so that neither a stall of the machine nor the order favours one side.
+double threadSeconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1E-9 * double(t.tv_nsec);
+}
+
+template <typename Ours, typename Yardstick>
+void runInTurns(benchmark::State &state, Ours &&ours, Yardstick &&yardstick)
+{
+  using clock = std::chrono::steady_clock;
+  double wall[2] = {0, 0}, cpu[2] = {0, 0};
+  auto timed = [&](int side, auto &&work) {
+    const auto w0 = clock::now();
+    const double c0 = threadSeconds();
+    work();
+    cpu[side] += threadSeconds() - c0;
+    const double seconds = std::chrono::duration<double>(clock::now() - w0).count();
+    wall[side] += seconds;
+    return seconds;
+  };
+  int iteration = 0;
+  for (auto _ : state) {
+    double oursSeconds = 0;
+    if (iteration++ % 2 == 0) {
+      oursSeconds = timed(0, ours);
+      timed(1, yardstick);
+    } else {
+      timed(1, yardstick);
+      oursSeconds = timed(0, ours);
+    }
+    state.SetIterationTime(oursSeconds);
+  }
+  const double n = double(std::max(iteration, 1));
+  state.counters["ours_ms"] = 1E3 * wall[0] / n;
+  state.counters["yardstick_ms"] = 1E3 * wall[1] / n;
+  state.counters["ratio"] = wall[1] > 0 ? wall[0] / wall[1] : 0;
+  state.counters["ours_cpu_ms"] = 1E3 * cpu[0] / n;
+  state.counters["yardstick_cpu_ms"] = 1E3 * cpu[1] / n;
+  state.counters["cpu_ratio"] = cpu[1] > 0 ? cpu[0] / cpu[1] : 0;
+}
+
 void BM_DocumentPack(benchmark::State &state)
 {
   const qint64 unpacked = unpackedSize();
   QByteArray ours, bare;
-  benchpair::run(
+  runInTurns(
       state, [&] { ours = packOurs(); }, [&] { bare = packBare(); });
   if (ours.isEmpty() || bare.isEmpty())
     state.SkipWithError("an archive was not written");
@@ -161,7 +208,7 @@ void BM_DocumentUnpack(benchmark::State &state)
   const qint64 unpacked = unpackedSize();
   const QByteArray packed = packBare();
   size_t ourItems = 0, bareItems = 0;
-  benchpair::run(
+  runInTurns(
       state, [&] { ourItems = TPelorCompression::CreateDecompression(packed, wat7z)->Items().size(); },
       [&] { bareItems = unpackBare(packed).size(); });
   if (ourItems != document().size() || bareItems != document().size())
@@ -216,6 +263,6 @@ void BM_GetChildFloat(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_DocumentPack)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DocumentUnpack)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DocumentPack)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_DocumentUnpack)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_GetChildFloat)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -272,9 +272,8 @@ void TPelorCompression::Compress(int level)
       fail(QStringLiteral("item \"%1\" cannot be added").arg(item.Name));
     qsizetype written = 0;
     while (written < item.Data.size()) {
-      const la_ssize_t n =
-          archive_write_data(writer.get(), item.Data.constData() + written,
-                             size_t(std::min<qsizetype>(item.Data.size() - written, ReadBlock)));
+      const la_ssize_t n = archive_write_data(writer.get(), item.Data.constData() + written,
+                                              size_t(item.Data.size() - written));
       if (n <= 0)
         fail(QStringLiteral("item \"%1\" cannot be written").arg(item.Name));
       written += qsizetype(n);
