@@ -1656,7 +1656,8 @@ QByteArray Document::saveToData(bool pretty) const
       pending.push_back(c);
   }
   out.reserve(longTexts + 4096);
-  out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  if (m_writesProlog)
+    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   if (!m_root->name().isEmpty())
     writeElement(out, *m_root, pretty, 0);
   return out;

@@ -157,8 +157,12 @@ public:
   bool loadFromData(const QByteArray &data);
   bool loadFromFile(const QString &path);
 
-  // UTF-8 with the prolog <?xml version="1.0" encoding="UTF-8"?>; indented when pretty.
+  // UTF-8 with the prolog <?xml version="1.0" encoding="UTF-8"?> (unless it is switched off);
+  // indented when pretty.
   QByteArray saveToData(bool pretty = true) const;
+  // Documents embedded in other files or archives are written without a prolog.
+  void setWritesProlog(bool writes) { m_writesProlog = writes; }
+  bool writesProlog() const { return m_writesProlog; }
   // Writes a temporary file beside the target and renames it over the target.
   bool saveToFile(const QString &path, bool pretty = true) const;
 
@@ -168,6 +172,7 @@ private:
   std::unique_ptr<Element> m_root;
   QByteArray m_source; // the data that long texts of the elements point into
   mutable ParseError m_error;
+  bool m_writesProlog = true;
 };
 
 } // namespace xml
