@@ -20,12 +20,14 @@
 #include "OnlineSettings.h"
 #include "PorePressures.h"
 #include "SharedSegment.h"
+#include "TestFileLoader.h"
 #include "UserInteraction.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cmath>
+#include <exception>
 
 namespace
 {
@@ -151,6 +153,7 @@ void TLiveLink::runCommand(int command, const std::shared_ptr<progmsg::Connectio
   }
   case 5:
     m_shell.CloseFile();
+    m_correctionFailureReported = false;
     acknowledge(from);
     break;
   case 6:
@@ -190,7 +193,8 @@ void TLiveLink::handshake(progmsg::Connection &from)
   // Neither reply waits here for the peer to handle it: a peer that never answers must not hold
   // up the window.
   from.notify(copy);
-  from.notify(progmsg::PostedMessage{WM_LINK_COMMAND, TInterpretationShell::ProgramVersion, LinkAcknowledged});
+  from.notify(
+      progmsg::PostedMessage{WM_LINK_COMMAND, TInterpretationShell::ProgramVersion, LinkAcknowledged});
 }
 
 std::shared_ptr<progmsg::Connection>
@@ -223,6 +227,7 @@ bool TLiveLink::ReadLinkChannels()
   TDaneSondowania &test = m_shell.Test();
   test.ZwolnijKanaly();
   test.SetCount(0);
+  m_correctionFailureReported = false;
   QByteArray copy;
   std::array<bool, linkshm::ChannelCount> flags{};
   if (shmem::copySegment(linkshm::ChannelsSegment, linkshm::ChannelsSize, copy) !=
@@ -349,14 +354,29 @@ void TLiveLink::RecalculateLiveTest()
   if (HeaderNumber(&test, 104) != 0 && OnlineSettingsConfirmed())
     test.SetHeaderNative(105, options.FirstLayerDensity);
 
+  // A failed correction leaves the readings uncorrected; the user hears of it once per test, not
+  // with every block.
+  QString correctionFailure;
   try {
     if (!test.OffShore.IsTrue() && HeaderNumber(&test, 106) < 0) {
       test.OffShore = tbTrue;
       test.SetHeaderNative(107, std::abs(HeaderNumber(&test, 106)));
       test.SetHeaderNative(106, NAN);
     }
-    ApplyOffshoreSeabedCorrection(&test);
+    if (const auto &step = TestFileLoadSteps().ApplyOffshoreSeabedCorrection)
+      step(test);
+    else
+      ApplyOffshoreSeabedCorrection(&test);
+  } catch (const std::exception &error) {
+    correctionFailure = QString::fromLocal8Bit(error.what());
   } catch (...) {
+    correctionFailure = QStringLiteral("unknown error");
+  }
+  if (!correctionFailure.isEmpty() && !m_correctionFailureReported) {
+    m_correctionFailureReported = true;
+    ui::showError(QStringLiteral("The offshore correction of the live test failed (%1). Its readings are "
+                                 "shown uncorrected.")
+                      .arg(correctionFailure));
   }
 
   const int count = test.Count();

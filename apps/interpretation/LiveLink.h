@@ -95,6 +95,7 @@ private:
   std::deque<TQueuedCommand> m_queued;
   bool m_draining = false;
   QByteArray m_dataCopy; // kept, so a block of every reading does not allocate anew
+  bool m_correctionFailureReported = false;
 };
 
 // Every series of graph windows 1..5 whose channel (1..500) the test lacks is switched off (-1), so

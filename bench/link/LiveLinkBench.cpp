@@ -2,6 +2,8 @@
 // checks, readings into the test, recalculation) against the same recalculation on a test that
 // already holds the readings: the difference is what the link itself costs. The block repeats the
 // readings of a real field test down to 10,000, so the classification finds real layers.
+// A flood of 20,000 commands from a peer that answers none of the acknowledgements gives the
+// longest pause of the window's event loop while it works through them.
 #include "AcquisitionPeer.h"
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
@@ -12,8 +14,14 @@
 #include "SoilBar.h"
 #include "TestFileLoader.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <thread>
 
 namespace
 {
@@ -100,7 +108,53 @@ void SameRecalculationOnHeldReadings(benchmark::State &state)
   Report(state, p);
 }
 
+void FloodFromAPeerThatNeverAnswers(benchmark::State &state)
+{
+  // The program's own peer: peers of one process would wait for each other's lock.
+  Program &p = TheProgram();
+  TLiveLink &link = *p.link;
+  TAcquisitionPeer &peer = p.peer;
+  int onlineMacro = 0;
+  link.Hooks.EnableOnlineMacro = [&] { ++onlineMacro; };
+  const QString windowClass = QStringLiteral("TPENTARAFBench") + QUuid::createUuid().toString(QUuid::Id128);
+  if (!link.Listen(windowClass) || !peer.Connect(windowClass) || !peer.CommandAndWait(1)) {
+    state.SkipWithError("the link could not be set up");
+    return;
+  }
+  peer.Answers = false;
+  constexpr int commands = 20000;
+  qint64 longestPause = 0;
+  for (auto _ : state) {
+    onlineMacro = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      longestPause = std::max(longestPause, clock.elapsed() - last);
+      last = clock.elapsed();
+    });
+    tick.start(5);
+    std::thread flood([&] {
+      for (int i = 0; i < commands; ++i)
+        peer.Command(6, true);
+    });
+    const bool done = TAcquisitionPeer::PumpUntil([&] { return onlineMacro == commands; }, 120000);
+    flood.join();
+    if (!done) {
+      state.SkipWithError("the flood was not worked through");
+      break;
+    }
+  }
+  state.counters["commands"] = commands;
+  state.counters["longest_pause_ms"] = double(longestPause);
+  peer.Disconnect();
+  peer.Answers = true;
+  link.Hooks.EnableOnlineMacro = nullptr;
+}
+
 } // namespace
 
 BENCHMARK(LiveBlockThroughTheLink)->Unit(benchmark::kMillisecond);
 BENCHMARK(SameRecalculationOnHeldReadings)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloodFromAPeerThatNeverAnswers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

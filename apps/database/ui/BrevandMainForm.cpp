@@ -205,7 +205,8 @@ void TfrmBrevandMain::createMenus()
   file->setObjectName("mnuFile");
   file->addAction(Action("actNew"));
   file->addAction(Action("actOpen"));
-  addAction(file, "miFileSave", "Save")->setShortcut(QKeySequence("Ctrl+S"));
+  // Ctrl+S in a hole editor saves as the toolbar's "Save" does.
+  addAction(file, "miFileSave", "Save", [this] { SaveActiveHole(); })->setShortcut(QKeySequence("Ctrl+S"));
   addAction(file, "miFileSaveAs", "SaveAs");
   addAction(file, "miPrint", "Print")->setVisible(false);
   addAction(file, "miSerialPrinting", "Serial printing", [this] { SerialPrinting(); });
@@ -380,7 +381,6 @@ void TfrmBrevandMain::prepareRunModule()
     anyVisible = anyVisible || entry.Visible;
   }
   m_runModule->setEnabled(anyVisible);
-  Action("miFileSave")->setEnabled(true);
   Action("miFileSaveAs")->setEnabled(true);
 }
 
@@ -459,6 +459,7 @@ void TfrmBrevandMain::UpdateButtons()
   Action("actExport")->setEnabled(hasHole);
   Action("actLog")->setEnabled(hasHole);
   Action("actSave")->setEnabled(hasHole && !form->Hole()->ReadOnly);
+  Action("miFileSave")->setEnabled(Action("actSave")->isEnabled());
 }
 
 bool TfrmBrevandMain::CreateHoleForm(std::unique_ptr<THole> aHole)

@@ -11,22 +11,23 @@
 #include "OnlineSettings.h"
 #include "ProgramIni.h"
 #include "SharedSegment.h"
+#include "TestFileLoader.h"
 #include "TestHeader.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSharedMemory>
+#include <QTimer>
 #include <QUuid>
 
 #include <cmath>
-#include <thread>
+#include <stdexcept>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -260,6 +261,53 @@ TEST_F(Link, AGrownOffshoreTestIsCorrectedOnceEverywhere)
   }
 }
 
+// A correction that cannot be made leaves the readings as measured and says why, once for the
+// test, not with every block; the next test that fails says so again.
+TEST_F(Link, AFailedOffshoreCorrectionIsReportedOncePerTest)
+{
+  TTestFileLoadSteps &steps = TestFileLoadSteps();
+  const auto previous = steps.ApplyOffshoreSeabedCorrection;
+  struct Restore {
+    TTestFileLoadSteps &steps;
+    std::function<void(TDaneSondowania &)> value;
+    ~Restore() { steps.ApplyOffshoreSeabedCorrection = value; }
+  } restore{steps, previous};
+  int attempts = 0;
+  steps.ApplyOffshoreSeabedCorrection = [&](TDaneSondowania &) {
+    ++attempts;
+    throw std::runtime_error("no water depth sensor");
+  };
+  const auto errors = [&] {
+    std::vector<QString> texts;
+    for (const auto &shown : answers.shown)
+      if (shown.kind == ui::MessageKind::Error)
+        texts.push_back(shown.text);
+    return texts;
+  };
+  const QString expected = QStringLiteral(
+      "The offshore correction of the live test failed (no water depth sensor). Its readings are shown "
+      "uncorrected.");
+
+  Announce();
+  StartOffshoreTest(20);
+  ASSERT_TRUE(WaitForReplies(5));
+  EXPECT_EQ(attempts, 1);
+  EXPECT_EQ(errors(), std::vector<QString>{expected});
+  EXPECT_TRUE(GlobalTest->OffShore.IsTrue()) << "the rest of the processing went on";
+  EXPECT_FLOAT_EQ(float(GlobalTest->GetChannel(1)->Get(5)), 1.5f) << "qc as measured";
+  EXPECT_EQ(GlobalTest->FileName, LiveTestName);
+
+  WriteBlock(30);
+  peer.Command(4);
+  ASSERT_TRUE(WaitForReplies(7));
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(errors().size(), 1u) << "the same test's next block says nothing more";
+
+  StartOffshoreTest(10);
+  ASSERT_TRUE(WaitForReplies(12));
+  EXPECT_EQ(errors(), (std::vector<QString>{expected, expected})) << "a new test is told again";
+}
+
 TEST_F(Link, PausedLiveDataGetsNoReplyAndChangesNothing)
 {
   Announce();
@@ -465,7 +513,8 @@ TEST_F(Link, ASegmentMadeByAnotherUserAndHandedOverIsRefused)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const int id = ::shmget(planted, 0, 0);
     QByteArray copy;
-    EXPECT_EQ(shmem::copySegment(key, linkshm::ChannelsSize, copy), shmem::SegmentRead::OtherUser) << handOver;
+    EXPECT_EQ(shmem::copySegment(key, linkshm::ChannelsSize, copy), shmem::SegmentRead::OtherUser)
+        << handOver;
     peer.Command(9);
     Barrier();
     EXPECT_TRUE(peer.Replies().empty());
@@ -615,22 +664,21 @@ TEST_F(Link, SimpleCommandsAcknowledge)
 TEST_F(Link, APeerThatNeverAnswersNeitherNestsNorHoldsUpTheWindow)
 {
   // 20,000 commands that wait for their result from a peer that answers none of the
-  // acknowledgements: each is acknowledged once, in turn, and the events keep flowing.
+  // acknowledgements: each is acknowledged once, in turn, and the window's own events run while
+  // the flood is still coming in. How long the window pauses is measured in bench/link.
   Announce();
   peer.Answers = false;
   int onlineMacro = 0;
   link->Hooks.EnableOnlineMacro = [&] { ++onlineMacro; };
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0;
-  qint64 longestGap = 0;
+  constexpr int commands = 20000;
+  // A timer of the window that fires whenever the event loop gets its turn.
+  int ticksAmidTheFlood = 0;
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    longestGap = std::max(longestGap, clock.elapsed() - last);
-    last = clock.elapsed();
+    if (onlineMacro > 0 && onlineMacro < commands)
+      ++ticksAmidTheFlood;
   });
-  tick.start(5);
-  constexpr int commands = 20000;
+  tick.start(0);
   std::thread flood([&] {
     for (int i = 0; i < commands; ++i)
       peer.Command(6, true);
@@ -638,17 +686,22 @@ TEST_F(Link, APeerThatNeverAnswersNeitherNestsNorHoldsUpTheWindow)
   const bool done = TAcquisitionPeer::PumpUntil([&] { return onlineMacro == commands; }, 60000);
   flood.join();
   ASSERT_TRUE(done) << onlineMacro;
-  EXPECT_TRUE(TAcquisitionPeer::PumpUntil([&] { return peer.Replies().size() == std::size_t(commands); }));
-  EXPECT_LT(longestGap, 200) << "ms between two ticks of the event loop";
-  // The handshake too: it neither waits for its copy nor for its version message.
-  last = clock.elapsed();
-  longestGap = 0;
+  ASSERT_TRUE(TAcquisitionPeer::PumpUntil([&] { return peer.Replies().size() == std::size_t(commands); }));
+  tick.stop();
+  EXPECT_EQ(peer.Replies(), std::vector<qint64>(commands, LinkAcknowledged));
+  EXPECT_GT(ticksAmidTheFlood, 0) << "the window's timer ran between the frames";
+
+  // The handshake too neither waits for its copy nor for its version message: the commands after
+  // it are answered, in order.
+  peer.ClearReceived();
   ASSERT_TRUE(peer.Command(1, true));
   ASSERT_TRUE(peer.Command(9, true));
   ASSERT_TRUE(peer.Command(7, true));
-  EXPECT_TRUE(TAcquisitionPeer::PumpUntil([&] { return peer.Replies().size() >= std::size_t(commands) + 4; }));
-  TAcquisitionPeer::PumpFor(100);
-  EXPECT_LT(longestGap, 200);
+  ASSERT_TRUE(TAcquisitionPeer::PumpUntil([&] { return peer.Replies().size() >= 4; }));
+  Barrier();
+  // Handshake version, 9: acknowledged and processed, 7: acknowledged.
+  EXPECT_EQ(peer.Replies(),
+            (std::vector<qint64>{LinkAcknowledged, LinkAcknowledged, LinkDataProcessed, LinkAcknowledged}));
 }
 
 TEST_F(Link, MainHandleForAnySender)

@@ -263,7 +263,8 @@ TEST_P(TwoProgramsTest, ExactlyOneOfTwoProgramsTakesAFreeHoleEachRound)
   start(carl, "carl", "pcA");
   start(dora, "dora", "pcB");
   const QString take = QString("take %1").arg(id);
-  int rounds = 0;
+  // Rounds in which the lock ended with exactly one side, the one the database names.
+  int heldByOne = 0;
   for (int round = 0; round < 20; ++round) {
     exec("UPDATE Holes SET ActiveUser = NULL, ActiveComputer = NULL, TimeStamp = NULL, LockToken = NULL "
          "WHERE ID = ?",
@@ -279,9 +280,11 @@ TEST_P(TwoProgramsTest, ExactlyOneOfTwoProgramsTakesAFreeHoleEachRound)
     EXPECT_EQ(int(a == "held") + int(b == "held"), 1);
     const QString holder = single("SELECT ActiveUser FROM Holes WHERE ID = ?", {id}).toString();
     EXPECT_EQ(holder, a == "taken" ? "carl" : "dora");
-    ++rounds;
+    const bool one = (a == "taken" && b == "held" && holder == "carl") ||
+                     (a == "held" && b == "taken" && holder == "dora");
+    heldByOne += int(one);
   }
-  EXPECT_EQ(rounds, 20);
+  EXPECT_EQ(heldByOne, 20);
 
   // Carl's lock goes stale, Dora takes the hole over; Carl's save stores nothing and names her.
   exec("UPDATE Holes SET ActiveUser = NULL, ActiveComputer = NULL, TimeStamp = NULL, LockToken = NULL WHERE "

@@ -2,6 +2,7 @@
 #include "HoleStorageFixture.h"
 #include "SieveAnalysis.h"
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -233,50 +234,76 @@ TEST_P(HoleLoadTest, RowsTheProgramDidNotWriteLoadAsDocumented)
 
 // Another copy saves two tables of the hole, on its own connection and thread, while a viewer is
 // between its reads of them: the viewer gets the hole as it was before that save, never half of it.
+// A server commits beside the viewer's snapshot; a file database refuses the commit (busy) while the
+// viewer holds its shared lock, and takes it once the load is over. Either way the test waits for
+// what the other copy's statement met, not for a time.
 TEST_P(HoleLoadTest, AViewerReadsOneStateOfAHoleAnotherCopySavesMeanwhile)
 {
   auto hole = fullHole();
   ASSERT_TRUE(module->SaveHoleToDatabase(hole.get())) << module->LastSaveError.toStdString();
   const QString writerConnection = connectionName + "_writer";
-  std::promise<void> written;
+  const QString monitorConnection = connectionName + "_monitor";
+  std::atomic<qint64> writerPid{-1};
+  std::promise<bool> firstCommit;
+  std::future<bool> firstCommitResult = firstCommit.get_future();
+  std::promise<void> loadOver;
   std::promise<bool> committed;
   std::future<bool> commit = committed.get_future();
   std::thread writer;
   bool committedDuringLoad = false;
+  bool writerBlocked = false;
   module->HoleAccess.OnLoadStep = [&](const QString &aTable) {
     // The water levels are read by now, the samples not yet.
     if (aTable != "Hole_Layers" || writer.joinable())
       return;
-    writer = std::thread([&] {
+    writer = std::thread([&, over = loadOver.get_future()]() mutable {
       bool ok = false;
       {
         QSqlDatabase other = fresh.open(writerConnection);
         QSqlQuery q(other);
+        if (pg() && q.exec("SELECT pg_backend_pid()") && q.next())
+          writerPid = q.value(0).toLongLong();
         if (!pg())
-          q.exec("PRAGMA busy_timeout = 60000"); // waits for the viewer as long as it reads
+          q.exec("PRAGMA busy_timeout = 0"); // a commit the viewer's lock stops is refused at once
         ok = q.exec(pg() ? "BEGIN" : "BEGIN IMMEDIATE") &&
              q.exec("UPDATE Hole_WaterLevels SET Comment = 'second visit'") &&
              q.exec("UPDATE Hole_Samples SET Comment = 'second visit'");
-        written.set_value();
-        ok = ok && q.exec("COMMIT");
+        const bool first = ok && q.exec("COMMIT");
+        firstCommit.set_value(first);
+        over.wait();
+        ok = ok && (first || q.exec("COMMIT"));
       }
       QSqlDatabase::removeDatabase(writerConnection);
       committed.set_value(ok);
     });
-    written.get_future().wait();
-    // A server commits beside the viewer's snapshot; a file database makes the commit wait for the
-    // viewer's shared lock.
-    committedDuringLoad =
-        commit.wait_for(std::chrono::milliseconds(pg() ? 30000 : 300)) == std::future_status::ready;
+    if (!pg()) {
+      committedDuringLoad = firstCommitResult.get();
+      return;
+    }
+    // On the server the other copy either commits or is seen waiting for a lock the viewer holds.
+    QSqlDatabase monitor = fresh.open(monitorConnection);
+    QSqlQuery waiting(monitor);
+    while (firstCommitResult.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+      const qint64 pid = writerPid;
+      if (pid > 0 &&
+          waiting.exec(QString("SELECT COUNT(*) FROM pg_locks WHERE pid = %1 AND NOT granted").arg(pid)) &&
+          waiting.next() && waiting.value(0).toInt() > 0) {
+        writerBlocked = true;
+        break;
+      }
+    }
+    committedDuringLoad = !writerBlocked && firstCommitResult.get();
   };
   auto viewed = world.EmptyHole();
-  ASSERT_TRUE(module->LoadHoleFromDatabase(viewed.get(), hole->HoleID, false, true));
-  const bool writerFinishedWithLoad = commit.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  const bool loaded = module->LoadHoleFromDatabase(viewed.get(), hole->HoleID, false, true);
+  loadOver.set_value();
+  QSqlDatabase::removeDatabase(monitorConnection);
   ASSERT_TRUE(writer.joinable());
   writer.join();
+  ASSERT_TRUE(loaded);
   EXPECT_TRUE(commit.get()) << "the other copy's save went through";
+  EXPECT_FALSE(writerBlocked) << "the viewer held a lock the saving copy waited for";
   EXPECT_EQ(committedDuringLoad, pg());
-  EXPECT_EQ(writerFinishedWithLoad, pg());
   EXPECT_EQ(describe(*viewed), describe(*hole));
 
   module->HoleAccess.OnLoadStep = nullptr;

@@ -135,7 +135,10 @@ TEST(TabulonGlobals, CharacteristicValueMethodsCarryTheirNumbers)
   EXPECT_EQ(list[0], QString::fromUtf8("μ  - mean Nx value for the layer"));
   EXPECT_EQ(list[3], QString::fromUtf8("μ-1.645*σ  - (EC7 PN-EN 1990:2004)"));
   EXPECT_EQ(numbers, std::vector<int>({1, 2, 3, 4}));
+  // Without a list nothing is filled, the numbers included.
+  numbers = {7};
   FillCharacteristicValueMethods(nullptr, &numbers);
+  EXPECT_EQ(numbers, std::vector<int>{7});
 }
 
 } // namespace

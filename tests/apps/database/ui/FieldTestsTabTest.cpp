@@ -7,7 +7,6 @@
 #include "DialogAnswers.h"
 #include "FieldTestFrame.h"
 #include "Kanal.h"
-#include "NumberText.h"
 #include "Projects.h"
 #include "TabulonConfig.h"
 #include "WidgetTestApp.h"
@@ -53,7 +52,7 @@ protected:
   {
     TDaneSondowania source;
     source.NewChannel(0)->SetValues({1.0, 2.0, 3.0, 5.0});
-    source.NewChannel(1)->SetValues({4, std::nan(""), 6, 7});
+    source.NewChannel(1)->SetValues({4, std::nan(""), 6.25, 7});
     source.NewChannel(2)->SetValues({0.1, 0.2, 0.3, 0.4});
     source.NewChannel(3)->SetValues({10, 20, 30, 40});
     source.GetHeaderField(100)->SetValue(name);
@@ -168,14 +167,16 @@ TEST_P(FieldTestsTabTest, CPTTestsAreReadWhenShownDrawnByChannelAndRemovedFromTh
   TframeCPTTest *frame = tab.Frame();
   EXPECT_EQ(frame->Dane(), first);
   const QTreeWidget *channels = frame->Channels();
-  int listed = 0;
+  // The depth and the two channels the test has, each with its number.
+  QStringList listed;
+  std::vector<int> numbers;
   for (int i = 0; i < channels->topLevelItemCount(); ++i) {
-    const int channel = channels->topLevelItem(i)->data(0, Qt::UserRole).toInt();
-    ++listed;
-    EXPECT_TRUE(channel == 0 || channel == 1 || channel == 2) << channel;
-    EXPECT_TRUE(channels->topLevelItem(i)->text(0).startsWith(QString("[%1], ").arg(channel)));
+    numbers.push_back(channels->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+    listed << channels->topLevelItem(i)->text(0);
   }
-  EXPECT_GE(listed, 2);
+  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(listed, QStringList({"[0], d, Penetration length [m]", "[1], qc, Point resistance [MPa]",
+                                 "[2], fs, Sleeve friction resistance [MPa]"}));
   // Channels 1, 2 and 3 are shown at first: this test has 1 and 2.
   ASSERT_EQ(frame->Chart()->PaneCount(), 2);
   const int pane1 = frame->PaneOfChannel(1);
@@ -198,8 +199,7 @@ TEST_P(FieldTestsTabTest, CPTTestsAreReadWhenShownDrawnByChannelAndRemovedFromTh
                                 double(plot.right()));
     return QPoint(int(std::lround(x)), frame->Chart()->PixelOf(series.Y[std::size_t(i)]));
   };
-  EXPECT_EQ(frame->TipAt(at(2)), numtext::formatFloat(series.X[2]));
-  EXPECT_FALSE(frame->TipAt(at(2)).isEmpty());
+  EXPECT_EQ(frame->TipAt(at(2)), "6.25") << "qc of the third reading";
   EXPECT_EQ(frame->TipAt(at(1)), "");
   EXPECT_EQ(frame->TipAt(QPoint(-10, -10)), "");
   // The depth axis: 2.5 % of the range beyond the first and the last depth.

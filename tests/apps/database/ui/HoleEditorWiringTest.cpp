@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -39,6 +40,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -398,9 +400,19 @@ TEST_F(HoleEditorWiring, EditingTheDefinitionsWritesTheSampleBackAndShowsItAgain
   ASSERT_NE(depth, nullptr);
   depth->setText(TframeCPTHeader::colValue, "4");
   user.shown.clear();
+  // An editor opened by mistake runs modally inside trigger(): it is seen and closed from there.
+  bool editorOpened = false;
+  QTimer closeAnEditor;
+  QObject::connect(&closeAnEditor, &QTimer::timeout, [&] {
+    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+      editorOpened = true;
+      dialog->reject();
+    }
+  });
+  closeAnEditor.start(0);
   run->Window()->Action("miParameterDefinitions")->trigger();
-  QTest::qWait(50); // an editor opened by mistake would now be the active modal window
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  closeAnEditor.stop();
+  EXPECT_FALSE(editorOpened);
   EXPECT_TRUE(
       shown().contains("There are arrors in sample and it is necessary to fix it before continue. Hole H-9"))
       << shown().join('|').toStdString();

@@ -58,10 +58,9 @@ protected:
   QString testFile()
   {
     const QString name = dir.filePath("profile.xcpd");
-    WriteCharacteristicTestFile(
-        name, session->Module().DatabaseID(), holeID,
-        {{layerIDs[0], 0, 2, {{cptQc, 2.5}, {cptInclination, 3}, {cptUnknown, 4}}},
-         {layerIDs[1], 2, 4.5, {{cptQc, 3.5}}}});
+    WriteCharacteristicTestFile(name, session->Module().DatabaseID(), holeID,
+                                {{layerIDs[0], 0, 2, {{cptQc, 2.5}, {cptInclination, 3}, {cptUnknown, 4}}},
+                                 {layerIDs[1], 2, 4.5, {{cptQc, 3.5}}}});
     return name;
   }
   static QString text(const QTableWidget *grid, int row, int column)
@@ -103,15 +102,11 @@ TEST_F(ImportParametersFromCPT, TheGridNamesEachParameterAndOffersOnlyWhatCanBeI
   EXPECT_EQ(text(grid, 2, 1), "Bottom [m]");
 
   // Columns 3, 5 and 7 in the order the file names the parameters.
-  EXPECT_EQ(text(grid, 0, 3), session->Model().CPTParameters->GetPropertyByID(cptQc)->GetPropertyDisplayName(
-                                  cdName, true, udShort));
-  EXPECT_EQ(text(grid, 2, 4), session->Model().LayerProperties->GetPropertyByID(qcProperty)->GetPropertyDisplayName(
-                                  cdName, true, udShort));
-  EXPECT_EQ(text(grid, 2, 6),
-            "Contact with Kestrand to convert this CPT parameter to Brevand parameter");
+  EXPECT_EQ(text(grid, 0, 3), "Point resistance [MPa]") << "the CPT parameter";
+  EXPECT_EQ(text(grid, 2, 4), "Cone resistance [MPa]") << "the database property it goes to";
+  EXPECT_EQ(text(grid, 2, 6), "Contact with Kestrand to convert this CPT parameter to Brevand parameter");
   EXPECT_EQ(text(grid, 0, 7), "Parameter not found in Brevand");
-  EXPECT_EQ(text(grid, 2, 8),
-            "Contact with Kestrand to convert this CPT parameter to Brevand parameter");
+  EXPECT_EQ(text(grid, 2, 8), "Contact with Kestrand to convert this CPT parameter to Brevand parameter");
   for (int c : {3, 5, 7}) {
     EXPECT_EQ(grid->columnSpan(0, c), 2);
     EXPECT_EQ(text(grid, 1, c), "Method:");
@@ -128,14 +123,15 @@ TEST_F(ImportParametersFromCPT, TheGridNamesEachParameterAndOffersOnlyWhatCanBeI
   // Data rows: depths, then a tick where a value has somewhere to go.
   EXPECT_EQ(text(grid, firstRow + 1, 0), "2.00");
   EXPECT_EQ(text(grid, firstRow + 1, 1), "4.50");
-  EXPECT_FALSE(text(grid, firstRow, 3).isEmpty());
+  EXPECT_EQ(text(grid, firstRow, 3), "2.50") << "the mean the file gives the first layer";
+  EXPECT_EQ(text(grid, firstRow + 1, 3), "3.50");
   EXPECT_TRUE(checkable(grid, firstRow, 4));
   EXPECT_EQ(tick(grid, firstRow, 4), Qt::Checked) << "the layer has no value yet";
   EXPECT_TRUE(checkable(grid, firstRow + 1, 4));
   EXPECT_EQ(tick(grid, firstRow + 1, 4), Qt::Unchecked) << "the layer has one already";
   // Without a database property, or without a value, the cells stay empty and cannot be ticked.
-  for (const auto &[row, column] : std::vector<std::pair<int, int>>{
-           {firstRow, 5}, {firstRow, 7}, {firstRow + 1, 5}, {firstRow + 1, 7}}) {
+  for (const auto &[row, column] :
+       std::vector<std::pair<int, int>>{{firstRow, 5}, {firstRow, 7}, {firstRow + 1, 5}, {firstRow + 1, 7}}) {
     EXPECT_TRUE(text(grid, row, column).isEmpty()) << row << " " << column;
     EXPECT_FALSE(checkable(grid, row, column + 1)) << row << " " << column;
     EXPECT_FALSE(editable(grid, row, column)) << row << " " << column;

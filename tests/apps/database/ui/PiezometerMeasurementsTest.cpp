@@ -68,7 +68,7 @@ TEST_F(PiezometerMeasurementsTest, ASensorDepthAddsThePressureColumnTiedToTheWat
   type(grid, 0, 1, "50");
   EXPECT_EQ(grid->item(0, 2)->text(), "4.90");
   type(grid, 1, 2, "3"); // a typed level leaves the pressure alone
-  EXPECT_EQ(grid->item(1, 1)->text(), QString::asprintf("%.2f", PiezometerPressure(10, 1.2345)));
+  EXPECT_EQ(grid->item(1, 1)->text(), "85.90") << "(10 m - 1.2345 m) of water at 999.32 kg/m³";
 
   form.btnOKClick();
   EXPECT_EQ(form.result(), QDialog::Accepted);

@@ -1,14 +1,19 @@
 // The program as it is laid out for its users: the build's output folder and an installed tree
 // hold the program with the resource libraries it loads from its own folder, and the program
 // started from there stays up on a real file.
+#include "ProgramMessages.h"
 #include "ResourceLibrary.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -29,8 +34,9 @@ QStringList MissingProgramFiles(const QString &folder)
 QString InstallInto(const QString &prefix)
 {
   QProcess install;
-  install.start(QStringLiteral(SUITE_CMAKE_COMMAND),
-                {QStringLiteral("--install"), QStringLiteral(SUITE_BINARY_DIR), QStringLiteral("--prefix"), prefix});
+  install.start(
+      QStringLiteral(SUITE_CMAKE_COMMAND),
+      {QStringLiteral("--install"), QStringLiteral(SUITE_BINARY_DIR), QStringLiteral("--prefix"), prefix});
   install.waitForFinished(120000);
   return install.exitCode() == 0 ? QString() : QString::fromUtf8(install.readAllStandardError());
 }
@@ -69,8 +75,39 @@ TEST(ProgramLayout, LibrariesLoadFromTheProgramFolder)
   EXPECT_GT(map.size(), 0);
 }
 
+// Asks the program listening at the socket for its main window (WM_USER+150) and waits for the
+// answer; none when it cannot be reached or ends first.
+std::optional<qint64> AskMainWindow(const QString &socket, QProcess &program)
+{
+  QLocalSocket link;
+  QDeadlineTimer deadline(60000);
+  // The program listens once its window is up; until then the connection is refused.
+  while (true) {
+    link.connectToServer(socket);
+    if (link.waitForConnected(5000))
+      break;
+    if (deadline.hasExpired() || program.waitForFinished(20))
+      return std::nullopt;
+  }
+  progmsg::Frame ask;
+  ask.message = {1174, 0, 0};
+  ask.waits = true;
+  link.write(progmsg::encodeFrame(ask));
+  QByteArray buffer;
+  while (!deadline.hasExpired()) {
+    if (!link.waitForReadyRead(int(deadline.remainingTime())))
+      return std::nullopt;
+    buffer += link.readAll();
+    progmsg::Frame answer;
+    qsizetype used = 0;
+    if (progmsg::decodeFrame(buffer, answer, used) == progmsg::FrameStatus::Complete && answer.isResult)
+      return answer.message.lParam;
+  }
+  return std::nullopt;
+}
+
 // Started as the run script starts it, on a fresh configuration and a real file, the program comes
-// up and stays up until it is told to end.
+// up, opens the file before it takes messages, answers them and stays up until it is told to end.
 TEST(ProgramLayout, StartedProgramOpensARealFileAndStaysUp)
 {
   QTemporaryDir home;
@@ -88,8 +125,14 @@ TEST(ProgramLayout, StartedProgramOpensARealFileAndStaysUp)
   program.start(QDir(reslib::libraryFolder()).filePath(QStringLiteral("Sondrel")),
                 {QStringLiteral("-f"), gef});
   ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
-  EXPECT_FALSE(program.waitForFinished(4000))
-      << "ended with " << program.exitCode() << ": " << program.readAllStandardError().toStdString();
+  const QString socket = home.filePath(QStringLiteral("program-messages/TPENTARAF"));
+  const std::optional<qint64> first = AskMainWindow(socket, program);
+  ASSERT_TRUE(first.has_value()) << "no answer; state " << program.state() << ", exit code "
+                                 << program.exitCode() << ": "
+                                 << program.readAllStandardError().toStdString();
+  EXPECT_NE(*first, 0) << "the main window's handle";
+  // Asked again, it is still there and gives the same window.
+  EXPECT_EQ(AskMainWindow(socket, program), first);
   EXPECT_EQ(program.state(), QProcess::Running);
   program.terminate();
   if (!program.waitForFinished(10000))

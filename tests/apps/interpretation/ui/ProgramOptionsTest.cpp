@@ -30,7 +30,10 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUuid>
+
 #include <QtEndian>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -247,23 +250,36 @@ TEST_F(ProgramOptions, TheBrowserHearsOfOffshoreChangesOnly)
     dialog.Store();
   };
 
+  // The notices come one connection each, in the order they were sent: a notice of our own sent
+  // after the dialog (a sentinel) is the next one only when the dialog sent none.
+  const auto nextNotice = [&]() -> std::optional<std::pair<quint32, qint64>> {
+    if (!browser.hasPendingConnections() && !browser.waitForNewConnection(10000))
+      return std::nullopt;
+    QLocalSocket *connection = browser.nextPendingConnection();
+    QByteArray data = connection->readAll();
+    while (data.size() < 20 && connection->waitForReadyRead(10000))
+      data += connection->readAll();
+    delete connection;
+    if (data.size() < 20)
+      return std::nullopt;
+    return std::make_pair(qFromLittleEndian<quint32>(data.constData()),
+                          qFromLittleEndian<qint64>(data.constData() + 12));
+  };
+  using Notice = std::optional<std::pair<quint32, qint64>>;
+  constexpr qint64 sentinel = 99;
+
   runDialog([](TOpcjeProgDlg &dialog) {
     dialog.findChild<QDoubleSpinBox *>(QStringLiteral("seWaterSize"))->setValue(7);
   });
-  EXPECT_FALSE(browser.waitForNewConnection(300));
+  ASSERT_TRUE(PostSettingsChanged(browserClass, sentinel));
+  EXPECT_EQ(nextNotice(), Notice(std::make_pair(1174u, sentinel))) << "a change of no offshore setting";
 
   runDialog([](TOpcjeProgDlg &dialog) { Radio(dialog, "rgBoreholeZero2")->setChecked(true); });
   EXPECT_EQ(OffShoreSettings.BottomBoreholeTestZeroMode, oztOnBottomBorehole);
   EXPECT_EQ(OffShoreSettings.SeabedTestMode, 0);
-  ASSERT_TRUE(browser.waitForNewConnection(2000));
-  QLocalSocket *connection = browser.nextPendingConnection();
-  QByteArray data = connection->readAll();
-  while (data.size() < 20 && connection->waitForReadyRead(2000))
-    data += connection->readAll();
-  ASSERT_GE(data.size(), 20);
-  EXPECT_EQ(qFromLittleEndian<quint32>(data.constData()), 1174u);
-  EXPECT_EQ(qFromLittleEndian<qint64>(data.constData() + 12), 1);
-  EXPECT_FALSE(browser.waitForNewConnection(300)) << "one message only";
+  ASSERT_TRUE(PostSettingsChanged(browserClass, sentinel));
+  EXPECT_EQ(nextNotice(), Notice(std::make_pair(1174u, qint64(1))));
+  EXPECT_EQ(nextNotice(), Notice(std::make_pair(1174u, sentinel))) << "one message only";
 }
 
 TEST_F(ProgramOptions, OkWritesTheDatemOptionsAtOnceAndRedraws)

@@ -4,13 +4,13 @@
 #include "WindowFixture.h"
 
 #include "CPT_CFG.h"
+#include "Classification.h"
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "GlobalObjects.h"
+#include "ListaKlasyfikacji.h"
 #include "PdfInfo.h"
 #include "ProgramIni.h"
-#include "Classification.h"
-#include "ListaKlasyfikacji.h"
 #include "TestFileLoader.h"
 #include "TestPages.h"
 #include "UserInteraction.h"
@@ -22,11 +22,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMenu>
-#include <QRegularExpression>
 #include <QImage>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -188,8 +188,10 @@ TEST_F(SondrelWindow, OpenDialogTypesAndLaterItems)
 }
 
 // What the Open dialog the window really shows lists in a folder under the filter that starts with
-// the given text; the dialog is then cancelled.
-QStringList ListedInOpenDialog(TSondrelMainWindow &window, const QString &folder, const QString &filterStart)
+// the given text, sorted; the dialog is then cancelled. The folder is read in the background, so
+// the listing is taken once it shows the expected rows, or as it stands when they never come.
+QStringList ListedInOpenDialog(TSondrelMainWindow &window, const QString &folder, const QString &filterStart,
+                               const QStringList &expected)
 {
   ProgramIni().DataDirectory = folder;
   QStringList listed;
@@ -202,18 +204,20 @@ QStringList ListedInOpenDialog(TSondrelMainWindow &window, const QString &folder
     for (const QString &filter : dialog->nameFilters())
       if (filter.startsWith(filterStart))
         dialog->selectNameFilter(filter);
-    // The folder is read in the background: wait until the view lists it.
     auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
-    for (int i = 0; view && i < 200 && view->model()->rowCount(view->rootIndex()) == 0; ++i)
-      QTest::qWait(10);
-    QTest::qWait(50);
-    for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
-      listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    const auto current = [view] {
+      QStringList rows;
+      for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
+        rows << view->model()->index(row, 0, view->rootIndex()).data().toString();
+      rows.sort();
+      return rows;
+    };
+    QTest::qWaitFor([&] { return current() == expected; }, 10000);
+    listed = current();
     dialog->reject();
   });
   window.Action("fileOpen")->trigger();
   EXPECT_TRUE(sawDialog);
-  listed.sort();
   return listed;
 }
 
@@ -223,7 +227,8 @@ TEST_F(SondrelWindow, OpenDialogShowsLowerCaseFilesUnderAnUpperCaseType)
   const QString folder = dir.filePath("data");
   ASSERT_TRUE(QDir().mkpath(folder));
   ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), folder + "/cpt.gef"));
-  EXPECT_EQ(ListedInOpenDialog(window, folder, "GEF"), QStringList{"cpt.gef"});
+  const QStringList gefOnly{"cpt.gef"};
+  EXPECT_EQ(ListedInOpenDialog(window, folder, "GEF", gefOnly), gefOnly);
   EXPECT_FALSE(window.Shell().TestOpen());
 }
 
@@ -249,9 +254,10 @@ TEST_F(SondrelWindow, OpenDialogListsEveryKindItNames)
     ASSERT_TRUE(SaveTestFile(test, cpdXML));
   }
   ASSERT_TRUE(QFile::remove(folder + "/saved.gef"));
-  EXPECT_EQ(ListedInOpenDialog(window, folder, "All supported file"),
-            QStringList({"UPPER.GEF", "bro.xml", "cpt.gef", "saved.xcpd", "site.ags"}));
-  EXPECT_EQ(ListedInOpenDialog(window, folder, "Pentara files"), QStringList{"saved.xcpd"});
+  const QStringList supported{"UPPER.GEF", "bro.xml", "cpt.gef", "saved.xcpd", "site.ags"};
+  EXPECT_EQ(ListedInOpenDialog(window, folder, "All supported file", supported), supported);
+  const QStringList ownFiles{"saved.xcpd"};
+  EXPECT_EQ(ListedInOpenDialog(window, folder, "Pentara files", ownFiles), ownFiles);
 }
 
 } // namespace
@@ -345,9 +351,11 @@ TEST_F(FirstHour, FirstPageAxesTakeTheChannelRanges)
   first.waitForFinished(60000);
   const QString text = QString::fromUtf8(first.readAllStandardOutput());
   // The inner labels of each axis: only its channel's range gives these steps.
-  for (const char *labels : {"0\\.0\\s+10\\.0\\s+20\\.0\\s+30\\.0\\s+40\\.0\\s", "0\\.1\\s+0\\.2\\s+0\\.3\\s+0\\.4\\s",
-                             "0\\.00\\s+0\\.50\\s+1\\.00\\s+1\\.50\\s+2\\.00"})
-    EXPECT_TRUE(text.contains(QRegularExpression(QLatin1String(labels)))) << labels << "\n" << text.toStdString();
+  for (const char *labels :
+       {"0\\.0\\s+10\\.0\\s+20\\.0\\s+30\\.0\\s+40\\.0\\s", "0\\.1\\s+0\\.2\\s+0\\.3\\s+0\\.4\\s",
+        "0\\.00\\s+0\\.50\\s+1\\.00\\s+1\\.50\\s+2\\.00"})
+    EXPECT_TRUE(text.contains(QRegularExpression(QLatin1String(labels)))) << labels << "\n"
+                                                                          << text.toStdString();
   for (const char *caption : {"qc [MPa]", "fs [MPa]", "u2 [MPa]"})
     EXPECT_TRUE(text.contains(QLatin1String(caption))) << caption;
 }

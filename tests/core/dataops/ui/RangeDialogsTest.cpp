@@ -119,8 +119,8 @@ TEST_F(RangeDialogs, MeanValuesWriteStepsAndARepeatedDestinationIsRefused)
     ASSERT_TRUE(dialog.SetDestination(2, 204));
     dialog.SetRange(0, "0", "0.04");
     dialog.OKBtnClick();
-    EXPECT_EQ(shownTexts(), QStringList{QString("Destination channel %1 selected twice.")
-                                            .arg(dataops::ChannelCaption(*test, 204, true))});
+    // Named with the unit it took from channel 1.
+    EXPECT_EQ(shownTexts(), QStringList{"Destination channel [204] Ch204 [MPa] selected twice."});
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(testSnapshot(*test), before);
     EXPECT_EQ(cfg.ChannelsSettings.GetByNumber(1)->MeanDestination, -1);
@@ -147,7 +147,8 @@ TEST_F(RangeDialogs, FormsOpenOnATestWithoutReadingsOrChannel3)
   mean.FillBtnClick();
   user.queueAnswer(ui::No);
   mean.OKBtnClick();
-  EXPECT_EQ(shownTexts(), (QStringList{"Please select source channel", "Ranges table is empty. Do you want to continue?"}));
+  EXPECT_EQ(shownTexts(),
+            (QStringList{"Please select source channel", "Ranges table is empty. Do you want to continue?"}));
   EXPECT_FALSE(ShowDerivativeCalculation(nullptr));
 }
 

@@ -114,12 +114,27 @@ TEST_F(PageWindows, HeaderWithoutFavouriteFieldsPrintsTheTitlePageOnly)
   ShowHeaderPrint(*GlobalCFG, *GlobalTest, true);
   EXPECT_EQ(PdfPages(pdf), 1);
   EXPECT_TRUE(PdfText(pdf).contains("Header data for test"));
-  // With its fields the header runs on.
+  // A few fields stay on the title page; every field of the header runs on over more pages.
   favourites->Delete(0);
   for (int id : {1, 100, 115})
     favourites->Add(id);
-  TfrmHeaderPrint again(*GlobalCFG, *GlobalTest);
-  EXPECT_GE(again.PageCount(), 1);
+  {
+    TfrmHeaderPrint few(*GlobalCFG, *GlobalTest);
+    EXPECT_EQ(few.PageCount(), 1);
+  }
+  while (favourites->Count() > 0)
+    favourites->Delete(0);
+  int fields = 0;
+  for (int g = 0; g < GlobalTest->Header->Count(); ++g)
+    for (int f = 0; f < GlobalTest->Header->Get(g)->Count(); ++f, ++fields)
+      favourites->Add(GlobalTest->Header->Get(g)->Get(f)->ID);
+  ASSERT_EQ(fields, 174);
+  {
+    TfrmHeaderPrint all(*GlobalCFG, *GlobalTest);
+    EXPECT_EQ(all.PageCount(), 3);
+  }
+  ShowHeaderPrint(*GlobalCFG, *GlobalTest, true);
+  EXPECT_EQ(PdfPages(pdf), 3) << "printed as shown";
 }
 
 TEST_F(PageWindows, ClosingTheLegendOrTheHeaderPrintChangesNeitherTheTestNorTheSettings)
