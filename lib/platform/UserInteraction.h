@@ -64,7 +64,7 @@ void showMessage(const QString &text); // information, Ok
 void showWarning(const QString &text); // warning, Ok
 void showError(const QString &text);   // error, Ok
 bool confirm(const QString &text);     // Yes/No, true for Yes
-// defaultButton: the button Enter chooses; a question that could lose work defaults to the safe one.
+// defaultButton: the button Enter chooses (NoButton leaves the choice to the interaction).
 Button ask(const QString &text, Buttons buttons, MessageKind kind = MessageKind::Confirmation,
            Button defaultButton = NoButton);
 void ShowProgressMessage(const QString &baseText);
