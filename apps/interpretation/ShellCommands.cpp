@@ -127,7 +127,7 @@ bool ConfirmBrevandReplace(TDaneSondowania &test)
     return true;
   return ui::ask(QStringLiteral(
                      "Your current Brevand profile will be replaced by new one. Do you want to continue?"),
-                 ui::Yes | ui::No, ui::MessageKind::Warning) == ui::Yes;
+                 ui::Yes | ui::No, ui::MessageKind::Warning, ui::No) == ui::Yes;
 }
 
 bool ImportBrevandProfile(TDaneSondowania &test, const QString &fileName, const TBrevandImportRun &run)

@@ -27,9 +27,9 @@ bool LoadLowerTest(TDaneSondowania &lower, const QString &fileName)
   QString directory;
   bool loaded = false;
   if (suffix == QLatin1String("xcpd") || suffix == QLatin1String("xcpdx")) {
-    loaded = LoadTestFile(lower, ffNone, fileName, false, directory);
+    loaded = LoadTestFile(lower, ffNone, fileName, false, directory, TLoadVariant::Beside);
   } else if (suffix == QLatin1String("cpt")) {
-    loaded = LoadTestFile(lower, ffGeotech1, fileName, false, directory);
+    loaded = LoadTestFile(lower, ffGeotech1, fileName, false, directory, TLoadVariant::Beside);
     if (loaded) {
       CalculateCorrectedChannels(&lower);
       CalculateFrictionRatioQcChannel(&lower);

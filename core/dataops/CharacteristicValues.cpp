@@ -61,7 +61,8 @@ TDaneSondowania *TListDaneSondowania::Add(std::unique_ptr<TDaneSondowania> test)
 
 bool TListDaneSondowania::Remove(TDaneSondowania *test)
 {
-  const auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto &p) { return p.get() == test; });
+  const auto it =
+      std::find_if(m_items.begin(), m_items.end(), [&](const auto &p) { return p.get() == test; });
   if (it == m_items.end())
     return false;
   m_items.erase(it);
@@ -86,7 +87,8 @@ TDaneSondowania *TListDaneSondowania::GetFileByTestName(const QString &name) con
 
 bool TListDaneSondowania::ClassExists(int methodNumber) const
 {
-  return std::any_of(m_items.begin(), m_items.end(), [&](const auto &t) { return t->MethodID() == methodNumber; });
+  return std::any_of(m_items.begin(), m_items.end(),
+                     [&](const auto &t) { return t->MethodID() == methodNumber; });
 }
 
 // TStatisticLayer ---------------------------------------------------------------------------------
@@ -187,7 +189,8 @@ TStatisticLayer *TStatisticLayers::AppendNew(const QString &symbol, TLayersType 
   return m_items.back().get();
 }
 
-TStatisticLayer *TStatisticLayers::GetLayerBySymbol(const QString &symbol, bool appendWhenNotExists, TLayersType type)
+TStatisticLayer *TStatisticLayers::GetLayerBySymbol(const QString &symbol, bool appendWhenNotExists,
+                                                    TLayersType type)
 {
   const int index = IndexOfLayer(symbol);
   if (index >= 0)
@@ -295,7 +298,9 @@ int AddTestFiles(TStatisticalProject &project, const QStringList &paths)
     }
     const QString name = testName(test.get());
     if (project.Files.GetFileByTestName(name) &&
-        !askYes(QStringLiteral("Test named \"%1\" already exists on list. Would you like add it again?").arg(name)))
+        ui::ask(QStringLiteral("Test named \"%1\" already exists on list. Would you like add it again?")
+                    .arg(name),
+                ui::Yes | ui::No, ui::MessageKind::Confirmation, ui::No) != ui::Yes)
       continue;
     project.AddFile(std::move(test));
     ++added;
@@ -341,7 +346,7 @@ bool RunCalculation(TStatisticalProject &project, const std::vector<TCPTChannelS
         missing << project.Files.Get(i)->FileName;
     if (!missing.isEmpty() &&
         !askYes(QStringLiteral("Parameter \"%1\" not exists in some files. Would you like to continue?")
-                        .arg(p->GetDisplayString(cdNameShortcut, udShort, true)) +
+                    .arg(p->GetDisplayString(cdNameShortcut, udShort, true)) +
                 QStringLiteral("\n\r") + fileList(missing)))
       return false;
   }

@@ -537,7 +537,7 @@ bool DoClassification(TDaneSondowania *test, TClassification *method)
         QStringLiteral("You have already created classification \"%1\"\n\r").arg(name) +
         QStringLiteral("Do you want to replace existing classification \"%1\" instead to load old one?")
             .arg(name);
-    if (ui::ask(text, ui::Yes | ui::No) != ui::Yes)
+    if (ui::ask(text, ui::Yes | ui::No, ui::MessageKind::Confirmation, ui::No) != ui::Yes)
       return false;
   }
   ClassifyTest(test, method);

@@ -232,7 +232,7 @@ QString EditSoilBarOK(TDaneSondowania &test, const std::vector<TSoilBarRowEdit> 
         QStringLiteral(
             "Depth of test (%1) is different than depth of soilbar (%2). Are you sure to continue?")
             .arg(QString::number(testDepth, 'f', 3), QString::number(barDepth, 'f', 3));
-    if (ui::ask(text, ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
+    if (ui::ask(text, ui::Yes | ui::No, ui::MessageKind::Warning, ui::No) != ui::Yes)
       return text;
   }
   // The edited depths and soils are stored with the parameters: dropping them would lose the
@@ -394,7 +394,7 @@ QString quoted(const QString &s)
 
 bool askYes(const QString &text)
 {
-  return ui::ask(text, ui::Yes | ui::No) == ui::Yes;
+  return ui::ask(text, ui::Yes | ui::No, ui::MessageKind::Confirmation, ui::Yes) == ui::Yes;
 }
 
 } // namespace

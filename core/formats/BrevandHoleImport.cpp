@@ -239,7 +239,7 @@ bool ImportHoleFromBrevand(const QString &fileName, TDaneSondowania *test)
   if (test->SoilBarList.GetByMethodID(HoleMethod, false) &&
       ui::ask(QStringLiteral(
                   "Your current Brevand profile will be replaced by new one. Do you want to continue?"),
-              ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
+              ui::Yes | ui::No, ui::MessageKind::Warning, ui::No) != ui::Yes)
     return false;
   TBrevandHoleImport import(test);
   QString message;

@@ -37,6 +37,13 @@ void showSoilColumn(bool visible)
     TestFileLoadSteps().ShowSoilColumn(visible);
 }
 
+// A test read beside the open one leaves the main form showing the open test.
+void showSoilColumnOf(TLoadVariant variant, bool visible)
+{
+  if (variant != TLoadVariant::Beside)
+    showSoilColumn(visible);
+}
+
 void showStatus(int panel, const QString &text)
 {
   if (TestFileLoadSteps().ShowStatusText)
@@ -77,7 +84,8 @@ void resetForLoad(TDaneSondowania &t)
 
 // Runs the readers of the format in order; the first that succeeds reads the file. The message
 // names the file as asked for: a reader that resets the test has emptied the test's own name.
-bool readFile(TDaneSondowania &t, const QString &fileName, TCPTFileFormat format, bool interactive, bool browser)
+bool readFile(TDaneSondowania &t, const QString &fileName, TCPTFileFormat format, bool interactive,
+              bool browser)
 {
   const TTestFileDriver *driver = TestFileDriver(format);
   if (!driver || driver->Readers.empty()) {
@@ -242,7 +250,7 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
     resetForLoad(aDane);
     aDane.FileName = aFileName;
     aDane.ReadingError = true;
-    showSoilColumn(false);
+    showSoilColumnOf(aVariant, false);
     ui::showError(QStringLiteral("Not enough memory to read the file %1.").arg(aFileName));
     return false;
   }
@@ -278,7 +286,7 @@ bool loadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
   const bool ok = readFile(aDane, aFileName, format, aInteractive, browser);
   aDane.ReadingError = !ok;
   if (!ok) {
-    showSoilColumn(false);
+    showSoilColumnOf(aVariant, false);
     return false;
   }
   // Readers that reset the test for themselves also empty its name: the test is still this file's.
@@ -313,7 +321,7 @@ bool loadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
   if (aDane.Count() > 0) {
     switch (aDane.UnitWeightMode) {
     case 0:
-      showSoilColumn(false);
+      showSoilColumnOf(aVariant, false);
       return false;
     case 2:
       run(steps.CalculateUnitWeightFromChartZones, aDane);
@@ -355,7 +363,7 @@ bool loadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
     CalculateDissipationTimes(*aDane.GetDissipation(i));
   aDane.ZeroValuesToHeader();
   aDane.SetHeaderDataInfo();
-  if (!browser)
+  if (aVariant == TLoadVariant::Interpretation)
     showInMainForm(aDane, aFileName);
   aDane.FileLoaded = true;
 
@@ -368,7 +376,7 @@ bool loadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
   }
   if (!aDane.ParamExists(150))
     run(steps.CalculateTransitionZonesChannel, aDane);
-  if (aInteractive && !browser)
+  if (aInteractive && aVariant == TLoadVariant::Interpretation)
     run(steps.SetUpGraphs, aDane);
   return true;
 }

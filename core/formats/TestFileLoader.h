@@ -44,8 +44,11 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
 
 // The test browser has no main form: it shows neither the unknown-type, read-error nor cone-area
 // messages (only the own-file message), applies the import settings silently whatever they give,
-// leaves the main form's steps out and reads no COR/BAR files.
-enum class TLoadVariant { Interpretation, Browser };
+// leaves the main form's steps out and reads no COR/BAR files. Beside is a test read next to the
+// open one (the lower file of an append): read as the interpretation program reads it, but the
+// main form (status bar, selected classification, soil column, file actions) keeps showing the
+// open test.
+enum class TLoadVariant { Interpretation, Browser, Beside };
 bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString &aFileName, bool aInteractive,
                   QString &aDirectory, TLoadVariant aVariant);
 

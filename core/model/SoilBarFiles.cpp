@@ -1,5 +1,6 @@
 #include "SoilBarFiles.h"
 
+#include "HatchList.h"
 #include "IniFile.h"
 #include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
@@ -279,7 +280,10 @@ void ensureLayerType(int styleID, TColor color, int hatchID)
 {
   if (!GlobalLayerTypes || GlobalLayerTypes->IsID(styleID))
     return;
-  const int index = GlobalLayerTypes->AddExt(styleID, color, nullptr, QString(), QString(), -1);
+  // The type keeps a picture of its own, as the classifications' soils do: without one the
+  // column filled with patterns draws the layer blank.
+  const QImage *pattern = CPTHatchList ? CPTHatchList->GetBitmap(hatchID) : nullptr;
+  const int index = GlobalLayerTypes->AddExt(styleID, color, pattern, QString(), QString(), -1);
   GlobalLayerTypes->Get(index)->HatchID = hatchID;
 }
 

@@ -53,9 +53,11 @@ bool confirm(const QString &text)
 {
   return current().message(MessageKind::Confirmation, text, Yes | No) == Yes;
 }
-Button ask(const QString &text, Buttons buttons, MessageKind kind)
+Button ask(const QString &text, Buttons buttons, MessageKind kind, Button defaultButton)
 {
-  return current().message(kind, text, buttons);
+  if (defaultButton == NoButton)
+    return current().message(kind, text, buttons);
+  return current().question(kind, text, buttons, defaultButton);
 }
 
 void ShowProgressMessage(const QString &baseText)
@@ -73,7 +75,13 @@ void CloseProgressMessage()
 
 Button ScriptedInteraction::message(MessageKind kind, const QString &text, Buttons buttons)
 {
-  shown.push_back({kind, text, buttons});
+  return question(kind, text, buttons, NoButton);
+}
+
+Button ScriptedInteraction::question(MessageKind kind, const QString &text, Buttons buttons,
+                                     Button defaultButton)
+{
+  shown.push_back({kind, text, buttons, defaultButton});
   if (answers.empty())
     return defaultAnswer(buttons);
   Button answer = answers.front();

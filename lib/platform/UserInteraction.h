@@ -34,6 +34,13 @@ public:
   virtual ~UserInteraction() = default;
   // Shows a message with the given buttons and returns the button chosen.
   virtual Button message(MessageKind kind, const QString &text, Buttons buttons) = 0;
+  // The same with the button that Enter chooses (NoButton: the interaction's own choice). An
+  // interaction that answers without a user may ignore it.
+  virtual Button question(MessageKind kind, const QString &text, Buttons buttons, Button defaultButton)
+  {
+    (void)defaultButton;
+    return message(kind, text, buttons);
+  }
   // Asks for one line of text; false when the user cancels.
   virtual bool inputText(const QString &caption, const QString &prompt, QString &value) = 0;
   // Lets the user pick one of items (index returned), -1 when cancelled.
@@ -57,14 +64,17 @@ void showMessage(const QString &text); // information, Ok
 void showWarning(const QString &text); // warning, Ok
 void showError(const QString &text);   // error, Ok
 bool confirm(const QString &text);     // Yes/No, true for Yes
-Button ask(const QString &text, Buttons buttons, MessageKind kind = MessageKind::Confirmation);
+// defaultButton: the button Enter chooses (NoButton leaves the choice to the interaction).
+Button ask(const QString &text, Buttons buttons, MessageKind kind = MessageKind::Confirmation,
+           Button defaultButton = NoButton);
 void ShowProgressMessage(const QString &baseText);
 void UpdateProgressMessage(const QString &text);
 void CloseProgressMessage();
 
 // Answers from a queue and records everything shown: for tests and batch runs. With an empty
-// queue a message gets its default answer (Ok, else Yes, else the first button offered), an input
-// is cancelled and a choice keeps the current item.
+// queue a message gets its default answer (Ok, else Yes, else the first button offered, whatever
+// default button the question names: batch runs rely on it), an input is cancelled and a choice
+// keeps the current item.
 class ScriptedInteraction : public UserInteraction
 {
 public:
@@ -72,9 +82,11 @@ public:
     MessageKind kind;
     QString text;
     Buttons buttons;
+    Button defaultButton = NoButton;
   };
 
   Button message(MessageKind kind, const QString &text, Buttons buttons) override;
+  Button question(MessageKind kind, const QString &text, Buttons buttons, Button defaultButton) override;
   bool inputText(const QString &caption, const QString &prompt, QString &value) override;
   int chooseItem(const QString &caption, const QStringList &items, int current) override;
   void showProgress(const QString &baseText) override { progress << baseText; }

@@ -16,9 +16,10 @@
 
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
-#include "GlobalObjects.h"
 #include "FileActions.h"
+#include "GlobalObjects.h"
 #include "Predrilling.h"
+#include "UserInteraction.h"
 
 void TSondrelMainWindow::createDataForms()
 {
@@ -35,11 +36,13 @@ void TSondrelMainWindow::createDataForms()
       RedrawTestGraphs();
     });
   };
-  onTest(QStringLiteral("dataShift"), [this](TDaneSondowania &test) { return ShowShiftChannels(test, this); });
+  onTest(QStringLiteral("dataShift"),
+         [this](TDaneSondowania &test) { return ShowShiftChannels(test, this); });
   onTest(QStringLiteral("macroM4"), [this](TDaneSondowania &test) { return RunDepthCorrection(test, this); });
   onTest(QStringLiteral("dataCopy"), [this](TDaneSondowania &test) { return ShowCopyChannels(test, this); });
   onTest(QStringLiteral("macroM1"), [this](TDaneSondowania &test) { return ShowMacro1(test, this); });
-  onTest(QStringLiteral("dataSmoothing"), [this](TDaneSondowania &test) { return ShowLocalValues(&test, this); });
+  onTest(QStringLiteral("dataSmoothing"),
+         [this](TDaneSondowania &test) { return ShowLocalValues(&test, this); });
   onTest(QStringLiteral("macroM2"), [this](TDaneSondowania &test) { return ShowMacro2(test, this); });
   onTest(QStringLiteral("dataZeroSpikesReduction"),
          [this](TDaneSondowania &test) { return ShowZeroSpikesReduction(test, this); });
@@ -47,18 +50,31 @@ void TSondrelMainWindow::createDataForms()
     ShowFalseMeasurementsReduction(test, this);
     return true;
   });
-  onTest(QStringLiteral("dataIntegration"), [this](TDaneSondowania &test) { return ShowIntegration(test, this); });
+  onTest(QStringLiteral("dataIntegration"),
+         [this](TDaneSondowania &test) { return ShowIntegration(test, this); });
   onTest(QStringLiteral("dataDerivativeCalculation"),
          [this](TDaneSondowania &test) { return ShowDerivativeCalculation(&test, this); });
-  onTest(QStringLiteral("dataMeanInIntervals"), [this](TDaneSondowania &test) { return ShowMeanValues(test, this); });
+  onTest(QStringLiteral("dataMeanInIntervals"),
+         [this](TDaneSondowania &test) { return ShowMeanValues(test, this); });
   onTest(QStringLiteral("dataTansitionZones"),
          [this](TDaneSondowania &test) { return EditTransitionZones(&test, this); });
   onTest(QStringLiteral("editDissipationTests"),
          [this](TDaneSondowania &test) { return ShowInSituPorePressure(test, this); });
-  onTest(QStringLiteral("editWaterLevels"), [this](TDaneSondowania &test) { return EditWaterLevels(test, this); });
-  onTest(QStringLiteral("dataDMT"), [this](TDaneSondowania &test) { return ShowDilatometerTest(&test, this); });
+  onTest(QStringLiteral("editWaterLevels"),
+         [this](TDaneSondowania &test) { return EditWaterLevels(test, this); });
+  onTest(QStringLiteral("dataDMT"),
+         [this](TDaneSondowania &test) { return ShowDilatometerTest(&test, this); });
   onTest(QStringLiteral("fileAppend"), [this](TDaneSondowania &test) { return ShowAppendTest(&test, this); });
-  onTest(QStringLiteral("macroM6"), [this](TDaneSondowania &test) { return EditPredrilling(&test, this); });
+  onTest(QStringLiteral("macroM6"), [this](TDaneSondowania &test) {
+    if (!EditPredrilling(&test, this))
+      return false;
+    // The soil column keeps its depths while the readings moved under it.
+    if (test.MethodID() > 0)
+      ui::showWarning(
+          QStringLiteral("The predrilling value has been changed. Consequently, all classifications "
+                         "previously made have to be re-performed."));
+    return true;
+  });
   // M7 works on files, not on the open test.
   bindAction(QStringLiteral("macroM7"), [this] { EditCommonHeaderValues(this); });
   // The first-layer unit weight is asked through its own form wherever the program needs it.

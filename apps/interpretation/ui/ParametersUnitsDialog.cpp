@@ -1,6 +1,7 @@
 #include "ParametersUnitsDialog.h"
 
 #include "ChannelDefinitionDialogs.h"
+#include "GridColumns.h"
 
 #include "CPT_CFG.h"
 #include "ConfigFolder.h"
@@ -307,7 +308,7 @@ void TJednFizDlg::fillRows()
       rows.push_back(channel);
   }
   m_model->SetRows(std::move(rows));
-  m_grid->resizeColumnsToContents();
+  ShowAllColumns(m_grid);
   SelectRow(m_model->RowOf(selectedNr));
 }
 

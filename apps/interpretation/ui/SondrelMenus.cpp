@@ -239,6 +239,14 @@ void TSondrelMainWindow::addToolButton(QToolBar *bar, const QString &actionName,
     if (action->isEnabled())
       action->trigger();
   });
+  // The button is no default-action button, so it follows the action's state itself: a command
+  // that needs a test must not look available without one.
+  const auto follow = [button, action] {
+    button->setEnabled(action->isEnabled());
+    button->setToolTip(action->toolTip());
+  };
+  follow();
+  connect(action, &QAction::changed, button, follow);
   bar->addWidget(button);
 }
 

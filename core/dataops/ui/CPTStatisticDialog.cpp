@@ -221,7 +221,8 @@ void TfrmCPTStatistic::btnRemoveChannelClick()
   QListWidgetItem *item = m_vaneChannels->currentItem();
   if (!item)
     return;
-  if (ui::ask(QStringLiteral("Remove selected channel from list?"), ui::Yes | ui::No) != ui::Yes)
+  if (ui::ask(QStringLiteral("Remove selected channel from list?"), ui::Yes | ui::No,
+              ui::MessageKind::Confirmation, ui::No) != ui::Yes)
     return;
   delete item;
   m_refresh->setEnabled(true);

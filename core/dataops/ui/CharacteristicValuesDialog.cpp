@@ -403,7 +403,7 @@ void TfrmCharacteristicValues::btnDeleteSetClick()
   }
   if (ui::ask(
           QStringLiteral("You are going to delete set \"%1\". Are you sure to continue?").arg(set->ListName),
-          ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
+          ui::Yes | ui::No, ui::MessageKind::Warning, ui::No) != ui::Yes)
     return;
   const int index = m_favorites->currentIndex();
   m_favorites->blockSignals(true);

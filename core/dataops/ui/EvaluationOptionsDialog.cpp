@@ -3,8 +3,9 @@
 #include "Classification.h"
 #include "Eval.h"
 #include "EvaluationInputs.h"
-#include "ListaKlasyfikacji.h"
 #include "GlobalObjects.h"
+#include "GridColumns.h"
+#include "ListaKlasyfikacji.h"
 #include "UserInteraction.h"
 
 #include <QComboBox>
@@ -69,11 +70,12 @@ void TCheckListDelegate::setEditorData(QWidget *editor, const QModelIndex &index
   for (int i = 0; i < list->count(); ++i) {
     QListWidgetItem *item = list->item(i);
     item->setCheckState(named.contains(item->data(Qt::UserRole).toString().toUpper()) ? Qt::Checked
-                                                                                       : Qt::Unchecked);
+                                                                                      : Qt::Unchecked);
   }
 }
 
-void TCheckListDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+void TCheckListDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                      const QModelIndex &index) const
 {
   auto *list = static_cast<QListWidget *>(editor);
   QStringList ticked;
@@ -124,10 +126,10 @@ TOcenaOpcjeDlg::TOcenaOpcjeDlg(QWidget *parent) : QDialog(parent)
 
   m_gridOpcje = new QTableWidget(rows, colCount, this);
   m_gridOpcje->setObjectName(QStringLiteral("gridOpcje"));
-  m_gridOpcje->setHorizontalHeaderLabels({QStringLiteral("Evaluated soil parameter"), QStringLiteral("Symbol"),
-                                          QStringLiteral("Author"), QStringLiteral("Soil numbers"),
-                                          QStringLiteral("Soil types"), QStringLiteral("Calculate using:"),
-                                          QStringLiteral("Channel")});
+  m_gridOpcje->setHorizontalHeaderLabels({QStringLiteral("Evaluated soil parameter"),
+                                          QStringLiteral("Symbol"), QStringLiteral("Author"),
+                                          QStringLiteral("Soil numbers"), QStringLiteral("Soil types"),
+                                          QStringLiteral("Calculate using:"), QStringLiteral("Channel")});
   m_gridOpcje->verticalHeader()->setVisible(false);
   m_gridOpcje->setItemDelegateForColumn(colSoils, new TCheckListDelegate(std::move(soils), m_gridOpcje));
   m_gridOpcje->setItemDelegateForColumn(colTypes, new TCheckListDelegate(std::move(types), m_gridOpcje));
@@ -154,12 +156,13 @@ TOcenaOpcjeDlg::TOcenaOpcjeDlg(QWidget *parent) : QDialog(parent)
     mode->setCurrentIndex(mode->findData(int(config->CalculationMode)));
     m_gridOpcje->setCellWidget(row, colMode, mode);
   }
-  m_gridOpcje->resizeColumnsToContents();
+  ShowAllColumns(m_gridOpcje);
 
   auto *note = new QLabel(QStringLiteral("Note: Soil evaluation use  current classification method"), this);
-  auto *warning = new QLabel(QStringLiteral("Warning: Soil types: type a soil type numbers, separated by \",\"\n"
-                                            "Example: 2,4,5"),
-                             this);
+  auto *warning =
+      new QLabel(QStringLiteral("Warning: Soil types: type a soil type numbers, separated by \",\"\n"
+                                "Example: 2,4,5"),
+                 this);
   // A toggle between the grid and the soil list, and a developer listing: both kept hidden.
   m_btnSoils = new QPushButton(QStringLiteral("Show soils for current classification"), this);
   m_btnSoils->setObjectName(QStringLiteral("btnSoils"));

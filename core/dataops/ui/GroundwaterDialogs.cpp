@@ -5,6 +5,7 @@
 #include "DialogSupport.h"
 #include "Dissipation.h"
 #include "GlobalObjects.h"
+#include "GridColumns.h"
 #include "TestSideRecords.h"
 #include "UserInteraction.h"
 
@@ -107,7 +108,8 @@ TEditDissipDlg::TEditDissipDlg(TDaneSondowania &test, QWidget *parent)
   auto *layout = new QVBoxLayout(this);
   m_grid = new QTableWidget(0, 5, this);
   m_grid->setObjectName(QStringLiteral("XStrGrid1"));
-  m_grid->setHorizontalHeaderLabels({QStringLiteral("No"), m_feet ? QStringLiteral("Depth [ft]") : QStringLiteral("Depth [m]"),
+  m_grid->setHorizontalHeaderLabels({QStringLiteral("No"),
+                                     m_feet ? QStringLiteral("Depth [ft]") : QStringLiteral("Depth [m]"),
                                      QStringLiteral("Uo [%1]").arg(test.ChannelUnit(16, udShort)),
                                      QStringLiteral("Use for calculation"), QStringLiteral("Print")});
   m_grid->verticalHeader()->hide();
@@ -122,6 +124,7 @@ TEditDissipDlg::TEditDissipDlg(TDaneSondowania &test, QWidget *parent)
     m_grid->item(i, 3)->setCheckState(rows[size_t(i)].UseForCalculations ? Qt::Checked : Qt::Unchecked);
     m_grid->item(i, 4)->setCheckState(rows[size_t(i)].Printed ? Qt::Checked : Qt::Unchecked);
   }
+  ShowAllColumns(m_grid);
   auto *buttons = new QHBoxLayout;
   auto *add = new QPushButton(QStringLiteral("Add test"), this);
   add->setObjectName(QStringLiteral("btnAdd"));
@@ -209,8 +212,8 @@ std::vector<double> TEditDissipDlg::DepthsExcept(int except) const
 void TEditDissipDlg::btnAddClick()
 {
   TfrmAddValue form(QStringLiteral("Add value"), DepthLabel(m_test, m_feet),
-                    QStringLiteral("Value [%1]:").arg(m_test.ChannelUnit(16, udShort)), DepthsExcept(-1), m_feet,
-                    this);
+                    QStringLiteral("Value [%1]:").arg(m_test.ChannelUnit(16, udShort)), DepthsExcept(-1),
+                    m_feet, this);
   if (form.exec() != QDialog::Accepted)
     return;
   m_model.AddPoint(form.DepthMetres(), form.EnteredValue());
@@ -229,8 +232,8 @@ void TEditDissipDlg::btnEditClick()
     return;
   const bool fromFile = m_model.Record(m_records[size_t(row)]).FromFile;
   TfrmAddValue form(QStringLiteral("Edit value"), DepthLabel(m_test, m_feet),
-                    QStringLiteral("Value [%1]:").arg(m_test.ChannelUnit(16, udShort)), DepthsExcept(row), m_feet,
-                    this);
+                    QStringLiteral("Value [%1]:").arg(m_test.ChannelUnit(16, udShort)), DepthsExcept(row),
+                    m_feet, this);
   form.Depth()->setText(m_grid->item(row, 1)->text());
   form.Value()->setText(m_grid->item(row, 2)->text());
   form.Depth()->setEnabled(!fromFile);
@@ -322,6 +325,7 @@ TfrmWaterLevels::TfrmWaterLevels(TDaneSondowania &test, QWidget *parent) : QDial
     m_grid->setItem(i, 1, new QTableWidgetItem(depth(level->Stable)));
     m_grid->setItem(i, 2, new QTableWidgetItem(level->Description));
   }
+  ShowAllColumns(m_grid);
   auto *buttons = new QHBoxLayout;
   auto *add = new QPushButton(QStringLiteral("Add new"), this);
   add->setObjectName(QStringLiteral("btnAdd"));
@@ -357,7 +361,9 @@ void TfrmWaterLevels::btnOKClick()
 {
   std::vector<TWaterLevelRow> rows;
   for (int row = 0; row < m_grid->rowCount(); ++row) {
-    const auto text = [&](int column) { return m_grid->item(row, column) ? m_grid->item(row, column)->text() : QString(); };
+    const auto text = [&](int column) {
+      return m_grid->item(row, column) ? m_grid->item(row, column)->text() : QString();
+    };
     TWaterLevelRow entry;
     entry.Drilled = text(0);
     entry.Stable = text(1);

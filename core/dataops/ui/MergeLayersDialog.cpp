@@ -31,7 +31,8 @@ TfrmMergeLayers::TfrmMergeLayers(TDaneSondowania &test, std::function<void()> re
   setWindowTitle(QStringLiteral("Join layers"));
   m_lvLayers = new QTreeWidget(this);
   m_lvLayers->setObjectName(QStringLiteral("lvLayers"));
-  m_lvLayers->setHeaderLabels({QStringLiteral("From [m]"), QStringLiteral("To [m]"), QStringLiteral("Description")});
+  m_lvLayers->setHeaderLabels(
+      {QStringLiteral("From [m]"), QStringLiteral("To [m]"), QStringLiteral("Description")});
   m_lvLayers->setRootIsDecorated(false);
   m_lvLayers->setSelectionMode(QAbstractItemView::MultiSelection);
   m_lbResultLayer = new QLabel(QStringLiteral("Join to:"), this);
@@ -97,7 +98,9 @@ void TfrmMergeLayers::selectionChanged()
   TClassificationLayer *chosen =
       m_cbResultLayer->currentIndex() >= 0 ? m_selected[size_t(m_cbResultLayer->currentIndex())] : nullptr;
   // Deselected layers leave, newly selected ones join at the end, as the result list shows them.
-  std::erase_if(m_selected, [&now](TClassificationLayer *l) { return std::find(now.begin(), now.end(), l) == now.end(); });
+  std::erase_if(m_selected, [&now](TClassificationLayer *l) {
+    return std::find(now.begin(), now.end(), l) == now.end();
+  });
   for (TClassificationLayer *layer : now)
     if (std::find(m_selected.begin(), m_selected.end(), layer) == m_selected.end())
       m_selected.push_back(layer);
@@ -105,7 +108,7 @@ void TfrmMergeLayers::selectionChanged()
   for (const TClassificationLayer *layer : m_selected)
     m_cbResultLayer->addItem(layerLine(*layer));
   const auto kept = std::find(m_selected.begin(), m_selected.end(), chosen);
-  m_cbResultLayer->setCurrentIndex(m_selected.empty() ? -1
+  m_cbResultLayer->setCurrentIndex(m_selected.empty()         ? -1
                                    : kept != m_selected.end() ? int(kept - m_selected.begin())
                                                               : 0);
   const bool joinable = LayersJoinable(*bar, m_selected);
@@ -128,7 +131,8 @@ void TfrmMergeLayers::btnMergeClick()
 void TfrmMergeLayers::btnCloseClick()
 {
   if (m_selected.size() > 1 &&
-      ui::ask(QStringLiteral("Are you sure to exit without joining selected layers?"), ui::Yes | ui::No) != ui::Yes) {
+      ui::ask(QStringLiteral("Are you sure to exit without joining selected layers?"), ui::Yes | ui::No,
+              ui::MessageKind::Confirmation, ui::No) != ui::Yes) {
     m_btnMerge->setFocus();
     return;
   }

@@ -9,6 +9,7 @@
 #include "DialogSupport.h"
 #include "FormulaList.h"
 #include "GlobalObjects.h"
+#include "GridColumns.h"
 #include "RangeValues.h"
 #include "SoilBar.h"
 #include "UserInteraction.h"
@@ -147,8 +148,9 @@ TfrmDrivativeCalculation::TfrmDrivativeCalculation(TDaneSondowania &test, QWidge
     const int row = m_grid->rowCount();
     m_grid->insertRow(row);
     const TCPTChannelSettings *definition = dataops::ChannelDefinition(test, nr);
-    const QString name = definition ? QStringLiteral("%1 - %2 %3").arg(definition->Shortcut, definition->Name, caption)
-                                    : caption;
+    const QString name =
+        definition ? QStringLiteral("%1 - %2 %3").arg(definition->Shortcut, definition->Name, caption)
+                   : caption;
     auto *item = new QTableWidgetItem(name);
     item->setFlags(Qt::ItemIsEnabled);
     item->setData(Qt::UserRole, nr);
@@ -159,7 +161,7 @@ TfrmDrivativeCalculation::TfrmDrivativeCalculation(TDaneSondowania &test, QWidge
       box->addItem(destCaption, dest);
     m_grid->setCellWidget(row, 1, box);
   }
-  m_grid->resizeColumnsToContents();
+  ShowAllColumns(m_grid);
   layout->addWidget(m_grid);
   m_ask = new QCheckBox(QStringLiteral("Overwrite confirm"), this);
   m_ask->setObjectName(QStringLiteral("cbOverwtiteAsk"));
@@ -213,7 +215,9 @@ TMeanDlg::TMeanDlg(TDaneSondowania &test, QWidget *parent) : QDialog(parent), m_
 
   const QString unit = DepthsInFeet() ? QStringLiteral("[ft]") : QStringLiteral("[m]");
   m_panel = new QGroupBox(
-      (test.DepthStyle == dsDepth ? QStringLiteral("Depth ranges ") : QStringLiteral("Length ranges ")) + unit, this);
+      (test.DepthStyle == dsDepth ? QStringLiteral("Depth ranges ") : QStringLiteral("Length ranges ")) +
+          unit,
+      this);
   auto *panelLayout = new QVBoxLayout(m_panel);
   m_ranges = new QTableWidget(kRangeRows, 2, m_panel);
   m_ranges->setObjectName(QStringLiteral("grRanges"));
@@ -248,7 +252,8 @@ TMeanDlg::TMeanDlg(TDaneSondowania &test, QWidget *parent) : QDialog(parent), m_
   const TCPTChannelList *table = dataops::ChannelTable(test);
   std::vector<std::pair<int, QString>> destinations;
   for (int nr = 201; table && nr <= 500; ++nr) {
-    if (!table->GetByNumber(nr) || (GlobalFormulaList && GlobalFormulaList->IsFunctionDestination(nr, nullptr)))
+    if (!table->GetByNumber(nr) ||
+        (GlobalFormulaList && GlobalFormulaList->IsFunctionDestination(nr, nullptr)))
       continue;
     destinations.emplace_back(nr, dataops::ChannelCaption(test, nr, true));
   }

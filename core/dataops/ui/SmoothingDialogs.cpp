@@ -9,6 +9,7 @@
 #include "DisplaySettings.h"
 #include "FontElement.h"
 #include "GlobalObjects.h"
+#include "GridColumns.h"
 #include "LocalStatistics.h"
 #include "LocalValues.h"
 #include "StatisticSettings.h"
@@ -118,8 +119,9 @@ TSmoothDlg::TSmoothDlg(TDaneSondowania &test, TLocalValuesCalculationSettings &s
 
   m_grid = new QTableWidget(0, 5, this);
   m_grid->setObjectName(QStringLiteral("grChannels"));
-  m_grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Channel"), QStringLiteral("Mean (smoothing) - μ"),
-                                     QStringLiteral("Deviation - σ"), QStringLiteral("Coeff. of variation - V")});
+  m_grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Channel"),
+                                     QStringLiteral("Mean (smoothing) - μ"), QStringLiteral("Deviation - σ"),
+                                     QStringLiteral("Coeff. of variation - V")});
   m_grid->verticalHeader()->hide();
   const TCPTChannelList *table = dataops::ChannelTable(test);
   std::vector<std::pair<int, QString>> destinations;
@@ -336,8 +338,8 @@ void TSmoothDlg::btnOKClick()
     entry.VarDest = destination(4);
     rows.push_back(entry);
   }
-  const QString refusal = LocalValuesDialogOK(m_test, rows, m_k->value(), m_passes->value(), m_overwrite->isChecked(),
-                                              m_addInfo->isChecked(), m_settings);
+  const QString refusal = LocalValuesDialogOK(m_test, rows, m_k->value(), m_passes->value(),
+                                              m_overwrite->isChecked(), m_addInfo->isChecked(), m_settings);
   if (!refusal.isEmpty()) {
     ::ui::showMessage(refusal);
     return;
@@ -353,9 +355,10 @@ TMacro2Dlg::TMacro2Dlg(TDaneSondowania &test, TLocalValuesCalculationSettings &s
   setObjectName(QStringLiteral("Macro2Dlg"));
   setWindowTitle(QStringLiteral("Macro 2"));
   auto *layout = new QVBoxLayout(this);
-  m_info = new QLabel(QStringLiteral("Local mean (smoothing) for channels (%1) and (%2)")
-                          .arg(dataops::ChannelCaption(test, 1, true), dataops::ChannelCaption(test, 2, true)),
-                      this);
+  m_info =
+      new QLabel(QStringLiteral("Local mean (smoothing) for channels (%1) and (%2)")
+                     .arg(dataops::ChannelCaption(test, 1, true), dataops::ChannelCaption(test, 2, true)),
+                 this);
   m_info->setObjectName(QStringLiteral("lInfo"));
   layout->addWidget(m_info);
   auto *form = new QFormLayout;
@@ -409,11 +412,12 @@ TRedNullDlg::TRedNullDlg(TDaneSondowania &test, TZeroSpikesReductionList &settin
     const bool set = stored && !std::isnan(stored->Value);
     m_grid->setItem(row, 2, new QTableWidgetItem(set ? QString::number(stored->Value, 'f', 2) : QString()));
   }
-  m_grid->resizeColumnsToContents();
+  ShowAllColumns(m_grid);
   layout->addWidget(m_grid);
-  auto *note = new QLabel(QStringLiteral("Coefficient of proportion is \nrelation between value in point \n"
-                                         "and mean in the closest \nneighborhood and must be \nbetween 0.01 and 1"),
-                          this);
+  auto *note =
+      new QLabel(QStringLiteral("Coefficient of proportion is \nrelation between value in point \n"
+                                "and mean in the closest \nneighborhood and must be \nbetween 0.01 and 1"),
+                 this);
   layout->addWidget(note);
   QPushButton *ok = AddOkCancel(this, layout, QStringLiteral("btnOK"));
   connect(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });

@@ -4,6 +4,7 @@
 #include "DaneSondowania.h"
 #include "FormControls.h"
 #include "GEFHeader.h"
+#include "GridColumns.h"
 #include "ImportMappingLists.h"
 #include "UserInteraction.h"
 
@@ -151,6 +152,7 @@ TFrmExportGef::TFrmExportGef(TDaneSondowania &test, const TGefExportOptions &o, 
   grGEFToCPD->verticalHeader()->hide();
   grGEFToCPD->setEditTriggers(QAbstractItemView::NoEditTriggers);
   fillGrid();
+  ShowAllColumns(grGEFToCPD);
   layout->addWidget(grGEFToCPD);
 
   layout->addWidget(OkCancelButtons(this, [this] { btnOKClick(); }));

@@ -50,6 +50,9 @@ QLineEdit *Field(QFormLayout *form, const QString &label, const char *name)
 {
   auto *edit = new QLineEdit(form->parentWidget());
   edit->setObjectName(QLatin1String(name));
+  // A line edit asks for almost no width, and the unit group beside these takes what the page
+  // has: without a floor names and variables are squeezed to a few letters.
+  edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
   form->addRow(label, edit);
   return edit;
 }

@@ -791,7 +791,7 @@ void TfrmFormulyWarunkowe::ResetAllVariables()
 {
   if (!GlobalCFG || ui::ask(QStringLiteral("This will reset ALL variables to default values. Do you want to "
                                            "continue?"),
-                            ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
+                            ui::Yes | ui::No, ui::MessageKind::Warning, ui::No) != ui::Yes)
     return;
   GlobalCFG->CreateFunctionVariables();
   FillVariables();

@@ -8,6 +8,12 @@
 
 ui::Button TMessageBoxInteraction::message(ui::MessageKind kind, const QString &text, ui::Buttons buttons)
 {
+  return question(kind, text, buttons, ui::NoButton);
+}
+
+ui::Button TMessageBoxInteraction::question(ui::MessageKind kind, const QString &text, ui::Buttons buttons,
+                                            ui::Button defaultButton)
+{
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(m_caption);
   box.setText(text);
@@ -36,6 +42,12 @@ ui::Button TMessageBoxInteraction::message(ui::MessageKind kind, const QString &
     if (buttons & own)
       standard |= qt;
   box.setStandardButtons(standard ? standard : QMessageBox::Ok);
+  // Without a default of its own the box lets Qt choose one (the accepting button).
+  for (const auto &[own, qt] : map)
+    if (own == defaultButton && (buttons & own)) {
+      box.setDefaultButton(qt);
+      break;
+    }
   const int chosen = box.exec();
   for (const auto &[own, qt] : map)
     if ((buttons & own) && chosen == qt)

@@ -9,6 +9,8 @@ class TMessageBoxInteraction : public ui::UserInteraction
 public:
   explicit TMessageBoxInteraction(const QString &caption) : m_caption(caption) {}
   ui::Button message(ui::MessageKind kind, const QString &text, ui::Buttons buttons) override;
+  ui::Button question(ui::MessageKind kind, const QString &text, ui::Buttons buttons,
+                      ui::Button defaultButton) override;
   bool inputText(const QString &caption, const QString &prompt, QString &value) override;
   int chooseItem(const QString &caption, const QStringList &items, int current) override;
 

@@ -90,6 +90,7 @@ TEST_F(Commands, RefusingToReplaceTheProfileLeavesTheTestUnchanged)
   answers.queueAnswer(ui::No);
   EXPECT_FALSE(ConfirmBrevandReplace(test));
   EXPECT_TRUE(asked("Your current Brevand profile will be replaced by new one. Do you want to continue?"));
+  EXPECT_EQ(answers.shown.back().defaultButton, ui::No);
   EXPECT_EQ(test.SoilBarList.Count(), bars);
   EXPECT_EQ(test.SoilBarList.GetByMethodID(99, false)->Count(), layers);
 }

@@ -18,7 +18,8 @@ protected:
   QStringList twoFiles()
   {
     return {writeTest("a.xcpd", "A", 0.5, {1, 2}, {{0, 0.65, 0, "1a"}}),
-            writeTest("b.xcpd", "B", 0.0, {9, 3, 4, 9, 9}, {{0, 0.1, 1, "2"}, {0.1, 0.1, 0, "1A"}, {0.2, 0.2, 1, "2"}})};
+            writeTest("b.xcpd", "B", 0.0, {9, 3, 4, 9, 9},
+                      {{0, 0.1, 1, "2"}, {0.1, 0.1, 0, "1A"}, {0.2, 0.2, 1, "2"}})};
   }
   TCPTChannelSettings *qc() { return cfg.ChannelsSettings.GetByNumber(1); }
   static double value(const TCharacteristicParameter *p, TMeanCalculationMethod m)
@@ -64,7 +65,8 @@ TEST_F(CharacteristicValues, SymbolGroupPoolsReadingsOfAllFilesIncludingAFirstLa
 TEST_F(CharacteristicValues, OneReadingHasNoDeviationAndNoConfidenceLimits)
 {
   TStatisticalProject project;
-  AddTestFiles(project, {writeTest("one.xcpd", "One", 0.0, {7, 8}, {{0.0, 0.04, 0, "S"}, {0.04, 0.1, 1, "T"}})});
+  AddTestFiles(project,
+               {writeTest("one.xcpd", "One", 0.0, {7, 8}, {{0.0, 0.04, 0, "S"}, {0.04, 0.1, 1, "T"}})});
   project.StatisicLayers.Get(1)->Selected = false;
   ASSERT_TRUE(RunCalculation(project, {qc()}, classes, false, true));
   const TCharacteristicParameter *p = project.StatisicLayers.Get(0)->CharacteristicValues.Get(0);
@@ -91,6 +93,7 @@ TEST_F(CharacteristicValues, FileListChecksAndCalculateRefusals)
   user.queueAnswer(ui::No);
   EXPECT_EQ(AddTestFiles(project, {dir.filePath("copy.xcpd")}), 0);
   EXPECT_EQ(shownTexts().last(), "Test named \"A\" already exists on list. Would you like add it again?");
+  EXPECT_EQ(user.shown.back().defaultButton, ui::No);
   user.queueAnswer(ui::Yes);
   EXPECT_EQ(AddTestFiles(project, {dir.filePath("copy.xcpd")}), 1);
   EXPECT_EQ(project.StatisicLayers.Get(0)->Files.size(), 3u);
@@ -117,7 +120,8 @@ TEST_F(CharacteristicValues, GroupResultsSheetShowsUnselectedGroupsAsSymbolOnly)
   AddTestFiles(project, twoFiles());
   project.StatisicLayers.Get(1)->Selected = false;
   ASSERT_TRUE(RunCalculation(project, {qc()}, classes, false, true));
-  TCharacteristicValuesResults results(project, cfg.ChannelsSettings, classes, cfg.StatisticSettings.SelectedHeaderItems);
+  TCharacteristicValuesResults results(project, cfg.ChannelsSettings, classes,
+                                       cfg.StatisticSettings.SelectedHeaderItems);
   EXPECT_EQ(results.Cell(0, 1, 1), "A, B");
   EXPECT_EQ(results.Cell(0, 2, 1), "1a");
   EXPECT_EQ(results.Cell(0, 3, 1), "Parameter name");
@@ -163,7 +167,8 @@ TEST_F(CharacteristicValues, LithologicalLayoutTransitionsAndNaNAndSavingBack)
   TClassificationLayer *first = test->SoilBar()->Get(0);
   first->TopTransitionMeasurementIndex = 0;
   first->BottomTransitionMeasurementIndex = 2;
-  TCharacteristicValuesResults results(project, cfg.ChannelsSettings, classes, cfg.StatisticSettings.SelectedHeaderItems);
+  TCharacteristicValuesResults results(project, cfg.ChannelsSettings, classes,
+                                       cfg.StatisticSettings.SelectedHeaderItems);
   // Rows: 1 names, 2 file, 3 test, 4 classification, 5 headings, 6 and 7 layers.
   EXPECT_EQ(results.Cell(0, 2, 1), test->FileName);
   EXPECT_EQ(results.Cell(0, 3, 2), "L");
@@ -183,18 +188,20 @@ TEST_F(CharacteristicValues, LithologicalLayoutTransitionsAndNaNAndSavingBack)
 
   // Without exclusion the transition columns go.
   project.IncludeTransitionZones = false;
-  TCharacteristicValuesResults plain(project, cfg.ChannelsSettings, classes, cfg.StatisticSettings.SelectedHeaderItems);
+  TCharacteristicValuesResults plain(project, cfg.ChannelsSettings, classes,
+                                     cfg.StatisticSettings.SelectedHeaderItems);
   EXPECT_EQ(plain.Cell(0, 5, 5), "Parameter name");
 
   // Saving back: the .xcpd keeps the layers' values; a test read from another kind is named.
-  const double mean = test->SoilBar()->Get(0)->CharacteristicParameters().Get(0)->Values.GetByMethod(mvMean)->Value;
+  const double mean =
+      test->SoilBar()->Get(0)->CharacteristicParameters().Get(0)->Values.GetByMethod(mvMean)->Value;
   EXPECT_TRUE(results.SaveToFiles().isEmpty());
   TDaneSondowania again;
   QString folder;
   ASSERT_TRUE(LoadTestFile(again, ffCPD, test->FileName, false, folder));
   ASSERT_EQ(again.SoilBar()->Get(0)->CharacteristicParameters().Count(), 1);
-  EXPECT_DOUBLE_EQ(again.SoilBar()->Get(0)->CharacteristicParameters().Get(0)->Values.GetByMethod(mvMean)->Value,
-                   mean);
+  EXPECT_DOUBLE_EQ(
+      again.SoilBar()->Get(0)->CharacteristicParameters().Get(0)->Values.GetByMethod(mvMean)->Value, mean);
   test->FileName = dir.filePath("old.cpd");
   EXPECT_EQ(results.SaveToFiles(), QStringList({dir.filePath("old.cpd")}));
   EXPECT_TRUE(shownTexts().last().contains("old.cpd"));

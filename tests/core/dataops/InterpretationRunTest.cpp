@@ -313,6 +313,7 @@ TEST_F(RunFixture, DeclinedReplacementChangesNothing)
   EXPECT_EQ(ui.shown[1].text,
             "You have already created classification \"Robertson 1986\"\n\rDo you want to replace "
             "existing classification \"Robertson 1986\" instead to load old one?");
+  EXPECT_EQ(ui.shown[1].defaultButton, ui::No);
   EXPECT_EQ(test->SoilBar(), bar);
   EXPECT_EQ(bar->Count(), 2);
   EXPECT_EQ(test->MethodID(), 1);

@@ -126,6 +126,7 @@ TEST_F(LayerFixture, EditSoilBarChecksRowsAndStoresDepthsAndSoils)
   ui.queueAnswer(ui::No);
   EXPECT_EQ(EditSoilBarOK(*test, rows, {}),
             "Depth of test (6.000) is different than depth of soilbar (5.500). Are you sure to continue?");
+  EXPECT_EQ(ui.shown.back().defaultButton, ui::No);
   EXPECT_DOUBLE_EQ(bar->Get(3)->Thickness, 2.0);
 
   // Moved boundary and a new soil are stored, and channel 30 follows with "Update soil channel".

@@ -14,10 +14,10 @@
 #include "ImportSettings.h"
 #include "ListaKlasyfikacji.h"
 #include "SoilBar.h"
-#include <QFileInfo>
-#include <QProcess>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <cmath>
 
@@ -363,6 +363,56 @@ TEST_F(TestFileLoader, BrowserVariantStaysQuietAndSettlesSilently)
   EXPECT_NE(test.UnitWeightMode, 0);
 }
 
+// A test read beside the open one (the lower file of an append) reaches none of the main form's
+// hooks, whether its read succeeds or fails; the same file opened as the test does.
+TEST_F(TestFileLoader, ATestReadBesideTheOpenOneLeavesTheMainFormAlone)
+{
+  QStringList reported;
+  TListaKlasyfikacji methods;
+  methods.InitMethods();
+  struct Restore {
+    TListaKlasyfikacji *previous = ListaKlasyfikacji;
+    ~Restore()
+    {
+      TestFileLoadSteps() = DefaultTestFileLoadSteps();
+      ListaKlasyfikacji = previous;
+    }
+  } restore;
+  ListaKlasyfikacji = &methods;
+  TTestFileLoadSteps &steps = TestFileLoadSteps();
+  steps.ShowStatusText = [&](int panel, const QString &text) {
+    reported << QStringLiteral("status %1 %2").arg(panel).arg(text);
+  };
+  steps.ShowSoilColumn = [&](bool visible) { reported << QStringLiteral("soil column %1").arg(visible); };
+  steps.EnableFileActions = [&] { reported << QStringLiteral("actions"); };
+  steps.SelectClassification = [&](TDaneSondowania &) {
+    reported << QStringLiteral("classification");
+    return QStringLiteral("Robertson 1990");
+  };
+  steps.SetUpGraphs = [&](TDaneSondowania &) { reported << QStringLiteral("graphs"); };
+  // A classified own file: the main form's report would select its classification.
+  ASSERT_TRUE(load(realFile("gef/cpt.gef")));
+  ClassifyTest(&test, ListaKlasyfikacji->GetClassificationByNumber(2));
+  test.FileName = path("classified.gef");
+  ASSERT_TRUE(SaveTestFile(test, cpdXML));
+  const QString own = path("classified.xcpd");
+  const QString damaged = write("damaged.xcpd", "<Pentara><Test");
+  for (const QString &file : {own, damaged, realFile("gef/cpt.gef")}) {
+    reported.clear();
+    TDaneSondowania beside;
+    QString d;
+    LoadTestFile(beside, ffNone, file, false, d, TLoadVariant::Beside);
+    EXPECT_TRUE(reported.isEmpty()) << file.toStdString() << ": " << reported.join(", ").toStdString();
+  }
+  reported.clear();
+  TDaneSondowania opened;
+  QString d;
+  ASSERT_TRUE(LoadTestFile(opened, ffNone, own, false, d, TLoadVariant::Interpretation));
+  EXPECT_TRUE(reported.contains("status 0 classified.xcpd")) << reported.join(", ").toStdString();
+  EXPECT_TRUE(reported.contains("classification"));
+  EXPECT_TRUE(reported.contains("actions"));
+}
+
 TEST_F(TestFileLoader, LoadedDissipationsCarryTheirTimes)
 {
   const QString copy = path("diss.gef");
@@ -453,7 +503,8 @@ TEST_F(TestFileLoader, OnlyRegularFilesAreOpened)
     EXPECT_FALSE(load(file, ffNone));
     EXPECT_FALSE(load(file, ffGEF1_0_0));
     EXPECT_LT(timer.elapsed(), 2000);
-    EXPECT_TRUE(shownTexts().contains(QStringLiteral("File %1 is not a regular file and cannot be read.").arg(file)))
+    EXPECT_TRUE(
+        shownTexts().contains(QStringLiteral("File %1 is not a regular file and cannot be read.").arg(file)))
         << shownTexts().join('|').toStdString();
     EXPECT_EQ(test.Count(), 0);
   }
@@ -463,24 +514,28 @@ TEST_F(TestFileLoader, AFailedReadNamesTheFileAndSaysWhy)
 {
   // The own-file reader resets the test, its name with it; the messages still name the file and
   // pass the parser's reason on.
-  const QString file = write(QStringLiteral("bad.xcpd"),
-                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CPDDataFile>&nosuch;</CPDDataFile>\n");
+  const QString file =
+      write(QStringLiteral("bad.xcpd"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CPDDataFile>&nosuch;</CPDDataFile>\n");
   EXPECT_FALSE(load(file));
   const QString shown = shownTexts().join('|');
-  EXPECT_TRUE(shown.contains(QStringLiteral("File ") + file + QStringLiteral(" read error or file not exists")))
+  EXPECT_TRUE(
+      shown.contains(QStringLiteral("File ") + file + QStringLiteral(" read error or file not exists")))
       << shown.toStdString();
   EXPECT_TRUE(shown.contains(QStringLiteral("File: ") + file)) << shown.toStdString();
   EXPECT_TRUE(shown.contains(QStringLiteral("damaged"))) << shown.toStdString();
 
   // The same for an XML file of the register.
   user.shown.clear();
-  const QString bro = write(QStringLiteral("bad.xml"), "<?xml version=\"1.0\"?>\n<dispatchDataResponse "
-                                                       "xmlns=\"http://www.broservices.nl/xsd/cptcommon/1.1\">"
-                                                       "&nosuch;</dispatchDataResponse>\n");
+  const QString bro =
+      write(QStringLiteral("bad.xml"), "<?xml version=\"1.0\"?>\n<dispatchDataResponse "
+                                       "xmlns=\"http://www.broservices.nl/xsd/cptcommon/1.1\">"
+                                       "&nosuch;</dispatchDataResponse>\n");
   EXPECT_FALSE(load(bro));
   const QString broShown = shownTexts().join('|');
   EXPECT_TRUE(broShown.contains(QStringLiteral("File %1 is damaged: ").arg(bro))) << broShown.toStdString();
-  EXPECT_TRUE(broShown.contains(QStringLiteral("File ") + bro + QStringLiteral(" read error or file not exists")));
+  EXPECT_TRUE(
+      broShown.contains(QStringLiteral("File ") + bro + QStringLiteral(" read error or file not exists")));
 }
 
 TEST_F(TestFileLoader, LegacySaveWritesTheSoilColumnUnderTheTestsName)
@@ -506,7 +561,8 @@ TEST_F(TestFileLoader, LegacySaveWritesTheSoilColumnUnderTheTestsName)
   user.shown.clear();
   TDaneSondowania again;
   QString d;
-  ASSERT_TRUE(LoadTestFile(again, ffNone, path("site.cpd"), false, d)) << shownTexts().join('|').toStdString();
+  ASSERT_TRUE(LoadTestFile(again, ffNone, path("site.cpd"), false, d))
+      << shownTexts().join('|').toStdString();
   EXPECT_FALSE(shownTexts().join('|').contains(QStringLiteral("Cannot find classification files")));
   ASSERT_NE(again.SoilBar(), nullptr);
   EXPECT_EQ(again.SoilBar()->Count(), layers);
@@ -537,7 +593,8 @@ TEST_F(TestFileLoader, RunningOutOfMemoryEndsAsAFailedLoad)
     const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
     EXPECT_FALSE(load(QString::fromLocal8Bit(child)));
-    const QString expected = QStringLiteral("Not enough memory to read the file %1.").arg(QString::fromLocal8Bit(child));
+    const QString expected =
+        QStringLiteral("Not enough memory to read the file %1.").arg(QString::fromLocal8Bit(child));
     EXPECT_TRUE(shownTexts().contains(expected)) << shownTexts().join('|').left(300).toStdString();
     EXPECT_EQ(test.Count(), 0);
     // The program goes on: a small file still opens.

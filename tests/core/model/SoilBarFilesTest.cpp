@@ -1,5 +1,7 @@
 #include "SoilBarFiles.h"
 
+#include "DrawnHole.h"
+#include "HatchList.h"
 #include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
 #include "SharedTypes.h"
@@ -7,6 +9,8 @@
 #include "Text8Bit.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -228,6 +232,54 @@ TEST_F(SoilBarFilesTest, ImportsADatabaseHole)
   write("partial.xml", "<?xml version=\"1.0\"?><BrevandHole ID=\"3\"><Layers/></BrevandHole>");
   EXPECT_FALSE(ImportSoilBarFromBrevand(bar, path("partial.xml")));
   EXPECT_EQ(bar.BrevandHoleID(), 3);
+}
+
+// An imported soil draws as the program's own soils do: its hatch's pattern where the column is
+// filled with patterns, its colour where it is filled with colours.
+TEST_F(SoilBarFilesTest, AnImportedSoilDrawsItsHatchPatternAndColour)
+{
+  TCPTHatchList hatches;
+  QImage stripes(240, 120, QImage::Format_RGB32);
+  stripes.fill(Qt::white);
+  for (int y = 0; y < stripes.height(); y += 8)
+    for (int x = 0; x < stripes.width(); ++x)
+      stripes.setPixel(x, y, qRgb(0, 0, 0));
+  hatches.AppendHatch(3, QStringLiteral("ANSI31"), QStringLiteral("ANSI31"))->Bitmap = stripes;
+  CPTHatchList = &hatches;
+  TDELayerTypes layerTypes;
+  GlobalLayerTypes = &layerTypes;
+  write("hole.xml", R"(<?xml version="1.0"?>
+<BrevandHole ID="4" DbID="{6F9619FF-8B86-D011-B42D-00C04FC964FF}">
+  <SoilStandards><Standard>EN</Standard></SoilStandards>
+  <Soils><SoilType ID="5" DisplayStyleID="8" Color="255" HatchID="3" Name="Clay"/></Soils>
+  <Layers><Layer Top="0" Bottom="2" SoilID="5" ID="100"/></Layers>
+</BrevandHole>)");
+  TSoilBar bar;
+  bar.MethodID = 99;
+  const bool imported = ImportSoilBarFromBrevand(bar, path("hole.xml"));
+  CPTHatchList = nullptr;
+  ASSERT_TRUE(imported);
+  ASSERT_EQ(bar.Count(), 1);
+
+  const auto draw = [&](TLayerFillStyle fill) {
+    TDEHole hole(&layerTypes);
+    hole.FillStyle = fill;
+    hole.Add(bar.Get(0)->Top, bar.Get(0)->Bottom(), bar.Get(0)->KodGruntu, bar.Get(0)->Opis);
+    QImage page(200, 400, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    hole.Draw(painter, TRectD(10, 10, 40, 90), 0, 2, 127, 127, 0, 0.1); // 5 pixels a millimetre
+    painter.end();
+    return page.copy(60, 60, 120, 320); // inside the column's frame
+  };
+  const QImage patterned = draw(lfsBitmap);
+  int dark = 0, light = 0;
+  for (int y = 0; y < patterned.height(); ++y)
+    for (int x = 0; x < patterned.width(); ++x)
+      (qGray(patterned.pixel(x, y)) < 64 ? dark : light) += 1;
+  EXPECT_GT(dark, patterned.width() * 10) << "the hatch's lines";
+  EXPECT_GT(light, dark) << "between the lines";
+  EXPECT_EQ(draw(lfsColor).pixelColor(50, 150), QColor(Qt::red));
 }
 
 TEST_F(SoilBarFilesTest, StandardNameRenamesTheSelectedClassification)

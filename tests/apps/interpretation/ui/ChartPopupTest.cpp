@@ -110,6 +110,7 @@ TEST_F(ChartPopupTest, LayerQuestionsNoChangesNothingYesJoinsAndRedraws)
     popup.Item(QString::fromLatin1(c.item))->trigger();
     ASSERT_FALSE(answers.shown.empty());
     EXPECT_EQ(answers.shown.back().text, c.question);
+    EXPECT_EQ(answers.shown.back().defaultButton, ui::Yes) << c.item;
     EXPECT_EQ(bar->Count(), 3) << c.item;
     EXPECT_DOUBLE_EQ(bar->Get(0)->Bottom(), 1.0) << c.item;
     EXPECT_EQ(redraws, 0) << c.item;

@@ -2,17 +2,27 @@
 #include "SondrelMainWindow.h"
 #include "WindowFixture.h"
 
+#include "AppendPredrillingDialogs.h"
 #include "ChannelShiftDialogs.h"
+#include "Classification.h"
+#include "ClassificationMethodsDialog.h"
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
 #include "IniFile.h"
+#include "InterpretationRun.h"
+#include "ListaKlasyfikacji.h"
 #include "SmoothingDialogs.h"
+#include "SoilBar.h"
+#include "TestFileLoader.h"
 #include "TransitionZonesDialog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -116,6 +126,104 @@ TEST_F(DataForms, EveryEntryOpensItsFormAndCancelKeepsTheTest)
   EXPECT_EQ(test.Count(), count);
   EXPECT_TRUE(sameValues(test.GetChannel(1)->Values(), qc));
   EXPECT_FALSE(window.Action("dataTansitionZones")->isEnabled()) << "off without the program switch";
+}
+
+// M6 moves the readings under a soil column that stays: a classified test is told to classify again.
+TEST_F(DataForms, PredrillingOnAClassifiedTestWarnsThatClassificationsMustBeRedone)
+{
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  TDaneSondowania &test = window.Shell().Test();
+  const QString warning = QStringLiteral(
+      "The predrilling value has been changed. Consequently, all classifications previously made have to be "
+      "re-performed.");
+  const auto predrill = [&](const QString &value) {
+    return answer<TfrmPredrilling>("macroM6", [&](TfrmPredrilling &dialog) {
+      dialog.Predrilling()->setText(value);
+      // The first-layer unit weight is asked by a form of its own; an empty value keeps the default.
+      QTimer::singleShot(0, [] {
+        if (auto *density = dynamic_cast<TfrmGetValue *>(QApplication::activeModalWidget()))
+          density->accept();
+      });
+      dialog.btnOKClick();
+    });
+  };
+  const auto warned = [&] {
+    for (const auto &m : answers.shown)
+      if (m.text == warning)
+        return m.kind == ui::MessageKind::Warning && m.buttons == ui::Ok;
+    return false;
+  };
+
+  const double start = test.Glebokosc()->Get(0);
+  ASSERT_TRUE(predrill("1.00"));
+  EXPECT_NEAR(test.Glebokosc()->Get(0) - start, 1.0, 1e-6);
+  EXPECT_FALSE(warned()) << "an unclassified test has nothing to redo";
+
+  ASSERT_TRUE(DoClassification(&test, ListaKlasyfikacji->GetClassificationByNumber(2)));
+  ASSERT_GT(test.MethodID(), 0);
+  const double layerTop = test.SoilBar()->Get(1)->Top;
+  const double depth = test.Glebokosc()->Get(0);
+  ASSERT_TRUE(predrill("1.50"));
+  EXPECT_TRUE(warned());
+  EXPECT_NEAR(test.Glebokosc()->Get(0) - depth, 0.5, 1e-6);
+  EXPECT_DOUBLE_EQ(test.SoilBar()->Get(1)->Top, layerTop) << "the column stays where it was";
+}
+
+// "Load lower file" reads a second test for its readings only: the status bar, the selected
+// classification and the open test's soil column stay those of the open test.
+TEST_F(DataForms, LoadingTheLowerFileLeavesTheOpenTestsStateAlone)
+{
+  TSondrelMainWindow &window = Start();
+  TDaneSondowania &test = window.Shell().Test();
+  // The lower file: a classified test in the program's own format.
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "lower.gef")));
+  ASSERT_TRUE(DoClassification(&test, ListaKlasyfikacji->GetClassificationByNumber(1)));
+  ASSERT_TRUE(SaveTestFile(test, cpdXML));
+  const QString lower = dir.filePath("lower.xcpd");
+  ASSERT_TRUE(QFile::exists(lower));
+
+  ASSERT_TRUE(window.Shell().OpenTestFile(CopyReal("gef/cpt.gef", "cpt.gef")));
+  QTimer::singleShot(0, [] {
+    if (auto *dialog = dynamic_cast<TKlasyfikujDlg *>(QApplication::activeModalWidget())) {
+      dialog->Methods()->setCurrentText("Robertson 1990");
+      dialog->NewButton()->click();
+    }
+  });
+  window.Action("interpClass")->trigger();
+  ASSERT_EQ(test.MethodID(), 2);
+  test.SlupekWidoczny = false;
+  const QString file = window.Shell().StatusText(0);
+  const QString classification = window.Shell().StatusText(2);
+  ASSERT_TRUE(file.contains("cpt.gef")) << file.toStdString();
+  ASSERT_EQ(classification, "Classification by Robertson 1990");
+  const TClassification *selected = ListaKlasyfikacji->WybranaMetoda();
+  ASSERT_NE(selected, nullptr);
+
+  const auto saved = TestFileChooser();
+  TestFileChooser() = [&](const QString &, const QStringList &) { return lower; };
+  for (const bool confirm : {false, true}) {
+    bool appended = false;
+    EXPECT_TRUE(answer<TAppendDlg>("fileAppend", [&](TAppendDlg &dialog) {
+      dialog.UpperTo()->setText(QStringLiteral("5.00"));
+      dialog.btnLoadLowerClick();
+      EXPECT_GT(dialog.Lower().Count(), 0);
+      EXPECT_EQ(window.Shell().StatusText(0), file);
+      if (confirm)
+        dialog.IDOKClick();
+      appended = dialog.result() == QDialog::Accepted;
+      if (!appended)
+        dialog.reject();
+    })) << confirm;
+    EXPECT_EQ(appended, confirm);
+    EXPECT_EQ(window.Shell().StatusText(0), file) << confirm;
+    EXPECT_EQ(window.Shell().StatusText(2), classification) << confirm;
+    EXPECT_EQ(ListaKlasyfikacji->WybranaMetoda(), selected) << confirm;
+    EXPECT_FALSE(test.SlupekWidoczny) << confirm;
+    EXPECT_EQ(test.MethodID(), 2) << confirm;
+  }
+  TestFileChooser() = saved;
+  EXPECT_TRUE(test.FileName.endsWith("cpt.gef")) << test.FileName.toStdString();
 }
 
 // With the switch on in sondrel.ini, Data > Transition zones opens its form on the test; its OK

@@ -2,6 +2,7 @@
 
 #include "AboutBox.h"
 #include "AppendPredrillingDialogs.h"
+#include "FileActions.h"
 #include "PagePreview.h"
 #include "ProgramLauncher.h"
 #include "ProgressWindow.h"
@@ -28,6 +29,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <cmath>
 #include <functional>
@@ -210,6 +213,55 @@ TEST_F(SondrelMenus, EveryMenuItemRunsOnALoadedTest)
     ASSERT_TRUE(window.Shell().OpenTestFile(gef));
   }
   EXPECT_GT(window.Preview()->PageCount(), 0);
+}
+
+// The toolbar's buttons, drop-downs included, are off exactly when their commands are: without a
+// test nothing that needs one looks available.
+TEST_F(SondrelMenus, ToolbarButtonsFollowTheirCommands)
+{
+  TSondrelMainWindow &window = Start();
+  auto *bar = window.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+  ASSERT_NE(bar, nullptr);
+  // Each toolbar button with the command it runs.
+  std::vector<std::pair<QToolButton *, QAction *>> buttons;
+  for (QToolButton *button : bar->findChildren<QToolButton *>()) {
+    QAction *action = button->defaultAction();
+    if (!action && button->objectName().endsWith(QLatin1String("Button")))
+      action = window.Action(button->objectName().chopped(6));
+    if (action && !action->isSeparator())
+      buttons.emplace_back(button, action);
+  }
+  for (const char *dropDown : {"interpClassButton", "editTableButton", "graphPentaraStandardButton"})
+    EXPECT_NE(bar->findChild<QToolButton *>(QString::fromLatin1(dropDown)), nullptr) << dropDown;
+  const auto check = [&](const char *when) {
+    for (const auto &[button, action] : buttons)
+      EXPECT_EQ(button->isEnabled(), action->isEnabled())
+          << when << ": " << action->objectName().toStdString();
+  };
+  const TFileActionStates none = DisableFileActions();
+  int offWithoutTest = 0;
+  for (int i = 0; i < FileActionCount; ++i) {
+    QAction *action = window.Action(FileActionName(TFileAction(i)));
+    if (!action)
+      continue; // a command of the table that has no place in the window
+    EXPECT_EQ(action->isEnabled(), none.Enabled[std::size_t(i)]) << action->objectName().toStdString();
+    for (const auto &[button, command] : buttons)
+      if (command == action && !action->isEnabled()) {
+        EXPECT_FALSE(button->isEnabled()) << action->objectName().toStdString();
+        ++offWithoutTest;
+      }
+  }
+  EXPECT_GE(offWithoutTest, 10);
+  check("no test");
+  EXPECT_FALSE(bar->findChild<QToolButton *>(QStringLiteral("interpClassButton"))->isEnabled());
+
+  ASSERT_TRUE(
+      window.Shell().OpenTestFile(CopyReal(QStringLiteral("gef/cpt.gef"), QStringLiteral("cpt.gef"))));
+  check("test open");
+  EXPECT_TRUE(bar->findChild<QToolButton *>(QStringLiteral("interpClassButton"))->isEnabled());
+  window.Shell().CloseFile();
+  check("closed");
+  EXPECT_FALSE(bar->findChild<QToolButton *>(QStringLiteral("editTableButton"))->isEnabled());
 }
 
 TEST_F(SondrelMenus, OpenReadsTheFileWithTheChosenType)

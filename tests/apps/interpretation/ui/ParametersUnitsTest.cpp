@@ -1,3 +1,4 @@
+#include "ColumnsShown.h"
 #include "WindowFixture.h"
 
 #include "ParametersUnitsDialog.h"
@@ -107,6 +108,20 @@ TEST_F(ParametersUnits, EverySortListsEveryDefinedChannelAboveZero)
   dialog.HideSystem()->setChecked(true);
   ASSERT_EQ(dialog.Model()->rowCount(), 1);
   EXPECT_EQ(dialog.Model()->Row(0)->Number, 301);
+}
+
+TEST_F(ParametersUnits, OpensShowingEveryColumnAndKeepsThemWhenTheListChanges)
+{
+  TSondrelMainWindow &window = Start();
+  EXPECT_TRUE(RunFromMenu(window, [](TJednFizDlg &dialog) {
+    const auto *grid = dialog.findChild<QTableView *>(QStringLiteral("sgParameters"));
+    EXPECT_TRUE(AllColumnsShown(grid)) << dialog.width() << "x" << dialog.height();
+    dialog.HideSystem()->setChecked(true);
+    dialog.HideSystem()->setChecked(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(AllColumnsShown(grid)) << "refilled";
+    dialog.reject();
+  }));
 }
 
 TEST_F(ParametersUnits, RemoveIsOffForBuiltInAndHeldChannels)

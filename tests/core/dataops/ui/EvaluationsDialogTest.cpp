@@ -1,10 +1,11 @@
 // "Evaluations" and "Evaluation options", driven through their widgets over the program's list of
 // evaluations.
+#include "EvaluationsDialog.h"
 #include "DialogAnswers.h"
 #include "EvaluationOptionsDialog.h"
-#include "EvaluationsDialog.h"
 
 #include "Classification.h"
+#include "ColumnsShown.h"
 #include "EvalTestSupport.h"
 #include "Evaluations.h"
 #include "GlobalObjects.h"
@@ -187,6 +188,15 @@ TEST_F(EvaluationsForms, MissingOrDamagedEvaluationPictureShowsNothing)
   ShowEvaluationInfo(9999, true);
 }
 
+TEST_F(EvaluationsForms, OptionsOpenShowingEveryColumn)
+{
+  TOcenaOpcjeDlg dialog;
+  dialog.show();
+  QCoreApplication::processEvents();
+  EXPECT_GT(dialog.Grid()->rowCount(), 0);
+  EXPECT_TRUE(AllColumnsShown(dialog.Grid())) << dialog.width() << "x" << dialog.height();
+}
+
 TEST_F(EvaluationsForms, OptionsEditThroughCheckListsAndOkWritesTheConfiguration)
 {
   const int row = rowOf(7);
@@ -194,7 +204,8 @@ TEST_F(EvaluationsForms, OptionsEditThroughCheckListsAndOkWritesTheConfiguration
   bool hiddenButtons = false;
   QString edited;
   WhenShown<TOcenaOpcjeDlg>([&](TOcenaOpcjeDlg &dialog) {
-    hiddenButtons = !dialog.SoilsButton()->isVisibleTo(&dialog) && !dialog.ListingButton()->isVisibleTo(&dialog);
+    hiddenButtons =
+        !dialog.SoilsButton()->isVisibleTo(&dialog) && !dialog.ListingButton()->isVisibleTo(&dialog);
     QTableWidget *grid = dialog.Grid();
     // The check list reads the cell, and its ticks become the cell text.
     grid->item(row, TOcenaOpcjeDlg::colSoils)->setText("[3,5]");

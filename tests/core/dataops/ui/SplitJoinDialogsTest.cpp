@@ -1,6 +1,6 @@
 // "Divide layer", "Join layers" and the symbol list editor over a classified test.
-#include "DialogFileChooser.h"
 #include "DialogAnswers.h"
+#include "DialogFileChooser.h"
 #include "FloatEdit.h"
 #include "LayerSymbolsDialog.h"
 #include "MergeLayersDialog.h"
@@ -66,9 +66,8 @@ TEST_F(SplitJoin, DivideOpensOnHalvesAndTheDroppedLineSnapsToAReading)
   EXPECT_EQ(dialog.LowerTop()->text(), "3.98");
   // Ticking a channel draws it on the chart.
   const int before = dialog.SplitChart()->Chart().SeriesCount();
-  dialog.Channels()->item(0)->setCheckState(dialog.Channels()->item(0)->checkState() == Qt::Checked
-                                                ? Qt::Unchecked
-                                                : Qt::Checked);
+  dialog.Channels()->item(0)->setCheckState(
+      dialog.Channels()->item(0)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
   EXPECT_NE(dialog.SplitChart()->Chart().SeriesCount(), before);
 
   dialog.DropLine(3.4);
@@ -102,6 +101,7 @@ TEST_F(SplitJoin, JoinOffersOnlyConsecutiveLayersAndAsksBeforeClosing)
   dialog.btnCloseClick();
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(answers.shown.back().text, "Are you sure to exit without joining selected layers?");
+  EXPECT_EQ(answers.shown.back().defaultButton, ui::No);
 
   TClassificationLayer *third = bar->Get(2);
   dialog.ResultLayer()->setCurrentIndex(1); // layer 3

@@ -15,6 +15,7 @@
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
 #include "ListaKlasyfikacji.h"
+#include "MessageBoxInteraction.h"
 #include "SoilBar.h"
 #include "TestFileLoader.h"
 
@@ -25,8 +26,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -181,6 +185,29 @@ TEST_F(StatisticsDialogs, StatisticFilesSheetsPagesAndColours)
   form.btnRemoveFilesClick();
   ASSERT_EQ(form.Files()->count(), 1);
   EXPECT_EQ(form.Files()->item(0)->text(), files[1]);
+}
+
+TEST_F(StatisticsDialogs, EnterOnTheChannelRemovalQuestionKeepsTheChannel)
+{
+  GlobalCFG->StatisticSettings.VaneMeanChannelsFavoriteList.SetItems({1, 2});
+  TfrmCPTStatistic form(*GlobalCFG, *ListaKlasyfikacji);
+  form.VaneMeanChannels()->setCurrentRow(0);
+  TMessageBoxInteraction boxes(QStringLiteral("Sondrel"));
+  ui::ScopedInteraction scoped(&boxes);
+  QString asked;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+      asked = box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+  });
+  timer.start(0);
+  form.btnRemoveChannelClick();
+  EXPECT_EQ(asked, "Remove selected channel from list?");
+  EXPECT_EQ(form.VaneMeanChannels()->count(), 2);
+  EXPECT_FALSE(form.RefreshButton()->isEnabled());
 }
 
 TEST_F(StatisticsDialogs, VaneChannelRemovalAsksAndEnablesRefresh)
@@ -380,6 +407,7 @@ TEST_F(StatisticsDialogs, ParameterSetsSaveOverrideAndDelete)
   answers.queueAnswer(ui::Yes);
   form.btnDeleteSetClick();
   EXPECT_EQ(answers.shown.back().text, "You are going to delete set \"Cone\". Are you sure to continue?");
+  EXPECT_EQ(answers.shown.back().defaultButton, ui::No);
   ASSERT_EQ(GlobalCFG->StatisticParamFavList.Count(), 1);
   EXPECT_EQ(form.FavoriteParams()->currentText(), "Other");
   answers.queueAnswer(ui::Yes);

@@ -1,5 +1,6 @@
 #include "GefExportDialog.h"
 
+#include "ColumnsShown.h"
 #include "DaneSondowania.h"
 #include "DialogAnswers.h"
 #include "HeaderField.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -127,6 +129,19 @@ TEST_F(GefExportDialogTest, ChecksInOrderAndNoConePageWithoutDissipations)
   user.shown.clear();
   Child<QPushButton>(dialog, "btnOK")->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted) << lastMessage().toStdString();
+}
+
+TEST_F(GefExportDialogTest, TheChannelGridShowsEveryColumnAtTheOpeningSize)
+{
+  TGefExportOptions options;
+  FillGefExportOptions(test, options);
+  TFrmExportGef dialog(test, options);
+  dialog.show();
+  QCoreApplication::processEvents();
+  const auto *grid = dialog.findChild<QTableView *>(QStringLiteral("grGEFToCPD"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_GT(grid->model()->rowCount(), 0);
+  EXPECT_TRUE(AllColumnsShown(grid)) << dialog.width() << "x" << dialog.height();
 }
 
 TEST_F(GefExportDialogTest, OkWritesAFileTheReaderReadsAndCancelWritesNone)

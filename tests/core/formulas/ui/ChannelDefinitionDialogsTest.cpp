@@ -76,6 +76,23 @@ TEST_F(ChannelDialogs, ChannelPropertiesCancelKeepsTheChannel)
   EXPECT_EQ(Channel(1)->Name, before);
 }
 
+TEST_F(ChannelDialogs, DefineNewParameterOpensWithEditsWideEnoughToType)
+{
+  TfrmDefineParameter wizard(nullptr);
+  wizard.SetParameterList(&GlobalCFG->ChannelsSettings);
+  wizard.show();
+  wizard.next();
+  ASSERT_EQ(wizard.currentId(), 1);
+  QCoreApplication::processEvents();
+  const int tenDigits = wizard.fontMetrics().horizontalAdvance(QStringLiteral("0000000000"));
+  for (const QLineEdit *edit :
+       {wizard.Fields->edChannelName, wizard.Fields->edShortcut, wizard.Fields->edVariable,
+        wizard.Fields->edMin, wizard.Fields->edMax, wizard.Fields->edGridStep}) {
+    EXPECT_TRUE(edit->isVisible()) << edit->objectName().toStdString();
+    EXPECT_GE(edit->width(), tenDigits) << edit->objectName().toStdString();
+  }
+}
+
 TEST_F(ChannelDialogs, DefineNewParameterChecksTheVariableAndTheRanges)
 {
   struct Case {
