@@ -217,6 +217,11 @@ TfrmSoilEditor::TfrmSoilEditor(TdbModule &aModule, QWidget *parent) : QDialog(pa
   layout->addLayout(right, 1);
 
   initializeGrid();
+  // Wide enough for the fixed columns and the default language, tall enough for a screen of soils.
+  int columns = 0;
+  for (int c = 0; c < grSoils->columnCount(); ++c)
+    columns += grSoils->columnWidth(c);
+  resize(sizeHint().expandedTo(QSize(std::min(lbStandards->sizeHint().width() + columns + 60, 1500), 620)));
 
   connect(lbStandards, &QListWidget::currentRowChanged, this, [this](int line) {
     if (!m_filling && line != m_standardLine)

@@ -184,8 +184,8 @@ TEST_P(ReferenceDataTest, SoilsLoadOnceWithVariantsAndTheDefaultStyleForAMissing
            "BaseSoilID) "
            "VALUES (101, 0, NULL, NULL, NULL, 5, 2)",
            "INSERT INTO SoilDefinitions (ID, SoilStandardID) VALUES (102, 0)",
-           "INSERT INTO SoilDefinitions_Languages (SoilID, LangID, Name, Shortcut) VALUES (2, 1, 'Clay EN', "
-           "'ClE')"});
+           "UPDATE SoilDefinitions_Languages SET Name = 'Clay EN', Shortcut = 'ClE' WHERE SoilID = 2 AND "
+           "LangID = 1"});
   TdbModule &m = openModule();
   TSoilStandard *standard = globals->SoilStandards->GetSoilStandardByID(kSeededStandard);
   ASSERT_NE(standard, nullptr);
@@ -200,7 +200,7 @@ TEST_P(ReferenceDataTest, SoilsLoadOnceWithVariantsAndTheDefaultStyleForAMissing
   EXPECT_EQ(variant->SedimentationID(), 5);
   EXPECT_EQ(base->Languages().GetByLanguageID(1)->Name(), "Clay EN");
   EXPECT_FALSE(standard->Changed());
-  EXPECT_EQ(globals->Config->DefaultSoilStandards, std::vector<int>{1});
+  EXPECT_EQ(globals->Config->DefaultSoilStandards, std::vector<int>{kSeededStandard});
   ASSERT_NE(standard->Favorities, nullptr);
   EXPECT_EQ(standard->Favorities->Count(), soils);
 
@@ -458,7 +458,7 @@ TEST_P(ReferenceDataTest, SaveSoilResultCodes)
       2);
   EXPECT_EQ(
       count(QString("SELECT COUNT(*) FROM SoilDefinitions_Languages WHERE SoilID = %1").arg(fresh->ID())), 1);
-  EXPECT_TRUE(globals->Config->SoilFavorities.GetByStandardID(1)->IsFavorite(fresh->ID()));
+  EXPECT_TRUE(globals->Config->SoilFavorities.GetByStandardID(kSeededStandard)->IsFavorite(fresh->ID()));
 
   // A translation in a language the database lacks has no row to update, after the soil is stored.
   auto stranger = makeSoil(kSeededStandard);

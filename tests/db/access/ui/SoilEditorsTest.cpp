@@ -363,6 +363,7 @@ TEST_P(SoilEditorTest, TheCaptionRowsStayInViewWhileTheSoilsScroll)
   fixture(rows);
   auto dialog = openEditor(602);
   dialog->show();
+  EXPECT_GE(dialog->height(), 400) << "room for more than a few soils";
   QTableWidget *grid = dialog->grSoils;
   ASSERT_EQ(grid->rowCount(), TfrmSoilEditor::HeaderRows + 60);
   // Where the caption "Genesis" is seen inside the grid, in whichever of its views shows it.
