@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6sql6-sqlite libqt6sql6-psql libqt6widgets6 libqt6printsupport6
   libarchive-dev libfreexl-dev zlib1g-dev libpugixml-dev fonts-dejavu-core fonts-liberation2 poppler-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  python3-xlrd xvfb xdotool
+  python3-xlrd
   postgresql
 )
 missing=()
