@@ -11,9 +11,9 @@
 #include <QTextStream>
 
 #include <atomic>
+#include <cmath>
 #include <utility>
 
-#include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,8 +119,7 @@ QString PasswordFileRefusal(const QString &passFile)
 {
   if (passFile.isEmpty())
     return {};
-  struct stat info {
-  };
+  struct stat info = {};
   const QByteArray path = QFile::encodeName(passFile);
   if (::stat(path.constData(), &info) != 0)
     return {}; // no file yet: nothing to read

@@ -121,8 +121,7 @@ QByteArray fileBytes(const QString &path)
 
 unsigned modeOf(const QString &path)
 {
-  struct stat info {
-  };
+  struct stat info = {};
   return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 07777) : 0u;
 }
 
