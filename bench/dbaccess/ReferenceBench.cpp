@@ -71,7 +71,7 @@ void fillReference(QSqlDatabase &db)
   }
   const int languages[] = {1, 102, 103};
   QSqlQuery soil(db), twin(db), component(db);
-  soil.prepare("INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut, SOIL_DISPLAY) VALUES (?, 1, ?, ?, 2)");
+  soil.prepare("INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut, SOIL_DISPLAY) VALUES (?, 0, ?, ?, 2)");
   twin.prepare("INSERT INTO SoilDefinitions_Languages (SoilID, LangID, Name, Shortcut) VALUES (?, ?, ?, ?)");
   component.prepare("INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) VALUES (?, 1, 0)");
   for (int id = 1000; id < 3000; ++id) {
