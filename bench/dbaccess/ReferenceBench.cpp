@@ -71,9 +71,11 @@ void fillReference(QSqlDatabase &db)
   }
   const int languages[] = {1, 102, 103};
   QSqlQuery soil(db), twin(db), component(db);
-  soil.prepare("INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut, SOIL_DISPLAY) VALUES (?, 1, ?, ?, 2)");
+  soil.prepare("INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut, SOIL_DISPLAY) VALUES (?, 0, "
+               "?, ?, 2)");
   twin.prepare("INSERT INTO SoilDefinitions_Languages (SoilID, LangID, Name, Shortcut) VALUES (?, ?, ?, ?)");
-  component.prepare("INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) VALUES (?, 1, 0)");
+  component.prepare(
+      "INSERT INTO SoilDefinitions_SoilCategory (SoilID, SoilCategoryID, OrderNumber) VALUES (?, 1, 0)");
   for (int id = 1000; id < 3000; ++id) {
     soil.addBindValue(id);
     soil.addBindValue(QString("Soil %1").arg(id));
@@ -90,8 +92,9 @@ void fillReference(QSqlDatabase &db)
     }
   }
   QSqlQuery value(db), valueTwin(db);
-  value.prepare("INSERT INTO DictionaryList_Layer_Properties_DictionaryValues (ID, PropertyID, Name, Shortcut) "
-                "VALUES (?, ?, ?, ?)");
+  value.prepare(
+      "INSERT INTO DictionaryList_Layer_Properties_DictionaryValues (ID, PropertyID, Name, Shortcut) "
+      "VALUES (?, ?, ?, ?)");
   valueTwin.prepare("INSERT INTO DictionaryList_Layer_Properties_DictionaryValues_Languages "
                     "(LayerPropertyValueID, LangID, Name, Shortcut) VALUES (?, ?, ?, ?)");
   const int property = firstListProperty();
@@ -128,15 +131,10 @@ void fillItems(QSqlDatabase &db)
     }
   }
   db.commit();
-  TLanguageRelationTables relations;
-  CreateLanguageRelationTables(relations);
-  for (int i = 0; i < relations.Count(); ++i) {
-    const TLanguageRelationTable *r = relations.Get(i);
-    QSqlQuery q(db);
-    q.prepare(QString("INSERT INTO %1 (%2, LangID) SELECT %3, 1 FROM %4").arg(r->TableName, r->IDField, r->BaseID,
-                                                                             r->BaseTable));
-    run(q);
-  }
+  // The seeded items have theirs already; the new ones get the same.
+  QString error;
+  if (!CompleteLanguageRows(db, error))
+    qFatal("%s", qPrintable(error));
 }
 
 struct Server {
@@ -216,25 +214,51 @@ Databases &databases()
 }
 
 // Every table the reference load reads.
-const QStringList kReferenceTables{
-    "Dictionary_Languages", "SoilDefinitions_Images", "SoilDefinitions_DisplayStyles",
-    "SoilDefinitions_Sedimentation", "SoilDefinitions_Sedimentation_Languages",
-    "SoilDefinitions_Chronostratygraphy", "SoilDefinitions_Chronostratygraphy_Languages",
-    "SoilDefinitions_Categories", "SoilDefinitions_Categories_Languages", "SoilDefinitions_SoilStandards",
-    "SoilDefinitions", "SoilDefinitions_SoilCategory", "SoilDefinitions_Languages", "Dictionary_UserLayers",
-    "Dictionary_UserLayers_Languages", "Dictionary_TestTypes", "Dictionary_TestTypes_Languages",
-    "Dictionary_CasingTypes", "Dictionary_CasingTypes_Languages", "Dictionary_Filters",
-    "Dictionary_Filters_Languages", "DictionaryList_Layer_Properties", "DictionaryList_Layer_Properties_Languages",
-    "DictionaryList_Layer_Properties_DictionaryValues", "DictionaryList_Layer_Properties_DictionaryValues_Languages",
-    "DictionaryList_HoleHeader", "DictionaryList_HoleHeader_Languages", "DictionaryList_HoleHeader_DictionaryValues",
-    "DictionaryList_HoleHeader_DictionaryValues_Languages", "DictionaryList_ProjectHeader",
-    "DictionaryList_ProjectHeader_Languages", "DictionaryList_ProjectHeader_DictionaryValues",
-    "DictionaryList_ProjectHeader_DictionaryValues_Languages", "DictionaryList_SampleHeader",
-    "DictionaryList_SampleHeader_Languages", "DictionaryList_SampleHeader_DictionariesValues",
-    "DictionaryList_SampleHeader_DictionariesValues_Languages", "Dictionary_TableHeader",
-    "Dictionary_TableHeader_Languages", "DictionaryList_DPTParameters",
-    "DictionaryList_DPTParameters_Languages", "Dictionary_SieveSets", "Dictionary_SieveSets_Members",
-    "DictionaryList_CPTParameters", "DictionaryList_CPTParameters_Languages"};
+const QStringList kReferenceTables{"Dictionary_Languages",
+                                   "SoilDefinitions_Images",
+                                   "SoilDefinitions_DisplayStyles",
+                                   "SoilDefinitions_Sedimentation",
+                                   "SoilDefinitions_Sedimentation_Languages",
+                                   "SoilDefinitions_Chronostratygraphy",
+                                   "SoilDefinitions_Chronostratygraphy_Languages",
+                                   "SoilDefinitions_Categories",
+                                   "SoilDefinitions_Categories_Languages",
+                                   "SoilDefinitions_SoilStandards",
+                                   "SoilDefinitions",
+                                   "SoilDefinitions_SoilCategory",
+                                   "SoilDefinitions_Languages",
+                                   "Dictionary_UserLayers",
+                                   "Dictionary_UserLayers_Languages",
+                                   "Dictionary_TestTypes",
+                                   "Dictionary_TestTypes_Languages",
+                                   "Dictionary_CasingTypes",
+                                   "Dictionary_CasingTypes_Languages",
+                                   "Dictionary_Filters",
+                                   "Dictionary_Filters_Languages",
+                                   "DictionaryList_Layer_Properties",
+                                   "DictionaryList_Layer_Properties_Languages",
+                                   "DictionaryList_Layer_Properties_DictionaryValues",
+                                   "DictionaryList_Layer_Properties_DictionaryValues_Languages",
+                                   "DictionaryList_HoleHeader",
+                                   "DictionaryList_HoleHeader_Languages",
+                                   "DictionaryList_HoleHeader_DictionaryValues",
+                                   "DictionaryList_HoleHeader_DictionaryValues_Languages",
+                                   "DictionaryList_ProjectHeader",
+                                   "DictionaryList_ProjectHeader_Languages",
+                                   "DictionaryList_ProjectHeader_DictionaryValues",
+                                   "DictionaryList_ProjectHeader_DictionaryValues_Languages",
+                                   "DictionaryList_SampleHeader",
+                                   "DictionaryList_SampleHeader_Languages",
+                                   "DictionaryList_SampleHeader_DictionariesValues",
+                                   "DictionaryList_SampleHeader_DictionariesValues_Languages",
+                                   "Dictionary_TableHeader",
+                                   "Dictionary_TableHeader_Languages",
+                                   "DictionaryList_DPTParameters",
+                                   "DictionaryList_DPTParameters_Languages",
+                                   "Dictionary_SieveSets",
+                                   "Dictionary_SieveSets_Members",
+                                   "DictionaryList_CPTParameters",
+                                   "DictionaryList_CPTParameters_Languages"};
 
 bool usable(benchmark::State &state, const TConnectionSettings &settings)
 {

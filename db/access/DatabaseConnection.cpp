@@ -12,6 +12,10 @@
 
 #include <atomic>
 #include <cmath>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -78,7 +82,7 @@ bool openServer(const TConnectionSettings &settings, const QString &name, bool r
   if (!settings.ServerPassword.isEmpty())
     db.setPassword(settings.ServerPassword);
   QStringList options{"connect_timeout=5"};
-  if (!passFile.isEmpty())
+  if (!passFile.isEmpty() && PasswordFileRefusal(passFile).isEmpty())
     options << "passfile=" + quotedOption(passFile);
   if (readOnly)
     options << "options=" + quotedOption("-c default_transaction_read_only=on");
@@ -97,8 +101,50 @@ QString DefaultPasswordFile()
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Brevand/pgpass";
 }
 
+QString ServerFieldProblem(const TConnectionSettings &settings)
+{
+  // A line break would end the password line early and start another one of the caller's making;
+  // a NUL ends the value where the driver reads it.
+  const std::pair<const QString *, const char *> fields[] = {{&settings.ServerName, "server name"},
+                                                             {&settings.ServerUserName, "user name"},
+                                                             {&settings.ServerPassword, "password"},
+                                                             {&settings.ServerDatabase, "database name"}};
+  for (const auto &[value, name] : fields)
+    if (value->contains(u'\n') || value->contains(u'\r') || value->contains(QChar(0)))
+      return QString("The %1 must not hold a line break or a NUL character.").arg(name);
+  return {};
+}
+
+QString PasswordFileRefusal(const QString &passFile)
+{
+  if (passFile.isEmpty())
+    return {};
+  struct stat info = {};
+  const QByteArray path = QFile::encodeName(passFile);
+  if (::stat(path.constData(), &info) != 0)
+    return {}; // no file yet: nothing to read
+  if (!S_ISREG(info.st_mode))
+    return QString("The password file %1 is not a plain file, so it is not read.").arg(passFile);
+  if (info.st_uid != ::geteuid())
+    return QString("The password file %1 belongs to another user, so it is not read.").arg(passFile);
+  if (info.st_mode & (S_IRWXG | S_IRWXO))
+    return QString("The password file %1 can be used by other users, so it is not read. Make it "
+                   "readable by you alone (chmod 600).")
+        .arg(passFile);
+  return {};
+}
+
 bool StoreServerPassword(const QString &passFile, const TConnectionSettings &settings, QString &error)
 {
+  if (const QString problem = ServerFieldProblem(settings); !problem.isEmpty()) {
+    error = problem;
+    return false;
+  }
+  // A file this user may not trust is neither read nor taken over.
+  if (const QString refusal = PasswordFileRefusal(passFile); !refusal.isEmpty()) {
+    error = refusal;
+    return false;
+  }
   const QString key = passFileKey(settings);
   QStringList lines;
   QFile old(passFile);

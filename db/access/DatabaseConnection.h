@@ -14,8 +14,17 @@
 QString DefaultPasswordFile();
 
 // Adds or replaces the password line for that server, database and user; false when the file
-// cannot be written. The file is created readable by its owner only.
+// cannot be written or a field holds a line break or NUL (nothing is written then). The file is
+// created readable by its owner only.
 bool StoreServerPassword(const QString &passFile, const TConnectionSettings &settings, QString &error);
+
+// Why a server field cannot be used (a line break or NUL, naming the field, never its value);
+// empty when all can.
+QString ServerFieldProblem(const TConnectionSettings &settings);
+
+// Why an existing password file is not read (another user's, usable by others, no plain file);
+// empty when it may be read or does not exist. Connections leave a refused file unnamed.
+QString PasswordFileRefusal(const QString &passFile);
 
 // True when the file looks like a SQLite database: a readable plain file that starts with the
 // SQLite header. The SQLite driver would open anything else as a new, empty database.

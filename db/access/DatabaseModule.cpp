@@ -172,6 +172,9 @@ bool TdbModule::OpenDatabase()
     ui::showMessage(error);
     return false;
   }
+  if (m_settings.ConnectionType == dcServerDB)
+    if (const QString refusal = PasswordFileRefusal(PasswordFile); !refusal.isEmpty())
+      ui::showMessage(refusal);
   if (!OpenConnection(m_settings, m_connectionName, m_readOnly, PasswordFile, error)) {
     // A file that is no database is named here; the caller then offers the settings.
     if (m_settings.ConnectionType == dcFileDB)
@@ -392,6 +395,8 @@ void TdbModule::moveLegacyPassword()
   QString error;
   if (StoreServerPassword(PasswordFile, m_settings, error))
     m_settings.ServerPassword.clear();
+  else
+    ui::showMessage(error);
 }
 
 bool SameValueOrBothNaN(double a, double b)

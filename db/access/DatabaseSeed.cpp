@@ -1,6 +1,7 @@
 #include "DatabaseSeed.h"
 
 #include "DatabaseConnection.h"
+#include "LanguageRows.h"
 #include "PropertyDefinitions.h"
 #include "TabulonGlobals.h"
 #include "UnitsOfMeasure.h"
@@ -114,10 +115,12 @@ bool seedHeaderLists(Seeder &s, const QString &table, std::span<const THeaderLis
 
 bool seedStarterSoils(Seeder &s)
 {
-  const int standard = s.insert("SoilDefinitions_SoilStandards",
-                                {"StandardName", "StandardShortcut", "System", "SymbolDisplayMethod"},
-                                {"Basic", "B", true, 0});
-  if (standard < 0)
+  // A new log column reads the soils of standard 0, and the built-in layouts keep that, so the
+  // starter standard takes that identity: their logs show the soils of a hole entered on it.
+  const int standard = 0;
+  if (s.insert("SoilDefinitions_SoilStandards",
+               {"ID", "StandardName", "StandardShortcut", "System", "SymbolDisplayMethod"},
+               {standard, "Basic", "B", true, 0}, false) < 0)
     return false;
   struct Soil {
     const char *Name, *Shortcut;
@@ -238,6 +241,8 @@ bool SeedDatabase(QSqlDatabase &db, const TPropertyDefinitions *aLayerProperties
   ok = ok && s.insert("Dictionary_CasingTypes", {"Name", "Shortcut"}, {"Steel casing", "SC"}) >= 0;
   ok = ok && s.insert("Dictionary_Filters", {"Name", "Shortcut"}, {"Slotted filter", "SF"}) >= 0;
   ok = ok && s.insert("Dictionary_TestTypes", {"Name", "Shortcut"}, {"Vane test", "FVT"}) >= 0;
+  // Translation panes list an item only through its language rows, so every seeded item gets its own.
+  ok = ok && CompleteLanguageRows(db, error);
   if (!ok) {
     db.rollback();
     return false;

@@ -75,6 +75,16 @@ QString missingPairsStatement(const TLanguageRelationTable &r, bool oneItem)
 
 } // namespace
 
+bool CompleteLanguageRows(const QSqlDatabase &aDatabase, QString &aError)
+{
+  TLanguageRelationTables relations;
+  CreateLanguageRelationTables(relations);
+  for (int i = 0; i < relations.Count(); ++i)
+    if (!refsql::exec(aDatabase, missingPairsStatement(*relations.Get(i), false), {}, aError))
+      return false;
+  return true;
+}
+
 bool TdbModule::CheckLanguageRecords(const TLanguageRelationTable *aRelation)
 {
   if (!aRelation)
@@ -106,7 +116,8 @@ bool TdbModule::ItemPosted(const QString &aBaseTable, int aItemID)
       if (refsql::select(Connection(), "SELECT SoilStandardID FROM SoilDefinitions WHERE ID = ?", {aItemID},
                          rows, error) &&
           !rows.empty())
-        if (TSoilStandard *s = Globals->SoilStandards->GetSoilStandardByID(refsql::toInt(rows[0], "SoilStandardID")))
+        if (TSoilStandard *s =
+                Globals->SoilStandards->GetSoilStandardByID(refsql::toInt(rows[0], "SoilStandardID")))
           s->SetChanged(true);
     } else if (table == "SoilDefinitions_Categories") {
       Globals->SoilStages->Changed = true;

@@ -2,6 +2,7 @@
 // The dictionary tables paired with their language tables. Every item of a dictionary keeps one
 // language row per language of Dictionary_Languages; the data module completes missing rows.
 #include <QString>
+class QSqlDatabase;
 #include <memory>
 #include <vector>
 
@@ -30,3 +31,7 @@ private:
 
 // The 22 dictionaries in the order their language rows are checked.
 void CreateLanguageRelationTables(TLanguageRelationTables &aTables);
+
+// Adds every missing language row of every dictionary, as the language-record check does; false
+// with the failing statement's error.
+bool CompleteLanguageRows(const QSqlDatabase &aDatabase, QString &aError);

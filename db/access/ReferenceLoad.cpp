@@ -624,8 +624,8 @@ bool TdbModule::LoadDictionaries()
   const QSqlDatabase db = Connection();
   Rows propertyRows, valueRows, languageRows;
   if (!select(db, "SELECT * FROM DictionaryList_Layer_Properties ORDER BY ID", {}, propertyRows, LastError) ||
-      !select(db, "SELECT * FROM DictionaryList_Layer_Properties_DictionaryValues ORDER BY PropertyID, ID", {},
-              valueRows, LastError) ||
+      !select(db, "SELECT * FROM DictionaryList_Layer_Properties_DictionaryValues ORDER BY PropertyID, ID",
+              {}, valueRows, LastError) ||
       !select(db,
               "SELECT * FROM DictionaryList_Layer_Properties_DictionaryValues_Languages "
               "ORDER BY LayerPropertyValueID, LangID",
@@ -642,7 +642,8 @@ bool TdbModule::LoadDictionaries()
     if (d->PropertyType() != lptDictionary && d->PropertyType() != lptDictionaryArray)
       continue;
     const auto found = propertyOf.find(d->PropertyID());
-    if (!fillLayerPropertyDictionary(d->PropertyID(), true, found == propertyOf.end() ? nullptr : found->second,
+    if (!fillLayerPropertyDictionary(d->PropertyID(), true,
+                                     found == propertyOf.end() ? nullptr : found->second,
                                      groupOf(valuesOf, d->PropertyID()), translations))
       return false;
   }
@@ -663,17 +664,19 @@ bool TdbModule::LoadLayerPropertyDictionary(int aLayerPropertyID, bool aAddIfNot
               rows, LastError))
     return false;
   if (!rows.empty() &&
-      (!select(db,
-               "SELECT * FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = ? ORDER BY ID",
-               {aLayerPropertyID}, valueRows, LastError) ||
+      (!select(
+           db,
+           "SELECT * FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = ? ORDER BY ID",
+           {aLayerPropertyID}, valueRows, LastError) ||
        !select(db,
                "SELECT t.* FROM DictionaryList_Layer_Properties_DictionaryValues_Languages t "
                "JOIN DictionaryList_Layer_Properties_DictionaryValues v ON v.ID = t.LayerPropertyValueID "
                "WHERE v.PropertyID = ? ORDER BY t.LayerPropertyValueID, t.LangID",
                {aLayerPropertyID}, languageRows, LastError)))
     return false;
-  return fillLayerPropertyDictionary(aLayerPropertyID, aAddIfNotExists, rows.empty() ? nullptr : &rows.front(),
-                                     valueRows, groupBy(languageRows, "LayerPropertyValueID"));
+  return fillLayerPropertyDictionary(aLayerPropertyID, aAddIfNotExists,
+                                     rows.empty() ? nullptr : &rows.front(), valueRows,
+                                     groupBy(languageRows, "LayerPropertyValueID"));
 }
 
 bool TdbModule::fillLayerPropertyDictionary(int aLayerPropertyID, bool aAddIfNotExists, const Row *aProperty,
@@ -903,6 +906,7 @@ bool TdbModule::LoadHeaderTranslations(THeaderFieldsTranslation *aTranslations, 
   for (const Row &r : rows)
     byHeaderID.emplace(toInt(r, "HeaderID", -1), &r);
   const RowsByKey translations = groupBy(languageRows, "HeaderID");
+  bool added = false;
   for (int i = 0; i < aTranslations->Count(); ++i) {
     THeaderFieldTranslation *entry = aTranslations->Get(i);
     const int type = int(entry->ValueType) + (entry->IsDictionary ? 200 : 0);
@@ -916,6 +920,7 @@ bool TdbModule::LoadHeaderTranslations(THeaderFieldsTranslation *aTranslations, 
       }
       if (insert(db, t.Main, columns, values, LastError) < 0)
         return false;
+      added = true;
       continue;
     }
     const Row &row = *found->second;
@@ -934,7 +939,8 @@ bool TdbModule::LoadHeaderTranslations(THeaderFieldsTranslation *aTranslations, 
     }
   }
   aTranslations->Changed = false;
-  return true;
+  // Fields new to the database get their language rows now, as every other item has them.
+  return !added || CheckLanguageRecords(m_languageRelationTables.GetByMainTableName(t.Main));
 }
 
 bool TdbModule::LoadHeaderDictionaries(THeaderDictionaries *aHeaderDictionaries, THeaderKind aKind)
@@ -951,13 +957,17 @@ bool TdbModule::LoadHeaderDictionaries(THeaderDictionaries *aHeaderDictionaries,
   for (const Row &r : rows)
     present.insert(toInt(r, "HeaderID", -1));
   const bool wasEmpty = rows.empty();
+  bool added = false;
   for (int i = 0; i < aHeaderDictionaries->Count(); ++i) {
     const THeaderFieldDictionaryItems *field = aHeaderDictionaries->Get(i);
     if (present.count(field->HeaderFieldID))
       continue;
     if (insert(db, t.Main, {"HeaderID", "Name"}, {field->HeaderFieldID, field->Name}, LastError) < 0)
       return false;
+    added = true;
   }
+  if (added && !CheckLanguageRecords(m_languageRelationTables.GetByMainTableName(t.Main)))
+    return false;
   // A list that was empty keeps "None" until the next load.
   if (wasEmpty)
     return true;

@@ -221,6 +221,10 @@ void TSieveAnalysisLayout::Rebuild()
     chart.BottomAxis.SetMinMax(0.001, 63.0);
   chart.OnBeforeDrawSeries = [this](TChart &c, QPainter &p) { drawFractionMarks(c, p); };
 
+  // Decade labels would say nothing about which sieve a point is; the sieves' names stand there.
+  chart.BottomAxis.LabelsVisible = false;
+  chart.OnAfterDraw = [this](TChart &c, QPainter &p) { drawSieveLabels(c, p); };
+
   TChartSeries *series = chart.AddSeries(&chart.BottomAxis, &chart.LeftAxis);
   if (grain) {
     series->Pen =
@@ -230,7 +234,8 @@ void TSieveAnalysisLayout::Rebuild()
     series->PointSize = FDisplayDevice ? FDisplayDevice->MMToXPx(0.6) : 3;
     series->PointColor = series->Pen.color();
   }
-  for (const TGrainSizePoint &point : GrainSizeCurve(*FSieveAnalysis))
+  FBottomLabels = GrainSizeCurve(*FSieveAnalysis);
+  for (const TGrainSizePoint &point : FBottomLabels)
     series->Add(point.Size, point.Percent);
 
   if (FTable) {
@@ -293,6 +298,34 @@ void TSieveAnalysisLayout::drawFractionMarks(TChart &aChart, QPainter &aCanvas)
   };
   for (int i = 0; i < FStandard->Count(); ++i)
     mark(*FStandard->Get(i), false, mark);
+  aCanvas.restore();
+}
+
+void TSieveAnalysisLayout::drawSieveLabels(TChart &aChart, QPainter &aCanvas)
+{
+  const TChartAxis &axis = aChart.BottomAxis;
+  if (FBottomLabels.empty())
+    return;
+  const QRect plot = aChart.PlotRect();
+  const double band = FDisplayDevice ? FDisplayDevice->MMToYPx(10.0) : 40.0;
+  aCanvas.save();
+  aCanvas.setFont(aChart.AxisFont(axis));
+  aCanvas.setPen(axis.LabelColor);
+  const QFontMetricsF metrics(aCanvas.font(), aCanvas.device());
+  const double gap = std::max(axis.TickLength, 0) + std::max(1.0, metrics.height() / 6);
+  // Turned a quarter to the left, every name reads upwards and ends at the axis, so neighbouring
+  // sieves never overwrite each other however close they lie.
+  for (const TGrainSizePoint &point : FBottomLabels) {
+    if (!axis.InRange(point.Size) || point.Label.isEmpty())
+      continue;
+    const double x = axis.CalcPos(point.Size);
+    aCanvas.save();
+    aCanvas.translate(x, plot.bottom() + gap);
+    aCanvas.rotate(-90);
+    aCanvas.drawText(QRectF(-band, -metrics.height() / 2, band, metrics.height()),
+                     int(Qt::AlignRight | Qt::AlignVCenter), point.Label);
+    aCanvas.restore();
+  }
   aCanvas.restore();
 }
 

@@ -64,6 +64,8 @@ public:
   const TRectD &ResultRect() const { return FResultRect; }
   const TRectD &HistogramRect() const { return FHistogramRect; }
   TDEChart *Curve() const { return FDEChart.get(); }
+  // The bottom axis of the curve is labelled at the points themselves, each with its sieve's name.
+  const std::vector<TGrainSizePoint> &BottomAxisLabels() const { return FBottomLabels; }
   // The texts of the result block, row by row: six cells each (empty where nothing is written).
   std::vector<std::vector<QString>> ResultCells() const;
 
@@ -86,6 +88,7 @@ private:
   void updateRects();
   const TPrinterPaper *paper() const;
   void drawFractionMarks(TChart &aChart, QPainter &aCanvas);
+  void drawSieveLabels(TChart &aChart, QPainter &aCanvas);
   void drawHistogram(QPainter &aCanvas);
   void drawResultBlock(QPainter &aCanvas);
 
@@ -97,6 +100,7 @@ private:
   TRectD FInternalChartOffset{10, 0, 0, 20};
   TRectD FPrintRect, FTableHeaderRect, FGraphRect, FResultRect, FHistogramRect;
   std::unique_ptr<TDEChart> FDEChart;
+  std::vector<TGrainSizePoint> FBottomLabels;
   TPreviewDevice *FDisplayDevice = nullptr;          // not owned
   TSieveAnalysis *FSieveAnalysis = nullptr;          // not owned
   const TSieveAnalysisStandard *FStandard = nullptr; // not owned

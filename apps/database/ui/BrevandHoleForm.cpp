@@ -153,7 +153,12 @@ TfrmBrevandHoleForm::TfrmBrevandHoleForm(TBrevandSession &aSession, QWidget *par
   sieves.Standards = model.GrainSizeStandards.get();
   buildPage(SoilProfilePage);
   connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { pageChanged(index); });
+  m_splitter->setStretchFactor(0, 0);
   m_splitter->setStretchFactor(1, 1);
+  m_splitter->setCollapsible(0, false);
+  // A wide page (the DPT test's) would otherwise take its room from the header panel and cut its
+  // captions; the pages scroll or shrink instead.
+  m_left->setMinimumWidth(m_left->sizeHint().width());
 }
 
 TfrmBrevandHoleForm::~TfrmBrevandHoleForm()

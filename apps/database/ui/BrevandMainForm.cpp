@@ -563,7 +563,7 @@ void TfrmBrevandMain::ExportToPentara(const QString &aChosenName)
 void TfrmBrevandMain::ShowDatabaseConnection()
 {
   TConnectionSettings &settings = m_session.Model().Config->ConnectionSettings;
-  if (ShowConnectionSettings(&settings, false, this) == cdrConfirmed)
+  if (ShowConnectionSettings(&settings, false, this, m_session.Module().PasswordFile) == cdrConfirmed)
     ui::showMessage(
         "Your connection settings has been changed. Application must be restarted to take effect");
 }

@@ -182,21 +182,22 @@ TDPTTestTab::TDPTTestTab(const TDPTTestTypes *aTypes, const TCalculationMethods 
   actions->addStretch();
   settings->addLayout(actions, 6, 0, 1, 3);
 
-  auto makeTools = [this](QToolButton **tools, QHBoxLayout *bar) {
+  // The captions are long; two to a row keeps them whole beside the charts.
+  auto makeTools = [this](QToolButton **tools, QGridLayout *bar) {
     for (int i = 0; i < 4; ++i) {
       tools[i] = new QToolButton;
       tools[i]->setText(ToolCaptions[i]);
       tools[i]->setToolTip(ToolCaptions[i]);
-      bar->addWidget(tools[i]);
+      tools[i]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+      bar->addWidget(tools[i], i / 2, i % 2);
     }
-    bar->addStretch();
   };
 
   grDPT = new QTableWidget(0, 2);
   grDPT->setObjectName("grDPT");
   grDPT->setHorizontalHeaderLabels({"Number", blowCountCaption(dptBlowsPerRange)});
   grDPT->verticalHeader()->hide();
-  auto *blowBar = new QHBoxLayout;
+  auto *blowBar = new QGridLayout;
   makeTools(m_blowTools, blowBar);
   auto *blowSide = new QWidget;
   auto *blowLayout = new QVBoxLayout(blowSide);
@@ -209,7 +210,7 @@ TDPTTestTab::TDPTTestTab(const TDPTTestTypes *aTypes, const TCalculationMethods 
   grTorque->setHorizontalHeaderLabels({"Depth", "Torque [Nm]"});
   grTorque->verticalHeader()->hide();
   auto *torqueSide = new QGroupBox("Torque measurements");
-  auto *torqueBar = new QHBoxLayout;
+  auto *torqueBar = new QGridLayout;
   makeTools(m_torqueTools, torqueBar);
   auto *torqueLayout = new QVBoxLayout(torqueSide);
   torqueLayout->addLayout(torqueBar);

@@ -9,6 +9,7 @@
 #include "Samples.h"
 #include "UserInteraction.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -84,15 +85,19 @@ TExternalParametersTab::TExternalParametersTab(const THoleEditorSources &aSource
   auto *gridSide = new QWidget(m_panel);
   auto *gridLayout = new QVBoxLayout(gridSide);
   gridLayout->setContentsMargins(0, 0, 0, 0);
-  auto *toolbar = new QHBoxLayout;
+  // The captions are long; two to a row keeps them whole beside the chart.
+  auto *toolbar = new QGridLayout;
   m_append = TextToolButton("Append row", gridSide);
   m_insertBefore = TextToolButton("Insert row before selection", gridSide);
   m_insertAfter = TextToolButton("Insert row after selection", gridSide);
   m_deleteRow = TextToolButton("Delete selected row", gridSide);
   m_sort = TextToolButton("Sort", gridSide);
-  for (QToolButton *button : {m_append, m_insertBefore, m_insertAfter, m_deleteRow, m_sort})
-    toolbar->addWidget(button);
-  toolbar->addStretch();
+  int cell = 0;
+  for (QToolButton *button : {m_append, m_deleteRow, m_insertBefore, m_insertAfter, m_sort}) {
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    toolbar->addWidget(button, cell / 2, cell % 2);
+    ++cell;
+  }
   gridLayout->addLayout(toolbar);
   m_grid = new QTableWidget(0, 2, gridSide);
   m_grid->setObjectName("grParameterValues");

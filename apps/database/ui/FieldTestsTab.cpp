@@ -300,6 +300,9 @@ void TframeCPTTest::addGraph(int aChannel)
   TChart &pane = chTest->AddPane(QString());
   m_paneChannels.push_back(aChannel);
   pane.BottomAxis.Visible = false;
+  // The values are read against the top axis: it carries the quantity, its unit and a scale.
+  pane.TopAxis.Visible = true;
+  pane.TopAxis.LabelsVisible = true;
   const TParameterDisplaySettings byShortcut(-1, cdShortcut, false, true, false, udShort);
   definition->SetupAxis(&pane.TopAxis, &byShortcut);
   // A definition without a range: the axis spans the readings.

@@ -687,8 +687,13 @@ void TframeHoleHeaderPanel::deletePiezometer()
 
 void TframeHoleHeaderPanel::editMeasurements()
 {
-  if (m_hole && m_hole->Piezometer)
-    ShowPiezometerMeasurements(m_hole->Piezometer.get(), this);
+  if (!m_hole || !m_hole->Piezometer)
+    return;
+  // The dialog offers pressures only for a sensor depth it knows, so the one just typed counts.
+  double sensor;
+  readNumber(m_sensorDepth->text(), sensor);
+  m_hole->Piezometer->SensorDepth = sensor;
+  ShowPiezometerMeasurements(m_hole->Piezometer.get(), this);
 }
 
 bool TframeHoleHeaderPanel::eventFilter(QObject *watched, QEvent *event)

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace
@@ -86,9 +87,11 @@ TfrmProjects::TfrmProjects(TBrevandSession &aSession, QWidget *parent) : QDialog
   frameHeader->setObjectName("frameProjectHeader");
   right->addWidget(frameHeader, 2);
   right->addWidget(new QLabel("Additional holes:", this));
-  lvAdditionalHoles = new QListWidget(this);
+  lvAdditionalHoles = new QTreeWidget(this);
   lvAdditionalHoles->setObjectName("lvAdditionalHoles");
-  lvAdditionalHoles->setToolTip("Hole name, Hole ID, Project name, Project ID");
+  lvAdditionalHoles->setRootIsDecorated(false);
+  lvAdditionalHoles->setHeaderLabels({"Hole name", "Hole ID", "Project name", "Project ID"});
+  lvAdditionalHoles->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   right->addWidget(lvAdditionalHoles, 1);
   auto *buttons = new QHBoxLayout;
   btnSaveContent = button(this, "btnSaveContent", "Save project content");

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QListWidget;
+class QTreeWidget;
 class QPushButton;
 class QToolButton;
 class QTableWidget;
@@ -32,7 +33,7 @@ public:
   QToolButton *btnOrderBy;
   QMenu *mnuOrderBy;
   TframeCPTHeader *frameHeader;
-  QListWidget *lvAdditionalHoles;
+  QTreeWidget *lvAdditionalHoles;
   QPushButton *btnSaveContent, *btnAddProject, *btnDeleteProject, *btnClose, *btnCPTTests;
 
 private:

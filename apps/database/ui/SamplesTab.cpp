@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -111,6 +112,11 @@ TframeSamplesTab::TframeSamplesTab(const THoleEditorSources &aSources, QWidget *
   frameHeader = new TframeCPTHeader(left);
   frameHeader->setObjectName("frameSampleHeader");
   leftLayout->addWidget(frameHeader, 1);
+  // The header grid's value, unit and button columns are fixed; its field names take what is left,
+  // which must hold at least the captions' own width twice over.
+  const int captions = 2 * frameHeader->fontMetrics().horizontalAdvance(QStringLiteral("Field description"));
+  frameHeader->setMinimumWidth(180 + 60 + 24 + captions +
+                               2 * frameHeader->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 24);
 
   // Everything of the selected sample; disabled while the hole has none.
   pnlSample = new QWidget(splitter);
@@ -163,6 +169,7 @@ TframeSamplesTab::TframeSamplesTab(const THoleEditorSources &aSources, QWidget *
   rollingsLayout->addWidget(grRollings);
   sampleLayout->addWidget(rollings, 1);
   splitter->setStretchFactor(1, 1);
+  splitter->setCollapsible(0, false);
 
   connect(lbSamples, &QListWidget::currentRowChanged, this, [this](int row) { sampleClicked(row); });
   connect(btnAddSample, &QPushButton::clicked, this, [this] { AddSample(); });

@@ -146,9 +146,18 @@ bool TfrmConnectionSettings::TestConnection()
     ui::showMessage("Select connection type");
     return false;
   }
+  const TConnectionSettings values = currentValues();
+  if (values.ConnectionType == dcServerDB) {
+    if (const QString problem = ServerFieldProblem(values); !problem.isEmpty()) {
+      ui::showMessage(problem);
+      return false;
+    }
+    if (const QString refusal = PasswordFileRefusal(PasswordFile); !refusal.isEmpty())
+      ui::showMessage(refusal);
+  }
   QString reason;
   // The driver's reason stays out of the message: it may quote the connection's options.
-  const bool ok = ::TestConnection(currentValues(), PasswordFile, reason);
+  const bool ok = ::TestConnection(values, PasswordFile, reason);
   ui::showMessage(ok ? "Data source connected OK" : "Connection failed");
   return ok;
 }
@@ -159,15 +168,27 @@ void TfrmConnectionSettings::accept()
     ui::showMessage("Cannot connect to selected database. Please check your settings");
     return;
   }
+  // The configuration file never holds the password, so the next start finds it only in the
+  // user's password file.
+  const TConnectionSettings values = currentValues();
+  if (values.ConnectionType == dcServerDB && !values.ServerPassword.isEmpty() && !PasswordFile.isEmpty()) {
+    QString error;
+    if (!StoreServerPassword(PasswordFile, values, error)) {
+      ui::showMessage(error);
+      return;
+    }
+  }
   QDialog::accept();
 }
 
 TConnectionDialogResult ShowConnectionSettings(TConnectionSettings *aSettings, bool aShowCloseButton,
-                                               QWidget *parent)
+                                               QWidget *parent, const QString &aPasswordFile)
 {
   if (!aSettings)
     return cdrCancelled;
   TfrmConnectionSettings dialog(parent ? parent : QApplication::activeWindow());
+  if (!aPasswordFile.isEmpty())
+    dialog.PasswordFile = aPasswordFile;
   dialog.SetSettings(aSettings);
   dialog.btnCloseApplication->setVisible(aShowCloseButton);
   if (dialog.exec() == QDialog::Accepted) {

@@ -50,6 +50,8 @@ private:
 };
 
 // Shows the dialog for the settings, with the "&Close application" button when asked; confirmed
-// values are copied into the settings. No settings: cancelled at once, no dialog.
+// values are copied into the settings, and a server password into the password file (the user's
+// own unless one is named). No settings: cancelled at once, no dialog.
 TConnectionDialogResult ShowConnectionSettings(TConnectionSettings *aSettings, bool aShowCloseButton,
-                                               QWidget *parent = nullptr);
+                                               QWidget *parent = nullptr,
+                                               const QString &aPasswordFile = QString());

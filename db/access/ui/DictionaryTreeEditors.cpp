@@ -94,13 +94,23 @@ TfrmDictionaryTreeEditor::TfrmDictionaryTreeEditor(const TTreeEditorLevels &aLev
     buttons->addWidget(btnAdd[std::size_t(level)]);
     connect(btnAdd[std::size_t(level)], &QPushButton::clicked, this, [this, level] { AddEntry(level); });
   }
+  buttons->addStretch();
+  // The add buttons' captions grow with the selected value's name ("Add to ..."), so they keep a
+  // row of their own.
+  right->addLayout(buttons);
+  auto *closing = new QHBoxLayout;
   btnDelete = new QPushButton(tr("Delete selected"));
   btnOK = new QPushButton(tr("OK"));
   btnCancel = new QPushButton(tr("Cancel"));
-  for (QPushButton *b : {btnDelete, btnOK, btnCancel})
-    buttons->addWidget(b);
-  right->addLayout(buttons);
+  closing->addWidget(btnDelete);
+  closing->addStretch();
+  closing->addWidget(btnOK);
+  closing->addWidget(btnCancel);
+  right->addLayout(closing);
   layout->addLayout(right, 1);
+  // Room for every level's two columns and a good part of the tree at once.
+  const int columns = 2 * levels * grValues->horizontalHeader()->defaultSectionSize();
+  resize(sizeHint().expandedTo(QSize(lbLanguages->sizeHint().width() + columns + 80, 520)));
 
   connect(grValues, &QTableWidget::currentCellChanged, this,
           [this](int row, int column, int oldRow, int oldColumn) {

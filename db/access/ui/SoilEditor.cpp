@@ -24,11 +24,90 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace
+{
+
+// A grid whose first rows are its column captions: they stay in view above the scrolled rows, as a
+// header would, in a view of their own over the grid's top margin. The grid itself hides them, so
+// no scrolled row ever slips underneath.
+class TFrozenRowsGrid : public QTableWidget
+{
+public:
+  TFrozenRowsGrid(int aFrozenRows, QWidget *parent = nullptr)
+      : QTableWidget(parent), m_frozenRows(aFrozenRows), m_captions(new QTableView(this))
+  {
+    m_captions->setObjectName("grSoilsCaptions");
+    m_captions->setModel(model());
+    m_captions->setFocusPolicy(Qt::NoFocus);
+    m_captions->setSelectionMode(QAbstractItemView::NoSelection);
+    m_captions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_captions->horizontalHeader()->hide();
+    m_captions->verticalHeader()->hide();
+    m_captions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_captions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_captions->setFrameShape(QFrame::NoFrame);
+    m_captions->setStyleSheet("QTableView { background: palette(window); }");
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int size) { m_captions->setColumnWidth(column, size); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_captions->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] { syncCaptions(); });
+    connect(model(), &QAbstractItemModel::columnsInserted, this, [this] { syncCaptions(); });
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { syncCaptions(); });
+  }
+
+  // The model goes with the grid's children and reports its reset on the way out.
+  ~TFrozenRowsGrid() override { disconnect(model(), nullptr, this, nullptr); }
+
+  QTableView *Captions() const { return m_captions; }
+
+  // Copies the caption rows' spans and sizes into their view; called when the captions change.
+  void syncCaptions()
+  {
+    m_captions->clearSpans();
+    for (int row = 0; row < rowCount(); ++row) {
+      const bool caption = row < m_frozenRows;
+      setRowHidden(row, caption);
+      m_captions->setRowHidden(row, !caption);
+    }
+    for (int row = 0; row < std::min(m_frozenRows, rowCount()); ++row)
+      for (int column = 0; column < columnCount(); ++column) {
+        const int rows = rowSpan(row, column), columns = columnSpan(row, column);
+        if (rows > 1 || columns > 1)
+          m_captions->setSpan(row, column, rows, columns);
+        m_captions->setRowHeight(row, verticalHeader()->defaultSectionSize());
+      }
+    for (int column = 0; column < columnCount(); ++column)
+      m_captions->setColumnWidth(column, columnWidth(column));
+    updateGeometries();
+  }
+
+protected:
+  void updateGeometries() override
+  {
+    int height = 0;
+    for (int row = 0; row < std::min(m_frozenRows, rowCount()); ++row)
+      height += verticalHeader()->defaultSectionSize();
+    setViewportMargins(0, height, 0, 0);
+    QTableWidget::updateGeometries();
+    const QRect area = viewport()->geometry();
+    m_captions->setGeometry(area.left(), area.top() - height, area.width(), height);
+    m_captions->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+  }
+
+private:
+  int m_frozenRows;
+  QTableView *m_captions;
+};
+
+} // namespace
 
 namespace
 {
@@ -114,7 +193,8 @@ TfrmSoilEditor::TfrmSoilEditor(TdbModule &aModule, QWidget *parent) : QDialog(pa
   cbFilterLang = new QComboBox;
   filter->addWidget(cbFilterLang);
   right->addLayout(filter);
-  grSoils = new QTableWidget;
+  grSoils = new TFrozenRowsGrid(HeaderRows);
+  grSoils->setObjectName("grSoils");
   grSoils->horizontalHeader()->hide();
   grSoils->verticalHeader()->hide();
   grSoils->verticalHeader()->setDefaultSectionSize(26);
@@ -137,6 +217,11 @@ TfrmSoilEditor::TfrmSoilEditor(TdbModule &aModule, QWidget *parent) : QDialog(pa
   layout->addLayout(right, 1);
 
   initializeGrid();
+  // Wide enough for the fixed columns and the default language, tall enough for a screen of soils.
+  int columns = 0;
+  for (int c = 0; c < grSoils->columnCount(); ++c)
+    columns += grSoils->columnWidth(c);
+  resize(sizeHint().expandedTo(QSize(std::min(lbStandards->sizeHint().width() + columns + 60, 1500), 620)));
 
   connect(lbStandards, &QListWidget::currentRowChanged, this, [this](int line) {
     if (!m_filling && line != m_standardLine)
@@ -347,6 +432,7 @@ void TfrmSoilEditor::initializeGrid()
     grSoils->setColumnWidth(column, 248);
     grSoils->setColumnWidth(column + 1, 64);
   }
+  static_cast<TFrozenRowsGrid *>(grSoils)->syncCaptions();
   if (m_module.Globals) {
     const int configured = cbFilterLang->findData(m_module.Globals->Config->LanguageID);
     cbFilterLang->setCurrentIndex(configured);
@@ -513,7 +599,8 @@ std::vector<const TSoilFilter *> TfrmSoilEditor::activeFilters() const
   return active;
 }
 
-bool TfrmSoilEditor::passesFilters(const TSoilType *aSoil, const std::vector<const TSoilFilter *> &aActive) const
+bool TfrmSoilEditor::passesFilters(const TSoilType *aSoil,
+                                   const std::vector<const TSoilFilter *> &aActive) const
 {
   for (const TSoilFilter *f : aActive) {
     if (f->LangID == -1) {

@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +104,47 @@ QString HoleTitle(const THole *hole)
   const THeaderField *name = hole->HoleName();
   return name ? name->AsString() : QString();
 }
+
+// Serial printing into a PDF file makes one file per job beside the one chosen, named after the
+// chosen file, the hole and (when several are printed) the layout. Characters a file name cannot
+// hold, or that would lead out of the chosen folder, become "_"; a name used earlier in the run
+// gets a number, so no job overwrites another.
+class TSerialPdfNames
+{
+public:
+  explicit TSerialPdfNames(const QString &chosen) : m_chosen(chosen) {}
+
+  QString Next(const QString &hole, const QString &layout)
+  {
+    const QFileInfo info(m_chosen);
+    QString stem = info.completeBaseName();
+    if (info.suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
+      stem = info.fileName();
+    QString name = stem + QStringLiteral(" - ") + clean(hole.isEmpty() ? QStringLiteral("hole") : hole);
+    if (!layout.isEmpty())
+      name += QStringLiteral(" - ") + clean(layout);
+    QString candidate = name;
+    for (int n = 2; m_used.contains(candidate.toLower()); ++n)
+      candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
+    m_used << candidate.toLower();
+    return info.dir().filePath(candidate + QStringLiteral(".pdf"));
+  }
+
+private:
+  static QString clean(const QString &text)
+  {
+    QString out;
+    for (const QChar c : text)
+      out += c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c) ? QChar(u'_') : c;
+    out = out.trimmed();
+    if (out.isEmpty() || out == QStringLiteral(".") || out == QStringLiteral(".."))
+      out = QStringLiteral("_");
+    return out;
+  }
+
+  QString m_chosen;
+  QStringList m_used;
+};
 } // namespace
 
 THoleLogPrintContext &HoleLogPrintContext()
@@ -534,22 +576,29 @@ int PrintHoleLogs(const THolesDBInfoList *holes, const std::vector<THoleLogLayou
     std::unique_ptr<THole> hole = confirmed && context.NewHole ? context.NewHole() : nullptr;
     if (hole && context.LoadHole) {
       window.SetHole(hole.get());
-      const auto printPair = [&](const THoleDBInfo *info, THoleLogLayout *layout) {
-        if (!context.LoadHole(hole.get(), info->ID))
-          return;
+      // Each job would otherwise rewrite the one PDF file chosen, leaving only the last hole.
+      const bool severalJobs = holes->Count() * int(layouts->size()) > 1;
+      const QString chosenFile = printer.outputFileName();
+      const bool toPdfFile = printer.outputFormat() == QPrinter::PdfFormat && !chosenFile.isEmpty();
+      TSerialPdfNames pdfNames(chosenFile);
+      const auto printLoaded = [&](THoleLogLayout *layout) {
         window.SelectLayout(layout);
+        if (toPdfFile && severalJobs)
+          printer.setOutputFileName(pdfNames.Next(
+              HoleTitle(hole.get()), layouts->size() > 1 && layout ? layout->Name() : QString()));
         if (window.PrintLayout(printer) > 0)
           ++jobs;
+      };
+      const auto printPair = [&](const THoleDBInfo *info, THoleLogLayout *layout) {
+        if (context.LoadHole(hole.get(), info->ID))
+          printLoaded(layout);
       };
       if (groupBy == 0) {
         for (int h = 0; h < holes->Count(); ++h) {
           if (!context.LoadHole(hole.get(), holes->Get(h)->ID))
             continue;
-          for (THoleLogLayout *layout : *layouts) {
-            window.SelectLayout(layout);
-            if (window.PrintLayout(printer) > 0)
-              ++jobs;
-          }
+          for (THoleLogLayout *layout : *layouts)
+            printLoaded(layout);
         }
       } else if (groupBy == 1) {
         for (THoleLogLayout *layout : *layouts)

@@ -25,6 +25,9 @@
 namespace
 {
 
+// The identity the seed gives its starter soil standard.
+constexpr int kSeededStandard = 0;
+
 const TPropertyDefinitions &builtInProperties()
 {
   static const TPropertyDefinitions definitions(true);
@@ -116,7 +119,8 @@ TEST_P(ReferenceDataTest, LanguagesFollowTheirRowsOnReload)
 
 TEST_P(ReferenceDataTest, OnlyTheFirstSystemStyleIsTheDefaultAndTheNoStyleEntryComesLast)
 {
-  fixture({"INSERT INTO SoilDefinitions_DisplayStyles (ID, Name, Color, System) VALUES (100, 'Second', 255, TRUE)",
+  fixture({"INSERT INTO SoilDefinitions_DisplayStyles (ID, Name, Color, System) VALUES (100, 'Second', 255, "
+           "TRUE)",
            "INSERT INTO SoilDefinitions_DisplayStyles (ID) VALUES (101)"});
   TdbModule &m = openModule();
   globals->Config->DisplayStyleSortByMode = -1; // keeps the order loaded
@@ -138,15 +142,23 @@ TEST_P(ReferenceDataTest, OnlyTheFirstSystemStyleIsTheDefaultAndTheNoStyleEntryC
 TEST_P(ReferenceDataTest, GenesisParentsAreMadeOnTheWayAndBrokenChainsDropped)
 {
   // By parent number the child 180 comes before its parent 150, whose parent 170 hangs off root 100.
-  fixture({"INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (100, 'Root', 'R', NULL)",
-           "INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (170, 'Upper', 'U', 100)",
-           "INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (180, 'Child', 'C', 150)",
-           "INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (150, 'Middle', 'M', 170)",
-           "INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (190, 'Orphan', 'O', 999)",
-           "INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (200, 'Loop A', 'A', 210)",
-           "INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (210, 'Loop B', 'B', 200)",
-           "INSERT INTO SoilDefinitions_Sedimentation_Languages (SoilSedimentationID, LangID, Name, Shortcut) "
-           "VALUES (180, 1, 'Child EN', 'CE')"});
+  fixture(
+      {"INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (100, 'Root', 'R', "
+       "NULL)",
+       "INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (170, 'Upper', 'U', "
+       "100)",
+       "INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (180, 'Child', 'C', "
+       "150)",
+       "INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (150, 'Middle', 'M', "
+       "170)",
+       "INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (190, 'Orphan', 'O', "
+       "999)",
+       "INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (200, 'Loop A', 'A', "
+       "210)",
+       "INSERT INTO SoilDefinitions_Sedimentation (ID, Name, Shortcut, ParentID) VALUES (210, 'Loop B', 'B', "
+       "200)",
+       "INSERT INTO SoilDefinitions_Sedimentation_Languages (SoilSedimentationID, LangID, Name, Shortcut) "
+       "VALUES (180, 1, 'Child EN', 'CE')"});
   openModule();
   const TDictionaryValues &genesis = *globals->Sedimentations;
   const TDictionaryValue *child = genesis.GetByID(180, true);
@@ -167,13 +179,15 @@ TEST_P(ReferenceDataTest, GenesisParentsAreMadeOnTheWayAndBrokenChainsDropped)
 TEST_P(ReferenceDataTest, SoilsLoadOnceWithVariantsAndTheDefaultStyleForAMissingOne)
 {
   fixture({"INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut, SOIL_DISPLAY) "
-           "VALUES (100, 1, 'Lost style', 'LS', 999)",
-           "INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut, SOIL_DISPLAY, Sedimentation, BaseSoilID) "
-           "VALUES (101, 1, NULL, NULL, NULL, 5, 2)",
-           "INSERT INTO SoilDefinitions (ID, SoilStandardID) VALUES (102, 1)",
-           "INSERT INTO SoilDefinitions_Languages (SoilID, LangID, Name, Shortcut) VALUES (2, 1, 'Clay EN', 'ClE')"});
+           "VALUES (100, 0, 'Lost style', 'LS', 999)",
+           "INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut, SOIL_DISPLAY, Sedimentation, "
+           "BaseSoilID) "
+           "VALUES (101, 0, NULL, NULL, NULL, 5, 2)",
+           "INSERT INTO SoilDefinitions (ID, SoilStandardID) VALUES (102, 0)",
+           "UPDATE SoilDefinitions_Languages SET Name = 'Clay EN', Shortcut = 'ClE' WHERE SoilID = 2 AND "
+           "LangID = 1"});
   TdbModule &m = openModule();
-  TSoilStandard *standard = globals->SoilStandards->GetSoilStandardByID(1);
+  TSoilStandard *standard = globals->SoilStandards->GetSoilStandardByID(kSeededStandard);
   ASSERT_NE(standard, nullptr);
   const int soils = standard->Count();
   EXPECT_EQ(soils, 8);
@@ -186,7 +200,7 @@ TEST_P(ReferenceDataTest, SoilsLoadOnceWithVariantsAndTheDefaultStyleForAMissing
   EXPECT_EQ(variant->SedimentationID(), 5);
   EXPECT_EQ(base->Languages().GetByLanguageID(1)->Name(), "Clay EN");
   EXPECT_FALSE(standard->Changed());
-  EXPECT_EQ(globals->Config->DefaultSoilStandards, std::vector<int>{1});
+  EXPECT_EQ(globals->Config->DefaultSoilStandards, std::vector<int>{kSeededStandard});
   ASSERT_NE(standard->Favorities, nullptr);
   EXPECT_EQ(standard->Favorities->Count(), soils);
 
@@ -221,14 +235,16 @@ TEST_P(ReferenceDataTest, BuiltInPropertiesKeepTheirStructureAndUserPropertiesRe
 {
   const TPropertyDefinition *program = builtInNumber();
   ASSERT_NE(program, nullptr);
-  fixture({QString("UPDATE DictionaryList_Layer_Properties SET Type = 0, UnitGroup = 5, ValidFor = 8, "
-                   "DisplayName = 'Renamed', Shortcut = ' RS ', Minimum = 7, LineWidth = 3 WHERE PropertyID = %1")
-               .arg(program->PropertyID()),
-           "INSERT INTO DictionaryList_Layer_Properties (PropertyID, DisplayName, Type, UnitGroup, ValidFor) "
-           "VALUES (1000, 'User number', 1, NULL, 7)",
-           "INSERT INTO DictionaryList_Layer_Properties (PropertyID, DisplayName, Type, ValidFor) "
-           "VALUES (1001, 'User text', 0, 8)",
-           "INSERT INTO DictionaryList_Layer_Properties (PropertyID, DisplayName, Type, LineStyle) VALUES (1002, 'No kinds', 0, 999)"});
+  fixture(
+      {QString("UPDATE DictionaryList_Layer_Properties SET Type = 0, UnitGroup = 5, ValidFor = 8, "
+               "DisplayName = 'Renamed', Shortcut = ' RS ', Minimum = 7, LineWidth = 3 WHERE PropertyID = %1")
+           .arg(program->PropertyID()),
+       "INSERT INTO DictionaryList_Layer_Properties (PropertyID, DisplayName, Type, UnitGroup, ValidFor) "
+       "VALUES (1000, 'User number', 1, NULL, 7)",
+       "INSERT INTO DictionaryList_Layer_Properties (PropertyID, DisplayName, Type, ValidFor) "
+       "VALUES (1001, 'User text', 0, 8)",
+       "INSERT INTO DictionaryList_Layer_Properties (PropertyID, DisplayName, Type, LineStyle) VALUES (1002, "
+       "'No kinds', 0, 999)"});
   openModule();
   const TPropertyDefinitions &all = *globals->LayerProperties;
   const TPropertyDefinition *builtIn = all.GetPropertyByID(program->PropertyID());
@@ -256,7 +272,9 @@ TEST_P(ReferenceDataTest, SoilTypeClassesAreCreatedOnce)
   fixture({"DELETE FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = 51"});
   TdbModule &m = openModule();
   ASSERT_TRUE(m.LoadDictionaries());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = 51"), 6);
+  EXPECT_EQ(
+      count("SELECT COUNT(*) FROM DictionaryList_Layer_Properties_DictionaryValues WHERE PropertyID = 51"),
+      6);
   const TDictionaryValues &classes = *globals->DBDictionaries->GetByID(51)->Dictionary();
   ASSERT_EQ(classes.Count(), 6);
   const char *expected[][2] = {{"Unknown", "U"},    {"Fine", "F"},    {"Coarse", "C"},
@@ -266,10 +284,12 @@ TEST_P(ReferenceDataTest, SoilTypeClassesAreCreatedOnce)
     ASSERT_NE(value, nullptr) << c;
     EXPECT_EQ(value->Name(), expected[c][0]);
     EXPECT_EQ(value->Shortcut(), expected[c][1]);
-    EXPECT_EQ(single(QString("SELECT SystemValue FROM DictionaryList_Layer_Properties_DictionaryValues WHERE ID = %1")
-                         .arg(value->ID()))
-                  .toInt(),
-              c);
+    EXPECT_EQ(
+        single(
+            QString("SELECT SystemValue FROM DictionaryList_Layer_Properties_DictionaryValues WHERE ID = %1")
+                .arg(value->ID()))
+            .toInt(),
+        c);
   }
 }
 
@@ -290,8 +310,9 @@ TEST_P(ReferenceDataTest, AValueListWhoseRowIsGoneIsEmptiedAndMadeAgainWhenAsked
   EXPECT_EQ(classes->Dictionary()->Count(), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM DictionaryList_Layer_Properties WHERE PropertyID = 51"), 0);
   ASSERT_TRUE(m.LoadLayerPropertyDictionary(51, true));
-  EXPECT_EQ(single("SELECT DisplayName FROM DictionaryList_Layer_Properties WHERE PropertyID = 51").toString(),
-            classes->DictionaryName);
+  EXPECT_EQ(
+      single("SELECT DisplayName FROM DictionaryList_Layer_Properties WHERE PropertyID = 51").toString(),
+      classes->DictionaryName);
 }
 
 TEST_P(ReferenceDataTest, UserLayerOfAnUnknownGroupMakesTheGroup)
@@ -313,7 +334,8 @@ TEST_P(ReferenceDataTest, HeaderDictionariesAndTheirFieldTypes)
 {
   fixture({"INSERT INTO DictionaryList_HoleHeader_DictionaryValues (ID, HeaderID, Name, Shortcut) "
            "VALUES (100, 110, 'Drill & Co', 'DC')",
-           "INSERT INTO DictionaryList_HoleHeader_DictionaryValues_Languages (HeaderValueID, LangID, Name, Shortcut) "
+           "INSERT INTO DictionaryList_HoleHeader_DictionaryValues_Languages (HeaderValueID, LangID, Name, "
+           "Shortcut) "
            "VALUES (100, 1, 'Drill EN', 'DE')"});
   openModule();
   // A dictionary field of value type 6 is stored with 200 added.
@@ -331,8 +353,10 @@ TEST_P(ReferenceDataTest, HeaderDictionariesAndTheirFieldTypes)
 TEST_P(ReferenceDataTest, SieveSetsLoadByNameWithTheLargestMeshFirst)
 {
   fixture({"INSERT INTO Dictionary_SieveSets (ID, Name, Shortcut) VALUES (100, 'alpha set', 'A')",
-           "INSERT INTO Dictionary_SieveSets_Members (ID, SieveSetID, Name, Size, Favorite) VALUES (100, 100, 'small', 1, FALSE)",
-           "INSERT INTO Dictionary_SieveSets_Members (ID, SieveSetID, Name, Size, Favorite) VALUES (101, 100, 'big', 10, TRUE)"});
+           "INSERT INTO Dictionary_SieveSets_Members (ID, SieveSetID, Name, Size, Favorite) VALUES (100, "
+           "100, 'small', 1, FALSE)",
+           "INSERT INTO Dictionary_SieveSets_Members (ID, SieveSetID, Name, Size, Favorite) VALUES (101, "
+           "100, 'big', 10, TRUE)"});
   openModule();
   const TSieveSets &sets = *globals->SieveSets;
   ASSERT_EQ(sets.Count(), 2);
@@ -402,10 +426,10 @@ TEST_P(ReferenceDataTest, SaveSoilResultCodes)
 {
   TdbModule &m = openModule();
   ASSERT_TRUE(m.RecreateLanguageRecords());
-  TSoilStandard *standard = globals->SoilStandards->GetSoilStandardByID(1);
+  TSoilStandard *standard = globals->SoilStandards->GetSoilStandardByID(kSeededStandard);
   auto makeSoil = [&](int standardID) {
-    auto soil = std::make_unique<TSoilType>(0, nullptr, globals->SoilStages.get(), globals->Sedimentations.get(),
-                                            globals->Chrono.get(), nullptr);
+    auto soil = std::make_unique<TSoilType>(0, nullptr, globals->SoilStages.get(),
+                                            globals->Sedimentations.get(), globals->Chrono.get(), nullptr);
     soil->SetStandardID(standardID);
     soil->SetDefaultName("Peat");
     soil->SetDisplayStyleID(2);
@@ -413,12 +437,12 @@ TEST_P(ReferenceDataTest, SaveSoilResultCodes)
   };
   EXPECT_EQ(m.SaveSoil(nullptr), TdbModule::ssNoSoil);
   EXPECT_EQ(m.SaveSoil(makeSoil(999).get()), TdbModule::ssNoStandard);
-  auto missing = makeSoil(1);
+  auto missing = makeSoil(kSeededStandard);
   missing->SetID(9999);
   EXPECT_EQ(m.SaveSoil(missing.get()), TdbModule::ssNoRow);
 
   // A new soil whose style went gets the default style.
-  auto fresh = makeSoil(1);
+  auto fresh = makeSoil(kSeededStandard);
   fresh->SetDisplayStyleID(999);
   fresh->SetSoilCategories({2, 0, 3});
   fresh->SetSedimentationID(0);
@@ -429,17 +453,23 @@ TEST_P(ReferenceDataTest, SaveSoilResultCodes)
   EXPECT_EQ(count("SELECT SOIL_DISPLAY" + row), 1);
   EXPECT_TRUE(single("SELECT Sedimentation" + row).isNull());
   EXPECT_TRUE(single("SELECT Chronostratygraphy" + row).isNull());
-  EXPECT_EQ(count(QString("SELECT COUNT(*) FROM SoilDefinitions_SoilCategory WHERE SoilID = %1").arg(fresh->ID())), 2);
-  EXPECT_EQ(count(QString("SELECT COUNT(*) FROM SoilDefinitions_Languages WHERE SoilID = %1").arg(fresh->ID())), 1);
-  EXPECT_TRUE(globals->Config->SoilFavorities.GetByStandardID(1)->IsFavorite(fresh->ID()));
+  EXPECT_EQ(
+      count(QString("SELECT COUNT(*) FROM SoilDefinitions_SoilCategory WHERE SoilID = %1").arg(fresh->ID())),
+      2);
+  EXPECT_EQ(
+      count(QString("SELECT COUNT(*) FROM SoilDefinitions_Languages WHERE SoilID = %1").arg(fresh->ID())), 1);
+  EXPECT_TRUE(globals->Config->SoilFavorities.GetByStandardID(kSeededStandard)->IsFavorite(fresh->ID()));
 
   // A translation in a language the database lacks has no row to update, after the soil is stored.
-  auto stranger = makeSoil(1);
+  auto stranger = makeSoil(kSeededStandard);
   stranger->SetSoilCategories({4});
   stranger->Languages().AddItem(77, "Torf", "T");
   EXPECT_EQ(m.SaveSoil(stranger.get()), TdbModule::ssNoLanguageRow);
   ASSERT_GT(stranger->ID(), 0);
-  EXPECT_EQ(count(QString("SELECT COUNT(*) FROM SoilDefinitions_SoilCategory WHERE SoilID = %1").arg(stranger->ID())), 1);
+  EXPECT_EQ(
+      count(
+          QString("SELECT COUNT(*) FROM SoilDefinitions_SoilCategory WHERE SoilID = %1").arg(stranger->ID())),
+      1);
 
   // Without a default style a missing style cannot be replaced.
   for (int i = 0; i < globals->DisplayStyles->Count(); ++i)
@@ -453,7 +483,7 @@ TEST_P(ReferenceDataTest, SaveSoilResultCodes)
 TEST_P(ReferenceDataTest, ANewVariantIsStoredWithItsBaseSoil)
 {
   TdbModule &m = openModule();
-  TSoilStandard *standard = globals->SoilStandards->GetSoilStandardByID(1);
+  TSoilStandard *standard = globals->SoilStandards->GetSoilStandardByID(kSeededStandard);
   TSoilType *base = standard->GetSoilByID(2);
   TSoilType *variant = standard->AddSoil(-1, nullptr, base);
   variant->SetDisplayStyleID(2);
@@ -472,11 +502,16 @@ TEST_P(ReferenceDataTest, ANewVariantIsStoredWithItsBaseSoil)
 TEST_P(ReferenceDataTest, ChronostratigraphySave)
 {
   fixture({"INSERT INTO Dictionary_Languages (ID, Name, Shortcut) VALUES (100, 'Polski', 'PL')",
-           "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, Name, Shortcut, ParentID) VALUES (100, 'A', 'A', NULL)",
-           "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, Name, Shortcut, ParentID) VALUES (101, 'B', 'B', 100)",
-           "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, Name, Shortcut, ParentID) VALUES (102, 'C', 'C', 100)",
-           "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, Name, Shortcut, ParentID) VALUES (110, 'D', 'D', NULL)",
-           "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, Name, Shortcut, ParentID) VALUES (111, 'E', 'E', 110)"});
+           "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, Name, Shortcut, ParentID) VALUES (100, 'A', "
+           "'A', NULL)",
+           "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, Name, Shortcut, ParentID) VALUES (101, 'B', "
+           "'B', 100)",
+           "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, Name, Shortcut, ParentID) VALUES (102, 'C', "
+           "'C', 100)",
+           "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, Name, Shortcut, ParentID) VALUES (110, 'D', "
+           "'D', NULL)",
+           "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, Name, Shortcut, ParentID) VALUES (111, 'E', "
+           "'E', 110)"});
   TdbModule &m = openModule();
   TDictionaryValues &tree = *globals->Chrono;
   // C goes in memory; D and E change while D's row goes from the table.
@@ -497,17 +532,20 @@ TEST_P(ReferenceDataTest, ChronostratigraphySave)
   ASSERT_GT(newParent->ID(), 0);
   const int child = newParent->Childrens().Get(0)->ID();
   ASSERT_GT(child, 0);
-  EXPECT_EQ(count(QString("SELECT ParentID FROM SoilDefinitions_Chronostratygraphy WHERE ID = %1").arg(child)),
-            newParent->ID());
-  EXPECT_EQ(count(QString("SELECT COUNT(*) FROM SoilDefinitions_Chronostratygraphy_Languages WHERE ChronoID = %1")
-                      .arg(child)),
-            2);
+  EXPECT_EQ(
+      count(QString("SELECT ParentID FROM SoilDefinitions_Chronostratygraphy WHERE ID = %1").arg(child)),
+      newParent->ID());
+  EXPECT_EQ(
+      count(QString("SELECT COUNT(*) FROM SoilDefinitions_Chronostratygraphy_Languages WHERE ChronoID = %1")
+                .arg(child)),
+      2);
 }
 
 TEST_P(ReferenceDataTest, APostedStandardGetsItsUnknownSoilAndADeletedOneLeavesMemory)
 {
   TdbModule &m = openModule();
-  fixture({"INSERT INTO SoilDefinitions_SoilStandards (ID, StandardName, StandardShortcut, System, SymbolDisplayMethod) "
+  fixture({"INSERT INTO SoilDefinitions_SoilStandards (ID, StandardName, StandardShortcut, System, "
+           "SymbolDisplayMethod) "
            "VALUES (100, 'Local', 'L', FALSE, 1)"});
   ASSERT_TRUE(m.SoilStandardPosted(100)) << m.LastError.toStdString();
   EXPECT_EQ(count("SELECT COUNT(*) FROM SoilDefinitions WHERE SoilStandardID = 100 AND Name = 'Unknown'"), 1);
@@ -603,11 +641,13 @@ TEST_P(ReferenceDataTest, AnEmptyCPTTableIsSeededWithEmptyTranslations)
            "INSERT INTO Dictionary_Languages (ID, Name, Shortcut) VALUES (100, 'Polski', 'PL')"});
   openModule();
   EXPECT_EQ(count("SELECT COUNT(*) FROM DictionaryList_CPTParameters"), 90);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM DictionaryList_CPTParameters_Languages WHERE Name = '' AND Shortcut = ''"),
-            180);
+  EXPECT_EQ(
+      count("SELECT COUNT(*) FROM DictionaryList_CPTParameters_Languages WHERE Name = '' AND Shortcut = ''"),
+      180);
   const TPropertyDefinition *first = globals->CPTParameters->Get(0);
-  EXPECT_EQ(count(QString("SELECT ParameterID FROM DictionaryList_CPTParameters WHERE ID = %1").arg(first->ID())),
-            first->PropertyID());
+  EXPECT_EQ(
+      count(QString("SELECT ParameterID FROM DictionaryList_CPTParameters WHERE ID = %1").arg(first->ID())),
+      first->PropertyID());
 }
 
 TEST_P(ReferenceDataTest, ParameterListsWithoutCPTOrDPTAreRefused)
@@ -623,8 +663,10 @@ TEST_P(ReferenceDataTest, NullLimitsOfCPTParameters)
   TPropertyDefinitions cpt;
   cpt.CreateCPTParameters();
   const int parameter = cpt.Get(0)->PropertyID();
-  fixture({QString("UPDATE DictionaryList_CPTParameters SET GridStep = NULL, Minimum = NULL WHERE ParameterID = %1")
-               .arg(parameter)});
+  fixture(
+      {QString(
+           "UPDATE DictionaryList_CPTParameters SET GridStep = NULL, Minimum = NULL WHERE ParameterID = %1")
+           .arg(parameter)});
   openModule();
   const TPropertyDefinition *d = globals->CPTParameters->GetPropertyByID(parameter);
   EXPECT_TRUE(std::isnan(d->GridStep()));
@@ -636,18 +678,23 @@ TEST_P(ReferenceDataTest, SavingOnlyLanguagesLeavesTheParameterRows)
   TdbModule &m = openModule();
   TPropertyDefinitions &cpt = *globals->CPTParameters;
   TPropertyDefinition *d = cpt.Get(0);
-  const QString stored = single(QString("SELECT Name FROM DictionaryList_CPTParameters WHERE ID = %1").arg(d->ID())).toString();
+  const QString stored =
+      single(QString("SELECT Name FROM DictionaryList_CPTParameters WHERE ID = %1").arg(d->ID())).toString();
   d->SetDefaultName("Changed in memory");
   d->Languages().AddItem(1, "Cone EN", "qcE");
   // Never stored: gets no language rows.
   cpt.Append(std::make_unique<TPropertyDefinition>())->SetPropertyID(4999);
   ASSERT_TRUE(m.SaveParameters(&cpt, dbSaveLanguagesOnly)) << m.LastError.toStdString();
-  EXPECT_EQ(single(QString("SELECT Name FROM DictionaryList_CPTParameters WHERE ID = %1").arg(d->ID())).toString(),
-            stored);
-  EXPECT_EQ(single(QString("SELECT Name FROM DictionaryList_CPTParameters_Languages WHERE ParameterID = %1 AND LangID = 1")
-                       .arg(d->ID()))
-                .toString(),
-            "Cone EN");
+  EXPECT_EQ(
+      single(QString("SELECT Name FROM DictionaryList_CPTParameters WHERE ID = %1").arg(d->ID())).toString(),
+      stored);
+  EXPECT_EQ(
+      single(
+          QString(
+              "SELECT Name FROM DictionaryList_CPTParameters_Languages WHERE ParameterID = %1 AND LangID = 1")
+              .arg(d->ID()))
+          .toString(),
+      "Cone EN");
   EXPECT_EQ(count("SELECT COUNT(*) FROM DictionaryList_CPTParameters_Languages WHERE ParameterID = -1"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM DictionaryList_CPTParameters_Languages"), cpt.Count() - 1);
 }
@@ -671,7 +718,8 @@ TEST_P(ReferenceDataTest, DeletionChecksNameTheHolesThatUseAnItem)
   EXPECT_TRUE(m.CheckSoilDeletePossibility(clay, &holes));
   EXPECT_EQ(holes, QStringList({"H1", "H1", "H1"}));
   EXPECT_FALSE(m.CheckSoilDeletePossibility(globals->SoilStandards->GetSoilByID(3), &holes));
-  EXPECT_TRUE(m.CheckSoilDeletePossibility(globals->SoilStandards->GetSoilStandardByID(1), nullptr));
+  EXPECT_TRUE(
+      m.CheckSoilDeletePossibility(globals->SoilStandards->GetSoilStandardByID(kSeededStandard), nullptr));
   EXPECT_FALSE(m.CheckSoilDeletePossibility(static_cast<const TSoilType *>(nullptr), nullptr));
 
   TPropertyDefinition property(1000, "User", "U", lptNumber, nullptr, nullptr, 0, 0, 0, 2, false,
@@ -679,7 +727,8 @@ TEST_P(ReferenceDataTest, DeletionChecksNameTheHolesThatUseAnItem)
   QStringList uses;
   EXPECT_FALSE(m.CanDeleteParameter(&property, &uses));
   EXPECT_EQ(uses, QStringList({"Holes where is in use in sample values:", "H2"}));
-  TPropertyDefinition unused(1000, "User", "U", lptNumber, nullptr, nullptr, 0, 0, 0, 2, false, TDBDataTypes{});
+  TPropertyDefinition unused(1000, "User", "U", lptNumber, nullptr, nullptr, 0, 0, 0, 2, false,
+                             TDBDataTypes{});
   EXPECT_TRUE(m.CanDeleteParameter(&unused, nullptr));
 
   const int sieve = count("SELECT MIN(ID) FROM Dictionary_SieveSets_Members");
@@ -705,7 +754,8 @@ TEST_P(ReferenceDataTest, CPTParameterInUseByANamedTest)
   EXPECT_FALSE(m.CanDeleteCPTParameterDefinition(&used, &tests));
   EXPECT_EQ(tests, QStringList{"CPT-1"});
   // Only a test without its name row holds values of parameter 2.
-  TPropertyDefinition unnamed(2, "fs", "fs", lptNumber, nullptr, nullptr, 0, 0, 0, 2, true, TDBDataTypes{dtCPT});
+  TPropertyDefinition unnamed(2, "fs", "fs", lptNumber, nullptr, nullptr, 0, 0, 0, 2, true,
+                              TDBDataTypes{dtCPT});
   EXPECT_TRUE(m.CanDeleteCPTParameterDefinition(&unnamed, &tests));
 }
 
@@ -728,6 +778,28 @@ TEST_P(ReferenceDataTest, DeletingASoilLeavesItsLanguageAndComponentRowsToTheDat
 
 // Language rows ---------------------------------------------------------------------------------------
 
+TEST_P(ReferenceDataTest, AFreshDatabaseHasEveryLanguageRowTheCheckWouldAdd)
+{
+  TdbModule &m = openModule();
+  const TLanguageRelationTables &relations = m.LangugageRelationTables();
+  const int languages = count("SELECT COUNT(*) FROM Dictionary_Languages");
+  ASSERT_EQ(languages, 1);
+  std::vector<int> twins;
+  for (int i = 0; i < relations.Count(); ++i) {
+    const TLanguageRelationTable *r = relations.Get(i);
+    twins.push_back(count("SELECT COUNT(*) FROM " + r->TableName));
+    EXPECT_EQ(twins.back(), languages * count("SELECT COUNT(*) FROM " + r->BaseTable))
+        << r->TableName.toStdString();
+  }
+  for (const char *table : {"DictionaryList_HoleHeader_Languages",
+                            "DictionaryList_Layer_Properties_Languages", "Dictionary_CasingTypes_Languages"})
+    EXPECT_GT(count(QString("SELECT COUNT(*) FROM %1").arg(table)), 0) << table;
+  ASSERT_TRUE(m.RecreateLanguageRecords()) << m.LastError.toStdString();
+  for (int i = 0; i < relations.Count(); ++i)
+    EXPECT_EQ(count("SELECT COUNT(*) FROM " + relations.Get(i)->TableName), twins[std::size_t(i)])
+        << relations.Get(i)->TableName.toStdString() << ": the check added rows";
+}
+
 TEST_P(ReferenceDataTest, AddingALanguageCompletesEveryDictionaryOnce)
 {
   // One item in each dictionary the seed leaves empty.
@@ -735,9 +807,12 @@ TEST_P(ReferenceDataTest, AddingALanguageCompletesEveryDictionaryOnce)
            "INSERT INTO Dictionary_Backfilling_Materials (ID, Name) VALUES (100, 'Gravel')",
            "INSERT INTO SoilDefinitions_Sedimentation (ID, Name) VALUES (100, 'Marine')",
            "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, Name) VALUES (100, 'Holocene')",
-           "INSERT INTO DictionaryList_HoleHeader_DictionaryValues (ID, HeaderID, Name) VALUES (100, 110, 'Firm')",
-           "INSERT INTO DictionaryList_ProjectHeader_DictionaryValues (ID, HeaderID, Name) VALUES (100, 15, 'Client')",
-           "INSERT INTO DictionaryList_SampleHeader_DictionariesValues (ID, HeaderID, Name) VALUES (100, 1, 'Core')"});
+           "INSERT INTO DictionaryList_HoleHeader_DictionaryValues (ID, HeaderID, Name) VALUES (100, 110, "
+           "'Firm')",
+           "INSERT INTO DictionaryList_ProjectHeader_DictionaryValues (ID, HeaderID, Name) VALUES (100, 15, "
+           "'Client')",
+           "INSERT INTO DictionaryList_SampleHeader_DictionariesValues (ID, HeaderID, Name) VALUES (100, 1, "
+           "'Core')"});
   TdbModule &m = openModule();
   fixture({"INSERT INTO Dictionary_Languages (ID, Name, Shortcut) VALUES (100, 'Polski', 'PL')"});
   interaction.shown.clear();
@@ -764,12 +839,15 @@ TEST_P(ReferenceDataTest, PostingAnItemAddsOnlyItsMissingLanguageRows)
 {
   fixture({"INSERT INTO Dictionary_Languages (ID, Name, Shortcut) VALUES (100, 'Polski', 'PL')",
            "INSERT INTO Dictionary_Languages (ID, Name, Shortcut) VALUES (101, 'Deutsch', 'DE')",
-           "INSERT INTO DictionaryList_Layer_Properties_DictionaryValues (ID, PropertyID, Name) VALUES (100, 51, 'Loam')",
-           "INSERT INTO DictionaryList_Layer_Properties_DictionaryValues_Languages (LayerPropertyValueID, LangID, Name) "
+           "INSERT INTO DictionaryList_Layer_Properties_DictionaryValues (ID, PropertyID, Name) VALUES (100, "
+           "51, 'Loam')",
+           "INSERT INTO DictionaryList_Layer_Properties_DictionaryValues_Languages (LayerPropertyValueID, "
+           "LangID, Name) "
            "VALUES (100, 1, 'Loam EN')"});
   TdbModule &m = openModule();
   const QString valueTwins =
-      "SELECT COUNT(*) FROM DictionaryList_Layer_Properties_DictionaryValues_Languages WHERE LayerPropertyValueID = 100";
+      "SELECT COUNT(*) FROM DictionaryList_Layer_Properties_DictionaryValues_Languages WHERE "
+      "LayerPropertyValueID = 100";
   globals->DBDictionaries->Changed = false;
   EXPECT_TRUE(m.ItemPosted("DictionaryList_Layer_Properties_DictionaryValues", 100));
   EXPECT_EQ(count(valueTwins), 3);
@@ -811,8 +889,10 @@ TEST_P(ReferenceDataTest, DamagedAndEmptyRowsLoadWithoutACrash)
            "INSERT INTO SoilDefinitions (ID, SoilStandardID) VALUES (100, 100)",
            "INSERT INTO SoilDefinitions (ID, SoilStandardID, BaseSoilID) VALUES (101, 100, 101)",
            "INSERT INTO SoilDefinitions (ID, SoilStandardID, BaseSoilID) VALUES (102, 100, 9999)",
-           "INSERT INTO SoilDefinitions_SoilCategory (ID, SoilID, SoilCategoryID, OrderNumber) VALUES (100, 100, 1, -3)",
-           "INSERT INTO SoilDefinitions_SoilCategory (ID, SoilID, SoilCategoryID, OrderNumber) VALUES (101, 100, 1, NULL)",
+           "INSERT INTO SoilDefinitions_SoilCategory (ID, SoilID, SoilCategoryID, OrderNumber) VALUES (100, "
+           "100, 1, -3)",
+           "INSERT INTO SoilDefinitions_SoilCategory (ID, SoilID, SoilCategoryID, OrderNumber) VALUES (101, "
+           "100, 1, NULL)",
            "INSERT INTO SoilDefinitions_Categories (ID) VALUES (100)",
            "INSERT INTO SoilDefinitions_Chronostratygraphy (ID, ParentID) VALUES (100, 100)",
            "INSERT INTO Dictionary_UserLayers (ID) VALUES (100)",
@@ -849,8 +929,9 @@ TEST_P(ReferenceDataTest, DamagedAndEmptyRowsLoadWithoutACrash)
   const QStringList messages = shown();
   for (int id : {101, 102}) {
     const QString start = QString("The picture of image %1 cannot be read").arg(id);
-    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const QString &s) { return s.startsWith(start); }))
-        << messages.join('|').toStdString();
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const QString &s) {
+      return s.startsWith(start);
+    })) << messages.join('|').toStdString();
     ASSERT_NE(globals->DisplayStyleImages->GetBitmap(id), nullptr);
     EXPECT_EQ(globals->DisplayStyleImages->GetBitmap(id)->size(), QSize(240, 120));
   }

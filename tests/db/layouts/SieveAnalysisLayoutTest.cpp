@@ -6,6 +6,8 @@
 #include "PdfInfo.h"
 #include "SieveAnalysis.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace
@@ -113,6 +115,52 @@ TEST_F(SieveAnalysisLayoutTest, AnAnalysisWithoutWeightsStillGivesTheWholePage)
   const QString text = pdf(*layout);
   EXPECT_TRUE(text.contains(QStringLiteral("D10")));
   EXPECT_TRUE(text.contains(QStringLiteral("B-1"))) << "the header table shows the hole";
+}
+
+TEST_F(SieveAnalysisLayoutTest, TheGrainSizeAxisNamesEachPointsSieveUpright)
+{
+  auto set = std::make_unique<TSieveSet>(3, "Sieve numbers", "N", 0);
+  set->Append(std::make_unique<TSieveSize>(31, "No 10", "", 2.0, 0, true));
+  set->Append(std::make_unique<TSieveSize>(32, "No 200", "", 0.075, 0, true));
+  world.World.SieveSets.Append(std::move(set));
+  analysis->SetSieveSetID(3);
+  analysis->GetValueBySizeID(31, true)->SetWeight(30);
+  analysis->GetValueBySizeID(32, true)->SetWeight(50);
+  analysis->PanWeight = 20;
+  auto layout = page(standards.DefaultStandard());
+  const TChartAxis &axis = layout->Curve()->BottomAxis;
+  EXPECT_FALSE(axis.LabelsVisible) << "no decade labels beside the sieves' names";
+  QStringList names;
+  std::vector<double> at;
+  for (const TGrainSizePoint &label : layout->BottomAxisLabels()) {
+    names << label.Label;
+    at.push_back(label.Size);
+  }
+  EXPECT_EQ(names, (QStringList{"No 200", "No 10"}));
+  EXPECT_EQ(at, (std::vector<double>{0.075, 2.0}));
+  const QString text = pdf(*layout);
+  EXPECT_TRUE(text.contains("No 200")) << text.toStdString();
+
+  // Turned upright: under each point the ink runs down from the axis, far taller than wide.
+  QImage image(world.Device.PageWidth, world.Device.PageHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    layout->Draw(painter);
+  }
+  const QRect plot = layout->Curve()->PlotRect();
+  const int x = int(std::lround(axis.CalcPos(2.0)));
+  int top = image.height(), bottom = -1, left = image.width(), right = -1;
+  for (int y = plot.bottom() + 2; y < plot.bottom() + world.Device.MMToYPx(12); ++y)
+    for (int dx = -world.Device.MMToXPx(4); dx <= world.Device.MMToXPx(4); ++dx)
+      if (qGray(image.pixel(x + dx, y)) < 128) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, x + dx);
+        right = std::max(right, x + dx);
+      }
+  ASSERT_GE(bottom, 0) << "a label under the point";
+  EXPECT_GT(bottom - top, 2 * (right - left));
 }
 
 } // namespace

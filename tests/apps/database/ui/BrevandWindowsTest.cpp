@@ -8,6 +8,7 @@
 #include "CPTHeaderDialogs.h"
 #include "ConfigFolder.h"
 #include "ConnectionDialog.h"
+#include "CutControls.h"
 #include "DaneSondowaniaInOut.h"
 #include "DatabaseConnection.h"
 #include "DatabaseSchema.h"
@@ -44,6 +45,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -59,10 +62,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <typeindex>
 
 namespace
@@ -520,9 +525,10 @@ TEST_P(BrevandWindowsOnEitherBackend, ASecondProgramHoldingTheHoleMakesItReadOnl
   ASSERT_NO_FATAL_FAILURE(expectHeldByJan(id));
   QString who, where;
   ASSERT_TRUE(session->Module().CheckHoleLoacked(id, who, where));
-  EXPECT_EQ(texts().last(), QString("This hole is currently edited by user jan on computer %1. Would you like "
-                                    "to open this hole in read only mode?")
-                                .arg(where));
+  EXPECT_EQ(texts().last(),
+            QString("This hole is currently edited by user jan on computer %1. Would you like "
+                    "to open this hole in read only mode?")
+                .arg(where));
 
   // Jan's program ends; the lock goes with it and the hole opens writable here.
   jan.closeWriteChannel();
@@ -541,6 +547,84 @@ TEST_P(BrevandWindowsOnEitherBackend, ASecondProgramHoldingTheHoleMakesItReadOnl
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(BrevandWindowsOnEitherBackend);
+
+// The program on the private server, where a role needs its password.
+class BrevandOnTheServer : public BrevandWindowsOnEitherBackend
+{
+protected:
+  void SetUp() override
+  {
+    qputenv("XDG_CONFIG_HOME", userConfig.path().toUtf8());
+    BrevandWindowsOnEitherBackend::SetUp();
+  }
+  void TearDown() override
+  {
+    BrevandWindowsOnEitherBackend::TearDown();
+    if (previousConfigHome.isNull())
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", previousConfigHome);
+  }
+
+  QByteArray previousConfigHome = qgetenv("XDG_CONFIG_HOME");
+  QTemporaryDir userConfig;
+};
+
+TEST_P(BrevandOnTheServer, ConnectionSettingsKeepThePasswordInTheUsersFileForTheNextStart)
+{
+  const QString password = "p;w'd:x\\y";
+  const QString database = server->Settings.ServerDatabase;
+  ASSERT_TRUE(testdb::serverAdmin({"GRANT ALL ON DATABASE " + database + " TO suite_pw"}));
+  {
+    QSqlDatabase db = server->open("brevand_password_grants");
+    for (const QString sql : {"GRANT ALL ON ALL TABLES IN SCHEMA public TO suite_pw",
+                              "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO suite_pw"}) {
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+  }
+  QSqlDatabase::removeDatabase("brevand_password_grants");
+  start();
+  const QString passFile = session->Module().PasswordFile;
+  EXPECT_TRUE(passFile.startsWith(userConfig.path())) << passFile.toStdString();
+  WhenShown<TfrmConnectionSettings>([&](TfrmConnectionSettings &dialog) {
+    dialog.edUserName->setText("suite_pw");
+    dialog.edPassword->setText(password);
+    dialog.btnOK->click();
+    if (dialog.isVisible())
+      dialog.reject();
+  });
+  window->ShowDatabaseConnection();
+  EXPECT_TRUE(texts().contains("Data source connected OK")) << texts().join(" | ").toStdString();
+  ASSERT_TRUE(QFile::exists(passFile));
+  EXPECT_EQ(QFileInfo(passFile).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  run.reset();
+  QFile config(QDir(configFolder()).filePath("Brevand.cfg"));
+  ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+  const QByteArray saved = config.readAll();
+  EXPECT_TRUE(saved.contains("suite_pw"));
+  EXPECT_FALSE(saved.contains("p;w")) << saved.toStdString();
+  EXPECT_FALSE(saved.contains("ServerPassword"));
+  for (const QString &text : texts())
+    EXPECT_FALSE(text.contains(password)) << text.toStdString();
+
+  // The next start reaches the server with the file's password and asks for nothing.
+  QString reason;
+  ASSERT_TRUE(TestConnection(
+      TConnectionSettings(server->Settings.ServerName, "suite_pw", QString(), database), passFile, reason))
+      << reason.toStdString();
+  user.shown.clear();
+  start();
+  QSqlQuery q(session->Module().Connection());
+  ASSERT_TRUE(q.exec("SELECT current_user") && q.next());
+  EXPECT_EQ(q.value(0).toString(), "suite_pw");
+  EXPECT_TRUE(session->Model().Config->ConnectionSettings.ServerPassword.isEmpty());
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, BrevandOnTheServer, testing::Values(TDatabaseBackend::PostgreSQL),
+                         testdb::backendName);
 
 TEST_F(BrevandWindows, ExportToPentaraWritesTheBvdBesideTheChosenName)
 {
@@ -586,6 +670,23 @@ TEST_F(BrevandWindows, ProjectManagerRefusesDuplicateNamesAndProjectsWithHoles)
   EXPECT_EQ(count("SELECT COUNT(*) FROM Projects"), 1);
   EXPECT_FALSE(manager.btnDeleteProject->isEnabled());
   EXPECT_EQ(manager.SelectedProject(), nullptr);
+}
+
+TEST_F(BrevandWindows, ProjectManagerOpensWithEveryControlWholeAndTheHoleColumnsTitled)
+{
+  start();
+  AddStoredProject(*session, "Quay");
+  TfrmProjects dialog(*session, window);
+  dialog.show();
+  QApplication::processEvents();
+  QTreeWidget *holes = dialog.lvAdditionalHoles;
+  ASSERT_EQ(holes->columnCount(), 4);
+  QStringList titles;
+  for (int c = 0; c < holes->columnCount(); ++c)
+    titles << holes->headerItem()->text(c);
+  EXPECT_EQ(titles, (QStringList{"Hole name", "Hole ID", "Project name", "Project ID"}));
+  EXPECT_FALSE(holes->header()->isHidden());
+  EXPECT_EQ(CutControlsText(&dialog), "");
 }
 
 TEST_F(BrevandWindows, StatisticsWindowAndProjectSelection)
@@ -893,6 +994,82 @@ TEST_F(BrevandWindows, LogPrintsTheActiveHoleToPdf)
   ASSERT_TRUE(QFile::exists(pdf)) << texts().join(" | ").toStdString();
   EXPECT_GE(PdfPages(pdf), 1);
   EXPECT_TRUE(PdfText(pdf).contains("B-8"));
+  user.queueAnswer(ui::No);
+}
+
+// The pixels of a PDF's first page as pdftoppm (poppler-utils) draws them.
+QImage PdfFirstPage(const QString &pdf, const QString &folder)
+{
+  QProcess process;
+  process.start("pdftoppm", {"-r", "60", "-png", "-f", "1", "-l", "1", pdf, folder + "/page"});
+  process.waitForFinished(60000);
+  QDir dir(folder);
+  const QStringList pages = dir.entryList({"page*.png"}, QDir::Files, QDir::Name);
+  return pages.isEmpty() ? QImage() : QImage(dir.filePath(pages.first()));
+}
+
+int PixelsNear(const QImage &image, const QColor &colour)
+{
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) <= 6 && std::abs(c.green() - colour.green()) <= 6 &&
+          std::abs(c.blue() - colour.blue()) <= 6)
+        ++n;
+    }
+  return n;
+}
+
+TEST_P(BrevandWindowsOnEitherBackend, LogOfAHoleOnTheSeededStandardsShowsItsSoils)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  std::unique_ptr<THole> hole = session->NewHole(project->ID);
+  hole->HoleName()->SetValue("B-3");
+  ASSERT_FALSE(hole->SoilSystems().empty());
+  const TSoilStandard *standard =
+      session->Model().SoilStandards->GetSoilStandardByID(hole->SoilSystems().front());
+  ASSERT_NE(standard, nullptr);
+  const std::vector<std::tuple<double, double, QString>> layers{
+      {0, 2, "Clay"}, {2, 5, "Sand"}, {5, 9, "Gravel"}};
+  for (const auto &[roof, floor, name] : layers) {
+    TLayer *layer = hole->Layers.AddLayer();
+    layer->SetTop(roof);
+    layer->SetFloor(floor);
+    for (int i = 0; i < standard->Count(); ++i)
+      if (standard->Get(i)->Name() == name)
+        layer->SetSoilID(0, standard->Get(i)->ID());
+  }
+  ASSERT_TRUE(session->Module().SaveHoleToDatabase(hole.get()))
+      << session->Module().LastSaveError.toStdString();
+  session->Module().ClearHoleEditFlag(hole.get());
+  project->AddTest(hole.get());
+  ASSERT_TRUE(window->CreateHoleForm(hole->HoleID, -1));
+
+  QTemporaryDir out;
+  const QString pdf = out.filePath("log.pdf");
+  THoleLogPrintContext &context = HoleLogPrintContext();
+  context.PrintDialog = [](QPrinter &printer, int, QWidget *) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    return true;
+  };
+  context.BeforeJob = [pdf](QPrinter &printer, const QString &) { printer.setOutputFileName(pdf); };
+  WhenShown<TfrmPrint>([](TfrmPrint &print) {
+    print.btnPrint->click();
+    print.reject();
+  });
+  window->Action("actLog")->trigger();
+  ASSERT_TRUE(QFile::exists(pdf)) << texts().join(" | ").toStdString();
+  const QString text = PdfText(pdf);
+  // The standard layout describes each layer by its soil's shortcut and its roof.
+  for (const char *description : {"Cl, 0", "Sa, 2", "Gr, 5"})
+    EXPECT_TRUE(text.contains(description)) << description << " in\n" << text.toStdString();
+  // The seeded colours, Windows values turned to red, green, blue.
+  const QImage page = PdfFirstPage(pdf, out.path());
+  ASSERT_FALSE(page.isNull());
+  for (const QColor &colour : {QColor(0xC0, 0x80, 0x40), QColor(0xFF, 0xFF, 0x80), QColor(0xFF, 0x80, 0x40)})
+    EXPECT_GT(PixelsNear(page, colour), 50) << colour.name().toStdString();
   user.queueAnswer(ui::No);
 }
 

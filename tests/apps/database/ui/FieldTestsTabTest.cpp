@@ -186,7 +186,17 @@ TEST_P(FieldTestsTabTest, CPTTestsAreReadWhenShownDrawnByChannelAndRemovedFromTh
   EXPECT_EQ(series.Y, (std::vector<double>{1.0, 2.0, 3.0, 5.0}));
   EXPECT_TRUE(series.Null[1]) << "a missing reading is a gap";
   EXPECT_FALSE(series.Null[2]);
+  // Each graph is read against a visible top axis titled with the shortcut and unit, over a range.
+  const TChart &cone = frame->Chart()->Pane(pane1);
+  EXPECT_TRUE(cone.TopAxis.Visible);
+  EXPECT_TRUE(cone.TopAxis.LabelsVisible);
+  EXPECT_EQ(cone.TopAxis.Title, "qc [MPa]");
+  EXPECT_LT(cone.TopAxis.Minimum, cone.TopAxis.Maximum);
+  EXPECT_FALSE(cone.TopAxis.TickValues().empty());
+  EXPECT_TRUE(cone.LeftAxis.Visible);
   const TChart &unranged = frame->Chart()->Pane(frame->PaneOfChannel(2));
+  EXPECT_TRUE(unranged.TopAxis.Visible);
+  EXPECT_EQ(unranged.TopAxis.Title, "fs [MPa]");
   const std::vector<double> &fs = unranged.Series(0)->X;
   EXPECT_EQ(unranged.TopAxis.Minimum, *std::min_element(fs.begin(), fs.end()));
   EXPECT_EQ(unranged.TopAxis.Maximum, *std::max_element(fs.begin(), fs.end()));

@@ -7,6 +7,7 @@
 #include "BrevandMainForm.h"
 #include "BrevandRun.h"
 #include "CPTHeaderFrame.h"
+#include "CutControls.h"
 #include "DbGrid.h"
 #include "DialogAnswers.h"
 #include "Dictionaries.h"
@@ -121,6 +122,28 @@ protected:
   TfrmBrevandHoleForm *editor = nullptr;
   int projectID = -1, holeID = -1;
 };
+
+TEST_F(HoleEditorWiring, EveryPageOpensWithTheHeaderPanelAndItsOwnControlsWhole)
+{
+  run->Window()->resize(1400, 900);
+  run->Window()->show();
+  auto *pages = editor->findChild<QTabWidget *>("pcHole");
+  ASSERT_NE(pages, nullptr);
+  QWidget *left = editor->findChild<QWidget *>("pnlLeft");
+  ASSERT_NE(left, nullptr);
+  for (int page = 0; page < pages->count(); ++page) {
+    pages->setCurrentIndex(page);
+    QApplication::processEvents();
+    const std::string where = pages->tabText(page).toStdString();
+    EXPECT_EQ(CutControlsText(left), "") << "header panel beside " << where;
+    EXPECT_EQ(CutControlsText(pages->widget(page)), "") << where;
+  }
+  // Back on the first page after the widest one, the panel is as wide as before.
+  const int width = left->width();
+  pages->setCurrentIndex(0);
+  QApplication::processEvents();
+  EXPECT_EQ(left->width(), width);
+}
 
 TEST_F(HoleEditorWiring, ListPropertyButtonsOpenTheValueEditorAndTheListsShowWhatWasAdded)
 {

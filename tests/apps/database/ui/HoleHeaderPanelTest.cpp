@@ -4,7 +4,9 @@
 #include "GridControler.h"
 #include "HeaderField.h"
 #include "HoleFixture.h"
+#include "ModalAnswer.h"
 #include "PickListDelegate.h"
+#include "Piezometer.h"
 #include "Projects.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
@@ -327,6 +329,42 @@ TEST_F(HoleHeaderPanelTest, ThePiezometerAndItsFiltersAreShownEditedAndRefused)
   panel.AddPiezometerButton()->click();
   ASSERT_NE(hole->Piezometer, nullptr);
   EXPECT_TRUE(std::isnan(hole->Piezometer->SensorDepth));
+}
+
+TEST_F(HoleHeaderPanelTest, MeasurementsTakeTheSensorDepthJustTypedAndShowPressures)
+{
+  TPiezometer *p = hole->AddPiezometer();
+  p->Measurements.Append(QDateTime(QDate(2024, 5, 1), QTime(8, 30)), 4, QString());
+  TframeHoleHeaderPanel panel(nullptr);
+  panel.Fill(hole.get());
+  panel.SensorDepthEdit()->setText("10");
+  QStringList headers, first;
+  WhenModal([&](QDialog *dialog) {
+    auto *grid = dialog->findChild<QTableWidget *>();
+    for (int c = 0; grid && c < grid->columnCount(); ++c) {
+      headers << grid->horizontalHeaderItem(c)->text();
+      first << (grid->item(0, c) ? grid->item(0, c)->text() : QString());
+    }
+    dialog->reject();
+  });
+  panel.MeasurementsButton()->click();
+  EXPECT_DOUBLE_EQ(p->SensorDepth, 10);
+  ASSERT_EQ(headers.size(), 4);
+  EXPECT_EQ(headers[1], "Pressure [kPa]");
+  EXPECT_EQ(first[1], "58.80");
+  EXPECT_EQ(first[2], "4.00");
+
+  panel.SensorDepthEdit()->clear();
+  headers.clear();
+  WhenModal([&](QDialog *dialog) {
+    if (auto *grid = dialog->findChild<QTableWidget *>())
+      for (int c = 0; c < grid->columnCount(); ++c)
+        headers << grid->horizontalHeaderItem(c)->text();
+    dialog->reject();
+  });
+  panel.MeasurementsButton()->click();
+  EXPECT_TRUE(std::isnan(p->SensorDepth)) << "an emptied edit clears the sensor depth";
+  EXPECT_EQ(headers.size(), 3);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // The connection settings dialog on a real database file and on the private server.
 #include "ConnectionDialog.h"
+#include "DatabaseConnection.h"
 #include "DialogAnswers.h"
 #include "TestDatabases.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -140,6 +143,65 @@ TEST_F(ConnectionDialog, CloseApplicationIsReportedAndHiddenUnlessAsked)
   });
   EXPECT_EQ(ShowConnectionSettings(&settings, false), cdrCancelled);
   EXPECT_EQ(ShowConnectionSettings(nullptr, true), cdrCancelled);
+}
+
+TEST_F(ConnectionDialog, OKStoresTheServerPasswordInThePasswordFileOnly)
+{
+  testdb::FreshDatabase server(TDatabaseBackend::PostgreSQL);
+  ASSERT_TRUE(
+      testdb::serverAdmin({"GRANT ALL ON DATABASE " + server.Settings.ServerDatabase + " TO suite_pw"}));
+  const QString password = "p;w'd:x\\y";
+  QTemporaryDir home;
+  const QString passFile = home.filePath("config/pgpass");
+  TConnectionSettings settings;
+  WhenShown<TfrmConnectionSettings>([&](TfrmConnectionSettings &dialog) {
+    EXPECT_EQ(dialog.PasswordFile, passFile);
+    dialog.rbServerDataSource->click();
+    dialog.edServerName->setText(server.Settings.ServerName);
+    dialog.edUserName->setText("suite_pw");
+    dialog.edPassword->setText(password);
+    dialog.edDatabaseName->setText(server.Settings.ServerDatabase);
+    dialog.btnOK->click();
+    if (dialog.isVisible())
+      dialog.reject();
+  });
+  EXPECT_EQ(ShowConnectionSettings(&settings, false, nullptr, passFile), cdrConfirmed);
+  EXPECT_EQ(shown(), QStringList({"Data source connected OK"}));
+  ASSERT_TRUE(QFile::exists(passFile));
+  EXPECT_EQ(QFileInfo(passFile).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  TConnectionSettings withoutPassword = settings;
+  withoutPassword.ServerPassword.clear();
+  QString reason;
+  EXPECT_TRUE(TestConnection(withoutPassword, passFile, reason)) << reason.toStdString();
+}
+
+TEST_F(ConnectionDialog, ALineBreakOrNulInAServerFieldIsRefusedAndNothingWritten)
+{
+  testdb::FreshDatabase server(TDatabaseBackend::PostgreSQL);
+  QTemporaryDir home;
+  const QString passFile = home.filePath("pgpass");
+  const char *fields[] = {"edServerName", "edUserName", "edPassword", "edDatabaseName"};
+  for (const char *field : fields)
+    for (const QString &bad : {QString("\n"), QString(QChar(0))}) {
+      user.shown.clear();
+      TConnectionSettings settings(server.Settings.ServerName, server.Settings.ServerUserName, "pw",
+                                   server.Settings.ServerDatabase);
+      TfrmConnectionSettings dialog;
+      dialog.PasswordFile = passFile;
+      dialog.SetSettings(&settings);
+      auto *edit = dialog.findChild<QLineEdit *>(field);
+      ASSERT_NE(edit, nullptr);
+      edit->setText(edit->text() + bad + "host");
+      dialog.show();
+      dialog.btnOK->click();
+      EXPECT_TRUE(dialog.isVisible()) << field;
+      ASSERT_FALSE(shown().isEmpty());
+      EXPECT_TRUE(shown().first().contains("line break")) << shown().first().toStdString();
+      EXPECT_FALSE(QFile::exists(passFile)) << field;
+      EXPECT_EQ(settings.ServerPassword, "pw") << "the settings keep their values";
+      dialog.reject();
+    }
 }
 
 } // namespace

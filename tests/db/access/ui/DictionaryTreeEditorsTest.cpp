@@ -1,11 +1,13 @@
 // The genesis and chronostratigraphy trees as their editors lay them out and change them.
 #include "DictionaryTreeEditors.h"
+#include "CutControls.h"
 #include "Dictionaries.h"
 #include "SoilStandards.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -79,6 +81,24 @@ TEST_F(TreeEditorTest, GenesisGroupsFillTheTypeRowThenInsertRowsAndMerge)
 
   // Cancel leaves the shared dictionary alone; OK hands the tree over.
   EXPECT_EQ(dictionary.Get(0)->Childrens().Count(), 0);
+}
+
+TEST_F(TreeEditorTest, BothEditorsOpenWithEveryControlWhole)
+{
+  TDictionaryValue *type = dictionary.AddItem(1, "Glacial and fluvioglacial deposits", "G");
+  add(type, 2, "Meltwater deposits of the last glaciation");
+  for (const TTreeEditorLevels &levels : {GenesisLevels(), ChronoLevels()}) {
+    TfrmDictionaryTreeEditor editor(levels, &languages, -1);
+    editor.SetDictionary(dictionary);
+    editor.show();
+    EXPECT_GE(editor.height(), 400);
+    EXPECT_EQ(CutControlsText(&editor), "") << "as opened";
+    EXPECT_EQ(editor.grValues->horizontalScrollBar()->maximum(), 0) << "every level's columns in view";
+    // Choosing a value names it on the add button.
+    ASSERT_TRUE(editor.SelectCell(2, 2));
+    QApplication::processEvents();
+    EXPECT_EQ(CutControlsText(&editor), "") << "after choosing a value";
+  }
 }
 
 TEST_F(TreeEditorTest, ANewEraGoesBelowItsEonsWholeSubtree)

@@ -98,9 +98,9 @@ TEST_P(ReferenceTablesTest, CheckLanguageRecordsCompletesRowsWrittenPastTheEdito
   fixture({"INSERT INTO Dictionary_Languages (ID, Name, Shortcut) VALUES (100, 'Polski', 'PL')"});
   TdbModule &m = openModule();
   fixture({"INSERT INTO Dictionary_TestTypes (Name, Shortcut) VALUES ('Vane', 'V')",
-           "INSERT INTO Dictionary_CasingTypes (Name, Shortcut) VALUES ('Steel casing', 'SC')"});
+           "INSERT INTO Dictionary_CasingTypes (Name, Shortcut) VALUES ('Plastic casing', 'PC')"});
   const int vane = single("SELECT ID FROM Dictionary_TestTypes WHERE Name = 'Vane'").toInt();
-  const int casing = single("SELECT ID FROM Dictionary_CasingTypes WHERE Name = 'Steel casing'").toInt();
+  const int casing = single("SELECT ID FROM Dictionary_CasingTypes WHERE Name = 'Plastic casing'").toInt();
   const QString vaneRows =
       QString("SELECT COUNT(*) FROM Dictionary_TestTypes_Languages WHERE TestTypeID = %1").arg(vane);
   const QString casingRows =

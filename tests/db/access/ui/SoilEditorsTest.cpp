@@ -318,8 +318,9 @@ protected:
       EXPECT_EQ(grid.item(row, TfrmSoilEditor::colSymbol)->text(), soil->DefaultShortcut()) << where;
       EXPECT_EQ(id(TfrmSoilEditor::colGenesis), soil->SedimentationID()) << where;
       EXPECT_EQ(id(TfrmSoilEditor::colChrono), soil->ChronoID()) << where;
-      EXPECT_EQ(grid.item(row, TfrmSoilEditor::colChrono)->text(),
-                soil->ChronoID() == 951 ? "Pleistocene" : soil->ChronoID() == 950 ? "Holocene" : "")
+      EXPECT_EQ(grid.item(row, TfrmSoilEditor::colChrono)->text(), soil->ChronoID() == 951   ? "Pleistocene"
+                                                                   : soil->ChronoID() == 950 ? "Holocene"
+                                                                                             : "")
           << where;
       EXPECT_EQ(id(TfrmSoilEditor::colStyle), soil->DisplayStyleID()) << where;
       for (int position = 0; position < 4; ++position)
@@ -348,6 +349,47 @@ TEST_P(SoilEditorTest, AStandardWithoutSoilsShowsTheHeaderRowsOnly)
   EXPECT_EQ(dialog->grSoils->item(1, TfrmSoilEditor::colFourth)->text(), "Fourth");
   EXPECT_FALSE(dialog->btnCloneSoil->isEnabled());
   EXPECT_FALSE(dialog->btnDeleteSoil->isEnabled());
+}
+
+TEST_P(SoilEditorTest, TheCaptionRowsStayInViewWhileTheSoilsScroll)
+{
+  QStringList rows{"INSERT INTO SoilDefinitions_SoilStandards (ID, StandardName, StandardShortcut, System) "
+                   "VALUES (602, 'Long standard', 'LS', FALSE)"};
+  for (int i = 0; i < 60; ++i)
+    rows << QString("INSERT INTO SoilDefinitions (ID, SoilStandardID, Name, Shortcut) VALUES (%1, 602, 'Soil "
+                    "%2', 'S%2')")
+                .arg(6000 + i)
+                .arg(i);
+  fixture(rows);
+  auto dialog = openEditor(602);
+  dialog->show();
+  EXPECT_GE(dialog->height(), 400) << "room for more than a few soils";
+  QTableWidget *grid = dialog->grSoils;
+  ASSERT_EQ(grid->rowCount(), TfrmSoilEditor::HeaderRows + 60);
+  // Where the caption "Genesis" is seen inside the grid, in whichever of its views shows it.
+  auto captionSeen = [grid] {
+    std::vector<QTableView *> views{grid};
+    for (QTableView *v : grid->findChildren<QTableView *>())
+      views.push_back(v);
+    for (QTableView *v : views) {
+      if (!v->isVisible() || v->isRowHidden(0))
+        continue;
+      const QRect cell = v->visualRect(v->model()->index(0, TfrmSoilEditor::colGenesis));
+      const QRect inGrid(v->viewport()->mapTo(grid, cell.topLeft()), cell.size());
+      if (cell.height() > 0 && grid->rect().contains(inGrid) &&
+          v->model()->index(0, TfrmSoilEditor::colGenesis).data() == "Genesis")
+        return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(captionSeen());
+  grid->scrollToBottom();
+  grid->setCurrentCell(grid->rowCount() - 1, TfrmSoilEditor::colName);
+  QApplication::processEvents();
+  EXPECT_TRUE(captionSeen()) << "the captions scrolled away";
+  // The last soil is not hidden under them.
+  const QRect last = grid->visualItemRect(grid->item(grid->rowCount() - 1, TfrmSoilEditor::colName));
+  EXPECT_TRUE(grid->viewport()->rect().contains(last));
 }
 
 TEST_P(SoilEditorTest, FiltersByDefaultAndTranslatedNames)

@@ -14,7 +14,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -449,6 +451,55 @@ TEST_F(SerialPrintingTest, TwoHolesThreeLayoutsInBothOrders)
   EXPECT_EQ(PrintHoleLogs(&holes, &chosen, 1), 6);
   EXPECT_EQ(names.join(u','), QStringLiteral("B-11,B-12,B-11,B-12,B-11,B-12"));
   EXPECT_EQ(loads.size(), 2 + 6);
+}
+
+TEST_F(SerialPrintingTest, IntoOnePdfFileEveryJobGetsAFileOfItsOwnTitledWithItsHole)
+{
+  // As the print dialog leaves it: one file for the whole run, no hook per job.
+  HoleLogPrintContext().BeforeJob = nullptr;
+  const QString chosen = dir.filePath(QStringLiteral("logs.pdf"));
+  HoleLogPrintContext().PrintDialog = [chosen](QPrinter &printer, int, QWidget *) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(chosen);
+    return true;
+  };
+  database[13] = QStringLiteral("../B:11");
+  database[14] = QStringLiteral("B-11");
+  holes.Append(13, QStringLiteral("../B:11"));
+  holes.Append(14, QStringLiteral("B-11"));
+  std::vector<THoleLogLayout *> one{layouts.Get(0)};
+  EXPECT_EQ(PrintHoleLogs(&holes, &one, 0), 4);
+  const QStringList expected{"logs - B-11.pdf", "logs - B-12.pdf", "logs - .._B_11.pdf",
+                             "logs - B-11 (2).pdf"};
+  QStringList written = QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+  QStringList sortedExpected = expected;
+  sortedExpected.sort();
+  written.sort();
+  EXPECT_EQ(written, sortedExpected) << "nothing written outside the chosen folder, nothing overwritten";
+  const QStringList titles{"B-11", "B-12", "../B:11", "B-11"};
+  for (int i = 0; i < expected.size(); ++i) {
+    const QString file = dir.filePath(expected[i]);
+    EXPECT_EQ(PdfTitle(file), titles[i]) << expected[i].toStdString();
+    EXPECT_TRUE(PdfText(file).contains(titles[i])) << expected[i].toStdString();
+  }
+
+  // Several layouts: the layout's name tells the files of one hole apart.
+  for (const QString &f : written)
+    QFile::remove(dir.filePath(f));
+  THolesDBInfoList single;
+  single.Append(11, QStringLiteral("B-11"));
+  std::vector<THoleLogLayout *> two{layouts.Get(0), layouts.Get(3)};
+  EXPECT_EQ(PrintHoleLogs(&single, &two, 1), 2);
+  written = QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+  EXPECT_EQ(written.size(), 2);
+  EXPECT_TRUE(written.contains("logs - B-11 - " + layouts.Get(0)->Name() + ".pdf"))
+      << written.join(',').toStdString();
+
+  // A single job goes to the file chosen.
+  QFile::remove(dir.filePath(written.value(0)));
+  QFile::remove(dir.filePath(written.value(1)));
+  EXPECT_EQ(PrintHoleLogs(&single, &one, 0), 1);
+  EXPECT_EQ(PdfTitle(chosen), QStringLiteral("B-11"));
 }
 
 TEST_F(SerialPrintingTest, EmptyListsMissingHolesAndCancel)
