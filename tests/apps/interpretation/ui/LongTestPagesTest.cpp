@@ -8,6 +8,7 @@
 #include "DaneSondowania.h"
 #include "PageOutput.h"
 #include "PdfInfo.h"
+#include "SoilBar.h"
 #include "TestFileLoader.h"
 #include "TestPages.h"
 
@@ -217,11 +218,28 @@ TEST_F(LongTestPages, EditSaveAndCloseWhileRecordingDrawNoFreedData)
   TDaneSondowania &test = window.Shell().Test();
   const int readings = test.Count();
 
-  // An edit that has not redrawn yet: readings and a channel gone while pages wait. The pages
-  // asked for now are left empty rather than drawn from what the edit took away...
+  // A soil column of many layers on the pages, drawn anew into an empty preview.
+  const double depth = test.Glebokosc()->Get(readings - 1);
+  TSoilBar *bar = test.SoilBarList.GetByMethodID(1, true);
+  bar->MethodID = 1;
+  for (int i = 0; i < 200; ++i) {
+    TClassificationLayer *layer = bar->AppendLayer(1 + i % 3);
+    layer->Top = depth * i / 200;
+    layer->SetBottom(depth * (i + 1) / 200);
+    layer->Opis = QStringLiteral("Layer %1").arg(i + 1);
+  }
+  test.SetMethodID(-1);
+  test.SetMethodID(1);
+  test.SlupekWidoczny = true;
+  preview.ClearPages();
+  window.RedrawTestGraphs();
+
+  // An edit that has not redrawn yet: layers, readings and a channel gone while pages wait. The
+  // pages asked for now are left empty rather than drawn from what the edit took away...
   ASSERT_NE(test.GetChannel(2), nullptr);
   const int firstSize = int(preview.Page(0).size());
   const int pagesBefore = preview.PageCount();
+  bar->ClearLayers();
   test.SetCount(readings / 3);
   test.DeleteChannel(2);
   ASSERT_LT(preview.RecordedPageCount(), pagesBefore);
