@@ -49,9 +49,12 @@ struct Fixture {
       GlobalCFG->ShowGraphLayoutOnFileLoad = false;
     program->Window()->resize(1400, 1000);
     program->Window()->show();
-    QCoreApplication::processEvents();
+    // The command line is handled once the window is on screen.
+    while (!program->Window()->Shell().ParametersHandled)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     preview = program->Window()->Preview();
     preview->SetScale(49);
+    preview->RecordAllPages();
   }
 
   ui::ScriptedInteraction answers;
@@ -138,7 +141,7 @@ void writeGef(const QString &path, int readings)
     file.write(text);
 }
 
-// The time of the canvas's first paint after start().
+// The time of the end of the canvas's first paint after start().
 class FirstPaint : public QObject
 {
 public:
@@ -157,8 +160,11 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override
   {
     if (event->type() == QEvent::Paint && !m_painted) {
+      // Handled here, so the clock stops after the paint: a page may be recorded in it.
+      static_cast<QObject *>(watched)->event(event);
       m_painted = true;
       m_at = Clock::now();
+      return true;
     }
     return QObject::eventFilter(watched, event);
   }
@@ -188,6 +194,7 @@ PaintTimes timeRedraw(const QString &file)
   const Clock::time_point start = Clock::now();
   watch.start();
   window.RedrawTestGraphs();
+  preview.RecordAllPages();
   PaintTimes times;
   times.whole = std::chrono::duration<double>(Clock::now() - start).count();
   if (!watch.painted())
@@ -231,6 +238,7 @@ void BM_FirstPaintLongBesideShort(benchmark::State &state)
   // The other benchmarks look at the real test.
   Shared().program->Window()->Shell().OpenTestFile(Shared().gef);
   QCoreApplication::processEvents();
+  Shared().preview->RecordAllPages();
 }
 // An iteration records every page of the long test twice (on opening and in the timed redraw): some
 // 800 pages at 1,000,000 readings, minutes on a loaded machine, so one iteration each.

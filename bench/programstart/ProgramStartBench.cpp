@@ -36,7 +36,7 @@ namespace
 
 const char *g_self = nullptr;
 
-// Reports the first paint that satisfies the test and ends the process there: what a user waits
+// Reports the end of the first paint that satisfies the test and ends the process there: what a user waits
 // for is over, and tearing the program down is no part of it.
 class FirstPaint : public QObject
 {
@@ -49,12 +49,16 @@ public:
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override
   {
-    if (event->type() == QEvent::Paint && m_ready()) {
+    if (event->type() != QEvent::Paint)
+      return QObject::eventFilter(watched, event);
+    // The paint is handled first: a page may be recorded in it, and that is part of the wait.
+    static_cast<QObject *>(watched)->event(event);
+    if (m_ready()) {
       std::fputs("painted\n", stdout);
       std::fflush(stdout);
       _exit(0);
     }
-    return QObject::eventFilter(watched, event);
+    return true;
   }
 
 private:
@@ -113,7 +117,8 @@ int programChild(int argc, char **argv, const QString &file, bool timed)
   TPagePreview *preview = program.Window()->Preview();
   std::unique_ptr<FirstPaint> watch;
   if (timed)
-    watch = std::make_unique<FirstPaint>(preview->Canvas(), [preview] { return preview->PageCount() > 0; });
+    watch = std::make_unique<FirstPaint>(preview->Canvas(),
+                                         [preview] { return preview->RecordedPageCount() > 0; });
   else
     QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
   program.Window()->showMaximized();

@@ -691,7 +691,8 @@ bool TTestPages::AddPageNormal(QPainter &painter)
 
   ++CurrentPage;
   const bool more = CurrentPage < std::min(Layout.PageCount, MaxPageCount);
-  if (!more && Test->SlupekWidoczny)
+  // Pages may be drawn in any order, so each widens what it added to the hit areas.
+  if (Test->SlupekWidoczny)
     SoilBarHole.UpdateLayersRect(TRectD(0, 0, m_soilColumnRight + Cfg.BarDescWidth, 0));
   return more;
 }

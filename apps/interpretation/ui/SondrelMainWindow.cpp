@@ -18,11 +18,13 @@
 #include "PageOutput.h"
 #include "PaperList.h"
 #include "ProgramIni.h"
+#include "SoilBar.h"
 #include "TestFileFormats.h"
 #include "TestPages.h"
 #include "UserInteraction.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -33,7 +35,63 @@
 #include <QPrinter>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
+
+namespace
+{
+// What the page engine refers to by position in the test: the number of readings and the lists a
+// page draws from.
+TDrawnTestShape DrawnTestShape(const TDaneSondowania &test)
+{
+  const TSoilBar *bar = test.SoilBar();
+  return {quintptr(test.Count()),
+          quintptr(bar),
+          quintptr(bar ? bar->Count() : -1),
+          quintptr(bar ? bar->GeoEngLayers().Count() : -1),
+          quintptr(bar ? bar->GeoTechLayers().Count() : -1),
+          quintptr(test.MethodID()),
+          quintptr(test.DissCount()),
+          quintptr(test.TransitionZones.MergedZones.Count()),
+          quintptr(test.Piezometry.Count()),
+          quintptr(test.WaterLevels.Count()),
+          quintptr(test.ZeroTests.Count()),
+          quintptr(test.Flagi.Count()),
+          quintptr(test.VaneHole.get()),
+          quintptr(test.DMTTest.get()),
+          quintptr(test.FileLoaded),
+          quintptr(test.SlupekWidoczny)};
+}
+
+// Calls exposed once when the window first comes on screen, then goes.
+class TExposeWatch : public QObject
+{
+public:
+  TExposeWatch(QWindow *window, std::function<void()> exposed)
+      : m_window(window), m_exposed(std::move(exposed))
+  {
+    window->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed() && m_exposed) {
+      m_window->removeEventFilter(this);
+      auto exposed = std::move(m_exposed);
+      m_exposed = nullptr;
+      exposed();
+      deleteLater();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QWindow *m_window;
+  std::function<void()> m_exposed;
+};
+} // namespace
 
 TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent), m_arguments(arguments)
@@ -72,6 +130,7 @@ TSondrelMainWindow::TSondrelMainWindow(const QStringList &arguments, QWidget *pa
       m_panels[panel]->setText(text);
   };
   m_shell.Hooks.ClearPages = [this] {
+    ++m_pageGeneration;
     m_interaction->Reset();
     m_preview->ClearPages();
   };
@@ -186,23 +245,63 @@ void TSondrelMainWindow::RedrawTestGraphs()
   m_pages->DissipationView = m_shell.DissipationView;
   if (GlobalTableList && GlobalCFG)
     m_pages->PageTable = GlobalTableList->GetTableByID(GlobalCFG->SelectedTableID);
-  // A test just opened shows its first page while the others are recorded: a long test has hundreds
-  // of pages. An empty preview has no selection, cursor line or scroll position to lose on the way.
-  const bool showFirstEarly = m_preview->PageCount() == 0 && m_preview->isVisible();
-  if (!m_pages->RedrawTestGraphs(showFirstEarly)) {
+  const int tableID = GlobalCFG ? GlobalCFG->SelectedTableID : 0;
+  // A test just opened shows its first page at once and records the others when they are needed
+  // or the program is idle. Pages already shown are replaced in one go, with the selection, cursor
+  // line and scroll position kept.
+  const bool opened = m_preview->PageCount() == 0;
+  ++m_pageGeneration;
+  // The plain curves start with the readings of the first page: the first page is on screen before
+  // anything walks the whole of a long test.
+  if (!m_pages->RedrawTestGraphs(true)) {
     m_preview->ClearPages();
     return;
   }
-  std::vector<QPicture> pictures = RenderPagesToPictures(
-      m_device, [this](QPainter &painter, int index) { return m_pages->DrawPage(painter, index); },
-      [&](const QPicture &first) {
-        if (!showFirstEarly)
-          return;
-        m_preview->SetPages({first}, m_device.PageWidth, m_device.PageHeight, m_device.DpiX);
-        m_preview->Canvas()->repaint();
-      });
+  const TDrawnTestShape shape = DrawnTestShape(m_shell.Test());
+  m_preview->SetPageSource(m_pages->PagesToDraw(), m_device.PageWidth, m_device.PageHeight, m_device.DpiX,
+                           [this, tableID, shape](QPainter &painter, int index) {
+                             // The engine holds positions in the test's lists as they were at the
+                             // redraw: after an edit that has not redrawn yet they may point past
+                             // them, so the page waits for the redraw instead.
+                             if (DrawnTestShape(m_shell.Test()) != shape) {
+                               redrawWhenIdle();
+                               return;
+                             }
+                             // A table deleted since the redraw is looked up, not drawn from freed memory.
+                             if (GlobalTableList && GlobalCFG)
+                               m_pages->PageTable = GlobalTableList->GetTableByID(tableID);
+                             m_pages->CurrentPage = index;
+                             m_pages->DrawPage(painter, index);
+                           });
+  if (opened && m_preview->isVisible())
+    m_preview->Canvas()->repaint();
+  // From here on the curves hold their own readings, not positions in the test's channels.
   m_pages->CompleteSeries();
-  m_preview->SetPages(std::move(pictures), m_device.PageWidth, m_device.PageHeight, m_device.DpiX);
+  if (!opened)
+    m_preview->RecordAllPages();
+}
+
+void TSondrelMainWindow::redrawWhenIdle()
+{
+  if (m_redrawQueued)
+    return;
+  m_redrawQueued = true;
+  const int generation = m_pageGeneration;
+  const auto retry = [this, generation] {
+    // A command still running (its dialog, a menu) redraws when it is done.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+      QTimer::singleShot(50, this, [this, generation] {
+        m_redrawQueued = false;
+        if (generation == m_pageGeneration)
+          redrawWhenIdle();
+      });
+      return;
+    }
+    m_redrawQueued = false;
+    if (generation == m_pageGeneration && m_shell.TestOpen())
+      RedrawTestGraphs();
+  };
+  QTimer::singleShot(0, this, retry);
 }
 
 int TSondrelMainWindow::PrintPages(QPrinter &printer)
@@ -348,8 +447,25 @@ void TSondrelMainWindow::Exit()
 void TSondrelMainWindow::showEvent(QShowEvent *event)
 {
   QMainWindow::showEvent(event);
-  if (!m_shell.ParametersHandled)
-    m_shell.HandleParamStrings(m_arguments);
+  if (m_shell.ParametersHandled || m_parametersQueued)
+    return;
+  // A long test takes a while to read: the window is on screen before the command line opens it.
+  m_parametersQueued = true;
+  QTimer::singleShot(0, this, [this] { handleParametersOnScreen(); });
+}
+
+void TSondrelMainWindow::handleParametersOnScreen()
+{
+  QWindow *handle = windowHandle();
+  if (handle && !handle->isExposed()) {
+    // Mapped later than shown (a window manager, a remote display): wait for the first exposure.
+    auto *watch = new TExposeWatch(
+        handle, [this] { QTimer::singleShot(0, this, [this] { handleParametersOnScreen(); }); });
+    watch->setParent(this);
+    return;
+  }
+  repaint();
+  m_shell.HandleParamStrings(m_arguments);
 }
 
 void TSondrelMainWindow::closeEvent(QCloseEvent *event)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -26,6 +27,8 @@ class TLinkBridge;
 class TPagePreview;
 class TPreviewInteraction;
 class TTestPages;
+
+using TDrawnTestShape = std::vector<quintptr>;
 
 // A file the window asks the user for. Tests answer it in place of the file dialog.
 struct TFileRequest {
@@ -145,6 +148,10 @@ protected:
 
 private:
   void createStatusBar();
+  // The command line, once the window is on screen.
+  void handleParametersOnScreen();
+  // A redraw once no command is running, unless one came first.
+  void redrawWhenIdle();
   void createMenus();
   void createToolBar();
   void createDynamicMenus();
@@ -195,6 +202,9 @@ private:
 
   TInterpretationShell m_shell;
   QStringList m_arguments;
+  bool m_parametersQueued = false;
+  int m_pageGeneration = 0; // counts the page sources given to the preview
+  bool m_redrawQueued = false;
   TPreviewDevice m_device;
   std::unique_ptr<TTestPages> m_pages;
   TPagePreview *m_preview = nullptr;

@@ -2,10 +2,12 @@
 
 #include "PageDevice.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -28,6 +30,13 @@ public:
   }
 
   std::vector<QPicture> Pages;
+  // With a recorder: which pages are recorded. Both are dropped once every page is.
+  std::vector<char> Recorded;
+  TPageRecorder Recorder;
+  int RecordedCount = 0;
+  int NextToRecord = 0;
+  // Pages shown blank, recorded before the others.
+  std::vector<int> Wanted;
   int PageWidth = 2480;
   int PageHeight = 3507;
   int Dpi = 300;
@@ -47,6 +56,74 @@ public:
       return QRect(kGap, kGap + index * (page.height() + kGap), page.width(), page.height());
     return QRect(kGap + index * (page.width() + kGap), kGap, page.width(), page.height());
   }
+  void SetSource(int count, TPageRecorder recorder)
+  {
+    Pages.assign(std::size_t(std::max(0, count)), QPicture());
+    Recorded.assign(Pages.size(), 0);
+    Recorder = std::move(recorder);
+    RecordedCount = 0;
+    NextToRecord = 0;
+    Wanted.clear();
+    if (Pages.empty())
+      DropSource();
+  }
+  void SetRecorded(std::vector<QPicture> pages)
+  {
+    DropSource();
+    Pages = std::move(pages);
+    RecordedCount = int(Pages.size());
+  }
+  void DropSource()
+  {
+    Recorder = nullptr;
+    Recorded.clear();
+    Wanted.clear();
+    RecordedCount = int(Pages.size());
+  }
+  bool IsRecorded(int index) const { return !Recorder || Recorded[std::size_t(index)]; }
+  const QPicture &Picture(int index)
+  {
+    const QPicture &page = Pages.at(std::size_t(index));
+    if (!IsRecorded(index))
+      Record(index);
+    return page;
+  }
+  void Record(int index)
+  {
+    QPicture picture;
+    picture.setBoundingRect(QRect(0, 0, PageWidth, PageHeight));
+    {
+      QPainter painter(&picture);
+      Recorder(painter, index);
+    }
+    Pages[std::size_t(index)] = std::move(picture);
+    Recorded[std::size_t(index)] = 1;
+    if (++RecordedCount == int(Pages.size()))
+      DropSource();
+  }
+  // The next page not recorded yet, -1 when none is.
+  int NextUnrecorded()
+  {
+    if (!Recorder)
+      return -1;
+    while (!Wanted.empty()) {
+      const int wanted = Wanted.front();
+      if (!Recorded[std::size_t(wanted)])
+        return wanted;
+      Wanted.erase(Wanted.begin());
+    }
+    while (NextToRecord < int(Pages.size()) && Recorded[std::size_t(NextToRecord)])
+      ++NextToRecord;
+    return NextToRecord < int(Pages.size()) ? NextToRecord : -1;
+  }
+  // A dialog of another window may be changing what the pages are drawn from; the pages are only
+  // recorded once it is gone, and the caller redraws after an edit.
+  bool MayRecordNow() const
+  {
+    const QWidget *modal = QApplication::activeModalWidget();
+    return !modal || modal == window();
+  }
+
   void Relayout()
   {
     const QSize page = PageSize();
@@ -63,19 +140,32 @@ protected:
   {
     QPainter painter(this);
     const double factor = Factor();
+    // One page is recorded in a paint, so the first page of a test comes on screen as soon as it
+    // is drawn; the others in view follow on the next turns of the event loop.
+    bool mayRecord = MayRecordNow();
     for (std::size_t i = 0; i < Pages.size(); ++i) {
       const QRect box = PageBox(int(i));
       if (!box.intersects(event->rect()))
         continue;
       painter.fillRect(box, Qt::white);
+      if (!IsRecorded(int(i))) {
+        if (!mayRecord) {
+          if (std::find(Wanted.begin(), Wanted.end(), int(i)) == Wanted.end())
+            Wanted.push_back(int(i));
+          continue;
+        }
+        mayRecord = false;
+      }
       painter.save();
       painter.setClipRect(box);
       painter.translate(box.topLeft());
       painter.scale(factor, factor);
-      painter.drawPicture(0, 0, Pages[i]);
+      painter.drawPicture(0, 0, Picture(int(i)));
       painter.restore();
     }
     drawCursorLine(painter);
+    if (Recorder)
+      m_preview->recordInBackground();
   }
   void mousePressEvent(QMouseEvent *event) override
   {
@@ -83,6 +173,9 @@ protected:
     const int page = m_preview->PageAt(event->position().toPoint(), &mm);
     if (page >= 0)
       m_preview->m_selected = page;
+    // What lies under a press is known once its page is drawn.
+    if (page >= 0 && !IsRecorded(page) && MayRecordNow())
+      Record(page);
     if (m_preview->OnPress)
       m_preview->OnPress(page, mm, event->button());
     event->accept();
@@ -123,8 +216,23 @@ private:
   TPagePreview *m_preview;
 };
 
-TPagePreview::TPagePreview(QWidget *parent) : QScrollArea(parent), m_canvas(new TPageCanvas(this, this))
+TPagePreview::TPagePreview(QWidget *parent)
+    : QScrollArea(parent), m_canvas(new TPageCanvas(this, this)), m_recordTimer(new QTimer(this))
 {
+  m_recordTimer->setSingleShot(true);
+  connect(m_recordTimer, &QTimer::timeout, this, [this] {
+    if (!m_canvas->MayRecordNow()) {
+      // Looked at again later rather than on every turn of the dialog's event loop.
+      m_recordTimer->start(50);
+      return;
+    }
+    const int next = m_canvas->NextUnrecorded();
+    if (next < 0)
+      return;
+    m_canvas->Record(next);
+    m_canvas->update(m_canvas->PageBox(next));
+    recordInBackground();
+  });
   setObjectName(QStringLiteral("pCPT"));
   setWidget(m_canvas);
   setWidgetResizable(false);
@@ -135,7 +243,8 @@ TPagePreview::TPagePreview(QWidget *parent) : QScrollArea(parent), m_canvas(new 
 
 void TPagePreview::SetPages(std::vector<QPicture> pages, int pageWidth, int pageHeight, int dpi)
 {
-  m_canvas->Pages = std::move(pages);
+  m_recordTimer->stop();
+  m_canvas->SetRecorded(std::move(pages));
   m_canvas->PageWidth = pageWidth;
   m_canvas->PageHeight = pageHeight;
   m_canvas->Dpi = dpi > 0 ? dpi : 300;
@@ -146,6 +255,49 @@ void TPagePreview::SetPages(std::vector<QPicture> pages, int pageWidth, int page
   if (m_mode != TPreviewScaleMode::Fixed)
     applyScale(fittedScale());
   m_canvas->Relayout();
+}
+
+void TPagePreview::SetPageSource(int count, int pageWidth, int pageHeight, int dpi, TPageRecorder recorder)
+{
+  m_recordTimer->stop();
+  m_canvas->SetSource(count, std::move(recorder));
+  m_canvas->PageWidth = pageWidth;
+  m_canvas->PageHeight = pageHeight;
+  m_canvas->Dpi = dpi > 0 ? dpi : 300;
+  if (m_selected >= PageCount())
+    m_selected = -1;
+  if (m_cursorPage >= PageCount())
+    m_cursorPage = -1;
+  if (m_mode != TPreviewScaleMode::Fixed)
+    applyScale(fittedScale());
+  m_canvas->Relayout();
+}
+
+int TPagePreview::RecordedPageCount() const
+{
+  return m_canvas->RecordedCount;
+}
+
+bool TPagePreview::RecordingPending() const
+{
+  return m_canvas->Recorder != nullptr && m_recordTimer->isActive();
+}
+
+void TPagePreview::RecordAllPages()
+{
+  for (int next = m_canvas->NextUnrecorded(); next >= 0; next = m_canvas->NextUnrecorded())
+    m_canvas->Record(next);
+  m_recordTimer->stop();
+}
+
+void TPagePreview::recordInBackground()
+{
+  if (m_canvas->NextUnrecorded() >= 0) {
+    if (!m_recordTimer->isActive())
+      m_recordTimer->start(0);
+  } else {
+    m_recordTimer->stop();
+  }
 }
 
 void TPagePreview::SetOnePagePerRow(bool value)
@@ -161,7 +313,8 @@ bool TPagePreview::OnePagePerRow() const
 
 void TPagePreview::ClearPages()
 {
-  m_canvas->Pages.clear();
+  m_recordTimer->stop();
+  m_canvas->SetRecorded({});
   m_selected = -1;
   m_cursorPage = -1;
   m_canvas->Relayout();
@@ -174,7 +327,7 @@ int TPagePreview::PageCount() const
 
 const QPicture &TPagePreview::Page(int index) const
 {
-  return m_canvas->Pages.at(std::size_t(index));
+  return m_canvas->Picture(index);
 }
 
 int TPagePreview::PageWidth() const

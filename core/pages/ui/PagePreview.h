@@ -3,6 +3,10 @@
 // one row, zoomed by a scale in percent of their real size. Repainting replays the recorded
 // pictures; pages are never rebuilt to repaint. A press is handed on as a page and a point in page
 // millimetres, so that the caller can tell what lies under it.
+//
+// Pages may also come from a recorder: each is recorded the first time it is shown, printed or
+// asked for, and those not yet needed are recorded one per turn of the event loop once the view has
+// been painted, so a test of hundreds of pages shows its first page without waiting for the rest.
 #include <QPicture>
 #include <QPointF>
 #include <QScrollArea>
@@ -10,7 +14,12 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
+class QTimer;
 class TPageCanvas;
+
+// Draws page index onto a painter of the preview's page size.
+using TPageRecorder = std::function<void(QPainter &painter, int index)>;
 
 enum class TPreviewScaleMode { Fixed, FullPage, PageWidth };
 
@@ -21,7 +30,16 @@ public:
 
   // Pages of pageWidth x pageHeight device pixels at dpi.
   void SetPages(std::vector<QPicture> pages, int pageWidth, int pageHeight, int dpi);
+  // count pages of pageWidth x pageHeight device pixels at dpi, recorded by recorder when needed.
+  // The recorder is dropped with the pages (ClearPages, SetPages, the next source), never called after.
+  void SetPageSource(int count, int pageWidth, int pageHeight, int dpi, TPageRecorder recorder);
   void ClearPages();
+  // Pages recorded so far; PageCount() once every page is.
+  int RecordedPageCount() const;
+  // True while pages of a recorder wait to be recorded in the background.
+  bool RecordingPending() const;
+  // Records every page not recorded yet, now.
+  void RecordAllPages();
   // Pages one under the other instead of side by side.
   void SetOnePagePerRow(bool value);
   bool OnePagePerRow() const;
@@ -68,8 +86,10 @@ private:
   friend class TPageCanvas;
   void applyScale(int percent);
   int fittedScale() const;
+  void recordInBackground();
 
   TPageCanvas *m_canvas;
+  QTimer *m_recordTimer;
   int m_scale = 25;
   TPreviewScaleMode m_mode = TPreviewScaleMode::PageWidth; // the program starts at page width
   int m_selected = -1;

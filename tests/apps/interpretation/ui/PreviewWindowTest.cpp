@@ -96,8 +96,12 @@ class PreviewWindow : public SondrelWindowFixture
 protected:
   TSondrelMainWindow &StartWithRealTest()
   {
-    return Start(
+    TSondrelMainWindow &window = Start(
         {"-f", CopyReal(QStringLiteral("gef/CPT000000063044_IMBRO_A.gef"), QStringLiteral("deep.gef"))});
+    // The engine knows where things lie on the pages it has drawn: all of them, as once the program
+    // has been idle for a moment after the open.
+    window.Preview()->RecordAllPages();
+    return window;
   }
   // The canvas pixel of a page point (mm), rounded towards the page's inside.
   static QPoint CanvasPoint(const TPagePreview &preview, int page, double xMM, double yMM)
@@ -211,6 +215,7 @@ public:
 
   int paints = 0;
   int pagesAtFirstPaint = -1;
+  int recordedAtFirstPaint = -1;
   QByteArray firstPageAtFirstPaint;
 
 protected:
@@ -218,6 +223,7 @@ protected:
   {
     if (event->type() == QEvent::Paint && paints++ == 0) {
       pagesAtFirstPaint = m_preview.PageCount();
+      recordedAtFirstPaint = m_preview.RecordedPageCount();
       if (pagesAtFirstPaint > 0)
         firstPageAtFirstPaint = PictureBytes(m_preview.Page(0));
     }
@@ -228,8 +234,9 @@ private:
   TPagePreview &m_preview;
 };
 
-// A test just opened shows its first page before the others are recorded, and that page is the one
-// the finished preview holds; a redraw over pages already shown keeps them until all are recorded.
+// A test just opened shows its first page before the others are recorded, with the page count
+// already right, and that page is the one the finished preview holds; a redraw over pages already
+// shown paints nothing on the way and keeps the cursor line.
 TEST_F(PreviewWindow, AnEmptyPreviewShowsTheFirstPageBeforeTheRestAreRecorded)
 {
   TSondrelMainWindow &window = StartWithRealTest();
@@ -243,13 +250,14 @@ TEST_F(PreviewWindow, AnEmptyPreviewShowsTheFirstPageBeforeTheRestAreRecorded)
     PaintWatch watch(preview);
     window.RedrawTestGraphs();
     EXPECT_GE(watch.paints, 1);
-    EXPECT_EQ(watch.pagesAtFirstPaint, 1);
+    EXPECT_EQ(watch.pagesAtFirstPaint, pageCount);
+    EXPECT_EQ(watch.recordedAtFirstPaint, 0);
     EXPECT_EQ(watch.firstPageAtFirstPaint, firstPage);
   }
   ASSERT_EQ(preview.PageCount(), pageCount);
   EXPECT_EQ(PictureBytes(preview.Page(0)), firstPage);
   EXPECT_EQ(preview.SelectedPage(), 0) << "no page pressed: the first";
-  // The plain curves drawn from hold every reading again once every page is recorded.
+  // The plain curves drawn from hold every reading again once the first page is shown.
   int plainCurves = 0;
   for (const auto &chart : window.Pages()->PageCharts)
     for (int s = 0; s < chart->SeriesCount(); ++s) {

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,6 +46,11 @@ protected:
       GlobalCFG->ShowGraphLayoutOnFileLoad = false;
     program->Window()->show();
     QCoreApplication::processEvents();
+    // The command line is handled once the window is on screen, a turn or two of the event loop later.
+    QDeadlineTimer deadline(60000);
+    while (!program->Window()->Shell().ParametersHandled && !deadline.hasExpired())
+      QCoreApplication::processEvents();
+    EXPECT_TRUE(program->Window()->Shell().ParametersHandled);
     return *program->Window();
   }
   // A copy of a real field file in the test's folder.

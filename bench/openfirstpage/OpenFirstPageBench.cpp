@@ -1,0 +1,262 @@
+// How long a user waits from opening a test to its first page on screen, beside the least the open
+// can take: the headless LoadTestFile of the same file, timed in the same iteration so the ratio
+// holds whatever else the machine does. Two routes, both the window's own:
+//  - File > Open on a window already on screen (the dialog answered with the file at once);
+//  - the program started with "-f", its window shown, timed from the show: the window's own first
+//    paint (before the load) and the first paint that holds page pixels.
+// The clock stops when the canvas has handled the first paint after the open that draws a page,
+// which in a fresh view records that page. What the background recording of the other pages then
+// takes is given beside it.
+#include "PagePreview.h"
+#include "SondrelMainWindow.h"
+#include "SondrelProgram.h"
+
+#include "CPT_CFG.h"
+#include "DaneSondowania.h"
+#include "GlobalObjects.h"
+#include "InterpretationShell.h"
+#include "OffscreenApplication.h"
+#include "TestFileLoader.h"
+#include "UserInteraction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// A GEF file of depth, qc, fs and u2 at 8 mm steps (a page holds about 1,250 readings).
+void WriteGef(const QString &path, int readings)
+{
+  QByteArray text =
+      "#GEFID= 1, 1, 0\r\n#COLUMN= 4\r\n#COLUMNINFO= 1, m, length, 1\r\n"
+      "#COLUMNINFO= 2, MPa, qc, 2\r\n#COLUMNINFO= 3, MPa, fs, 3\r\n#COLUMNINFO= 4, MPa, u2, 6\r\n"
+      "#COLUMNSEPARATOR= ;\r\n#RECORDSEPARATOR= !\r\n#EOH=\r\n";
+  char line[128];
+  for (int i = 0; i < readings; ++i) {
+    const double z = 0.008 * (i + 1);
+    const int n = std::snprintf(line, sizeof line, "%.3f;%.3f;%.4f;%.4f;!\r\n", z, 6 + 5 * std::sin(z / 3),
+                                0.05 + 0.04 * std::cos(z / 2), 0.01 * z);
+    text.append(line, n);
+  }
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly))
+    file.write(text);
+}
+
+QString GefOf(int readings)
+{
+  static QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("test%1.gef").arg(readings));
+  if (!QFile::exists(file))
+    WriteGef(file, readings);
+  return file;
+}
+
+// The headless yardstick: the same file read into a test of its own.
+double HeadlessLoad(const QString &file)
+{
+  TDaneSondowania test;
+  QString folder;
+  const Clock::time_point start = Clock::now();
+  const bool loaded = LoadTestFile(test, ffNone, file, false, folder);
+  const double seconds = Seconds(start, Clock::now());
+  benchmark::DoNotOptimize(loaded);
+  return seconds;
+}
+
+// Times the first paint of the window and the first paint of the canvas that draws a page. The
+// canvas's event is handled here, so the time taken is after the page was drawn.
+class PaintWatch : public QObject
+{
+public:
+  PaintWatch(TSondrelMainWindow &window) : m_window(window)
+  {
+    window.installEventFilter(this);
+    window.Preview()->Canvas()->installEventFilter(this);
+  }
+  ~PaintWatch() override
+  {
+    m_window.removeEventFilter(this);
+    m_window.Preview()->Canvas()->removeEventFilter(this);
+  }
+  void Start()
+  {
+    m_start = Clock::now();
+    m_windowPainted = m_pagePainted = false;
+  }
+  bool PagePainted() const { return m_pagePainted; }
+  double WindowSeconds() const { return m_windowPainted ? Seconds(m_start, m_windowAt) : 0; }
+  double PageSeconds() const { return Seconds(m_start, m_pageAt); }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (event->type() != QEvent::Paint)
+      return QObject::eventFilter(watched, event);
+    if (watched == &m_window && !m_windowPainted) {
+      m_windowPainted = true;
+      m_windowAt = Clock::now();
+    }
+    TPagePreview &preview = *m_window.Preview();
+    if (watched == preview.Canvas() && !m_pagePainted && preview.PageCount() > 0) {
+      static_cast<QObject *>(preview.Canvas())->event(event);
+      if (preview.RecordedPageCount() > 0) {
+        m_pagePainted = true;
+        m_pageAt = Clock::now();
+      }
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  TSondrelMainWindow &m_window;
+  Clock::time_point m_start, m_windowAt, m_pageAt;
+  bool m_windowPainted = false, m_pagePainted = false;
+};
+
+// Turns of the event loop until done() holds (at most a minute).
+void RunUntil(const std::function<bool()> &done)
+{
+  QDeadlineTimer deadline(60000);
+  while (!done() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+struct Program {
+  explicit Program(const QStringList &parameters)
+  {
+    StartOffscreenApplication<QApplication>("Sondrel");
+    qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
+    program =
+        std::make_unique<TSondrelProgram>(QStringList{QStringLiteral("/opt/suite/Sondrel")} + parameters);
+    // The graph layout dialog would wait for an answer on every load.
+    if (GlobalCFG)
+      GlobalCFG->ShowGraphLayoutOnFileLoad = false;
+    Window().resize(1400, 1000);
+  }
+  TSondrelMainWindow &Window() { return *program->Window(); }
+
+  ui::ScriptedInteraction answers;
+  ui::ScopedInteraction scoped{&answers};
+  QTemporaryDir dir;
+  std::unique_ptr<TSondrelProgram> program;
+};
+
+struct Figures {
+  double load = 0, first = 0, window = 0, rest = 0;
+  int pages = 0;
+  void Report(benchmark::State &state) const
+  {
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["load_ms"] = 1e3 * load / n;
+    state.counters["first_page_ms"] = 1e3 * first / n;
+    state.counters["ratio"] = load > 0 ? first / load : 0;
+    if (window > 0)
+      state.counters["window_ms"] = 1e3 * window / n;
+    state.counters["rest_recorded_ms"] = 1e3 * rest / n;
+    state.counters["pages"] = pages;
+  }
+};
+
+// The other pages recorded in the background, from the first page on.
+double RecordTheRest(TPagePreview &preview)
+{
+  const Clock::time_point start = Clock::now();
+  RunUntil([&] { return preview.RecordedPageCount() == preview.PageCount(); });
+  return Seconds(start, Clock::now());
+}
+
+void BM_FileOpenToFirstPage(benchmark::State &state)
+{
+  const QString file = GefOf(int(state.range(0)));
+  Program program({});
+  TSondrelMainWindow &window = program.Window();
+  window.FileChooser = [&](const TFileRequest &) { return TFileChoice{file, 0}; };
+  window.show();
+  RunUntil([&] { return window.Shell().ParametersHandled && window.windowHandle()->isExposed(); });
+  Figures figures;
+  bool headlessFirst = true;
+  for (auto _ : state) {
+    // The two sides take turns at going first, so neither always finds the file in the cache.
+    if (headlessFirst)
+      figures.load += HeadlessLoad(file);
+    window.Shell().CloseFile();
+    QCoreApplication::processEvents();
+    PaintWatch watch(window);
+    watch.Start();
+    window.Action(QStringLiteral("fileOpen"))->trigger();
+    RunUntil([&] { return watch.PagePainted(); });
+    state.SetIterationTime(watch.PageSeconds());
+    figures.first += watch.PageSeconds();
+    figures.rest += RecordTheRest(*window.Preview());
+    figures.pages = window.Preview()->PageCount();
+    if (!headlessFirst)
+      figures.load += HeadlessLoad(file);
+    headlessFirst = !headlessFirst;
+  }
+  figures.Report(state);
+}
+
+void BM_CommandLineToFirstPage(benchmark::State &state)
+{
+  const QString file = GefOf(int(state.range(0)));
+  Figures figures;
+  bool headlessFirst = true;
+  for (auto _ : state) {
+    if (headlessFirst)
+      figures.load += HeadlessLoad(file);
+    Program program({QStringLiteral("-f"), file});
+    TSondrelMainWindow &window = program.Window();
+    PaintWatch watch(window);
+    watch.Start();
+    window.show();
+    RunUntil([&] { return watch.PagePainted(); });
+    state.SetIterationTime(watch.PageSeconds());
+    figures.first += watch.PageSeconds();
+    figures.window += watch.WindowSeconds();
+    figures.rest += RecordTheRest(*window.Preview());
+    figures.pages = window.Preview()->PageCount();
+    if (!headlessFirst)
+      figures.load += HeadlessLoad(file);
+    headlessFirst = !headlessFirst;
+  }
+  figures.Report(state);
+}
+
+BENCHMARK(BM_FileOpenToFirstPage)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
+BENCHMARK(BM_CommandLineToFirstPage)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
+
+} // namespace
