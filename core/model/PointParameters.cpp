@@ -1,5 +1,7 @@
 #include "PointParameters.h"
 
+#include "Charts.h"
+
 #include "NumberText.h"
 #include "XmlDom.h"
 #include "XmlValues.h"
@@ -363,4 +365,36 @@ void TPointParameters::LoadFromXML(const xml::Element *element)
     if (TPointParameterGroup *group = GetByID(numtext::readInt(id->valueView())))
       group->LoadFromXML(child);
   }
+}
+
+TChartPointStyle TPointSettings::ChartStyle() const
+{
+  switch (Symbol) {
+  case psRectangle:
+  case psSmallDot:
+    return TChartPointStyle::Rectangle;
+  case psTriangle:
+  case psLeftTriangle:
+  case psRightTriangle:
+  case psArrow:
+    return TChartPointStyle::Triangle;
+  case psDownTriangle:
+    return TChartPointStyle::DownTriangle;
+  case psCross:
+    return TChartPointStyle::Cross;
+  case psDiagCross:
+    return TChartPointStyle::DiagCross;
+  case psStar:
+  case psVisual:
+    return TChartPointStyle::Star;
+  case psDiamond:
+    return TChartPointStyle::Diamond;
+  case psNothing:
+    return TChartPointStyle::None;
+  case psCircle:
+  case psHexagon:
+  case psDonut:
+    break;
+  }
+  return TChartPointStyle::Circle;
 }

@@ -15,6 +15,7 @@ namespace xml
 {
 class Element;
 }
+enum class TChartPointStyle;
 
 // The marker of a plotted point.
 class TPointSettings
@@ -33,6 +34,8 @@ public:
   void SaveToXML(xml::Element *element) const;
   // Reads what is present; a symbol outside the enumeration is ignored.
   void LoadFromXML(const xml::Element *element);
+  // The chart's mark for the symbol: the nearest shape the charts draw.
+  TChartPointStyle ChartStyle() const;
 
   TPointStyle Symbol;
   double Size;

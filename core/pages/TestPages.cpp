@@ -337,6 +337,10 @@ void TTestPages::setupGraphAxis(TDEChart &chart, int which, int windowIndex)
       axis.ValueFormat = settings->GetAxisValueFormat();
     }
   }
+  // A channel's range usually starts at 0, where a logarithmic axis cannot; missing values, drawn
+  // at the axis minimum, must land on the axis too.
+  if (axis.Logarithmic)
+    axis.Minimum = axis.DrawnMinimum();
   double increment = 0;
   if (!axis.Logarithmic && getAxisIncrement(setting.ParameterID, increment, setting.TestType))
     axis.Increment = increment;
@@ -383,36 +387,8 @@ void TTestPages::applyPointStyle(TChartSeries &series, int parameterID)
   series.Pen = QPen(color, std::max(1, PxX(0.2)));
   series.PointColor = color;
   series.PointSize = std::max(1, PxX(point.Size) / 2);
-  switch (point.Symbol) {
-  case psCircle:
-    series.PointStyle = TChartPointStyle::Circle;
-    break;
-  case psTriangle:
-    series.PointStyle = TChartPointStyle::Triangle;
-    break;
-  case psDownTriangle:
-    series.PointStyle = TChartPointStyle::DownTriangle;
-    break;
-  case psCross:
-    series.PointStyle = TChartPointStyle::Cross;
-    break;
-  case psDiagCross:
-    series.PointStyle = TChartPointStyle::DiagCross;
-    break;
-  case psStar:
-  case psVisual:
-    series.PointStyle = TChartPointStyle::Star;
-    break;
-  case psDiamond:
-    series.PointStyle = TChartPointStyle::Diamond;
-    break;
-  default:
-    series.PointStyle = TChartPointStyle::Rectangle;
-    break;
-  }
-  const bool outline = point.Symbol == psCross || point.Symbol == psDiagCross || point.Symbol == psStar ||
-                       point.Symbol == psVisual;
-  series.PointOutlineVisible = outline;
+  series.PointStyle = point.ChartStyle();
+  series.PointOutlineVisible = PointStyleIsLines(series.PointStyle);
   series.PointOutlinePen = QPen(color, std::max(1, PxX(0.2)));
 }
 

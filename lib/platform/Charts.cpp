@@ -22,9 +22,18 @@ double niceStep(double range)
   return nice * power;
 }
 
+constexpr double kLogDecadesBelowMaximum = 1e-4;
+
+// The drawn range in the axis's own measure (decades on a logarithmic axis); values of 0 or below
+// on a logarithmic axis are taken as its start.
 double axisValue(const TChartAxis &axis, double value)
 {
-  return axis.Logarithmic ? (value > 0 ? std::log10(value) : -HUGE_VAL) : value;
+  if (!axis.Logarithmic)
+    return value;
+  if (value > 0)
+    return std::log10(value);
+  const double start = axis.DrawnMinimum();
+  return start > 0 ? std::log10(start) : NAN;
 }
 
 } // namespace
@@ -58,9 +67,33 @@ QString FormatAxisValue(const QString &format, double value)
 
 // Axis ----------------------------------------------------------------------------------------------
 
+double TChartAxis::DrawnMinimum() const
+{
+  return Logarithmic && !(Minimum > 0) && Maximum > 0 ? Maximum * kLogDecadesBelowMaximum : Minimum;
+}
+
+QString TChartAxis::LabelText(double value) const
+{
+  if (!Logarithmic || !(value > 0) || value >= 1)
+    return FormatAxisValue(ValueFormat, value);
+  const int needed = int(std::ceil(-std::log10(value) - 1e-9));
+  const int point = int(ValueFormat.indexOf(u'.'));
+  int decimals = 0;
+  if (point >= 0)
+    while (point + 1 + decimals < ValueFormat.size() &&
+           (ValueFormat[point + 1 + decimals] == u'0' || ValueFormat[point + 1 + decimals] == u'#'))
+      ++decimals;
+  if (decimals >= needed)
+    return FormatAxisValue(ValueFormat, value);
+  const QString integer = point >= 0 ? ValueFormat.left(point) : ValueFormat;
+  return FormatAxisValue(integer + u'.' + QString(needed, u'0'), value);
+}
+
 double TChartAxis::CalcPos(double value) const
 {
-  const double lo = axisValue(*this, Minimum);
+  if (std::isnan(value))
+    return NAN;
+  const double lo = axisValue(*this, DrawnMinimum());
   const double hi = axisValue(*this, Maximum);
   const double v = axisValue(*this, value);
   const double range = hi - lo;
@@ -75,11 +108,11 @@ double TChartAxis::CalcPos(double value) const
 
 double TChartAxis::ValueAt(double px) const
 {
-  const double lo = axisValue(*this, Minimum);
+  const double lo = axisValue(*this, DrawnMinimum());
   const double hi = axisValue(*this, Maximum);
   const double length = LengthPx();
-  if (length == 0)
-    return Minimum;
+  if (length == 0 || !std::isfinite(hi - lo))
+    return DrawnMinimum();
   double fraction = (px - StartPx) / length;
   if (Horizontal() == Inverted)
     fraction = 1.0 - fraction;
@@ -111,7 +144,8 @@ std::vector<double> TChartAxis::TickValues() const
   if (Logarithmic) {
     if (hi <= 0)
       return ticks;
-    double v = std::pow(10.0, std::ceil(std::log10(std::max(lo, hi * 1e-12))));
+    const double start = lo > 0 ? lo : hi * kLogDecadesBelowMaximum;
+    double v = std::pow(10.0, std::ceil(std::log10(start) - 1e-9));
     for (; v <= hi * (1 + 1e-12) && ticks.size() < 1000; v *= 10)
       ticks.push_back(v);
     return ticks;
@@ -317,8 +351,9 @@ void TChart::drawAxis(QPainter &painter, TChartAxis &axis)
     painter.setPen(axis.LabelColor);
     const QFontMetricsF metrics(painter.font(), painter.device());
     const double gap = std::max(axis.TickLength, 0) + std::max(1.0, metrics.height() / 6);
+    QRectF previous;
     for (double v : ticks) {
-      QString text = FormatAxisValue(axis.ValueFormat, v);
+      QString text = axis.LabelText(v);
       if (OnGetAxisLabel)
         OnGetAxisLabel(*this, axis, v, text);
       if (text.trimmed().isEmpty())
@@ -341,6 +376,11 @@ void TChart::drawAxis(QPainter &painter, TChartAxis &axis)
         box = QRectF(p - w / 2, edge + gap, w, h);
         break;
       }
+      const double room = metrics.height() / 3;
+      if (!axis.LabelsMayOverlap && !previous.isNull() &&
+          previous.adjusted(-room, -room / 4, room, room / 4).intersects(box))
+        continue;
+      previous = box;
       painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
     }
   }
@@ -362,22 +402,23 @@ void TChart::drawSeries(QPainter &painter, TChartSeries &series)
     clip.adjust(-100000, 0, 100000, 0);
   painter.setClipRect(clip.adjusted(-1, 0, 1, 0));
 
-  const double range = h->Maximum - h->Minimum;
-  const double onePixel = (range == 0 ? 1.0 : range) / std::max(10.0, std::fabs(h->LengthPx()));
   const double lo = std::min(v->Minimum, v->Maximum);
   const double hi = std::max(v->Minimum, v->Maximum);
+  // Beyond the horizontal axis a value is drawn one pixel past its end; linear or logarithmic, the
+  // pixel is the same.
+  const double firstPx = std::min(h->StartPx, h->EndPx) - 1;
+  const double lastPx = std::max(h->StartPx, h->EndPx) + 1;
   auto pointAt = [&](std::size_t i) {
-    double x = series.X[i];
-    if (series.ClampOutside) {
-      if (x > std::max(h->Minimum, h->Maximum))
-        x = std::max(h->Minimum, h->Maximum) + std::fabs(onePixel);
-      else if (x < std::min(h->Minimum, h->Maximum))
-        x = std::min(h->Minimum, h->Maximum) - std::fabs(onePixel);
-    }
-    return QPointF(h->CalcPos(x), v->CalcPos(series.Y[i]));
+    double x = h->CalcPos(series.X[i]);
+    if (series.ClampOutside)
+      x = std::clamp(x, firstPx, lastPx);
+    return QPointF(x, v->CalcPos(series.Y[i]));
   };
+  // A logarithmic axis has no place for 0 or below: such values are gaps, as missing ones are.
   auto usable = [&](std::size_t i) {
-    return !series.Null[i] && !std::isnan(series.X[i]) && !std::isnan(series.Y[i]);
+    const double x = series.X[i], y = series.Y[i];
+    return !series.Null[i] && !std::isnan(x) && !std::isnan(y) && (!h->Logarithmic || x > 0) &&
+           (!v->Logarithmic || y > 0);
   };
   const std::pair<std::size_t, std::size_t> within = series.IndicesWithin(lo, hi);
 

@@ -41,6 +41,9 @@ public:
   int TickLength = 4;      // pixels, outwards
   int MinorTickLength = 2; // pixels, outwards
   bool LabelsVisible = true;
+  // Off: a label that would run into the one before it is left out (screens); on, every tick is
+  // labelled, as pages with a set step want.
+  bool LabelsMayOverlap = true;
   bool GridVisible = true;
   QPen AxisPen{Qt::black, 1};
   QPen TickPen{Qt::black, 1};
@@ -59,11 +62,19 @@ public:
     Maximum = maximum;
   }
 
+  // A logarithmic axis cannot reach 0: one whose minimum is 0 or below starts four decades under
+  // its maximum instead. Every other axis draws its minimum as it is.
+  double DrawnMinimum() const;
+  // A label's text by ValueFormat; the decades under 1 of a logarithmic axis get the decimals they
+  // need to be told apart.
+  QString LabelText(double value) const;
+
   // Pixel positions of the last drawing: start (left or top end) and end of the axis.
   double StartPx = 0.0;
   double EndPx = 0.0;
   double LengthPx() const { return EndPx - StartPx; }
-  // Pixel coordinate of a value along the axis (may lie outside the axis).
+  // Pixel coordinate of a value along the axis (may lie outside the axis); on a logarithmic axis a
+  // value of 0 or below lies at the axis start.
   double CalcPos(double value) const;
   // Value at a pixel coordinate.
   double ValueAt(double px) const;
@@ -84,6 +95,13 @@ enum class TChartPointStyle {
   Star,
   Diamond
 };
+
+// Marks drawn as lines only, which take their colour from the outline pen.
+inline bool PointStyleIsLines(TChartPointStyle style)
+{
+  return style == TChartPointStyle::Cross || style == TChartPointStyle::DiagCross ||
+         style == TChartPointStyle::Star;
+}
 
 class TChart;
 

@@ -147,6 +147,14 @@ public:
     m_layout->addRow(button);
     return button;
   }
+  // A captioned frame of rows in the page, built with the builder returned.
+  PageBuilder group(const char *name, const QString &caption)
+  {
+    auto *box = new QGroupBox(caption);
+    box->setObjectName(QLatin1String(name));
+    m_layout->addRow(box);
+    return PageBuilder(box);
+  }
   void row(const QString &caption, QWidget *widget) { m_layout->addRow(caption, widget); }
   void row(QWidget *widget) { m_layout->addRow(widget); }
   void row(QWidget *label, QWidget *widget) { m_layout->addRow(label, widget); }
@@ -165,10 +173,10 @@ QListWidget *channelList(const char *name)
 // Zero-test marks: one group for the begin and one for the end of the test.
 void addZeroGroup(PageBuilder &page, const QString &prefix, const QString &caption)
 {
-  auto *group = new QGroupBox;
+  auto *group = new QGroupBox(caption);
   group->setObjectName(prefix);
   PageBuilder inner(group);
-  inner.check(qPrintable(prefix + QStringLiteral("Draw")), caption);
+  inner.check(qPrintable(prefix + QStringLiteral("Draw")), QStringLiteral("Draw"));
   inner.list(qPrintable(prefix + QStringLiteral("Symbol")), QStringLiteral("Symbol"),
              {QStringLiteral("Circle"), QStringLiteral("Square"), QStringLiteral("Triangle"),
               QStringLiteral("Diamond"), QStringLiteral("Cross"), QStringLiteral("Plus"),
@@ -281,10 +289,12 @@ void TOpcjeProgDlg::build()
   auto *axisText = new QLineEdit;
   axisText->setObjectName(QStringLiteral("edAxisLabel"));
   g.row(axisText);
-  g.check("cbAutoStep", QStringLiteral("Auto depth resolution"));
-  g.real("edDepthStep", QStringLiteral("Depth resolution"), 0, 1e9, 0.1, 3);
-  g.check("cbTopAxis", QStringLiteral("Top axis"));
-  g.check("cbBottomAxis", QStringLiteral("Bottom axis"));
+  PageBuilder depthGrid = g.group("gbGrid", QStringLiteral("Grid"));
+  depthGrid.check("cbAutoStep", QStringLiteral("Auto depth resolution"));
+  depthGrid.real("edDepthStep", QStringLiteral("Depth resolution"), 0, 1e9, 0.1, 3);
+  PageBuilder axisInfo = g.group("gbAxisInfo", QStringLiteral("Draw info about:"));
+  axisInfo.check("cbTopAxis", QStringLiteral("Top axis"));
+  axisInfo.check("cbBottomAxis", QStringLiteral("Bottom axis"));
   g.real("seChartDistance", QStringLiteral("Chart distance [mm]:"), -1e9, 1e9, 0.5, 1);
   g.check("cbVerifyRange", QStringLiteral("Verify application range of classification"));
   g.check("cbShowLogo", QStringLiteral("Show logo"));
@@ -311,14 +321,15 @@ void TOpcjeProgDlg::build()
   s.radios("rgSoilBarFill", QStringLiteral("Soil bar filling"),
            {QStringLiteral("Colors"), QStringLiteral("Lithologic patterns")});
   s.button("btnSetColors", QStringLiteral("Set colors"));
+  PageBuilder soilFont = s.group("gbSoilFont", QStringLiteral("Soil layer description font:"));
   auto *fontName = new QComboBox;
   fontName->setObjectName(QStringLiteral("cbFontName"));
   fontName->setEditable(true);
-  s.row(QStringLiteral("Name:"), fontName);
-  s.integer("seFontSize", QStringLiteral("Size:"), 1, 200);
-  s.check("btnBold", QStringLiteral("Bold"));
-  s.check("btnItalic", QStringLiteral("Italic"));
-  s.check("btnUnderline", QStringLiteral("Underline"));
+  soilFont.row(QStringLiteral("Name:"), fontName);
+  soilFont.integer("seFontSize", QStringLiteral("Size:"), 1, 200);
+  soilFont.check("btnBold", QStringLiteral("Bold"));
+  soilFont.check("btnItalic", QStringLiteral("Italic"));
+  soilFont.check("btnUnderline", QStringLiteral("Underline"));
   s.check("cbClassificationInfo", QStringLiteral("Show classification info"));
   s.check("cbSoilDescriptions", QStringLiteral("Show soils description"));
   s.real("seDescWidth", QStringLiteral("Soil description field width:"), 5, 1000, 1, 1);
@@ -332,22 +343,26 @@ void TOpcjeProgDlg::build()
 
   auto *lines = new QWidget;
   PageBuilder l(lines);
-  l.check("cbMissing", QStringLiteral("Show missing values"));
-  l.list("cbMissingStyle", QStringLiteral("Line color style"),
-         {QStringLiteral("Graph color"), QStringLiteral("User color")});
-  l.color("btnMissingColor", QStringLiteral("User line color"));
-  l.real("seMissingWidth", QStringLiteral("Line width [mm]"), 0.1, 2, 0.1, 1);
-  l.check("cbGroundSymbol", QStringLiteral("Draw ground level symbol"));
-  l.integer("seGroundSymbolWidth", QStringLiteral("Width x 0.1 mm"), 1, 20);
-  l.color("btnGroundSymbolColor", QStringLiteral("Color"));
-  l.check("cbGroundLine", QStringLiteral("Draw ground level line"));
-  l.integer("seGroundLineWidth", QStringLiteral("Width x 0.1 mm"), 1, 20);
-  l.color("btnGroundLineColor", QStringLiteral("Color"));
-  l.real("seWaterSize", QStringLiteral("Size:"), 2, 1000, 2, 1);
-  l.color("btnWaterColor", QStringLiteral("Color:"));
-  l.check("cbPredrilling", QStringLiteral("Draw predrilling"));
-  l.real("sePredrillingWidth", QStringLiteral("Line width:"), 0.01, 20, 0.05, 2);
-  l.color("btnPredrillingColor", QStringLiteral("Line color:"));
+  PageBuilder missing = l.group("gbMissing", QStringLiteral("Missing values"));
+  missing.check("cbMissing", QStringLiteral("Show missing values"));
+  missing.list("cbMissingStyle", QStringLiteral("Line color style"),
+               {QStringLiteral("Graph color"), QStringLiteral("User color")});
+  missing.color("btnMissingColor", QStringLiteral("User line color"));
+  missing.real("seMissingWidth", QStringLiteral("Line width [mm]"), 0.1, 2, 0.1, 1);
+  PageBuilder ground = l.group("gbGroundLevel", QStringLiteral("Ground level"));
+  ground.check("cbGroundSymbol", QStringLiteral("Draw ground level symbol"));
+  ground.integer("seGroundSymbolWidth", QStringLiteral("Width x 0.1 mm"), 1, 20);
+  ground.color("btnGroundSymbolColor", QStringLiteral("Color"));
+  ground.check("cbGroundLine", QStringLiteral("Draw ground level line"));
+  ground.integer("seGroundLineWidth", QStringLiteral("Width x 0.1 mm"), 1, 20);
+  ground.color("btnGroundLineColor", QStringLiteral("Color"));
+  PageBuilder water = l.group("gbWaterSymbol", QStringLiteral("Water level symbol :"));
+  water.real("seWaterSize", QStringLiteral("Size:"), 2, 1000, 2, 1);
+  water.color("btnWaterColor", QStringLiteral("Color:"));
+  PageBuilder predrilling = l.group("gbPredrilling", QStringLiteral("Predrilling:"));
+  predrilling.check("cbPredrilling", QStringLiteral("Draw predrilling"));
+  predrilling.real("sePredrillingWidth", QStringLiteral("Line width:"), 0.01, 20, 0.05, 2);
+  predrilling.color("btnPredrillingColor", QStringLiteral("Line color:"));
   l.check("cbTrimCharts", QStringLiteral("Trim charts"));
   m_graphPages->addTab(lines, QStringLiteral("Lines"));
 
@@ -634,13 +649,20 @@ void TOpcjeProgDlg::updateEnabled()
   named<QListWidget>(this, QStringLiteral("lbExceedChannels"))->setEnabled(exceeds);
   colorButton(this, QStringLiteral("btnExceedColor"))
       ->setEnabled(exceeds && radio(this, QStringLiteral("rgExceedColor"), 1)->isChecked());
+  // A field's caption greys out with it.
+  const auto enable = [](QWidget *field, bool enabled) {
+    field->setEnabled(enabled);
+    if (auto *form = qobject_cast<QFormLayout *>(field->parentWidget()->layout()))
+      if (QWidget *label = form->labelForField(field))
+        label->setEnabled(enabled);
+  };
   for (const QString &prefix : {QStringLiteral("Begin"), QStringLiteral("End")}) {
     const bool draw = checkBox(this, prefix + QStringLiteral("Draw"))->isChecked();
     for (const QString &part : {QStringLiteral("Symbol"), QStringLiteral("Size"), QStringLiteral("Width"),
                                 QStringLiteral("UseChannelColor")})
-      named<QWidget>(this, prefix + part)->setEnabled(draw);
-    colorButton(this, prefix + QStringLiteral("Color"))
-        ->setEnabled(draw && !checkBox(this, prefix + QStringLiteral("UseChannelColor"))->isChecked());
+      enable(named<QWidget>(this, prefix + part), draw);
+    enable(colorButton(this, prefix + QStringLiteral("Color")),
+           draw && !checkBox(this, prefix + QStringLiteral("UseChannelColor"))->isChecked());
   }
   const bool seabed = radio(this, QStringLiteral("rgTestMode"), 0)->isChecked();
   named<QGroupBox>(this, QStringLiteral("rgSeabedZero"))->setEnabled(seabed);

@@ -74,15 +74,20 @@ TDrawChannelFrm::TDrawChannelFrm(TDaneSondowania &test, int mode, int channel, Q
     std::swap(top, bottom);
   m_chart->SetDepthRange(top, bottom);
 
-  TChart &pane = m_chart->AddPane(QStringLiteral("%1 [%2]").arg(
-      dataops::ChannelDefinition(test, channel) ? dataops::ChannelDefinition(test, channel)->Shortcut : QString(),
-      test.ChannelUnit(channel, udShort)));
-  if (const TCPTChannelSettings *definition = dataops::ChannelDefinition(test, channel)) {
-    pane.BottomAxis.SetMinMax(test.GetValue(channel, definition->Minimum), test.GetValue(channel, definition->Maximum));
-    TChartSeries *series = pane.AddSeries(&pane.BottomAxis, &pane.LeftAxis);
+  // The values run along the top, titled with the channel's shortcut and unit; depth down the left.
+  const TCPTChannelSettings *definition = dataops::ChannelDefinition(test, channel);
+  TChart &pane = m_chart->AddPane(QString());
+  pane.BottomAxis.Visible = false;
+  pane.TopAxis.Visible = true;
+  pane.TopAxis.GridVisible = true;
+  pane.TopAxis.Title = QStringLiteral("%1 [%2]").arg(definition ? definition->Shortcut : QString(),
+                                                     test.ChannelUnit(channel, udShort));
+  pane.LeftAxis.Title = QStringLiteral("Depth");
+  TChartSeries *series = pane.AddSeries(&pane.TopAxis, &pane.LeftAxis);
+  if (definition) {
+    pane.TopAxis.SetMinMax(test.GetValue(channel, definition->Minimum),
+                           test.GetValue(channel, definition->Maximum));
     series->Pen = QPen(ColorToQColor(definition->Line.Color()), 1);
-  } else {
-    pane.AddSeries(&pane.BottomAxis, &pane.LeftAxis);
   }
   m_chart->Snap = [this](double wished) {
     int best = -1;
@@ -107,7 +112,8 @@ TDrawChannelFrm::TDrawChannelFrm(TDaneSondowania &test, int mode, int channel, Q
   auto *side = new QVBoxLayout;
   layout->addLayout(side);
   const auto cursorBox = [&](bool start) {
-    auto *box = new QGroupBox(start ? QStringLiteral("Start selection:") : QStringLiteral("End selection:"), this);
+    auto *box =
+        new QGroupBox(start ? QStringLiteral("Start selection:") : QStringLiteral("End selection:"), this);
     auto *grid = new QGridLayout(box);
     auto *edit = new QLineEdit(box);
     edit->setObjectName(start ? QStringLiteral("edStartSelection") : QStringLiteral("edEndSelection"));
@@ -307,8 +313,8 @@ TRedukMesDlg::TRedukMesDlg(TDaneSondowania &test, QWidget *parent) : QDialog(par
     if (!test.ParamExists(nr))
       continue;
     const TCPTChannelSettings *definition = dataops::ChannelDefinition(test, nr);
-    const QString caption =
-        definition ? definition->GetDisplayString(cdShortcut, udShort, false) : QStringLiteral("[%1]").arg(nr);
+    const QString caption = definition ? definition->GetDisplayString(cdShortcut, udShort, false)
+                                       : QStringLiteral("[%1]").arg(nr);
     auto *item = new QListWidgetItem(caption, m_channels);
     item->setData(Qt::UserRole, nr);
   }
@@ -316,7 +322,8 @@ TRedukMesDlg::TRedukMesDlg(TDaneSondowania &test, QWidget *parent) : QDialog(par
   m_start = dataops::ui::AddOkCancel(this, layout, QStringLiteral("btnOK"));
   m_start->setText(QStringLiteral("Start"));
   m_start->setEnabled(false);
-  connect(m_channels, &QListWidget::currentRowChanged, this, [this](int row) { m_start->setEnabled(row >= 0); });
+  connect(m_channels, &QListWidget::currentRowChanged, this,
+          [this](int row) { m_start->setEnabled(row >= 0); });
   connect(m_channels, &QListWidget::itemDoubleClicked, this, [this] { btnOKClick(); });
   connect(m_start, &QPushButton::clicked, this, [this] { btnOKClick(); });
 }

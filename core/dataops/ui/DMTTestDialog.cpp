@@ -117,7 +117,8 @@ void TfrmDMTTest::Refresh()
         v = depth ? depth->Get(row) : NAN;
       else if (parameter)
         v = parameter->GetDisplayValue(v);
-      m_table->setItem(row, column, new QTableWidgetItem(std::isnan(v) ? QString() : QString::asprintf("%.2f", v)));
+      m_table->setItem(row, column,
+                       new QTableWidgetItem(std::isnan(v) ? QString() : QString::asprintf("%.2f", v)));
     }
   const auto number = [this](int id) {
     const THeaderField *field = m_working->DMTHeader() ? m_working->DMTHeader()->GetField(id) : nullptr;
@@ -126,14 +127,15 @@ void TfrmDMTTest::Refresh()
   const struct {
     int id;
     const char *format;
-  } lines[] = {{10001, "Z initial = %f [m]"}, {10002, "Z final = %f [m]"},     {10004, "Delta A = %f [MPa]"},
-               {10005, "Delta B = %f [MPa]"}, {10006, "Factor Ed = %f"},       {10007, "Zm = %f [MPa]"},
-               {10008, "Zw = %f [m]"},        {10009, "Zabs = %f [m]"},        {10010, "GammaTop = %f"},
+  } lines[] = {{10001, "Z initial = %f [m]"}, {10002, "Z final = %f [m]"}, {10004, "Delta A = %f [MPa]"},
+               {10005, "Delta B = %f [MPa]"}, {10006, "Factor Ed = %f"},   {10007, "Zm = %f [MPa]"},
+               {10008, "Zw = %f [m]"},        {10009, "Zabs = %f [m]"},    {10010, "GammaTop = %f"},
                {10011, "Step Z = %f [m]"}};
   for (const auto &line : lines) {
     m_header->addItem(QString::asprintf(line.format, number(line.id)));
     if (line.id == 10002)
-      m_header->addItem(QStringLiteral("N = %1").arg(std::isnan(number(10003)) ? 0 : std::lround(number(10003))));
+      m_header->addItem(
+          QStringLiteral("N = %1").arg(std::isnan(number(10003)) ? 0 : std::lround(number(10003))));
   }
   Relayout();
 }
@@ -145,44 +147,9 @@ void ApplyPointStyle(TChartSeries &series, const TPointSettings &point)
   series.Pen = QPen(color, 1);
   series.PointColor = color;
   series.PointSize = std::max(1, int(std::lround(point.Size)));
-  switch (point.Symbol) {
-  case psRectangle:
-  case psSmallDot:
-    series.PointStyle = TChartPointStyle::Rectangle;
-    break;
-  case psTriangle:
-  case psLeftTriangle:
-  case psRightTriangle:
-  case psArrow:
-    series.PointStyle = TChartPointStyle::Triangle;
-    break;
-  case psDownTriangle:
-    series.PointStyle = TChartPointStyle::DownTriangle;
-    break;
-  case psCross:
-    series.PointStyle = TChartPointStyle::Cross;
-    break;
-  case psDiagCross:
-    series.PointStyle = TChartPointStyle::DiagCross;
-    break;
-  case psStar:
-  case psVisual:
-    series.PointStyle = TChartPointStyle::Star;
-    break;
-  case psDiamond:
-    series.PointStyle = TChartPointStyle::Diamond;
-    break;
-  case psNothing:
-    series.PointStyle = TChartPointStyle::None;
-    break;
-  default:
-    series.PointStyle = TChartPointStyle::Circle;
-    break;
-  }
+  series.PointStyle = point.ChartStyle();
   // Crosses and stars are lines only: their colour is the outline's.
-  series.PointOutlineVisible = series.PointStyle == TChartPointStyle::Cross ||
-                               series.PointStyle == TChartPointStyle::DiagCross ||
-                               series.PointStyle == TChartPointStyle::Star;
+  series.PointOutlineVisible = PointStyleIsLines(series.PointStyle);
   series.PointOutlinePen = QPen(color, 1);
 }
 
@@ -199,7 +166,8 @@ void TfrmDMTTest::Relayout()
       top = std::min(top, depth->Get(i));
       bottom = std::max(bottom, depth->Get(i));
     }
-  m_chart->SetDepthRange(std::isfinite(top) ? top : 0, std::isfinite(bottom) && bottom > top ? bottom : top + 1);
+  m_chart->SetDepthRange(std::isfinite(top) ? top : 0,
+                         std::isfinite(bottom) && bottom > top ? bottom : top + 1);
   for (int i = 0; i < m_legend->count(); ++i) {
     if (m_legend->item(i)->checkState() != Qt::Checked)
       continue;
@@ -228,9 +196,10 @@ void TfrmDMTTest::btnAddDMTTestClick()
 {
   if (m_working) {
     const THeaderField *name = m_working->TestName();
-    const QString question = QStringLiteral("There is DMT test named \"%1\" already included in CPT test. New one "
-                                            "will replace existed. Do you want to continue?")
-                                 .arg(name ? name->AsString() : QString());
+    const QString question =
+        QStringLiteral("There is DMT test named \"%1\" already included in CPT test. New one "
+                       "will replace existed. Do you want to continue?")
+            .arg(name ? name->AsString() : QString());
     if (::ui::ask(question, ::ui::Yes | ::ui::No, ::ui::MessageKind::Warning) != ::ui::Yes)
       return;
   }

@@ -16,6 +16,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void SetMargins(QMargins margins) { m_margins = margins; }
   std::unique_ptr<TChart> m_chart;
 
 private:

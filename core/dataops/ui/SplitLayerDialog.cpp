@@ -2,8 +2,8 @@
 
 #include "FloatEdit.h"
 
-#include "Charts.h"
 #include "ChannelSettings.h"
+#include "Charts.h"
 #include "Classification.h"
 #include "DaneSondowania.h"
 #include "SoilBar.h"
@@ -41,6 +41,15 @@ const TCPTChannelSettings *definition(const TDaneSondowania &test, int channel)
 TSplitChart::TSplitChart(QWidget *parent)
     : TDepthChartView(QStringLiteral("chSplit"), QMargins(40, 10, 10, 10), parent)
 {
+  // The chart's texts in the window's font, with room for the depth labels at the left and two
+  // lines under the bands: each band's range, then its title.
+  const QFontMetrics metrics(font());
+  SetMargins(QMargins(metrics.horizontalAdvance(QStringLiteral("000.00")) + 12, metrics.height() / 2 + 6, 10,
+                      2 * metrics.height() + 10));
+  m_chart->ScaleFonts(logicalDpiY() > 0 ? logicalDpiY() : 96);
+  const double points = font().pointSizeF() > 0 ? font().pointSizeF() : 9.0;
+  m_chart->LeftAxis.LabelFontName = font().family();
+  m_chart->LeftAxis.LabelFontSize = points;
   m_chart->LeftAxis.ValueFormat = QStringLiteral("0.00");
   m_chart->BottomAxis.LabelsVisible = false;
   m_chart->BottomAxis.GridVisible = false;
@@ -54,6 +63,22 @@ TSplitChart::TSplitChart(QWidget *parent)
       const int x = int(std::lround(chart.BottomAxis.CalcPos(k * 100.0 / m_bands)));
       painter.drawLine(x, plot.top(), x, plot.bottom());
     }
+    painter.save();
+    painter.setFont(font());
+    const int h = painter.fontMetrics().height();
+    const int below = plot.top() + plot.height() + 4;
+    for (int k = 0; k < int(m_axes.size()) && k < m_bands; ++k) {
+      const TBandAxis &axis = m_axes[size_t(k)];
+      const int x0 = int(std::lround(chart.BottomAxis.CalcPos(k * 100.0 / m_bands)));
+      const int x1 = int(std::lround(chart.BottomAxis.CalcPos((k + 1) * 100.0 / m_bands)));
+      const QRect range(x0 + 2, below, std::max(1, x1 - x0 - 4), h);
+      painter.drawText(range, Qt::AlignLeft | Qt::AlignVCenter, QString::number(axis.minimum, 'g', 4));
+      painter.drawText(range, Qt::AlignRight | Qt::AlignVCenter, QString::number(axis.maximum, 'g', 4));
+      const QRect title(x0, below + h, std::max(1, x1 - x0), h);
+      painter.drawText(title, Qt::AlignCenter,
+                       painter.fontMetrics().elidedText(axis.title, Qt::ElideRight, title.width()));
+    }
+    painter.restore();
     const int y = int(std::lround(chart.LeftAxis.CalcPos(m_line)));
     painter.setPen(QPen(Qt::red, 2));
     painter.drawLine(plot.left(), y, plot.right(), y);
@@ -67,6 +92,7 @@ void TSplitChart::SetData(const TDaneSondowania *test, const std::vector<int> &c
   m_chart->ClearSeries();
   m_chart->LeftAxis.SetMinMax(top, bottom);
   m_bands = int(channels.size());
+  m_axes.clear();
   // Each channel is drawn in a band of its own, scaled to its definition's range (the data's when
   // the definition gives none): the shared bottom axis runs from 0 to 100 per cent.
   for (int k = 0; test && k < m_bands; ++k) {
@@ -88,6 +114,10 @@ void TSplitChart::SetData(const TDaneSondowania *test, const std::vector<int> &c
         hi = lo + 2;
       }
     }
+    m_axes.resize(size_t(k), {0, 0, QString()});
+    m_axes.push_back(
+        {def ? def->BaseToDisplay(lo) : lo, def ? def->BaseToDisplay(hi) : hi,
+         def ? def->GetDisplayString(cdShortcut, udShort, false) : QString::number(channels[size_t(k)])});
     TChartSeries *series = m_chart->AddSeries(&m_chart->BottomAxis, &m_chart->LeftAxis);
     series->Tag = channels[size_t(k)];
     for (int i = first; i <= last; ++i) {
@@ -183,8 +213,9 @@ TfrmSplitLayer::TfrmSplitLayer(TDaneSondowania &test, TClassificationLayer &laye
     if (!test.ParamExists(channel))
       continue;
     const TCPTChannelSettings *def = definition(test, channel);
-    const QString caption = def ? QStringLiteral("%1 %2").arg(def->Shortcut, def->GetUnitName(udShort)).trimmed()
-                                : QString::number(channel);
+    const QString caption =
+        def ? QStringLiteral("%1 %2").arg(def->Shortcut, def->GetUnitName(udShort)).trimmed()
+            : QString::number(channel);
     auto *item = new QListWidgetItem(caption, m_lbChannels);
     item->setData(Qt::UserRole, channel);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,12 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+  // One value axis per band: its range and its title, written under the band.
+  struct TBandAxis {
+    double minimum, maximum;
+    QString title;
+  };
+  std::vector<TBandAxis> m_axes;
   int m_bands = 0;
   double m_line = 0;
   bool m_dragging = false;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -170,62 +171,87 @@ TfrmSettings::TfrmSettings(const TDaneSondowania *test, bool showNote, QWidget *
 
 void TfrmSettings::buildGeneral(QWidget *page)
 {
-  auto *form = new QFormLayout(page);
+  auto *pageLayout = new QVBoxLayout(page);
+  // Each set of options sits in a captioned frame of its own rows.
+  const auto group = [&](QLayout *into, const char *name, const QString &caption) {
+    auto *box = new QGroupBox(caption);
+    box->setObjectName(QLatin1String(name));
+    into->addWidget(box);
+    return new QFormLayout(box);
+  };
   const auto check = [](const char *name, const QString &caption, bool value) {
     auto *box = new QCheckBox(caption);
     box->setObjectName(QLatin1String(name));
     box->setChecked(value);
     return box;
   };
+  QFormLayout *unitWeight = group(pageLayout, "gbUnitWeight", QStringLiteral("Unit weight:"));
   m_unitWeightMethod = new QComboBox;
   m_unitWeightMethod->setObjectName(QStringLiteral("cbUnitWeightMethod"));
   m_unitWeightMethod->addItems(
       {QStringLiteral("Use Robertson 86"), QStringLiteral("Use Robertson, Cabal 2010")});
   m_unitWeightMethod->setCurrentIndex(UnitWeightOptions.Method == 3 ? 1 : 0);
-  form->addRow(QStringLiteral("Unit weight default estimation method:"), m_unitWeightMethod);
-  form->addRow(m_unitWeightAsk = check("cbUnitWeightAsk", QStringLiteral("Always show selection window"),
-                                       UnitWeightOptions.AlwaysAsk));
-  form->addRow(m_u2Add = check("cbU2Add", QStringLiteral("If u2 not exists always add u2"), U2Options.Add));
+  unitWeight->addRow(QStringLiteral("Unit weight default estimation method:"), m_unitWeightMethod);
+  unitWeight->addRow(m_unitWeightAsk =
+                         check("cbUnitWeightAsk", QStringLiteral("Always show selection window"),
+                               UnitWeightOptions.AlwaysAsk));
+  QFormLayout *u2 = group(pageLayout, "gbMissingU2", QStringLiteral("Missing u2 parameter:"));
+  u2->addRow(m_u2Add = check("cbU2Add", QStringLiteral("If u2 not exists always add u2"), U2Options.Add));
   m_u2Method = new QComboBox;
   m_u2Method->setObjectName(QStringLiteral("cbU2Method"));
   m_u2Method->addItems({QStringLiteral("u2 = 0"), QStringLiteral("u2 = uh (if possible)")});
   m_u2Method->setCurrentIndex(std::clamp(U2Options.Method, 0, 1));
-  form->addRow(QStringLiteral("Add u2 values method:"), m_u2Method);
-  form->addRow(m_u2Ask =
-                   check("cbU2Ask", QStringLiteral("Always show selection window"), U2Options.AlwaysSelect));
+  u2->addRow(QStringLiteral("Add u2 values method:"), m_u2Method);
+  u2->addRow(m_u2Ask =
+                 check("cbU2Ask", QStringLiteral("Always show selection window"), U2Options.AlwaysSelect));
+  QFormLayout *firstLayer = group(pageLayout, "gbFirstLayer", QStringLiteral("First layer density:"));
   m_firstLayer = new QDoubleSpinBox;
   m_firstLayer->setObjectName(QStringLiteral("edFirstLayer"));
   m_firstLayer->setRange(5, 50);
   m_firstLayer->setDecimals(1);
   m_firstLayer->setValue(FirstLayerOptions.Value);
-  form->addRow(QStringLiteral("Default first layer density: [kN/m³]"), m_firstLayer);
-  form->addRow(m_firstLayerAsk = check("cbFirstLayerAsk", QStringLiteral("Always show window to enter value"),
-                                       FirstLayerOptions.AlwaysEnter));
-  form->addRow(m_negativeAsk =
-                   check("cbNegativeAsk", QStringLiteral("Always select when negative values detected"),
-                         NegativeValueOptions.AlwaysSelect));
-  form->addRow(m_negativeQC = check("cbNegativeQC", QStringLiteral("qc"), NegativeValueOptions.NegativeQC));
-  form->addRow(m_negativeFS = check("cbNegativeFS", QStringLiteral("fs"), NegativeValueOptions.NegativeFS));
+  firstLayer->addRow(QStringLiteral("Default first layer density: [kN/m³]"), m_firstLayer);
+  firstLayer->addRow(m_firstLayerAsk =
+                         check("cbFirstLayerAsk", QStringLiteral("Always show window to enter value"),
+                               FirstLayerOptions.AlwaysEnter));
+  QFormLayout *negative = group(pageLayout, "gbNegative", QStringLiteral("Negative values management:"));
+  negative->addRow(m_negativeAsk =
+                       check("cbNegativeAsk", QStringLiteral("Always select when negative values detected"),
+                             NegativeValueOptions.AlwaysSelect));
+  auto *zeroBox = new QGroupBox(QStringLiteral("Set zero for negative values:"));
+  zeroBox->setObjectName(QStringLiteral("gbNegativeZero"));
+  auto *zeroRow = new QHBoxLayout(zeroBox);
+  zeroRow->addWidget(m_negativeQC =
+                         check("cbNegativeQC", QStringLiteral("qc"), NegativeValueOptions.NegativeQC));
+  zeroRow->addWidget(m_negativeFS =
+                         check("cbNegativeFS", QStringLiteral("fs"), NegativeValueOptions.NegativeFS));
+  negative->addRow(zeroBox);
+  QFormLayout *offshore = group(pageLayout, "gbOffshore", QStringLiteral("Offshore options:"));
+  auto *modeBox = new QGroupBox(QStringLiteral("Default offshore test options:"));
+  modeBox->setObjectName(QStringLiteral("gbOffshoreMode"));
+  auto *modeRow = new QHBoxLayout(modeBox);
   m_fromSeabed = new QRadioButton(QStringLiteral("Test from seabed"));
   m_fromSeabed->setObjectName(QStringLiteral("rbFromSeabed"));
   m_fromBorehole = new QRadioButton(QStringLiteral("Test from borehole bottom"));
   m_fromBorehole->setObjectName(QStringLiteral("rbFromBorehole"));
-  form->addRow(m_fromSeabed);
-  form->addRow(m_fromBorehole);
+  modeRow->addWidget(m_fromSeabed);
+  modeRow->addWidget(m_fromBorehole);
+  offshore->addRow(modeBox);
   m_zeroLocation = new QComboBox;
   m_zeroLocation->setObjectName(QStringLiteral("cbZeroLocation"));
   m_zeroLocation->addItems(
       {QStringLiteral("on land"), QStringLiteral("at seabed"), QStringLiteral("at borehole bottom")});
-  form->addRow(QStringLiteral("Zero test location:"), m_zeroLocation);
-  form->addRow(m_alwaysSelectLocation =
-                   check("cbAlwaysSelectLocation", QStringLiteral("Always select zero test location"),
-                         OffShoreSettings.AlwaysSelectTestLocation));
+  offshore->addRow(QStringLiteral("Zero test location:"), m_zeroLocation);
+  offshore->addRow(m_alwaysSelectLocation =
+                       check("cbAlwaysSelectLocation", QStringLiteral("Always select zero test location"),
+                             OffShoreSettings.AlwaysSelectTestLocation));
   m_unknownOffshore = new QComboBox;
   m_unknownOffshore->setObjectName(QStringLiteral("cbUnknownOffshore"));
   m_unknownOffshore->addItems({QStringLiteral("Always select between \"offshore\" and \"on land\" settings"),
                                QStringLiteral("Always treat as \"on land\" test")});
   m_unknownOffshore->setCurrentIndex(std::clamp(int(UnknownOffShoreSettings), 0, 1));
-  form->addRow(QStringLiteral("Test with unknown \"offshore\" mode:"), m_unknownOffshore);
+  offshore->addRow(QStringLiteral("Test with unknown \"offshore\" mode:"), m_unknownOffshore);
+  pageLayout->addStretch();
 
   const bool seabed = OffShoreSettings.SeabedTestMode == 0;
   (seabed ? m_fromSeabed : m_fromBorehole)->setChecked(true);

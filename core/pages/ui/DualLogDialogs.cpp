@@ -16,6 +16,7 @@
 #include "UserInteraction.h"
 
 #include <QBuffer>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDataStream>
@@ -210,6 +211,10 @@ TfrmDualConfig::TfrmDualConfig(TCPT_CFG &cfg, TDualConfig &config, const QString
   m_elevations = Radio(page, QStringLiteral("elevations"), QStringLiteral("rbElevations"));
   vertical->addWidget(m_depths);
   vertical->addWidget(m_elevations);
+  // The two choices of a row share the page with other rows of choices: each row is its own group.
+  auto *verticalGroup = new QButtonGroup(page);
+  verticalGroup->addButton(m_depths);
+  verticalGroup->addButton(m_elevations);
   pageLayout->addRow(QStringLiteral("Vertical axis:"), vertical);
   m_depthAxis = Check(page, QStringLiteral("Show soil stick depth axis"), QStringLiteral("chkDepthAxis"));
   m_showWater = Check(page, QStringLiteral("Show water levels"), QStringLiteral("chkShowWater"));
@@ -232,6 +237,9 @@ TfrmDualConfig::TfrmDualConfig(TCPT_CFG &cfg, TDualConfig &config, const QString
   m_soilPatterns = Radio(page, QStringLiteral("Lithologic patterns"), QStringLiteral("rbSoilPatterns"));
   fill->addWidget(m_soilColors);
   fill->addWidget(m_soilPatterns);
+  auto *fillGroup = new QButtonGroup(page);
+  fillGroup->addButton(m_soilColors);
+  fillGroup->addButton(m_soilPatterns);
   pageLayout->addRow(QStringLiteral("Soil bar filling"), fill);
   m_figTitle = new QLineEdit(page);
   m_figTitle->setObjectName(QStringLiteral("edFigTitle"));

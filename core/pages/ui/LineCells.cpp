@@ -3,9 +3,11 @@
 #include "PixelFont.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPainter>
+#include <QStyle>
 
 namespace
 {
@@ -67,21 +69,32 @@ TLineCellDelegate::TLineCellDelegate(QList<int> colorColumns, QList<int> styleCo
 void TLineCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const
 {
-  if (m_color.contains(index.column())) {
-    QStyledItemDelegate::paint(painter, option, QModelIndex());
+  const bool colour = m_color.contains(index.column());
+  const bool style = m_style.contains(index.column());
+  if (!colour && !style) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  // The cell's background, selection and focus as the view draws them, without any text or icon:
+  // the view hands the same option from cell to cell, and what another cell left in it must not
+  // show here.
+  QStyleOptionViewItem base = option;
+  initStyleOption(&base, index);
+  base.text.clear();
+  base.icon = QIcon();
+  base.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration);
+  const QWidget *widget = option.widget;
+  QStyle *qtStyle = widget ? widget->style() : QApplication::style();
+  qtStyle->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
+  if (colour) {
     const QColor color = index.data(Qt::UserRole).value<QColor>();
     painter->fillRect(
         option.rect.adjusted(4, option.rect.height() / 2 - 2, -4, -(option.rect.height() / 2 - 2)), color);
     return;
   }
-  if (m_style.contains(index.column())) {
-    QStyledItemDelegate::paint(painter, option, QModelIndex());
-    const QPixmap picture = PenStylePicture(TPenStyle(index.data(Qt::UserRole).toInt()));
-    if (!picture.isNull())
-      painter->drawPixmap(option.rect.left() + 2, option.rect.center().y() - 4, picture);
-    return;
-  }
-  QStyledItemDelegate::paint(painter, option, index);
+  const QPixmap picture = PenStylePicture(TPenStyle(index.data(Qt::UserRole).toInt()));
+  if (!picture.isNull())
+    painter->drawPixmap(option.rect.left() + 2, option.rect.center().y() - 4, picture);
 }
 
 QWidget *TLineCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,

@@ -1,5 +1,8 @@
 #include "ChartView.h"
 
+#include <QEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,12 +13,25 @@
 
 namespace
 {
-// Room around each plot for its axis labels and title.
-constexpr int kMarginLeft = 40;
-constexpr int kMarginRight = 8;
-constexpr int kMarginTop = 28;
-constexpr int kMarginBottom = 8;
+constexpr int kPad = 4;      // between the texts and the widget's edge
+constexpr int kTitleGap = 3; // between an axis's labels and its title
 constexpr int kGrabPixels = 4;
+
+// The texts of an axis's labels, as the chart writes them.
+QStringList labelTexts(TChart &pane, TChartAxis &axis)
+{
+  QStringList texts;
+  if (!axis.LabelsVisible)
+    return texts;
+  for (double v : axis.TickValues()) {
+    QString text = axis.LabelText(v);
+    if (pane.OnGetAxisLabel)
+      pane.OnGetAxisLabel(pane, axis, v, text);
+    if (!text.trimmed().isEmpty())
+      texts << text;
+  }
+  return texts;
+}
 } // namespace
 
 TChartView::TChartView(QWidget *parent) : QWidget(parent)
@@ -34,11 +50,116 @@ TChart &TChartView::AddPane(const QString &title)
   pane->RightAxis.Visible = false;
   applyDepthAxis(pane->LeftAxis);
   pane->LeftAxis.ValueFormat = QStringLiteral("0.00");
+  for (TChartAxis *axis : {&pane->LeftAxis, &pane->RightAxis, &pane->TopAxis, &pane->BottomAxis})
+    axis->LabelsMayOverlap = false;
+  applyWindowFont(*pane);
   m_panes.push_back(std::move(pane));
   m_widths.push_back(0);
   m_barPanes.emplace_back();
   update();
   return *m_panes.back();
+}
+
+void TChartView::applyWindowFont(TChart &pane) const
+{
+  // Chart fonts are points at the chart's resolution: the screen's makes them the window's size.
+  const QFont &windowFont = font();
+  const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
+  const double points =
+      windowFont.pointSizeF() > 0 ? windowFont.pointSizeF() : QFontInfo(windowFont).pixelSize() * 72.0 / dpi;
+  pane.ScaleFonts(dpi);
+  for (TChartAxis *axis : {&pane.LeftAxis, &pane.RightAxis, &pane.TopAxis, &pane.BottomAxis}) {
+    axis->LabelFontName = windowFont.family();
+    axis->LabelFontSize = points;
+  }
+}
+
+void TChartView::changeEvent(QEvent *event)
+{
+  if (event->type() == QEvent::FontChange) {
+    for (auto &pane : m_panes)
+      applyWindowFont(*pane);
+    update();
+  }
+  QWidget::changeEvent(event);
+}
+
+TChartView::TAxisRoom TChartView::axisRoom(const TChart &pane, const TChartAxis &axis) const
+{
+  TAxisRoom room;
+  if (!axis.Visible)
+    return room;
+  TChart &chart = const_cast<TChart &>(pane);
+  const QFontMetricsF labels(pane.AxisFont(axis), this);
+  const QStringList texts = labelTexts(chart, const_cast<TChartAxis &>(axis));
+  // The chart's own gap between a tick's end and its label.
+  const double gap = std::max(axis.TickLength, 0) + std::max(1.0, labels.height() / 6);
+  double widest = 0;
+  for (const QString &text : texts)
+    widest = std::max(widest, labels.horizontalAdvance(text));
+  room.labels = std::max(axis.TickLength, 0);
+  if (!texts.isEmpty()) {
+    room.labels = gap + (axis.Horizontal() ? labels.height() : widest);
+    // Labels are centred on their ticks, so those at the ends reach past the plot.
+    room.overhang =
+        axis.Horizontal()
+            ? std::max(labels.horizontalAdvance(texts.front()), labels.horizontalAdvance(texts.back())) / 2
+            : labels.height() / 2;
+  }
+  if (!axis.Title.isEmpty())
+    room.title = kTitleGap + QFontMetricsF(font(), this).height();
+  return room;
+}
+
+bool TChartView::captionShown(const TChart &pane) const
+{
+  if (pane.Name.isEmpty())
+    return false;
+  for (const TChartAxis *axis : {&pane.LeftAxis, &pane.RightAxis, &pane.TopAxis, &pane.BottomAxis})
+    if (axis->Visible && axis->Title == pane.Name)
+      return false;
+  return true;
+}
+
+int TChartView::marginTop() const
+{
+  double need = 0;
+  for (const auto &pane : m_panes) {
+    const TAxisRoom top = axisRoom(*pane, pane->TopAxis);
+    const double caption = captionShown(*pane) ? QFontMetricsF(font(), this).height() + kTitleGap : 0;
+    need = std::max({need, top.labels + top.title + caption, axisRoom(*pane, pane->LeftAxis).overhang,
+                     axisRoom(*pane, pane->RightAxis).overhang});
+  }
+  return kPad + int(std::ceil(need));
+}
+
+int TChartView::marginBottom() const
+{
+  double need = 0;
+  for (const auto &pane : m_panes) {
+    const TAxisRoom bottom = axisRoom(*pane, pane->BottomAxis);
+    need = std::max({need, bottom.labels + bottom.title, axisRoom(*pane, pane->LeftAxis).overhang,
+                     axisRoom(*pane, pane->RightAxis).overhang});
+  }
+  return kPad + int(std::ceil(need));
+}
+
+int TChartView::marginLeft(int index) const
+{
+  const TChart &pane = Pane(index);
+  const TAxisRoom left = axisRoom(pane, pane.LeftAxis);
+  const double need = std::max({left.labels + left.title, axisRoom(pane, pane.TopAxis).overhang,
+                                axisRoom(pane, pane.BottomAxis).overhang});
+  return kPad + int(std::ceil(need));
+}
+
+int TChartView::marginRight(int index) const
+{
+  const TChart &pane = Pane(index);
+  const TAxisRoom right = axisRoom(pane, pane.RightAxis);
+  const double need = std::max({right.labels + right.title, axisRoom(pane, pane.TopAxis).overhang,
+                                axisRoom(pane, pane.BottomAxis).overhang});
+  return kPad + int(std::ceil(need));
 }
 
 void TChartView::applyDepthAxis(TChartAxis &axis) const
@@ -116,14 +237,18 @@ QRect TChartView::PaneRect(int index) const
 
 QRect TChartView::plotBand() const
 {
-  return QRect(0, kMarginTop, width(), std::max(1, height() - kMarginTop - kMarginBottom));
+  const int top = marginTop();
+  return QRect(0, top, width(), std::max(1, height() - top - marginBottom()));
 }
 
 QRect TChartView::PlotRect(int index) const
 {
   const QRect pane = PaneRect(index);
   const QRect band = plotBand();
-  return QRect(pane.left() + kMarginLeft, band.top(), std::max(1, pane.width() - kMarginLeft - kMarginRight),
+  if (index < 0 || index >= PaneCount())
+    return QRect(pane.left(), band.top(), std::max(1, pane.width()), band.height());
+  const int left = marginLeft(index);
+  return QRect(pane.left() + left, band.top(), std::max(1, pane.width() - left - marginRight(index)),
                band.height());
 }
 
@@ -280,6 +405,47 @@ void TChartView::drawBars(QPainter &painter, int pane)
   painter.restore();
 }
 
+void TChartView::drawTitles(QPainter &painter, int index)
+{
+  TChart &pane = Pane(index);
+  const QRect plot = PlotRect(index);
+  // The chart's axes run along the plot's pixel edges.
+  const double left = plot.left(), right = plot.left() + plot.width();
+  const double top = plot.top(), bottom = plot.top() + plot.height();
+  const QFontMetricsF metrics(font(), this);
+  const double h = metrics.height();
+  painter.save();
+  painter.setFont(font());
+  painter.setPen(Qt::black);
+  const auto across = [&](double y, const QString &text) {
+    painter.drawText(QRectF(left, y, right - left, h), Qt::AlignCenter | Qt::TextDontClip, text);
+  };
+  // Vertical titles read upwards; x is the left edge of the turned text.
+  const auto upwards = [&](double x, const QString &text) {
+    painter.save();
+    painter.translate(x, (top + bottom) / 2);
+    painter.rotate(-90);
+    painter.drawText(QRectF(-(bottom - top) / 2, 0, bottom - top, h), Qt::AlignCenter | Qt::TextDontClip,
+                     text);
+    painter.restore();
+  };
+  const TAxisRoom topRoom = axisRoom(pane, pane.TopAxis);
+  if (pane.TopAxis.Visible && !pane.TopAxis.Title.isEmpty())
+    across(top - topRoom.labels - topRoom.title, pane.TopAxis.Title);
+  if (captionShown(pane))
+    across(top - topRoom.labels - topRoom.title - kTitleGap - h, pane.Name);
+  const TAxisRoom bottomRoom = axisRoom(pane, pane.BottomAxis);
+  if (pane.BottomAxis.Visible && !pane.BottomAxis.Title.isEmpty())
+    across(bottom + bottomRoom.labels + kTitleGap, pane.BottomAxis.Title);
+  const TAxisRoom leftRoom = axisRoom(pane, pane.LeftAxis);
+  if (pane.LeftAxis.Visible && !pane.LeftAxis.Title.isEmpty())
+    upwards(left - leftRoom.labels - leftRoom.title, pane.LeftAxis.Title);
+  const TAxisRoom rightRoom = axisRoom(pane, pane.RightAxis);
+  if (pane.RightAxis.Visible && !pane.RightAxis.Title.isEmpty())
+    upwards(right + rightRoom.labels + kTitleGap, pane.RightAxis.Title);
+  painter.restore();
+}
+
 void TChartView::paintEvent(QPaintEvent *)
 {
   QPainter painter(this);
@@ -296,8 +462,7 @@ void TChartView::paintEvent(QPaintEvent *)
     }
     pane.DrawInto(painter, plot);
     drawBars(painter, i);
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(plot.left(), 0, plot.width(), kMarginTop - 14), Qt::AlignCenter, pane.Name);
+    drawTitles(painter, i);
   }
   if (PaneCount() > 0)
     for (const Band &band : m_bands) {

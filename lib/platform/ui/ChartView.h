@@ -3,7 +3,8 @@
 // own value axis and the width shared equally (or a fixed width); horizontal cursors that snap to
 // the depths the owner allows and can be dragged; vertical lines at a value of a pane that can be
 // dragged; columns of bars stacked along depth that describe themselves when hovered or clicked;
-// hatched depth bands; clicks reported in pane values.
+// hatched depth bands; clicks reported in pane values. Axis labels, axis titles and pane captions
+// are drawn in the window's font, and the plots leave room around them for what their axes show.
 #include "Charts.h"
 
 #include <QWidget>
@@ -19,7 +20,8 @@ public:
   ~TChartView() override;
 
   // Panes ---------------------------------------------------------------------------------------
-  // A new pane at the right; its bottom axis carries the values, its left axis the depth.
+  // A new pane at the right; its bottom axis carries the values, its left axis the depth. The title
+  // is written above the pane unless one of its visible axes already carries it as its own title.
   TChart &AddPane(const QString &title);
   void RemovePane(int index);
   void ClearPanes();
@@ -97,6 +99,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void changeEvent(QEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
@@ -123,6 +126,20 @@ private:
     double start = 0.0;
   };
   QRect plotBand() const;
+  // Room the texts of one axis take outside the plot: across the axis, and along it at each end.
+  struct TAxisRoom {
+    double labels = 0; // ticks and labels
+    double title = 0;  // the title beyond them, gap included
+    double overhang = 0;
+  };
+  TAxisRoom axisRoom(const TChart &pane, const TChartAxis &axis) const;
+  bool captionShown(const TChart &pane) const;
+  int marginTop() const;
+  int marginBottom() const;
+  int marginLeft(int pane) const;
+  int marginRight(int pane) const;
+  void applyWindowFont(TChart &pane) const;
+  void drawTitles(QPainter &painter, int pane);
   void applyDepthAxis(TChartAxis &axis) const;
   // Sets the pane's bottom axis onto its plot's pixels, as drawing does.
   TChartAxis &placedValueAxis(int pane) const;

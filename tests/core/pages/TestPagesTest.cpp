@@ -1,12 +1,15 @@
 #include "TestPages.h"
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
+#include "DaneSondowaniaInOut.h"
+#include "GlobalObjects.h"
 #include "HeaderTables.h"
 #include "PageFonts.h"
 #include "PageOutput.h"
 #include "PageTestSettings.h"
 #include "PaperList.h"
 #include "RecordingDevice.h"
+#include "TestFileLoader.h"
 #include "UserInteraction.h"
 
 #include <QFontInfo>
@@ -384,6 +387,101 @@ TEST_F(TestPagesTest, ExceedRunsFromOneSideToTheOther)
   EXPECT_TRUE(runs[1].Below);
   EXPECT_EQ(runs[2].FirstIndex, 6);
   EXPECT_EQ(runs[2].LastIndex, 6);
+}
+
+// The channel's range starts at 0, as ranges usually do; ticking the logarithmic axis must still
+// spread the curve over the decades the range holds instead of piling it on the axis.
+TEST_F(TestPagesTest, ALogarithmicAxisFromZeroSpreadsARealCurveOverItsDecades)
+{
+  TTestRecordContext *previousContext = GlobalTestRecordContext();
+  TCPT_CFG *previousCFG = GlobalCFG;
+  SetGlobalTestRecordContext(&context);
+  GlobalCFG = &cfg;
+  TDaneSondowaniaInOut::SetSettings(&cfg);
+  QString folder;
+  const bool loaded =
+      LoadTestFile(test, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder);
+  TDaneSondowaniaInOut::SetSettings(nullptr);
+  GlobalCFG = previousCFG;
+  SetGlobalTestRecordContext(previousContext);
+  ASSERT_TRUE(loaded);
+  test.ReCalculationNeed = false;
+
+  TCPTChannelSettings *qc = cfg.ChannelsSettings.GetByNumber(1);
+  double highest = 0;
+  for (int i = 0; i < test.GetChannel(1)->Count(); ++i)
+    if (const double v = test.GetChannel(1)->Get(i); v > highest)
+      highest = v;
+  qc->Minimum = 0;
+  qc->Maximum = 2 * highest;
+  Series(1, 1, 1);
+  cfg.Graphs.Get(1)->AxisSettings.Top.Logarithmic = true;
+  auto recorded = Recorded();
+  ASSERT_FALSE(recorded.empty());
+  const TDEChart &chart = *pages.PageCharts[0];
+  const QRect plot = chart.PlotRect();
+  EXPECT_GT(chart.TopAxis.Minimum, 0) << "the axis and the missing values start above 0";
+  // Missing readings lie on the axis start; the measured ones make the span.
+  double left = INFINITY, right = -INFINITY;
+  for (const TRecordedItem &item : recorded[0]->Items)
+    if (item.pen.color() == ColorToQColor(clGreen))
+      for (const QPointF &point :
+           item.kind == TRecordedItem::Line ? QPolygonF{item.line.p1(), item.line.p2()} : item.polygon)
+        if (point.x() > plot.left() + 1) {
+          left = std::min(left, point.x());
+          right = std::max(right, point.x());
+        }
+  ASSERT_TRUE(std::isfinite(left));
+  EXPECT_GT(right - left, plot.width() / 2.0) << "the qc curve spans more than half the chart";
+  // The labels are the decades within the range, no more than five of them.
+  const std::vector<double> ticks = chart.TopAxis.TickValues();
+  ASSERT_FALSE(ticks.empty());
+  EXPECT_LE(ticks.size(), 5u);
+  QStringList labels;
+  for (double tick : ticks) {
+    EXPECT_NEAR(std::log10(tick), std::round(std::log10(tick)), 1e-9);
+    labels << chart.TopAxis.LabelText(tick);
+    EXPECT_EQ(recorded[0]->TextsContaining(labels.back()).empty(), false) << labels.back().toStdString();
+  }
+  labels.removeDuplicates();
+  EXPECT_EQ(labels.size(), qsizetype(ticks.size())) << "each decade reads as itself";
+}
+
+// A channel a logarithmic axis has no place for still gives a chart with its frame, and nothing is
+// drawn at an infinite or undefined place.
+TEST_F(TestPagesTest, ALogarithmicAxisOverNothingPositiveDrawsTheFrameOnly)
+{
+  for (const double value : {double(NAN), 0.0, -2.0}) {
+    SCOPED_TRACE(value);
+    Readings(0.5, 0.5, 19);
+    test.NewChannel(2);
+    for (int i = 0; i < 19; ++i)
+      test.GetChannel(2)->SetValue(i, value);
+    Series(1, 1, 2);
+    cfg.Graphs.Get(1)->AxisSettings.Top.Logarithmic = true;
+    // Values under the axis are marked as exceeded at its edge, as on any axis; the curve itself
+    // is what is looked at here.
+    cfg.MissingValuesVisible = false;
+    cfg.ShowExceeds = false;
+    auto recorded = Recorded();
+    ASSERT_FALSE(recorded.empty());
+    const TDEChart &chart = *pages.PageCharts[0];
+    const QRectF plot = chart.PlotRect();
+    bool frame = false;
+    for (const TRecordedItem &item : recorded[0]->Items) {
+      const QRectF &r = item.rect;
+      ASSERT_TRUE(std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) &&
+                  std::isfinite(r.bottom()));
+      for (const QPointF &point : item.polygon)
+        ASSERT_TRUE(std::isfinite(point.x()) && std::isfinite(point.y()));
+      frame = frame || (item.kind == TRecordedItem::Rect && std::abs(r.left() - plot.left()) < 1 &&
+                        std::abs(r.width() - plot.width()) < 2);
+      const bool inPlot = r.intersects(plot.adjusted(2, 2, -2, -2));
+      if (item.pen.color() == ColorToQColor(clGreen) && item.kind != TRecordedItem::Text)
+        EXPECT_FALSE(inPlot) << "no curve inside the plot, kind " << item.kind;
+    }
+    EXPECT_TRUE(frame);
+  }
 }
 
 TEST_F(TestPagesTest, MissingValuesAreMarkedFromTheFirstReading)

@@ -46,6 +46,89 @@ TEST(Charts, AxisPositionsLinearInvertedAndLogarithmic)
   EXPECT_NEAR(values.CalcPos(1000), 0, 1e-9);
 }
 
+// A logarithmic axis cannot start at 0: one whose minimum is 0 or below starts four decades under
+// its maximum, and its labels are the decades in between.
+TEST(Charts, LogarithmicAxisFromZeroOrBelow)
+{
+  struct Case {
+    double minimum, maximum;
+    double drawnMinimum;
+    std::vector<double> ticks;
+  };
+  const Case cases[] = {{0, 100, 0.01, {0.01, 0.1, 1, 10, 100}},
+                        {-5, 40, 0.004, {0.01, 0.1, 1, 10}},
+                        {0.5, 40, 0.5, {1, 10}},
+                        {0, 0, 0, {}},
+                        {-10, -1, -10, {}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum);
+    TChartAxis axis(TChartAxisSide::Top);
+    axis.StartPx = 0;
+    axis.EndPx = 400;
+    axis.Logarithmic = true;
+    axis.SetMinMax(c.minimum, c.maximum);
+    EXPECT_DOUBLE_EQ(axis.DrawnMinimum(), c.drawnMinimum);
+    const std::vector<double> ticks = axis.TickValues();
+    ASSERT_EQ(ticks.size(), c.ticks.size());
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+      EXPECT_NEAR(ticks[i], c.ticks[i], c.ticks[i] * 1e-9);
+    for (double value : {c.minimum, 0.0, -1.0, c.maximum, 1.0}) {
+      EXPECT_TRUE(std::isfinite(axis.CalcPos(value))) << value;
+      EXPECT_GE(axis.CalcPos(value), -1e-9) << value;
+      EXPECT_LE(axis.CalcPos(value), 400 + 1e-9) << value;
+    }
+    EXPECT_TRUE(std::isfinite(axis.ValueAt(200)));
+  }
+  // Each decade reads as itself, whatever the axis format's decimals.
+  TChartAxis decades(TChartAxisSide::Top);
+  decades.Logarithmic = true;
+  decades.ValueFormat = QStringLiteral("# ##0");
+  decades.SetMinMax(0, 1000);
+  QStringList labels;
+  for (double tick : decades.TickValues())
+    labels << decades.LabelText(tick);
+  EXPECT_EQ(labels, (QStringList{"0.1", "1", "10", "100", "1 000"}));
+  TChartAxis linear(TChartAxisSide::Top);
+  linear.SetMinMax(0, 100);
+  EXPECT_EQ(linear.DrawnMinimum(), 0) << "a linear axis keeps its minimum";
+}
+
+// Values a logarithmic axis has no place for leave gaps; nothing is drawn at infinite or NaN places.
+TEST(Charts, ValuesOfZeroOrBelowOnALogarithmicAxisAreGaps)
+{
+  PageTestApp();
+  TRecordingDevice device(500, 500, 96, 96);
+  TChart chart;
+  chart.LeftAxis.SetMinMax(0, 10);
+  chart.LeftAxis.Inverted = true;
+  chart.TopAxis.Logarithmic = true;
+  chart.TopAxis.SetMinMax(0, 100);
+  TChartSeries *positive = chart.AddSeries(&chart.TopAxis, &chart.LeftAxis);
+  positive->Pen = QPen(Qt::red, 1);
+  TChartSeries *none = chart.AddSeries(&chart.TopAxis, &chart.LeftAxis);
+  none->Pen = QPen(Qt::blue, 1);
+  for (int i = 0; i <= 10; ++i) {
+    positive->Add(i == 5 ? 0 : std::pow(10.0, i / 5.0), i);
+    none->Add(i % 2 ? 0 : -3, i);
+    none->AddNull(NAN, i + 0.5);
+  }
+  {
+    QPainter painter(&device);
+    chart.DrawInto(painter, QRect(50, 50, 400, 400));
+  }
+  int redRuns = 0;
+  for (const TRecordedItem &item : device.Items) {
+    EXPECT_TRUE(std::isfinite(item.rect.left()) && std::isfinite(item.rect.right()) &&
+                std::isfinite(item.rect.top()) && std::isfinite(item.rect.bottom()));
+    EXPECT_NE(item.pen.color(), QColor(Qt::blue)) << "a curve of no positive value draws nothing";
+    if (item.pen.color() == QColor(Qt::red) && item.kind == TRecordedItem::Polyline) {
+      ++redRuns;
+      EXPECT_GE(item.rect.left(), 50 - 1e-9);
+    }
+  }
+  EXPECT_EQ(redRuns, 2) << "the reading of 0 breaks the curve in two";
+}
+
 TEST(Charts, PlotOnTheRectangleLabelsOutsideGapsAndClamping)
 {
   PageTestApp();

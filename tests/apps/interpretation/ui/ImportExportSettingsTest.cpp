@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +93,35 @@ TEST_F(ImportExportSettingsForm, SeabedLeavesBoreholeBottomForOnLand)
   EXPECT_EQ(OffShoreSettings.SeabedTestZeroMode, oztOnLand);
   EXPECT_EQ(OffShoreSettings.BottomBoreholeTestZeroMode, oztOnBottomBorehole)
       << "the other mode's zero stays";
+}
+
+TEST_F(ImportExportSettingsForm, GeneralOptionsStandInCaptionedGroups)
+{
+  Start();
+  TfrmSettings dialog(nullptr, false);
+  struct Case {
+    const char *control;
+    const char *caption;
+  };
+  const Case cases[] = {{"cbUnitWeightMethod", "Unit weight:"},
+                        {"cbU2Add", "Missing u2 parameter:"},
+                        {"edFirstLayer", "First layer density:"},
+                        {"cbNegativeAsk", "Negative values management:"},
+                        {"cbNegativeQC", "Set zero for negative values:"},
+                        {"cbNegativeFS", "Set zero for negative values:"},
+                        {"rbFromSeabed", "Default offshore test options:"},
+                        {"cbZeroLocation", "Offshore options:"}};
+  for (const Case &c : cases) {
+    const QWidget *control = dialog.findChild<QWidget *>(QLatin1String(c.control));
+    ASSERT_NE(control, nullptr) << c.control;
+    const auto *group = qobject_cast<const QGroupBox *>(control->parentWidget());
+    ASSERT_NE(group, nullptr) << c.control;
+    EXPECT_EQ(group->title(), QLatin1String(c.caption)) << c.control;
+  }
+  const QWidget *zero = dialog.findChild<QWidget *>(QStringLiteral("gbNegativeZero"));
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(zero->parentWidget()->objectName(), QStringLiteral("gbNegative"))
+      << "within its management group";
 }
 
 TEST_F(ImportExportSettingsForm, AnEmptyLegCodeKeepsTheClassificationAndCancelKeepsTheCodes)

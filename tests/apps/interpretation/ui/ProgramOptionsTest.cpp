@@ -20,6 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLocalServer>
@@ -145,6 +147,54 @@ TEST_F(ProgramOptions, FootLeavesFeetAndInchAndSelectsFeet)
   Macro5IniSettings().MinimumLayerUnit = 1;
   TOpcjeProgDlg metres(*GlobalCFG, nullptr, dir.filePath(QStringLiteral("p.ini")));
   EXPECT_TRUE(Radio(metres, "rgLayerUnit0")->isChecked());
+}
+
+TEST_F(ProgramOptions, GroupsCarryTheirCaptions)
+{
+  Start();
+  TOpcjeProgDlg dialog(*GlobalCFG, nullptr, dir.filePath(QStringLiteral("p.ini")));
+  QStringList titles;
+  for (const QGroupBox *group : dialog.findChildren<QGroupBox *>())
+    titles << group->title();
+  for (const char *caption :
+       {"Grid", "Draw info about:", "Soil layer description font:", "Missing values", "Ground level",
+        "Water level symbol :", "Predrilling:", "Draw info about begin zero tests",
+        "Draw info about end zero tests", "Dissipation lines options:", "Datem files:"})
+    EXPECT_TRUE(titles.contains(QLatin1String(caption))) << caption;
+  // The controls the captions name stand inside their groups.
+  const auto inside = [&](const char *control, const char *group) {
+    const QWidget *widget = dialog.findChild<QWidget *>(QLatin1String(control));
+    return widget && widget->parentWidget() && widget->parentWidget()->objectName() == QLatin1String(group);
+  };
+  EXPECT_TRUE(inside("cbAutoStep", "gbGrid"));
+  EXPECT_TRUE(inside("cbTopAxis", "gbAxisInfo"));
+  EXPECT_TRUE(inside("seFontSize", "gbSoilFont"));
+  EXPECT_TRUE(inside("cbGroundLine", "gbGroundLevel"));
+}
+
+// The zero tests' "Color:" follows its selector, which "Draw" and "Use channel color" decide.
+TEST_F(ProgramOptions, ZeroTestColourLabelIsEnabledWithItsSelector)
+{
+  Start();
+  TOpcjeProgDlg dialog(*GlobalCFG, nullptr, dir.filePath(QStringLiteral("p.ini")));
+  struct Case {
+    bool draw, channelColour;
+  };
+  for (const QString prefix : {QStringLiteral("Begin"), QStringLiteral("End")})
+    for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+      SCOPED_TRACE(testing::Message()
+                   << prefix.toStdString() << " draw " << c.draw << " channel colour " << c.channelColour);
+      dialog.findChild<QCheckBox *>(prefix + QStringLiteral("Draw"))->setChecked(c.draw);
+      dialog.findChild<QCheckBox *>(prefix + QStringLiteral("UseChannelColor"))->setChecked(c.channelColour);
+      auto *selector = dialog.findChild<QWidget *>(prefix + QStringLiteral("Color"));
+      ASSERT_NE(selector, nullptr);
+      auto *form = qobject_cast<QFormLayout *>(selector->parentWidget()->layout());
+      ASSERT_NE(form, nullptr);
+      QWidget *label = form->labelForField(selector);
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(selector->isEnabled(), c.draw && !c.channelColour);
+      EXPECT_EQ(label->isEnabled(), selector->isEnabled());
+    }
 }
 
 TEST_F(ProgramOptions, WaterSizeAndGroundWidthsConvertOnTheWayInAndOut)

@@ -2,6 +2,7 @@
 
 #include "ChartView.h"
 #include "DialogFixture.h"
+#include "RecordingDevice.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,28 @@ TEST_F(ChannelEditorDialogs, InterpolatesBetweenTheCursorsAndUndoesEveryEdit)
     EXPECT_EQ(editor.result(), QDialog::Rejected);
     EXPECT_EQ(testSnapshot(*test), before);
   }
+}
+
+// The values run along the top, titled with the channel and its unit; depth runs down the left.
+TEST_F(ChannelEditorDialogs, TheGraphSaysWhatItsAxesCarry)
+{
+  auto test = bumpTest();
+  TDrawChannelFrm editor(*test, 1, 1);
+  editor.show();
+  TChartView &chart = *editor.Chart();
+  const TChart &pane = chart.Pane(0);
+  EXPECT_TRUE(pane.TopAxis.Visible);
+  EXPECT_TRUE(pane.TopAxis.Title.endsWith(QStringLiteral(" [%1]").arg(test->ChannelUnit(1, udShort))))
+      << pane.TopAxis.Title.toStdString();
+  EXPECT_FALSE(pane.TopAxis.Title.startsWith(u' ')) << "the channel's shortcut first";
+  EXPECT_EQ(pane.LeftAxis.Title, "Depth");
+  TRecordingDevice device(chart.width(), chart.height(), 96, 96);
+  chart.render(&device);
+  const QRect plot = chart.PlotRect(0);
+  ASSERT_EQ(device.TextsContaining(pane.TopAxis.Title).size(), 1u);
+  EXPECT_LT(device.TextsContaining(pane.TopAxis.Title)[0]->rect.bottom(), plot.top());
+  ASSERT_EQ(device.TextsContaining("Depth").size(), 1u);
+  EXPECT_LT(device.TextsContaining("Depth")[0]->rect.right(), plot.left());
 }
 
 TEST_F(ChannelEditorDialogs, TypedDepthsFindTheirReadingOrNone)

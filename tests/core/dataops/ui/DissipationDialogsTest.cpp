@@ -10,9 +10,11 @@
 #include "CPT_CFG.h"
 #include "ChannelSettings.h"
 #include "DaneSondowania.h"
+#include "RecordingDevice.h"
 #include "TestFileLoader.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -84,6 +86,41 @@ TEST_F(DissipationDialogs, EndValueGivesTheTimesAndTheCursorSetsIt)
   EXPECT_EQ(form.EndValue()->text(), "50");
   EXPECT_EQ(form.LabelTexts().value(4), "Time T50 = 60.00 s");
   EXPECT_TRUE(form.LabelTexts().value(0).startsWith("End value ["));
+}
+
+// The graph is read on screen: its labels are the window's text size, whole, and the time axis
+// and the pressure axis say what they carry.
+TEST_F(DissipationDialogs, TheGraphIsTitledAndReadableInTheWindowFont)
+{
+  TfrmDissipationEdit form(*GlobalCFG, test);
+  form.Open(0);
+  form.show();
+  TChartView &chart = *form.Chart();
+  TRecordingDevice device(chart.width(), chart.height(), 96, 96);
+  chart.render(&device);
+  const QRect plot = chart.PlotRect(0);
+  const double fontHeight = QFontMetricsF(chart.font()).height();
+  const QString pressure = chart.Pane(0).LeftAxis.Title;
+  EXPECT_FALSE(pressure.isEmpty());
+  int timeLabels = 0, pressureLabels = 0, timeTitles = 0, pressureTitles = 0;
+  for (const TRecordedItem *text : device.Texts()) {
+    EXPECT_TRUE(QRectF(0, 0, chart.width(), chart.height()).contains(text->rect)) << text->text.toStdString();
+    if (text->text == QStringLiteral("Time [s]")) {
+      ++timeTitles;
+      EXPECT_GT(text->rect.top(), plot.bottom());
+    } else if (text->text == pressure) {
+      ++pressureTitles;
+      EXPECT_LT(text->rect.right(), plot.left());
+    } else {
+      EXPECT_GE(text->rect.height() + 0.5, fontHeight) << text->text.toStdString();
+      timeLabels += text->rect.top() > plot.bottom();
+      pressureLabels += text->rect.right() < plot.left();
+    }
+  }
+  EXPECT_EQ(timeTitles, 1);
+  EXPECT_EQ(pressureTitles, 1);
+  EXPECT_GE(timeLabels, 2);
+  EXPECT_GE(pressureLabels, 2);
 }
 
 TEST_F(DissipationDialogs, LogarithmicAxisReplacesAZeroMinimum)

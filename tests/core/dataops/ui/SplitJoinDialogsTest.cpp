@@ -6,15 +6,19 @@
 #include "MergeLayersDialog.h"
 #include "SplitLayerDialog.h"
 
+#include "ChannelSettings.h"
 #include "Charts.h"
+#include "DaneSondowania.h"
 #include "DataopsTestSupport.h"
 #include "DictionaryValues.h"
+#include "RecordingDevice.h"
 #include "SoilBar.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 #include "XlsDump.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QListWidget>
 #include <QPushButton>
@@ -39,6 +43,39 @@ protected:
   std::unique_ptr<TDaneSondowania> test = makeTest(0.0, 6.0, 0.02);
   TSoilBar *bar = classify(*test, 1, {{0, 1, 3}, {1, 3, 4}, {3, 4, 5}, {4, 6, 6}});
 };
+
+// Each channel's band of "Divide layer" says what it carries and over which range.
+TEST_F(SplitJoin, DivideLayerBandsCarryTheirChannelsTitleAndRange)
+{
+  TKanal *qc = test->NewChannel(1);
+  for (int i = 0; i < test->Count(); ++i)
+    qc->SetValue(i, 2.0 + i % 7);
+  TfrmSplitLayer dialog(*test, *bar->Get(2));
+  ASSERT_TRUE(dialog.Ready());
+  for (int row = 0; row < dialog.Channels()->count(); ++row)
+    dialog.Channels()->item(row)->setCheckState(
+        dialog.Channels()->item(row)->data(Qt::UserRole).toInt() == 1 ? Qt::Checked : Qt::Unchecked);
+  dialog.show();
+  TSplitChart &chart = *dialog.SplitChart();
+  TRecordingDevice device(chart.width(), chart.height(), 96, 96);
+  chart.render(&device);
+  const TTestRecordContext *context = GlobalTestRecordContext();
+  const TCPTChannelSettings *definition =
+      context && context->ChannelsSettings ? context->ChannelsSettings->GetByNumber(1) : nullptr;
+  const QString title =
+      definition ? definition->GetDisplayString(cdShortcut, udShort, false) : QStringLiteral("1");
+  std::vector<const TRecordedItem *> titles;
+  for (const TRecordedItem *text : device.Texts())
+    if (text->text == title)
+      titles.push_back(text);
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_GT(titles[0]->rect.top(), chart.Chart().PlotRect().bottom()) << "under the band";
+  EXPECT_LE(titles[0]->rect.bottom(), chart.height());
+  EXPECT_GE(device.Texts().size(), 4u) << "the band's range is written too";
+  const double fontHeight = QFontMetricsF(chart.font()).height();
+  for (const TRecordedItem *text : device.Texts())
+    EXPECT_GE(text->rect.height() + 0.5, fontHeight) << text->text.toStdString();
+}
 
 TEST_F(SplitJoin, DivideOpensOnHalvesAndTheDroppedLineSnapsToAReading)
 {

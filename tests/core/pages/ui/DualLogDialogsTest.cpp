@@ -169,6 +169,29 @@ TEST_F(DualLogDialogs, SoilBarFillingStartsFromTheSetting)
   EXPECT_EQ(GlobalCFG->SoilBarDisplayMode, lfsBitmap);
 }
 
+// "Vertical axis:" and "Soil bar filling" are two choices, not one.
+TEST_F(DualLogDialogs, VerticalAxisAndSoilBarFillingAreIndependentChoices)
+{
+  for (const bool showZ : {false, true}) {
+    SCOPED_TRACE(showZ);
+    config->FileCount = 1;
+    config->ShowZ = showZ;
+    GlobalCFG->SoilBarDisplayMode = lfsBitmap;
+    TfrmDualConfig dialog(*GlobalCFG, *config, QString(), false);
+    auto *depth = dialog.findChild<QRadioButton *>(QStringLiteral("rbDepth"));
+    auto *elevations = dialog.findChild<QRadioButton *>(QStringLiteral("rbElevations"));
+    ASSERT_TRUE(depth && elevations);
+    EXPECT_EQ(elevations->isChecked(), showZ) << "opens on the stored vertical axis";
+    EXPECT_EQ(depth->isChecked(), !showZ);
+    EXPECT_TRUE(dialog.SoilPatterns()->isChecked());
+    (showZ ? depth : elevations)->click();
+    EXPECT_TRUE(dialog.SoilPatterns()->isChecked()) << "choosing an axis keeps the filling";
+    dialog.SoilColors()->click();
+    EXPECT_TRUE((showZ ? depth : elevations)->isChecked()) << "choosing a filling keeps the axis";
+    EXPECT_FALSE(dialog.SoilPatterns()->isChecked());
+  }
+}
+
 TEST_F(DualLogDialogs, PairFoldersListCpdFirstAndEditingRefusesAMissingLeftFile)
 {
   const QString folder = dir.filePath("pairs");

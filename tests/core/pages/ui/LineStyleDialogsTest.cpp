@@ -4,15 +4,19 @@
 #include "CPT_CFG.h"
 #include "ChannelSettings.h"
 #include "DaneSondowania.h"
+#include "RecordingDevice.h"
 #include "TestSideRecords.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableView>
 #include <QTableWidget>
 
 namespace
@@ -54,6 +58,48 @@ TEST_F(LineStyles, GridStoresBothLinesAndWidthsAtLeastTheMinimum)
   EXPECT_EQ(channel->Line.Color(), mainColor);
   EXPECT_DOUBLE_EQ(channel->AltLine.Width(), 1.25);
   EXPECT_EQ(channel->AltLine.Color(), 0xff0000) << "blue in BGR";
+}
+
+// The colour and style cells show their pictures only: nothing written by the cells drawn before
+// them may come through.
+TEST_F(LineStyles, ColourAndStyleCellsHoldNoText)
+{
+  TfrmLineSettings dialog(*cfg);
+  dialog.show();
+  QTableView *grid = dialog.Grid();
+  using M = TLineStylesModel;
+  TRecordingDevice device(grid->viewport()->width(), grid->viewport()->height(), 96, 96);
+  grid->viewport()->render(&device);
+  const auto columnAt = [&](double x) {
+    for (int c = 0; c < M::colCount; ++c) {
+      const int left = grid->columnViewportPosition(c);
+      if (x >= left && x < left + grid->columnWidth(c))
+        return c;
+    }
+    return -1;
+  };
+  int widths = 0, names = 0;
+  for (const TRecordedItem *text : device.Texts()) {
+    const int column = columnAt(text->rect.center().x());
+    EXPECT_TRUE(column == M::colName || column == M::colWidth || column == M::colAltWidth)
+        << "\"" << text->text.toStdString() << "\" in column " << column;
+    if (column == M::colWidth || column == M::colAltWidth) {
+      ++widths;
+      EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d$")).match(text->text).hasMatch())
+          << text->text.toStdString();
+    }
+    names += column == M::colName;
+  }
+  EXPECT_GT(names, 0);
+  EXPECT_GT(widths, 0);
+  // The pictures are there: a thick line of the row's colour in each colour cell.
+  const int row = 0;
+  const QColor colour = dialog.Model().index(row, M::colColor).data(Qt::UserRole).value<QColor>();
+  bool colourLine = false;
+  for (const TRecordedItem &item : device.Items)
+    colourLine = colourLine || (item.brush.color() == colour &&
+                                columnAt(item.rect.center().x()) == M::colColor && item.rect.height() >= 3);
+  EXPECT_TRUE(colourLine);
 }
 
 TEST_F(LineStyles, HorizontalLineInFeetKeepsAnUnchangedValueExactly)

@@ -1,7 +1,11 @@
 #include "ChartView.h"
 
+#include "RecordingDevice.h"
+
 #include "WidgetTestApp.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
 #include <QTest>
@@ -183,6 +187,113 @@ TEST_F(ChartViewTest, ABandToAValueEndsThere)
   EXPECT_EQ(image.pixelColor(view.PlotRect(0).left() + 3, y), QColor(Qt::blue)) << "from the first plot";
   EXPECT_EQ(image.pixelColor(view.PixelOfValue(1, 0.4), y), QColor(Qt::blue));
   EXPECT_NE(image.pixelColor(view.PixelOfValue(1, 0.7), y), QColor(Qt::blue)) << "ends at the value";
+}
+
+// Every side's title stands beyond that side's labels, and no text leaves the widget or shrinks
+// below the window's font.
+TEST_F(ChartViewTest, AxisTitlesAndLabelsAreWrittenInTheWindowFontOutsideThePlot)
+{
+  struct Case {
+    TChartAxisSide side;
+    const char *title;
+  };
+  const Case cases[] = {{TChartAxisSide::Bottom, "Time [s]"},
+                        {TChartAxisSide::Top, "qc [MPa]"},
+                        {TChartAxisSide::Left, "u2 [kPa]"},
+                        {TChartAxisSide::Right, "Rf [%]"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.title);
+    TChartView chart;
+    chart.resize(420, 330);
+    chart.SetDepthRange(1000, 0);
+    TChart &pane = chart.AddPane(QString());
+    pane.BottomAxis.SetMinMax(0, 3000);
+    pane.TopAxis.SetMinMax(0, 3000);
+    pane.TopAxis.Visible = c.side == TChartAxisSide::Top;
+    pane.BottomAxis.Visible = c.side != TChartAxisSide::Top;
+    pane.RightAxis.Visible = c.side == TChartAxisSide::Right;
+    pane.RightAxis.SetMinMax(0, 1000);
+    TChartAxis &axis = *pane.Axis(c.side);
+    axis.Title = QString::fromLatin1(c.title);
+
+    TRecordingDevice device(chart.width(), chart.height(), 96, 96);
+    chart.render(&device);
+    const QRect plot = chart.PlotRect(0);
+    const QRectF widget(0, 0, chart.width(), chart.height());
+    const double fontHeight = QFontMetricsF(chart.font()).height();
+    const QRectF *title = nullptr;
+    std::vector<QRectF> labels;
+    for (const TRecordedItem *text : device.Texts()) {
+      EXPECT_TRUE(widget.contains(text->rect)) << text->text.toStdString() << " is cut off";
+      if (text->text == axis.Title)
+        title = &text->rect;
+      else
+        labels.push_back(text->rect);
+    }
+    ASSERT_NE(title, nullptr) << "the title is written";
+    ASSERT_FALSE(labels.empty());
+    for (const QRectF &label : labels) {
+      EXPECT_GE(label.height() + 0.5, fontHeight) << "labels measure the window font's height";
+      EXPECT_FALSE(label.intersects(*title)) << "the title stands clear of the labels";
+    }
+    for (const TRecordedItem *text : device.Texts())
+      EXPECT_GE(QFontInfo(text->font).pixelSize(), QFontInfo(chart.font()).pixelSize());
+    switch (c.side) {
+    case TChartAxisSide::Bottom:
+      EXPECT_GT(title->top(), plot.bottom());
+      break;
+    case TChartAxisSide::Top:
+      EXPECT_LT(title->bottom(), plot.top());
+      break;
+    case TChartAxisSide::Left:
+      EXPECT_LT(title->right(), plot.left());
+      EXPECT_GT(title->height(), title->width()) << "turned upright";
+      break;
+    case TChartAxisSide::Right:
+      EXPECT_GT(title->left(), plot.right());
+      EXPECT_GT(title->height(), title->width()) << "turned upright";
+      break;
+    }
+  }
+}
+
+TEST_F(ChartViewTest, LabelsOfANarrowPaneDoNotRunIntoEachOther)
+{
+  for (TChartAxisSide side : {TChartAxisSide::Top, TChartAxisSide::Bottom}) {
+    TChartView chart;
+    chart.resize(170, 300);
+    TChart &pane = chart.AddPane(QString());
+    pane.TopAxis.Visible = side == TChartAxisSide::Top;
+    pane.BottomAxis.Visible = side == TChartAxisSide::Bottom;
+    pane.Axis(side)->SetMinMax(0, 50);
+    pane.Axis(side)->ValueFormat = QStringLiteral("0.0");
+    TRecordingDevice device(chart.width(), chart.height(), 96, 96);
+    chart.render(&device);
+    std::vector<QRectF> labels;
+    for (const TRecordedItem *text : device.Texts())
+      if (text->rect.center().x() > chart.PlotRect(0).left() - 20 && text->text.contains(u'.') &&
+          (text->rect.bottom() < chart.PlotRect(0).top() || text->rect.top() > chart.PlotRect(0).bottom()))
+        labels.push_back(text->rect);
+    EXPECT_GE(labels.size(), 2u);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      for (std::size_t j = i + 1; j < labels.size(); ++j)
+        EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " and " << j;
+  }
+}
+
+TEST_F(ChartViewTest, APaneTitleIsWrittenOnceAboveThePane)
+{
+  TChart &pane = view.AddPane("Blow count");
+  TRecordingDevice device(view.width(), view.height(), 96, 96);
+  view.render(&device);
+  ASSERT_EQ(device.TextsContaining("Blow count").size(), 1u);
+  EXPECT_LT(device.TextsContaining("Blow count")[0]->rect.bottom(), view.PlotRect(0).top());
+  // Its top axis carrying the same words as its title, they are written once.
+  pane.TopAxis.Visible = true;
+  pane.TopAxis.Title = pane.Name;
+  TRecordingDevice again(view.width(), view.height(), 96, 96);
+  view.render(&again);
+  EXPECT_EQ(again.TextsContaining("Blow count").size(), 1u);
 }
 
 } // namespace
