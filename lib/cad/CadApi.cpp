@@ -278,6 +278,14 @@ void raiseLoadSave(Drawing &drawing, int operation, int stage, int percent)
     raise([&] { f(int(drawing.handle), operation, stage, percent); });
 }
 
+bool loadCancelled(Drawing &drawing, int percent)
+{
+  const auto &f = callbacks().loadSave;
+  if (!f || !drawingByHandle(drawing.handle))
+    return false;
+  return raise([&] { f(int(drawing.handle), 0, 1, percent); }).value == 1;
+}
+
 QString engineText(int id, const QString &fallback)
 {
   const auto it = strings().constFind(id);

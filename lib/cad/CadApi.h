@@ -71,8 +71,10 @@ int CadGetParam(int id);
 int CadCreate();
 void CadDelete(int hDwg);
 void CadFileNew(int hDwg, int hWin);
-// Opens .vec, .dxf, .shp and .dwg by extension; 1 on success. On failure the drawing is unchanged and
-// CadGetLastError names the file and what was wrong; repairs made while reading are CadGetWarnings.
+// Opens .vec, .dxf, .shp and .dwg by extension; 1 on success. While a .dxf, .shp or .dwg is read the
+// load event reports its progress (operation 0, stage 1), and an answer of 1 cancels the opening. On failure
+// the drawing is unchanged and CadGetLastError names the file and what was wrong; repairs made while reading
+// are CadGetWarnings.
 int CadFileOpen(int hDwg, int hWin, const QString &fileName);
 // Saves under the drawing's file name; non-zero on success.
 int CadFileSave(int hDwg, int hWin);

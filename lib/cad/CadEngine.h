@@ -22,6 +22,8 @@ ReturnSlot raise(const std::function<void()> &call);
 // The erase event of a drawing, answered 1 to keep the entity; an unknown drawing raises nothing.
 bool eraseVetoed(Drawing &drawing, Entity &entity);
 void raiseLoadSave(Drawing &drawing, int operation, int stage, int percent);
+// A loading stage of the load event; true when its callback answered 1 to cancel.
+bool loadCancelled(Drawing &drawing, int percent);
 
 // .vec: a zip holding the drawing as XML. Readers fill a drawing of their own and leave the target
 // untouched on failure; the error names what was wrong.

@@ -43,7 +43,13 @@ bool openFile(Drawing &target, const QString &fileName, const Progress &progress
       ok = loadVec(f.readAll(), loaded, error);
   } else if (suffix == QLatin1String("dxf") || suffix == QLatin1String("shp") ||
              suffix == QLatin1String("dwg")) {
-    ok = importExchange(fileName, loaded, error, progress);
+    // Long imports report through the load event, whose answer 1 cancels them.
+    Drawing *t = &target;
+    const std::uint32_t handle = target.handle;
+    const Progress report = progress ? progress : Progress([t, handle](double share) {
+      return !drawingByHandle(handle) || !loadCancelled(*t, int(share * 100));
+    });
+    ok = importExchange(fileName, loaded, error, report);
   } else {
     error = QStringLiteral("the engine does not open .%1 files").arg(suffix);
   }
