@@ -600,6 +600,10 @@ void Reader::repair()
     }
   }
   m_d.setNextId(next);
+  // A block may have been renumbered after its entities were read.
+  for (const auto &b : m_d.blocks)
+    for (Entity *e : b->entities)
+      e->blockId = b->id;
 
   // What every drawing has, when the file left it out.
   if (!m_d.lineTypeByName(QStringLiteral("Continuous")) && m_d.lineTypes.empty())

@@ -197,11 +197,17 @@ TEST(VecFile, RepairableFaultsLoadWithOneWarningEach)
     QByteArray xml;
     const char *warning;
     int entities; // in the model after the repair
+    int warningCount = 1;
   };
   const Case cases[] = {
       {"a duplicate ID",
        drawing("<Point ID=\"3\" Layer=\"1\" P=\"0 0 0\"/><Point ID=\"3\" Layer=\"1\" P=\"1 1 0\"/>"),
        "new ID", 2},
+      // The entities of a renumbered block follow it, so that erasing one later leaves no stale entry.
+      {"a block sharing its ID with a layer",
+       drawing("<Point ID=\"3\" Layer=\"1\" P=\"0 0 0\"/>",
+               "<Block ID=\"1\" Name=\"A\"><Insert ID=\"6\" Layer=\"1\" P=\"0 0 0\" Block=\"1\"/></Block>"),
+       "new ID", 1, 2},
       {"an insert of a missing block", drawing("<Insert ID=\"3\" Layer=\"1\" P=\"0 0 0\" Block=\"77\"/>"),
        "missing block", 0},
       {"blocks inserting each other",
@@ -222,7 +228,7 @@ TEST(VecFile, RepairableFaultsLoadWithOneWarningEach)
     Dwg d;
     ASSERT_EQ(CadFileOpenMem(d, 0, vecOf(c.xml)), 1) << c.what << ": " << CadGetLastError(d).toStdString();
     const QStringList warnings = CadGetWarnings(d);
-    ASSERT_EQ(warnings.size(), 1) << c.what << ": " << warnings.join(" | ").toStdString();
+    ASSERT_EQ(warnings.size(), c.warningCount) << c.what << ": " << warnings.join(" | ").toStdString();
     EXPECT_TRUE(warnings[0].contains(QLatin1String(c.warning)))
         << c.what << ": " << warnings[0].toStdString();
     int count = 0;
