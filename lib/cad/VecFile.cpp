@@ -7,7 +7,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace cad
 {
@@ -272,6 +273,45 @@ struct Failure {
   QString message;
 };
 
+enum Field {
+  FId,
+  FLayer,
+  FColour,
+  FRgb,
+  FWeight,
+  FUser,
+  FP,
+  FWidths,
+  FClosed,
+  FFilled,
+  FFillRgb,
+  FBorder,
+  FBorderColour,
+  FR,
+  FA0,
+  FA1,
+  FWidth,
+  FHeight,
+  FAngle,
+  FScale,
+  FWidthFactor,
+  FOblique,
+  FAlign,
+  FStyle,
+  FBlock,
+  FKind,
+  FImage,
+  FText,
+  FPatternFile,
+  FPattern,
+  FieldCount
+};
+const QStringView FieldNames[FieldCount] = {
+    u"ID",     u"Layer",  u"Colour",  u"RGB",    u"Weight",       u"User",    u"P",     u"Widths",
+    u"Closed", u"Filled", u"FillRGB", u"Border", u"BorderColour", u"R",       u"A0",    u"A1",
+    u"Width",  u"Height", u"Angle",   u"Scale",  u"WidthFactor",  u"Oblique", u"Align", u"Style",
+    u"Block",  u"Kind",   u"Image",   u"Text",   u"PatternFile",  u"Pattern"};
+
 class Reader
 {
 public:
@@ -284,7 +324,8 @@ private:
   qsizetype m_vertices = 0;
   qsizetype m_entities = 0;
   int m_maxId = 0;
-  std::set<int> m_ids;
+  std::unordered_set<int> m_ids;
+  std::unordered_map<const QString *, int> m_fieldOf; // attribute names of the document, as fields
   std::vector<Object *> m_renumber;
 
   [[noreturn]] static void fail(const QString &message) { throw Failure{message}; }
@@ -311,17 +352,33 @@ private:
     return a ? number(a->valueView(), name) : fallback;
   }
 
+  static long long integerOf(const xml::Attribute &a)
+  {
+    const QStringView view = a.valueView();
+    char buf[32];
+    if (view.isEmpty() || view.size() >= qsizetype(sizeof buf))
+      fail(QStringLiteral("the value of %1 is not an integer").arg(a.name()));
+    for (qsizetype i = 0; i < view.size(); ++i)
+      buf[i] = view[i].unicode() < 0x80 ? char(view[i].unicode()) : '?';
+    long long v = 0;
+    const auto r = std::from_chars(buf, buf + view.size(), v);
+    if (r.ec != std::errc() || r.ptr != buf + view.size())
+      fail(QStringLiteral("the value of %1 is not an integer").arg(a.name()));
+    return v;
+  }
+
+  static int int32Of(const xml::Attribute &a)
+  {
+    const long long v = integerOf(a);
+    if (v < INT32_MIN || v > INT32_MAX)
+      fail(QStringLiteral("the value of %1 is out of range").arg(a.name()));
+    return int(v);
+  }
+
   static long long integer(const xml::Element &e, QStringView name, long long fallback)
   {
     const xml::Attribute *a = e.findAttribute(name);
-    if (!a)
-      return fallback;
-    const QByteArray text = a->valueView().toLatin1();
-    long long v = 0;
-    const auto r = std::from_chars(text.constData(), text.constData() + text.size(), v);
-    if (text.isEmpty() || r.ec != std::errc() || r.ptr != text.constData() + text.size())
-      fail(QStringLiteral("the value of %1 is not an integer").arg(name));
-    return v;
+    return a ? integerOf(*a) : fallback;
   }
 
   static int integer32(const xml::Element &e, QStringView name, int fallback)
@@ -337,27 +394,26 @@ private:
     return integer(e, name, fallback ? 1 : 0) != 0;
   }
 
-  static std::uint32_t rgb(const xml::Element &e, QStringView name, bool &has)
+  static std::uint32_t rgbOf(const xml::Attribute &a)
   {
-    const xml::Attribute *a = e.findAttribute(name);
-    has = a != nullptr;
-    if (!a)
-      return 0;
     bool ok = false;
-    const uint v = a->valueView().toUInt(&ok, 16);
+    const uint v = a.valueView().toUInt(&ok, 16);
     if (!ok || v > 0xFFFFFF)
-      fail(QStringLiteral("the colour %1 is not six hexadecimal digits").arg(a->value()));
+      fail(QStringLiteral("the colour %1 is not six hexadecimal digits").arg(a.value()));
     return v;
   }
 
   std::vector<Vertex> points(const xml::Element &e, QStringView name)
   {
-    std::vector<Vertex> out;
     const xml::Attribute *a = e.findAttribute(name);
-    if (!a)
-      return out;
+    return a ? pointsOf(*a) : std::vector<Vertex>();
+  }
+
+  std::vector<Vertex> pointsOf(const xml::Attribute &a)
+  {
+    std::vector<Vertex> out;
     std::vector<double> values;
-    const QStringView text = a->valueView();
+    const QStringView text = a.valueView();
     qsizetype i = 0;
     while (i < text.size()) {
       while (i < text.size() && text[i] == u' ')
@@ -380,13 +436,14 @@ private:
     return out;
   }
 
-  void takeId(Object &o, const xml::Element &e)
+  void takeId(Object &o, const xml::Element &e) { takeIdValue(o, integer32(e, u"ID", 0), e.name()); }
+
+  void takeIdValue(Object &o, int id, const QString &what)
   {
-    const int id = integer32(e, u"ID", 0);
     o.drawing = &m_d;
     registerObject(&o);
     if (id <= 0 || !m_ids.insert(id).second) {
-      m_d.warnings << QStringLiteral("%1 with the ID %2 was given a new ID").arg(e.name()).arg(id);
+      m_d.warnings << QStringLiteral("%1 with the ID %2 was given a new ID").arg(what).arg(id);
       m_renumber.push_back(&o);
       o.id = 0;
       return;
@@ -530,17 +587,40 @@ void Reader::readEntity(const xml::Element &x, Block &block, int type)
 {
   if (++m_entities > MaxEntities)
     fail(QStringLiteral("the drawing has more than %1 entities").arg(MaxEntities));
+  // One pass over the attributes; names are interned per document, so each is matched once.
+  const xml::Attribute *slot[FieldCount] = {};
+  for (const xml::Attribute &a : x.attributes()) {
+    auto it = m_fieldOf.find(&a.name());
+    if (it == m_fieldOf.end()) {
+      int field = -1;
+      for (int f = 0; f < FieldCount; ++f)
+        if (a.name().compare(FieldNames[f], Qt::CaseInsensitive) == 0)
+          field = f;
+      it = m_fieldOf.emplace(&a.name(), field).first;
+    }
+    if (it->second >= 0 && !slot[it->second])
+      slot[it->second] = &a;
+  }
+  auto real = [&](int f, double fallback) {
+    return slot[f] ? number(slot[f]->valueView(), FieldNames[f]) : fallback;
+  };
+  auto integer = [&](int f, long long fallback) { return slot[f] ? integerOf(*slot[f]) : fallback; };
+  auto integer32 = [&](int f, int fallback) { return slot[f] ? int32Of(*slot[f]) : fallback; };
+  auto text = [&](int f) { return slot[f] ? slot[f]->value() : QString(); };
+
   auto e = std::make_unique<Entity>();
-  takeId(*e, x);
+  takeIdValue(*e, integer32(FId, 0), x.name());
   e->type = type;
   e->blockId = block.id;
-  e->layerId = integer32(x, u"Layer", 0);
-  e->colour = integer32(x, u"Colour", ColourByLayer);
-  e->rgb = rgb(x, u"RGB", e->hasRgb);
-  e->weight = integer32(x, u"Weight", WeightByLayer);
-  e->userValue = integer(x, u"User", 0);
-  e->points = points(x, u"P");
-  if (const xml::Attribute *a = x.findAttribute(u"Widths")) {
+  e->layerId = integer32(FLayer, 0);
+  e->colour = integer32(FColour, ColourByLayer);
+  e->rgb = slot[FRgb] ? rgbOf(*slot[FRgb]) : 0;
+  e->hasRgb = slot[FRgb] != nullptr;
+  e->weight = integer32(FWeight, WeightByLayer);
+  e->userValue = integer(FUser, 0);
+  if (slot[FP])
+    e->points = pointsOf(*slot[FP]);
+  if (const xml::Attribute *a = slot[FWidths]) {
     const QList<QStringView> parts = a->valueView().split(u' ', Qt::SkipEmptyParts);
     if (size_t(parts.size()) != e->points.size() * 2)
       fail(QStringLiteral("an entity has %1 widths for %2 vertices").arg(parts.size()).arg(e->points.size()));
@@ -549,30 +629,32 @@ void Reader::readEntity(const xml::Element &x, Block &block, int type)
       e->points[i].endWidth = number(parts[qsizetype(2 * i + 1)], u"a width");
     }
   }
-  e->closed = flag(x, u"Closed", false);
-  e->filled = flag(x, u"Filled", false);
-  e->fillRgb = rgb(x, u"FillRGB", e->hasFillRgb);
-  e->border = flag(x, u"Border", true);
-  e->borderColour = integer32(x, u"BorderColour", ColourByLayer);
-  e->radius = real(x, u"R", 0);
-  e->startAngle = real(x, u"A0", 0);
-  e->endAngle = real(x, u"A1", 0);
-  e->width = real(x, u"Width", 0);
-  e->height = real(x, u"Height", 0);
-  e->angle = real(x, u"Angle", 0);
-  e->scale = real(x, u"Scale", 1);
-  e->widthFactor = real(x, u"WidthFactor", 1);
-  e->oblique = real(x, u"Oblique", 0);
-  e->alignment = std::clamp(integer32(x, u"Align", 0), 0, 8);
-  e->styleId = integer32(x, u"Style", 0);
-  e->refBlockId = integer32(x, u"Block", 0);
-  e->dimKind = integer32(x, u"Kind", 0);
-  e->imageId = integer32(x, u"Image", 0);
-  e->text = x.attribute(u"Text");
-  e->patternFile = x.attribute(u"PatternFile");
-  e->patternName = x.attribute(u"Pattern");
-  for (const xml::Element *p : x.children(u"Path"))
-    e->paths.push_back(points(*p, u"P"));
+  e->closed = integer(FClosed, 0) != 0;
+  e->filled = integer(FFilled, 0) != 0;
+  e->fillRgb = slot[FFillRgb] ? rgbOf(*slot[FFillRgb]) : 0;
+  e->hasFillRgb = slot[FFillRgb] != nullptr;
+  e->border = integer(FBorder, 1) != 0;
+  e->borderColour = integer32(FBorderColour, ColourByLayer);
+  e->radius = real(FR, 0);
+  e->startAngle = real(FA0, 0);
+  e->endAngle = real(FA1, 0);
+  e->width = real(FWidth, 0);
+  e->height = real(FHeight, 0);
+  e->angle = real(FAngle, 0);
+  e->scale = real(FScale, 1);
+  e->widthFactor = real(FWidthFactor, 1);
+  e->oblique = real(FOblique, 0);
+  e->alignment = std::clamp(integer32(FAlign, 0), 0, 8);
+  e->styleId = integer32(FStyle, 0);
+  e->refBlockId = integer32(FBlock, 0);
+  e->dimKind = integer32(FKind, 0);
+  e->imageId = integer32(FImage, 0);
+  e->text = text(FText);
+  e->patternFile = text(FPatternFile);
+  e->patternName = text(FPattern);
+  if (type == TypeHatch)
+    for (const xml::Element *p : x.children(u"Path"))
+      e->paths.push_back(points(*p, u"P"));
   const bool needsPoint = type != TypeHatch;
   if (needsPoint && e->points.empty())
     fail(QStringLiteral("%1 %2 has no point").arg(x.name()).arg(e->id));
