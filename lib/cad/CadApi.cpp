@@ -143,8 +143,6 @@ void explodeInsert(Drawing &d, Entity &ins, UndoStep &step)
     v.x = at.x + x * c - y * s;
     v.y = at.y + x * s + y * c;
     v.z = at.z + (v.z - b->z) * ins.scale;
-    v.startWidth *= ins.scale;
-    v.endWidth *= ins.scale;
   };
   const std::vector<Entity *> parts = b->entities;
   Block *target = d.blockById(ins.blockId);
@@ -160,6 +158,9 @@ void explodeInsert(Drawing &d, Entity &ins, UndoStep &step)
     e->weight = p->weight;
     e->userValue = p->userValue;
     e->points = p->points;
+    e->widths = p->widths;
+    for (auto &w : e->widths)
+      w = {w[0] * ins.scale, w[1] * ins.scale};
     e->closed = p->closed;
     e->filled = p->filled;
     e->fillRgb = p->fillRgb;
@@ -1401,17 +1402,27 @@ void CadPlinePutVer(int h, int index, double x, double y, double z)
   if (e && index >= 0 && size_t(index) < e->points.size())
     putPoint(e, size_t(index), x, y, z);
 }
+namespace
+{
+std::array<double, 2> &widthOf(Entity &e, size_t index)
+{
+  if (e.widths.size() != e.points.size())
+    e.widths.resize(e.points.size(), {0, 0});
+  return e.widths[index];
+}
+} // namespace
+
 void CadPlinePutStartW(int h, int index, double w)
 {
   Entity *e = entOf(h, TypePolyline);
   if (e && index >= 0 && size_t(index) < e->points.size())
-    e->points[size_t(index)].startWidth = w;
+    widthOf(*e, size_t(index))[0] = w;
 }
 void CadPlinePutEndW(int h, int index, double w)
 {
   Entity *e = entOf(h, TypePolyline);
   if (e && index >= 0 && size_t(index) < e->points.size())
-    e->points[size_t(index)].endWidth = w;
+    widthOf(*e, size_t(index))[1] = w;
 }
 int CadPlineGetClosed(int h)
 {

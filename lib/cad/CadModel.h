@@ -114,7 +114,6 @@ struct LineType : Object {
 
 struct Vertex {
   double x = 0, y = 0, z = 0;
-  double startWidth = 0, endWidth = 0; // of the segment that starts here
 };
 
 struct Entity : Object {
@@ -133,6 +132,9 @@ struct Entity : Object {
   // Points: a line's two ends, a polyline's vertices, a dimension's three points, a ray's base and
   // direction, the single point of the others (centre, insertion point, text point, corner).
   std::vector<Vertex> points;
+  // A polyline's start and end width of the segment that starts at each vertex; empty when none
+  // was given (most polylines), so the vertices stay small.
+  std::vector<std::array<double, 2>> widths;
   bool closed = false;
   bool filled = false;
   std::uint32_t fillRgb = 0;

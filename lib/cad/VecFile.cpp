@@ -185,16 +185,10 @@ void writeEntity(Writer &w, const Entity &e)
   if (!e.points.empty())
     w.points("P", e.points);
   bool widths = false;
-  for (const Vertex &v : e.points)
-    widths = widths || v.startWidth != 0 || v.endWidth != 0;
-  if (widths) {
-    std::vector<double> flat;
-    for (const Vertex &v : e.points) {
-      flat.push_back(v.startWidth);
-      flat.push_back(v.endWidth);
-    }
-    w.reals("Widths", flat.data(), flat.size());
-  }
+  for (const auto &pair : e.widths)
+    widths = widths || pair[0] != 0 || pair[1] != 0;
+  if (widths && e.widths.size() == e.points.size())
+    w.reals("Widths", e.widths.front().data(), e.widths.size() * 2);
   if (e.closed)
     w.attr("Closed", 1);
   if (e.filled)
@@ -315,7 +309,8 @@ const QStringView FieldNames[FieldCount] = {
 class Reader
 {
 public:
-  Reader(Drawing &d) : m_d(d) {}
+  // expected: about how many objects the file holds, so that the ID table grows once.
+  Reader(Drawing &d, size_t expected) : m_d(d) { m_ids.reserve(expected); }
 
   void read(const xml::Element &root);
 
@@ -624,10 +619,10 @@ void Reader::readEntity(const xml::Element &x, Block &block, int type)
     const QList<QStringView> parts = a->valueView().split(u' ', Qt::SkipEmptyParts);
     if (size_t(parts.size()) != e->points.size() * 2)
       fail(QStringLiteral("an entity has %1 widths for %2 vertices").arg(parts.size()).arg(e->points.size()));
-    for (size_t i = 0; i < e->points.size(); ++i) {
-      e->points[i].startWidth = number(parts[qsizetype(2 * i)], u"a width");
-      e->points[i].endWidth = number(parts[qsizetype(2 * i + 1)], u"a width");
-    }
+    e->widths.resize(e->points.size());
+    for (size_t i = 0; i < e->points.size(); ++i)
+      e->widths[i] = {number(parts[qsizetype(2 * i)], u"a width"),
+                      number(parts[qsizetype(2 * i + 1)], u"a width")};
   }
   e->closed = integer(FClosed, 0) != 0;
   e->filled = integer(FFilled, 0) != 0;
@@ -880,7 +875,7 @@ bool readDrawingXml(const QByteArray &bytes, Drawing &into, QString &error)
   }
   into.warnings.clear();
   try {
-    Reader(into).read(*doc.root());
+    Reader(into, size_t(bytes.size() / 100)).read(*doc.root());
   } catch (const Failure &f) {
     error = f.message;
     into.reset();

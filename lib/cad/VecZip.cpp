@@ -43,6 +43,8 @@ QByteArray zipDrawing(const QByteArray &xml)
   std::unique_ptr<archive, ArchiveWriteDeleter> a(archive_write_new());
   archive_write_set_format_zip(a.get());
   archive_write_set_options(a.get(), "zip:compression=deflate");
+  // The fastest deflate: drawings are saved often, and their lists of numbers pack well at any level.
+  archive_write_set_options(a.get(), "zip:compression-level=1");
   archive_write_set_bytes_in_last_block(a.get(), 1);
   if (archive_write_open2(a.get(), &out, nullptr, appendBytes, nullptr, nullptr) != ARCHIVE_OK)
     return {};
