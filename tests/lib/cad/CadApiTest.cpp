@@ -1,5 +1,6 @@
 #include "CadApi.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -239,6 +240,42 @@ TEST(CadApi, ExplodeReplacesAnInsertByPlacedCopiesAndLeavesOtherIdsAlone)
   CadLineGetPoint2(piece, &x, &y, &z);
   EXPECT_NEAR(x, 10, 1e-12);
   EXPECT_NEAR(y, 2, 1e-12);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(CadApi, LineTypesComeFromTheirLinFile)
+{
+  QTemporaryDir dir;
+  const QString lin = dir.filePath("acad.lin");
+  QFile f(lin);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(";; line types\n*DASHED,Dashed __ __ __\nA,.5,-.25\n*DOT,Dot . . .\nA,0,-.25\n*BROKEN\n");
+  f.close();
+  Dwg d;
+  const int dashed = CadAddLinetypeF(d, "dashed", lin);
+  ASSERT_NE(dashed, 0);
+  EXPECT_EQ(CadGetLinetypeByName(d, "DASHED"), dashed);
+  EXPECT_EQ(CadAddLinetypeF(d, "DASHED", lin), dashed) << "registered once";
+  EXPECT_NE(CadAddLinetypeF(d, "BROKEN", lin), 0)
+      << "a name without a comma or a pattern is still a line type";
+  EXPECT_EQ(CadAddLinetypeF(d, "CENTER", lin), 0);
+  EXPECT_EQ(CadAddLinetypeF(d, "DOT", dir.filePath("none.lin")), 0);
+  CadSetCurLinetype(d, dashed);
+  EXPECT_EQ(CadGetCurLinetype(d), dashed);
+
+  // The line type and its pattern travel in the drawing's file.
+  QByteArray bytes;
+  CadFileSaveMem(d, 0, &bytes);
+  Dwg back;
+  ASSERT_EQ(CadFileOpenMem(back, 0, bytes), 1) << CadGetLastError(back).toStdString();
+  EXPECT_EQ(CadGetCurLinetype(back), CadGetLinetypeByName(back, "DASHED"));
+  QByteArray again;
+  CadFileSaveMem(back, 0, &again);
+  EXPECT_EQ(again, bytes);
 }
 
 } // namespace
