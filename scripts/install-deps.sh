@@ -7,6 +7,7 @@ packages=(
   libarchive-dev 7zip libfreexl-dev zlib1g-dev libpugixml-dev fonts-dejavu-core fonts-liberation2 poppler-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3-xlrd
+  libgdal-dev python3-ezdxf shapelib
   postgresql
 )
 missing=()

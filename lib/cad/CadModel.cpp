@@ -1,0 +1,540 @@
+#include "CadModel.h"
+
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace cad
+{
+
+namespace
+{
+
+struct Registry {
+  std::unordered_map<std::uint32_t, Object *> objects;
+  std::uint32_t last = 0;
+};
+
+Registry &registry()
+{
+  static Registry r;
+  return r;
+}
+
+std::array<std::array<int, 3>, 256> buildPalette()
+{
+  std::array<std::array<int, 3>, 256> p{};
+  const std::array<std::array<int, 3>, 10> fixed{{{0, 0, 0},
+                                                  {255, 0, 0},
+                                                  {255, 255, 0},
+                                                  {0, 255, 0},
+                                                  {0, 255, 255},
+                                                  {0, 0, 255},
+                                                  {255, 0, 255},
+                                                  {255, 255, 255},
+                                                  {128, 128, 128},
+                                                  {192, 192, 192}}};
+  for (int i = 0; i < 10; ++i)
+    p[i] = fixed[i];
+  // Ten shades per hue step of 15 degrees: five values, each full and half saturated.
+  const int values[5] = {255, 165, 127, 76, 38};
+  for (int i = 10; i < 250; ++i) {
+    const double hue = (i / 10 - 1) * 15.0;
+    const int value = values[(i % 10) / 2];
+    const bool pale = i % 2 == 1;
+    const double h = hue / 60.0;
+    const int sector = int(h) % 6;
+    const double f = h - std::floor(h);
+    double r = 0, g = 0, b = 0;
+    switch (sector) {
+    case 0:
+      r = 1, g = f, b = 0;
+      break;
+    case 1:
+      r = 1 - f, g = 1, b = 0;
+      break;
+    case 2:
+      r = 0, g = 1, b = f;
+      break;
+    case 3:
+      r = 0, g = 1 - f, b = 1;
+      break;
+    case 4:
+      r = f, g = 0, b = 1;
+      break;
+    default:
+      r = 1, g = 0, b = 1 - f;
+      break;
+    }
+    auto channel = [&](double c) { return int(std::floor(value * (pale ? 0.5 + 0.5 * c : c))); };
+    p[i] = {channel(r), channel(g), channel(b)};
+  }
+  const int greys[6] = {51, 80, 105, 130, 190, 255};
+  for (int i = 0; i < 6; ++i)
+    p[250 + i] = {greys[i], greys[i], greys[i]};
+  return p;
+}
+
+const std::array<std::array<int, 3>, 256> &palette()
+{
+  static const auto p = buildPalette();
+  return p;
+}
+
+template <class T> T *findById(const std::vector<std::unique_ptr<T>> &list, int id)
+{
+  for (const auto &o : list)
+    if (o->id == id)
+      return o.get();
+  return nullptr;
+}
+
+template <class T> T *findByName(const std::vector<std::unique_ptr<T>> &list, const QString &name)
+{
+  for (const auto &o : list)
+    if (o->name.compare(name, Qt::CaseInsensitive) == 0)
+      return o.get();
+  return nullptr;
+}
+
+} // namespace
+
+std::array<int, 3> paletteRgb(int index)
+{
+  if (index < 1 || index > 255)
+    return palette()[7];
+  return palette()[index];
+}
+
+int nearestColourIndex(int red, int green, int blue)
+{
+  int best = 1;
+  long long bestDistance = std::numeric_limits<long long>::max();
+  for (int i = 1; i < 256; ++i) {
+    const auto &c = palette()[i];
+    const long long dr = c[0] - red, dg = c[1] - green, db = c[2] - blue;
+    const long long d = dr * dr + dg * dg + db * db;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+Object::~Object()
+{
+  if (handle)
+    unregisterObject(this);
+}
+
+std::uint32_t registerObject(Object *object)
+{
+  Registry &r = registry();
+  do {
+    ++r.last;
+  } while (r.last == 0 || r.objects.count(r.last));
+  r.objects.emplace(r.last, object);
+  object->handle = r.last;
+  return r.last;
+}
+
+void unregisterObject(Object *object)
+{
+  auto &objects = registry().objects;
+  const auto it = objects.find(object->handle);
+  if (it != objects.end() && it->second == object)
+    objects.erase(it);
+}
+
+Object *objectByHandle(std::uint32_t handle)
+{
+  if (!handle)
+    return nullptr;
+  const auto &objects = registry().objects;
+  const auto it = objects.find(handle);
+  return it == objects.end() ? nullptr : it->second;
+}
+
+Drawing::Drawing() : Object(ObjectKind::Drawing)
+{
+  registerObject(this);
+  drawing = this;
+  reset();
+}
+
+Drawing::~Drawing()
+{
+  // Entities first: they are listed in blocks, which go with the tables.
+  entities.clear();
+  undo.clear();
+  redo.clear();
+}
+
+void Drawing::reset()
+{
+  entities.clear();
+  undo.clear();
+  redo.clear();
+  blocks.clear();
+  layers.clear();
+  textStyles.clear();
+  dimStyles.clear();
+  lineTypes.clear();
+  pendingPaths.clear();
+  warnings.clear();
+  lastError.clear();
+  view = View();
+  currentLineType = addLineType(QStringLiteral("Continuous"))->id;
+  currentLayer = addLayer(QStringLiteral("0"))->id;
+  currentTextStyle = addTextStyle(QStringLiteral("Standard"))->id;
+  DimStyle *dim = addDimStyle(QStringLiteral("Standard"));
+  dim->textStyleId = currentTextStyle;
+  currentDimStyle = dim->id;
+  Block *m = addBlock(QStringLiteral("*Model_Space"));
+  m->model = true;
+  modelBlock = m->id;
+}
+
+void Drawing::takeContents(Drawing &other)
+{
+  entities.clear();
+  undo.clear();
+  redo.clear();
+  layers = std::move(other.layers);
+  textStyles = std::move(other.textStyles);
+  dimStyles = std::move(other.dimStyles);
+  lineTypes = std::move(other.lineTypes);
+  blocks = std::move(other.blocks);
+  entities = std::move(other.entities);
+  auto adopt = [this](auto &list) {
+    for (auto &o : list)
+      o->drawing = this;
+  };
+  adopt(layers);
+  adopt(textStyles);
+  adopt(dimStyles);
+  adopt(lineTypes);
+  adopt(blocks);
+  for (auto &[id, e] : entities)
+    e->drawing = this;
+  currentLayer = other.currentLayer;
+  currentTextStyle = other.currentTextStyle;
+  currentDimStyle = other.currentDimStyle;
+  currentLineType = other.currentLineType;
+  modelBlock = other.modelBlock;
+  view = other.view;
+  m_nextId = other.m_nextId;
+  warnings = other.warnings;
+  lastError.clear();
+  pendingPaths.clear();
+  other.reset();
+}
+
+Layer *Drawing::layerById(int id) const
+{
+  return findById(layers, id);
+}
+Layer *Drawing::layerByName(const QString &name) const
+{
+  return findByName(layers, name);
+}
+TextStyle *Drawing::textStyleById(int id) const
+{
+  return findById(textStyles, id);
+}
+TextStyle *Drawing::textStyleByName(const QString &name) const
+{
+  return findByName(textStyles, name);
+}
+DimStyle *Drawing::dimStyleById(int id) const
+{
+  return findById(dimStyles, id);
+}
+DimStyle *Drawing::dimStyleByName(const QString &name) const
+{
+  return findByName(dimStyles, name);
+}
+LineType *Drawing::lineTypeById(int id) const
+{
+  return findById(lineTypes, id);
+}
+LineType *Drawing::lineTypeByName(const QString &name) const
+{
+  return findByName(lineTypes, name);
+}
+Block *Drawing::blockById(int id) const
+{
+  return findById(blocks, id);
+}
+Block *Drawing::blockByName(const QString &name) const
+{
+  return findByName(blocks, name);
+}
+Entity *Drawing::entityById(int id) const
+{
+  const auto it = entities.find(id);
+  return it == entities.end() ? nullptr : it->second.get();
+}
+
+template <class T> static T *adopted(Drawing *d, std::vector<std::unique_ptr<T>> &list, const QString &name)
+{
+  auto o = std::make_unique<T>();
+  o->name = name;
+  o->id = d->takeId();
+  o->drawing = d;
+  registerObject(o.get());
+  list.push_back(std::move(o));
+  return list.back().get();
+}
+
+Layer *Drawing::addLayer(const QString &name)
+{
+  Layer *l = adopted(this, layers, name);
+  l->lineTypeId = currentLineType;
+  return l;
+}
+TextStyle *Drawing::addTextStyle(const QString &name)
+{
+  return adopted(this, textStyles, name);
+}
+DimStyle *Drawing::addDimStyle(const QString &name)
+{
+  DimStyle *d = adopted(this, dimStyles, name);
+  d->textStyleId = currentTextStyle;
+  return d;
+}
+LineType *Drawing::addLineType(const QString &name)
+{
+  return adopted(this, lineTypes, name);
+}
+Block *Drawing::addBlock(const QString &name)
+{
+  return adopted(this, blocks, name);
+}
+
+Entity *Drawing::addEntity(int type)
+{
+  auto e = std::make_unique<Entity>();
+  e->type = type;
+  e->id = takeId();
+  e->drawing = this;
+  e->layerId = currentLayer;
+  e->blockId = modelBlock;
+  registerObject(e.get());
+  Entity *raw = e.get();
+  entities.emplace(raw->id, std::move(e));
+  if (Block *m = model())
+    m->entities.push_back(raw);
+  return raw;
+}
+
+std::unique_ptr<Entity> Drawing::detach(Entity *entity, int *blockId, size_t *index)
+{
+  const auto it = entities.find(entity->id);
+  if (it == entities.end() || it->second.get() != entity)
+    return {};
+  std::unique_ptr<Entity> owned = std::move(it->second);
+  entities.erase(it);
+  if (Block *b = blockById(entity->blockId)) {
+    auto pos = std::find(b->entities.begin(), b->entities.end(), entity);
+    if (index)
+      *index = size_t(pos - b->entities.begin());
+    if (pos != b->entities.end())
+      b->entities.erase(pos);
+  }
+  if (blockId)
+    *blockId = entity->blockId;
+  unregisterObject(entity);
+  return owned;
+}
+
+void Drawing::attach(std::unique_ptr<Entity> entity, int blockId, size_t index)
+{
+  Entity *raw = entity.get();
+  raw->drawing = this;
+  raw->blockId = blockId;
+  registry().objects.emplace(raw->handle, raw);
+  entities.emplace(raw->id, std::move(entity));
+  if (Block *b = blockById(blockId))
+    b->entities.insert(b->entities.begin() + qsizetype(std::min(index, b->entities.size())), raw);
+}
+
+void Drawing::moveToBlock(Entity *entity, Block *block)
+{
+  if (Block *from = blockById(entity->blockId)) {
+    auto pos = std::find(from->entities.begin(), from->entities.end(), entity);
+    if (pos != from->entities.end())
+      from->entities.erase(pos);
+  }
+  entity->blockId = block->id;
+  block->entities.push_back(entity);
+}
+
+bool Drawing::reaches(int outer, int inner) const
+{
+  std::vector<int> stack{outer};
+  std::vector<int> seen;
+  while (!stack.empty()) {
+    const int id = stack.back();
+    stack.pop_back();
+    if (id == inner)
+      return true;
+    if (std::find(seen.begin(), seen.end(), id) != seen.end())
+      continue;
+    seen.push_back(id);
+    if (const Block *b = blockById(id))
+      for (const Entity *e : b->entities)
+        if (e->type == TypeInsert)
+          stack.push_back(e->refBlockId);
+  }
+  return false;
+}
+
+namespace
+{
+
+struct Bounds {
+  double l = std::numeric_limits<double>::infinity(), b = l, r = -l, t = -l;
+  void add(double x, double y)
+  {
+    l = std::min(l, x);
+    r = std::max(r, x);
+    b = std::min(b, y);
+    t = std::max(t, y);
+  }
+  bool empty() const { return l > r; }
+};
+
+void addBlock(const Drawing &d, const Block &block, double ox, double oy, double s, double a, Bounds &out,
+              int depth)
+{
+  if (depth > 64)
+    return;
+  const double c = std::cos(qDegreesToRadians(a)), sn = std::sin(qDegreesToRadians(a));
+  auto put = [&](double x, double y) {
+    x = (x - block.x) * s;
+    y = (y - block.y) * s;
+    out.add(ox + x * c - y * sn, oy + x * sn + y * c);
+  };
+  for (const Entity *e : block.entities) {
+    switch (e->type) {
+    case TypeCircle:
+    case TypeArc:
+      if (!e->points.empty()) {
+        put(e->points[0].x - e->radius, e->points[0].y - e->radius);
+        put(e->points[0].x + e->radius, e->points[0].y + e->radius);
+      }
+      break;
+    case TypeRect:
+    case TypeImage:
+      if (!e->points.empty()) {
+        put(e->points[0].x - e->width / 2, e->points[0].y - e->height / 2);
+        put(e->points[0].x + e->width / 2, e->points[0].y + e->height / 2);
+      }
+      break;
+    case TypeInsert:
+      if (const Block *inner = d.blockById(e->refBlockId); inner && !e->points.empty()) {
+        Bounds sub;
+        addBlock(d, *inner, 0, 0, e->scale, e->angle, sub, depth + 1);
+        if (!sub.empty()) {
+          put(e->points[0].x + sub.l + inner->x * 0, e->points[0].y + sub.b);
+          put(e->points[0].x + sub.r, e->points[0].y + sub.t);
+        }
+      }
+      break;
+    case TypeRay:
+      if (!e->points.empty())
+        put(e->points[0].x, e->points[0].y);
+      break;
+    case TypeHatch:
+      for (const auto &path : e->paths)
+        for (const Vertex &v : path)
+          put(v.x, v.y);
+      break;
+    default:
+      for (const Vertex &v : e->points)
+        put(v.x, v.y);
+    }
+  }
+}
+
+} // namespace
+
+bool blockExtents(const Drawing &drawing, const Block &block, double &left, double &bottom, double &right,
+                  double &top)
+{
+  Bounds b;
+  addBlock(drawing, block, block.x, block.y, 1, 0, b, 0);
+  if (b.empty())
+    return false;
+  left = b.l;
+  bottom = b.b;
+  right = b.r;
+  top = b.t;
+  return true;
+}
+
+QString decodeMText(const QString &text)
+{
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != u'\\' || i + 1 >= text.size()) {
+      out += c;
+      continue;
+    }
+    const QChar n = text[i + 1];
+    if (n == u'P') {
+      out += u'\n';
+      ++i;
+    } else if (n == u'\\') {
+      out += u'\\';
+      ++i;
+    } else if (n == u'U' && i + 6 < text.size() + 0 && text[i + 2] == u'+') {
+      bool ok = false;
+      const uint code = text.mid(i + 3, 4).toUInt(&ok, 16);
+      if (ok) {
+        out += QChar(char16_t(code));
+        i += 6;
+      } else {
+        out += c;
+      }
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+QString dimensionText(const Drawing &drawing, const Entity &dim)
+{
+  if (!dim.text.isEmpty())
+    return dim.text;
+  const DimStyle *style = drawing.dimStyleById(dim.styleId);
+  if (!style)
+    style = drawing.dimStyleById(drawing.currentDimStyle);
+  double value = 0;
+  const auto &p = dim.points;
+  if (p.size() >= 2) {
+    if (dim.dimKind == 1)
+      value = std::abs(p[1].x - p[0].x);
+    else if (dim.dimKind == 5)
+      value = p[0].y;
+    else
+      value = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y);
+  }
+  const int precision = style ? std::clamp(style->precisions[DimLinear], 0, 12) : 2;
+  QString number = QString::number(value, 'f', precision);
+  if (style && style->separator == 1)
+    number.replace(u'.', u',');
+  else if (style && style->separator == 2)
+    number.replace(u'.', u' ');
+  return style ? style->prefix + number + style->suffix : number;
+}
+
+} // namespace cad

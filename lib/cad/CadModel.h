@@ -1,0 +1,292 @@
+#pragma once
+// The in-memory drawing behind both call sets of the engine. Every drawing, table object, block and
+// entity has a 32-bit handle, unique in the process while it lives (0 is none), and every table
+// object, block and entity an ID, unique in its drawing and never given twice, which files keep.
+// Everything here runs on the main thread.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace cad
+{
+
+class Drawing;
+
+enum class ObjectKind { Drawing, Layer, TextStyle, DimStyle, LineType, Block, Entity, Event };
+
+// Entity type codes as the callers test them.
+enum EntityType : int {
+  TypePoint = 1,
+  TypeLine = 2,
+  TypePolyline = 3,
+  TypeCircle = 4,
+  TypeText = 5,
+  TypeInsert = 6,
+  TypeArc = 7,
+  TypeHatch = 10,
+  TypeDimension = 11,
+  TypeImage = 12,
+  TypeRay = 13,
+  TypeRect = 18,
+  TypeMText = 19,
+};
+
+// Colour indexes: 0 by block, 256 by layer, 1 to 255 the palette.
+constexpr int ColourByBlock = 0;
+constexpr int ColourByLayer = 256;
+constexpr int ColourForeground = 7;
+// Line weights in 1/100 mm; the negative ones are by layer, by block and the default.
+constexpr int WeightByLayer = -1;
+constexpr int WeightByBlock = -2;
+constexpr int WeightDefault = -3;
+
+// Red, green and blue of a palette index (1 to 255; others give the foreground's white).
+std::array<int, 3> paletteRgb(int index);
+// The palette index nearest to a colour by distance in red, green and blue; the lowest index wins a tie.
+int nearestColourIndex(int red, int green, int blue);
+
+struct Object {
+  explicit Object(ObjectKind k) : kind(k) {}
+  virtual ~Object();
+  Object(const Object &) = delete;
+  Object &operator=(const Object &) = delete;
+
+  ObjectKind kind;
+  std::uint32_t handle = 0;
+  int id = 0;
+  Drawing *drawing = nullptr;
+};
+
+struct Layer : Object {
+  Layer() : Object(ObjectKind::Layer) {}
+  QString name;
+  int colour = ColourForeground;
+  int weight = WeightDefault;
+  bool locked = false;
+  bool visible = true;
+  int sortLevel = 0;
+  int lineTypeId = 0; // 0: the drawing's continuous line
+};
+
+struct TextStyle : Object {
+  TextStyle() : Object(ObjectKind::TextStyle) {}
+  QString name;
+  QString font = QStringLiteral("RomanS");
+  double width = 1.0;
+  double height = 2.5;
+  bool upsideDown = false;
+  bool backward = false;
+};
+
+// Selectors of a dimension style's paired values.
+enum DimPair { DimLinear = 0, DimAngular = 1 };
+
+struct DimStyle : Object {
+  DimStyle() : Object(ObjectKind::DimStyle) {}
+  QString name;
+  int textStyleId = 0;
+  QString prefix;
+  QString suffix;
+  int textPlace = 10;
+  int separator = 0; // 0 ".", 1 ",", 2 blank
+  double extBeyond = 1.25, extOffset = 0.625, arrowSize = 2.5, centerMark = 2.5, textHeight = 2.5,
+         textGap = 0.625, scale = 1.0;
+  std::array<int, 2> lineWeights{WeightByBlock, WeightByBlock}; // dimension line, extension line
+  std::array<int, 3> colours{0, 0, 0};                          // dimension line, extension line, text
+  std::array<int, 2> units{2, 10};
+  std::array<int, 2> precisions{2, 0};
+  std::array<bool, 2> zeroSups{false, true};
+  std::array<int, 3> arrows{0, 0, 0}; // first, second, leader
+};
+
+struct LineType : Object {
+  LineType() : Object(ObjectKind::LineType) {}
+  QString name;
+  QString description;
+  std::vector<double> pattern; // dash (+), gap (-), dot (0) lengths; empty is continuous
+};
+
+struct Vertex {
+  double x = 0, y = 0, z = 0;
+};
+
+struct Entity : Object {
+  Entity() : Object(ObjectKind::Entity) {}
+  int type = TypeLine;
+  int blockId = 0; // the block that holds it
+  int layerId = 0;
+  int colour = ColourByLayer;
+  std::uint32_t rgb = 0; // true colour as 0xRRGGBB when hasRgb
+  bool hasRgb = false;
+  int weight = WeightByLayer;
+  long long userValue = 0; // a key of the program's own, never an address
+  bool selected = false;
+  bool marked = false;
+
+  // Points: a line's two ends, a polyline's vertices, a dimension's three points, a ray's base and
+  // direction, the single point of the others (centre, insertion point, text point, corner).
+  std::vector<Vertex> points;
+  // A polyline's start and end width of the segment that starts at each vertex; empty when none
+  // was given (most polylines), so the vertices stay small.
+  std::vector<std::array<double, 2>> widths;
+  bool closed = false;
+  bool filled = false;
+  std::uint32_t fillRgb = 0;
+  bool hasFillRgb = false;
+  bool border = true;
+  int borderColour = ColourByLayer;
+
+  double radius = 0;            // circle, arc
+  double startAngle = 0;        // arc, degrees
+  double endAngle = 0;          // arc, degrees
+  double width = 0, height = 0; // rectangle, image; text height
+  double angle = 0;             // rectangle, text, insert, hatch (degrees)
+  double scale = 1;             // insert, hatch
+  double widthFactor = 1;       // text
+  double oblique = 0;           // text
+  int alignment = 0;            // text: row (bottom, middle, top) * 3 + column (left, centre, right)
+  int styleId = 0;              // text style of a text, dimension style of a dimension
+  int refBlockId = 0;           // insert
+  int dimKind = 0;              // 1 horizontal distance, 2 between two points, 5 level of a point
+  int imageId = 0;
+  QString text;                           // text, multiline text, a dimension's own text (empty: measured)
+  QString patternFile;                    // hatch
+  QString patternName;                    // hatch; empty with patternFile is a solid fill
+  std::vector<std::vector<Vertex>> paths; // hatch boundaries
+
+  bool solidHatch() const { return patternName.isEmpty(); }
+};
+
+struct Block : Object {
+  Block() : Object(ObjectKind::Block) {}
+  QString name;
+  double x = 0, y = 0, z = 0;
+  bool model = false;
+  std::vector<Entity *> entities; // in drawing order; owned by the drawing
+};
+
+// One step of the undo list: what a command took away and what it made. While a side is not in the
+// drawing its entities are held here, with their handles, so that redo and undo give them back as
+// they were.
+struct UndoStep {
+  struct Slot {
+    std::unique_ptr<Entity> held; // null while the entity is in the drawing
+    Entity *live = nullptr;
+    int blockId = 0;
+    size_t index = 0;
+  };
+  std::vector<Slot> removed;
+  std::vector<Slot> added;
+};
+
+struct View {
+  double left = 0, bottom = 0, right = 100, top = 100;
+};
+
+class Drawing : public Object
+{
+public:
+  Drawing();
+  ~Drawing() override;
+
+  // Back to a new drawing: one layer "0", text style and dimension style "Standard", line type
+  // "Continuous", the model block; IDs go on from where they were.
+  void reset();
+  // Takes over the contents of another drawing (a file read into it), whose objects keep their
+  // handles and IDs; this drawing's own handle and file name stay.
+  void takeContents(Drawing &other);
+
+  int takeId() { return m_nextId++; }
+  int nextId() const { return m_nextId; }
+  void setNextId(int id) { m_nextId = id; }
+
+  std::vector<std::unique_ptr<Layer>> layers;
+  std::vector<std::unique_ptr<TextStyle>> textStyles;
+  std::vector<std::unique_ptr<DimStyle>> dimStyles;
+  std::vector<std::unique_ptr<LineType>> lineTypes;
+  std::vector<std::unique_ptr<Block>> blocks;
+  std::map<int, std::unique_ptr<Entity>> entities; // by ID
+
+  int currentLayer = 0, currentTextStyle = 0, currentDimStyle = 0, currentLineType = 0;
+  int modelBlock = 0;
+  View view;
+  QString fileName;
+  QString lastError;
+  QStringList warnings;
+
+  std::vector<UndoStep> undo;
+  std::vector<UndoStep> redo;
+
+  // Lookups by ID (nullptr when absent) and by name (case-insensitive).
+  Layer *layerById(int id) const;
+  Layer *layerByName(const QString &name) const;
+  TextStyle *textStyleById(int id) const;
+  TextStyle *textStyleByName(const QString &name) const;
+  DimStyle *dimStyleById(int id) const;
+  DimStyle *dimStyleByName(const QString &name) const;
+  LineType *lineTypeById(int id) const;
+  LineType *lineTypeByName(const QString &name) const;
+  Block *blockById(int id) const;
+  Block *blockByName(const QString &name) const;
+  Entity *entityById(int id) const;
+  Block *model() const { return blockById(modelBlock); }
+
+  Layer *addLayer(const QString &name);
+  TextStyle *addTextStyle(const QString &name);
+  DimStyle *addDimStyle(const QString &name);
+  LineType *addLineType(const QString &name);
+  Block *addBlock(const QString &name);
+  // A new entity of that type on the current layer, at the end of the model block.
+  Entity *addEntity(int type);
+  // Takes an entity out of the drawing, handing it over; its handle no longer answers.
+  std::unique_ptr<Entity> detach(Entity *entity, int *blockId = nullptr, size_t *index = nullptr);
+  // Puts a detached entity back where it was.
+  void attach(std::unique_ptr<Entity> entity, int blockId, size_t index);
+  void erase(Entity *entity) { detach(entity); }
+  // Moves an entity to the end of another block.
+  void moveToBlock(Entity *entity, Block *block);
+  // Whether block `outer` reaches block `inner` through its inserts (a block reaches itself).
+  bool reaches(int outer, int inner) const;
+
+  // Boundaries given for the next hatch.
+  std::vector<std::vector<Vertex>> pendingPaths;
+
+private:
+  int m_nextId = 1;
+};
+
+// Process-wide handle table.
+std::uint32_t registerObject(Object *object);
+void unregisterObject(Object *object);
+Object *objectByHandle(std::uint32_t handle);
+template <class T> T *byHandle(std::uint32_t handle, ObjectKind kind)
+{
+  Object *o = objectByHandle(handle);
+  return o && o->kind == kind ? static_cast<T *>(o) : nullptr;
+}
+inline Drawing *drawingByHandle(std::uint32_t h)
+{
+  return byHandle<Drawing>(h, ObjectKind::Drawing);
+}
+inline Entity *entityByHandle(std::uint32_t h)
+{
+  return byHandle<Entity>(h, ObjectKind::Entity);
+}
+
+// Bounds of the drawn entities of a block, their inserts expanded; false when there is nothing.
+bool blockExtents(const Drawing &drawing, const Block &block, double &left, double &bottom, double &right,
+                  double &top);
+
+// A multiline text's codes read as text: "\P" a line break, "\U+XXXX" a character, "\\" a backslash.
+QString decodeMText(const QString &text);
+
+// The text a dimension shows: its own, or the measured value in its style's format.
+QString dimensionText(const Drawing &drawing, const Entity &dimension);
+
+} // namespace cad

@@ -1,0 +1,297 @@
+#include "CadApi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace
+{
+
+struct Dwg {
+  int h = CadCreate();
+  ~Dwg() { CadDelete(h); }
+  operator int() const { return h; }
+};
+
+// The Debian package of ezdxf belongs to the system's Python.
+const char *python = "/usr/bin/python3";
+
+QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(program, args);
+  p.waitForFinished(-1);
+  if (exitCode)
+    *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  return QString::fromUtf8(p.readAll());
+}
+
+// Two layers, a 0.50 mm line, a closed polyline, a text, a solid fill and three inserts.
+void fixture(int d)
+{
+  const int walls = CadAddLayer(d, "Walls", 1, 0, -3);
+  const int notes = CadAddLayer(d, "Notes", 5, 0, -3);
+  CadSetCurLayer(d, walls);
+  CadEntityPutLineWeight(CadAddLine(d, 0.125, 1.0 / 3, 0, 100.7, 2e-3, 0), 50);
+  CadClearVertices();
+  for (auto [x, y] : {std::pair{10.0, 10.0}, {20.0, 10.0}, {20.0, 15.5}, {10.0, 15.5}})
+    CadAddVertex(x, y, 0);
+  const int outline = CadAddPolyline(d, 0, 1);
+  CadAddHatchPath(d, outline);
+  CadAddHatch(d, "", "", 1, 0);
+  CadSetCurLayer(d, notes);
+  CadAddText2(d, "Borehole 7", 3, 4, 0, 0, 2.5, 1, 0, 0);
+  const int block = CadAddBlock(d, "Marker", 0, 0, 0);
+  CadBlockAddEntity(block, CadAddCircle(d, 0, 0, 0, 1));
+  for (int i = 0; i < 3; ++i)
+    CadAddInsBlock(d, CadBlockGetID(block), 50 + i * 10, 50, 0, 2, 30);
+}
+
+std::map<int, std::vector<int>> byType(int d)
+{
+  std::map<int, std::vector<int>> out;
+  const int model = CadGetBlockModel(d);
+  for (int e = CadBlockGetFirstEntity(model); e; e = CadBlockGetNextEntity(model, e))
+    out[CadEntityGetType(e)].push_back(e);
+  return out;
+}
+
+TEST(Exchange, DxfPassesTheAuditAndReadsBackLayersCoordinatesWeightsTextsAndInserts)
+{
+  QTemporaryDir dir;
+  Dwg d;
+  fixture(d);
+  const QString path = dir.filePath("map.dxf");
+  ASSERT_EQ(CadFileSaveAs(d, 0, path), 1) << CadGetLastError(d).toStdString();
+  EXPECT_TRUE(CadGetFileName(d).isEmpty()) << "an export does not rename the drawing";
+
+  int code = 0;
+  const QString audit = run(python,
+                            {"-c",
+                             "import sys\n"
+                             "from ezdxf import recover\n"
+                             "doc, auditor = recover.readfile(sys.argv[1])\n"
+                             "print('errors', len(auditor.errors))\n"
+                             "sys.exit(1 if auditor.has_errors else 0)\n",
+                             path},
+                            &code);
+  EXPECT_EQ(code, 0) << audit.toStdString();
+
+  Dwg back;
+  ASSERT_EQ(CadFileOpen(back, 0, path), 1) << CadGetLastError(back).toStdString();
+  EXPECT_NE(CadGetLayerByName(back, "Walls"), 0);
+  EXPECT_NE(CadGetLayerByName(back, "Notes"), 0);
+  auto types = byType(back);
+  ASSERT_EQ(types[2].size(), 1u);
+  const int line = types[2][0];
+  double x1, y1, z1, x2, y2, z2;
+  CadLineGetPoint1(line, &x1, &y1, &z1);
+  CadLineGetPoint2(line, &x2, &y2, &z2);
+  EXPECT_NEAR(x1, 0.125, 1e-9);
+  EXPECT_NEAR(y1, 1.0 / 3, 1e-9);
+  EXPECT_NEAR(x2, 100.7, 1e-9);
+  EXPECT_NEAR(y2, 2e-3, 1e-9);
+  EXPECT_EQ(CadEntityGetLineWeight(line), 50);
+  EXPECT_EQ(CadEntityGetLayerID(line), CadLayerGetID(CadGetLayerByName(back, "Walls")));
+  EXPECT_EQ(CadEntityGetColor(line), 1);
+
+  ASSERT_EQ(types[5].size(), 1u);
+  EXPECT_EQ(CadTextGetText(types[5][0]), "Borehole 7");
+  EXPECT_EQ(CadEntityGetLayerID(types[5][0]), CadLayerGetID(CadGetLayerByName(back, "Notes")));
+  EXPECT_EQ(types[10].size(), 1u) << "the solid fill";
+  EXPECT_EQ(types[3].size(), 1u) << "the closed polyline";
+  if (!types[3].empty())
+    EXPECT_EQ(CadPlineGetClosed(types[3][0]), 1);
+  ASSERT_EQ(types[6].size(), 3u);
+  for (int ins : types[6]) {
+    EXPECT_EQ(CadInsGetScale(ins), 2);
+    EXPECT_NEAR(CadInsGetAngle(ins), 30, 1e-9);
+    const int block = CadGetBlockByID(back, CadInsGetBlockID(ins));
+    EXPECT_EQ(CadBlockGetName(block), "Marker");
+    EXPECT_NE(CadBlockGetFirstEntity(block), 0);
+  }
+}
+
+TEST(Exchange, ShapefilesAreWrittenByGeometryAndReadByShapelib)
+{
+  QTemporaryDir dir;
+  Dwg d;
+  fixture(d);
+  ASSERT_EQ(CadFileSaveAs(d, 0, dir.filePath("map.shp")), 1) << CadGetLastError(d).toStdString();
+  for (const char *part : {"map_lines", "map_polygons", "map_points"}) {
+    int code = 0;
+    const QString dump = run("shpdump", {dir.filePath(QString::fromLatin1(part) + ".shp")}, &code);
+    EXPECT_EQ(code, 0) << part << ": " << dump.toStdString();
+    EXPECT_TRUE(dump.contains("Shape:0")) << part << ": " << dump.toStdString();
+  }
+  Dwg points;
+  ASSERT_EQ(CadFileOpen(points, 0, dir.filePath("map_points.shp")), 1)
+      << CadGetLastError(points).toStdString();
+  auto types = byType(points);
+  ASSERT_EQ(types[5].size(), 1u);
+  EXPECT_EQ(CadTextGetText(types[5][0]), "Borehole 7");
+  EXPECT_EQ(CadTextGetHeight(types[5][0]), 2.5);
+  EXPECT_EQ(CadEntityGetLayerID(types[5][0]), CadLayerGetID(CadGetLayerByName(points, "Notes")));
+  Dwg lines;
+  ASSERT_EQ(CadFileOpen(lines, 0, dir.filePath("map_lines.shp")), 1);
+  EXPECT_EQ(byType(lines)[2].size(), 1u);
+  EXPECT_NE(CadGetLayerByName(lines, "Walls"), 0);
+}
+
+TEST(Exchange, AForeignDxfImportsWithTheKnownLossesOnly)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("foreign.dxf");
+  int code = 0;
+  const QString out =
+      run(python,
+          {"-c",
+           "import sys, ezdxf\n"
+           "doc = ezdxf.new('R2010', setup=True)\n"
+           "msp = doc.modelspace()\n"
+           "doc.layers.add('Arcs', color=3)\n"
+           "msp.add_arc((0, 0), 5, 0, 90, dxfattribs={'layer': 'Arcs'})\n"
+           "blk = doc.blocks.new('Pin')\n"
+           "blk.add_line((0, 0), (1, 0))\n"
+           "msp.add_blockref('Pin', (10, 10), dxfattribs={'rotation': 45})\n"
+           "h = msp.add_hatch()\n"
+           "h.set_pattern_fill('ANSI31', scale=1)\n"
+           "h.paths.add_polyline_path([(20, 0), (30, 0), (30, 10), (20, 10)], is_closed=True)\n"
+           "msp.add_mtext('first\\\\Psecond', dxfattribs={'insert': (0, 20)})\n"
+           "msp.add_linear_dim(base=(0, -5), p1=(0, 0), p2=(10, 0)).render()\n"
+           "doc.saveas(sys.argv[1])\n",
+           path},
+          &code);
+  ASSERT_EQ(code, 0) << out.toStdString();
+  Dwg d;
+  ASSERT_EQ(CadFileOpen(d, 0, path), 1) << CadGetLastError(d).toStdString();
+  auto types = byType(d);
+  EXPECT_TRUE(types[7].empty()) << "arcs arrive as polylines";
+  EXPECT_NE(CadGetLayerByName(d, "Arcs"), 0);
+  bool arc = false;
+  for (int p : types[3]) {
+    double x, y, z;
+    CadPlineGetVer(p, 0, &x, &y, &z);
+    arc = arc || (std::abs(std::hypot(x, y) - 5) < 1e-6 && CadPlineGetNumVers(p) > 10);
+  }
+  EXPECT_TRUE(arc);
+  ASSERT_EQ(types[6].size(), 1u);
+  EXPECT_NEAR(CadInsGetAngle(types[6][0]), 45, 1e-9);
+  ASSERT_FALSE(types[10].empty());
+  bool named = false;
+  for (int h : types[10])
+    named = named || CadHatchGetPattern(h).contains("ANSI31", Qt::CaseInsensitive);
+  EXPECT_TRUE(named) << "a pattern hatch keeps its pattern's name";
+  QStringList texts;
+  for (int t : types[5])
+    texts << CadTextGetText(t);
+  for (int t : types[19])
+    texts << CadTextGetText(t);
+  EXPECT_TRUE(texts.join("|").contains("first")) << texts.join("|").toStdString();
+  EXPECT_TRUE(texts.join("|").contains("10")) << "the dimension's text: " << texts.join("|").toStdString();
+  EXPECT_TRUE(types[11].empty()) << "dimensions arrive as lines and texts";
+}
+
+TEST(Exchange, TheRealDwgOpensAsThreeCirclesOnLayerZero)
+{
+  Dwg d;
+  ASSERT_EQ(CadFileOpen(d, 0, SUITE_TEST_DATA "/real/dwg/triple_circles.dwg"), 1)
+      << CadGetLastError(d).toStdString();
+  auto types = byType(d);
+  int layers = 0;
+  for (int l = CadGetFirstLayer(d); l; l = CadGetNextLayer(d, l))
+    ++layers;
+  EXPECT_EQ(layers, 1);
+  ASSERT_EQ(types[4].size(), 3u);
+  for (int c : types[4])
+    EXPECT_EQ(CadLayerGetName(CadGetLayerByID(d, CadEntityGetLayerID(c))), "0");
+}
+
+TEST(Exchange, DamagedFilesGiveAMessageNamingTheFile)
+{
+  QTemporaryDir dir;
+  Dwg good;
+  fixture(good);
+  const QString whole = dir.filePath("whole.dxf");
+  ASSERT_EQ(CadFileSaveAs(good, 0, whole), 1);
+  QFile f(whole);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray dxf = f.readAll();
+  ASSERT_EQ(CadFileSaveAs(good, 0, dir.filePath("lonely.shp")), 1);
+  QFile::remove(dir.filePath("lonely_lines.shx"));
+  QFile::remove(dir.filePath("lonely_points.dbf"));
+
+  struct Case {
+    const char *name;
+    QByteArray bytes; // written unless empty
+  };
+  QByteArray garbage(5000, 0);
+  for (int i = 0; i < garbage.size(); ++i)
+    garbage[i] = char((i * 7919) % 251);
+  const Case cases[] = {
+      {"truncated.dxf", dxf.left(dxf.size() / 3)},
+      {"garbage.dxf", garbage},
+      {"numbers.dxf", QByteArray("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n")},
+      {"garbage.shp", garbage},
+      {"garbage.dwg", garbage},
+      {"version.dwg", QByteArray("AC1032").append(garbage)},
+      {"lonely_lines.shp", {}},
+      {"lonely_points.shp", {}},
+      {"absent.dxf", {}},
+  };
+  for (const Case &c : cases) {
+    const QString path = dir.filePath(c.name);
+    if (!c.bytes.isEmpty()) {
+      QFile out(path);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(c.bytes);
+      if (QString(c.name).endsWith(".shp")) {
+        for (const char *side : {".shx", ".dbf"}) {
+          QFile s(dir.filePath(QString(c.name).chopped(4) + side));
+          ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+          s.write(garbage.left(100));
+        }
+      }
+    }
+    Dwg d;
+    const int kept = CadAddPoint(d, 1, 2, 3);
+    EXPECT_EQ(CadFileOpen(d, 0, path), 0) << c.name;
+    EXPECT_TRUE(CadGetLastError(d).contains(QString::fromLatin1(c.name)))
+        << c.name << ": " << CadGetLastError(d).toStdString();
+    EXPECT_EQ(CadEntityGetType(kept), 1) << c.name << ": the drawing is as it was";
+  }
+}
+
+TEST(Exchange, ALongImportReportsProgressAndCanBeCancelled)
+{
+  QTemporaryDir dir;
+  Dwg big;
+  for (int i = 0; i < 5000; ++i)
+    CadAddLine(big, i, 0, 0, i, 1, 0);
+  const QString path = dir.filePath("big.dxf");
+  ASSERT_EQ(CadFileSaveAs(big, 0, path), 1);
+
+  Dwg d;
+  std::vector<int> stages;
+  CadOnEventLoadSave([&](int hDwg, int operation, int stage, int percent) {
+    if (hDwg != d.h || operation != 0)
+      return;
+    stages.push_back(stage);
+    if (stage == 1 && percent >= 40)
+      CadSetReturnInt(1);
+  });
+  EXPECT_EQ(CadFileOpen(d, 0, path), 0);
+  CadOnEventLoadSave({});
+  EXPECT_TRUE(CadGetLastError(d).contains("cancelled"));
+  EXPECT_GE(std::count(stages.begin(), stages.end(), 1), 2);
+  EXPECT_EQ(byType(d).size(), 0u);
+}
+
+} // namespace
