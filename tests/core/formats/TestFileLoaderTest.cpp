@@ -14,10 +14,10 @@
 #include "ImportSettings.h"
 #include "ListaKlasyfikacji.h"
 #include "SoilBar.h"
-#include <QFileInfo>
-#include <QProcess>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <cmath>
 
@@ -453,7 +453,8 @@ TEST_F(TestFileLoader, OnlyRegularFilesAreOpened)
     EXPECT_FALSE(load(file, ffNone));
     EXPECT_FALSE(load(file, ffGEF1_0_0));
     EXPECT_LT(timer.elapsed(), 2000);
-    EXPECT_TRUE(shownTexts().contains(QStringLiteral("File %1 is not a regular file and cannot be read.").arg(file)))
+    EXPECT_TRUE(
+        shownTexts().contains(QStringLiteral("File %1 is not a regular file and cannot be read.").arg(file)))
         << shownTexts().join('|').toStdString();
     EXPECT_EQ(test.Count(), 0);
   }
@@ -463,24 +464,28 @@ TEST_F(TestFileLoader, AFailedReadNamesTheFileAndSaysWhy)
 {
   // The own-file reader resets the test, its name with it; the messages still name the file and
   // pass the parser's reason on.
-  const QString file = write(QStringLiteral("bad.xcpd"),
-                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CPDDataFile>&nosuch;</CPDDataFile>\n");
+  const QString file =
+      write(QStringLiteral("bad.xcpd"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CPDDataFile>&nosuch;</CPDDataFile>\n");
   EXPECT_FALSE(load(file));
   const QString shown = shownTexts().join('|');
-  EXPECT_TRUE(shown.contains(QStringLiteral("File ") + file + QStringLiteral(" read error or file not exists")))
+  EXPECT_TRUE(
+      shown.contains(QStringLiteral("File ") + file + QStringLiteral(" read error or file not exists")))
       << shown.toStdString();
   EXPECT_TRUE(shown.contains(QStringLiteral("File: ") + file)) << shown.toStdString();
   EXPECT_TRUE(shown.contains(QStringLiteral("damaged"))) << shown.toStdString();
 
   // The same for an XML file of the register.
   user.shown.clear();
-  const QString bro = write(QStringLiteral("bad.xml"), "<?xml version=\"1.0\"?>\n<dispatchDataResponse "
-                                                       "xmlns=\"http://www.broservices.nl/xsd/cptcommon/1.1\">"
-                                                       "&nosuch;</dispatchDataResponse>\n");
+  const QString bro =
+      write(QStringLiteral("bad.xml"), "<?xml version=\"1.0\"?>\n<dispatchDataResponse "
+                                       "xmlns=\"http://www.broservices.nl/xsd/cptcommon/1.1\">"
+                                       "&nosuch;</dispatchDataResponse>\n");
   EXPECT_FALSE(load(bro));
   const QString broShown = shownTexts().join('|');
   EXPECT_TRUE(broShown.contains(QStringLiteral("File %1 is damaged: ").arg(bro))) << broShown.toStdString();
-  EXPECT_TRUE(broShown.contains(QStringLiteral("File ") + bro + QStringLiteral(" read error or file not exists")));
+  EXPECT_TRUE(
+      broShown.contains(QStringLiteral("File ") + bro + QStringLiteral(" read error or file not exists")));
 }
 
 TEST_F(TestFileLoader, LegacySaveWritesTheSoilColumnUnderTheTestsName)
@@ -506,7 +511,8 @@ TEST_F(TestFileLoader, LegacySaveWritesTheSoilColumnUnderTheTestsName)
   user.shown.clear();
   TDaneSondowania again;
   QString d;
-  ASSERT_TRUE(LoadTestFile(again, ffNone, path("site.cpd"), false, d)) << shownTexts().join('|').toStdString();
+  ASSERT_TRUE(LoadTestFile(again, ffNone, path("site.cpd"), false, d))
+      << shownTexts().join('|').toStdString();
   EXPECT_FALSE(shownTexts().join('|').contains(QStringLiteral("Cannot find classification files")));
   ASSERT_NE(again.SoilBar(), nullptr);
   EXPECT_EQ(again.SoilBar()->Count(), layers);
@@ -537,7 +543,8 @@ TEST_F(TestFileLoader, RunningOutOfMemoryEndsAsAFailedLoad)
     const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
     EXPECT_FALSE(load(QString::fromLocal8Bit(child)));
-    const QString expected = QStringLiteral("Not enough memory to read the file %1.").arg(QString::fromLocal8Bit(child));
+    const QString expected =
+        QStringLiteral("Not enough memory to read the file %1.").arg(QString::fromLocal8Bit(child));
     EXPECT_TRUE(shownTexts().contains(expected)) << shownTexts().join('|').left(300).toStdString();
     EXPECT_EQ(test.Count(), 0);
     // The program goes on: a small file still opens.
@@ -591,5 +598,63 @@ TEST_F(TestFileLoader, AGSColumnEmptyInEveryRowCountsAsAbsentSoTheU2OptionApplie
   EXPECT_GT(classified, test.Count() / 2) << method->ClassificationName().toStdString();
 
   U2Options = savedU2;
+  ListaKlasyfikacji = previous;
+}
+
+TEST_F(TestFileLoader, CompanionsThatAreNoFilesAreSkippedWithAMessageEach)
+{
+  // Under a companion's name a FIFO would block the load in open() and /dev/zero would be read
+  // until memory ran out; each is passed over as a missing file, and said once by name.
+  auto refused = [](const QString &file) {
+    return QStringLiteral("File %1 is not a regular file and cannot be read.")
+        .arg(QDir::toNativeSeparators(file));
+  };
+  const QString fifoGef = path("a.gef");
+  ASSERT_TRUE(QFile::copy(realFile("gef/cpt.gef"), fifoGef));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path("a.Dpt")).constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path("a.spp")).constData(), 0600), 0);
+  const QString zeroGef = path("b.gef");
+  ASSERT_TRUE(QFile::copy(realFile("gef/cpt.gef"), zeroGef));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("b.Dpt")));
+  ASSERT_TRUE(QDir().mkpath(path("b.spp")));
+  for (const QString &gef : {fifoGef, zeroGef}) {
+    user.shown.clear();
+    ASSERT_TRUE(load(gef)) << shownTexts().join('|').toStdString();
+    EXPECT_GT(test.Count(), 0);
+    EXPECT_EQ(test.DissCount(), 0);
+    const QString stem = gef.chopped(4);
+    for (const char *ext : {".Dpt", ".spp"})
+      EXPECT_EQ(shownTexts().count(refused(stem + QLatin1String(ext))), 1)
+          << shownTexts().join('|').toStdString();
+    for (const TPiezometr &p : test.Piezometry.Piezo)
+      EXPECT_FALSE(p.Visible);
+  }
+
+  // The soil column of a legacy file's own method, and another method's.
+  TListaKlasyfikacji methods;
+  methods.InitMethods();
+  TListaKlasyfikacji *previous = ListaKlasyfikacji;
+  ListaKlasyfikacji = &methods;
+  const QString copy = path("site.gef");
+  ASSERT_TRUE(QFile::copy(realFile("gef/CPT000000063044_IMBRO_A.gef"), copy));
+  ASSERT_TRUE(load(copy));
+  ClassifyTest(&test, methods.GetClassificationByNumber(1));
+  const unsigned char remembered = SaveClassificationSwitch();
+  SaveClassificationSwitch() = 0;
+  ASSERT_TRUE(SaveTestFile(test, cpdClassic));
+  SaveClassificationSwitch() = remembered;
+  ASSERT_TRUE(QFile::remove(path("site.b01")));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path("site.b01")).constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path("site.b02")).constData(), 0600), 0);
+  user.shown.clear();
+  TDaneSondowania again;
+  QString d;
+  EXPECT_TRUE(LoadTestFile(again, ffNone, path("site.cpd"), false, d))
+      << shownTexts().join('|').toStdString();
+  for (const char *ext : {".b01", ".b02"})
+    EXPECT_EQ(shownTexts().count(refused(path("site") + QLatin1String(ext))), 1)
+        << shownTexts().join('|').toStdString();
+  EXPECT_FALSE(shownTexts().join('|').contains(QStringLiteral("Cannot find classification files")));
+  EXPECT_EQ(again.SoilBarList.GetByMethodID(2, false), nullptr);
   ListaKlasyfikacji = previous;
 }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -29,8 +31,9 @@ QStringList MissingProgramFiles(const QString &folder)
 QString InstallInto(const QString &prefix)
 {
   QProcess install;
-  install.start(QStringLiteral(SUITE_CMAKE_COMMAND),
-                {QStringLiteral("--install"), QStringLiteral(SUITE_BINARY_DIR), QStringLiteral("--prefix"), prefix});
+  install.start(
+      QStringLiteral(SUITE_CMAKE_COMMAND),
+      {QStringLiteral("--install"), QStringLiteral(SUITE_BINARY_DIR), QStringLiteral("--prefix"), prefix});
   install.waitForFinished(120000);
   return install.exitCode() == 0 ? QString() : QString::fromUtf8(install.readAllStandardError());
 }
@@ -91,6 +94,43 @@ TEST(ProgramLayout, StartedProgramOpensARealFileAndStaysUp)
   EXPECT_FALSE(program.waitForFinished(4000))
       << "ended with " << program.exitCode() << ": " << program.readAllStandardError().toStdString();
   EXPECT_EQ(program.state(), QProcess::Running);
+  program.terminate();
+  if (!program.waitForFinished(10000))
+    program.kill();
+}
+
+TEST(ProgramLayout, ACompanionThatIsNoFileDoesNotHoldTheStartedProgram)
+{
+  // A FIFO under the dissipation file's name once blocked the program in open() before its window
+  // came up; now it names the file and goes on. timeout ends the child should that come back.
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString gef = home.filePath(QStringLiteral("cpt.gef"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), gef));
+  const QString fifo = home.filePath(QStringLiteral("cpt.Dpt"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+  env.insert(QStringLiteral("ALLUSERSPROFILE"), home.filePath(QStringLiteral("shared")));
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral("timeout"),
+                {QStringLiteral("120"), QDir(reslib::libraryFolder()).filePath(QStringLiteral("Sondrel")),
+                 QStringLiteral("-f"), gef});
+  ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+  const QByteArray message =
+      QStringLiteral("File %1 is not a regular file and cannot be read.").arg(fifo).toUtf8();
+  QByteArray said;
+  while (!said.contains(message) && program.state() == QProcess::Running) {
+    program.waitForReadyRead(1000);
+    said += program.readAllStandardError();
+  }
+  said += program.readAllStandardError();
+  EXPECT_TRUE(said.contains(message)) << said.toStdString();
+  EXPECT_EQ(program.state(), QProcess::Running) << "ended with " << program.exitCode();
   program.terminate();
   if (!program.waitForFinished(10000))
     program.kill();
