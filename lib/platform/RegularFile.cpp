@@ -107,6 +107,7 @@ Status open(QFile &file, const QString &path, qint64 maxBytes)
   const int fd = openChecked(path, maxBytes, status);
   if (fd < 0)
     return status;
+  file.setFileName(path); // for the messages that name it
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
     return Status::Failed;
