@@ -39,13 +39,13 @@ QString writeFile(const QString &name, const QByteArray &bytes)
   return path;
 }
 
-// n layouts as the program saves an empty one, each under an ID of its own.
+// n layouts as the program saves one without columns, each under an ID of its own.
 QByteArray layoutsFile(int n)
 {
   xml::Document document;
   xml::Element *root = document.createRoot(QStringLiteral("Brevand_Layouts"));
   root->setAttribute(QStringLiteral("Version"), QStringLiteral("200"));
-  THoleLogLayout layout(1);
+  THoleLogLayout layout(0);
   for (int i = 0; i < n; ++i) {
     layout.ID = i + 1;
     layout.SaveToXML(root->addChild(QStringLiteral("Layout")));

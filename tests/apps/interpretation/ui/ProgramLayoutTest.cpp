@@ -102,11 +102,12 @@ TEST(ProgramLayout, StartedProgramOpensARealFileAndStaysUp)
 TEST(ProgramLayout, ACompanionThatIsNoFileDoesNotHoldTheStartedProgram)
 {
   // A FIFO under the dissipation file's name once blocked the program in open() before its window
-  // came up; now it names the file and goes on. timeout ends the child should that come back.
+  // came up; now it names the file and goes on. timeout ends the child should that come back. The
+  // program's own format opens without the import dialog a GEF file asks for first.
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
-  const QString gef = home.filePath(QStringLiteral("cpt.gef"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), gef));
+  const QString test = home.filePath(QStringLiteral("cpt.xcpd"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/Demodata/cpt.xcpd"), test));
   const QString fifo = home.filePath(QStringLiteral("cpt.Dpt"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   QProcess program;
@@ -119,7 +120,7 @@ TEST(ProgramLayout, ACompanionThatIsNoFileDoesNotHoldTheStartedProgram)
   program.setProcessEnvironment(env);
   program.start(QStringLiteral("timeout"),
                 {QStringLiteral("120"), QDir(reslib::libraryFolder()).filePath(QStringLiteral("Sondrel")),
-                 QStringLiteral("-f"), gef});
+                 QStringLiteral("-f"), test});
   ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
   const QByteArray message =
       QStringLiteral("File %1 is not a regular file and cannot be read.").arg(fifo).toUtf8();
