@@ -48,7 +48,11 @@ QByteArray layoutsFile(int n)
   THoleLogLayout layout(0);
   for (int i = 0; i < n; ++i) {
     layout.ID = i + 1;
-    layout.SaveToXML(root->addChild(QStringLiteral("Layout")));
+    xml::Element *element = root->addChild(QStringLiteral("Layout"));
+    layout.SaveToXML(element);
+    // The display settings are written with every layout but not read back: a million-layout
+    // file of them would hold little else.
+    element->removeChild(element->findChild(u"LayoutDisplayConfig"));
   }
   return document.saveToData();
 }
@@ -78,8 +82,13 @@ void BM_LayoutsFile(benchmark::State &state)
       [&] {
         THoleLogList list;
         list.LoadFromFile(file);
-        if (list.Count() != n)
-          state.SkipWithError("layouts lost");
+        if (list.Count() != n) {
+          xml::Document document;
+          document.loadFromFile(file);
+          static std::string why;
+          why = "layouts lost: " + document.error().message.toStdString();
+          state.SkipWithError(why.c_str());
+        }
       },
       [&] {
         xml::Document document;
