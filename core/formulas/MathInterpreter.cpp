@@ -138,10 +138,8 @@ std::vector<MathValue> TMathInterpreter::ExecuteFromFile(const QString &fileName
   QFile file;
   if (const regularfile::Status status = regularfile::open(file, fileName, regularfile::kTextFileLimit);
       status != regularfile::Status::Opened)
-    throw ExceptionMath(QStringLiteral("Cannot open file %1: %2")
-                            .arg(quoted(fileName), status == regularfile::Status::Missing
-                                                       ? QStringLiteral("no such file")
-                                                       : regularfile::refusalText(fileName, status)));
+    throw ExceptionMath(
+        QStringLiteral("Cannot open file %1: %2").arg(quoted(fileName), regularfile::reasonText(status)));
   return ExecuteFromStream(file, errors);
 }
 

@@ -192,10 +192,7 @@ bool TPrinterSetup::LoadSetup(const QString &fileName, QString *error)
   QFile file;
   if (const regularfile::Status status = regularfile::open(file, fileName, regularfile::kTextFileLimit);
       status != regularfile::Status::Opened) {
-    setError(error, QStringLiteral("Cannot open file %1: %2")
-                        .arg(fileName, status == regularfile::Status::Missing
-                                           ? QStringLiteral("no such file")
-                                           : regularfile::refusalText(fileName, status)));
+    setError(error, QStringLiteral("Cannot open file %1: %2").arg(fileName, regularfile::reasonText(status)));
     return false;
   }
   const QByteArray head = file.read(kHeadBytes);

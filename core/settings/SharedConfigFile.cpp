@@ -83,10 +83,7 @@ TSharedReadStatus ReadDocument(const QString &fileName, xml::Document &document,
   if (const regularfile::Status status = regularfile::open(file, fileName, regularfile::kTextFileLimit);
       status != regularfile::Status::Opened) {
     const QString why = info.isDir() ? QStringLiteral("it is a folder")
-                        : status == regularfile::Status::NotRegular
-                            ? QStringLiteral("it is not a regular file")
-                        : status == regularfile::Status::TooLarge ? QStringLiteral("it is too large")
-                                                                  : QStringLiteral("it cannot be opened");
+                                     : QStringLiteral("it is ") + regularfile::reasonText(status);
     message = QStringLiteral("The settings file \"%1\" cannot be read (%2).").arg(nativeName(fileName), why);
     return TSharedReadStatus::Unreadable;
   }

@@ -201,6 +201,23 @@ bool present(const QString &path)
   return !name.isEmpty() && ::lstat(name.constData(), &info) == 0;
 }
 
+QString reasonText(Status status)
+{
+  switch (status) {
+  case Status::Opened:
+    return {};
+  case Status::Missing:
+    return QStringLiteral("no such file");
+  case Status::NotRegular:
+    return QStringLiteral("not a regular file");
+  case Status::TooLarge:
+    return QStringLiteral("too large");
+  case Status::Failed:
+    break;
+  }
+  return QStringLiteral("unreadable");
+}
+
 QString refusalText(const QString &path, Status status)
 {
   const QString name = QDir::toNativeSeparators(path);

@@ -50,6 +50,10 @@ QImage loadImage(const QString &path);
 // cannot be read is told apart from one that is not there.
 bool present(const QString &path);
 
+// Why the file was not read, in a few words for a message that names it already ("not a regular
+// file"); empty for Opened.
+QString reasonText(Status status);
+
 // The text that names the file and why it was not read; empty for Opened and Missing.
 QString refusalText(const QString &path, Status status);
 

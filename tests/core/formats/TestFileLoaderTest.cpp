@@ -567,6 +567,45 @@ TEST_F(TestFileLoader, RunningOutOfMemoryEndsAsAFailedLoad)
 #endif
 }
 
+namespace
+{
+rlim_t addressSpaceInUse()
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmSize:"))
+      return rlim_t(line.mid(7).trimmed().split(' ').value(0).toULongLong()) * 1024;
+  return 0;
+}
+} // namespace
+
+TEST_F(TestFileLoader, ALoadThatLeavesNoRoomForDrawingThreadsEndsAsAFailedLoad)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+  // Qt's drawing starts threads of its own after a load; when none can start, the window would
+  // wait for them for ever. The second load reuses the heap of the first, so under a limit just
+  // above what the process holds only the threads lack room.
+  const QString gef = realFile("gef/cpt.gef");
+  ASSERT_TRUE(load(gef));
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+  const rlimit tight{addressSpaceInUse() + (rlim_t(3) << 20), before.rlim_max};
+  user.shown.clear();
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+  const bool loaded = load(gef);
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &before), 0);
+  EXPECT_FALSE(loaded);
+  EXPECT_TRUE(shownTexts().contains(QStringLiteral("Not enough memory to read the file %1.").arg(gef)))
+      << shownTexts().join('|').toStdString();
+  EXPECT_EQ(test.Count(), 0);
+  EXPECT_TRUE(load(gef)) << "the program goes on";
+#endif
+}
+
 // The real AGS 3 file carries a pore-pressure heading with no value in any row: it must not stand
 // for a recorded u2, or the u2 option never applies and no chart classifies anything.
 TEST_F(TestFileLoader, AGSColumnEmptyInEveryRowCountsAsAbsentSoTheU2OptionApplies)
