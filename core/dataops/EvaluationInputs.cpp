@@ -4,6 +4,7 @@
 #include "DaneSondowania.h"
 #include "Dissipation.h"
 #include "LayerTypes.h"
+#include "RegularFile.h"
 #include "SharedTypes.h"
 #include "UserInteraction.h"
 
@@ -64,7 +65,7 @@ QImage soilImage(const QString &fileName)
 {
   QImage image;
   const QString path = QDir(sharedpaths::ImagesFolder()).filePath(fileName);
-  if (fileName.isEmpty() || !QFileInfo::exists(path) || !image.load(path)) {
+  if (fileName.isEmpty() || (image = regularfile::loadImage(path)).isNull()) {
     image = QImage(240, 120, QImage::Format_RGB32);
     image.fill(Qt::white);
   }

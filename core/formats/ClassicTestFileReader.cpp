@@ -9,6 +9,7 @@
 #include "ListaKlasyfikacji.h"
 #include "NumberText.h"
 #include "PointParameters.h"
+#include "RegularFile.h"
 #include "SoilBarFiles.h"
 #include "TestLists.h"
 #include "Text8Bit.h"
@@ -551,9 +552,14 @@ void readCurrentSoilColumn(TDaneSondowania &test, const IniFile &ini, const QStr
   if (!method)
     return;
   const QString barFile = changeExtension(fileName, method->FileExtension());
-  if (!QFile::exists(barFile)) {
+  const regularfile::Status status = regularfile::check(barFile, kMaxSoilBarClassicFileSize);
+  if (status == regularfile::Status::Missing) {
     if (dialogsAllowed)
       ui::showError(QStringLiteral("Cannot find classification files %1.").arg(barFile));
+    return;
+  }
+  if (status != regularfile::Status::Opened) {
+    regularfile::reportRefused(barFile, status);
     return;
   }
   test.SetMethodID(method->Number());
@@ -571,17 +577,22 @@ void readCurrentSoilColumn(TDaneSondowania &test, const IniFile &ini, const QStr
   test.LancelmaZrobiona = lancelmaDone;
 }
 
-void readOtherSoilColumns(TDaneSondowania &test, const QString &fileName)
+// The file's own method was dealt with already, read or passed over.
+void readOtherSoilColumns(TDaneSondowania &test, const IniFile &ini, const QString &fileName)
 {
+  const int ownMethod = ini.readInteger(kTest, u"MethodID", -1);
   if (!ListaKlasyfikacji)
     return;
   for (int i = 0; i < ListaKlasyfikacji->Count(); ++i) {
     const TClassification *method = ListaKlasyfikacji->Get(i);
-    if (!method || method->Number() == test.MethodID())
+    if (!method || method->Number() == test.MethodID() || method->Number() == ownMethod)
       continue;
     const QString barFile = changeExtension(fileName, method->FileExtension());
-    if (!QFile::exists(barFile))
+    if (const regularfile::Status status = regularfile::check(barFile, kMaxSoilBarClassicFileSize);
+        status != regularfile::Status::Opened) {
+      regularfile::reportRefused(barFile, status);
       continue;
+    }
     if (TSoilBar *bar = test.SoilBarList.GetByMethodID(method->Number(), true)) {
       bool lancelmaDone = false;
       LoadSoilBarClassicFile(*bar, barFile, lancelmaDone);
@@ -647,10 +658,10 @@ enum class LoadResult { Read, Unknown, Cut };
 
 LoadResult loadLegacyFile(const QString &fileName, LegacyFile &file)
 {
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly))
+  const regularfile::Contents f = regularfile::read(fileName, regularfile::kTextFileLimit);
+  if (!f.ok())
     return LoadResult::Unknown;
-  const QByteArray bytes = f.readAll();
+  const QByteArray &bytes = f.bytes;
   const QString text = text8::decodeTextFile(bytes);
   file.ini.loadFromText(text);
   file.version = versionNumber(file.ini.readString(kTest, u"File version"));
@@ -760,7 +771,7 @@ bool ReadClassicTestFile(TDaneSondowania &test, const QString &givenFileName, bo
       }
     test.FileName = fileName;
   }
-  readOtherSoilColumns(test, fileName);
+  readOtherSoilColumns(test, file.ini, fileName);
   return true;
 }
 
@@ -777,9 +788,8 @@ bool ReadClassicTestFileInfo(TDaneSondowaniaFileInfo &fileInfo, const QString &f
     return names;
   }();
   IniFile ini;
-  QFile f(fileName);
-  if (f.open(QIODevice::ReadOnly))
-    ini.loadFromText(text8::decodeTextFile(f.readAll()));
+  if (const regularfile::Contents f = regularfile::read(fileName, regularfile::kTextFileLimit); f.ok())
+    ini.loadFromText(text8::decodeTextFile(f.bytes));
   fileInfo.TestName = ini.readString(kHeader, storeNames[0]);
   fileInfo.X = ini.readFloat(kHeader, storeNames[1], kNaN);
   fileInfo.Y = ini.readFloat(kHeader, storeNames[2], kNaN);
@@ -791,7 +801,8 @@ bool ReadClassicTestFileInfo(TDaneSondowaniaFileInfo &fileInfo, const QString &f
     return true;
   for (int i = 0; i < ListaKlasyfikacji->Count(); ++i) {
     const TClassification *method = ListaKlasyfikacji->Get(i);
-    if (!method || !QFile::exists(changeExtension(fileName, method->FileExtension())))
+    if (!method || regularfile::check(changeExtension(fileName, method->FileExtension()),
+                                      kMaxSoilBarClassicFileSize) != regularfile::Status::Opened)
       continue;
     fileInfo.AvailableMethods.push_back(method->Number());
     if (method->Number() == methodID)

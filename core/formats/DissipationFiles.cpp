@@ -3,6 +3,7 @@
 #include "DaneSondowania.h"
 #include "LegacyTestFile.h"
 #include "NumberText.h"
+#include "RegularFile.h"
 #include "Text8Bit.h"
 #include "TextFieldHelpers.h"
 
@@ -17,6 +18,9 @@
 namespace
 {
 
+// Thousands of dissipation tests of thousands of readings each stay well below this.
+constexpr qint64 kMaxDissipationFileSize = qint64(64) << 20;
+
 QString withoutExtension(const QString &fileName)
 {
   const qsizetype slash = std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
@@ -29,7 +33,7 @@ QString withoutExtension(const QString &fileName)
 QString existingWithExtension(const QString &stem)
 {
   for (const char *ext : {".Dpt", ".dpt", ".DPT"})
-    if (QFile::exists(stem + QLatin1String(ext)))
+    if (regularfile::present(stem + QLatin1String(ext)))
       return stem + QLatin1String(ext);
   return {};
 }
@@ -141,11 +145,15 @@ void ResetDissipations(TDaneSondowania &test)
 bool ReadDissipationFile(TDaneSondowania &test, QString *error)
 {
   ResetDissipations(test);
-  const QString fileName = findDissipationFile(test.FileName);
+  QString fileName = findDissipationFile(test.FileName);
   if (!fileName.isEmpty()) {
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly)) {
-      const QByteArray bytes = file.readAll();
+    regularfile::Contents file = regularfile::read(fileName, kMaxDissipationFileSize);
+    if (!file.ok()) {
+      // A file that cannot be read counts as none, said once.
+      regularfile::reportRefused(fileName, file.status);
+      fileName.clear();
+    } else {
+      const QByteArray &bytes = file.bytes;
       // Its last reading could be wrong ("11111.60" cut to "1111"), so none of it is taken.
       if (text8::isCutShort(bytes)) {
         if (error)

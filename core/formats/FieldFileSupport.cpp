@@ -2,6 +2,7 @@
 
 #include "DaneSondowania.h"
 #include "NumberText.h"
+#include "RegularFile.h"
 #include "Text8Bit.h"
 #include "TextFieldHelpers.h"
 #include "UserInteraction.h"
@@ -73,13 +74,10 @@ bool loadLines(const QString &path, Lines &out)
   // Field files are small text files: a FIFO, a device or a file beyond any test's size is not
   // read into memory.
   constexpr qint64 kMaxFieldFileSize = qint64(1) << 30;
-  const QFileInfo info(path);
-  if (!info.isFile() || info.size() > kMaxFieldFileSize)
+  const regularfile::Contents f = regularfile::read(path, kMaxFieldFileSize);
+  if (!f.ok())
     return false;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return false;
-  splitLines(f.readAll(), out);
+  splitLines(f.bytes, out);
   return true;
 }
 
@@ -423,8 +421,8 @@ TFlagsOnDepth *FlagIndex::find(double depth) const
     return nullptr;
   const double tolerance = 2 * std::max(1e-12, 1e-12 * std::fabs(depth));
   int first = -1;
-  for (auto it = m_groups.lower_bound(depth - tolerance); it != m_groups.end() && it->first <= depth + tolerance;
-       ++it)
+  for (auto it = m_groups.lower_bound(depth - tolerance);
+       it != m_groups.end() && it->first <= depth + tolerance; ++it)
     if (numtext::sameValue(it->first, depth) && (first < 0 || it->second < first))
       first = it->second;
   return first < 0 ? nullptr : m_test.Flagi.Get(first);

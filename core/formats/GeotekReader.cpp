@@ -4,6 +4,7 @@
 #include "HeaderField.h"
 #include "NumberText.h"
 #include "ReaderSupport.h"
+#include "RegularFile.h"
 #include "Text8Bit.h"
 #include "UserInteraction.h"
 #include "XmlDom.h"
@@ -178,10 +179,10 @@ bool ParseGeotekDateTime(const QString &Format, const QString &Text, double &Val
 
 bool ReadGeotekDataFile(const QString &DataFileName, TRuColumns &Columns)
 {
-  QFile file(DataFileName);
-  if (!file.open(QIODevice::ReadOnly))
+  const regularfile::Contents file = regularfile::read(DataFileName, regularfile::kTextFileLimit);
+  if (!file.ok())
     return failWith(QStringLiteral("Log file not exists. Name: ") + DataFileName);
-  const QStringList lines = readers::splitTextLines(text8::decodeTextFile(file.readAll()));
+  const QStringList lines = readers::splitTextLines(text8::decodeTextFile(file.bytes));
   if (lines.size() <= 1 || (lines.size() == 2 && lines[1].trimmed().isEmpty()))
     return failWith(QStringLiteral("Data file is empty."));
 

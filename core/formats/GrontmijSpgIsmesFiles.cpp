@@ -3,6 +3,7 @@
 #include "DaneSondowania.h"
 #include "DissipationFiles.h"
 #include "FieldFileSupport.h"
+#include "RegularFile.h"
 #include "Text8Bit.h"
 #include "TextFieldHelpers.h"
 
@@ -20,8 +21,7 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 QByteArray readAll(const QString &path)
 {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  return regularfile::read(path, regularfile::kTextFileLimit).bytes;
 }
 
 // Characters from..to (counted from 1, both included) of a fixed-width record.

@@ -14,6 +14,7 @@
 #include "GoudaFile.h"
 #include "ImportSettings.h"
 #include "IniFile.h"
+#include "RegularFile.h"
 #include "RigFileDrivers.h"
 #include "Text8Bit.h"
 
@@ -26,11 +27,11 @@ namespace
 // The first lines of a file as text, at most `count`; empty when it cannot be opened.
 QStringList firstLines(const QString &fileName, int count, bool *opened = nullptr)
 {
-  QFile file(fileName);
+  QFile file;
+  const bool isOpen =
+      regularfile::open(file, fileName, regularfile::kUnlimited) == regularfile::Status::Opened;
   if (opened)
-    *opened = file.open(QIODevice::ReadOnly);
-  else
-    file.open(QIODevice::ReadOnly);
+    *opened = isOpen;
   QStringList lines;
   if (!file.isOpen())
     return lines;

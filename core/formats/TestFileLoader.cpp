@@ -13,6 +13,7 @@
 #include "SoilBar.h"
 #include "TestFileFormats.h"
 #include "UserInteraction.h"
+#include "WorkerThreads.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -244,7 +245,11 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
     return false;
   }
   try {
-    return loadTestFile(aDane, aFormat, aFileName, aInteractive, aDirectory, aVariant);
+    const bool loaded = loadTestFile(aDane, aFormat, aFileName, aInteractive, aDirectory, aVariant);
+    // A test that leaves no room for the threads drawing it needs counts as one too large to read.
+    if (loaded && !platform::workerThreadsCanStart())
+      throw std::bad_alloc();
+    return loaded;
   } catch (const std::bad_alloc &) {
     // The half-read test is let go first, so that the program has memory to go on with.
     resetForLoad(aDane);

@@ -1,6 +1,7 @@
 #include "VaneFile.h"
 
 #include "NumberText.h"
+#include "RegularFile.h"
 #include "Text8Bit.h"
 #include "VaneTests.h"
 #include "XmlDom.h"
@@ -63,11 +64,11 @@ bool LoadVaneFile(TVaneHole *aVaneHole, const QString &aFileName)
 {
   if (!aVaneHole)
     return false;
-  QFile file(aFileName);
-  if (!file.open(QIODevice::ReadOnly))
+  const regularfile::Contents file = regularfile::read(aFileName, regularfile::kTextFileLimit);
+  if (!file.ok())
     return false;
   xml::Document doc;
-  if (!doc.loadFromData(asUtf8(file.readAll())))
+  if (!doc.loadFromData(asUtf8(file.bytes)))
     return false;
   const xml::Element *root = doc.root();
   if (!root || root->name() != u"VaneFile")

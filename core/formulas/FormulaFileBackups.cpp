@@ -1,5 +1,7 @@
 #include "FormulaFileBackups.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,10 +31,11 @@ bool copyOver(const QString &from, const QString &to)
 
 bool sameContent(const QString &a, const QString &b)
 {
-  QFile fa(a), fb(b);
-  if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+  const regularfile::Contents fa = regularfile::read(a, regularfile::kTextFileLimit);
+  if (!fa.ok())
     return false;
-  return fa.readAll() == fb.readAll();
+  const regularfile::Contents fb = regularfile::read(b, regularfile::kTextFileLimit);
+  return fb.ok() && fa.bytes == fb.bytes;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "FormulaChannels.h"
 #include "FormulaList.h"
 #include "IniFile.h"
+#include "RegularFile.h"
 #include "Text8Bit.h"
 #include "UserInteraction.h"
 
@@ -56,8 +57,8 @@ void readVersion11(const IniFile &ini, std::vector<TUserFunction> &functions)
 
 bool readPlain(const QString &fileName, std::vector<TUserFunction> &functions)
 {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  if (regularfile::open(file, fileName, regularfile::kTextFileLimit) != regularfile::Status::Opened)
     return false;
   const QString text = text8::decodeTextFile(file.readAll());
   if (file.error() != QFileDevice::NoError)

@@ -1,5 +1,6 @@
 #include "MathInterpreter.h"
 
+#include "RegularFile.h"
 #include "Text8Bit.h"
 
 #include <QFile>
@@ -134,9 +135,11 @@ std::vector<MathValue> TMathInterpreter::ExecuteFromStream(QIODevice &stream, QS
 
 std::vector<MathValue> TMathInterpreter::ExecuteFromFile(const QString &fileName, QStringList *errors)
 {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw ExceptionMath(QStringLiteral("Cannot open file %1: %2").arg(quoted(fileName), file.errorString()));
+  QFile file;
+  if (const regularfile::Status status = regularfile::open(file, fileName, regularfile::kTextFileLimit);
+      status != regularfile::Status::Opened)
+    throw ExceptionMath(
+        QStringLiteral("Cannot open file %1: %2").arg(quoted(fileName), regularfile::reasonText(status)));
   return ExecuteFromStream(file, errors);
 }
 

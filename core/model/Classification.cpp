@@ -2,6 +2,7 @@
 
 #include "BMPConversion.h"
 #include "LayerTypes.h"
+#include "RegularFile.h"
 #include "SharedTypes.h"
 #include "SoilPictures.h"
 
@@ -38,15 +39,13 @@ TClassificationSoil *TClassificationSoils::AppendNew(int number)
   if (TClassificationSoil *existing = GetSoilByNumber(number))
     return existing;
   m_items.push_back(std::make_unique<TClassificationSoil>(number));
+  m_byNumber.insert(number, m_items.back().get());
   return m_items.back().get();
 }
 
 TClassificationSoil *TClassificationSoils::GetSoilByNumber(int number) const
 {
-  for (const auto &item : m_items)
-    if (item->Number == number)
-      return item.get();
-  return nullptr;
+  return m_byNumber.value(number, nullptr);
 }
 
 bool TClassificationSoils::GetSoilsForTypes(const TSoilTypeSet &types,
@@ -170,7 +169,7 @@ bool TClassification::ReadFromXML(const xml::Element *element)
           style->BitmapPath = newName;
       }
       if (const QString path = FindPictureFile(folder, style->BitmapPath); !path.isEmpty())
-        style->SetBitmapSource([path] { return QImage(path); });
+        style->SetBitmapSource([path] { return regularfile::loadImage(path); });
     }
     const xml::Attribute *countAttr = item->findAttribute(u"ParameterCount");
     if (!countAttr)

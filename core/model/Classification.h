@@ -8,6 +8,7 @@
 #include "EnumTexts.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPoint>
 #include <QString>
 
@@ -57,16 +58,22 @@ class TClassificationSoils
 public:
   int Count() const { return int(m_items.size()); }
   TClassificationSoil *Get(int index) const;
-  void Clear() { m_items.clear(); }
+  void Clear()
+  {
+    m_items.clear();
+    m_byNumber.clear();
+  }
 
   // The soil with that number, created and appended when absent.
   TClassificationSoil *AppendNew(int number);
+  // Found through an index of the numbers as the soils were added.
   TClassificationSoil *GetSoilByNumber(int number) const;
   // Fills target (cleared first) with the soils whose type is in the set, in list order.
   bool GetSoilsForTypes(const TSoilTypeSet &types, std::vector<TClassificationSoil *> *target) const;
 
 private:
   std::vector<std::unique_ptr<TClassificationSoil>> m_items;
+  QHash<int, TClassificationSoil *> m_byNumber;
 };
 
 // Unit weights of the soils in soil order; a method has at most 26 soils.

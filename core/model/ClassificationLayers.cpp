@@ -474,10 +474,7 @@ TSymbolLayer *TSymbolLayers::Get(int index) const
 
 TSymbolLayer *TSymbolLayers::GetLayerBySymbol(const QString &symbol) const
 {
-  for (const auto &item : m_items)
-    if (item->Symbol.compare(symbol, Qt::CaseInsensitive) == 0)
-      return item.get();
-  return nullptr;
+  return m_bySymbol.value(symbol.toCaseFolded(), nullptr);
 }
 
 TSymbolLayer *TSymbolLayers::AppendLayer(const QString &symbol)
@@ -485,6 +482,7 @@ TSymbolLayer *TSymbolLayers::AppendLayer(const QString &symbol)
   if (TSymbolLayer *existing = GetLayerBySymbol(symbol))
     return existing;
   m_items.push_back(std::make_unique<TSymbolLayer>(LayersType, symbol));
+  m_bySymbol.insert(symbol.toCaseFolded(), m_items.back().get());
   return m_items.back().get();
 }
 
@@ -499,6 +497,9 @@ void TSymbolLayers::LoadFromXML(const xml::Element *element)
       continue;
     m_items.push_back(std::make_unique<TSymbolLayer>(LayersType, QString()));
     m_items.back()->LoadFromXML(child);
+    const QString key = m_items.back()->Symbol.toCaseFolded();
+    if (!m_bySymbol.contains(key))
+      m_bySymbol.insert(key, m_items.back().get());
   }
 }
 

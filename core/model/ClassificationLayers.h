@@ -7,6 +7,7 @@
 #include "DictionaryValues.h"
 #include "EnumTexts.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cmath>
@@ -237,9 +238,14 @@ public:
 
   int Count() const { return int(m_items.size()); }
   TSymbolLayer *Get(int index) const;
-  void Clear() { m_items.clear(); }
+  void Clear()
+  {
+    m_items.clear();
+    m_bySymbol.clear();
+  }
 
-  // Symbols compare without regard to case.
+  // Symbols compare without regard to case; the first of a symbol is found through an index of the
+  // texts as they were added.
   TSymbolLayer *GetLayerBySymbol(const QString &symbol) const;
   TSymbolLayer *AppendLayer(const QString &symbol);
 
@@ -249,4 +255,5 @@ public:
 
 private:
   std::vector<std::unique_ptr<TSymbolLayer>> m_items;
+  QHash<QString, TSymbolLayer *> m_bySymbol; // case-folded
 };

@@ -327,7 +327,8 @@ bool TSoilParameter::LoadFromXML(const xml::Element *element)
 
 // --- TSoilParameters --------------------------------------------------------------------------
 
-static_assert(std::is_trivially_destructible_v<TSoilParameter>, "blocks free parameters without destroying them");
+static_assert(std::is_trivially_destructible_v<TSoilParameter>,
+              "blocks free parameters without destroying them");
 
 struct TSoilParameters::Block {
   static constexpr int kCapacity = 8;
@@ -514,16 +515,29 @@ TLayerSymbol *TLayerSymbols::Get(int index) const
 
 void TLayerSymbols::Delete(int index)
 {
-  if (index >= 0 && index < Count())
+  if (index >= 0 && index < Count()) {
     m_items.erase(m_items.begin() + index);
+    reindex();
+  }
+}
+
+void TLayerSymbols::reindex()
+{
+  m_byFolded.clear();
+  m_byFolded.reserve(qsizetype(m_items.size()));
+  for (const auto &item : m_items)
+    m_byFolded[item->Symbol.toCaseFolded()].push_back(item.get());
 }
 
 TLayerSymbol *TLayerSymbols::GetBySymbol(const QString &symbol) const
 {
+  const auto found = m_byFolded.constFind(symbol.toCaseFolded());
+  if (found == m_byFolded.cend())
+    return nullptr;
   const Qt::CaseSensitivity cs = CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  for (const auto &item : m_items)
+  for (TLayerSymbol *item : *found)
     if (item->Symbol.compare(symbol, cs) == 0)
-      return item.get();
+      return item;
   return nullptr;
 }
 
@@ -533,10 +547,13 @@ TLayerSymbol *TLayerSymbols::AppendNew(const QString &symbol, const QString &des
     return existing;
   auto item = std::make_unique<TLayerSymbol>(symbol, description);
   TLayerSymbol *raw = item.get();
-  if (index < 0 || index >= Count())
+  if (index < 0 || index >= Count()) {
     m_items.push_back(std::move(item));
-  else
+    m_byFolded[symbol.toCaseFolded()].push_back(raw);
+  } else {
     m_items.insert(m_items.begin() + index, std::move(item));
+    reindex();
+  }
   return raw;
 }
 
@@ -594,4 +611,5 @@ void TLayerSymbols::LoadFromXML(const xml::Element *element)
     item->LoadFromXML(child);
     m_items.push_back(std::move(item));
   }
+  reindex();
 }

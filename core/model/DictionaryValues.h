@@ -2,6 +2,7 @@
 // Words and values attached to soil layers and header fields: dictionary items with texts per
 // language, the soil parameters of a layer (own values falling back to the soil's defaults) and the
 // named lists of layer symbols a user can give to layers.
+#include <QHash>
 #include <QString>
 
 #include <cmath>
@@ -251,9 +252,15 @@ public:
 
   int Count() const { return int(m_items.size()); }
   TLayerSymbol *Get(int index) const;
-  void Clear() { m_items.clear(); }
+  void Clear()
+  {
+    m_items.clear();
+    m_byFolded.clear();
+  }
   void Delete(int index);
 
+  // The first symbol that matches. A symbol's text is not to be changed in place: the look-up goes
+  // through an index of the texts as they were added.
   TLayerSymbol *GetBySymbol(const QString &symbol) const;
   // An existing symbol is returned unchanged; otherwise appended (index -1) or inserted at index.
   TLayerSymbol *AppendNew(const QString &symbol, const QString &description = {}, int index = -1);
@@ -268,5 +275,9 @@ public:
   void LoadFromXML(const xml::Element *element);
 
 private:
+  void reindex();
+
   std::vector<std::unique_ptr<TLayerSymbol>> m_items;
+  // Items by case-folded text, in list order, so that either comparison finds its first match.
+  QHash<QString, std::vector<TLayerSymbol *>> m_byFolded;
 };

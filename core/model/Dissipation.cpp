@@ -1,6 +1,7 @@
 #include "Dissipation.h"
 
 #include "NumberText.h"
+#include "RegularFile.h"
 #include "Text8Bit.h"
 #include "UserInteraction.h"
 #include "XmlValues.h"
@@ -333,10 +334,10 @@ bool TEvalParameterDepth::SaveToFile(const QString &fileName) const
 
 bool TEvalParameterDepth::LoadFromFile(const QString &fileName)
 {
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly))
+  const regularfile::Contents file = regularfile::read(fileName, regularfile::kTextFileLimit);
+  if (!file.ok())
     return false;
-  const QByteArray in = f.readAll();
+  const QByteArray &in = file.bytes;
   qsizetype pos = 0;
   int32_t version = 0, kind = -1;
   if (!take(in, pos, version) || !take(in, pos, kind) || version != Version || (kind != 0 && kind != 1)) {

@@ -3,6 +3,7 @@
 #include "DaneSondowania.h"
 #include "IniFile.h"
 #include "NumberText.h"
+#include "RegularFile.h"
 #include "Text8Bit.h"
 
 #include <QFile>
@@ -376,6 +377,8 @@ QString PiezometerFileName(const QString &testFileName)
 namespace
 {
 constexpr int kRecordSize = 56;
+// Only the three records are read; room is left for what other versions may have added after them.
+constexpr qint64 kMaxPiezometerFileSize = 64 * 1024;
 
 void putDouble(char *at, double v)
 {
@@ -417,11 +420,15 @@ bool LoadLegacyPiezometers(TDaneSondowania &test)
     p = TPiezometr{false, 0, 0, 0, 0, 0, QString()};
   if (test.FileName.isEmpty())
     return true;
-  QFile file(PiezometerFileName(test.FileName));
-  if (!file.exists())
+  const QString fileName = PiezometerFileName(test.FileName);
+  if (!regularfile::present(fileName))
     return true;
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
+  QFile file;
+  const regularfile::Status status = regularfile::open(file, fileName, kMaxPiezometerFileSize);
+  if (status != regularfile::Status::Opened) {
+    regularfile::reportRefused(fileName, status);
+    return status != regularfile::Status::Failed;
+  }
   const QByteArray bytes = file.read(PiezometerFileSize);
   if (bytes.size() < PiezometerFileSize)
     return false;

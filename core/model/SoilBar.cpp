@@ -1,11 +1,15 @@
 #include "SoilBar.h"
 
+#include <QSet>
+
 #include "SoilBarFiles.h"
 
 #include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
 #include "NumberText.h"
 #include "XmlDom.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -191,10 +195,18 @@ bool TSoilBar::LayerList(TLayersType kind, const QString &symbol,
 
 bool TSoilBar::ListOfLayerSymbols(TLayersType kind, QStringList &strings, Qt::CaseSensitivity cs) const
 {
+  // The texts already listed, as the comparison sees them: one look-up per layer, not a scan.
+  auto key = [cs](const QString &text) { return cs == Qt::CaseSensitive ? text : text.toCaseFolded(); };
+  QSet<QString> listed;
+  listed.reserve(strings.size());
+  for (const QString &text : std::as_const(strings))
+    listed.insert(key(text));
   for (const auto &layer : m_layers) {
     const QString symbol = layer->LayerSymbol(kind);
-    if (!symbol.isEmpty() && !strings.contains(symbol, cs))
+    if (!symbol.isEmpty() && !listed.contains(key(symbol))) {
+      listed.insert(key(symbol));
       strings.append(symbol);
+    }
   }
   return !strings.isEmpty();
 }

@@ -5,6 +5,7 @@
 #include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
 #include "NumberText.h"
+#include "RegularFile.h"
 #include "SharedTypes.h"
 #include "SoilBar.h"
 #include "Text8Bit.h"
@@ -160,10 +161,12 @@ bool LoadSoilBarClassicFile(TSoilBar &bar, const QString &fileName, bool &lancel
 {
   bar.Clear();
   lancelmaDone = false;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
+  const regularfile::Contents file = regularfile::read(fileName, kMaxSoilBarClassicFileSize);
+  if (!file.ok()) {
+    bar.Uwaga = regularfile::refusalText(fileName, file.status);
     return false;
-  const QByteArray bytes = file.readAll();
+  }
+  const QByteArray &bytes = file.bytes;
   // Its last layer could be wrong (a depth "11.60" cut to "11"): nothing of it is taken.
   if (text8::isCutShort(bytes)) {
     bar.Uwaga = fileNameOnly(fileName) + QStringLiteral(" is cut short: its last line is incomplete.");

@@ -26,6 +26,8 @@ bool SaveSoilBarClassicFile(const TSoilBar &bar, const QString &fileName, bool l
 // left in the column's Uwaga; a file cut short (its last line without a line end) is refused whole. Soil
 // codes follow the classification of the file's own method.
 bool LoadSoilBarClassicFile(TSoilBar &bar, const QString &fileName, bool &lancelmaDone);
+// A line per layer: a column of a hundred thousand layers stays far below this.
+inline constexpr qint64 kMaxSoilBarClassicFileSize = qint64(64) << 20;
 
 // The hatch patterns a database soil may name: 0, the solid fill, and the 128 patterns of the
 // hatch library.

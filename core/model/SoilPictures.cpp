@@ -1,5 +1,7 @@
 #include "SoilPictures.h"
 
+#include "RegularFile.h"
+
 #include "BMPConversion.h"
 #include "HatchList.h"
 #include "HatchPattern.h"
@@ -137,7 +139,7 @@ QString FindSoilPicture(const QString &methodName, const QString &soilName, QStr
 QImage ReadSoilPicture(const QString &path)
 {
   if (!path.isEmpty()) {
-    QImage loaded(path);
+    const QImage loaded = regularfile::loadImage(path);
     if (!loaded.isNull())
       return loaded;
   }

@@ -1,5 +1,6 @@
 #include "PrinterMetrics.h"
 
+#include "RegularFile.h"
 #include "Text8Bit.h"
 
 #include <QFile>
@@ -188,9 +189,10 @@ bool TPrinterSetup::LoadSetup(const QString &fileName, QString *error)
 {
   if (!QFileInfo::exists(fileName))
     return true;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    setError(error, QStringLiteral("Cannot open file %1: %2").arg(fileName, file.errorString()));
+  QFile file;
+  if (const regularfile::Status status = regularfile::open(file, fileName, regularfile::kTextFileLimit);
+      status != regularfile::Status::Opened) {
+    setError(error, QStringLiteral("Cannot open file %1: %2").arg(fileName, regularfile::reasonText(status)));
     return false;
   }
   const QByteArray head = file.read(kHeadBytes);

@@ -4,6 +4,7 @@
 #include "HeaderTables.h"
 #include "LayerTypes.h"
 #include "NumberText.h"
+#include "RegularFile.h"
 #include "XmlDom.h"
 
 #include <QFileInfo>
@@ -114,7 +115,7 @@ bool LoadDisplayStyles(const QString &fileName, TDELayerTypes *layerTypes, const
       const QFileInfo name(bmpName->value());
       path = imagesFolder + name.completeBaseName() + QStringLiteral(".bmp");
       if (QFileInfo::exists(path))
-        bitmap.load(path);
+        bitmap = regularfile::loadImage(path);
     }
     if (bitmap.isNull())
       bitmap = empty;

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "NumberText.h"
 #include "ProgramMessages.h"
+#include "RegularFile.h"
 #include "SharedConfigFile.h"
 #include "XmlDom.h"
 #include "XmlValues.h"
@@ -206,8 +207,8 @@ bool ReadInt32(const QByteArray &data, qint64 at, int &value)
 void ImportOldCSVSettings(const QString &configDirectory)
 {
   const QString fileName = QDir(configDirectory).filePath(QStringLiteral("CSV.cfg"));
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  if (regularfile::open(file, fileName, regularfile::kTextFileLimit) != regularfile::Status::Opened)
     return;
   const QByteArray data = file.read(kOldCSVColCountAt + 4);
   file.close();

@@ -7,6 +7,7 @@
 #include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
 #include "NumberText.h"
+#include "RegularFile.h"
 #include "SettingsValues.h"
 #include "Text8Bit.h"
 #include "UserInteraction.h"
@@ -259,10 +260,10 @@ bool SaveLanguage(const TCPT_CFG &cfg, const QString &fileName)
   xml::Document document;
   FileEncoding encoding = FileEncoding::Utf8;
   if (QFileInfo(fileName).isFile()) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    regularfile::Contents file = regularfile::read(fileName, regularfile::kTextFileLimit);
+    if (!file.ok())
       return false;
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = std::move(file.bytes);
     encoding = encodingOf(bytes);
     // The document model reads UTF-8 and UTF-16; an 8-bit file is widened first.
     if (encoding == FileEncoding::Windows1252)

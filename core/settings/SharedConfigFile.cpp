@@ -1,6 +1,7 @@
 #include "SharedConfigFile.h"
 
 #include "DamagedFile.h"
+#include "RegularFile.h"
 #include "UserInteraction.h"
 #include "XmlDom.h"
 
@@ -78,11 +79,12 @@ TSharedReadStatus ReadDocument(const QString &fileName, xml::Document &document,
   const QFileInfo info(fileName);
   if (!info.exists())
     return TSharedReadStatus::Missing;
-  QFile file(fileName);
-  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-    message =
-        QStringLiteral("The settings file \"%1\" cannot be read (%2).")
-            .arg(nativeName(fileName), info.isDir() ? QStringLiteral("it is a folder") : file.errorString());
+  QFile file;
+  if (const regularfile::Status status = regularfile::open(file, fileName, regularfile::kTextFileLimit);
+      status != regularfile::Status::Opened) {
+    const QString why = info.isDir() ? QStringLiteral("it is a folder")
+                                     : QStringLiteral("it is ") + regularfile::reasonText(status);
+    message = QStringLiteral("The settings file \"%1\" cannot be read (%2).").arg(nativeName(fileName), why);
     return TSharedReadStatus::Unreadable;
   }
   const QByteArray data = file.readAll();

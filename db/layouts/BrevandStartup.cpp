@@ -9,6 +9,7 @@
 #include "HeaderTables.h"
 #include "HoleLogLayout.h"
 #include "LayerTypes.h"
+#include "RegularFile.h"
 #include "TabulonConfig.h"
 #include "TabulonGlobals.h"
 #include "XmlDom.h"
@@ -25,8 +26,7 @@ namespace
 
 QByteArray fileText(const QString &path)
 {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  return regularfile::read(path, regularfile::kTextFileLimit).bytes;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "XmlValues.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QSaveFile>
 #include <algorithm>
@@ -105,12 +106,20 @@ void TGraphicsWindows::Index(const TGraphicsWindow *aColumn, int aNewIndex)
 
 void TGraphicsWindows::Sort(const std::vector<int> &aIDs)
 {
-  auto position = [&](const TGraphicsWindow &c) {
-    auto it = std::find(aIDs.begin(), aIDs.end(), c.ID);
-    return it == aIDs.end() ? -1 : int(it - aIDs.begin());
-  };
-  std::stable_sort(m_items.begin(), m_items.end(),
-                   [&](const auto &a, const auto &b) { return position(*a) < position(*b); });
+  // Each column's place is looked up once: a layout may hold a hundred thousand columns.
+  QHash<int, int> firstPlace;
+  firstPlace.reserve(qsizetype(aIDs.size()));
+  for (std::size_t i = 0; i < aIDs.size(); ++i)
+    if (!firstPlace.contains(aIDs[i]))
+      firstPlace.insert(aIDs[i], int(i));
+  std::vector<std::pair<int, std::unique_ptr<TGraphicsWindow>>> keyed;
+  keyed.reserve(m_items.size());
+  for (auto &column : m_items)
+    keyed.emplace_back(firstPlace.value(column->ID, -1), std::move(column));
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < keyed.size(); ++i)
+    m_items[i] = std::move(keyed[i].second);
 }
 
 void TGraphicsWindows::GetPage(int aIndex, TBoreholeLogPage &aPage) const
@@ -187,12 +196,18 @@ bool TGraphicsWindows::LoadFromXML(const xml::Element *e, int aVersion)
     LoadRectFromXML(FInsideOffset, inside);
   std::vector<int> order;
   bool result = false;
+  // The first column of each ID, as GetWindowByID finds it, without a search per column read.
+  QHash<int, TGraphicsWindow *> byID;
+  byID.reserve(qsizetype(m_items.size()));
+  for (const auto &column : m_items)
+    if (!byID.contains(column->ID))
+      byID.insert(column->ID, column.get());
   for (const xml::Element *child : e->allChildren()) {
     if (child->name().compare(QStringLiteral("Column"), Qt::CaseInsensitive) != 0 ||
         !child->hasAttribute(u"ID"))
       continue;
     const int id = numtext::readInt(child->findAttribute(u"ID")->valueView());
-    TGraphicsWindow *column = GetWindowByID(id);
+    TGraphicsWindow *&column = byID[id];
     if (!column) {
       Add(std::make_unique<TGraphicsWindow>(id, false, this));
       column = m_items.back().get();
@@ -596,12 +611,18 @@ void THoleLogList::LoadFromFile(const QString &aFileName)
     cfgfile::KeepDamagedFile(aFileName);
     return;
   }
+  // The first layout of each ID, as GetLayoutByID finds it, without a search per layout read.
+  QHash<int, THoleLogLayout *> byID;
+  byID.reserve(qsizetype(m_items.size()));
+  for (const auto &layout : m_items)
+    if (!byID.contains(layout->ID))
+      byID.insert(layout->ID, layout.get());
   for (const xml::Element *child : root->allChildren()) {
     if (child->name().compare(QStringLiteral("Layout"), Qt::CaseInsensitive) != 0 ||
         !child->hasAttribute(u"ID"))
       continue;
     const int id = numtext::readInt(child->findAttribute(u"ID")->valueView());
-    THoleLogLayout *layout = GetLayoutByID(id);
+    THoleLogLayout *&layout = byID[id];
     if (!layout) {
       auto created = std::make_unique<THoleLogLayout>(0);
       created->ID = id;

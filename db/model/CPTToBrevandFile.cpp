@@ -1,6 +1,7 @@
 #include "CPTToBrevandFile.h"
 
 #include "CPTToBrevand.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +15,10 @@ QString CPTToBrevandMapFile(const QString &aConfigFile)
 
 bool LoadCPTToBrevandMap(TCPTToBrevandList &aMap, const QString &aFileName)
 {
-  QFile file(aFileName);
-  if (!file.exists())
+  if (!regularfile::present(aFileName))
     return true;
-  if (!file.open(QIODevice::ReadOnly))
+  QFile file;
+  if (regularfile::open(file, aFileName, regularfile::kTextFileLimit) != regularfile::Status::Opened)
     return false;
   // Valid lines are short; a longer one is junk and is skipped without being kept whole.
   constexpr qint64 longestLine = 64;

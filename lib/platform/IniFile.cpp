@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "RegularFile.h"
+
 #include "NumberText.h"
 #include "Text8Bit.h"
 
@@ -60,7 +62,7 @@ QString decodeIni(const QByteArray &data)
 IniFile::IniFile(const QString &path)
 {
   m_fileName = path;
-  if (QFile::exists(path))
+  if (regularfile::present(path))
     load(path);
 }
 
@@ -68,11 +70,11 @@ bool IniFile::load(const QString &path)
 {
   m_fileName = path;
   clear();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  const regularfile::Contents file = regularfile::read(path, regularfile::kTextFileLimit);
+  if (!file.ok())
     return false;
-  loadFromData(file.readAll());
-  return file.error() == QFileDevice::NoError;
+  loadFromData(file.bytes);
+  return true;
 }
 
 void IniFile::loadFromData(const QByteArray &data)

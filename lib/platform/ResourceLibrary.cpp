@@ -1,5 +1,7 @@
 #include "ResourceLibrary.h"
 
+#include "RegularFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -154,10 +156,10 @@ bool findInFolder(const QString &folder, const QString &resourceName, QByteArray
   const QString entry = entryNamed(folder, QDir::Files, resourceName);
   if (entry.isEmpty())
     return false;
-  QFile file(QDir(folder).filePath(entry));
-  if (!file.open(QIODevice::ReadOnly))
+  regularfile::Contents file = regularfile::read(QDir(folder).filePath(entry), regularfile::kPictureLimit);
+  if (!file.ok())
     return false;
-  data = file.readAll();
+  data = std::move(file.bytes);
   return true;
 }
 

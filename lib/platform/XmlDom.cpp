@@ -1,19 +1,20 @@
 #include "XmlDom.h"
 
+#include "RegularFile.h"
 #include "Text8Bit.h"
 
 #include <QFile>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <cstdlib>
-#include <mutex>
-#include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -73,7 +74,8 @@ public:
       const std::lock_guard<std::mutex> lock(m_lock);
       kept = std::min(blocks.size(), kMaxKept - std::min(kMaxKept, m_free.size()));
       for (size_t i = 0; i < kept; ++i)
-        ASAN_POISON_MEMORY_REGION(blocks[i], kBlockBytes); // a stale pointer into a freed document still shows
+        ASAN_POISON_MEMORY_REGION(blocks[i],
+                                  kBlockBytes); // a stale pointer into a freed document still shows
       m_free.insert(m_free.end(), blocks.begin(), blocks.begin() + qsizetype(kept));
     }
     for (size_t i = kept; i < blocks.size(); ++i)
@@ -118,7 +120,10 @@ public:
     return reinterpret_cast<void *>(at);
   }
 
-  template <class T> T *allocateArray(size_t n) { return static_cast<T *>(allocate(n * sizeof(T), alignof(T))); }
+  template <class T> T *allocateArray(size_t n)
+  {
+    return static_cast<T *>(allocate(n * sizeof(T), alignof(T)));
+  }
 
   // Gives back the end of the latest allocation, which turned out longer than needed.
   void shrinkLast(void *end, void *latestEnd)
@@ -250,8 +255,8 @@ const char *findTextEnd(const char *p, const char *end, bool &plain)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     const unsigned stop = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)));
     // The high bit of a byte beyond ASCII, or of a match.
-    const unsigned special =
-        unsigned(_mm_movemask_epi8(_mm_or_si128(v, _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, cr)))));
+    const unsigned special = unsigned(
+        _mm_movemask_epi8(_mm_or_si128(v, _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, cr)))));
     if (stop) {
       const unsigned before = (stop & (0u - stop)) - 1; // the bytes ahead of the first '<'
       plain = !odd && (special & before) == 0;
@@ -503,7 +508,8 @@ private:
   void countAttribute()
   {
     if (++m_attributeCount > Document::MaxAttributes)
-      fail(QStringLiteral("more than %1 attributes; the file is not one of this program").arg(Document::MaxAttributes),
+      fail(QStringLiteral("more than %1 attributes; the file is not one of this program")
+               .arg(Document::MaxAttributes),
            m_p);
   }
 
@@ -541,7 +547,8 @@ private:
       if (*p == '<' && ++count > Document::MaxElements) {
         if (const void *nul = std::memchr(p, 0, size_t(m_end - p)))
           failNul(static_cast<const char *>(nul));
-        fail(QStringLiteral("more than %1 elements; the file is not one of this program").arg(Document::MaxElements),
+        fail(QStringLiteral("more than %1 elements; the file is not one of this program")
+                 .arg(Document::MaxElements),
              p);
       }
     }
@@ -552,8 +559,14 @@ private:
     fail(QStringLiteral("invalid character (NUL byte); not a text document"), at);
   }
 
-  static bool isBlank(char c) { return kCharClass[static_cast<unsigned char>(c)] & kBlank; }
-  static bool endsName(char c) { return kCharClass[static_cast<unsigned char>(c)] & kEndsName; }
+  static bool isBlank(char c)
+  {
+    return kCharClass[static_cast<unsigned char>(c)] & kBlank;
+  }
+  static bool endsName(char c)
+  {
+    return kCharClass[static_cast<unsigned char>(c)] & kEndsName;
+  }
 
   bool startsWith(const char *lit, size_t n) const
   {
@@ -742,7 +755,8 @@ private:
     unsigned highs = 0; // bytes beyond ASCII in the blocks passed
     for (; m_end - p >= 16; p += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-      const unsigned stop = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, lt))));
+      const unsigned stop =
+          unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, lt))));
       const __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, cr));
       const unsigned high = unsigned(_mm_movemask_epi8(v));
       const unsigned marked = unsigned(_mm_movemask_epi8(odd));
@@ -1196,8 +1210,8 @@ private:
   KnownName m_lastElement; // siblings mostly share their name
   KnownName m_nameCache[kNameCacheSize];
   std::unordered_map<std::string_view, const QString *> m_names;
-  StringArena m_strings; // for texts
-  Arena *m_arena = nullptr; // the document's
+  StringArena m_strings;                 // for texts
+  Arena *m_arena = nullptr;              // the document's
   std::vector<Element *> m_openChildren; // children of the open elements, innermost last
 };
 
@@ -1353,7 +1367,8 @@ Element::Element(const QString &name) : m_arena(new Arena), m_ownsArena(true)
   m_name = m_arena->intern(name);
 }
 
-Element::Element(const QString *name, Element *parent, Arena *arena) : m_name(name), m_parent(parent), m_arena(arena)
+Element::Element(const QString *name, Element *parent, Arena *arena)
+    : m_name(name), m_parent(parent), m_arena(arena)
 {
 }
 
@@ -1621,24 +1636,27 @@ bool Document::loadFromData(const QByteArray &data)
   }
 }
 
+// Test files of millions of readings run to hundreds of megabytes; no document of the suite nears this.
+constexpr qint64 kMaxDocumentFileSize = qint64(1) << 30;
+
 bool Document::loadFromFile(const QString &path)
 {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    m_root = std::make_unique<Element>();
-    m_error = {QStringLiteral("cannot open %1: %2").arg(path, file.errorString()), 0, 0};
-    return false;
-  }
-  QByteArray data;
+  regularfile::Contents file;
   try {
-    data = file.readAll();
+    file = regularfile::read(path, kMaxDocumentFileSize);
   } catch (const std::bad_alloc &) {
     m_root = std::make_unique<Element>();
     m_source = QByteArray();
     m_error = {QStringLiteral("out of memory reading %1").arg(path), 0, 0};
     return false;
   }
-  return loadFromData(data);
+  if (!file.ok()) {
+    m_root = std::make_unique<Element>();
+    const QString why = regularfile::refusalText(path, file.status);
+    m_error = {why.isEmpty() ? QStringLiteral("cannot open %1: no such file").arg(path) : why, 0, 0};
+    return false;
+  }
+  return loadFromData(file.bytes);
 }
 
 QByteArray Document::saveToData(bool pretty) const

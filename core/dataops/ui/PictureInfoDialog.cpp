@@ -1,5 +1,7 @@
 #include "PictureInfoDialog.h"
 
+#include "RegularFile.h"
+
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
@@ -12,8 +14,7 @@ TPictureInfoDlg::TPictureInfoDlg(const QString &pictureFile, const QString &titl
     : QDialog(parent)
 {
   setWindowTitle(title);
-  QImageReader reader(pictureFile);
-  const QImage image = reader.read();
+  const QImage image = regularfile::loadImage(pictureFile);
   m_hasPicture = !image.isNull();
   auto *picture = new QLabel;
   picture->setObjectName(QStringLiteral("Image1"));

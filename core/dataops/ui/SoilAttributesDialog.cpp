@@ -1,6 +1,7 @@
 #include "SoilAttributesDialog.h"
 
 #include "EvaluationsDialog.h"
+#include "RegularFile.h"
 
 #include "Classification.h"
 #include "DictionaryValues.h"
@@ -13,6 +14,7 @@
 #include "SharedTypes.h"
 #include "UserInteraction.h"
 
+#include <QBuffer>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -96,7 +98,9 @@ std::vector<TSoilPicture> ListSoilImages(const QString &folder)
   std::vector<TSoilPicture> images;
   const QDir dir(folder);
   for (const QString &name : dir.entryList({QStringLiteral("*.bmp"), QStringLiteral("*.BMP")}, QDir::Files)) {
-    QImageReader reader(dir.filePath(name));
+    QByteArray bytes = regularfile::read(dir.filePath(name), regularfile::kPictureLimit).bytes;
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "BMP");
     if (reader.size() != QSize(240, 120))
       continue;
     const QImage image = reader.read();

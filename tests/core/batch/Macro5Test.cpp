@@ -299,6 +299,27 @@ TEST_F(Macro5, FilesThatAreNoFilesAndNamesWithLineBreaks)
   EXPECT_TRUE(QFile::exists(target + QStringLiteral("/a\n!Open file error.\n.xcpd")));
 }
 
+TEST_F(Macro5, ACompanionThatIsNoFileIsSkippedAndNamed)
+{
+  // A FIFO under the dissipation file's name beside a test would block the whole run in open().
+  ASSERT_TRUE(QFile::copy(realFile("gef/cpt.gef"), source + QStringLiteral("/a.gef")));
+  const QString fifo = source + QStringLiteral("/a.Dpt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  form.FileFormat = ffGEF1_0_0;
+  ASSERT_TRUE(ValidateMacro5(form, settings, ini));
+  TDaneSondowania test;
+  TMacro5Run run(form, settings, ini, test);
+  run.Execute();
+  EXPECT_FALSE(run.Log.join('|').contains(QStringLiteral("!Open file error.")))
+      << run.Log.join('|').toStdString();
+  EXPECT_TRUE(QFile::exists(target + QStringLiteral("/a.xcpd")));
+  const QString refused = QStringLiteral("File %1 is not a regular file and cannot be read.").arg(fifo);
+  int shown = 0;
+  for (const auto &message : user.shown)
+    shown += message.text.count(refused);
+  EXPECT_EQ(shown, 1);
+}
+
 TEST_F(Macro5, MissingU2ByOption)
 {
   struct Case {

@@ -617,6 +617,45 @@ TEST_F(TestFileLoader, RunningOutOfMemoryEndsAsAFailedLoad)
 #endif
 }
 
+namespace
+{
+rlim_t addressSpaceInUse()
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmSize:"))
+      return rlim_t(line.mid(7).trimmed().split(' ').value(0).toULongLong()) * 1024;
+  return 0;
+}
+} // namespace
+
+TEST_F(TestFileLoader, ALoadThatLeavesNoRoomForDrawingThreadsEndsAsAFailedLoad)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+  // Qt's drawing starts threads of its own after a load; when none can start, the window would
+  // wait for them for ever. The second load reuses the heap of the first, so under a limit just
+  // above what the process holds only the threads lack room.
+  const QString gef = realFile("gef/cpt.gef");
+  ASSERT_TRUE(load(gef));
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+  const rlimit tight{addressSpaceInUse() + (rlim_t(3) << 20), before.rlim_max};
+  user.shown.clear();
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+  const bool loaded = load(gef);
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &before), 0);
+  EXPECT_FALSE(loaded);
+  EXPECT_TRUE(shownTexts().contains(QStringLiteral("Not enough memory to read the file %1.").arg(gef)))
+      << shownTexts().join('|').toStdString();
+  EXPECT_EQ(test.Count(), 0);
+  EXPECT_TRUE(load(gef)) << "the program goes on";
+#endif
+}
+
 // The real AGS 3 file carries a pore-pressure heading with no value in any row: it must not stand
 // for a recorded u2, or the u2 option never applies and no chart classifies anything.
 TEST_F(TestFileLoader, AGSColumnEmptyInEveryRowCountsAsAbsentSoTheU2OptionApplies)
@@ -648,5 +687,63 @@ TEST_F(TestFileLoader, AGSColumnEmptyInEveryRowCountsAsAbsentSoTheU2OptionApplie
   EXPECT_GT(classified, test.Count() / 2) << method->ClassificationName().toStdString();
 
   U2Options = savedU2;
+  ListaKlasyfikacji = previous;
+}
+
+TEST_F(TestFileLoader, CompanionsThatAreNoFilesAreSkippedWithAMessageEach)
+{
+  // Under a companion's name a FIFO would block the load in open() and /dev/zero would be read
+  // until memory ran out; each is passed over as a missing file, and said once by name.
+  auto refused = [](const QString &file) {
+    return QStringLiteral("File %1 is not a regular file and cannot be read.")
+        .arg(QDir::toNativeSeparators(file));
+  };
+  const QString fifoGef = path("a.gef");
+  ASSERT_TRUE(QFile::copy(realFile("gef/cpt.gef"), fifoGef));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path("a.Dpt")).constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path("a.spp")).constData(), 0600), 0);
+  const QString zeroGef = path("b.gef");
+  ASSERT_TRUE(QFile::copy(realFile("gef/cpt.gef"), zeroGef));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("b.Dpt")));
+  ASSERT_TRUE(QDir().mkpath(path("b.spp")));
+  for (const QString &gef : {fifoGef, zeroGef}) {
+    user.shown.clear();
+    ASSERT_TRUE(load(gef)) << shownTexts().join('|').toStdString();
+    EXPECT_GT(test.Count(), 0);
+    EXPECT_EQ(test.DissCount(), 0);
+    const QString stem = gef.chopped(4);
+    for (const char *ext : {".Dpt", ".spp"})
+      EXPECT_EQ(shownTexts().count(refused(stem + QLatin1String(ext))), 1)
+          << shownTexts().join('|').toStdString();
+    for (const TPiezometr &p : test.Piezometry.Piezo)
+      EXPECT_FALSE(p.Visible);
+  }
+
+  // The soil column of a legacy file's own method, and another method's.
+  TListaKlasyfikacji methods;
+  methods.InitMethods();
+  TListaKlasyfikacji *previous = ListaKlasyfikacji;
+  ListaKlasyfikacji = &methods;
+  const QString copy = path("site.gef");
+  ASSERT_TRUE(QFile::copy(realFile("gef/CPT000000063044_IMBRO_A.gef"), copy));
+  ASSERT_TRUE(load(copy));
+  ClassifyTest(&test, methods.GetClassificationByNumber(1));
+  const unsigned char remembered = SaveClassificationSwitch();
+  SaveClassificationSwitch() = 0;
+  ASSERT_TRUE(SaveTestFile(test, cpdClassic));
+  SaveClassificationSwitch() = remembered;
+  ASSERT_TRUE(QFile::remove(path("site.b01")));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path("site.b01")).constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path("site.b02")).constData(), 0600), 0);
+  user.shown.clear();
+  TDaneSondowania again;
+  QString d;
+  EXPECT_TRUE(LoadTestFile(again, ffNone, path("site.cpd"), false, d))
+      << shownTexts().join('|').toStdString();
+  for (const char *ext : {".b01", ".b02"})
+    EXPECT_EQ(shownTexts().count(refused(path("site") + QLatin1String(ext))), 1)
+        << shownTexts().join('|').toStdString();
+  EXPECT_FALSE(shownTexts().join('|').contains(QStringLiteral("Cannot find classification files")));
+  EXPECT_EQ(again.SoilBarList.GetByMethodID(2, false), nullptr);
   ListaKlasyfikacji = previous;
 }

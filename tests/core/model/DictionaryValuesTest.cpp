@@ -174,6 +174,36 @@ TEST(LayerSymbols, LookupDefaultsAndXml)
   EXPECT_EQ(read.Get(10)->Symbol, "Ia");
 }
 
+TEST(LayerSymbols, LookupFollowsEveryChangeOfTheList)
+{
+  // The look-up goes through an index; each way the list changes must leave it finding what a scan
+  // from the front would find.
+  TLayerSymbols strict("s", true);
+  strict.AppendNew("Ab");
+  strict.AppendNew("aB");
+  EXPECT_EQ(strict.Count(), 2);
+  EXPECT_EQ(strict.GetBySymbol("aB"), strict.Get(1));
+  EXPECT_EQ(strict.GetBySymbol("AB"), nullptr);
+  strict.CaseSensitive = false;
+  EXPECT_EQ(strict.GetBySymbol("AB"), strict.Get(0)) << "the first of either spelling";
+  strict.Delete(0);
+  EXPECT_EQ(strict.GetBySymbol("ab"), strict.Get(0));
+  strict.AppendNew("X", QString(), 0);
+  EXPECT_EQ(strict.GetBySymbol("x"), strict.Get(0));
+  EXPECT_EQ(strict.GetBySymbol("AB"), strict.Get(1));
+  strict.Clear();
+  EXPECT_EQ(strict.GetBySymbol("x"), nullptr);
+
+  xml::Element element("List");
+  for (const char *symbol : {"dup", "other", "DUP"})
+    element.addChild("LayerSymbol")->setAttribute("Symbol", symbol);
+  TLayerSymbols read("r");
+  read.LoadFromXML(&element);
+  EXPECT_EQ(read.GetBySymbol("Dup"), read.Get(0));
+  EXPECT_EQ(read.AppendNew("DUP"), read.Get(0));
+  EXPECT_EQ(read.Count(), 3);
+}
+
 TEST(LayerSymbols, AddNewSymbolDialog)
 {
   ui::ScriptedInteraction script;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -134,6 +135,44 @@ TEST(ProgramLayout, StartedProgramOpensARealFileAndStaysUp)
   // Asked again, it is still there and gives the same window.
   EXPECT_EQ(AskMainWindow(socket, program), first);
   EXPECT_EQ(program.state(), QProcess::Running);
+  program.terminate();
+  if (!program.waitForFinished(10000))
+    program.kill();
+}
+
+TEST(ProgramLayout, ACompanionThatIsNoFileDoesNotHoldTheStartedProgram)
+{
+  // A FIFO under the dissipation file's name once blocked the program in open() before its window
+  // came up; now it names the file and goes on. timeout ends the child should that come back. The
+  // program's own format opens without the import dialog a GEF file asks for first.
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString test = home.filePath(QStringLiteral("cpt.xcpd"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/Demodata/cpt.xcpd"), test));
+  const QString fifo = home.filePath(QStringLiteral("cpt.Dpt"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+  env.insert(QStringLiteral("ALLUSERSPROFILE"), home.filePath(QStringLiteral("shared")));
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral("timeout"),
+                {QStringLiteral("120"), QDir(reslib::libraryFolder()).filePath(QStringLiteral("Sondrel")),
+                 QStringLiteral("-f"), test});
+  ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+  const QByteArray message =
+      QStringLiteral("File %1 is not a regular file and cannot be read.").arg(fifo).toUtf8();
+  QByteArray said;
+  while (!said.contains(message) && program.state() == QProcess::Running) {
+    program.waitForReadyRead(1000);
+    said += program.readAllStandardError();
+  }
+  said += program.readAllStandardError();
+  EXPECT_TRUE(said.contains(message)) << said.toStdString();
+  EXPECT_EQ(program.state(), QProcess::Running) << "ended with " << program.exitCode();
   program.terminate();
   if (!program.waitForFinished(10000))
     program.kill();
