@@ -5,13 +5,13 @@
 #include "PelorValueEdit.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 
 #include <functional>
 
 class QActionGroup;
-class QLabel;
 
 // The state every unit control shares, and the rules of its setters.
 class TPelorUnitControlState
