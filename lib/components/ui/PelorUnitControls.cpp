@@ -95,10 +95,7 @@ void TPelorUnitPopupMenu::SetUnits(TPelorUnits *units)
     return;
   }
   if (!m_loading || m_valueStyle != uvsUser || units->IndexOfID(m_unitID) < 0)
-    m_unitID = units->GetDefaultValueTab(
-        m_valueStyle == uvsUser && units->IndexOfID(m_unitID) < 0 ? uvsMain : m_valueStyle);
-  if (m_valueStyle == uvsUser && !m_loading && units->IndexOfID(m_unitID) < 0)
-    m_unitID = units->MainUnitID();
+    m_unitID = units->GetDefaultValueTab(m_valueStyle); // the main unit for uvsUser
   if (m_registers)
     units->AddControl(this);
   UnitsRefresh(true);
@@ -405,10 +402,8 @@ void TPelorUnitComboBox::SetUnits(TPelorUnits *units)
     clear();
     return;
   }
-  if (!m_loading)
-    m_unitID = units->GetDefaultValueTab(m_valueStyle == uvsUser ? uvsMain : m_valueStyle);
-  else if (m_valueStyle != uvsUser || units->IndexOfID(m_unitID) < 0)
-    m_unitID = units->GetDefaultValueTab(m_valueStyle == uvsUser ? uvsMain : m_valueStyle);
+  if (!m_loading || m_valueStyle != uvsUser || units->IndexOfID(m_unitID) < 0)
+    m_unitID = units->GetDefaultValueTab(m_valueStyle); // the main unit for uvsUser
   units->AddControl(this);
   UnitsRefresh(true);
 }
@@ -554,7 +549,7 @@ void TPelorUnitEdit::SetUnits(TPelorUnits *units)
     m_coefficient = 1.0;
   } else {
     if (!Loading() || m_valueStyle != uvsUser || units->IndexOfID(m_unitID) < 0)
-      m_unitID = units->GetDefaultValueTab(m_valueStyle == uvsUser ? uvsMain : m_valueStyle);
+      m_unitID = units->GetDefaultValueTab(m_valueStyle); // the main unit for uvsUser
     m_coefficient = UnitIndexOf() >= 0 ? units->GetUnitCoefByID(m_unitID) : 1.0;
     units->AddControl(this);
   }

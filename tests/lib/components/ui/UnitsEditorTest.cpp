@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -72,6 +73,27 @@ TEST_F(UnitsEditor, GridShowsTheUnitsAndMarksTheMainOne)
   EXPECT_FALSE(editor->cbxMainUnit->isChecked());
   EXPECT_TRUE(editor->edCoefficient->SpinVisible());
   EXPECT_TRUE(editor->edCoefficient->CalcVisible());
+}
+
+// The mark is drawn, not typed: the main unit's cell holds ink, the others none.
+TEST_F(UnitsEditor, MainMarkIsDrawnInTheMainRowAlone)
+{
+  editor->resize(640, 480);
+  editor->grdUnits->clearSelection();
+  editor->grdUnits->setCurrentCell(-1, -1);
+  const QImage grid = editor->grdUnits->viewport()->grab().toImage();
+  auto ink = [&](int row) {
+    const QRect cell = editor->grdUnits->visualRect(editor->grdUnits->model()->index(row, 4));
+    const QRgb background = grid.pixel(cell.topLeft() + QPoint(1, 1));
+    int dark = 0;
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+      for (int x = cell.left() + 1; x < cell.right(); ++x)
+        dark += grid.pixel(x, y) != background && qGray(grid.pixel(x, y)) < 128;
+    return dark;
+  };
+  EXPECT_GT(ink(0), 10);
+  EXPECT_EQ(ink(1), 0);
+  EXPECT_EQ(ink(2), 0);
 }
 
 TEST_F(UnitsEditor, PostMakesTheUnitMainWhereverItMoves)
