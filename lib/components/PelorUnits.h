@@ -182,6 +182,8 @@ public:
   TPelorUnitsMenu *PopupMenu() const { return m_menu.get(); }
   // The popup menu opens for a control: it shows that control's unit.
   void PopupOpening(TPelorUnitsControl *opener);
+  // The control the popup menu was last opened for (nothing once it detached).
+  TPelorUnitsControl *MenuOpener() const { return m_menuOpener; }
   // The user picked a unit in the menu: the control that opened it takes the unit.
   void PopupUnitPicked(int unitIndex);
   // (caption "name [shortcut]", unit ID) per unit.
