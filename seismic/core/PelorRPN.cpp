@@ -482,7 +482,8 @@ int TRPNEquation::run(double &resultValue, bool safe) const
           left = left * right;
           break;
         case opPow:
-          left = std::pow(left, right);
+          // Squares are the common power; the product is correctly rounded and far cheaper than pow.
+          left = right == 2 ? left * left : std::pow(left, right);
           break;
         default:
           left = NaN;
@@ -528,13 +529,16 @@ bool TRPNEquation::recreate(const QString &name, bool functions, bool indexed)
 {
   if (!m_stack)
     return false;
-  const QString bracketed = name + u'[';
+  // Callers refresh their variables before every run, so this stays free of allocations.
+  const auto matches = [&](const QString &element) {
+    if (name.isEmpty() || element.compare(name, Qt::CaseInsensitive) == 0)
+      return true;
+    return indexed && element.size() > name.size() && element[name.size()] == u'[' &&
+           element.startsWith(name, Qt::CaseInsensitive);
+  };
   bool any = false;
   for (TStackElement &e : m_stack->m_elements) {
-    if (e.ElementType != (functions ? stFunction : stConstant))
-      continue;
-    if (!name.isEmpty() && e.Name.compare(name, Qt::CaseInsensitive) != 0 &&
-        !(indexed && e.Name.startsWith(bracketed, Qt::CaseInsensitive)))
+    if (e.ElementType != (functions ? stFunction : stConstant) || !matches(e.Name))
       continue;
     any = true;
     const int r = functions ? LookupFunction(e.Name, e.RPNFunction) : LookupConstant(e.Name, e.Value);
