@@ -71,6 +71,9 @@ TEST(PelorRPNDefaults, FunctionsAndConstantsGiveTheirValues)
     EXPECT_DOUBLE_EQ(eval(c.formula), c.expected) << c.formula;
   EXPECT_TRUE(std::isnan(eval("FACT(0-1)")));
   EXPECT_TRUE(std::isnan(eval("NULL")));
+  // E keeps its written decimals, a little short of the nearest double to e.
+  EXPECT_EQ(eval("E"), 2.71828182845905);
+  EXPECT_NE(eval("e"), std::numbers::e);
 }
 
 TEST(PelorRPNDefaults, FunctionErrorsFailTheRunAtTheFunction)
