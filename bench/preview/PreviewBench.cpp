@@ -17,6 +17,7 @@
 #include "OffscreenApplication.h"
 #include "UserInteraction.h"
 
+#include "SyntheticGef.h"
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
@@ -122,23 +123,9 @@ BENCHMARK(BM_ReplayVisiblePictures)->UseRealTime()->Unit(benchmark::kMillisecond
 
 using Clock = std::chrono::steady_clock;
 
-// A GEF file of depth, qc, fs and u2 at 8 mm steps.
 void writeGef(const QString &path, int readings)
 {
-  QByteArray text =
-      "#GEFID= 1, 1, 0\r\n#COLUMN= 4\r\n#COLUMNINFO= 1, m, length, 1\r\n"
-      "#COLUMNINFO= 2, MPa, qc, 2\r\n#COLUMNINFO= 3, MPa, fs, 3\r\n#COLUMNINFO= 4, MPa, u2, 6\r\n"
-      "#COLUMNSEPARATOR= ;\r\n#RECORDSEPARATOR= !\r\n#EOH=\r\n";
-  char line[128];
-  for (int i = 0; i < readings; ++i) {
-    const double z = 0.008 * (i + 1);
-    const int n = std::snprintf(line, sizeof line, "%.3f;%.3f;%.4f;%.4f;!\r\n", z, 6 + 5 * std::sin(z / 3),
-                                0.05 + 0.04 * std::cos(z / 2), 0.01 * z);
-    text.append(line, n);
-  }
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly))
-    file.write(text);
+  WriteSyntheticGef(path, readings);
 }
 
 // The time of the end of the canvas's first paint after start().
