@@ -204,6 +204,13 @@ int TPelorCompression::AddStream(const QString &itemName, const QByteArray &data
   return int(m_items.size()) - 1;
 }
 
+void TPelorCompression::SetItemTime(qint64 secsSinceEpoch)
+{
+  if (m_mode != Writing)
+    throw EPelorArchiveError(QStringLiteral("Pelor Compress Mode is not defined"));
+  m_itemTime = secsSinceEpoch;
+}
+
 void TPelorCompression::Compress(int level)
 {
   if (m_mode != Writing)
@@ -259,7 +266,7 @@ void TPelorCompression::Compress(int level)
   archive_write_set_bytes_in_last_block(writer.get(), 1);
   if (archive_write_open(writer.get(), &m_compressed, nullptr, appendToByteArray, nullptr) != ARCHIVE_OK)
     fail(QStringLiteral("the archive cannot be started"));
-  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  const qint64 now = m_itemTime ? *m_itemTime : QDateTime::currentSecsSinceEpoch();
   for (const Item &item : m_items) {
     std::unique_ptr<archive_entry, EntryDeleter> entry(archive_entry_new());
     const QByteArray name = item.Name.toUtf8();

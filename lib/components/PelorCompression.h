@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 enum TPelorArchiveType {
@@ -86,6 +87,9 @@ public:
 
   // Writing: adds an item (a name may stand twice) and returns its index.
   int AddStream(const QString &itemName, const QByteArray &data);
+  // Writing: the time (seconds since 1970, UTC) every item is stamped with, in place of the time of
+  // packing, for callers whose same items must always give the same bytes.
+  void SetItemTime(qint64 secsSinceEpoch);
   // Packs the items at that level (0 to 9) into CompressedStream(); 7z, zip, bzip2 and gzip only.
   void Compress(int level);
   const QByteArray &CompressedStream() const { return m_compressed; }
@@ -110,4 +114,5 @@ private:
   Limits m_limits;
   QByteArray m_compressed;
   std::vector<Item> m_items;
+  std::optional<qint64> m_itemTime;
 };

@@ -274,3 +274,31 @@ TEST(PelorCompression, StandardToolAcceptsOurArchivesAndWeReadItsArchives)
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(*item, QByteArray("drawing two"));
 }
+
+TEST(PelorCompression, AFixedItemTimeGivesTheSameBytesAndIsStored)
+{
+  constexpr qint64 stamp = 946684800; // 2000-01-01, well away from any time a test runs at
+  for (TPelorArchiveType type : {wat7z, watZip}) {
+    auto pack = [&] {
+      auto archive = TPelorCompression::CreateArchive(type);
+      archive->SetItemTime(stamp);
+      archive->AddStream(QStringLiteral("drawing.xml"), QByteArray(3000, 'd'));
+      archive->Compress(1);
+      return archive->CompressedStream();
+    };
+    const QByteArray first = pack();
+    EXPECT_EQ(pack(), first) << type;
+
+    archive *a = archive_read_new();
+    archive_read_support_format_all(a);
+    ASSERT_EQ(archive_read_open_memory(a, first.constData(), size_t(first.size())), ARCHIVE_OK);
+    archive_entry *e = nullptr;
+    ASSERT_EQ(archive_read_next_header(a, &e), ARCHIVE_OK) << type;
+    EXPECT_EQ(archive_entry_mtime(e), stamp) << type;
+    archive_read_free(a);
+  }
+  const auto reading =
+      TPelorCompression::CreateDecompression(documentArchive(watZip)->CompressedStream(), watZip);
+  EXPECT_EQ(errorOf([&] { reading->SetItemTime(stamp); }),
+            QStringLiteral("Pelor Compress Mode is not defined"));
+}
