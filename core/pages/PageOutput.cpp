@@ -55,8 +55,7 @@ int RenderPagesToImages(const TPreviewDevice &device, const TPageProducer &produ
   return pages;
 }
 
-std::vector<QPicture> RenderPagesToPictures(const TPreviewDevice &device, const TPageProducer &producer,
-                                            const std::function<void(const QPicture &first)> &firstRecorded)
+std::vector<QPicture> RenderPagesToPictures(const TPreviewDevice &device, const TPageProducer &producer)
 {
   std::vector<QPicture> pictures;
   bool more = true;
@@ -67,8 +66,6 @@ std::vector<QPicture> RenderPagesToPictures(const TPreviewDevice &device, const 
     more = producer(painter, int(pictures.size()));
     painter.end();
     pictures.push_back(std::move(picture));
-    if (pictures.size() == 1 && firstRecorded)
-      firstRecorded(pictures.front());
   }
   return pictures;
 }

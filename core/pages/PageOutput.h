@@ -24,10 +24,8 @@ int RenderPagesToPdf(const QString &fileName, const TPreviewDevice &device, cons
 // Every page onto a white image of the device's size; each is handed to sink as it is done.
 int RenderPagesToImages(const TPreviewDevice &device, const TPageProducer &producer,
                         const std::function<void(int pageIndex, const QImage &page)> &sink);
-// Every page recorded as a picture; firstRecorded, when set, gets the first page as soon as it is
-// recorded, so a view can show it while the rest of a long test is recorded.
-std::vector<QPicture>
-RenderPagesToPictures(const TPreviewDevice &device, const TPageProducer &producer,
-                      const std::function<void(const QPicture &first)> &firstRecorded = {});
+// Every page recorded as a picture (a view that shows a long test records its pages as they are
+// needed instead: TPagePreview::SetPageSource).
+std::vector<QPicture> RenderPagesToPictures(const TPreviewDevice &device, const TPageProducer &producer);
 std::vector<std::unique_ptr<TRecordingDevice>> RenderPagesRecorded(const TPreviewDevice &device,
                                                                    const TPageProducer &producer);

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -14,6 +16,11 @@ namespace platform
 
 bool workerThreadsCanStart()
 {
+  // Only a limit on the address space makes a thread's stack fail to map; without one every load
+  // would pay for starting and joining a thread per core for nothing.
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return true;
   const int wanted = std::max(1, QThread::idealThreadCount());
   std::mutex lock;
   std::condition_variable released;

@@ -8,7 +8,8 @@
 namespace platform
 {
 
-// True when as many threads as the machine runs at once can be started together now.
+// True when as many threads as the machine runs at once can be started together now; at once true
+// when the process runs without a limit on its address space.
 bool workerThreadsCanStart();
 
 } // namespace platform

@@ -245,22 +245,18 @@ void TPagePreview::SetPages(std::vector<QPicture> pages, int pageWidth, int page
 {
   m_recordTimer->stop();
   m_canvas->SetRecorded(std::move(pages));
-  m_canvas->PageWidth = pageWidth;
-  m_canvas->PageHeight = pageHeight;
-  m_canvas->Dpi = dpi > 0 ? dpi : 300;
-  if (m_selected >= PageCount())
-    m_selected = -1;
-  if (m_cursorPage >= PageCount())
-    m_cursorPage = -1;
-  if (m_mode != TPreviewScaleMode::Fixed)
-    applyScale(fittedScale());
-  m_canvas->Relayout();
+  pagesChanged(pageWidth, pageHeight, dpi);
 }
 
 void TPagePreview::SetPageSource(int count, int pageWidth, int pageHeight, int dpi, TPageRecorder recorder)
 {
   m_recordTimer->stop();
   m_canvas->SetSource(count, std::move(recorder));
+  pagesChanged(pageWidth, pageHeight, dpi);
+}
+
+void TPagePreview::pagesChanged(int pageWidth, int pageHeight, int dpi)
+{
   m_canvas->PageWidth = pageWidth;
   m_canvas->PageHeight = pageHeight;
   m_canvas->Dpi = dpi > 0 ? dpi : 300;

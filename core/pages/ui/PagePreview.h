@@ -84,6 +84,8 @@ protected:
 
 private:
   friend class TPageCanvas;
+  // After the pages or their source changed: page geometry, selection, scale and layout.
+  void pagesChanged(int pageWidth, int pageHeight, int dpi);
   void applyScale(int percent);
   int fittedScale() const;
   void recordInBackground();

@@ -62,6 +62,62 @@ QString TPelorUnitControlState::Caption(const TUnitInfo &unit) const
   return withUnit(unit.UnitName, unit.UnitShortcut);
 }
 
+void TPelorUnitControlState::TakeUnitOf(const TPelorUnits &units)
+{
+  if (!m_loading || m_valueStyle != uvsUser || units.IndexOfID(m_unitID) < 0)
+    m_unitID = units.GetDefaultValueTab(m_valueStyle);
+}
+
+void TPelorUnitControlState::SetUnitControlStyle(TUnitControlStyle style)
+{
+  if (style == m_controlStyle)
+    return;
+  m_controlStyle = style;
+  ShowUnits(true);
+}
+
+void TPelorUnitControlState::SetUnitValueStyle(TUnitValueStyle style)
+{
+  m_valueStyle = style;
+  if (m_units && style != uvsUser)
+    m_unitID = m_units->GetDefaultValueTab(style);
+  ShowUnits(false); // the same units: only the current one changes
+  FireUnitChange();
+}
+
+void TPelorUnitControlState::SetUnitID(std::int32_t id)
+{
+  m_unitID = id;
+  m_valueStyle = uvsUser;
+  ShowUnits(false);
+  FireUnitChange();
+}
+
+void TPelorUnitControlState::SetListUnitIndex(int index)
+{
+  if (m_units && !m_units->Empty())
+    SetUnitID(m_units->GetUnitIDByIndex(index));
+}
+
+void TPelorUnitControlState::SetUnitCoefficient(double coefficient)
+{
+  if (m_units && !m_units->Empty())
+    SetUnitID(m_units->GetunitIDByCoef(coefficient));
+}
+
+void TPelorUnitControlState::AssignListTo(TPelorUnitControlState &other) const
+{
+  other.SetUnitControlStyle(m_controlStyle);
+  if (!other.Units())
+    other.SetUnits(m_units);
+  if (m_valueStyle != uvsUser)
+    other.SetUnitValueStyle(m_valueStyle);
+  else if (other.Units() == m_units)
+    other.SetUnitID(m_unitID);
+  else
+    other.SetUnitCoefficient(UnitCoefficient());
+}
+
 // Popup menu ---------------------------------------------------------------------
 
 TPelorUnitPopupMenu::TPelorUnitPopupMenu(QWidget *parent) : QMenu(parent), m_group(new QActionGroup(this))
@@ -94,48 +150,10 @@ void TPelorUnitPopupMenu::SetUnits(TPelorUnits *units)
       delete a;
     return;
   }
-  if (!m_loading || m_valueStyle != uvsUser || units->IndexOfID(m_unitID) < 0)
-    m_unitID = units->GetDefaultValueTab(m_valueStyle); // the main unit for uvsUser
+  TakeUnitOf(*units);
   if (m_registers)
     units->AddControl(this);
   UnitsRefresh(true);
-}
-
-void TPelorUnitPopupMenu::SetUnitControlStyle(TUnitControlStyle style)
-{
-  if (style == m_controlStyle)
-    return;
-  m_controlStyle = style;
-  UnitsRefresh(true);
-}
-
-void TPelorUnitPopupMenu::SetUnitValueStyle(TUnitValueStyle style)
-{
-  m_valueStyle = style;
-  if (m_units && style != uvsUser)
-    m_unitID = m_units->GetDefaultValueTab(style);
-  UnitsRefresh(true);
-  FireUnitChange();
-}
-
-void TPelorUnitPopupMenu::SetUnitID(std::int32_t id)
-{
-  m_unitID = id;
-  m_valueStyle = uvsUser;
-  UnitsRefresh(false);
-  FireUnitChange();
-}
-
-void TPelorUnitPopupMenu::SetUnitIndex(int index)
-{
-  if (m_units && !m_units->Empty())
-    SetUnitID(m_units->GetUnitIDByIndex(index));
-}
-
-void TPelorUnitPopupMenu::SetUnitCoefficient(double coefficient)
-{
-  if (m_units && !m_units->Empty())
-    SetUnitID(m_units->GetunitIDByCoef(coefficient));
 }
 
 QList<QAction *> TPelorUnitPopupMenu::UnitActions() const
@@ -183,15 +201,7 @@ void TPelorUnitPopupMenu::UnitItemClicked(int index)
 
 void TPelorUnitPopupMenu::AssignTo(TPelorUnitPopupMenu &other) const
 {
-  other.SetUnitControlStyle(m_controlStyle);
-  if (!other.Units())
-    other.SetUnits(m_units);
-  if (m_valueStyle != uvsUser)
-    other.SetUnitValueStyle(m_valueStyle);
-  else if (other.Units() == m_units)
-    other.SetUnitID(m_unitID);
-  else
-    other.SetUnitCoefficient(UnitCoefficient());
+  AssignListTo(other);
 }
 
 // Edit popup menu --------------------------------------------------------------------
@@ -402,47 +412,9 @@ void TPelorUnitComboBox::SetUnits(TPelorUnits *units)
     clear();
     return;
   }
-  if (!m_loading || m_valueStyle != uvsUser || units->IndexOfID(m_unitID) < 0)
-    m_unitID = units->GetDefaultValueTab(m_valueStyle); // the main unit for uvsUser
+  TakeUnitOf(*units);
   units->AddControl(this);
   UnitsRefresh(true);
-}
-
-void TPelorUnitComboBox::SetUnitControlStyle(TUnitControlStyle style)
-{
-  if (style == m_controlStyle)
-    return;
-  m_controlStyle = style;
-  UnitsRefresh(true);
-}
-
-void TPelorUnitComboBox::SetUnitValueStyle(TUnitValueStyle style)
-{
-  m_valueStyle = style;
-  if (m_units && style != uvsUser)
-    m_unitID = m_units->GetDefaultValueTab(style);
-  UnitsRefresh(false);
-  FireUnitChange();
-}
-
-void TPelorUnitComboBox::SetUnitID(std::int32_t id)
-{
-  m_unitID = id;
-  m_valueStyle = uvsUser;
-  UnitsRefresh(false);
-  FireUnitChange();
-}
-
-void TPelorUnitComboBox::SetUnitIndex(int index)
-{
-  if (m_units && !m_units->Empty())
-    SetUnitID(m_units->GetUnitIDByIndex(index));
-}
-
-void TPelorUnitComboBox::SetUnitCoefficient(double coefficient)
-{
-  if (m_units && !m_units->Empty())
-    SetUnitID(m_units->GetunitIDByCoef(coefficient));
 }
 
 QStringList TPelorUnitComboBox::UnitItems() const
@@ -489,15 +461,7 @@ void TPelorUnitComboBox::UnitsRefresh(bool full)
 
 void TPelorUnitComboBox::AssignTo(TPelorUnitComboBox &other) const
 {
-  other.SetUnitControlStyle(m_controlStyle);
-  if (!other.Units())
-    other.SetUnits(m_units);
-  if (m_valueStyle != uvsUser)
-    other.SetUnitValueStyle(m_valueStyle);
-  else if (other.Units() == m_units)
-    other.SetUnitID(m_unitID);
-  else
-    other.SetUnitCoefficient(UnitCoefficient());
+  AssignListTo(other);
 }
 
 void TPelorUnitComboBox::contextMenuEvent(QContextMenuEvent *event)
@@ -548,8 +512,7 @@ void TPelorUnitEdit::SetUnits(TPelorUnits *units)
     m_unitID = 0;
     m_coefficient = 1.0;
   } else {
-    if (!Loading() || m_valueStyle != uvsUser || units->IndexOfID(m_unitID) < 0)
-      m_unitID = units->GetDefaultValueTab(m_valueStyle); // the main unit for uvsUser
+    TakeUnitOf(*units);
     m_coefficient = UnitIndexOf() >= 0 ? units->GetUnitCoefByID(m_unitID) : 1.0;
     units->AddControl(this);
   }

@@ -32,7 +32,23 @@ public:
   bool Loading() const { return m_loading; }
   void SetStateLoading(bool loading) { m_loading = loading; }
 
+  virtual void SetUnits(TPelorUnits *units) = 0;
+  // The setters of the unit lists (menus and drop-downs); the unit edit has its own, since its value
+  // and limits follow the unit.
+  void SetUnitControlStyle(TUnitControlStyle style);
+  void SetUnitValueStyle(TUnitValueStyle style);
+  void SetUnitID(std::int32_t id);
+  void SetUnitCoefficient(double coefficient);
+
 protected:
+  virtual ~TPelorUnitControlState() = default;
+  // Shows the set's units again: every item when full, else only which one is current.
+  virtual void ShowUnits(bool full) {}
+  // The unit taken from a set a control is attached to: its own while loading, when the set has it,
+  // else the one of its value style (the main unit for uvsUser).
+  void TakeUnitOf(const TPelorUnits &units);
+  void SetListUnitIndex(int index);
+  void AssignListTo(TPelorUnitControlState &other) const;
   void FireUnitChange() const
   {
     if (OnUnitChange && !m_loading)
@@ -54,11 +70,7 @@ public:
   explicit TPelorUnitPopupMenu(QWidget *parent = nullptr);
   ~TPelorUnitPopupMenu() override;
 
-  void SetUnits(TPelorUnits *units);
-  void SetUnitControlStyle(TUnitControlStyle style);
-  void SetUnitValueStyle(TUnitValueStyle style);
-  void SetUnitID(std::int32_t id);
-  void SetUnitCoefficient(double coefficient);
+  void SetUnits(TPelorUnits *units) override;
   void SetLoading(bool loading) { m_loading = loading; }
   virtual void UnitsRefresh(bool full);
   // The menu's unit items, in the set's order.
@@ -74,10 +86,11 @@ public:
   void ApplyValueStyle(TUnitValueStyle style) override { SetUnitValueStyle(style); }
   void UnitsDetached() override;
   int UnitIndex() const override { return UnitIndexOf(); }
-  void SetUnitIndex(int index) override;
+  void SetUnitIndex(int index) override { SetListUnitIndex(index); }
   void UnitChanged() override { FireUnitChange(); }
 
 protected:
+  void ShowUnits(bool full) override { UnitsRefresh(full); }
   virtual void UnitItemClicked(int index);
   void CheckCurrent();
   // Whether the menu registers with its set; the set's own menu does not.
@@ -128,11 +141,7 @@ public:
   explicit TPelorUnitComboBox(QWidget *parent = nullptr);
   ~TPelorUnitComboBox() override;
 
-  void SetUnits(TPelorUnits *units);
-  void SetUnitControlStyle(TUnitControlStyle style);
-  void SetUnitValueStyle(TUnitValueStyle style);
-  void SetUnitID(std::int32_t id);
-  void SetUnitCoefficient(double coefficient);
+  void SetUnits(TPelorUnits *units) override;
   void SetLoading(bool loading) { m_loading = loading; }
   void UnitsRefresh(bool full);
   QStringList UnitItems() const;
@@ -146,10 +155,11 @@ public:
   void ApplyValueStyle(TUnitValueStyle style) override { SetUnitValueStyle(style); }
   void UnitsDetached() override;
   int UnitIndex() const override { return UnitIndexOf(); }
-  void SetUnitIndex(int index) override;
+  void SetUnitIndex(int index) override { SetListUnitIndex(index); }
   void UnitChanged() override { FireUnitChange(); }
 
 protected:
+  void ShowUnits(bool full) override { UnitsRefresh(full); }
   void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
@@ -163,7 +173,7 @@ public:
   explicit TPelorUnitEdit(QWidget *parent = nullptr);
   ~TPelorUnitEdit() override;
 
-  void SetUnits(TPelorUnits *units);
+  void SetUnits(TPelorUnits *units) override;
   void SetUnitControlStyle(TUnitControlStyle style) { m_controlStyle = style; }
   bool Loading() const { return TPelorCustomValueEdit::Loading(); }
   void SetLoading(bool loading)

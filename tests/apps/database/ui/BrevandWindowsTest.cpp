@@ -972,14 +972,9 @@ TEST_F(BrevandWindows, ProjectManagerOpensTheProjectsCPTTests)
   EXPECT_TRUE(shown);
 }
 
-TEST_F(BrevandWindows, LogPrintsTheActiveHoleToPdf)
+// "Log" of the active hole, printed from its print window into the PDF file pdf.
+void PrintLogToPdf(TfrmBrevandMain &window, const QString &pdf)
 {
-  start();
-  TDatabaseProject *project = AddStoredProject(*session, "Quay");
-  const int id = AddStoredHole(*session, project, "B-8", {{0, 2}, {2, 5}});
-  ASSERT_TRUE(window->CreateHoleForm(id, -1));
-  QTemporaryDir out;
-  const QString pdf = out.filePath("log.pdf");
   THoleLogPrintContext &context = HoleLogPrintContext();
   context.PrintDialog = [](QPrinter &printer, int, QWidget *) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -990,7 +985,18 @@ TEST_F(BrevandWindows, LogPrintsTheActiveHoleToPdf)
     print.btnPrint->click();
     print.reject();
   });
-  window->Action("actLog")->trigger();
+  window.Action("actLog")->trigger();
+}
+
+TEST_F(BrevandWindows, LogPrintsTheActiveHoleToPdf)
+{
+  start();
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  const int id = AddStoredHole(*session, project, "B-8", {{0, 2}, {2, 5}});
+  ASSERT_TRUE(window->CreateHoleForm(id, -1));
+  QTemporaryDir out;
+  const QString pdf = out.filePath("log.pdf");
+  PrintLogToPdf(*window, pdf);
   ASSERT_TRUE(QFile::exists(pdf)) << texts().join(" | ").toStdString();
   EXPECT_GE(PdfPages(pdf), 1);
   EXPECT_TRUE(PdfText(pdf).contains("B-8"));
@@ -1049,17 +1055,7 @@ TEST_P(BrevandWindowsOnEitherBackend, LogOfAHoleOnTheSeededStandardsShowsItsSoil
 
   QTemporaryDir out;
   const QString pdf = out.filePath("log.pdf");
-  THoleLogPrintContext &context = HoleLogPrintContext();
-  context.PrintDialog = [](QPrinter &printer, int, QWidget *) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    return true;
-  };
-  context.BeforeJob = [pdf](QPrinter &printer, const QString &) { printer.setOutputFileName(pdf); };
-  WhenShown<TfrmPrint>([](TfrmPrint &print) {
-    print.btnPrint->click();
-    print.reject();
-  });
-  window->Action("actLog")->trigger();
+  PrintLogToPdf(*window, pdf);
   ASSERT_TRUE(QFile::exists(pdf)) << texts().join(" | ").toStdString();
   const QString text = PdfText(pdf);
   // The standard layout describes each layer by its soil's shortcut and its roof.
