@@ -1,0 +1,230 @@
+#include "SetupFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace
+{
+
+QString systemReason(int error)
+{
+  return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray native(const QString &path)
+{
+  return QFile::encodeName(path);
+}
+
+// Makes the folder and its missing parents one by one, noting each it made so a failed setup can
+// take them away again. A file standing where a folder must go is named with the system's reason.
+bool makeFolders(const QString &path, QStringList &made, QString &error)
+{
+  const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  QString sofar;
+  for (const QString &part : clean.split(u'/', Qt::SkipEmptyParts)) {
+    sofar += u'/' + part;
+    struct stat info = {};
+    if (::stat(native(sofar).constData(), &info) == 0) {
+      if (S_ISDIR(info.st_mode))
+        continue;
+      error = QStringLiteral("Cannot create the folder %1: %2").arg(sofar, systemReason(ENOTDIR));
+      return false;
+    }
+    if (::mkdir(native(sofar).constData(), 0755) != 0 && errno != EEXIST) {
+      error = QStringLiteral("Cannot create the folder %1: %2").arg(sofar, systemReason(errno));
+      return false;
+    }
+    made << sofar;
+  }
+  return true;
+}
+
+// Copies the bytes and the permission bits; the kernel copies within the filesystem where it can.
+bool copyFile(const QString &source, const QString &target, QString &error)
+{
+  const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    error = QStringLiteral("Cannot read %1: %2").arg(source, systemReason(errno));
+    return false;
+  }
+  struct stat info = {};
+  ::fstat(in, &info);
+  const int out = ::open(native(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    error = QStringLiteral("Cannot write %1: %2").arg(target, systemReason(errno));
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  int failure = 0;
+  bool kernelCopy = true;
+  std::vector<char> buffer;
+  while (ok) {
+    ssize_t done = -1;
+    if (kernelCopy) {
+      done = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+      if (done < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+        kernelCopy = false;
+        continue;
+      }
+    } else {
+      buffer.resize(1 << 20);
+      done = ::read(in, buffer.data(), buffer.size());
+      for (ssize_t written = 0; done > 0 && written < done;) {
+        const ssize_t n = ::write(out, buffer.data() + written, size_t(done - written));
+        if (n < 0) {
+          done = -1;
+          break;
+        }
+        written += n;
+      }
+    }
+    if (done < 0) {
+      failure = errno;
+      ok = false;
+    } else if (done == 0) {
+      break;
+    }
+  }
+  if (ok && ::fchmod(out, info.st_mode & 07777) != 0) {
+    failure = errno;
+    ok = false;
+  }
+  if (::close(out) != 0 && ok) {
+    failure = errno;
+    ok = false;
+  }
+  ::close(in);
+  if (!ok)
+    error = QStringLiteral("Cannot write %1: %2").arg(target, systemReason(failure));
+  return ok;
+}
+
+} // namespace
+
+QString SetupListFile(const QString &setupFolder)
+{
+  return QDir(setupFolder).filePath(QStringLiteral("setup.files"));
+}
+
+QString SetupSourceFolder(const QString &setupFolder)
+{
+  return QFileInfo(setupFolder).absolutePath();
+}
+
+QString DefaultInstallPrefix()
+{
+  return QDir::home().filePath(QStringLiteral("Pentara"));
+}
+
+bool ReadSetupList(const QString &listFile, QStringList &entries, QString &error)
+{
+  QFile file(listFile);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    error = QStringLiteral("Cannot read the list of files %1: %2").arg(listFile, file.errorString());
+    return false;
+  }
+  entries.clear();
+  for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+    const QString entry = line.trimmed();
+    if (entry.isEmpty())
+      continue;
+    // Every entry stays below the folders it is read from and written to.
+    const QString clean = QDir::cleanPath(entry);
+    if (QDir::isAbsolutePath(entry) || clean == QLatin1String("..") ||
+        clean.startsWith(QLatin1String("../"))) {
+      error = QStringLiteral("The list of files %1 names a path outside the suite: %2").arg(listFile, entry);
+      return false;
+    }
+    entries << entry;
+  }
+  if (entries.isEmpty()) {
+    error = QStringLiteral("The list of files %1 is empty.").arg(listFile);
+    return false;
+  }
+  return true;
+}
+
+bool CollectSetupFiles(const QString &sourceFolder, const QStringList &entries, QStringList &files,
+                       QString &error)
+{
+  const QDir source(sourceFolder);
+  QStringList missing;
+  files.clear();
+  for (const QString &entry : entries) {
+    const QString path = source.filePath(entry);
+    if (entry.endsWith(u'/')) {
+      if (!QFileInfo(path).isDir()) {
+        missing << QDir::cleanPath(path);
+        continue;
+      }
+      QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+      QStringList below;
+      while (it.hasNext())
+        below << source.relativeFilePath(it.next());
+      below.sort();
+      files << below;
+    } else if (QFileInfo(path).isFile()) {
+      files << QDir::cleanPath(entry);
+    } else {
+      missing << QDir::cleanPath(path);
+    }
+  }
+  if (!missing.isEmpty()) {
+    error = QStringLiteral("Files of the suite are missing: %1").arg(missing.join(QStringLiteral(", ")));
+    return false;
+  }
+  return true;
+}
+
+bool InstallSuite(const QString &setupFolder, const QString &prefix, QString &error)
+{
+  QStringList entries, files;
+  if (!ReadSetupList(SetupListFile(setupFolder), entries, error))
+    return false;
+  const QString sourceFolder = SetupSourceFolder(setupFolder);
+  if (!CollectSetupFiles(sourceFolder, entries, files, error))
+    return false;
+  if (prefix.trimmed().isEmpty()) {
+    error = QStringLiteral("No folder to install into was given.");
+    return false;
+  }
+  const QDir source(sourceFolder);
+  const QDir target(QDir(prefix).filePath(QStringLiteral("bin")));
+  const QString suffix = QStringLiteral(".setup-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+  QStringList made;
+  QStringList copied;
+  bool ok = makeFolders(target.path(), made, error);
+  for (qsizetype i = 0; ok && i < files.size(); ++i) {
+    const QString destination = target.filePath(files[i]);
+    ok = makeFolders(QFileInfo(destination).absolutePath(), made, error) &&
+         copyFile(source.filePath(files[i]), destination + suffix, error);
+    if (ok)
+      copied << destination;
+  }
+  // Nothing takes its place until every file is there in full.
+  for (qsizetype i = 0; ok && i < copied.size(); ++i)
+    if (::rename(native(copied[i] + suffix).constData(), native(copied[i]).constData()) != 0) {
+      error = QStringLiteral("Cannot write %1: %2").arg(copied[i], systemReason(errno));
+      ok = false;
+    }
+  if (!ok) {
+    for (const QString &file : files)
+      ::unlink(native(target.filePath(file) + suffix).constData());
+    for (qsizetype i = made.size() - 1; i >= 0; --i)
+      ::rmdir(native(made[i]).constData());
+  }
+  return ok;
+}
