@@ -83,9 +83,9 @@ TfrmInstall::TfrmInstall(const QString &launcherFolder, QWidget *parent)
   dark.setColor(QPalette::Window, QColor(0x1c, 0x26, 0x33));
   setPalette(dark);
 
-  m_upperPanel = whitePanel(this, QStringLiteral("AdvPanel1"), QSize(620, 170));
+  m_upperPanel = whitePanel(this, QStringLiteral("AdvPanel1"), QSize(560, 120));
   auto *picture = new QLabel(m_upperPanel);
-  picture->setPixmap(soilPicture(QSize(150, 150)));
+  picture->setPixmap(soilPicture(QSize(100, 100)));
   auto *slogan = new QLabel(QStringLiteral("Geotechnical and geological software."), m_upperPanel);
   QFont sloganFont = slogan->font();
   sloganFont.setPixelSize(20);
@@ -94,7 +94,7 @@ TfrmInstall::TfrmInstall(const QString &launcherFolder, QWidget *parent)
   upper->addWidget(picture);
   upper->addWidget(slogan, 1);
 
-  m_buttonPanel = whitePanel(this, QStringLiteral("btnPanel"), QSize(620, 220));
+  m_buttonPanel = whitePanel(this, QStringLiteral("btnPanel"), QSize(560, 200));
   m_title = new QLabel(InstallTitle(m_folder), m_buttonPanel);
   m_title->setObjectName(QStringLiteral("lbTitle"));
   m_title->setAlignment(Qt::AlignCenter);
