@@ -155,9 +155,10 @@ TEST(SetupOfTheBuild, LaysOutWhatCmakeInstallLaysOut)
   EXPECT_FALSE(copied.contains("install") || copied.contains("Setup/setup"));
   EXPECT_TRUE(QDir(a.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) == QStringList{"bin"});
   for (const QString &file : copied)
-    if (file.endsWith(".so") || file.startsWith("Demodata/"))
+    if (file.endsWith(".so") || file.startsWith("Demodata/")) {
       EXPECT_EQ(readFile(a.filePath("bin/" + file)), readFile(b.filePath("bin/" + file)))
           << file.toStdString();
+    }
 }
 
 } // namespace

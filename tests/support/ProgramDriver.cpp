@@ -1,0 +1,155 @@
+// A user's hands for a started program: preloaded into the real executable (LD_PRELOAD), it reads
+// the script that SUITE_DRIVE_<program name> holds and plays it on the program's own windows, one
+// step at a time once the widget the step needs is shown, so modal dialogs are driven the same way.
+// What it did and every message box it answered go, a line each, to the file SUITE_DRIVE_LOG names.
+//
+// Steps, one a line:  title TEXT          a shown window with that title
+//                     click NAME          the shown button of that object name
+//                     input TEXT          the shown input dialog gets TEXT and is confirmed
+//                     cell NAME ROW COL TEXT  the shown table's item gets TEXT
+//                     message             the shown message box is logged and confirmed
+//                     list NAME           the items of the shown list are logged
+//                     enabled NAME        the shown button of that name is (again) enabled
+// A program without a script of its own (a child it starts) is left alone.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace
+{
+
+QStringList &script()
+{
+  static QStringList steps;
+  return steps;
+}
+
+void log(const QString &line)
+{
+  QFile file(qEnvironmentVariable("SUITE_DRIVE_LOG"));
+  if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+    file.write((line + u'\n').toUtf8());
+}
+
+template <class T> T *shown(const QString &name = QString())
+{
+  for (QWidget *top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible())
+      continue;
+    if (auto *self = qobject_cast<T *>(top); self && (name.isEmpty() || self->objectName() == name))
+      return self;
+    for (T *child : top->findChildren<T *>())
+      if (child->isVisible() && (name.isEmpty() || child->objectName() == name))
+        return child;
+  }
+  return nullptr;
+}
+
+// True once the step was played.
+bool play(const QString &step)
+{
+  const QString verb = step.section(u' ', 0, 0);
+  const QString rest = step.section(u' ', 1);
+  if (verb == QLatin1String("title")) {
+    for (QWidget *top : QApplication::topLevelWidgets())
+      if (top->isVisible() && top->windowTitle() == rest)
+        return true;
+    return false;
+  }
+  if (verb == QLatin1String("click")) {
+    QAbstractButton *button = shown<QAbstractButton>(rest);
+    if (!button || !button->isEnabled())
+      return false;
+    button->click();
+    return true;
+  }
+  if (verb == QLatin1String("input")) {
+    auto *dialog = shown<QInputDialog>();
+    if (!dialog)
+      return false;
+    dialog->setTextValue(rest);
+    dialog->accept();
+    return true;
+  }
+  if (verb == QLatin1String("cell")) {
+    auto *table = shown<QTableWidget>(rest.section(u' ', 0, 0));
+    const int row = rest.section(u' ', 1, 1).toInt();
+    const int column = rest.section(u' ', 2, 2).toInt();
+    if (!table || !table->item(row, column))
+      return false;
+    table->item(row, column)->setText(rest.section(u' ', 3));
+    return true;
+  }
+  if (verb == QLatin1String("message")) {
+    auto *box = shown<QMessageBox>();
+    if (!box)
+      return false;
+    log(QStringLiteral("message: ") + box->text());
+    if (QAbstractButton *button = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton())
+                                                       : box->buttons().value(0))
+      button->click();
+    else
+      box->accept();
+    return true;
+  }
+  if (verb == QLatin1String("enabled")) {
+    QAbstractButton *button = shown<QAbstractButton>(rest);
+    return button && button->isEnabled();
+  }
+  if (verb == QLatin1String("list")) {
+    auto *list = shown<QListWidget>(rest);
+    if (!list)
+      return false;
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+      items << list->item(i)->text();
+    log(QStringLiteral("list: ") + items.join(u'|'));
+    return true;
+  }
+  log(QStringLiteral("unknown step: ") + step);
+  return true;
+}
+
+// One step a tick. The next tick is armed before the step plays: a step that opens a modal dialog
+// returns only once the dialog is gone, and the later steps play inside its event loop (a timer
+// never fires again while its own handler runs, so each tick is a timer of its own).
+void tick()
+{
+  if (script().isEmpty())
+    return;
+  QTimer::singleShot(30, qApp, &tick);
+  const QString step = script().takeFirst();
+  if (!play(step)) {
+    script().prepend(step);
+    return;
+  }
+  log(QStringLiteral("done: ") + step);
+  if (script().isEmpty())
+    log(QStringLiteral("script done"));
+}
+
+void startDriving()
+{
+  const QByteArray variable = "SUITE_DRIVE_" + QCoreApplication::applicationName().toUtf8();
+  const QString text = qEnvironmentVariable(variable.constData());
+  if (text.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    return;
+  script() = text.split(u'\n', Qt::SkipEmptyParts);
+  QTimer::singleShot(30, qApp, &tick);
+}
+
+void queueDriving()
+{
+  QMetaObject::invokeMethod(QCoreApplication::instance(), &startDriving, Qt::QueuedConnection);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(queueDriving)
