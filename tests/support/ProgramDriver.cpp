@@ -10,10 +10,16 @@
 //                     message             the shown message box is logged and confirmed
 //                     list NAME           the items of the shown list are logged
 //                     enabled NAME        the shown button of that name is (again) enabled
+//                     trigger NAME        the action of that object name is triggered
+//                     modallist           the items of the modal dialog's first list are logged
+//                     reject              the modal dialog is cancelled
+//                     closeall            every window is closed
 // A program without a script of its own (a child it starts) is left alone.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QInputDialog>
 #include <QListWidget>
@@ -102,6 +108,35 @@ bool play(const QString &step)
   if (verb == QLatin1String("enabled")) {
     QAbstractButton *button = shown<QAbstractButton>(rest);
     return button && button->isEnabled();
+  }
+  if (verb == QLatin1String("trigger")) {
+    for (QWidget *top : QApplication::topLevelWidgets())
+      if (auto *action = top->findChild<QAction *>(rest); top->isVisible() && action && action->isEnabled()) {
+        action->trigger();
+        return true;
+      }
+    return false;
+  }
+  if (verb == QLatin1String("modallist") || verb == QLatin1String("reject")) {
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (!dialog)
+      return false;
+    if (verb == QLatin1String("reject")) {
+      dialog->reject();
+      return true;
+    }
+    auto *list = dialog->findChild<QListWidget *>();
+    if (!list || list->count() == 0)
+      return false;
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+      items << list->item(i)->text();
+    log(QStringLiteral("list: ") + items.join(u'|'));
+    return true;
+  }
+  if (verb == QLatin1String("closeall")) {
+    QApplication::closeAllWindows();
+    return true;
   }
   if (verb == QLatin1String("list")) {
     auto *list = shown<QListWidget>(rest);

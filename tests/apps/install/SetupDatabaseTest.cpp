@@ -3,17 +3,15 @@
 // database program then opens it, and what is refused is left as it was.
 #include "SetupDatabase.h"
 
-#include "BrevandSession.h"
 #include "DatabaseConnection.h"
-#include "SoilStandards.h"
 #include "TabulonConfig.h"
-#include "TabulonGlobals.h"
 #include "TestDatabases.h"
 #include "UserInteraction.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -118,20 +116,40 @@ TEST_F(SetupOnTheServer, MakesAnEmptyDatabaseThatTheDatabaseProgramOpensAndRefus
   const QStringList made = contents();
   EXPECT_TRUE(made.contains("databaseid=1")) << made.join(" ").toStdString();
 
-  // The database program on that server, its password from the same file.
-  QString reason;
-  EXPECT_TRUE(TestConnection(settings, DefaultPasswordFile(), reason)) << reason.toStdString();
+  // The database program on that server, started as its user starts it, its password from the
+  // same file: the connection test passes and the seeded standard is listed.
   {
     QDir().mkpath(home.filePath("shared/Kestrand/Pentara"));
     TTabulonConfig config;
     config.ConnectionSettings = settings;
     ASSERT_TRUE(config.SaveToXML(home.filePath("shared/Kestrand/Pentara/Brevand.cfg")));
-    TBrevandSession session("/opt/suite/Brevand",
-                            [](TConnectionSettings &, bool) { return cdrCloseApplication; });
-    ASSERT_TRUE(session.Start()) << user.shown.size();
-    const TSoilStandards &standards = *session.Model().SoilStandards;
-    ASSERT_GT(standards.Count(), 0);
-    EXPECT_EQ(standards.Get(0)->StandardName(), "Basic");
+    const QString logFile = home.filePath("driver.log");
+    QProcess brevand;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    env.insert("ALLUSERSPROFILE", home.filePath("shared"));
+    env.insert("LD_PRELOAD", SUITE_PROGRAM_DRIVER);
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    env.insert("SUITE_DRIVE_LOG", logFile);
+    env.insert("SUITE_DRIVE_Brevand",
+               "title Brevand\ntrigger actDB\nclick btnTestConnection\nmessage\n"
+               "click btnCancel\ntrigger miFavoriteSoils\nmodallist\nreject\ncloseall");
+    brevand.setProcessEnvironment(env);
+    brevand.start(QStringLiteral(SUITE_PROGRAM_DIR "/Brevand"), {});
+    const bool ended = brevand.waitForStarted(10000) && brevand.waitForFinished(120000);
+    if (!ended)
+      brevand.kill();
+    QFile log(logFile);
+    const QString played = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    ASSERT_TRUE(ended) << played.toStdString() << brevand.readAllStandardError().toStdString();
+    EXPECT_EQ(brevand.exitCode(), 0);
+    EXPECT_TRUE(played.contains("message: Data source connected OK\n")) << played.toStdString();
+    EXPECT_TRUE(played.contains(QRegularExpression("list: ([^\n]*\\|)?Basic(\\||\n)")))
+        << played.toStdString();
+    EXPECT_TRUE(played.contains("script done")) << played.toStdString();
   }
 
   const QStringList before = contents();
