@@ -2,6 +2,7 @@
 // its texts and title, where its panels go and how it runs the setup it finds there.
 #include "InstallWindow.h"
 #include "InstallPrograms.h"
+#include "SetupDialog.h"
 
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -185,6 +187,39 @@ TEST_F(InstallWindow, AMissingOrUnstartableSetupIsReportedAndNothingStarts)
   EXPECT_TRUE(message.contains("ermission denied")) << message.toStdString();
   EXPECT_TRUE(window.InstallButton()->isEnabled());
   EXPECT_FALSE(QFile::exists(QDir(launcher()).filePath("Setup/ran")));
+}
+
+TEST_F(InstallWindow, SetupWindowInstallsIntoTheChosenFolderOrSaysWhyNot)
+{
+  write("Sondrel", "#!/bin/sh\n", true);
+  write("Setup/setup.files", "Sondrel\n");
+  TfrmSetup dialog(QDir(launcher()).filePath("Setup"));
+  EXPECT_EQ(dialog.PrefixEdit()->text(), QDir::toNativeSeparators(QDir::home().filePath("Pentara")));
+  EXPECT_TRUE(dialog.InstallButton()->isDefault());
+
+  // A file where the folder must go: the reason is shown and the window stays for another choice.
+  const QString blocked = root.filePath("blocked");
+  QFile(blocked).open(QIODevice::WriteOnly);
+  dialog.PrefixEdit()->setText(blocked);
+  dialog.show();
+  dialog.InstallButton()->click();
+  ASSERT_EQ(user.shown.size(), 1u);
+  EXPECT_EQ(user.shown[0].text, "Cannot create the folder " + blocked + ": Not a directory");
+  EXPECT_TRUE(dialog.isVisible());
+
+  const QString prefix = root.filePath("chosen folder");
+  dialog.PrefixEdit()->setText(prefix);
+  dialog.InstallButton()->click();
+  ASSERT_EQ(user.shown.size(), 2u);
+  EXPECT_EQ(user.shown[1].text, "Pentara was installed into " + prefix + "/bin.");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(QFileInfo(prefix + "/bin/Sondrel").isExecutable());
+
+  // The database page refuses a password on its line as the command line does.
+  dialog.ConnectionEdit()->setText("host=/tmp dbname=geo password=secret");
+  dialog.CreateDatabaseButton()->click();
+  ASSERT_EQ(user.shown.size(), 3u);
+  EXPECT_TRUE(user.shown[2].text.startsWith("A password is never taken from the command line"));
 }
 
 // The whole program: its close button ends the message loop.
