@@ -133,13 +133,17 @@ void TCPTCross_Cross::SaveToXML(xml::Element *node, TPelorCompression *archive) 
   for (const TCrossHoleEntry &e : Holes)
     if (e.Hole)
       e.Hole->HoleNameIndex = 0;
+  // A hole met again in a later entry keeps the number it got (or its own name when it came first):
+  // numbering it again would give two holes one item name.
+  std::vector<const TCPTCross_Hole *> named;
   for (std::size_t j = 0; j < Holes.size(); ++j) {
     if (!Holes[j].Hole)
       continue;
+    named.push_back(Holes[j].Hole);
     int next = 2;
     for (std::size_t k = j + 1; k < Holes.size(); ++k) {
       TCPTCross_Hole *other = Holes[k].Hole;
-      if (other && other != Holes[j].Hole && other->HoleNameIndex == 0 &&
+      if (other && other->HoleNameIndex == 0 && std::find(named.begin(), named.end(), other) == named.end() &&
           other->Name.compare(Holes[j].Hole->Name, Qt::CaseInsensitive) == 0)
         other->HoleNameIndex = next++;
     }
