@@ -35,13 +35,16 @@ TCPDFileFormat fileKind(const QString &fileName)
 QString fieldText(const TDaneSondowania &test, int id)
 {
   const THeaderField *f = test.GetHeaderField(id);
-  return f ? f->Value() : QString();
+  return f ? f->AsString() : QString();
 }
 
+// Numbers of the header are held in base units (metres), whatever unit the header shows.
 double fieldFloat(const TDaneSondowania &test, int id)
 {
   const THeaderField *f = test.GetHeaderField(id);
-  return f && !f->Value().trimmed().isEmpty() ? f->FloatValue() : std::nan("");
+  if (!f || f->IsEmpty())
+    return std::nan("");
+  return f->ValueType == vaDouble ? f->NativeValue() : crosstext::toNumber(f->AsString());
 }
 
 std::unique_ptr<TCPTCross_Layer> newGroup(TCPTCross_Hole *hole, double top, double bottom,
