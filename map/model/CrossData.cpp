@@ -75,15 +75,29 @@ QString nextField(QString &rest, QChar separator)
   return field;
 }
 
-QStringList readLines(const QByteArray &bytes)
+TextLines readLines(QString text)
 {
-  QString text = text8::decodeTextFile(bytes);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(u'\r', u'\n');
-  QStringList lines = text.split(u'\n');
-  if (!lines.isEmpty() && lines.last().isEmpty())
-    lines.removeLast();
-  return lines;
+  TextLines t;
+  t.text = std::move(text);
+  const QStringView all(t.text);
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < all.size(); ++i) {
+    const QChar c = all[i];
+    if (c != u'\n' && c != u'\r')
+      continue;
+    t.lines.push_back(all.mid(start, i - start));
+    if (c == u'\r' && i + 1 < all.size() && all[i + 1] == u'\n')
+      ++i;
+    start = i + 1;
+  }
+  if (start < all.size())
+    t.lines.push_back(all.mid(start));
+  return t;
+}
+
+TextLines readLines(const QByteArray &bytes)
+{
+  return readLines(text8::decodeTextFile(bytes));
 }
 } // namespace crosstext
 
@@ -554,7 +568,7 @@ int TCPTCross_ParametersDB::LoadFromXML(const xml::Element *element, const QByte
 
 namespace
 {
-int findLine(const QStringList &lines, int from, QStringView text)
+int findLine(const crosstext::TextLines &lines, int from, QStringView text)
 {
   for (int i = std::max(from, 0); i < lines.size(); ++i)
     if (lines[i].trimmed().compare(text, Qt::CaseInsensitive) == 0)
@@ -602,9 +616,9 @@ int TCPTCross_ParametersFile::LoadFile(const QString &fileName, const TCPTCross_
   if (file.size() > crosstext::MaxTextFileSize)
     return -3;
   const QByteArray bytes = file.readAll();
-  QStringList lines = crosstext::readLines(bytes);
+  crosstext::TextLines lines = crosstext::readLines(bytes);
   if (lines.isEmpty() && !bytes.isEmpty())
-    lines = text8::fromWindows1252(bytes).split(u'\n');
+    lines = crosstext::readLines(text8::fromWindows1252(bytes));
 
   const int test = findLine(lines, 0, u"[TEST]");
   if (test < 0)
@@ -612,7 +626,7 @@ int TCPTCross_ParametersFile::LoadFile(const QString &fileName, const TCPTCross_
   int version = -1;
   for (int i = test + 1; i < lines.size() && !lines[i].startsWith(u'['); ++i)
     if (lines[i].contains(QLatin1String("File version="))) {
-      const QString v = lines[i].mid(13).trimmed();
+      const QStringView v = lines[i].mid(13).trimmed();
       version = 0;
       for (int n = 2; n <= 5; ++n)
         if (v.compare(QStringLiteral("CPD-00%1").arg(n), Qt::CaseInsensitive) == 0)
@@ -635,8 +649,9 @@ int TCPTCross_ParametersFile::LoadFile(const QString &fileName, const TCPTCross_
     return -5;
   std::map<int, TCPTCross_Data *> byChannel;
   byChannel[0] = Add(infos->GetInfo(0));
-  const QString list = lines[channelsLine].mid(lines[channelsLine].indexOf(QLatin1String("Channels=")) + 9);
-  for (const QString &piece : list.split(u',')) {
+  const QStringView list =
+      lines[channelsLine].mid(lines[channelsLine].indexOf(QLatin1String("Channels=")) + 9);
+  for (QStringView piece : list.split(u',')) {
     bool ok = false;
     const int number = piece.trimmed().toInt(&ok);
     if (ok && number != 0 && !byChannel.count(number))
@@ -647,13 +662,13 @@ int TCPTCross_ParametersFile::LoadFile(const QString &fileName, const TCPTCross_
   int after = channelsLine + 1;
   if (version >= 3) {
     for (; after < lines.size(); ++after) {
-      const QString &line = lines[after];
+      const QStringView line = lines[after];
       const qsizetype eq = line.indexOf(u'=');
       bool ok = false;
       const int number = eq < 0 ? 0 : line.left(eq).trimmed().toInt(&ok);
       if (!ok)
         break;
-      const QStringList fields = line.mid(eq + 1).split(u';');
+      const QList<QStringView> fields = line.mid(eq + 1).split(u';');
       if (fields.size() >= 4)
         coefficients[number] = CrossMapUnit(fields[2].trimmed().toInt(), fields[3].trimmed().toInt()).Factor;
     }
@@ -661,17 +676,19 @@ int TCPTCross_ParametersFile::LoadFile(const QString &fileName, const TCPTCross_
 
   const int dataSection = findLine(lines, after, u"[DATA]");
   if (dataSection >= 0) {
-    const int rowSlots = int(lines.size()) - dataSection - 1;
+    int rowSlots = 0;
+    for (int i = dataSection + 1; i < lines.size(); ++i)
+      rowSlots += lines[i].trimmed().isEmpty() ? 0 : 1;
     if (qint64(rowSlots) * qint64(Data.size()) > MaxCurveValues)
       return -6;
     for (auto &d : Data)
       d->SetCount(rowSlots);
     int rows = 0;
     for (int i = dataSection + 1; i < lines.size(); ++i) {
-      const QString &line = lines[i];
+      const QStringView line = lines[i];
       if (line.trimmed().isEmpty())
         continue;
-      for (QStringView piece : QStringView(line).split(u',')) {
+      for (QStringView piece : line.split(u',')) {
         const qsizetype colon = piece.indexOf(u':');
         if (colon < 0)
           continue;
@@ -714,7 +731,7 @@ int TCPTCross_ParametersFile::LoadFile(const QString &fileName, const TCPTCross_
 
   if (ParentHole) {
     IniFile ini;
-    ini.loadFromText(text8::decodeTextFile(bytes));
+    ini.loadFromText(lines.text);
     if (ini.hasKey(u"HEADER", u"H_GROUND_WATER_LEVEL") ||
         ini.hasKey(u"HEADER", u"H_GROUND_WATER_LEVEL_DRILLED")) {
       const double stable = crosstext::toNumber(ini.readString(u"HEADER", u"H_GROUND_WATER_LEVEL"));

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -187,7 +188,16 @@ double toNumber(QStringView text);
 // Cuts the next field off rest at separator (searched from the second character after leading blanks).
 QString nextField(QString &rest, QChar separator);
 // The lines of a text file read whole (8-bit or by its byte-order mark); line ends of any kind.
-QStringList readLines(const QByteArray &bytes);
+// The lines are views into text, so a file of millions of short lines costs no string for each.
+struct TextLines {
+  QString text;
+  std::vector<QStringView> lines;
+  int size() const { return int(lines.size()); }
+  bool isEmpty() const { return lines.empty(); }
+  QStringView operator[](int i) const { return lines[std::size_t(i)]; }
+};
+TextLines readLines(QString text);
+TextLines readLines(const QByteArray &bytes);
 // The largest text file the model reads line by line.
 constexpr qint64 MaxTextFileSize = qint64(256) << 20;
 } // namespace crosstext

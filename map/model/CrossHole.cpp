@@ -560,14 +560,14 @@ int TCPTCross_HoleFile::LoadFile(const QString &fileName, const TCPTCross_Graphi
   if (file.size() > kMaxSoilBarClassicFileSize)
     return -3;
 
-  const QStringList lines = crosstext::readLines(file.readAll());
+  const crosstext::TextLines lines = crosstext::readLines(file.readAll());
   int result = 0;
   enum { None, Test, Data } section = None;
-  for (const QString &raw : lines) {
+  for (QStringView raw : lines.lines) {
     if (raw.startsWith(u'[')) {
       section = None;
       if (raw.endsWith(u']')) {
-        const QStringView name = QStringView(raw).mid(1, raw.size() - 2);
+        const QStringView name = raw.mid(1, raw.size() - 2);
         if (name.compare(u"TEST", Qt::CaseInsensitive) == 0)
           section = Test;
         else if (name.compare(u"DATA", Qt::CaseInsensitive) == 0)
@@ -581,8 +581,8 @@ int TCPTCross_HoleFile::LoadFile(const QString &fileName, const TCPTCross_Graphi
       const qsizetype eq = raw.indexOf(u'=');
       if (eq < 0)
         continue;
-      const QString key = raw.left(eq).trimmed();
-      const QString value = raw.mid(eq + 1);
+      const QStringView key = raw.left(eq).trimmed();
+      const QString value = raw.mid(eq + 1).toString();
       if (key.compare(QLatin1String("File version"), Qt::CaseInsensitive) == 0) {
         if (value.trimmed().compare(QLatin1String(SoilBarFileVersion), Qt::CaseInsensitive) != 0)
           result = -2;
@@ -601,7 +601,7 @@ int TCPTCross_HoleFile::LoadFile(const QString &fileName, const TCPTCross_Graphi
     } else if (section == Data && result >= 0) {
       if (layers->Count() >= MaxLayers)
         return -3;
-      QString rest = raw;
+      QString rest = raw.toString();
       const double depth = crosstext::toNumber(crosstext::nextField(rest, u';'));
       const double thickness = crosstext::toNumber(crosstext::nextField(rest, u';'));
       crosstext::nextField(rest, u';');

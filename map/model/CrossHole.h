@@ -209,7 +209,7 @@ public:
   TCPTCross_HoleType GetHoleType() const override { return htFile; }
   // 0 read; -1 missing file; 1 extension not ".b01" to ".b10"; -2 file version not "SONDREL-001";
   // -3 more than MaxLayers layers or a file too large for a soil column.
-  static constexpr int MaxLayers = 1000000;
+  static constexpr int MaxLayers = 100000;
   int LoadFile(const QString &fileName, const TCPTCross_GraphicDictionary *dictionary);
   int Reload();
   void SaveToXML(xml::Element *element, TPelorCompression *archive) const override;

@@ -173,7 +173,8 @@ TEST_F(CrossDataTest, SettingsFileDescriptionsByVersion)
        "</Channels></PENTARA>",
        1,
        {0, 3}},
-      {"<PENTARA ConfigVersion=\"CPT-007\"><Channels><Channel Number=\"1\" Defined=\"\"/></Channels></PENTARA>",
+      {"<PENTARA ConfigVersion=\"CPT-007\"><Channels><Channel Number=\"1\" "
+       "Defined=\"\"/></Channels></PENTARA>",
        0,
        {0}},
       {"<OTHER ConfigVersion=\"CPT-006\"/>", 0, {0}},
@@ -205,7 +206,9 @@ TEST_F(CrossDataTest, SettingsFileDescriptionsByVersion)
 TEST_F(CrossDataTest, LegacyTestFileRowsAndResults)
 {
   TCPTCross_ParametersFile list(nullptr);
-  ASSERT_EQ(list.LoadFile(cpd("1,2,3,99", "[DATA]\r\nD:1.50,2:9999,3:0.8\r\n\r\nD:1.6,2:x,1:4\r\n"), infos.get()), 0);
+  ASSERT_EQ(
+      list.LoadFile(cpd("1,2,3,99", "[DATA]\r\nD:1.50,2:9999,3:0.8\r\n\r\nD:1.6,2:x,1:4\r\n"), infos.get()),
+      0);
   ASSERT_EQ(list.Count(), 4); // depth and the three described channels
   EXPECT_EQ(list.GetParameter(0)->Data, (std::vector<double>{1.5, 1.6}));
   EXPECT_TRUE(std::isnan(list.GetParameter(2)->Data[0]));
@@ -225,7 +228,8 @@ TEST_F(CrossDataTest, LegacyTestFileRowsAndResults)
       {"[TEST]\r\nFile version=CPD-004\r\n[CHANNELS]\r\nChannels=1\r\n", 1},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(list.LoadFile(write(QStringLiteral("c.cpd"), c.text), infos.get()), c.result) << c.text.constData();
+    EXPECT_EQ(list.LoadFile(write(QStringLiteral("c.cpd"), c.text), infos.get()), c.result)
+        << c.text.constData();
   EXPECT_EQ(list.LoadFile(path(QStringLiteral("missing.cpd")), infos.get()), -1);
   TCPTCross_DataInfosFile empty(nullptr);
   EXPECT_EQ(list.LoadFile(path(QStringLiteral("c.cpd")), &empty), -2);
@@ -234,9 +238,12 @@ TEST_F(CrossDataTest, LegacyTestFileRowsAndResults)
 TEST_F(CrossDataTest, LegacyTestFileUnitsWaterLevelsAndChainage)
 {
   // Version 3 scales by the unit table; later versions turn degrees of angle channels into radians.
-  infos->Add(std::make_unique<TCPTCross_DataInfo>(6, QStringLiteral("Tilt"), QStringLiteral("i"), &units->unitsAngle));
+  infos->Add(std::make_unique<TCPTCross_DataInfo>(6, QStringLiteral("Tilt"), QStringLiteral("i"),
+                                                  &units->unitsAngle));
   TCPTCross_ParametersFile v3(nullptr);
-  ASSERT_EQ(v3.LoadFile(cpd("1,6", "1=a;b;6;1\r\n6=a;b;11;0\r\n[DATA]\r\nD:1,1:2,6:90\r\n", "CPD-003"), infos.get()), 0);
+  ASSERT_EQ(v3.LoadFile(cpd("1,6", "1=a;b;6;1\r\n6=a;b;11;0\r\n[DATA]\r\nD:1,1:2,6:90\r\n", "CPD-003"),
+                        infos.get()),
+            0);
   EXPECT_DOUBLE_EQ(v3.GetParameter(1)->Data[0], 0.002); // kPa into MPa
   EXPECT_DOUBLE_EQ(v3.GetParameter(6)->Data[0], 90 / 57.2957795130823);
   TCPTCross_ParametersFile v4(nullptr);
@@ -255,12 +262,13 @@ TEST_F(CrossDataTest, LegacyTestFileUnitsWaterLevelsAndChainage)
   for (const Case &c : cases) {
     TCPTCross_HoleFile hole;
     TCPTCross_ParametersFile list(&hole);
-    list.LoadFile(cpd("1", "[DATA]\r\n",
-                      "CPD-004",
-                      "H_LOCATION_IN_LINE_COORDINATE=" + c.chainage +
-                          "\r\nH_GROUND_WATER_LEVEL=2.5\r\n[WATERLEVELS]\r\nCount=2\r\nDrilled0=1\r\nStable1=3\r\n"),
-                  infos.get());
-    EXPECT_TRUE(std::isnan(c.coordinate) ? std::isnan(hole.RoadCoordinate) : hole.RoadCoordinate == c.coordinate)
+    list.LoadFile(
+        cpd("1", "[DATA]\r\n", "CPD-004",
+            "H_LOCATION_IN_LINE_COORDINATE=" + c.chainage +
+                "\r\nH_GROUND_WATER_LEVEL=2.5\r\n[WATERLEVELS]\r\nCount=2\r\nDrilled0=1\r\nStable1=3\r\n"),
+        infos.get());
+    EXPECT_TRUE(std::isnan(c.coordinate) ? std::isnan(hole.RoadCoordinate)
+                                         : hole.RoadCoordinate == c.coordinate)
         << c.chainage.constData();
     EXPECT_EQ(hole.RoadPosition, c.position);
     ASSERT_EQ(hole.WaterLevels.Count(), 3);

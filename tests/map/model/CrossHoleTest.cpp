@@ -152,7 +152,8 @@ TEST_F(CrossHoleTest, SoilBarFileOfTheLandedWriterDecodesUtf16)
   layer->Thickness = 2;
   layer->KodGruntu = 51;
   layer->Opis = QStringLiteral("I\u0142");
-  ASSERT_TRUE(SaveSoilBarClassicFile(bar, path(QStringLiteral("w.b02")), false, QStringLiteral("P\u00F3\u0142")));
+  ASSERT_TRUE(
+      SaveSoilBarClassicFile(bar, path(QStringLiteral("w.b02")), false, QStringLiteral("P\u00F3\u0142")));
   TCPTCross_HoleFile hole;
   ASSERT_EQ(hole.LoadFile(path(QStringLiteral("w.b02")), nullptr), 0);
   EXPECT_EQ(hole.Name, QStringLiteral("P\u00F3\u0142"));
@@ -167,7 +168,8 @@ TEST_F(CrossHoleTest, SoilBarFileResults)
   EXPECT_EQ(hole.LoadFile(path(QStringLiteral("none.b01")), nullptr), -1);
   EXPECT_EQ(hole.LoadFile(write(QStringLiteral("x.b11"), "[TEST]\r\n"), nullptr), 1);
   EXPECT_EQ(hole.LoadFile(write(QStringLiteral("x.txt"), "[TEST]\r\n"), nullptr), 1);
-  const QString old = write(QStringLiteral("v.b01"), "[TEST]\r\nFile version=SONDREL-002\r\n[DATA]\r\n1;1;x;1;a\r\n");
+  const QString old =
+      write(QStringLiteral("v.b01"), "[TEST]\r\nFile version=SONDREL-002\r\n[DATA]\r\n1;1;x;1;a\r\n");
   EXPECT_EQ(hole.LoadFile(old, nullptr), -2);
   EXPECT_EQ(hole.Layers()->Count(), 0); // no data once the version is refused
 
@@ -198,9 +200,10 @@ TEST_F(CrossHoleTest, CurveItemNamesAreNumberedAndCleaned)
 TEST_F(CrossHoleTest, HoleXmlReadsWaterLevelsByTheirRules)
 {
   xml::Document doc;
-  ASSERT_TRUE(doc.loadFromData("<Hole Type=\"File\" Name=\"H\" SelectedMethodID=\"1\"><Position X=\"1\" Z=\"5\"/>"
-                               "<WaterLevels><WaterLevel Initial=\"1\"/><WaterLevel Level=\"0\" Initial=\"2\"/>"
-                               "<WaterLevel Level=\"1\" Stabilized=\"3\"/></WaterLevels></Hole>"));
+  ASSERT_TRUE(
+      doc.loadFromData("<Hole Type=\"File\" Name=\"H\" SelectedMethodID=\"1\"><Position X=\"1\" Z=\"5\"/>"
+                       "<WaterLevels><WaterLevel Initial=\"1\"/><WaterLevel Level=\"0\" Initial=\"2\"/>"
+                       "<WaterLevel Level=\"1\" Stabilized=\"3\"/></WaterLevels></Hole>"));
   TCPTCross_HoleFile hole;
   hole.LoadFromXML(doc.root(), nullptr);
   EXPECT_EQ(hole.X, 1);

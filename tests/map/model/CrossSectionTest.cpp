@@ -169,11 +169,8 @@ TEST_F(CrossSectionTest, XmlStyleReferencesAndNameNumbers)
     TCrossStyle read;
     int warnings;
   } cases[] = {
-      {4, "Broken Line Road Coordinates", 4, 0},
-      {1, "Broken Line", 1, 0},
-      {3, "Poly Line", 3, 0},
-      {0, nullptr, 0, CrossWarnNoStyle},
-      {2, nullptr, 0, CrossWarnNoStyle},
+      {4, "Broken Line Road Coordinates", 4, 0}, {1, "Broken Line", 1, 0},          {3, "Poly Line", 3, 0},
+      {0, nullptr, 0, CrossWarnNoStyle},         {2, nullptr, 0, CrossWarnNoStyle},
   };
   TCPTCross_Hole *b1 = hole(QStringLiteral("B1"), 0, 0);
   TCPTCross_Hole *b1lower = hole(QStringLiteral("b1"), 1, 0);
@@ -290,7 +287,8 @@ TEST_F(CrossSectionTest, ContainerRoundTripKeepsHolesCurvesAndReferences)
 
   TCPTCross_Cross cross;
   cross.CrossStyle = 1;
-  cross.Holes.push_back({0, a, std::make_unique<std::vector<TCPTCross_Data *>>(1, a->Parameters->Data[1].get())});
+  cross.Holes.push_back(
+      {0, a, std::make_unique<std::vector<TCPTCross_Data *>>(1, a->Parameters->Data[1].get())});
   cross.Holes.push_back({4, b, nullptr});
   cross.Holes.push_back({9, a, nullptr});
 

@@ -24,7 +24,8 @@ protected:
     image.fill(color);
     ASSERT_TRUE(image.save(path(QStringLiteral("Images/%1.bmp").arg(QLatin1String(name))), "BMP"));
   }
-  static QByteArray displayStyles(const QByteArray &root = "Pentara_display_styles", const QByteArray &version = "100")
+  static QByteArray displayStyles(const QByteArray &root = "Pentara_display_styles",
+                                  const QByteArray &version = "100")
   {
     return "<" + root + " Version=\"" + version +
            "\"><Display_style ID=\"51\" Color=\"255\" BMPName=\"\" Description=\"Mine\"/>"
@@ -34,8 +35,10 @@ protected:
   }
   static QByteArray classification()
   {
-    return "<CPTClassificationsConfig><Robertson><Soil DisplayCode=\"51\" DisplayColor=\"65280\" DisplayBMP=\"x\" "
-           "SoilDescription=\"Green clay\" HatchID=\"12\" Scale=\"5\"/><Soil DisplayCode=\"950\" DisplayColor=\"1\" "
+    return "<CPTClassificationsConfig><Robertson><Soil DisplayCode=\"51\" DisplayColor=\"65280\" "
+           "DisplayBMP=\"x\" "
+           "SoilDescription=\"Green clay\" HatchID=\"12\" Scale=\"5\"/><Soil DisplayCode=\"950\" "
+           "DisplayColor=\"1\" "
            "DisplayBMP=\"\" SoilDescription=\"New\"/></Robertson></CPTClassificationsConfig>";
   }
 };
@@ -106,8 +109,9 @@ TEST_F(CrossSoilTypesTest, DisplayStylesAddAndTheClassificationChanges)
 TEST_F(CrossSoilTypesTest, ForeignOrDamagedDisplayStylesLeaveTheClassificationUnread)
 {
   write(QStringLiteral("CPTClassification.cfg"), classification());
-  for (const QByteArray &styles : {displayStyles("Other"), displayStyles("Pentara_display_styles", "99"),
-                                   QByteArray("<Pentara_display_styles Version=\"100\"><Display_style ID=")}) {
+  for (const QByteArray &styles :
+       {displayStyles("Other"), displayStyles("Pentara_display_styles", "99"),
+        QByteArray("<Pentara_display_styles Version=\"100\"><Display_style ID=")}) {
     write(QStringLiteral("DisplayStyles.cfg"), styles);
     TCPTCross_SoilTypesFile types(dir.path());
     EXPECT_EQ(types.Count(), 117) << styles.constData();
@@ -117,12 +121,12 @@ TEST_F(CrossSoilTypesTest, ForeignOrDamagedDisplayStylesLeaveTheClassificationUn
 
 TEST_F(CrossSoilTypesTest, SampleTypeSizeComesFromItsBitmap)
 {
-  TCPTCross_SampleType sized(1, QStringLiteral("S"), 0, std::make_unique<QImage>(24, 12, QImage::Format_RGB32), NAN,
-                             NAN, 96);
+  TCPTCross_SampleType sized(1, QStringLiteral("S"), 0,
+                             std::make_unique<QImage>(24, 12, QImage::Format_RGB32), NAN, NAN, 96);
   EXPECT_DOUBLE_EQ(sized.Width, 6.35);
   EXPECT_DOUBLE_EQ(sized.Height, 3.175);
-  TCPTCross_SampleType given(2, QStringLiteral("S"), 0, std::make_unique<QImage>(24, 12, QImage::Format_RGB32), 4,
-                             NAN, 96);
+  TCPTCross_SampleType given(2, QStringLiteral("S"), 0,
+                             std::make_unique<QImage>(24, 12, QImage::Format_RGB32), 4, NAN, 96);
   EXPECT_DOUBLE_EQ(given.Width, 4);
   TCPTCross_SampleType bare(3, QStringLiteral("S"), 0, nullptr, 4, 4);
   EXPECT_TRUE(std::isnan(bare.Width));

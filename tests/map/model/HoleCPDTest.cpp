@@ -88,10 +88,11 @@ protected:
       // The classic file keeps its soil columns beside it.
       for (int i = 0; i < t.SoilBarList.Count(); ++i) {
         const TSoilBar *bar = t.SoilBarList.Get(i);
-        EXPECT_TRUE(SaveSoilBarClassicFile(*bar, file.chopped(3) + QStringLiteral("b%1").arg(bar->MethodID, 2, 10, QLatin1Char('0')), false, QStringLiteral("CPT-7")));
+        EXPECT_TRUE(SaveSoilBarClassicFile(
+            *bar, file.chopped(3) + QStringLiteral("b%1").arg(bar->MethodID, 2, 10, QLatin1Char('0')), false,
+            QStringLiteral("CPT-7")));
       }
-    }
-    else
+    } else
       EXPECT_TRUE(TDaneSondowaniaInOut::SaveToFile(file, &t));
     return file;
   }

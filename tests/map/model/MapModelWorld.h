@@ -28,8 +28,8 @@ protected:
     infos = std::make_unique<TCPTCross_DataInfosFile>(nullptr);
     infos->Add(std::make_unique<TCPTCross_DataInfo>(0, QStringLiteral("Depth"), QStringLiteral("D"),
                                                     &units->unitsDistance));
-    infos->Add(std::make_unique<TCPTCross_DataInfo>(1, QStringLiteral("Cone resistance"), QStringLiteral("qc"),
-                                                    &units->unitsPressure));
+    infos->Add(std::make_unique<TCPTCross_DataInfo>(1, QStringLiteral("Cone resistance"),
+                                                    QStringLiteral("qc"), &units->unitsPressure));
     infos->Add(std::make_unique<TCPTCross_DataInfo>(2, QStringLiteral("Friction"), QStringLiteral("fs"),
                                                     &units->unitsPressure));
     infos->Add(std::make_unique<TCPTCross_DataInfo>(3, QStringLiteral("Pore pressure"), QStringLiteral("u2"),
