@@ -19,9 +19,12 @@ struct Environment {
     CrossSoilTypesFile = &soils;
     CrossSoilTypesDB = &dbSoils;
     CrossSampleTypesDB = &samples;
-    infos.Add(std::make_unique<TCPTCross_DataInfo>(0, QStringLiteral("Depth"), QStringLiteral("D"), &units.unitsDistance));
-    infos.Add(std::make_unique<TCPTCross_DataInfo>(1, QStringLiteral("qc"), QStringLiteral("qc"), &units.unitsPressure));
-    infos.Add(std::make_unique<TCPTCross_DataInfo>(6, QStringLiteral("Tilt"), QStringLiteral("i"), &units.unitsAngle));
+    infos.Add(std::make_unique<TCPTCross_DataInfo>(0, QStringLiteral("Depth"), QStringLiteral("D"),
+                                                   &units.unitsDistance));
+    infos.Add(std::make_unique<TCPTCross_DataInfo>(1, QStringLiteral("qc"), QStringLiteral("qc"),
+                                                   &units.unitsPressure));
+    infos.Add(std::make_unique<TCPTCross_DataInfo>(6, QStringLiteral("Tilt"), QStringLiteral("i"),
+                                                   &units.unitsAngle));
     CrossDataInfosFile = &infos;
     CrossDataInfosDB = &infos;
   }

@@ -33,9 +33,11 @@ struct World {
   {
     dmGlobals = &units;
     CrossSoilTypesFile = &soils;
-    infos.Add(std::make_unique<TCPTCross_DataInfo>(0, QStringLiteral("Depth"), QStringLiteral("D"), &units.unitsDistance));
+    infos.Add(std::make_unique<TCPTCross_DataInfo>(0, QStringLiteral("Depth"), QStringLiteral("D"),
+                                                   &units.unitsDistance));
     for (int id = 1; id <= 3; ++id)
-      infos.Add(std::make_unique<TCPTCross_DataInfo>(id, QStringLiteral("C%1").arg(id), QString(), &units.unitsPressure));
+      infos.Add(std::make_unique<TCPTCross_DataInfo>(id, QStringLiteral("C%1").arg(id), QString(),
+                                                     &units.unitsPressure));
     CrossDataInfosFile = &infos;
   }
   TdmGlobals units;

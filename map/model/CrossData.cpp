@@ -160,6 +160,27 @@ bool TCPTCross_DataInfo::IsTemperature() const
   return Units && dmGlobals && Units == &dmGlobals->unitsTemperature;
 }
 
+TCPTCross_DataInfo::TAxisAutomatic TCPTCross_DataInfo::PrepareAxis(TChartAxis &axis,
+                                                                   std::int32_t unitID) const
+{
+  axis.Logarithmic = Logarythmic;
+  auto converted = [&](double v) {
+    if (IsTemperature())
+      return ConvertTemperature(unitID, v);
+    return Units ? BaseToDisplay(v) : v;
+  };
+  TAxisAutomatic automatic;
+  if (!std::isnan(Minimum)) {
+    axis.Minimum = converted(Minimum);
+    automatic.Minimum = false;
+  }
+  if (!std::isnan(Maximum)) {
+    axis.Maximum = converted(Maximum);
+    automatic.Maximum = false;
+  }
+  return automatic;
+}
+
 // Settings-file descriptions ---------------------------------------------------------------------------
 
 TCPTCross_DataInfosFile::TCPTCross_DataInfosFile()

@@ -16,6 +16,7 @@
 
 class TPelorUnits;
 class TChartSeries;
+class TChartAxis;
 class TCPTCross_Hole;
 namespace xml
 {
@@ -51,6 +52,13 @@ public:
   QString GetDisplayValueAsText(double value, int precision) const;
   QString GetDisplayValueAsText(double value) const { return GetDisplayValueAsText(value, Precision); }
   bool IsTemperature() const;
+  // Makes the axis logarithmic when the description is, and fixes the limits the description gives
+  // (converted into the unit); the answer says which limits the chart must choose itself.
+  struct TAxisAutomatic {
+    bool Minimum = true;
+    bool Maximum = true;
+  };
+  TAxisAutomatic PrepareAxis(TChartAxis &axis, std::int32_t unitID) const;
 };
 
 class TCPTCross_DataInfos : public TCPTCross_IDItemsOf<TCPTCross_DataInfo>

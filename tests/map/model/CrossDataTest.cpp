@@ -59,6 +59,14 @@ TEST_F(CrossDataTest, UnitsScaleValuesFromTheMainUnit)
   EXPECT_DOUBLE_EQ(series.Y[1], 2000);
   EXPECT_EQ(h.Title, "s [MPa]");
 
+  stress.Minimum = 500;
+  stress.Logarythmic = true;
+  const auto automatic = stress.PrepareAxis(h, 5);
+  EXPECT_TRUE(h.Logarithmic);
+  EXPECT_FALSE(automatic.Minimum);
+  EXPECT_TRUE(automatic.Maximum);
+  EXPECT_DOUBLE_EQ(h.Minimum, 0.5);
+
   TCPTCross_DataInfo free(6, QStringLiteral("Free"), QString(), nullptr);
   EXPECT_DOUBLE_EQ(free.BaseToUnit(3, 5), 3);
   list.FillSeries(series, 99, 5, 6);
