@@ -330,3 +330,44 @@ TEST_F(CrossSectionTest, ContainerRoundTripKeepsHolesCurvesAndReferences)
   EXPECT_EQ((*back.Holes[0].SelectedParameters)[0], ra->Parameters->Data[1].get());
   EXPECT_EQ(back.Holes[1].Hole->Parameters->Data[0]->Data, std::vector<double>{1});
 }
+
+TEST_F(CrossSectionTest, RangesOverTheEntries)
+{
+  TCPTCross_Hole *a = hole(QStringLiteral("A"), 0, 0);
+  TCPTCross_Hole *b = hole(QStringLiteral("B"), 5, 0);
+  a->Z = 10;
+  a->SelectedMethod = 1;
+  auto *layer = a->AddLayers(1)->Add(std::make_unique<TCPTCross_Layer>(a));
+  layer->Top = 9;
+  layer->Bottom = 2;
+  b->Z = 14;
+  b->SelectedMethod = 1;
+  b->AddLayers(1)->Z = 14;
+  a->Layers()->Z = 10;
+  a->Parameters = std::make_unique<TCPTCross_ParametersFile>(a);
+  a->Parameters->Add(infos->GetInfo(1))->Data = {3, NAN, -1};
+  b->Parameters = std::make_unique<TCPTCross_ParametersFile>(b);
+  b->Parameters->Add(infos->GetInfo(1))->Data = {NAN, 8};
+
+  TCPTCross_Cross cross;
+  cross.Holes.push_back({0, a, nullptr});
+  cross.Holes.push_back({5, b, nullptr});
+  double lo, hi;
+  cross.GetMinMaxZ(lo, hi);
+  EXPECT_EQ(lo, 2);
+  EXPECT_EQ(hi, 14);
+  cross.GetParameterMinMax(1, lo, hi);
+  EXPECT_EQ(lo, -1);
+  EXPECT_EQ(hi, 8);
+  cross.GetParameterMinMax(2, lo, hi);
+  EXPECT_TRUE(std::isnan(lo));
+  EXPECT_EQ(cross.GetHoleForLayer(layer), a);
+  EXPECT_EQ(cross.GetHoleIndex(b), 1);
+  EXPECT_EQ(cross.GetHoleIndex(nullptr), -1);
+  cross.GetMinMaxX(lo, hi);
+  EXPECT_EQ(hi, 5);
+  TCPTCross_Cross empty;
+  empty.GetMinMaxZ(lo, hi);
+  EXPECT_TRUE(std::isnan(lo) && std::isnan(hi));
+  EXPECT_EQ(empty.MinimalHoleRange(), 0);
+}
