@@ -292,9 +292,12 @@ bool inBox(TCrossPoint p, TCrossPoint a, TCrossPoint b)
          p.Y <= std::max(a.Y, b.Y);
 }
 
+// Plain square root rather than std::hypot: plan coordinates never come near overflow, and the
+// searches compute a distance per segment per hole.
 double distance(TCrossPoint a, TCrossPoint b)
 {
-  return std::hypot(a.X - b.X, a.Y - b.Y);
+  const double dx = a.X - b.X, dy = a.Y - b.Y;
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 bool perpendicularFoot(const TEntities_CrossLine_Segments &seg, TCrossPoint p, TCrossPoint &foot)
