@@ -193,6 +193,11 @@ QString DisplayStylesFilePath()
 {
   return GetConfigDirectory() + QStringLiteral("DisplayStyles.cfg");
 }
+QString ClassificationFilePath()
+{
+  return GetConfigDirectory() + QStringLiteral("CPTClassification.cfg");
+}
+
 QString ImagesFolderPath()
 {
   return GetConfigDirectory() + QStringLiteral("Images/");

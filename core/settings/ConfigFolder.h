@@ -36,6 +36,7 @@ QString SettingsBackupFolder();     // "Backup/"
 QString ProgramIniFilePath();       // "sondrel.ini"
 QString FormulaFilePath();          // "Formula/CFormula.def"
 QString DisplayStylesFilePath();    // "DisplayStyles.cfg"
+QString ClassificationFilePath();   // "CPTClassification.cfg"
 QString ImagesFolderPath();         // "Images/"
 QString CloudGroupsFilePath();      // "CloudGroups.cfg"
 QString LanguageFolderPath();       // "Language" (no trailing separator)
