@@ -297,6 +297,7 @@ std::size_t agsFloorOnce(const QString &path, const std::vector<std::size_t> &nu
   const char *const end = p + bytes.size();
   std::vector<std::pair<const char *, const char *>> fields;
   std::vector<double> values;
+  values.reserve(std::size_t(bytes.size()) / 16);
   while (p < end) {
     fields.clear();
     while (p < end && *p != '\n') {
