@@ -277,14 +277,14 @@ bool TGraphicsWindows::LoadFromXML(const xml::Element *e, int aVersion)
     if (!result)
       return false;
   }
-  Sort(order);
+  if (!order.empty())
+    Sort(order);
   return result;
 }
 
 // ---- the layout -------------------------------------------------------------------------------
 
-THoleLogLayout::THoleLogLayout(int aColumnCount)
-    : m_windows(aColumnCount, this)
+THoleLogLayout::THoleLogLayout(int aColumnCount) : m_windows(aColumnCount, this)
 {
   m_depthScale = untouchedLayoutConfig().DepthAxisScale;
 }

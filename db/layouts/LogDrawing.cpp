@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <cstring>
 
 const QString DefaultDepthAxisFormat = QStringLiteral("# ##0.0");
 
@@ -41,6 +42,9 @@ bool sameAttributeName(QStringView a, QStringView b)
 {
   if (a.size() != b.size())
     return false;
+  // Mostly the name is asked for as it is written.
+  if (a.isEmpty() || std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0)
+    return true;
   for (qsizetype i = 0; i < a.size(); ++i) {
     char16_t ca = a[i].unicode();
     char16_t cb = b[i].unicode();

@@ -277,6 +277,9 @@ bool sameName(QStringView a, QStringView b)
 {
   if (a.size() != b.size())
     return false;
+  // Mostly the name is asked for as it is written.
+  if (a.isEmpty() || std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0)
+    return true;
   const char16_t *pa = a.utf16();
   const char16_t *pb = b.utf16();
   for (qsizetype i = 0, n = a.size(); i < n; ++i) {
