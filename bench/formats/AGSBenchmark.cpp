@@ -19,8 +19,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -282,7 +284,62 @@ bool readGEF(const QString &path, int rows)
   return ReadGEFFile(test, false, result) && test.Count() == rows;
 }
 
-void agsAgainstGEF(benchmark::State &state, const char *kind, const char *gefKind = "gef")
+// The least any reader of the file can do: read its bytes, find every quoted field (the file model
+// keeps them all) and parse the readings' numbers, here the fields at `numbers` of every row that
+// has them. Returns the count of numbers read.
+std::size_t agsFloorOnce(const QString &path, const std::vector<std::size_t> &numbers)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return 0;
+  const QByteArray bytes = file.readAll();
+  const char *p = bytes.constData();
+  const char *const end = p + bytes.size();
+  std::vector<std::pair<const char *, const char *>> fields;
+  std::vector<double> values;
+  values.reserve(std::size_t(bytes.size()) / 16);
+  while (p < end) {
+    fields.clear();
+    while (p < end && *p != '\n') {
+      if (*p == '"') {
+        const char *begin = ++p;
+        for (;;) {
+          p = static_cast<const char *>(std::memchr(p, '"', std::size_t(end - p)));
+          if (!p) {
+            p = end;
+            break;
+          }
+          if (p + 1 < end && p[1] == '"') {
+            p += 2;
+            continue;
+          }
+          break;
+        }
+        fields.emplace_back(begin, p);
+        if (p < end)
+          ++p;
+      } else {
+        ++p;
+      }
+    }
+    ++p;
+    // Heading, unit and type rows hold no number where the readings stand.
+    double first = 0;
+    if (fields.size() > numbers.back() &&
+        std::from_chars(fields[numbers[0]].first, fields[numbers[0]].second, first).ec == std::errc()) {
+      values.push_back(first);
+      for (std::size_t i = 1; i < numbers.size(); ++i) {
+        double v = 0;
+        std::from_chars(fields[numbers[i]].first, fields[numbers[i]].second, v);
+        values.push_back(v);
+      }
+    }
+  }
+  return values.size();
+}
+
+void agsAgainstGEF(benchmark::State &state, const char *kind, const char *gefKind = "gef",
+                   const std::vector<std::size_t> &floorNumbers = {})
 {
   const int rows = int(state.range(0));
   const QString ags = files().path(rows, kind);
@@ -293,7 +350,7 @@ void agsAgainstGEF(benchmark::State &state, const char *kind, const char *gefKin
     state.SkipWithError("AGS read failed");
     return;
   }
-  double agsSeconds = 0, gefSeconds = 0;
+  double agsSeconds = 0, gefSeconds = 0, floorSeconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     if (!readAGS(ags, rows))
@@ -305,6 +362,12 @@ void agsAgainstGEF(benchmark::State &state, const char *kind, const char *gefKin
     const auto t3 = std::chrono::steady_clock::now();
     agsSeconds += std::chrono::duration<double>(t1 - t0).count();
     gefSeconds += std::chrono::duration<double>(t3 - t2).count();
+    if (!floorNumbers.empty()) {
+      const auto t4 = std::chrono::steady_clock::now();
+      if (agsFloorOnce(ags, floorNumbers) != floorNumbers.size() * std::size_t(rows))
+        state.SkipWithError("AGS floor missed readings");
+      floorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t4).count();
+    }
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   const double n = double(state.iterations());
@@ -312,6 +375,11 @@ void agsAgainstGEF(benchmark::State &state, const char *kind, const char *gefKin
   state.counters["ags_ms"] = 1e3 * agsSeconds / n;
   state.counters["gef_ms"] = 1e3 * gefSeconds / n;
   state.counters["ratio"] = agsSeconds / gefSeconds;
+  if (floorSeconds > 0) {
+    state.counters["floor_ms"] = 1e3 * floorSeconds / n;
+    state.counters["floor_over_gef"] = floorSeconds / gefSeconds;
+    state.counters["ags_over_floor"] = agsSeconds / floorSeconds;
+  }
   state.counters["ns_per_reading"] = 1e9 * agsSeconds / n / rows;
   state.counters["file_MiB"] = fileBytes / (1024.0 * 1024.0);
   if (heappeak::Counting())
@@ -330,12 +398,14 @@ void BM_AGS4_vs_GEF(benchmark::State &state)
 
 void BM_AGS3_RealRows_vs_GEF(benchmark::State &state)
 {
-  agsAgainstGEF(state, "realags3", "realgef3");
+  // Depth, cone resistance and sleeve friction.
+  agsAgainstGEF(state, "realags3", "realgef3", {1, 4, 5});
 }
 
 void BM_AGS4_RealRows_vs_GEF(benchmark::State &state)
 {
-  agsAgainstGEF(state, "realags4", "realgef4");
+  // After "DATA": depth, cone resistance, sleeve friction and the friction ratio.
+  agsAgainstGEF(state, "realags4", "realgef4", {2, 5, 6, 22});
 }
 
 // The real AGS 3 file of the tests, as it stands.

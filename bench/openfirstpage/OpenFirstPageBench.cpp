@@ -24,6 +24,9 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <benchmark/benchmark.h>
@@ -150,8 +153,30 @@ struct Program {
   std::unique_ptr<TSondrelProgram> program;
 };
 
+// What Qt's raster engine alone takes to put the first page's pixels on screen: its recorded
+// picture played, checks and all as on a first play, onto an image of the part of the page in view,
+// at the preview's scale. The least a first page on screen costs beyond the load.
+double PaintFirstPageAlone(TPagePreview &preview)
+{
+  const QPicture &recorded = preview.Page(0);
+  QPicture fresh;
+  fresh.setData(recorded.data(), recorded.size());
+  const QRect box = preview.PageRect(0);
+  const QSize inView = box.size().boundedTo(preview.viewport()->size());
+  QImage image(inView, QImage::Format_ARGB32_Premultiplied);
+  const double factor = box.width() / double(preview.PageWidth());
+  const Clock::time_point start = Clock::now();
+  {
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), Qt::white);
+    painter.scale(factor, factor);
+    painter.drawPicture(0, 0, fresh);
+  }
+  return Seconds(start, Clock::now());
+}
+
 struct Figures {
-  double load = 0, first = 0, window = 0, rest = 0;
+  double load = 0, first = 0, window = 0, rest = 0, paint = 0;
   int pages = 0;
   void Report(benchmark::State &state) const
   {
@@ -162,6 +187,9 @@ struct Figures {
     if (window > 0)
       state.counters["window_ms"] = 1e3 * window / n;
     state.counters["rest_recorded_ms"] = 1e3 * rest / n;
+    // The least the first page can take against the load: the load plus Qt painting the page.
+    state.counters["page_paint_ms"] = 1e3 * paint / n;
+    state.counters["floor_ratio"] = load > 0 ? (load + paint) / load : 0;
     state.counters["pages"] = pages;
   }
 };
@@ -196,6 +224,7 @@ void BM_FileOpenToFirstPage(benchmark::State &state)
     RunUntil([&] { return watch.PagePainted(); });
     state.SetIterationTime(watch.PageSeconds());
     figures.first += watch.PageSeconds();
+    figures.paint += PaintFirstPageAlone(*window.Preview());
     figures.rest += RecordTheRest(*window.Preview());
     figures.pages = window.Preview()->PageCount();
     if (!headlessFirst)
@@ -222,6 +251,7 @@ void BM_CommandLineToFirstPage(benchmark::State &state)
     state.SetIterationTime(watch.PageSeconds());
     figures.first += watch.PageSeconds();
     figures.window += watch.WindowSeconds();
+    figures.paint += PaintFirstPageAlone(*window.Preview());
     figures.rest += RecordTheRest(*window.Preview());
     figures.pages = window.Preview()->PageCount();
     if (!headlessFirst)

@@ -12,12 +12,15 @@
 #include "XmlDom.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "PairedTiming.h"
 
@@ -153,7 +156,7 @@ void BM_HoleFileImport(benchmark::State &state)
   TLayerSymbols geoTech, geoEng;
   GlobalGeoTechLayerSymbols = &geoTech;
   GlobalGeoEngLayerSymbols = &geoEng;
-  double seconds = 0;
+  double seconds = 0, parseSeconds = 0;
   for (auto _ : state) {
     geoTech.Clear();
     geoEng.Clear();
@@ -168,14 +171,71 @@ void BM_HoleFileImport(benchmark::State &state)
     seconds += took;
     if (!imported || bar->Count() != n || geoTech.Count() != n || symbols.size() != n)
       state.SkipWithError("hole not imported whole");
+    // The DOM's parse of the same file, as a measure of what the machine's memory does to any
+    // reader of n elements.
+    const auto t1 = std::chrono::steady_clock::now();
+    {
+      xml::Document document;
+      benchmark::DoNotOptimize(document.loadFromFile(file));
+    }
+    parseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
   }
-  reportPerElement(state, n,
-                   1e3 * seconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+  const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  reportPerElement(state, n, 1e3 * seconds / iterations);
+  state.counters["parse_ns_per_element"] = parseSeconds * 1e9 / iterations / n;
   GlobalGeoTechLayerSymbols = nullptr;
   GlobalGeoEngLayerSymbols = nullptr;
   ListaKlasyfikacji = nullptr;
 }
 BENCHMARK(BM_HoleFileImport)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// What the import's indexes cost alone: the same keys through Qt's hashes as the import uses them
+// (the two symbol lists, the two symbol-layer lists, the listed symbols, the soils by number), with
+// nothing else. Its growth from 1e4 to 1e5 is what the memory of this machine does to random
+// look-ups in tables of that size.
+void BM_HoleFileIndexesAlone(benchmark::State &state)
+{
+  const int n = int(state.range(0));
+  std::vector<QString> geoTech, geoEng;
+  for (int i = 0; i < n; ++i) {
+    geoTech.push_back(QStringLiteral("T%1").arg(i));
+    geoEng.push_back(QStringLiteral("E%1").arg(i));
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+      QHash<QString, void *> techSymbols, engSymbols, techLayers, engLayers;
+      QSet<QString> listed;
+      QHash<int, void *> soils;
+      for (int i = 0; i < n; ++i)
+        soils.insert(i, &soils);
+      for (int i = 0; i < n; ++i) {
+        benchmark::DoNotOptimize(soils.value(i));
+        techSymbols[geoTech[std::size_t(i)].toCaseFolded()] = &techSymbols;
+        engSymbols[geoEng[std::size_t(i)].toCaseFolded()] = &engSymbols;
+      }
+      for (int i = 0; i < n; ++i) {
+        techLayers[geoTech[std::size_t(i)].toCaseFolded()] = &techLayers;
+        engLayers[geoEng[std::size_t(i)].toCaseFolded()] = &engLayers;
+      }
+      for (int i = 0; i < n; ++i)
+        listed.insert(geoTech[std::size_t(i)].toCaseFolded());
+      benchmark::DoNotOptimize(listed.size());
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(took);
+    seconds += took;
+  }
+  reportPerElement(state, n,
+                   1e3 * seconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+}
+BENCHMARK(BM_HoleFileIndexesAlone)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -36,11 +36,12 @@ TClassificationSoil *TClassificationSoils::Get(int index) const
 
 TClassificationSoil *TClassificationSoils::AppendNew(int number)
 {
-  if (TClassificationSoil *existing = GetSoilByNumber(number))
-    return existing;
-  m_items.push_back(std::make_unique<TClassificationSoil>(number));
-  m_byNumber.insert(number, m_items.back().get());
-  return m_items.back().get();
+  TClassificationSoil *&soil = m_byNumber[number];
+  if (!soil) {
+    m_items.push_back(std::make_unique<TClassificationSoil>(number));
+    soil = m_items.back().get();
+  }
+  return soil;
 }
 
 TClassificationSoil *TClassificationSoils::GetSoilByNumber(int number) const

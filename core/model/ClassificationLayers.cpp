@@ -479,11 +479,12 @@ TSymbolLayer *TSymbolLayers::GetLayerBySymbol(const QString &symbol) const
 
 TSymbolLayer *TSymbolLayers::AppendLayer(const QString &symbol)
 {
-  if (TSymbolLayer *existing = GetLayerBySymbol(symbol))
-    return existing;
-  m_items.push_back(std::make_unique<TSymbolLayer>(LayersType, symbol));
-  m_bySymbol.insert(symbol.toCaseFolded(), m_items.back().get());
-  return m_items.back().get();
+  TSymbolLayer *&layer = m_bySymbol[symbol.toCaseFolded()];
+  if (!layer) {
+    m_items.push_back(std::make_unique<TSymbolLayer>(LayersType, symbol));
+    layer = m_items.back().get();
+  }
+  return layer;
 }
 
 void TSymbolLayers::LoadFromXML(const xml::Element *element)

@@ -543,13 +543,17 @@ TLayerSymbol *TLayerSymbols::GetBySymbol(const QString &symbol) const
 
 TLayerSymbol *TLayerSymbols::AppendNew(const QString &symbol, const QString &description, int index)
 {
-  if (TLayerSymbol *existing = GetBySymbol(symbol))
-    return existing;
+  // One folding and one probe of the index, whether the symbol is there or not.
+  std::vector<TLayerSymbol *> &sameFolding = m_byFolded[symbol.toCaseFolded()];
+  const Qt::CaseSensitivity cs = CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  for (TLayerSymbol *item : sameFolding)
+    if (item->Symbol.compare(symbol, cs) == 0)
+      return item;
   auto item = std::make_unique<TLayerSymbol>(symbol, description);
   TLayerSymbol *raw = item.get();
   if (index < 0 || index >= Count()) {
     m_items.push_back(std::move(item));
-    m_byFolded[symbol.toCaseFolded()].push_back(raw);
+    sameFolding.push_back(raw);
   } else {
     m_items.insert(m_items.begin() + index, std::move(item));
     reindex();

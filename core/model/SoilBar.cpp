@@ -203,10 +203,12 @@ bool TSoilBar::ListOfLayerSymbols(TLayersType kind, QStringList &strings, Qt::Ca
     listed.insert(key(text));
   for (const auto &layer : m_layers) {
     const QString symbol = layer->LayerSymbol(kind);
-    if (!symbol.isEmpty() && !listed.contains(key(symbol))) {
-      listed.insert(key(symbol));
+    if (symbol.isEmpty())
+      continue;
+    const qsizetype before = listed.size();
+    listed.insert(key(symbol));
+    if (listed.size() != before)
       strings.append(symbol);
-    }
   }
   return !strings.isEmpty();
 }

@@ -18,6 +18,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 const QString HoleLogLayoutsRoot = QStringLiteral("Brevand_Layouts");
 TTableList *GlobalHoleLogTableList = nullptr;
@@ -32,6 +33,61 @@ constexpr int kMaxPages = 10000;
 double round4(double v)
 {
   return numtext::roundHalfEven(v, 4);
+}
+
+// The first element read under each ID, as the linear look-ups by ID find it. The IDs of a saved
+// file mostly rise, and a rising ID cannot have been read before, so a hash is built only once
+// one does not.
+template <typename T> class FirstOfEachID
+{
+public:
+  T *find(int aID)
+  {
+    if (!m_hashed) {
+      if (m_rising.empty() || aID > m_rising.back().first)
+        return nullptr;
+      hashRising();
+    }
+    return m_hash.value(aID, nullptr);
+  }
+  // After find gave null for the ID.
+  void add(int aID, T *aElement)
+  {
+    if (!m_hashed) {
+      if (m_rising.empty() || aID > m_rising.back().first) {
+        m_rising.emplace_back(aID, aElement);
+        return;
+      }
+      hashRising();
+    }
+    m_hash.insert(aID, aElement);
+  }
+
+private:
+  void hashRising()
+  {
+    m_hash.reserve(qsizetype(m_rising.size()) * 2);
+    for (const auto &[id, element] : m_rising)
+      m_hash.insert(id, element);
+    m_rising = {};
+    m_hashed = true;
+  }
+
+  std::vector<std::pair<int, T *>> m_rising;
+  QHash<int, T *> m_hash;
+  bool m_hashed = false;
+};
+
+bool isNamed(const xml::Element *aElement, QStringView aName)
+{
+  const QString &name = aElement->name();
+  return name.size() == aName.size() && name.compare(aName, Qt::CaseInsensitive) == 0;
+}
+
+const brevand::TLayoutConfig &untouchedLayoutConfig()
+{
+  static const brevand::TLayoutConfig defaults;
+  return defaults;
 }
 
 } // namespace
@@ -130,8 +186,8 @@ void TGraphicsWindows::GetPage(int aIndex, TBoreholeLogPage &aPage) const
 
 const brevand::TLayoutConfig &TGraphicsWindows::LayoutConfig() const
 {
-  if (m_parentLayout && m_parentLayout->LayoutConfig())
-    return *m_parentLayout->LayoutConfig();
+  if (m_parentLayout)
+    return *std::as_const(*m_parentLayout).LayoutConfig();
   return DefaultLogConfig();
 }
 
@@ -190,47 +246,62 @@ bool TGraphicsWindows::LoadFromXML(const xml::Element *e, int aVersion)
 {
   if (!e)
     return false;
-  xmlv::readFloat(e, u"DescriptionHeight", DescriptionHeight);
-  xmlv::readFloat(e, u"UnitHeight", UnitHeight);
+  static constexpr QStringView names[] = {u"DescriptionHeight", u"UnitHeight"};
+  const xml::Attribute *found[std::size(names)];
+  FindAttributes(*e, names, found);
+  if (found[0])
+    DescriptionHeight = numtext::readFloat(found[0]->valueView(), 0.0);
+  if (found[1])
+    UnitHeight = numtext::readFloat(found[1]->valueView(), 0.0);
   if (const xml::Element *inside = e->findChild(u"InsideOffset"))
     LoadRectFromXML(FInsideOffset, inside);
   std::vector<int> order;
   bool result = false;
-  // The first column of each ID, as GetWindowByID finds it, without a search per column read.
-  QHash<int, TGraphicsWindow *> byID;
-  byID.reserve(qsizetype(m_items.size()));
+  FirstOfEachID<TGraphicsWindow> byID;
   for (const auto &column : m_items)
-    if (!byID.contains(column->ID))
-      byID.insert(column->ID, column.get());
+    if (!byID.find(column->ID))
+      byID.add(column->ID, column.get());
   for (const xml::Element *child : e->allChildren()) {
-    if (child->name().compare(QStringLiteral("Column"), Qt::CaseInsensitive) != 0 ||
-        !child->hasAttribute(u"ID"))
+    const xml::Attribute *idAttribute = nullptr;
+    if (!isNamed(child, u"Column") || !(idAttribute = child->findAttribute(u"ID")))
       continue;
-    const int id = numtext::readInt(child->findAttribute(u"ID")->valueView());
-    TGraphicsWindow *&column = byID[id];
+    const int id = numtext::readInt(idAttribute->valueView());
+    TGraphicsWindow *column = byID.find(id);
     if (!column) {
       Add(std::make_unique<TGraphicsWindow>(id, false, this));
       column = m_items.back().get();
+      byID.add(id, column);
     }
     order.push_back(id);
     result = column->LoadFromXML(child, aVersion);
     if (!result)
       return false;
   }
-  Sort(order);
+  if (!order.empty())
+    Sort(order);
   return result;
 }
 
 // ---- the layout -------------------------------------------------------------------------------
 
-THoleLogLayout::THoleLogLayout(int aColumnCount)
-    : m_windows(std::make_unique<TGraphicsWindows>(aColumnCount, this)),
-      m_layoutConfig(std::make_unique<brevand::TLayoutConfig>())
+THoleLogLayout::THoleLogLayout(int aColumnCount) : m_windows(aColumnCount, this)
 {
-  m_depthScale = m_layoutConfig->DepthAxisScale;
+  m_depthScale = untouchedLayoutConfig().DepthAxisScale;
 }
 
 THoleLogLayout::~THoleLogLayout() = default;
+
+const brevand::TLayoutConfig *THoleLogLayout::LayoutConfig() const
+{
+  return m_layoutConfig ? m_layoutConfig.get() : &untouchedLayoutConfig();
+}
+
+brevand::TLayoutConfig *THoleLogLayout::LayoutConfig()
+{
+  if (!m_layoutConfig)
+    m_layoutConfig = std::make_unique<brevand::TLayoutConfig>();
+  return m_layoutConfig.get();
+}
 
 void THoleLogLayout::Assign(const THoleLogLayout *aSource)
 {
@@ -246,12 +317,11 @@ void THoleLogLayout::Assign(const THoleLogLayout *aSource)
   m_drawTableOnEachPage = aSource->m_drawTableOnEachPage;
   m_depthScale = aSource->m_depthScale;
   IsSystem = aSource->IsSystem;
-  if (aSource->m_layoutConfig) {
-    if (!m_layoutConfig)
-      m_layoutConfig = std::make_unique<brevand::TLayoutConfig>();
-    m_layoutConfig->Assign(aSource->m_layoutConfig.get());
-  }
-  m_windows->Assign(aSource->m_windows.get());
+  // Assign keeps the logo file name, so a set of our own stays ours even when the source's are
+  // the defaults.
+  if (aSource->m_layoutConfig || m_layoutConfig)
+    LayoutConfig()->Assign(aSource->LayoutConfig());
+  m_windows.Assign(&aSource->m_windows);
 }
 
 void THoleLogLayout::SetDepthScale(int value)
@@ -265,8 +335,8 @@ void THoleLogLayout::SetDisplayDevice(TPreviewDevice *value)
   if (value == m_displayDevice)
     return;
   m_displayDevice = value;
-  for (int i = 0; i < m_windows->Count(); ++i)
-    m_windows->Get(i)->SetDisplayDevice(value);
+  for (int i = 0; i < m_windows.Count(); ++i)
+    m_windows.Get(i)->SetDisplayDevice(value);
   UpdateDevicePage();
 }
 
@@ -283,8 +353,8 @@ void THoleLogLayout::SetHole(THole *value)
   if (value == m_hole)
     return;
   m_hole = value;
-  for (int i = 0; i < m_windows->Count(); ++i)
-    m_windows->Get(i)->SetHole(value);
+  for (int i = 0; i < m_windows.Count(); ++i)
+    m_windows.Get(i)->SetHole(value);
   Paginate();
 }
 
@@ -359,11 +429,11 @@ void THoleLogLayout::Setup()
   UpdateDevicePage();
   Paginate();
   // Columns added since the hole and the device were set (by a file or a copy) get them too.
-  for (int i = 0; i < m_windows->Count(); ++i) {
-    m_windows->Get(i)->SetHole(m_hole);
-    m_windows->Get(i)->SetDisplayDevice(m_displayDevice);
+  for (int i = 0; i < m_windows.Count(); ++i) {
+    m_windows.Get(i)->SetHole(m_hole);
+    m_windows.Get(i)->SetDisplayDevice(m_displayDevice);
   }
-  m_windows->Setup();
+  m_windows.Setup();
 }
 
 void THoleLogLayout::UpdateDevicePage()
@@ -386,7 +456,7 @@ void THoleLogLayout::UpdateGeometry()
 {
   if (Locked || !m_pageSize)
     return;
-  const double offset = m_layoutConfig ? SaneMM(m_layoutConfig->TableOffset) : 0.0;
+  const double offset = SaneMM(std::as_const(*this).LayoutConfig()->TableOffset);
   FPageRect = TRectD(SaneMM(MarginLeft()), SaneMM(MarginTop()), m_pageSize->Width() - SaneMM(MarginRight()),
                      m_pageSize->Height() - SaneMM(MarginBottom()));
   WindowsRect = FPageRect;
@@ -403,7 +473,7 @@ void THoleLogLayout::UpdateGeometry()
       WindowsRect.Bottom = TableRect.Top - offset;
     }
   }
-  m_windows->Update();
+  m_windows.Update();
 }
 
 void THoleLogLayout::Paginate()
@@ -419,7 +489,7 @@ void THoleLogLayout::Paginate()
     m_paginationEnd = TPaginationEnd::NoHole;
     return;
   }
-  TGraphicsWindows &w = *m_windows;
+  TGraphicsWindows &w = m_windows;
   const double lastLayer =
       m_hole->Layers.Count() > 0 ? m_hole->Layers.Layer(m_hole->Layers.Count() - 1)->DepthTo() : 0.0;
   double greatest = std::isnan(lastLayer) ? 0.0 : lastLayer;
@@ -500,7 +570,7 @@ void THoleLogLayout::Draw(QPainter *aCanvas, int aPageNumber, bool &aNeedMorePag
     }
   }
   if (aCanvas && aPageNumber < m_pageCount)
-    m_windows->Draw(aCanvas, aPageNumber);
+    m_windows.Draw(aCanvas, aPageNumber);
   aNeedMorePages = aPageNumber < m_pageCount - 1;
 }
 
@@ -520,9 +590,8 @@ bool THoleLogLayout::SaveToXML(xml::Element *e) const
   xmlv::writeBool(e, QStringLiteral("DrawTableOnEachPage"), m_drawTableOnEachPage);
   xmlv::writeInt(e, QStringLiteral("DepthScale"), m_depthScale);
   xmlv::writeText(e, QStringLiteral("Description"), m_description);
-  if (m_layoutConfig)
-    m_layoutConfig->SaveToXML(e->addChild(QStringLiteral("LayoutDisplayConfig")));
-  return m_windows->SaveToXML(e->addChild(QStringLiteral("GraphicColumnsList")));
+  std::as_const(*this).LayoutConfig()->SaveToXML(e->addChild(QStringLiteral("LayoutDisplayConfig")));
+  return m_windows.SaveToXML(e->addChild(QStringLiteral("GraphicColumnsList")));
 }
 
 bool THoleLogLayout::LoadFromXML(const xml::Element *e, int aVersion)
@@ -530,23 +599,45 @@ bool THoleLogLayout::LoadFromXML(const xml::Element *e, int aVersion)
   if (!e)
     return false;
   Locked = true;
-  xmlv::readInt(e, u"ID", ID);
+  enum {
+    kID,
+    kPageSizeID,
+    kPageOrientation,
+    kTableID,
+    kTableAligment,
+    kDrawTableOnEachPage,
+    kDepthScale,
+    kDescription
+  };
+  static constexpr QStringView names[] = {u"ID",         u"PageSizeID",    u"PageOrientation",
+                                          u"TableID",    u"TableAligment", u"DrawTableOnEachPage",
+                                          u"DepthScale", u"Description"};
+  const xml::Attribute *found[std::size(names)];
+  FindAttributes(*e, names, found);
+  const auto readInt = [&](int aField, int &aTarget) {
+    if (found[aField])
+      aTarget = numtext::readInt(found[aField]->valueView());
+    return found[aField] != nullptr;
+  };
+  readInt(kID, ID);
   if (const xml::Element *margins = e->findChild(u"Margins"))
     LoadRectFromXML(m_margins, margins);
   int paperID = 0;
-  if (xmlv::readInt(e, u"PageSizeID", paperID) && GlobalPaperList)
+  if (readInt(kPageSizeID, paperID) && GlobalPaperList)
     if (TPrinterPaper *paper = GlobalPaperList->GetPaperByID(paperID))
       SetPageSize(paper);
-  xmlv::readInt(e, u"PageOrientation", m_pageOrientation);
+  readInt(kPageOrientation, m_pageOrientation);
   int tableID = 0;
-  if (xmlv::readInt(e, u"TableID", tableID) && GlobalHoleLogTableList)
+  if (readInt(kTableID, tableID) && GlobalHoleLogTableList)
     if (TTable *table = GlobalHoleLogTableList->GetTableByID(tableID))
       SetTable(table);
-  xmlv::readInt(e, u"TableAligment", m_tableAligment);
-  xmlv::readBool(e, u"DrawTableOnEachPage", m_drawTableOnEachPage);
-  xmlv::readInt(e, u"DepthScale", m_depthScale);
-  xmlv::readText(e, u"Description", m_description);
-  const bool result = m_windows->LoadFromXML(e->findChild(u"GraphicColumnsList"), aVersion);
+  readInt(kTableAligment, m_tableAligment);
+  if (found[kDrawTableOnEachPage])
+    m_drawTableOnEachPage = numtext::readBool(found[kDrawTableOnEachPage]->valueView());
+  readInt(kDepthScale, m_depthScale);
+  if (found[kDescription])
+    m_description = found[kDescription]->value();
+  const bool result = m_windows.LoadFromXML(e->findChild(u"GraphicColumnsList"), aVersion);
   Locked = false;
   return result;
 }
@@ -611,23 +702,22 @@ void THoleLogList::LoadFromFile(const QString &aFileName)
     cfgfile::KeepDamagedFile(aFileName);
     return;
   }
-  // The first layout of each ID, as GetLayoutByID finds it, without a search per layout read.
-  QHash<int, THoleLogLayout *> byID;
-  byID.reserve(qsizetype(m_items.size()));
+  FirstOfEachID<THoleLogLayout> byID;
   for (const auto &layout : m_items)
-    if (!byID.contains(layout->ID))
-      byID.insert(layout->ID, layout.get());
+    if (!byID.find(layout->ID))
+      byID.add(layout->ID, layout.get());
   for (const xml::Element *child : root->allChildren()) {
-    if (child->name().compare(QStringLiteral("Layout"), Qt::CaseInsensitive) != 0 ||
-        !child->hasAttribute(u"ID"))
+    const xml::Attribute *idAttribute = nullptr;
+    if (!isNamed(child, u"Layout") || !(idAttribute = child->findAttribute(u"ID")))
       continue;
-    const int id = numtext::readInt(child->findAttribute(u"ID")->valueView());
-    THoleLogLayout *&layout = byID[id];
+    const int id = numtext::readInt(idAttribute->valueView());
+    THoleLogLayout *layout = byID.find(id);
     if (!layout) {
       auto created = std::make_unique<THoleLogLayout>(0);
       created->ID = id;
       layout = created.get();
       Add(std::move(created));
+      byID.add(id, layout);
     }
     layout->LoadFromXML(child, version);
   }

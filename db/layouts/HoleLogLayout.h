@@ -102,9 +102,13 @@ public:
   const QString &Name() const { return m_description; }
   void SetDescription(const QString &value) { m_description = value; }
 
-  TGraphicsWindows &Windows() { return *m_windows; }
-  const TGraphicsWindows &Windows() const { return *m_windows; }
-  brevand::TLayoutConfig *LayoutConfig() const { return m_layoutConfig.get(); }
+  TGraphicsWindows &Windows() { return m_windows; }
+  const TGraphicsWindows &Windows() const { return m_windows; }
+  // Never null. Layouts whose settings were never asked for to be changed share one untouched set:
+  // a layouts file may hold a hundred thousand of them.
+  const brevand::TLayoutConfig *LayoutConfig() const;
+  // The layout's own set, made from the defaults the first time.
+  brevand::TLayoutConfig *LayoutConfig();
 
   // Setters of Part "geometry": each recomputes unless the layout is locked.
   int DepthScale() const { return m_depthScale; }
@@ -158,7 +162,7 @@ private:
   TRectD FPageRect;
   QString m_description;
   TRectD m_margins{10, 10, 10, 10};
-  std::unique_ptr<TGraphicsWindows> m_windows;
+  TGraphicsWindows m_windows;
   TPrinterPaper *m_pageSize = nullptr;       // not owned
   TPreviewDevice *m_displayDevice = nullptr; // not owned
   int m_pageOrientation = 0;
@@ -168,7 +172,7 @@ private:
   THole *m_hole = nullptr; // not owned
   bool m_drawTableOnEachPage = false;
   int m_depthScale = 100;
-  std::unique_ptr<brevand::TLayoutConfig> m_layoutConfig;
+  std::unique_ptr<brevand::TLayoutConfig> m_layoutConfig; // null while the defaults hold
   TPaginationEnd m_paginationEnd = TPaginationEnd::NoHole;
 };
 

@@ -8,6 +8,8 @@
 
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
+#include <cstring>
 
 const QString DefaultDepthAxisFormat = QStringLiteral("# ##0.0");
 
@@ -33,14 +35,64 @@ bool SaveRectToXML(const TRectD &aRect, xml::Element *aElement)
   return true;
 }
 
+namespace
+{
+
+bool sameAttributeName(QStringView a, QStringView b)
+{
+  if (a.size() != b.size())
+    return false;
+  // Mostly the name is asked for as it is written.
+  if (a.isEmpty() || std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0)
+    return true;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    char16_t ca = a[i].unicode();
+    char16_t cb = b[i].unicode();
+    if (ca == cb)
+      continue;
+    // Full case folding, which maps a few other characters onto ASCII letters.
+    if ((ca | cb) >= 0x80)
+      return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (ca >= u'A' && ca <= u'Z')
+      ca += 32;
+    if (cb >= u'A' && cb <= u'Z')
+      cb += 32;
+    if (ca != cb)
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void FindAttributes(const xml::Element &aElement, std::span<const QStringView> aNames,
+                    std::span<const xml::Attribute *> aFound)
+{
+  std::fill(aFound.begin(), aFound.end(), nullptr);
+  std::size_t left = aNames.size();
+  for (const xml::Attribute &attribute : aElement.attributes()) {
+    if (left == 0)
+      break;
+    for (std::size_t i = 0; i < aNames.size(); ++i)
+      if (!aFound[i] && sameAttributeName(attribute.name(), aNames[i])) {
+        aFound[i] = &attribute;
+        --left;
+        break;
+      }
+  }
+}
+
 bool LoadRectFromXML(TRectD &aRect, const xml::Element *aElement)
 {
   if (!aElement)
     return false;
-  xmlv::readFloat(aElement, u"Left", aRect.Left);
-  xmlv::readFloat(aElement, u"Top", aRect.Top);
-  xmlv::readFloat(aElement, u"Right", aRect.Right);
-  xmlv::readFloat(aElement, u"Bottom", aRect.Bottom);
+  static constexpr QStringView names[] = {u"Left", u"Top", u"Right", u"Bottom"};
+  const xml::Attribute *found[4];
+  FindAttributes(*aElement, names, found);
+  double *fields[] = {&aRect.Left, &aRect.Top, &aRect.Right, &aRect.Bottom};
+  for (int i = 0; i < 4; ++i)
+    if (found[i])
+      *fields[i] = numtext::readFloat(found[i]->valueView(), 0.0);
   return true;
 }
 

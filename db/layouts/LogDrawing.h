@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <span>
 
 class QPainter;
 class QPen;
@@ -19,8 +20,9 @@ class TLayoutConfig;
 }
 namespace xml
 {
+class Attribute;
 class Element;
-}
+} // namespace xml
 
 // The depth-axis settings of a log column.
 class TBrevandLogAxisSettings
@@ -37,6 +39,12 @@ public:
 
 // The label format the depth axis falls back on when a format has no digit placeholder.
 extern const QString DefaultDepthAxisFormat;
+
+// The first attribute of each name (case-insensitive, as xml::Element::findAttribute finds it),
+// null where there is none, in one pass: an element read field by field would otherwise be scanned
+// once per field, and a layouts file holds many thousands of them.
+void FindAttributes(const xml::Element &aElement, std::span<const QStringView> aNames,
+                    std::span<const xml::Attribute *> aFound);
 
 // Left, Top, Right, Bottom in this order; false without an element.
 bool SaveRectToXML(const TRectD &aRect, xml::Element *aElement);

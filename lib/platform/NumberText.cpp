@@ -221,6 +221,18 @@ bool parseFloatText(const Char *begin, const Char *end, double &value, char16_t 
     --end;
   if (begin == end || end - begin > 350)
     return false;
+  // Whole numbers of up to 15 digits, as most stored values are, are exact in a double: the
+  // general parse would give the same value.
+  if (end - begin <= 15) {
+    std::uint64_t whole = 0;
+    const Char *c = begin;
+    for (; c != end && unit(*c) >= u'0' && unit(*c) <= u'9'; ++c)
+      whole = whole * 10 + (unit(*c) - u'0');
+    if (c == end) {
+      value = double(whole);
+      return true;
+    }
+  }
   char buf[352];
   size_t n = 0;
   bool sawSeparator = false;

@@ -1,5 +1,6 @@
 #include "BuiltInLayouts.h"
 #include "HoleLogLayout.h"
+#include "LayoutConfig.h"
 #include "LayoutTestSupport.h"
 #include "XmlDom.h"
 
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
@@ -101,6 +104,68 @@ TEST_F(LayoutFileTest, AFileLayoutChangesTheBuiltInInPlaceAndKeepsColumnsItDoesN
   EXPECT_FALSE(columns.Get(12)->IsSystem);
   EXPECT_EQ(columns.Get(13)->ID, 3);
   EXPECT_EQ(columns.Get(13)->Description, QStringLiteral("Third"));
+}
+
+// A layout or column whose ID was read before loads into the one first read under it, whether the
+// IDs rise, fall or repeat; of repeated attributes the first holds, whatever the case of its name.
+TEST_F(LayoutFileTest, RepeatedOrFallingIDsLoadIntoTheFirstOfTheirID)
+{
+  write(path("r.cfg"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<Brevand_Layouts Version="200">
+  <Layout ID="5" Description="five" DepthScale="200" depthscale="300">
+    <GraphicColumnsList>
+      <Column ID="3" Description="c3"/><Column ID="1" Description="c1"/><Column ID="3" Description="c3 again"/>
+    </GraphicColumnsList>
+  </Layout>
+  <LAYOUT id="2" DESCRIPTION="two"><Margins left="4" LEFT="6" Bottom="7.25"/></LAYOUT>
+  <Layout ID="7" Description="seven"/>
+  <Layout ID="5" Description="five again"/>
+  <Layout ID="2" TableAligment="8"/>
+</Brevand_Layouts>)");
+  THoleLogList list;
+  list.LoadFromFile(path("r.cfg"));
+  ASSERT_EQ(list.Count(), 3);
+  const int ids[] = {5, 2, 7};
+  const char *descriptions[] = {"five again", "two", "seven"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(list.Get(i)->ID, ids[i]);
+    EXPECT_EQ(list.Get(i)->Description(), QString::fromLatin1(descriptions[i]));
+    EXPECT_EQ(list.GetLayoutByID(ids[i]), list.Get(i));
+  }
+  EXPECT_EQ(list.Get(0)->DepthScale(), 200);
+  EXPECT_EQ(list.Get(1)->MarginLeft(), 4.0);
+  EXPECT_EQ(list.Get(1)->MarginBottom(), 7.25);
+  EXPECT_EQ(list.Get(1)->MarginTop(), 10.0) << "an attribute not written keeps its value";
+  EXPECT_EQ(list.Get(1)->TableAligment(), 8);
+  const TGraphicsWindows &columns = list.Get(0)->Windows();
+  ASSERT_EQ(columns.Count(), 2);
+  EXPECT_EQ(columns.Get(0)->ID, 3);
+  EXPECT_EQ(columns.Get(0)->Description, QStringLiteral("c3 again"));
+  EXPECT_EQ(columns.Get(1)->ID, 1);
+}
+
+// Layouts start on the same default drawing settings; changing one layout's changes no other's,
+// and a copy takes the source's but keeps its own logo.
+TEST_F(LayoutFileTest, EachLayoutsDrawingSettingsAreItsOwn)
+{
+  THoleLogLayout a(0), b(0), c(0);
+  const double defaultOffset = std::as_const(a).LayoutConfig()->TableOffset;
+  a.LayoutConfig()->TableOffset = defaultOffset + 3;
+  a.LayoutConfig()->LogoFileName = QStringLiteral("a.bmp");
+  EXPECT_EQ(std::as_const(b).LayoutConfig()->TableOffset, defaultOffset);
+  EXPECT_EQ(std::as_const(c).LayoutConfig()->TableOffset, defaultOffset);
+  c.LayoutConfig()->LogoFileName = QStringLiteral("c.bmp");
+  c.Assign(&a);
+  EXPECT_EQ(std::as_const(c).LayoutConfig()->TableOffset, defaultOffset + 3);
+  EXPECT_EQ(std::as_const(c).LayoutConfig()->LogoFileName, QStringLiteral("c.bmp"));
+  c.Assign(&b);
+  EXPECT_EQ(std::as_const(c).LayoutConfig()->TableOffset, defaultOffset) << "back to the defaults";
+  EXPECT_EQ(std::as_const(c).LayoutConfig()->LogoFileName, QStringLiteral("c.bmp"));
+  b.Assign(&a);
+  EXPECT_EQ(std::as_const(b).LayoutConfig()->TableOffset, defaultOffset + 3);
+  const THoleLogLayout fresh(0);
+  EXPECT_EQ(fresh.LayoutConfig()->TableOffset, defaultOffset)
+      << "copies into the defaults changed them for nobody else";
 }
 
 TEST_F(LayoutFileTest, PaperTableAndColumnListAreOptional)

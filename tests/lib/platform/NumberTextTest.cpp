@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -58,6 +59,24 @@ TEST(NumberText, ParsesWithExplicitSeparator)
   // Every formatted value reads back exactly as written.
   for (double x : {0.1, 1.0 / 3, 123.456, -9.87654321e-12, 6.02214076e23})
     EXPECT_EQ(readFloat(formatFloat(x)), readFloat(formatFloat(readFloat(formatFloat(x)))));
+}
+
+// Whole numbers read as the general parse reads them, also where they stop being exact in a double.
+TEST(NumberText, WholeNumbersReadAsTheGeneralParse)
+{
+  for (const char *text :
+       {"0", "007", "10", " 42\t", "999999999999999", "123456789012345", "9007199254740993",
+        "1234567890123456789", "18446744073709551617", "99999999999999999999999"}) {
+    double v = -1;
+    ASSERT_TRUE(tryParseFloat(QString::fromLatin1(text), v)) << text;
+    EXPECT_EQ(v, std::strtod(text, nullptr)) << text;
+    double narrow = -1;
+    ASSERT_TRUE(tryParseFloat(std::string_view(text), narrow)) << text;
+    EXPECT_EQ(narrow, v) << text;
+  }
+  double v = 0;
+  EXPECT_FALSE(tryParseFloat(u"12a", v));
+  EXPECT_FALSE(tryParseFloat(u"1 2", v));
 }
 
 TEST(NumberText, IntegersAndBooleans)

@@ -73,6 +73,37 @@ TEST(XmlDom, LenientNamesAndRepeatedAttributesSurviveARoundTrip)
   EXPECT_EQ(parsed(doc.saveToData(false)).saveToData(), saved);
 }
 
+// Names are found whatever their case, ASCII or not, and only a name of the same letters is found.
+TEST(XmlDom, NamesAreFoundIgnoringCaseAndNothingElse)
+{
+  struct Case {
+    const char16_t *stored;
+    const char16_t *asked;
+    bool found;
+  } cases[] = {
+      {u"DepthScale", u"depthscale", true},
+      {u"DepthScale", u"DEPTHSCALE", true},
+      {u"DepthScale", u"DepthScalf", false},
+      {u"DepthScale", u"DepthScal", false},
+      {u"Zone@", u"zone`", false},
+      {u"a[b", u"A{B", false},
+      {u"\u00C4rger", u"\u00E4RGER", true},
+      {u"\u212Aelvin", u"kelvin", true},
+      {u"\u212Aelvin", u"Kelvin", true},
+      {u"\u00C4rger", u"Arger", false},
+      {u"x\U00010400", u"X\U00010428", true},
+      {u"x\U00010400", u"x\U00010401", false},
+  };
+  for (const Case &c : cases) {
+    xml::Element element(QStringLiteral("e"));
+    element.addAttribute(QString::fromUtf16(c.stored), QStringLiteral("v"));
+    element.addChild(QString::fromUtf16(c.stored));
+    const QString asked = QString::fromUtf16(c.asked);
+    EXPECT_EQ(element.findAttribute(asked) != nullptr, c.found) << asked.toStdString();
+    EXPECT_EQ(element.findChild(asked) != nullptr, c.found) << asked.toStdString();
+  }
+}
+
 TEST(XmlDom, MalformedDocumentsGiveAnErrorWithPosition)
 {
   struct Case {
@@ -115,8 +146,8 @@ TEST(XmlDom, MalformedDocumentsGiveAnErrorWithPosition)
 TEST(XmlDom, AttributeValuesReadAlikeWhereverTheirSpecialBytesFall)
 {
   const struct {
-    QByteArray raw;   // as written in the value
-    QString read;     // as read back; empty for an error
+    QByteArray raw; // as written in the value
+    QString read;   // as read back; empty for an error
     const char *error;
   } specials[] = {
       {"", "", nullptr},
@@ -148,7 +179,8 @@ TEST(XmlDom, AttributeValuesReadAlikeWhereverTheirSpecialBytesFall)
                     QString(before, 'a') + sp.read + QString(after, 'b'));
         }
         // Cut off inside the value.
-        const QByteArray cut = "<r x=\"" + QByteArray(before, 'a') + (sp.error ? "" : sp.raw) + QByteArray(after, 'b');
+        const QByteArray cut =
+            "<r x=\"" + QByteArray(before, 'a') + (sp.error ? "" : sp.raw) + QByteArray(after, 'b');
         xml::Document doc;
         EXPECT_FALSE(doc.loadFromData(cut));
         EXPECT_EQ(doc.error().message, "attribute value never closed") << cut.toStdString();
@@ -160,14 +192,15 @@ TEST(XmlDom, AttributeValuesReadAlikeWhereverTheirSpecialBytesFall)
 // in case or come in another order still read as written.
 TEST(XmlDom, RepeatedElementsReadTheirOwnNames)
 {
-  const QByteArray data = "<r>\n"
-                          "<F ID=\"1\" G=\"2\"/><F ID=\"1\" G=\"2\"/>\n"
-                          "<F IDX=\"1\" G=\"2\"/><F I=\"1\" G=\"2\"/><F id=\"1\" g=\"2\"/>\n"
-                          "<F G=\"1\" ID=\"2\"/><F ID=\"1\" G=\"2\" H=\"3\"/><F/><F ID=\"1\"G=\"2\"/>\n"
-                          "<FF ID=\"1\"/><f ID=\"1\"/><F ID = \"1\" G= '2'/>\n"
-                          "<Abcdefghijk Abcdefghijk=\"1\"/><Abcdefghijl Abcdefghijk=\"1\"/><Abcdefghijl Abcdefghijl=\"1\"/>\n"
-                          "<Abcdefghijklmnopq Abcdefghijklmnopq=\"1\"/><Abcdefghijklmnopq Abcdefghijklmnop=\"1\"/>\n"
-                          "<F ID=\"1\" G=\"2\"></F><F ID=\"1\" G=\"2\"/></r>";
+  const QByteArray data =
+      "<r>\n"
+      "<F ID=\"1\" G=\"2\"/><F ID=\"1\" G=\"2\"/>\n"
+      "<F IDX=\"1\" G=\"2\"/><F I=\"1\" G=\"2\"/><F id=\"1\" g=\"2\"/>\n"
+      "<F G=\"1\" ID=\"2\"/><F ID=\"1\" G=\"2\" H=\"3\"/><F/><F ID=\"1\"G=\"2\"/>\n"
+      "<FF ID=\"1\"/><f ID=\"1\"/><F ID = \"1\" G= '2'/>\n"
+      "<Abcdefghijk Abcdefghijk=\"1\"/><Abcdefghijl Abcdefghijk=\"1\"/><Abcdefghijl Abcdefghijl=\"1\"/>\n"
+      "<Abcdefghijklmnopq Abcdefghijklmnopq=\"1\"/><Abcdefghijklmnopq Abcdefghijklmnop=\"1\"/>\n"
+      "<F ID=\"1\" G=\"2\"></F><F ID=\"1\" G=\"2\"/></r>";
   const std::vector<std::pair<QString, QStringList>> expected = {
       {"F", {"ID", "G"}},
       {"F", {"ID", "G"}},
@@ -554,7 +587,8 @@ TEST(XmlDom, LongTextsReadAsAnyText)
   // the document; an element that is changed holds its new text.
   xml::Document doc = parsed("<r><a>" + M + "</a><b>" + L + "</b></r>");
   xml::Document moved = std::move(doc);
-  EXPECT_EQ(moved.saveToData(false), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r><a>" + M + "</a><b>" + L + "</b></r>");
+  EXPECT_EQ(moved.saveToData(false),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r><a>" + M + "</a><b>" + L + "</b></r>");
   moved.root()->child(1)->setText("x");
   EXPECT_TRUE(moved.root()->child(1)->asciiText().isNull());
   xml::Element e;
