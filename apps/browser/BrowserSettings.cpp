@@ -67,7 +67,8 @@ QColor TViewSettings::FormatColor(int format) const
 
 QString BrowserDataFolder(const QString &allUsersFolder, const QString &programFolder)
 {
-  const QString base = !allUsersFolder.isEmpty() && QFileInfo(allUsersFolder).isDir() ? allUsersFolder : programFolder;
+  const QString base =
+      !allUsersFolder.isEmpty() && QFileInfo(allUsersFolder).isDir() ? allUsersFolder : programFolder;
   const QString folder = withSlash(base) + QStringLiteral("Kestrand/Pentara/Vistrel/");
   QDir().mkpath(folder + QStringLiteral("Config"));
   return folder;
@@ -147,7 +148,8 @@ TBrowserIniRead ReadBrowserIni(const QString &fileName, TBrowserState &state, co
   return ReadBrowserIni(ini, state, programFolder);
 }
 
-void WriteBrowserIni(IniFile &ini, const TBrowserState &state, const QString &lastDir, const QString &lastProject)
+void WriteBrowserIni(IniFile &ini, const TBrowserState &state, const QString &lastDir,
+                     const QString &lastProject)
 {
   const TViewSettings &v = state.ViewSettings;
   for (int i = 1; i <= BrowserFormatCount; ++i)

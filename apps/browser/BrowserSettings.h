@@ -25,8 +25,8 @@ struct TThumbnailSize {
 TThumbnailSize ThumbnailSize(int index);
 
 struct TViewSettings {
-  int Typ = 0;    // 0 standard, 1 Dutch standard
-  int Liczba = 3; // graphs in a thumbnail, 1..4
+  int Typ = 0;                         // 0 standard, 1 Dutch standard
+  int Liczba = 3;                      // graphs in a thumbnail, 1..4
   std::array<int, 4> Sel{1, 2, 3, -1}; // channel of each graph; outside 1..500: an empty graph
   int ChSize = 1;                      // index of the thumbnail size
   std::array<QColor, BrowserFormatCount> Colors = DefaultColors(); // by file format 1..24
@@ -87,7 +87,10 @@ struct TBrowserState {
   TCADDrawDefinitions CADDrawDefinitions;
   std::array<TRozszerzenia, BrowserFormatCount + 1> Associations; // by format number, 0 unused
 
-  bool Scans(int format) const { return format >= 1 && format <= BrowserFormatCount && ScannedFormats[format]; }
+  bool Scans(int format) const
+  {
+    return format >= 1 && format <= BrowserFormatCount && ScannedFormats[format];
+  }
 };
 
 // The browser's state for the run (main thread only; a scan copies what it needs).
@@ -98,7 +101,7 @@ TBrowserState &BrowserState();
 // them is not reported: the settings are then simply not written.
 QString BrowserDataFolder();
 QString BrowserDataFolder(const QString &allUsersFolder, const QString &programFolder);
-QString BrowserIniPath(const QString &dataFolder);        // "Config/Vistr.ini"
+QString BrowserIniPath(const QString &dataFolder);          // "Config/Vistr.ini"
 QString BrowserAssociationsPath(const QString &dataFolder); // "Assig.ini"
 
 // The start folder named on the command line (the arguments without the program): the first when
@@ -116,6 +119,7 @@ TBrowserIniRead ReadBrowserIni(const IniFile &ini, TBrowserState &state, const Q
 TBrowserIniRead ReadBrowserIni(const QString &fileName, TBrowserState &state, const QString &programFolder);
 // Writes the listed keys, keeping every other key of the file; lastProject is written only when
 // not empty. False when the file cannot be written.
-void WriteBrowserIni(IniFile &ini, const TBrowserState &state, const QString &lastDir, const QString &lastProject);
+void WriteBrowserIni(IniFile &ini, const TBrowserState &state, const QString &lastDir,
+                     const QString &lastProject);
 bool WriteBrowserIni(const QString &fileName, const TBrowserState &state, const QString &lastDir,
                      const QString &lastProject = {});

@@ -100,10 +100,9 @@ class TScanWorker : public QThread
 {
 public:
   TScanWorker(TFolderScan &owner, int scan, bool reload, const QString &folder)
-      : m_owner(owner), m_scan(scan), m_reload(reload), m_folder(folder), m_setup(MakeThumbnailSetup(
-                                                                               BrowserState().ViewSettings,
-                                                                               GlobalCFG ? &GlobalCFG->ChannelsSettings
-                                                                                         : nullptr)),
+      : m_owner(owner), m_scan(scan), m_reload(reload), m_folder(folder),
+        m_setup(MakeThumbnailSetup(BrowserState().ViewSettings,
+                                   GlobalCFG ? &GlobalCFG->ChannelsSettings : nullptr)),
         m_masks(BrowserState().FileMasks), m_formats(BrowserState().ScannedFormats),
         m_filter(BrowserState().CoordinateFilter)
   {
@@ -329,7 +328,8 @@ void TFolderScan::post(std::unique_ptr<TResult> result)
   m_queue->Items.push_back(std::move(result));
   if (!m_queue->Scheduled) {
     m_queue->Scheduled = true;
-    QMetaObject::invokeMethod(&m_receiver, [this] { DeliverPending(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_receiver, [this] { DeliverPending(); }, Qt::QueuedConnection);
   }
 }
 
@@ -338,7 +338,8 @@ void TFolderScan::scheduleDelivery()
   std::lock_guard lock(m_queue->Mutex);
   if (!m_queue->Scheduled && !m_queue->Items.empty()) {
     m_queue->Scheduled = true;
-    QMetaObject::invokeMethod(&m_receiver, [this] { DeliverPending(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_receiver, [this] { DeliverPending(); }, Qt::QueuedConnection);
   }
 }
 
@@ -388,7 +389,8 @@ void TFolderScan::deliver(TResult &r)
   case TResult::Done:
     if (r.FolderLost) {
       m_folderLost = true;
-      ui::showError(QStringLiteral("The folder %1 is no longer available.").arg(QDir::toNativeSeparators(r.Folder)));
+      ui::showError(
+          QStringLiteral("The folder %1 is no longer available.").arg(QDir::toNativeSeparators(r.Folder)));
     }
     if (r.Complete && Hooks.ZoomMap)
       Hooks.ZoomMap();

@@ -38,8 +38,8 @@ struct TScanHooks {
   std::function<void()> ScanStarted;       // hide the previous and next buttons
   std::function<void(int tile)> TileAdded; // the tile at that index joined the list
   std::function<void()> TilesCleared;
-  std::function<void()> ZoomMap;              // a scan that ran to its end
-  std::function<void(int tile)> SelectTile;   // the first tile once a scan ended, -1 for none
+  std::function<void()> ZoomMap;               // a scan that ran to its end
+  std::function<void(int tile)> SelectTile;    // the first tile once a scan ended, -1 for none
   std::function<void(bool complete)> Finished; // after the above
 };
 

@@ -57,7 +57,9 @@ THandOverResult HandOverTest(const TBrowserTest &test, bool fromTile, const THan
   }
 
   const QString folder = QFileInfo(F).absolutePath() + u'/';
-  UpdateIniFile(context.IniFile, [&](IniFile &ini) { ini.writeString(QStringLiteral("Path"), QStringLiteral("CPTDataDir"), folder); });
+  UpdateIniFile(context.IniFile, [&](IniFile &ini) {
+    ini.writeString(QStringLiteral("Path"), QStringLiteral("CPTDataDir"), folder);
+  });
   // Arguments travel as a list, never through a shell: a name with blanks or quotes arrives whole.
   const QStringList arguments{QStringLiteral("-f"), F, QStringLiteral("-t"), QString::number(n)};
   if (!context.Launcher || !context.Launcher->Start ||
@@ -87,7 +89,9 @@ bool RunAplication(int k, const THandOverContext &context)
 
 bool TBrowserListener::Listen(const QString &windowClass, QString *error)
 {
-  m_listener.handler = [this](progmsg::Connection &, const progmsg::Frame &frame) { return HandleMessage(frame); };
+  m_listener.handler = [this](progmsg::Connection &, const progmsg::Frame &frame) {
+    return HandleMessage(frame);
+  };
   return m_listener.listen(windowClass, error);
 }
 

@@ -121,7 +121,8 @@ void DrawTestSymbol(TBrowserTest &test, const TCADDrawDefinitions &defs, int hDw
     break;
   case 4:
     entities.push_back(polyline(
-        hBlock, filled, {{X - s / 2, Y + s / 2}, {X + s / 2, Y + s / 2}, {X + s / 2, Y - s / 2}, {X - s / 2, Y - s / 2}}));
+        hBlock, filled,
+        {{X - s / 2, Y + s / 2}, {X + s / 2, Y + s / 2}, {X + s / 2, Y - s / 2}, {X - s / 2, Y - s / 2}}));
     break;
   case 5:
     entities.push_back(polyline(hBlock, filled, {{X, Y - s}, {X - r3, Y + s / 2}, {X + r3, Y + s / 2}}));
@@ -174,7 +175,9 @@ void MapEventProc(int hEvent, const TMapEventTarget &target)
   TCPTFiles *files = target.Files;
   if (!files)
     return;
-  const auto testOf = [&](int hEnt) { return hEnt ? files->ByMapKey(lcPropGetInt(hEnt, EntValue)) : nullptr; };
+  const auto testOf = [&](int hEnt) {
+    return hEnt ? files->ByMapKey(lcPropGetInt(hEnt, EntValue)) : nullptr;
+  };
 
   if (kind == LC_EVENT_OPENOBJECT) {
     if (const TBrowserTestPtr test = testOf(entity); test && target.OpenTest)

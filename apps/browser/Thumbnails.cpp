@@ -35,7 +35,8 @@ TThumbnailSetup MakeThumbnailSetup(const TViewSettings &view, const TCPTChannelL
   setup.View = view;
   for (int c = 0; c < std::clamp(view.Liczba, 1, 4); ++c) {
     const int n = view.Sel[std::size_t(c)];
-    const TCPTChannelSettings *settings = channels && n >= 1 && n <= MaxChannelNumber ? channels->GetByNumber(n) : nullptr;
+    const TCPTChannelSettings *settings =
+        channels && n >= 1 && n <= MaxChannelNumber ? channels->GetByNumber(n) : nullptr;
     if (!settings)
       continue;
     TThumbnailSlot &slot = setup.Slots[std::size_t(c)];
@@ -150,8 +151,8 @@ QImage TThumbnailRenderer::Draw(const TDaneSondowania &test)
   painter.setFont(m_titleFont);
   painter.setPen(titleColour);
   for (int i = 0; i < title.size(); ++i)
-    painter.drawText(QRect(2, 1 + i * lineHeight, m_size.Width - 4, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     title[i]);
+    painter.drawText(QRect(2, 1 + i * lineHeight, m_size.Width - 4, lineHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, title[i]);
   const QRect plot(0, top, m_size.Width - 1, m_size.Height - top - 1);
   painter.fillRect(plot, Qt::white);
   m_chart.OnAfterDraw = [this, &test](TChart &chart, QPainter &p) {
@@ -180,7 +181,8 @@ void TThumbnailRenderer::drawMarks(QPainter &painter, const TDaneSondowania &tes
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(Qt::NoPen);
-  const bool water = hasText(test, 106) || hasText(test, 134) || hasText(test, 107) || test.WaterLevels.Count() > 0;
+  const bool water =
+      hasText(test, 106) || hasText(test, 134) || hasText(test, 107) || test.WaterLevels.Count() > 0;
   if (water) {
     painter.setBrush(Qt::blue);
     painter.drawPolygon(QPolygon{QPoint(r.left(), r.top()), QPoint(r.right(), r.top()),

@@ -2,7 +2,6 @@
 
 #include "CPT_Language.h"
 
-
 std::vector<TScaleItem> StandardScaleItems()
 {
   std::vector<TScaleItem> items;

@@ -224,7 +224,7 @@ TChartAxis *TChart::Axis(TChartAxisSide side)
 TChartAxis *TChart::AddHorizontalAxis(TChartAxisSide side, double startPercent, double endPercent)
 {
   auto axis = std::make_unique<TChartAxis>(side == TChartAxisSide::Bottom ? TChartAxisSide::Bottom
-                                                                            : TChartAxisSide::Top);
+                                                                          : TChartAxisSide::Top);
   axis->StartPosition = startPercent;
   axis->EndPosition = endPercent;
   m_customAxes.push_back(std::move(axis));

@@ -52,7 +52,9 @@ private:
   class Thread : public QThread
   {
   public:
-    Thread(TInterpretationStandIn &owner, const QString &windowClass) : m_owner(owner), m_class(windowClass) {}
+    Thread(TInterpretationStandIn &owner, const QString &windowClass) : m_owner(owner), m_class(windowClass)
+    {
+    }
 
   protected:
     void run() override

@@ -1,9 +1,9 @@
+#include "FolderScan.h"
 #include "BrowserFixture.h"
 #include "CadApi.h"
 #include "DaneSondowaniaInOut.h"
-#include "FolderScan.h"
-#include "LcApi.h"
 #include "IniFile.h"
+#include "LcApi.h"
 #include "TestFileLoader.h"
 #include "XmlDom.h"
 #include "XmlTestFileZip.h"
@@ -104,7 +104,7 @@ protected:
 TEST(FileMasks, LetterCaseIsIgnoredAndWildcardsMatch)
 {
   const std::tuple<const char *, const char *, bool> cases[] = {
-      {"data.gef", "*.GEF", true}, {"A.XML", "*.xml", true},  {"a.gefx", "*.GEF", false},
+      {"data.gef", "*.GEF", true}, {"A.XML", "*.xml", true},   {"a.gefx", "*.GEF", false},
       {"x.001", "*.0??", true},    {"x.0011", "*.0??", false}, {"gef", "*.GEF", false}};
   for (auto [name, mask, matches] : cases)
     EXPECT_EQ(MatchesFileMask(name, {mask}), matches) << name << " " << mask;
@@ -122,7 +122,8 @@ TEST(GefDissipationReports, BothCodesOnOneLineOfALongerFile)
   const QByteArray head = "#GEFID= 1, 1, 0\n#REPORTCODE= GEF-DISS-Report, 1, 0, 0\n";
   EXPECT_TRUE(IsGefDissipationReport(file("d.gef", head + "#A\n#B\n#EOH=\n1 2\n")));
   EXPECT_FALSE(IsGefDissipationReport(file("short.gef", head + "#A\n#EOH=\n"))) << "4 lines";
-  EXPECT_FALSE(IsGefDissipationReport(file("apart.gef", "#REPORTCODE= GEF-CPT-Report\n#X= GEF-DISS-REPORT\n#A\n#B\n#C\n")));
+  EXPECT_FALSE(IsGefDissipationReport(
+      file("apart.gef", "#REPORTCODE= GEF-CPT-Report\n#X= GEF-DISS-REPORT\n#A\n#B\n#C\n")));
   EXPECT_FALSE(IsGefDissipationReport(dir.filePath("missing.gef")));
 }
 
@@ -132,7 +133,8 @@ TEST_F(FolderScanFixture, RealFilesAndAContainerGiveTilesAndOnlySingleFilesGoOnT
   copy("gef/CPT000000063044_IMBRO_A.gef", dir.filePath("imbro.GEF"));
   copy("bro/example.xml", dir.filePath("bro.XML"));
   writeContainer(dir.filePath("three.xcpdx"));
-  write(dir.filePath("diss.gef"), "#GEFID= 1, 1, 0\n#REPORTCODE= GEF-DISS-Report, 1, 0, 0\n#A\n#B\n#EOH=\n0 1\n");
+  write(dir.filePath("diss.gef"),
+        "#GEFID= 1, 1, 0\n#REPORTCODE= GEF-DISS-Report, 1, 0, 0\n#A\n#B\n#EOH=\n0 1\n");
   write(dir.filePath("notes.doc"), "not a test");
 
   ASSERT_TRUE(run(true, dir.path()));

@@ -1,5 +1,5 @@
-#include "BrowserFixture.h"
 #include "HandOver.h"
+#include "BrowserFixture.h"
 #include "ImportExportSettings.h"
 #include "IniFile.h"
 #include "InterpretationStandIn.h"
@@ -104,7 +104,8 @@ TEST_F(HandOver, TheIndexByWhereTheTestCameFrom)
       {multi, true, 3}, {multi, false, -1}, {envi, true, 2}, {tekla, true, 4}, {tekla, false, 4}};
   for (const auto &[test, fromTile, index] : cases) {
     ASSERT_EQ(HandOverTest(*test, fromTile, context), THandOverResult::Sent);
-    EXPECT_EQ(sondrel.Received().back().copyData.dwData, index) << test->Test->FileName.toStdString() << fromTile;
+    EXPECT_EQ(sondrel.Received().back().copyData.dwData, index)
+        << test->Test->FileName.toStdString() << fromTile;
   }
 }
 
@@ -170,7 +171,8 @@ TEST_F(HandOver, RunModuleStartsFromTheProgramFolderAndNamesAMissingFile)
   EXPECT_EQ(starts[0].folder, dir.path() + "/");
 
   EXPECT_FALSE(RunAplication(3, context));
-  EXPECT_EQ(shownTexts(), QStringList{"Kartolo module not found. File " + dir.filePath("Kartolo") + " not exists."});
+  EXPECT_EQ(shownTexts(),
+            QStringList{"Kartolo module not found. File " + dir.filePath("Kartolo") + " not exists."});
   EXPECT_EQ(starts.size(), 1u);
 }
 

@@ -1,7 +1,7 @@
+#include "MapSymbols.h"
 #include "BrowserFixture.h"
 #include "CadApi.h"
 #include "LcApi.h"
-#include "MapSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +90,15 @@ TEST_F(MapSymbols, EverySymbolForSizeTwoAtOneHundredTwoHundred)
   const double r3 = std::sqrt(3.0);
   const std::vector<std::pair<int, std::vector<Shape>>> table = {
       {0, {{4, {}}}},
-      {1, {{3, {{99.5, 200 - 2.0 / 3}, {99.5, 200 + 2.0 / 3}, {100.5, 200 + 2.0 / 3}, {100.5, 200 - 2.0 / 3},
-                {99.5, 200 - 2.0 / 3}, {100, 200 - 4.0 / 3}, {100.5, 200 - 2.0 / 3}}}}},
+      {1,
+       {{3,
+         {{99.5, 200 - 2.0 / 3},
+          {99.5, 200 + 2.0 / 3},
+          {100.5, 200 + 2.0 / 3},
+          {100.5, 200 - 2.0 / 3},
+          {99.5, 200 - 2.0 / 3},
+          {100, 200 - 4.0 / 3},
+          {100.5, 200 - 2.0 / 3}}}}},
       {2, {{2, {{99, 201}, {101, 199}}}, {2, {{99, 199}, {101, 201}}}}},
       {3, {{2, {{99, 200}, {101, 200}}}, {2, {{100, 199}, {100, 201}}}}},
       {4, {{3, {{99, 201}, {101, 201}, {101, 199}, {99, 199}}}}},
@@ -195,7 +202,8 @@ TEST_F(MapSymbols, ContextActionOverAnEmptySpotAndOverAUserEntity)
     tag = t;
     ++popups;
   };
-  lcEventSetProc(LC_EVENT_MOUSEDOWN2, [&](int h) { MapEventProc(h, target); }, 0, 0);
+  lcEventSetProc(
+      LC_EVENT_MOUSEDOWN2, [&](int h) { MapEventProc(h, target); }, 0, 0);
 
   EXPECT_EQ(lcRaiseEvent(LC_EVENT_MOUSEDOWN2, dwg, block, 0, 200, 200, 0), 1);
   EXPECT_EQ(tag, -1);
@@ -214,7 +222,8 @@ TEST_F(MapSymbols, ContextActionOverAnEmptySpotAndOverAUserEntity)
 
   TBrowserTestPtr opened;
   target.OpenTest = [&](const TBrowserTestPtr &t) { opened = t; };
-  lcEventSetProc(LC_EVENT_OPENOBJECT, [&](int h) { MapEventProc(h, target); }, 0, 0);
+  lcEventSetProc(
+      LC_EVENT_OPENOBJECT, [&](int h) { MapEventProc(h, target); }, 0, 0);
   lcRaiseEvent(LC_EVENT_OPENOBJECT, dwg, block, 0, 50, 50, 0);
   EXPECT_EQ(opened, b);
   lcEventSetProc(LC_EVENT_MOUSEDOWN2, {}, 0, 0);

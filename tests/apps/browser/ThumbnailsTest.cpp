@@ -1,6 +1,6 @@
+#include "Thumbnails.h"
 #include "BrowserFixture.h"
 #include "ChannelSettings.h"
-#include "Thumbnails.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>
