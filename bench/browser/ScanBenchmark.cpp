@@ -9,6 +9,7 @@
 #include "GlobalObjects.h"
 #include "HeapPeak.h"
 #include "IniFile.h"
+#include "TestFileFormats.h"
 #include "TestFileLoader.h"
 #include "Thumbnails.h"
 #include "UserInteraction.h"

@@ -245,6 +245,16 @@ TEST_F(FolderScanFixture, AVanishingFolderEndsWithWhatWasLoadedAndAMessage)
   QDir(gone).removeRecursively();
 }
 
+TEST_F(FolderScanFixture, ALoadersMessagesAreShownOnTheGuiThreadWithTheirTest)
+{
+  write(dir.filePath("bad.xcpd"), "<CPDDataFile><not closed");
+  ASSERT_TRUE(run(true, dir.path()));
+  ASSERT_EQ(scan.Tiles().size(), 1u);
+  EXPECT_TRUE(scan.Tiles()[0].Test->Test->ReadingError);
+  ASSERT_FALSE(shownTexts().isEmpty()) << "the worker's loader said something";
+  EXPECT_TRUE(shownTexts().front().startsWith("File: ")) << shownTexts().front().toStdString();
+}
+
 QByteArray checksum(const QString &path)
 {
   QFile f(path);
