@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -153,6 +154,17 @@ protected:
     done->Folder = m_folder;
     m_owner.post(std::move(done));
     m_renderer = nullptr;
+    std::lock_guard lock(m_endMutex);
+    m_ended = true;
+  }
+
+public:
+  // After wait(): the end of run() seen through a lock the thread checker knows, since it cannot
+  // see into Qt's own join.
+  void Joined()
+  {
+    std::lock_guard lock(m_endMutex);
+    Q_ASSERT(m_ended || !isRunning());
   }
 
 private:
@@ -249,11 +261,37 @@ private:
   const TCoordinateFilter m_filter;
   std::vector<TBrowserTestPtr> m_redraw;
   TThumbnailRenderer *m_renderer = nullptr;
+  std::mutex m_endMutex;
+  bool m_ended = false;
 };
 
 // --- The GUI side ----------------------------------------------------------------------------------
 
-TFolderScan::TFolderScan() : m_queue(std::make_shared<TQueue>()) {}
+namespace
+{
+
+// Every event the worker posts asks for one delivery. The event itself is never looked at: it
+// carries nothing, and what it was built from on the worker is only Qt's to read.
+class TDeliveryReceiver : public QObject
+{
+public:
+  explicit TDeliveryReceiver(TFolderScan &owner) : m_owner(owner) {}
+  bool event(QEvent *) override
+  {
+    m_owner.DeliverPending();
+    return true;
+  }
+
+private:
+  TFolderScan &m_owner;
+};
+
+} // namespace
+
+TFolderScan::TFolderScan()
+    : m_receiver(std::make_unique<TDeliveryReceiver>(*this)), m_queue(std::make_shared<TQueue>())
+{
+}
 
 TFolderScan::~TFolderScan()
 {
@@ -291,6 +329,7 @@ bool TFolderScan::BreakThreads()
   if (m_worker) {
     m_worker->requestInterruption();
     m_worker->wait();
+    m_worker->Joined();
     m_worker.reset();
   }
   return true;
@@ -328,8 +367,7 @@ void TFolderScan::post(std::unique_ptr<TResult> result)
   m_queue->Items.push_back(std::move(result));
   if (!m_queue->Scheduled) {
     m_queue->Scheduled = true;
-    QMetaObject::invokeMethod(
-        &m_receiver, [this] { DeliverPending(); }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(m_receiver.get(), new QEvent(QEvent::User));
   }
 }
 
@@ -338,8 +376,7 @@ void TFolderScan::scheduleDelivery()
   std::lock_guard lock(m_queue->Mutex);
   if (!m_queue->Scheduled && !m_queue->Items.empty()) {
     m_queue->Scheduled = true;
-    QMetaObject::invokeMethod(
-        &m_receiver, [this] { DeliverPending(); }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(m_receiver.get(), new QEvent(QEvent::User));
   }
 }
 

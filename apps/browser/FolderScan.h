@@ -87,7 +87,8 @@ private:
   std::vector<TBrowserTestPtr> m_tests;
   std::vector<TTile> m_tiles;
   std::unique_ptr<TScanWorker> m_worker;
-  QObject m_receiver; // lives on the GUI thread; queued calls run in its thread
+  // Lives on the GUI thread; the events the worker posts to it run the deliveries there.
+  std::unique_ptr<QObject> m_receiver;
   int m_scan = 0;
   bool m_folderLost = false;
   struct TQueue;
