@@ -40,6 +40,15 @@ echo "== normal build"
 "$root/scripts/build.sh" "$root/build/release"
 run_tests "$root/build/release"
 
+echo "== thread sanitizer build of the work on worker threads"
+# Only the browser's tests: its folder scan loads and draws on a worker thread. Qt is not built with
+# the sanitizer, so what happens inside it is suppressed (scripts/tsan.supp).
+cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_TSAN=ON \
+  -DSUITE_BENCHMARKS=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build "$root/build/tsan" -j "$jobs" --target test_apps_browser test_lib_platform
+TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=1" \
+  ctest --test-dir "$root/build/tsan" -j "$jobs" -R "FolderScan|UserInteraction" --output-on-failure
+
 echo "== sanitizer build"
 BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build/sanitize" -DSUITE_SANITIZE=ON -DSUITE_BENCHMARKS=OFF
 # Without tracking of dynamic TLS: its bookkeeping goes wrong in processes that load Qt's plugins,

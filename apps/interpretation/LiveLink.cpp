@@ -68,6 +68,10 @@ qint64 TLiveLink::HandleMessage(progmsg::Connection &from, const progmsg::Frame 
   case WM_LINK_COMMAND:
     WMLinkCommand(from, frame.message.lParam);
     return 0;
+  case progmsg::RaiseWindowMessage:
+    if (frame.message.wParam == progmsg::RaiseWindowActive && Hooks.RaiseWindow)
+      Hooks.RaiseWindow();
+    return 0;
   default:
     return 0;
   }

@@ -27,6 +27,8 @@ struct TLinkHooks {
   std::function<bool()> OtherFormExists;
   // Command 6: the Macros menu's "M8 - interpretation online" on.
   std::function<void()> EnableOnlineMacro;
+  // Another program of the suite asks for the main window in front (the browser's "Run module").
+  std::function<void()> RaiseWindow;
 };
 
 class TLiveLink

@@ -2,8 +2,6 @@
 
 #include "CPT_Language.h"
 
-#include <QFileInfo>
-
 std::vector<TScaleItem> StandardScaleItems()
 {
   std::vector<TScaleItem> items;
@@ -19,28 +17,6 @@ int AddScale(std::vector<TScaleItem> &items, int scale)
       return int(i);
   items.push_back({QStringLiteral("1:%1").arg(scale), scale});
   return int(items.size()) - 1;
-}
-
-TRunModules ProgramRunModules(const QString &programFileName)
-{
-  struct Def {
-    const char *name;
-    const char *display;
-  };
-  static constexpr Def defs[] = {{"Sondrel", "Interpretation"},
-                                 {"Vistrel", "Vistrel"},
-                                 {"Brevand", "Brevand"},
-                                 {"Kartolo", "Kartolo"},
-                                 {"seismic", "Quakora"}};
-  const QString running = QFileInfo(programFileName).fileName();
-  TRunModules modules;
-  for (std::size_t i = 0; i < modules.size(); ++i) {
-    modules[i].Name = QString::fromLatin1(defs[i].name);
-    modules[i].DisplayName = QString::fromLatin1(defs[i].display);
-    modules[i].Index = int(i) + 1;
-    modules[i].Visible = modules[i].Name.compare(running, Qt::CaseInsensitive) != 0;
-  }
-  return modules;
 }
 
 std::vector<const TCPTLanguageFile *>

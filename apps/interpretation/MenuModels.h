@@ -1,7 +1,7 @@
 #pragma once
 // The contents of the interpretation program's menus that are built at run time: the scale box,
-// the "Run module" table of the suite's programs and the order of the "Language" items.
-#include "GlobalObjects.h"
+// the "Run module" table of the suite's programs (SuitePrograms.h) and the order of the "Language" items.
+#include "SuitePrograms.h"
 
 #include <QString>
 
@@ -19,9 +19,6 @@ struct TScaleItem {
 std::vector<TScaleItem> StandardScaleItems();
 // The index of the scale's item, appended first when missing.
 int AddScale(std::vector<TScaleItem> &items, int scale);
-
-// The suite's programs as they are built here, the running one hidden.
-TRunModules ProgramRunModules(const QString &programFileName);
 
 // The language items top down: the language list in reverse order.
 std::vector<const TCPTLanguageFile *>

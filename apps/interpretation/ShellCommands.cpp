@@ -235,16 +235,6 @@ bool SetLanguage(const TCPTLanguageFile *file, TDaneSondowania &test)
   return true;
 }
 
-QString RunModulePath(const QString &programFolder, const TRunModule &module)
-{
-  return programFolder + module.Name;
-}
-
-QString ModuleNotFoundText(const TRunModule &module)
-{
-  return module.DisplayName + QStringLiteral(" module not found.");
-}
-
 QString ManualFileName(bool polish)
 {
   return QStringLiteral("PENTARA_MANUAL_%1.PDF").arg(polish ? QStringLiteral("PL") : QStringLiteral("EN"));

@@ -4,6 +4,7 @@
 // other programs, and the texts of the small windows. The window asks for files and shows pages;
 // these do the work and talk to the user through the user-interaction layer.
 #include "GlobalObjects.h"
+#include "SuitePrograms.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,12 +70,6 @@ bool ApplyTemplate(TCPT_CFG &cfg, TDaneSondowania &test, const QString &fileName
 // Applies a translation file (nullptr: the built-in texts) to the program and the test's header;
 // false, leaving the previous language, when the file cannot be read.
 bool SetLanguage(const TCPTLanguageFile *file, TDaneSondowania &test);
-
-// The suite's programs ----------------------------------------------------------------------------
-
-// The program file of a suite program, in the running program's folder (ending with "/").
-QString RunModulePath(const QString &programFolder, const TRunModule &module);
-QString ModuleNotFoundText(const TRunModule &module);
 
 // Small windows -----------------------------------------------------------------------------------
 

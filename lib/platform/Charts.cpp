@@ -221,6 +221,27 @@ TChartAxis *TChart::Axis(TChartAxisSide side)
   return nullptr;
 }
 
+TChartAxis *TChart::AddHorizontalAxis(TChartAxisSide side, double startPercent, double endPercent)
+{
+  auto axis = std::make_unique<TChartAxis>(side == TChartAxisSide::Bottom ? TChartAxisSide::Bottom
+                                                                          : TChartAxisSide::Top);
+  axis->StartPosition = startPercent;
+  axis->EndPosition = endPercent;
+  m_customAxes.push_back(std::move(axis));
+  return m_customAxes.back().get();
+}
+
+void TChart::ClearCustomAxes()
+{
+  std::erase_if(m_series, [this](const std::unique_ptr<TChartSeries> &series) {
+    for (const auto &axis : m_customAxes)
+      if (series->HorizAxis == axis.get())
+        return true;
+    return false;
+  });
+  m_customAxes.clear();
+}
+
 TChartSeries *TChart::AddSeries(TChartAxis *horizontal, TChartAxis *vertical)
 {
   m_series.push_back(std::make_unique<TChartSeries>(horizontal, vertical));
@@ -253,6 +274,10 @@ void TChart::DrawInto(QPainter &painter, const QRect &plotRect)
     axis->StartPx = left;
     axis->EndPx = right;
   }
+  for (const auto &axis : m_customAxes) {
+    axis->StartPx = left + (right - left) * axis->StartPosition / 100.0;
+    axis->EndPx = left + (right - left) * axis->EndPosition / 100.0;
+  }
   for (TChartAxis *axis : {&LeftAxis, &RightAxis}) {
     axis->StartPx = top;
     axis->EndPx = bottom;
@@ -261,10 +286,13 @@ void TChart::DrawInto(QPainter &painter, const QRect &plotRect)
   painter.save();
   if (OnBeforeDrawAxes)
     OnBeforeDrawAxes(*this, painter);
-  for (TChartAxis *axis : {&LeftAxis, &RightAxis, &TopAxis, &BottomAxis})
+  std::vector<TChartAxis *> axes{&LeftAxis, &RightAxis, &TopAxis, &BottomAxis};
+  for (const auto &axis : m_customAxes)
+    axes.push_back(axis.get());
+  for (TChartAxis *axis : axes)
     if (axis->Visible && axis->GridVisible)
       drawGrid(painter, *axis);
-  for (TChartAxis *axis : {&LeftAxis, &RightAxis, &TopAxis, &BottomAxis})
+  for (TChartAxis *axis : axes)
     if (axis->Visible)
       drawAxis(painter, *axis);
   if (OnBeforeDrawSeries)
@@ -326,7 +354,7 @@ void TChart::drawAxis(QPainter &painter, TChartAxis &axis)
   if (axis.AxisPen.style() != Qt::NoPen) {
     painter.setPen(axis.AxisPen);
     if (axis.Horizontal())
-      painter.drawLine(QLineF(left, edge, right, edge));
+      painter.drawLine(QLineF(axis.StartPx, edge, axis.EndPx, edge));
     else
       painter.drawLine(QLineF(edge, top, edge, bottom));
   }

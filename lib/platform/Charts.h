@@ -55,6 +55,10 @@ public:
   QString ValueFormat = QStringLiteral("# ##0.0");
   // The caption of the quantity on the axis; the chart does not draw it, the views around it do.
   QString Title;
+  // Where along its edge a horizontal axis runs, in per cent of the plot's width; the four axes of
+  // a chart span it whole, an added one may take a part (one column of graphs side by side).
+  double StartPosition = 0.0;
+  double EndPosition = 100.0;
 
   void SetMinMax(double minimum, double maximum)
   {
@@ -160,6 +164,14 @@ public:
   TChartAxis BottomAxis{TChartAxisSide::Bottom};
   TChartAxis *Axis(TChartAxisSide side);
 
+  // A further horizontal axis along the top or bottom edge from start to end per cent of the
+  // plot's width; a series drawn on it lies within that part.
+  TChartAxis *AddHorizontalAxis(TChartAxisSide side, double startPercent, double endPercent);
+  int CustomAxisCount() const { return int(m_customAxes.size()); }
+  TChartAxis *CustomAxis(int index) const { return m_customAxes.at(std::size_t(index)).get(); }
+  // Series on the removed axes go with them.
+  void ClearCustomAxes();
+
   TChartSeries *AddSeries(TChartAxis *horizontal, TChartAxis *vertical);
   int SeriesCount() const { return int(m_series.size()); }
   TChartSeries *Series(int index) const { return m_series.at(std::size_t(index)).get(); }
@@ -192,5 +204,6 @@ private:
   void drawSeries(QPainter &painter, TChartSeries &series);
 
   std::vector<std::unique_ptr<TChartSeries>> m_series;
+  std::vector<std::unique_ptr<TChartAxis>> m_customAxes;
   QRect m_plotRect;
 };

@@ -1,5 +1,8 @@
 #include "UserInteraction.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace ui
 {
 
@@ -13,6 +16,25 @@ ScriptedInteraction &fallbackInteraction()
 }
 
 UserInteraction *g_current = nullptr;
+// A worker's own interaction, set by the worker for itself; it overrides the program's.
+thread_local UserInteraction *t_current = nullptr;
+// A worker that set none records what it was told: a message box belongs to the GUI thread, and a
+// worker must never block on one.
+thread_local ScriptedInteraction *t_recording = nullptr;
+
+bool onMainThread()
+{
+  const QCoreApplication *app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
+
+ScriptedInteraction &workerRecording()
+{
+  // One per thread, for the thread's life.
+  thread_local ScriptedInteraction instance;
+  t_recording = &instance;
+  return instance;
+}
 
 Button defaultAnswer(Buttons buttons)
 {
@@ -29,12 +51,26 @@ Button defaultAnswer(Buttons buttons)
 
 UserInteraction &current()
 {
+  if (t_current)
+    return *t_current;
+  if (!onMainThread())
+    return t_recording ? *t_recording : workerRecording();
   return g_current ? *g_current : fallbackInteraction();
 }
 
 void setCurrent(UserInteraction *interaction)
 {
   g_current = interaction;
+}
+
+void setThreadCurrent(UserInteraction *interaction)
+{
+  t_current = interaction;
+}
+
+UserInteraction *threadCurrent()
+{
+  return t_current;
 }
 
 void showMessage(const QString &text)
@@ -117,6 +153,16 @@ ScopedInteraction::ScopedInteraction(UserInteraction *interaction) : m_previous(
 ScopedInteraction::~ScopedInteraction()
 {
   g_current = m_previous;
+}
+
+ScopedThreadInteraction::ScopedThreadInteraction(UserInteraction *interaction) : m_previous(t_current)
+{
+  t_current = interaction;
+}
+
+ScopedThreadInteraction::~ScopedThreadInteraction()
+{
+  t_current = m_previous;
 }
 
 } // namespace ui

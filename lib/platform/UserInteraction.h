@@ -54,10 +54,15 @@ public:
   virtual void closeProgress() {}
 };
 
-// The interaction in force for the program (scripted, with no answers queued, until a program sets
-// its own). Not owned.
+// The interaction in force on the calling thread: the thread's own when it set one, else on the
+// main thread the program's (scripted, with no answers queued, until a program sets its own), and on
+// any other thread a recording interaction of that thread that shows nothing. Not owned.
 UserInteraction &current();
+// The program's interaction, used on the main thread and by threads that set none of their own.
 void setCurrent(UserInteraction *interaction);
+// The calling thread's own interaction (nullptr: none).
+void setThreadCurrent(UserInteraction *interaction);
+UserInteraction *threadCurrent();
 
 // Shortcuts that go through current().
 void showMessage(const QString &text); // information, Ok
@@ -113,6 +118,19 @@ public:
   ~ScopedInteraction();
   ScopedInteraction(const ScopedInteraction &) = delete;
   ScopedInteraction &operator=(const ScopedInteraction &) = delete;
+
+private:
+  UserInteraction *m_previous;
+};
+
+// Installs an interaction for the calling thread alone for the life of the object.
+class ScopedThreadInteraction
+{
+public:
+  explicit ScopedThreadInteraction(UserInteraction *interaction);
+  ~ScopedThreadInteraction();
+  ScopedThreadInteraction(const ScopedThreadInteraction &) = delete;
+  ScopedThreadInteraction &operator=(const ScopedThreadInteraction &) = delete;
 
 private:
   UserInteraction *m_previous;

@@ -40,6 +40,13 @@ TLinkBridge::TLinkBridge(QMainWindow &window, TInterpretationShell &shell)
     if (QAction *macro = m_window.findChild<QAction *>(QStringLiteral("macroM8")))
       macro->setEnabled(true);
   };
+  m_link.Hooks.RaiseWindow = [this] {
+    if (m_window.isMinimized())
+      m_window.showNormal();
+    m_window.show();
+    m_window.raise();
+    m_window.activateWindow();
+  };
   m_link.MainWindowHandle = qint64(m_window.winId());
   m_listening = m_link.Listen(m_window.objectName());
 

@@ -767,6 +767,17 @@ TEST_F(Link, LiveTestIsSavedInTheDataFolder)
   EXPECT_EQ(GlobalTest->FileName, LiveTestName);
 }
 
+// The browser's "Run module" asks the running program to bring its window to the front.
+TEST_F(Link, TheRaiseMessageRaisesTheMainWindow)
+{
+  int raised = 0;
+  link->Hooks.RaiseWindow = [&] { ++raised; };
+  ASSERT_TRUE(peer.Post(progmsg::RaiseWindowMessage, 0, 0));
+  ASSERT_TRUE(peer.Post(progmsg::RaiseWindowMessage, progmsg::RaiseWindowActive, 0));
+  Barrier();
+  EXPECT_EQ(raised, 1) << "only the message that says \"active\"";
+}
+
 TEST_F(Link, SpaceRaisesTheAcquisitionWindow)
 {
   EXPECT_FALSE(link->RaisePeerWindow()) << "nothing before the program announced itself";

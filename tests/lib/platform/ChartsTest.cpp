@@ -265,3 +265,51 @@ TEST(Charts, IndicesWithinADepthRange)
     series.Add(1, y);
   EXPECT_EQ(series.IndicesWithin(1, 2), Range(1, 3));
 }
+
+TEST(Charts, HorizontalAxesOverAPartOfThePlot)
+{
+  PageTestApp();
+  TRecordingDevice device(1000, 1000, 96, 96);
+  TChart chart;
+  chart.LeftAxis.SetMinMax(0, 10);
+  chart.LeftAxis.Inverted = true;
+  chart.LeftAxis.Visible = false;
+  chart.TopAxis.Visible = false;
+  chart.BottomAxis.Visible = false;
+  chart.RightAxis.Visible = false;
+  TChartAxis *second = chart.AddHorizontalAxis(TChartAxisSide::Top, 50, 75);
+  TChartAxis *bottom = chart.AddHorizontalAxis(TChartAxisSide::Bottom, 0, 50);
+  second->SetMinMax(0, 100);
+  bottom->SetMinMax(0, 100);
+  second->LabelsVisible = bottom->LabelsVisible = false;
+  second->GridVisible = bottom->GridVisible = false;
+  TChartSeries *series = chart.AddSeries(second, &chart.LeftAxis);
+  series->Pen = QPen(Qt::red, 1);
+  series->Add(0, 0);
+  series->Add(100, 10);
+  series->Add(500, 10); // beyond its axis: one pixel past the axis' end
+  {
+    QPainter painter(&device);
+    chart.DrawInto(painter, QRect(100, 100, 400, 200));
+  }
+  EXPECT_DOUBLE_EQ(second->StartPx, 300);
+  EXPECT_DOUBLE_EQ(second->EndPx, 400);
+  EXPECT_DOUBLE_EQ(bottom->EndPx, 300);
+  std::vector<const TRecordedItem *> curves;
+  for (const TRecordedItem *item : device.OfKind(TRecordedItem::Polyline))
+    if (item->pen.color() == Qt::red)
+      curves.push_back(item);
+  ASSERT_EQ(curves.size(), 1u);
+  EXPECT_NEAR(curves[0]->polygon.front().x(), 300, 1e-9);
+  EXPECT_NEAR(curves[0]->polygon[1].x(), 400, 1e-9);
+  // The axis lines run along their part of the edge only.
+  bool bottomLine = false;
+  for (const TRecordedItem *item : device.OfKind(TRecordedItem::Line))
+    if (std::abs(item->line.y1() - 300) < 1e-9 && std::abs(item->line.y2() - 300) < 1e-9)
+      bottomLine = std::abs(item->line.x1() - 100) < 1e-9 && std::abs(item->line.x2() - 300) < 1e-9;
+  EXPECT_TRUE(bottomLine);
+
+  chart.ClearCustomAxes();
+  EXPECT_EQ(chart.CustomAxisCount(), 0);
+  EXPECT_EQ(chart.SeriesCount(), 0) << "the series on the removed axes go with them";
+}

@@ -1,5 +1,5 @@
 #pragma once
-// How the main window starts other programs, opens files and folders with the desktop's own
+// How a program's main window starts other programs, opens files and folders with the desktop's own
 // viewer and ends itself: the program's calls go through these, and tests put recorders in
 // their place.
 #include <QString>
@@ -14,7 +14,8 @@ struct TProgramLauncher {
   // Opens a file, a folder or an address ("mailto:", "https://") as the desktop does; false when
   // nothing could open it.
   std::function<bool(const QString &path)> Open;
-  // Brings the window of a running suite program to the front; false when none runs.
+  // Asks a running suite program of that window class to bring its window to the front; false when
+  // none runs.
   std::function<bool(const QString &windowClass)> Activate;
   // Ends the running program at once, without its close sequence.
   std::function<void()> Quit;

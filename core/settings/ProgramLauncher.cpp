@@ -1,5 +1,7 @@
 #include "ProgramLauncher.h"
 
+#include "ProgramMessages.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
@@ -15,8 +17,11 @@ TProgramLauncher DesktopProgramLauncher()
     const bool address = path.startsWith(QStringLiteral("mailto:")) || path.contains(QStringLiteral("://"));
     return QDesktopServices::openUrl(address ? QUrl(path) : QUrl::fromLocalFile(path));
   };
-  // No program of the suite takes a request to raise its window yet, so a second one is started.
-  launcher.Activate = [](const QString &) { return false; };
+  // A program cannot raise another's window on every desktop; it asks the running one to raise its
+  // own. False when none of that class listens, so the caller starts one.
+  launcher.Activate = [](const QString &windowClass) {
+    return progmsg::postMessage(windowClass, progmsg::RaiseWindowMessage, progmsg::RaiseWindowActive, 0);
+  };
   launcher.Quit = [] { QCoreApplication::exit(0); };
   return launcher;
 }

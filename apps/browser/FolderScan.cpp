@@ -1,0 +1,440 @@
+#include "FolderScan.h"
+
+#include "CPT_CFG.h"
+#include "DaneSondowania.h"
+#include "DaneSondowaniaInOut.h"
+#include "GlobalObjects.h"
+#include "TestFileFormats.h"
+#include "TestFileLoader.h"
+#include "UserInteraction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <deque>
+#include <mutex>
+
+namespace
+{
+
+bool wildcardMatch(QStringView name, QStringView mask)
+{
+  qsizetype n = 0, m = 0, star = -1, resume = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == u'?' || mask[m].toUpper() == name[n].toUpper())) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == u'*') {
+      star = m++;
+      resume = n;
+    } else if (star >= 0) {
+      m = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == u'*')
+    ++m;
+  return m == mask.size();
+}
+
+} // namespace
+
+bool MatchesFileMask(const QString &fileName, const QStringList &masks)
+{
+  for (const QString &mask : masks)
+    if (wildcardMatch(fileName, mask))
+      return true;
+  return false;
+}
+
+bool IsGefDissipationReport(const QString &fileName)
+{
+  QFile file(fileName);
+  if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    return false;
+  int lines = 0;
+  bool found = false, headerOver = false;
+  // The report code is a header key: past the header's end only the line count can still matter.
+  while (!file.atEnd() && !(lines > 4 && (found || headerOver))) {
+    const QByteArray line = file.readLine(64 * 1024).toUpper();
+    ++lines;
+    if (!headerOver && line.contains("REPORTCODE") && line.contains("GEF-DISS-REPORT"))
+      found = true;
+    if (line.startsWith("#EOH"))
+      headerOver = true;
+  }
+  return found && lines > 4;
+}
+
+// --- The queue between the worker and the GUI thread ---------------------------------------------
+
+struct TFolderScan::TResult {
+  enum Kind { Loaded, Redraw, Message, Done } Type = Loaded;
+  int Scan = 0;
+  TBrowserTestPtr Test;
+  QImage Image;
+  bool HasTile = false;
+  bool AddToMap = false;
+  std::vector<TScanMessage> Messages;
+  bool Complete = false;
+  bool FolderLost = false;
+  QString Folder;
+};
+
+struct TFolderScan::TQueue {
+  std::mutex Mutex;
+  std::deque<std::unique_ptr<TResult>> Items;
+  bool Scheduled = false;
+};
+
+// --- The worker ------------------------------------------------------------------------------------
+
+class TScanWorker : public QThread
+{
+public:
+  TScanWorker(TFolderScan &owner, int scan, bool reload, const QString &folder)
+      : m_owner(owner), m_scan(scan), m_reload(reload), m_folder(folder),
+        m_setup(MakeThumbnailSetup(BrowserState().ViewSettings,
+                                   GlobalCFG ? &GlobalCFG->ChannelsSettings : nullptr)),
+        m_masks(BrowserState().FileMasks), m_formats(BrowserState().ScannedFormats),
+        m_filter(BrowserState().CoordinateFilter)
+  {
+    if (!m_folder.isEmpty() && !m_folder.endsWith(u'/'))
+      m_folder += u'/';
+    if (!reload)
+      m_redraw = owner.m_tests;
+  }
+
+protected:
+  void run() override
+  {
+    TThumbnailRenderer renderer(m_setup);
+    m_renderer = &renderer;
+    bool complete = true;
+    if (m_reload) {
+      QDirIterator entries(m_folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      while (entries.hasNext()) {
+        if (isInterruptionRequested()) {
+          complete = false;
+          break;
+        }
+        const QString name = entries.nextFileInfo().fileName();
+        try {
+          processFile(name);
+        } catch (...) {
+          auto r = result(TFolderScan::TResult::Message);
+          r->Messages.push_back({int(ui::MessageKind::Error), QStringLiteral("Error in %1").arg(name)});
+          m_owner.post(std::move(r));
+        }
+      }
+      complete = complete && !isInterruptionRequested();
+    } else {
+      for (const TBrowserTestPtr &test : m_redraw) {
+        if (isInterruptionRequested()) {
+          complete = false;
+          break;
+        }
+        auto r = result(TFolderScan::TResult::Redraw);
+        r->Test = test;
+        draw(*r);
+        m_owner.post(std::move(r));
+      }
+    }
+    auto done = result(TFolderScan::TResult::Done);
+    done->Complete = complete;
+    done->FolderLost = m_reload && !QFileInfo(m_folder).isDir();
+    done->Folder = m_folder;
+    m_owner.post(std::move(done));
+    m_renderer = nullptr;
+    std::lock_guard lock(m_endMutex);
+    m_ended = true;
+  }
+
+public:
+  // After wait(): the end of run() seen through a lock the thread checker knows, since it cannot
+  // see into Qt's own join.
+  void Joined()
+  {
+    std::lock_guard lock(m_endMutex);
+    Q_ASSERT(m_ended || !isRunning());
+  }
+
+private:
+  std::unique_ptr<TFolderScan::TResult> result(TFolderScan::TResult::Kind kind) const
+  {
+    auto r = std::make_unique<TFolderScan::TResult>();
+    r->Type = kind;
+    r->Scan = m_scan;
+    return r;
+  }
+
+  void draw(TFolderScan::TResult &r)
+  {
+    if (isInterruptionRequested() || !CheckInFilterRange(m_filter, r.Test->Test.get()))
+      return;
+    r.Image = m_renderer->Draw(*r.Test->Test);
+    r.HasTile = true;
+  }
+
+  static std::vector<TScanMessage> messagesOf(const ui::ScriptedInteraction &user)
+  {
+    std::vector<TScanMessage> messages;
+    for (const auto &shown : user.shown)
+      messages.push_back({int(shown.kind), shown.text});
+    return messages;
+  }
+
+  void processFile(const QString &name)
+  {
+    if (isInterruptionRequested() || !MatchesFileMask(name, m_masks))
+      return;
+    const QString F = m_folder + name;
+    const QFileInfo info(F);
+    // Only regular files are read: a FIFO would never end, a folder or a dangling link has nothing.
+    if (!info.isFile())
+      return;
+    if (info.size() > MaxScannedFileSize) {
+      auto test = std::make_shared<TDaneSondowania>();
+      test->FileName = F;
+      test->ReadingError = true;
+      postTest(test, {}, false);
+      return;
+    }
+    ui::ScriptedInteraction user;
+    ui::ScopedThreadInteraction scope(&user);
+    const TCPTFileFormat format = DetectTestFileFormat(F);
+    if (format <= 0 || format > BrowserFormatCount || !m_formats[std::size_t(format)])
+      return;
+    if (format == ffGEF1_0_0 && IsGefDissipationReport(F))
+      return;
+    if (format == ffCPD && TDaneSondowaniaInOut::CheckCPDFileVersion(F) == cpdXMLZIP) {
+      TListDaneSondowania list(true);
+      if (!TDaneSondowaniaInOut::LoadMultifile(&list, F))
+        return;
+      std::vector<std::shared_ptr<TDaneSondowania>> tests;
+      while (list.Count() > 0) {
+        TDaneSondowania *t = list.Get(0);
+        list.Extract(t);
+        tests.emplace_back(t);
+      }
+      for (std::size_t i = 0; i < tests.size(); ++i) {
+        tests[i]->Source = cptMultiFile;
+        postTest(tests[i], i == 0 ? messagesOf(user) : std::vector<TScanMessage>{}, true);
+      }
+      return;
+    }
+    auto test = std::make_shared<TDaneSondowania>();
+    test->FileName = F;
+    QString directory;
+    LoadTestFile(*test, ffNone, F, false, directory, TLoadVariant::Browser);
+    test->Source = cptFile;
+    postTest(test, messagesOf(user), false);
+  }
+
+  void postTest(const std::shared_ptr<TDaneSondowania> &test, std::vector<TScanMessage> messages, bool multi)
+  {
+    auto r = result(TFolderScan::TResult::Loaded);
+    r->Test = std::make_shared<TBrowserTest>();
+    r->Test->Test = test;
+    r->Test->FromMultiFile = multi;
+    r->AddToMap = !multi;
+    r->Messages = std::move(messages);
+    draw(*r);
+    m_owner.post(std::move(r));
+  }
+
+  TFolderScan &m_owner;
+  const int m_scan;
+  const bool m_reload;
+  QString m_folder;
+  const TThumbnailSetup m_setup;
+  const QStringList m_masks;
+  const std::bitset<BrowserFormatCount + 1> m_formats;
+  const TCoordinateFilter m_filter;
+  std::vector<TBrowserTestPtr> m_redraw;
+  TThumbnailRenderer *m_renderer = nullptr;
+  std::mutex m_endMutex;
+  bool m_ended = false;
+};
+
+// --- The GUI side ----------------------------------------------------------------------------------
+
+namespace
+{
+
+// Every event the worker posts asks for one delivery. The event itself is never looked at: it
+// carries nothing, and what it was built from on the worker is only Qt's to read.
+class TDeliveryReceiver : public QObject
+{
+public:
+  explicit TDeliveryReceiver(TFolderScan &owner) : m_owner(owner) {}
+  bool event(QEvent *) override
+  {
+    m_owner.DeliverPending();
+    return true;
+  }
+
+private:
+  TFolderScan &m_owner;
+};
+
+} // namespace
+
+TFolderScan::TFolderScan()
+    : m_receiver(std::make_unique<TDeliveryReceiver>(*this)), m_queue(std::make_shared<TQueue>())
+{
+}
+
+TFolderScan::~TFolderScan()
+{
+  BreakThreads();
+}
+
+bool TFolderScan::Running() const
+{
+  return m_worker && m_worker->isRunning();
+}
+
+void TFolderScan::StartThread(bool reload, const QString &folder)
+{
+  if (BrowserState().DatabaseMode)
+    return;
+  BreakThreads();
+  ++m_scan;
+  m_folderLost = false;
+  BrowserState().ReloadNeeded = true;
+  if (Hooks.ClearMap)
+    Hooks.ClearMap();
+  if (Hooks.ScanStarted)
+    Hooks.ScanStarted();
+  ClearChartsData();
+  if (reload) {
+    CPTFiles.ClearData();
+    m_tests.clear();
+  }
+  m_worker = std::make_unique<TScanWorker>(*this, m_scan, reload, folder);
+  m_worker->start();
+}
+
+bool TFolderScan::BreakThreads()
+{
+  if (m_worker) {
+    m_worker->requestInterruption();
+    m_worker->wait();
+    m_worker->Joined();
+    m_worker.reset();
+  }
+  return true;
+}
+
+void TFolderScan::ClearChartsData()
+{
+  m_tiles.clear();
+  if (Hooks.TilesCleared)
+    Hooks.TilesCleared();
+}
+
+void TFolderScan::TworzWykresy()
+{
+  ClearChartsData();
+  if (Hooks.ScanStarted)
+    Hooks.ScanStarted();
+  TThumbnailRenderer renderer(
+      MakeThumbnailSetup(BrowserState().ViewSettings, GlobalCFG ? &GlobalCFG->ChannelsSettings : nullptr));
+  // Every test the scan listed, those of zipped multi-test files too: they are not on the map, but
+  // they are tiles all the same.
+  for (const TBrowserTestPtr &test : m_tests) {
+    if (!CheckInFilterRange(BrowserState().CoordinateFilter, test->Test.get()))
+      continue;
+    m_tiles.push_back({test, renderer.Draw(*test->Test)});
+    if (Hooks.TileAdded)
+      Hooks.TileAdded(int(m_tiles.size()) - 1);
+  }
+  BrowserState().ReloadNeeded = false;
+}
+
+void TFolderScan::post(std::unique_ptr<TResult> result)
+{
+  std::lock_guard lock(m_queue->Mutex);
+  m_queue->Items.push_back(std::move(result));
+  if (!m_queue->Scheduled) {
+    m_queue->Scheduled = true;
+    QCoreApplication::postEvent(m_receiver.get(), new QEvent(QEvent::User));
+  }
+}
+
+void TFolderScan::scheduleDelivery()
+{
+  std::lock_guard lock(m_queue->Mutex);
+  if (!m_queue->Scheduled && !m_queue->Items.empty()) {
+    m_queue->Scheduled = true;
+    QCoreApplication::postEvent(m_receiver.get(), new QEvent(QEvent::User));
+  }
+}
+
+void TFolderScan::DeliverPending()
+{
+  // A few milliseconds a turn: the window keeps answering the user while tiles pour in.
+  constexpr int kBudgetMs = 5;
+  QElapsedTimer timer;
+  timer.start();
+  for (;;) {
+    std::unique_ptr<TResult> next;
+    {
+      std::lock_guard lock(m_queue->Mutex);
+      if (m_queue->Items.empty() || timer.elapsed() >= kBudgetMs) {
+        m_queue->Scheduled = false;
+        break;
+      }
+      next = std::move(m_queue->Items.front());
+      m_queue->Items.pop_front();
+    }
+    deliver(*next);
+  }
+  scheduleDelivery();
+}
+
+void TFolderScan::deliver(TResult &r)
+{
+  if (r.Scan != m_scan)
+    return;
+  for (const TScanMessage &m : r.Messages)
+    ui::current().message(ui::MessageKind(m.Kind), m.Text, ui::Ok);
+  switch (r.Type) {
+  case TResult::Loaded:
+    m_tests.push_back(r.Test);
+    if (r.AddToMap)
+      CPTFiles.Add(r.Test);
+    [[fallthrough]];
+  case TResult::Redraw:
+    if (r.HasTile) {
+      m_tiles.push_back({r.Test, std::move(r.Image)});
+      if (Hooks.TileAdded)
+        Hooks.TileAdded(int(m_tiles.size()) - 1);
+    }
+    break;
+  case TResult::Message:
+    break;
+  case TResult::Done:
+    if (r.FolderLost) {
+      m_folderLost = true;
+      ui::showError(
+          QStringLiteral("The folder %1 is no longer available.").arg(QDir::toNativeSeparators(r.Folder)));
+    }
+    if (r.Complete && Hooks.ZoomMap)
+      Hooks.ZoomMap();
+    if (Hooks.SelectTile)
+      Hooks.SelectTile(m_tiles.empty() ? -1 : 0);
+    if (Hooks.Finished)
+      Hooks.Finished(r.Complete);
+    break;
+  }
+}
