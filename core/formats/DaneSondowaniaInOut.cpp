@@ -24,6 +24,16 @@ const QString TDaneSondowaniaInOut::MultiEntryName = QStringLiteral("CPDData");
 const QString TDaneSondowaniaInOut::SingleEntryName = QStringLiteral("CPDDataFile");
 int TDaneSondowaniaInOut::PendingTestIndex = -1;
 
+int TDaneSondowaniaInOut::takePendingTestIndex()
+{
+  // The browser loads on a worker thread while nothing is pending; writing the -1 back there would
+  // race with the program that set the index, so only a pending index is cleared.
+  const int index = PendingTestIndex;
+  if (index != -1)
+    PendingTestIndex = -1;
+  return index;
+}
+
 namespace
 {
 
@@ -231,8 +241,7 @@ bool TDaneSondowaniaInOut::LoadFromFile(const QString &aFileName, TDaneSondowani
   if (!fileExists(aFileName))
     return false;
   if (aCPDFileFormat == cpdXMLZIP) {
-    const int index = PendingTestIndex;
-    PendingTestIndex = -1;
+    const int index = takePendingTestIndex();
     return LoadFromFile(aFileName, aDane, index);
   }
   if (aCPDFileFormat != cpdXML)

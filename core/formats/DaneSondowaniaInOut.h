@@ -72,6 +72,8 @@ public:
 
   // The test a container opens next (from the command line or an open request); -1 asks the user.
   static int PendingTestIndex;
+  // The pending index, cleared once taken; a load with nothing pending writes nothing.
+  static int takePendingTestIndex();
   // The program's settings object: its channel table decides which channels are written and holds
   // the user channel definitions, its dilatometer definitions shape a loaded dilatometer test.
   // Without one the test's own context supplies the channel table.

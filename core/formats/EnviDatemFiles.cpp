@@ -125,8 +125,7 @@ bool ReadEnviFile(TDaneSondowania &test, bool interactive, const TEnviOptions &o
         ParseEnviTestInfo(test, index, line);
     }
   }
-  int index = TDaneSondowaniaInOut::PendingTestIndex;
-  TDaneSondowaniaInOut::PendingTestIndex = -1;
+  int index = TDaneSondowaniaInOut::takePendingTestIndex();
   TEnviOptions chosen = options;
   if (index == -1)
     index = interactive ? ShowEnviSelect(test, &chosen) : 0;

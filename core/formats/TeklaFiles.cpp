@@ -239,8 +239,7 @@ bool ReadTeklaFile(TDaneSondowania &test, bool interactive)
     showMessage(QStringLiteral("No tests in file"));
     return false;
   }
-  int index = TDaneSondowaniaInOut::PendingTestIndex;
-  TDaneSondowaniaInOut::PendingTestIndex = -1;
+  int index = TDaneSondowaniaInOut::takePendingTestIndex();
   if (index == -1) {
     if (count == 1 || !interactive)
       index = 0;
