@@ -1,0 +1,803 @@
+#include "CadScene.h"
+
+#include "CadApi.h"
+#include "CadEngine.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QStyleOptionGraphicsItem>
+#include <QTimer>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace cad
+{
+
+namespace
+{
+
+constexpr int MaxInsertDepth = 32;
+// A ray has no end; this far along it stands for the drawing's edge.
+constexpr double RayReach = 1e6;
+
+std::map<std::uint32_t, QPointer<DrawingScene>> &scenes()
+{
+  static std::map<std::uint32_t, QPointer<DrawingScene>> s;
+  return s;
+}
+
+QPointF pt(const Vertex &v)
+{
+  return {v.x, v.y};
+}
+
+const Layer *layerOf(const Drawing &d, const Entity &e)
+{
+  return d.layerById(e.layerId);
+}
+
+int weightOf(const Drawing &d, const Entity &e, int byBlock)
+{
+  int w = e.weight;
+  if (w == WeightByLayer)
+    if (const Layer *l = layerOf(d, e))
+      w = l->weight;
+  if (w == WeightByBlock)
+    w = byBlock;
+  return w;
+}
+
+QPen penFor(const Drawing &d, const Entity &e, const PaintContext &c, QPainter &painter)
+{
+  QPen pen(shownColour(d, e, c.byBlockColour));
+  const int w = weightOf(d, e, c.byBlockWeight);
+  // Weights are millimetres on paper; thin lines (0 and the default) stay one device pixel at any zoom.
+  const double dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
+  pen.setWidthF(w > 0 ? std::max(1.0, w / 100.0 * dpi / 25.4) : 0.0);
+  pen.setCosmetic(true);
+  if (const Layer *l = layerOf(d, e))
+    if (const LineType *lt = d.lineTypeById(l->lineTypeId); lt && !lt->pattern.empty())
+      pen.setStyle(Qt::DashLine);
+  if (e.selected) {
+    pen.setColor(QColor(0, 90, 255));
+    pen.setStyle(Qt::DashLine);
+  }
+  return pen;
+}
+
+QPolygonF polygonOf(const std::vector<Vertex> &points)
+{
+  QPolygonF p;
+  p.reserve(qsizetype(points.size()));
+  for (const Vertex &v : points)
+    p << pt(v);
+  return p;
+}
+
+QPolygonF rectCorners(const Entity &e)
+{
+  const QPointF c = pt(e.points[0]);
+  QTransform t;
+  t.translate(c.x(), c.y());
+  t.rotate(e.angle);
+  return t.map(QPolygonF(QRectF(-e.width / 2, -e.height / 2, e.width, e.height)));
+}
+
+struct TextLayout {
+  QFont font;
+  double scale = 1;     // drawing units per font pixel
+  double capHeight = 1; // in font pixels
+  QStringList lines;
+  double lineStep = 1; // font pixels
+  double width = 0;    // font pixels, the widest line
+};
+
+struct FontFace {
+  QFont font;
+  double capHeight = 1;
+};
+
+// Fonts are looked up once per family: texts are many and their fonts few.
+const FontFace &faceOf(const QString &family)
+{
+  static QHash<QString, FontFace> faces;
+  auto it = faces.find(family);
+  if (it == faces.end()) {
+    FontFace f;
+    f.font = QFont(family);
+    f.font.setPixelSize(100);
+    f.capHeight = std::max(1.0, QFontMetricsF(f.font).capHeight());
+    it = faces.insert(family, f);
+  }
+  return *it;
+}
+
+TextLayout layoutText(const Drawing &d, int styleId, bool dimension, bool multiline, const QString &text,
+                      double height, double widthFactor)
+{
+  TextLayout t;
+  const TextStyle *style = dimension ? nullptr : d.textStyleById(styleId);
+  const FontFace &face = faceOf(fontFamilyOf(style ? style->font : QStringLiteral("RomanS")));
+  t.font = face.font;
+  t.capHeight = face.capHeight;
+  if (height <= 0)
+    height = style && style->height > 0 ? style->height : 2.5;
+  t.scale = height / t.capHeight;
+  t.lines = (multiline ? decodeMText(text) : text).split(u'\n');
+  t.lineStep = t.capHeight * 1.6;
+  const QFontMetricsF fm(t.font);
+  for (const QString &line : t.lines)
+    t.width = std::max(t.width, fm.horizontalAdvance(line));
+  t.width *= widthFactor > 0 ? widthFactor : 1;
+  return t;
+}
+
+TextLayout layoutText(const Drawing &d, const Entity &e)
+{
+  return layoutText(d, e.styleId, e.type == TypeDimension, e.type == TypeMText, e.text, e.height,
+                    e.widthFactor);
+}
+
+// Offsets of the first baseline from the text point for the alignment's row and column.
+QPointF textOrigin(const TextLayout &t, int alignment)
+{
+  const int row = std::clamp(alignment, 0, 8) / 3, column = std::clamp(alignment, 0, 8) % 3;
+  const double total = t.capHeight + t.lineStep * double(t.lines.size() - 1);
+  const double x = column == 0 ? 0 : column == 1 ? -t.width / 2 : -t.width;
+  // Font space is y down; the first baseline sits one cap height below the top of the block.
+  const double top = row == 0 ? -total : row == 1 ? -total / 2 : 0;
+  return {x, top + t.capHeight};
+}
+
+void paintText(QPainter &painter, const Drawing &d, const Entity &e, const QString &text, const QPointF &at,
+               double height, double angle, int alignment, const PaintContext &c)
+{
+  // Text too small to read is drawn as nothing, as a plotter would.
+  if (height > 0 && height / c.pixel < 1.5)
+    return;
+  const TextLayout t =
+      layoutText(d, e.styleId, e.type == TypeDimension, e.type == TypeMText, text, height, e.widthFactor);
+  painter.save();
+  painter.translate(at);
+  painter.rotate(angle);
+  painter.scale(t.scale, -t.scale);
+  if (e.widthFactor > 0 && e.widthFactor != 1)
+    painter.scale(e.widthFactor, 1);
+  painter.setFont(t.font);
+  QPen pen = painter.pen();
+  pen.setStyle(Qt::SolidLine);
+  painter.setPen(pen);
+  const QPointF o = textOrigin(t, alignment);
+  const double wf = e.widthFactor > 0 ? e.widthFactor : 1;
+  for (qsizetype i = 0; i < t.lines.size(); ++i)
+    painter.drawText(QPointF(o.x() / wf, o.y() + t.lineStep * double(i)), t.lines[i]);
+  painter.restore();
+}
+
+QPainterPath hatchPath(const Entity &e)
+{
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  for (const auto &boundary : e.paths) {
+    if (boundary.size() < 2)
+      continue;
+    path.addPolygon(polygonOf(boundary));
+    path.closeSubpath();
+  }
+  return path;
+}
+
+void paintDimension(QPainter &painter, const Drawing &d, const Entity &e, const PaintContext &c)
+{
+  if (e.points.size() < 3)
+    return;
+  const DimStyle *style = d.dimStyleById(e.styleId);
+  const double textHeight = style ? style->textHeight * style->scale : 2.5;
+  const QPointF p1 = pt(e.points[0]), p2 = pt(e.points[1]), at = pt(e.points[2]);
+  QPointF a = p1, b = p2;
+  double angle = 0;
+  if (e.dimKind == 1) {
+    a = QPointF(p1.x(), at.y());
+    b = QPointF(p2.x(), at.y());
+  } else if (e.dimKind == 2) {
+    const QPointF dir = p2 - p1;
+    const double len = std::hypot(dir.x(), dir.y());
+    if (len > 0) {
+      const QPointF n(-dir.y() / len, dir.x() / len);
+      const double off = QPointF::dotProduct(at - p1, n);
+      a = p1 + n * off;
+      b = p2 + n * off;
+      angle = qRadiansToDegrees(std::atan2(dir.y(), dir.x()));
+    }
+  } else {
+    painter.drawLine(p1, at);
+    paintText(painter, d, e, dimensionText(d, e), at, textHeight, 0, 0, c);
+    return;
+  }
+  painter.drawLine(p1, a);
+  painter.drawLine(p2, b);
+  painter.drawLine(a, b);
+  paintText(painter, d, e, dimensionText(d, e), (a + b) / 2, textHeight, angle, 1, c);
+}
+
+void paintInsert(QPainter &painter, const Drawing &d, const Entity &e, const PaintContext &c)
+{
+  const Block *b = d.blockById(e.refBlockId);
+  if (!b || e.points.empty() || c.depth >= MaxInsertDepth)
+    return;
+  PaintContext inner = c;
+  inner.depth = c.depth + 1;
+  int colour = e.colour;
+  if (colour == ColourByLayer)
+    if (const Layer *l = layerOf(d, e))
+      colour = l->colour;
+  inner.byBlockColour = colour == ColourByBlock ? c.byBlockColour : colour;
+  inner.byBlockWeight = weightOf(d, e, c.byBlockWeight);
+  const double s = e.scale == 0 ? 1 : e.scale;
+  inner.pixel = c.pixel / std::abs(s);
+  painter.save();
+  painter.translate(pt(e.points[0]));
+  painter.rotate(e.angle);
+  painter.scale(s, s);
+  painter.translate(-b->x, -b->y);
+  for (const Entity *child : b->entities) {
+    const Layer *l = layerOf(d, *child);
+    if (l && !l->visible)
+      continue;
+    paintEntity(painter, d, *child, inner);
+  }
+  painter.restore();
+}
+
+double segmentDistance(const QPointF &p, const QPointF &a, const QPointF &b)
+{
+  const QPointF ab = b - a;
+  const double len2 = QPointF::dotProduct(ab, ab);
+  double t = len2 > 0 ? QPointF::dotProduct(p - a, ab) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const QPointF q = a + ab * t;
+  return std::hypot(p.x() - q.x(), p.y() - q.y());
+}
+
+bool polygonHits(const QPolygonF &poly, bool closed, const QRectF &box)
+{
+  const QPointF c = box.center();
+  const double tol = std::max(box.width(), box.height()) / 2;
+  for (qsizetype i = 0; i + 1 < poly.size(); ++i)
+    if (segmentDistance(c, poly[i], poly[i + 1]) <= tol)
+      return true;
+  if (closed && poly.size() > 2 && segmentDistance(c, poly.back(), poly.front()) <= tol)
+    return true;
+  return poly.size() == 1 && box.contains(poly[0]);
+}
+
+bool angleWithin(double a, double start, double end)
+{
+  auto norm = [](double v) { return std::fmod(std::fmod(v, 360.0) + 360.0, 360.0); };
+  a = norm(a);
+  start = norm(start);
+  end = norm(end);
+  return start <= end ? a >= start && a <= end : a >= start || a <= end;
+}
+
+} // namespace
+
+QString fontFamilyOf(const QString &styleFont)
+{
+  const QString f = styleFont.trimmed().toLower();
+  if (f == QLatin1String("times.vcf"))
+    return QStringLiteral("Times New Roman");
+  if (f == QLatin1String("arial.vcf"))
+    return QStringLiteral("Arial");
+  if (f.isEmpty() || f == QLatin1String("romans") || f.endsWith(QLatin1String(".vcf")))
+    return QStringLiteral("DejaVu Sans");
+  return styleFont;
+}
+
+QColor shownColour(const Drawing &d, const Entity &e, int byBlockColour)
+{
+  if (e.hasRgb)
+    return QColor::fromRgb(QRgb(e.rgb));
+  int index = e.colour;
+  if (index == ColourByLayer)
+    if (const Layer *l = layerOf(d, e))
+      index = l->colour;
+  if (index == ColourByBlock)
+    index = byBlockColour;
+  // The foreground colour is white on a dark screen and black on paper; the view is paper.
+  if (index == ColourForeground || index < 1 || index > 255)
+    return Qt::black;
+  const auto rgb = paletteRgb(index);
+  return QColor(rgb[0], rgb[1], rgb[2]);
+}
+
+void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const PaintContext &c)
+{
+  if (e.points.empty() && e.type != TypeHatch)
+    return;
+  const QPen pen = penFor(d, e, c, painter);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  switch (e.type) {
+  case TypePoint: {
+    QPen dot = pen;
+    dot.setWidthF(std::max(3.0, pen.widthF()));
+    dot.setCapStyle(Qt::RoundCap);
+    painter.setPen(dot);
+    painter.drawPoint(pt(e.points[0]));
+    break;
+  }
+  case TypeLine:
+    if (e.points.size() >= 2)
+      painter.drawLine(pt(e.points[0]), pt(e.points[1]));
+    break;
+  case TypeRay:
+    if (e.points.size() >= 2) {
+      const QPointF dir = pt(e.points[1]);
+      const double len = std::hypot(dir.x(), dir.y());
+      if (len > 0)
+        painter.drawLine(pt(e.points[0]), pt(e.points[0]) + dir * (RayReach / len));
+    }
+    break;
+  case TypePolyline: {
+    const QPolygonF poly = polygonOf(e.points);
+    bool wide = false;
+    for (const auto &w : e.widths)
+      wide = wide || w[0] > 0 || w[1] > 0;
+    if (e.filled && e.closed) {
+      painter.setBrush(e.hasFillRgb ? QColor::fromRgb(QRgb(e.fillRgb)) : pen.color());
+      if (!e.border)
+        painter.setPen(Qt::NoPen);
+      painter.drawPolygon(poly);
+    } else if (wide) {
+      for (qsizetype i = 0; i + 1 < poly.size() || (e.closed && i < poly.size()); ++i) {
+        const size_t wi = std::min(size_t(i), e.widths.size() - 1);
+        QPen w = pen;
+        w.setCosmetic(false);
+        w.setWidthF((e.widths[wi][0] + e.widths[wi][1]) / 2);
+        painter.setPen(w);
+        painter.drawLine(poly[i], poly[(i + 1) % poly.size()]);
+      }
+    } else if (e.closed) {
+      painter.drawPolygon(poly);
+    } else {
+      painter.drawPolyline(poly);
+    }
+    break;
+  }
+  case TypeCircle:
+    if (e.filled)
+      painter.setBrush(e.hasFillRgb ? QColor::fromRgb(QRgb(e.fillRgb)) : pen.color());
+    painter.drawEllipse(pt(e.points[0]), e.radius, e.radius);
+    break;
+  case TypeArc: {
+    const QRectF r(e.points[0].x - e.radius, e.points[0].y - e.radius, 2 * e.radius, 2 * e.radius);
+    double span = e.endAngle - e.startAngle;
+    if (span <= 0)
+      span += 360;
+    // In y-up space Qt's counter-clockwise angles run clockwise; the world transform flips them back.
+    QPainterPath path;
+    path.arcMoveTo(r, -e.startAngle);
+    path.arcTo(r, -e.startAngle, -span);
+    painter.drawPath(path);
+    break;
+  }
+  case TypeRect:
+    if (e.filled)
+      painter.setBrush(e.hasFillRgb ? QColor::fromRgb(QRgb(e.fillRgb)) : pen.color());
+    painter.drawPolygon(rectCorners(e));
+    break;
+  case TypeText:
+  case TypeMText:
+    paintText(painter, d, e, e.text, pt(e.points[0]), e.height, e.angle, e.alignment, c);
+    break;
+  case TypeDimension:
+    paintDimension(painter, d, e, c);
+    break;
+  case TypeInsert:
+    paintInsert(painter, d, e, c);
+    break;
+  case TypeHatch: {
+    const QPainterPath path = hatchPath(e);
+    QBrush brush(e.hasFillRgb ? QColor::fromRgb(QRgb(e.fillRgb)) : pen.color());
+    if (!e.solidHatch())
+      brush.setStyle(Qt::BDiagPattern);
+    painter.fillPath(path, brush);
+    if (!e.solidHatch())
+      painter.drawPath(path);
+    break;
+  }
+  case TypeImage: {
+    // The program draws its images itself, into the device rectangle the image covers.
+    const QRectF r(e.points[0].x - e.width / 2, e.points[0].y - e.height / 2, e.width, e.height);
+    const QRect device = painter.worldTransform().mapRect(r).toAlignedRect();
+    painter.save();
+    painter.resetTransform();
+    raiseDrawImage(int(d.handle), &painter, e.imageId, device.left(), device.bottom(), device.width(),
+                   device.height());
+    painter.restore();
+    break;
+  }
+  default:
+    painter.drawPolyline(polygonOf(e.points));
+  }
+}
+
+QRectF entityBounds(const Drawing &d, const Entity &e)
+{
+  if (e.type != TypeHatch && e.points.empty())
+    return {};
+  switch (e.type) {
+  case TypeCircle:
+  case TypeArc:
+    return QRectF(e.points[0].x - e.radius, e.points[0].y - e.radius, 2 * e.radius, 2 * e.radius);
+  case TypeRect:
+    return rectCorners(e).boundingRect();
+  case TypeImage:
+    return QRectF(e.points[0].x - e.width / 2, e.points[0].y - e.height / 2, e.width, e.height);
+  case TypeRay: {
+    if (e.points.size() < 2)
+      return QRectF(pt(e.points[0]), QSizeF(0, 0));
+    const QPointF dir = pt(e.points[1]);
+    const double len = std::hypot(dir.x(), dir.y());
+    const QPointF end = len > 0 ? pt(e.points[0]) + dir * (RayReach / len) : pt(e.points[0]);
+    return QRectF(pt(e.points[0]), end).normalized();
+  }
+  case TypeText:
+  case TypeMText: {
+    const TextLayout t = layoutText(d, e);
+    const QPointF o = textOrigin(t, e.alignment);
+    const double total = t.capHeight + t.lineStep * double(t.lines.size() - 1);
+    // Font space (y down) to drawing space: descenders reach below the last baseline.
+    const QRectF font(o.x(), o.y() - t.capHeight, t.width, total + t.capHeight * 0.4);
+    QTransform m;
+    m.translate(e.points[0].x, e.points[0].y);
+    m.rotate(e.angle);
+    m.scale(t.scale, -t.scale);
+    return m.mapRect(font);
+  }
+  case TypeInsert: {
+    const Block *b = d.blockById(e.refBlockId);
+    double l, bt, r, t;
+    if (!b || !blockExtents(d, *b, l, bt, r, t))
+      return QRectF(pt(e.points[0]), QSizeF(0, 0));
+    QTransform m;
+    m.translate(e.points[0].x, e.points[0].y);
+    m.rotate(e.angle);
+    m.scale(e.scale, e.scale);
+    m.translate(-b->x, -b->y);
+    // Texts inside the block reach beyond the points the extents know.
+    const double pad = (r - l + t - bt) * 0.05;
+    return m.mapRect(QRectF(QPointF(l, bt), QPointF(r, t)).adjusted(-pad, -pad, pad, pad));
+  }
+  case TypeHatch: {
+    QRectF r;
+    for (const auto &path : e.paths)
+      r = r.united(polygonOf(path).boundingRect());
+    return r;
+  }
+  case TypeDimension: {
+    QRectF r = polygonOf(e.points).boundingRect();
+    const DimStyle *style = d.dimStyleById(e.styleId);
+    const double h = style ? style->textHeight * style->scale * 4 : 10;
+    return r.adjusted(-h, -h, h, h);
+  }
+  default:
+    return polygonOf(e.points).boundingRect();
+  }
+}
+
+bool entityHits(const Drawing &d, const Entity &e, const QRectF &box)
+{
+  if (e.type != TypeHatch && e.points.empty())
+    return false;
+  const QPointF c = box.center();
+  const double tol = std::max(box.width(), box.height()) / 2;
+  switch (e.type) {
+  case TypeLine:
+    return e.points.size() >= 2 && segmentDistance(c, pt(e.points[0]), pt(e.points[1])) <= tol;
+  case TypeRay: {
+    const QRectF r = entityBounds(d, e);
+    return polygonHits(QPolygonF{r.topLeft(), r.bottomRight()}, false, box) ||
+           polygonHits(QPolygonF{r.bottomLeft(), r.topRight()}, false, box);
+  }
+  case TypePolyline: {
+    const QPolygonF poly = polygonOf(e.points);
+    if (e.filled && e.closed && poly.containsPoint(c, Qt::OddEvenFill))
+      return true;
+    return polygonHits(poly, e.closed, box);
+  }
+  case TypeCircle: {
+    const double r = std::hypot(c.x() - e.points[0].x, c.y() - e.points[0].y);
+    return std::abs(r - e.radius) <= tol || (e.filled && r <= e.radius);
+  }
+  case TypeArc: {
+    const double r = std::hypot(c.x() - e.points[0].x, c.y() - e.points[0].y);
+    const double a = qRadiansToDegrees(std::atan2(c.y() - e.points[0].y, c.x() - e.points[0].x));
+    return std::abs(r - e.radius) <= tol && angleWithin(a, e.startAngle, e.endAngle);
+  }
+  case TypeRect: {
+    const QPolygonF p = rectCorners(e);
+    return (e.filled && p.containsPoint(c, Qt::OddEvenFill)) || polygonHits(p, true, box);
+  }
+  case TypeHatch:
+    return hatchPath(e).intersects(box);
+  default:
+    return entityBounds(d, e).intersects(box);
+  }
+}
+
+// --- Items ----------------------------------------------------------------------------------------
+EntityItem::EntityItem(DrawingScene *scene, Entity *entity) : m_scene(scene), m_entity(entity)
+{
+  // Items are drawn from the model and picked through the scene; Qt's own selection is not used.
+  setFlag(ItemIsSelectable, false);
+}
+
+void EntityItem::refresh(bool onlyCurrentLayer)
+{
+  const Drawing &d = *m_entity->drawing;
+  const QRectF b = entityBounds(d, *m_entity);
+  if (b != m_bounds) {
+    prepareGeometryChange();
+    m_bounds = b;
+  }
+  const Layer *l = d.layerById(m_entity->layerId);
+  setZValue(l ? l->sortLevel : 0);
+  setVisible((!l || l->visible) && (!onlyCurrentLayer || m_entity->layerId == d.currentLayer));
+  update();
+}
+
+void EntityItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
+{
+  const Drawing *d = m_scene->drawing();
+  if (!d)
+    return;
+  PaintContext c;
+  const double lod = option->levelOfDetailFromTransform(painter->worldTransform());
+  c.pixel = lod > 0 ? 1 / lod : 1;
+  paintEntity(*painter, *d, *m_entity, c);
+}
+
+// --- Scene ----------------------------------------------------------------------------------------
+DrawingScene::DrawingScene(std::uint32_t drawingHandle, QObject *parent)
+    : QGraphicsScene(parent), m_drawing(drawingByHandle(drawingHandle)), m_handle(drawingHandle)
+{
+  setItemIndexMethod(BspTreeIndex);
+  setBackgroundBrush(Qt::white);
+  if (m_drawing)
+    m_drawing->onChange = [this](Change change, Entity *entity) { changed(change, entity); };
+}
+
+DrawingScene::~DrawingScene()
+{
+  if (Drawing *d = drawingByHandle(m_handle); d && d == m_drawing)
+    d->onChange = nullptr;
+  auto it = scenes().find(m_handle);
+  if (it != scenes().end() && it->second == this)
+    scenes().erase(it);
+  dropItems();
+}
+
+DrawingScene *DrawingScene::of(std::uint32_t drawingHandle)
+{
+  auto it = scenes().find(drawingHandle);
+  if (it != scenes().end() && it->second && it->second->drawing())
+    return it->second;
+  if (!drawingByHandle(drawingHandle))
+    return nullptr;
+  auto *scene = new DrawingScene(drawingHandle);
+  scenes()[drawingHandle] = scene;
+  return scene;
+}
+
+void DrawingScene::changed(Change change, Entity *entity)
+{
+  switch (change) {
+  case Change::Added:
+  case Change::Changed:
+    if (entity->drawing && entity->blockId == entity->drawing->modelBlock) {
+      m_pending.insert(entity->id);
+    } else {
+      // An entity taken into a block leaves the model; the inserts of its block change with it.
+      if (auto it = m_items.find(entity->id); it != m_items.end()) {
+        delete it->second;
+        m_items.erase(it);
+      }
+      m_tables = true;
+    }
+    break;
+  case Change::Removed:
+    m_pending.erase(entity->id);
+    if (auto it = m_items.find(entity->id); it != m_items.end()) {
+      delete it->second;
+      m_items.erase(it);
+    } else {
+      m_tables = true;
+    }
+    break;
+  case Change::Tables:
+    m_tables = true;
+    break;
+  case Change::Everything:
+    // The former entities are freed already: their items go without being asked anything.
+    dropItems();
+    m_pending.clear();
+    m_rebuild = true;
+    break;
+  case Change::Deleted:
+    dropItems();
+    m_pending.clear();
+    m_drawing = nullptr;
+    if (auto it = scenes().find(m_handle); it != scenes().end() && it->second == this)
+      scenes().erase(it);
+    deleteLater();
+    return;
+  }
+  schedule();
+}
+
+void DrawingScene::schedule()
+{
+  if (m_scheduled)
+    return;
+  m_scheduled = true;
+  QTimer::singleShot(0, this, [this] { sync(); });
+}
+
+void DrawingScene::dropItems()
+{
+  for (auto &[id, item] : m_items) {
+    removeItem(item);
+    delete item;
+  }
+  m_items.clear();
+}
+
+void DrawingScene::rebuild()
+{
+  m_rebuild = false;
+  m_tables = false;
+  m_pending.clear();
+  dropItems();
+  const Block *model = m_drawing->model();
+  if (!model)
+    return;
+  const int hDwg = int(m_handle);
+  const size_t count = model->entities.size();
+  const bool report = count >= 10000;
+  if (report)
+    raiseRegen(hDwg, 0, 0);
+  int shown = 0;
+  m_items.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    Entity *e = model->entities[i];
+    auto *item = new EntityItem(this, e);
+    item->refresh(m_onlyCurrent);
+    addItem(item);
+    m_items.emplace(e->id, item);
+    if (report) {
+      const int percent = int((i + 1) * 100 / count);
+      if (percent >= shown + 5) {
+        shown = percent;
+        raiseRegen(hDwg, 1, percent);
+        if (!drawingByHandle(m_handle))
+          return;
+      }
+    }
+  }
+  if (report)
+    raiseRegen(hDwg, 2, 100);
+}
+
+void DrawingScene::refreshEntity(int id)
+{
+  Entity *e = m_drawing->entityById(id);
+  if (!e || e->blockId != m_drawing->modelBlock)
+    return;
+  auto it = m_items.find(id);
+  if (it == m_items.end() || it->second->entity() != e) {
+    if (it != m_items.end()) {
+      delete it->second;
+      m_items.erase(it);
+    }
+    auto *item = new EntityItem(this, e);
+    item->refresh(m_onlyCurrent);
+    addItem(item);
+    m_items.emplace(id, item);
+    return;
+  }
+  it->second->refresh(m_onlyCurrent);
+}
+
+void DrawingScene::sync()
+{
+  m_scheduled = false;
+  if (!m_drawing)
+    return;
+  if (m_rebuild)
+    rebuild();
+  if (!m_drawing)
+    return;
+  if (!m_pending.empty()) {
+    const std::unordered_set<int> pending = std::move(m_pending);
+    m_pending.clear();
+    for (int id : pending)
+      refreshEntity(id);
+  }
+  if (m_tables) {
+    m_tables = false;
+    for (auto &[id, item] : m_items)
+      item->refresh(m_onlyCurrent);
+    update();
+  }
+}
+
+bool DrawingScene::extents(QRectF &out)
+{
+  sync();
+  if (!m_drawing || !m_drawing->model())
+    return false;
+  double l, b, r, t;
+  if (!blockExtents(*m_drawing, *m_drawing->model(), l, b, r, t))
+    return false;
+  out = QRectF(QPointF(l, b), QPointF(r, t));
+  return true;
+}
+
+Entity *DrawingScene::entityAt(const QRectF &box)
+{
+  sync();
+  if (!m_drawing)
+    return nullptr;
+  // Items come topmost first.
+  for (QGraphicsItem *item : items(box, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
+    if (item->type() != EntityItem::Type || !item->isVisible())
+      continue;
+    Entity *e = static_cast<EntityItem *>(item)->entity();
+    if (entityHits(*m_drawing, *e, box))
+      return e;
+  }
+  return nullptr;
+}
+
+std::vector<Entity *> DrawingScene::entitiesInside(const QRectF &rect)
+{
+  sync();
+  std::vector<Entity *> out;
+  for (QGraphicsItem *item : items(rect, Qt::ContainsItemBoundingRect, Qt::AscendingOrder))
+    if (item->type() == EntityItem::Type && item->isVisible())
+      out.push_back(static_cast<EntityItem *>(item)->entity());
+  return out;
+}
+
+EntityItem *DrawingScene::itemOf(int entityId) const
+{
+  const auto it = m_items.find(entityId);
+  return it == m_items.end() ? nullptr : it->second;
+}
+
+void DrawingScene::setOnlyCurrentLayer(bool on)
+{
+  m_onlyCurrent = on;
+  m_tables = true;
+  sync();
+}
+
+void DrawingScene::renderDrawing(QPainter &painter, const QRectF &target, const QRectF &source)
+{
+  sync();
+  painter.save();
+  painter.translate(target.left(), target.bottom());
+  painter.scale(1, -1);
+  render(&painter, QRectF(0, 0, target.width(), target.height()), source, Qt::KeepAspectRatio);
+  painter.restore();
+}
+
+} // namespace cad
