@@ -793,10 +793,17 @@ void DrawingScene::setOnlyCurrentLayer(bool on)
 void DrawingScene::renderDrawing(QPainter &painter, const QRectF &target, const QRectF &source)
 {
   sync();
+  if (source.width() <= 0 || source.height() <= 0 || target.isEmpty())
+    return;
+  // The drawing keeps its shape, centred in the target (the scene's own fit aligns to a corner).
+  const double k = std::min(target.width() / source.width(), target.height() / source.height());
+  const QSizeF size(source.width() * k, source.height() * k);
+  const QRectF fitted(target.left() + (target.width() - size.width()) / 2,
+                      target.top() + (target.height() - size.height()) / 2, size.width(), size.height());
   painter.save();
-  painter.translate(target.left(), target.bottom());
+  painter.translate(fitted.left(), fitted.bottom());
   painter.scale(1, -1);
-  render(&painter, QRectF(0, 0, target.width(), target.height()), source, Qt::KeepAspectRatio);
+  render(&painter, QRectF(QPointF(0, 0), size), source, Qt::IgnoreAspectRatio);
   painter.restore();
 }
 
