@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <QtMath>
 
@@ -26,10 +25,11 @@ constexpr int MaxInsertDepth = 32;
 // A ray has no end; this far along it stands for the drawing's edge.
 constexpr double RayReach = 1e6;
 
+// Kept for the whole run: drawings deleted at exit still reach it.
 std::map<std::uint32_t, QPointer<DrawingScene>> &scenes()
 {
-  static std::map<std::uint32_t, QPointer<DrawingScene>> s;
-  return s;
+  static auto *s = new std::map<std::uint32_t, QPointer<DrawingScene>>;
+  return *s;
 }
 
 QPointF pt(const Vertex &v)
@@ -58,8 +58,8 @@ QPen penFor(const Drawing &d, const Entity &e, const PaintContext &c, QPainter &
   QPen pen(shownColour(d, e, c.byBlockColour));
   const int w = weightOf(d, e, c.byBlockWeight);
   // Weights are millimetres on paper; thin lines (0 and the default) stay one device pixel at any zoom.
-  const double dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
-  pen.setWidthF(w > 0 ? std::max(1.0, w / 100.0 * dpi / 25.4) : 0.0);
+  (void)painter;
+  pen.setWidthF(w > 0 ? std::max(1.0, w / 100.0 * c.dpi / 25.4) : 0.0);
   pen.setCosmetic(true);
   if (const Layer *l = layerOf(d, e))
     if (const LineType *lt = d.lineTypeById(l->lineTypeId); lt && !lt->pattern.empty())
@@ -255,6 +255,18 @@ void paintInsert(QPainter &painter, const Drawing &d, const Entity &e, const Pai
   painter.restore();
 }
 
+// Overlap that counts zero-sized boxes (points, level lines), which QRectF's own test leaves out.
+bool meets(const QRectF &a, const QRectF &b)
+{
+  return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+bool inside(const QRectF &outer, const QRectF &inner)
+{
+  return inner.left() >= outer.left() && inner.right() <= outer.right() && inner.top() >= outer.top() &&
+         inner.bottom() <= outer.bottom();
+}
+
 double segmentDistance(const QPointF &p, const QPointF &a, const QPointF &b)
 {
   const QPointF ab = b - a;
@@ -322,8 +334,11 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
   if (e.points.empty() && e.type != TypeHatch)
     return;
   const QPen pen = penFor(d, e, c, painter);
-  painter.setPen(pen);
-  painter.setBrush(Qt::NoBrush);
+  // Most neighbours share their pen; the painter's state changes only when it differs.
+  if (painter.pen() != pen)
+    painter.setPen(pen);
+  if (painter.brush().style() != Qt::NoBrush)
+    painter.setBrush(Qt::NoBrush);
   switch (e.type) {
   case TypePoint: {
     QPen dot = pen;
@@ -529,47 +544,131 @@ bool entityHits(const Drawing &d, const Entity &e, const QRectF &box)
   case TypeHatch:
     return hatchPath(e).intersects(box);
   default:
-    return entityBounds(d, e).intersects(box);
+    return meets(entityBounds(d, e), box);
   }
 }
 
-// --- Items ----------------------------------------------------------------------------------------
-EntityItem::EntityItem(DrawingScene *scene, Entity *entity) : m_scene(scene), m_entity(entity)
+// --- Index ----------------------------------------------------------------------------------------
+// A hierarchy of square grids, cell sides powers of four: each item sits in the level whose cell is at
+// least its size, so it touches at most four cells there. A query visits the cells its rectangle
+// covers in each level (or the level's cells themselves when they are fewer). Qt's own index in this
+// Qt version walks every item whenever the query rectangle changes, which picking cannot afford.
+class SpatialGrid
 {
-  // Items are drawn from the model and picked through the scene; Qt's own selection is not used.
-  setFlag(ItemIsSelectable, false);
-}
+public:
+  void insert(EntityItem *item)
+  {
+    const QRectF r = item->m_bounds;
+    item->m_indexed = r;
+    item->m_inGrid = true;
+    forCells(
+        r, [&](Level &level, const Key &k) { level.cells[k].push_back(item); }, true);
+  }
+  void remove(EntityItem *item)
+  {
+    if (!item->m_inGrid)
+      return;
+    item->m_inGrid = false;
+    forCells(
+        item->m_indexed,
+        [&](Level &level, const Key &k) {
+          auto it = level.cells.find(k);
+          if (it == level.cells.end())
+            return;
+          auto &v = it->second;
+          v.erase(std::remove(v.begin(), v.end(), item), v.end());
+          if (v.empty())
+            level.cells.erase(it);
+        },
+        false);
+  }
+  void clear() { m_levels.clear(); }
+  void query(const QRectF &rect, std::vector<EntityItem *> &out)
+  {
+    const unsigned stamp = ++m_stamp;
+    auto take = [&](const std::vector<EntityItem *> &items) {
+      for (EntityItem *item : items)
+        if (item->m_seen != stamp && meets(item->m_indexed, rect)) {
+          item->m_seen = stamp;
+          out.push_back(item);
+        }
+    };
+    for (auto &[levelNo, level] : m_levels) {
+      const double side = std::ldexp(1.0, 2 * levelNo);
+      const double x0 = std::floor(rect.left() / side), x1 = std::floor(rect.right() / side);
+      const double y0 = std::floor(rect.top() / side), y1 = std::floor(rect.bottom() / side);
+      const double span = (x1 - x0 + 1) * (y1 - y0 + 1);
+      if (!std::isfinite(span) || span > double(level.cells.size())) {
+        for (auto &[key, items] : level.cells)
+          take(items);
+        continue;
+      }
+      for (double x = x0; x <= x1; ++x)
+        for (double y = y0; y <= y1; ++y)
+          if (auto it = level.cells.find(Key{(long long)x, (long long)y}); it != level.cells.end())
+            take(it->second);
+    }
+  }
 
+private:
+  struct Key {
+    long long x, y;
+    bool operator==(const Key &o) const { return x == o.x && y == o.y; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key &k) const { return std::hash<long long>()(k.x * 0x9E3779B97F4A7C15LL ^ k.y); }
+  };
+  struct Level {
+    std::unordered_map<Key, std::vector<EntityItem *>, KeyHash> cells;
+  };
+  static int levelOf(const QRectF &r)
+  {
+    const double size = std::max(r.width(), r.height());
+    if (!(size > 0) || !std::isfinite(size))
+      return -30;
+    return std::clamp(int(std::ceil(std::log2(size) / 2)), -30, 45);
+  }
+  template <class F> void forCells(const QRectF &r, F &&f, bool make)
+  {
+    if (!std::isfinite(r.left()) || !std::isfinite(r.top()) || !std::isfinite(r.width()) ||
+        !std::isfinite(r.height()))
+      return;
+    const int levelNo = levelOf(r);
+    auto found = m_levels.find(levelNo);
+    if (found == m_levels.end()) {
+      if (!make)
+        return;
+      found = m_levels.emplace(levelNo, Level()).first;
+    }
+    const double side = std::ldexp(1.0, 2 * levelNo);
+    const long long x0 = (long long)std::floor(r.left() / side), x1 = (long long)std::floor(r.right() / side);
+    const long long y0 = (long long)std::floor(r.top() / side), y1 = (long long)std::floor(r.bottom() / side);
+    for (long long x = x0; x <= x1; ++x)
+      for (long long y = y0; y <= y1; ++y)
+        f(found->second, Key{x, y});
+  }
+
+  std::map<int, Level> m_levels;
+  unsigned m_stamp = 0;
+};
+
+// --- Items ----------------------------------------------------------------------------------------
 void EntityItem::refresh(bool onlyCurrentLayer)
 {
   const Drawing &d = *m_entity->drawing;
-  const QRectF b = entityBounds(d, *m_entity);
-  if (b != m_bounds) {
-    prepareGeometryChange();
-    m_bounds = b;
-  }
+  m_bounds = entityBounds(d, *m_entity);
   const Layer *l = d.layerById(m_entity->layerId);
-  setZValue(l ? l->sortLevel : 0);
-  setVisible((!l || l->visible) && (!onlyCurrentLayer || m_entity->layerId == d.currentLayer));
-  update();
-}
-
-void EntityItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
-{
-  const Drawing *d = m_scene->drawing();
-  if (!d)
-    return;
-  PaintContext c;
-  const double lod = option->levelOfDetailFromTransform(painter->worldTransform());
-  c.pixel = lod > 0 ? 1 / lod : 1;
-  paintEntity(*painter, *d, *m_entity, c);
+  m_z = l ? l->sortLevel : 0;
+  m_visible = (!l || l->visible) && (!onlyCurrentLayer || m_entity->layerId == d.currentLayer);
 }
 
 // --- Scene ----------------------------------------------------------------------------------------
 DrawingScene::DrawingScene(std::uint32_t drawingHandle, QObject *parent)
     : QGraphicsScene(parent), m_drawing(drawingByHandle(drawingHandle)), m_handle(drawingHandle)
 {
-  setItemIndexMethod(BspTreeIndex);
+  // The scene carries the views' coordinates; its entities are held and indexed here (SpatialGrid).
+  setItemIndexMethod(NoIndex);
+  m_grid = std::make_unique<SpatialGrid>();
   setBackgroundBrush(Qt::white);
   if (m_drawing)
     m_drawing->onChange = [this](Change change, Entity *entity) { changed(change, entity); };
@@ -607,7 +706,7 @@ void DrawingScene::changed(Change change, Entity *entity)
     } else {
       // An entity taken into a block leaves the model; the inserts of its block change with it.
       if (auto it = m_items.find(entity->id); it != m_items.end()) {
-        delete it->second;
+        drop(it->second);
         m_items.erase(it);
       }
       m_tables = true;
@@ -616,7 +715,7 @@ void DrawingScene::changed(Change change, Entity *entity)
   case Change::Removed:
     m_pending.erase(entity->id);
     if (auto it = m_items.find(entity->id); it != m_items.end()) {
-      delete it->second;
+      drop(it->second);
       m_items.erase(it);
     } else {
       m_tables = true;
@@ -653,11 +752,33 @@ void DrawingScene::schedule()
 
 void DrawingScene::dropItems()
 {
-  for (auto &[id, item] : m_items) {
-    removeItem(item);
+  // The grid goes first: it is asked nothing of the items it holds.
+  if (m_grid)
+    m_grid->clear();
+  for (auto &[id, item] : m_items)
     delete item;
-  }
   m_items.clear();
+}
+
+void DrawingScene::place(EntityItem *item)
+{
+  if (item->m_inGrid && item->m_indexed == item->m_bounds)
+    return;
+  m_grid->remove(item);
+  m_grid->insert(item);
+}
+
+void DrawingScene::drop(EntityItem *item)
+{
+  m_grid->remove(item);
+  delete item;
+}
+
+std::vector<EntityItem *> DrawingScene::itemsIn(const QRectF &rect)
+{
+  std::vector<EntityItem *> out;
+  m_grid->query(rect.normalized(), out);
+  return out;
 }
 
 void DrawingScene::rebuild()
@@ -680,7 +801,7 @@ void DrawingScene::rebuild()
     Entity *e = model->entities[i];
     auto *item = new EntityItem(this, e);
     item->refresh(m_onlyCurrent);
-    addItem(item);
+    place(item);
     m_items.emplace(e->id, item);
     if (report) {
       const int percent = int((i + 1) * 100 / count);
@@ -704,16 +825,17 @@ void DrawingScene::refreshEntity(int id)
   auto it = m_items.find(id);
   if (it == m_items.end() || it->second->entity() != e) {
     if (it != m_items.end()) {
-      delete it->second;
+      drop(it->second);
       m_items.erase(it);
     }
     auto *item = new EntityItem(this, e);
     item->refresh(m_onlyCurrent);
-    addItem(item);
+    place(item);
     m_items.emplace(id, item);
     return;
   }
   it->second->refresh(m_onlyCurrent);
+  place(it->second);
 }
 
 void DrawingScene::sync()
@@ -733,10 +855,13 @@ void DrawingScene::sync()
   }
   if (m_tables) {
     m_tables = false;
-    for (auto &[id, item] : m_items)
+    for (auto &[id, item] : m_items) {
       item->refresh(m_onlyCurrent);
-    update();
+      place(item);
+    }
   }
+  // Every view of the drawing paints it again.
+  update();
 }
 
 bool DrawingScene::extents(QRectF &out)
@@ -756,24 +881,32 @@ Entity *DrawingScene::entityAt(const QRectF &box)
   sync();
   if (!m_drawing)
     return nullptr;
-  // Items come topmost first.
-  for (QGraphicsItem *item : items(box, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
-    if (item->type() != EntityItem::Type || !item->isVisible())
+  // The topmost is the one of the highest level, the latest of that level.
+  Entity *best = nullptr;
+  double bestZ = 0;
+  for (EntityItem *item : itemsIn(box)) {
+    if (!item->isVisible())
       continue;
-    Entity *e = static_cast<EntityItem *>(item)->entity();
-    if (entityHits(*m_drawing, *e, box))
-      return e;
+    Entity *e = item->entity();
+    const double z = item->zValue();
+    if (best && (z < bestZ || (z == bestZ && e->id < best->id)))
+      continue;
+    if (entityHits(*m_drawing, *e, box)) {
+      best = e;
+      bestZ = z;
+    }
   }
-  return nullptr;
+  return best;
 }
 
 std::vector<Entity *> DrawingScene::entitiesInside(const QRectF &rect)
 {
   sync();
   std::vector<Entity *> out;
-  for (QGraphicsItem *item : items(rect, Qt::ContainsItemBoundingRect, Qt::AscendingOrder))
-    if (item->type() == EntityItem::Type && item->isVisible())
-      out.push_back(static_cast<EntityItem *>(item)->entity());
+  const QRectF r = rect.normalized();
+  for (EntityItem *item : itemsIn(r))
+    if (item->isVisible() && inside(r, item->boundingRect()))
+      out.push_back(item->entity());
   return out;
 }
 
@@ -801,10 +934,37 @@ void DrawingScene::renderDrawing(QPainter &painter, const QRectF &target, const 
   const QRectF fitted(target.left() + (target.width() - size.width()) / 2,
                       target.top() + (target.height() - size.height()) / 2, size.width(), size.height());
   painter.save();
+  painter.setClipRect(fitted, Qt::IntersectClip);
   painter.translate(fitted.left(), fitted.bottom());
-  painter.scale(1, -1);
-  render(&painter, QRectF(QPointF(0, 0), size), source, Qt::IgnoreAspectRatio);
+  painter.scale(k, -k);
+  painter.translate(-source.left(), -source.top());
+  paintRect(painter, source);
   painter.restore();
+}
+
+void DrawingScene::paintRect(QPainter &painter, const QRectF &rect)
+{
+  sync();
+  if (!m_drawing)
+    return;
+  std::vector<EntityItem *> shown;
+  for (EntityItem *item : itemsIn(rect))
+    if (item->isVisible())
+      shown.push_back(item);
+  // Levels first, then the order the entities were made in, as one sort key.
+  std::vector<std::pair<std::uint64_t, EntityItem *>> order;
+  order.reserve(shown.size());
+  for (EntityItem *item : shown) {
+    const auto level = std::uint64_t(std::int64_t(std::clamp(item->zValue(), -1e9, 1e9)) + (1ll << 31));
+    order.emplace_back(level << 32 | std::uint32_t(item->entity()->id), item);
+  }
+  std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  PaintContext c;
+  const double scale = std::hypot(painter.worldTransform().m11(), painter.worldTransform().m12());
+  c.pixel = scale > 0 ? 1 / scale : 1;
+  c.dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
+  for (const auto &[key, item] : order)
+    paintEntity(painter, *m_drawing, *item->entity(), c);
 }
 
 } // namespace cad

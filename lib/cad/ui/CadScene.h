@@ -5,10 +5,10 @@
 // Scene coordinates are the drawing's (y up); views flip them.
 #include "CadModel.h"
 
-#include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QRectF>
 
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,6 +18,7 @@ namespace cad
 {
 
 class DrawingScene;
+class SpatialGrid;
 
 // How an entity is drawn inside an insert: the insert's colour and weight stand for "by block".
 struct PaintContext {
@@ -25,6 +26,7 @@ struct PaintContext {
   int byBlockWeight = WeightDefault;
   int depth = 0;
   double pixel = 1; // one device pixel in drawing units
+  double dpi = 96;  // of the device, for weights in millimetres
 };
 
 // Draws one entity of a drawing onto a painter whose world is the drawing's coordinates.
@@ -39,22 +41,30 @@ QColor shownColour(const Drawing &drawing, const Entity &entity, int byBlockColo
 // The font family a text style's font name stands for.
 QString fontFamilyOf(const QString &styleFont);
 
-class EntityItem : public QGraphicsItem
+// The light item of one entity: where it lies, its level and whether it shows. It paints from the
+// model through the scene's loop, so it holds no drawing state of its own.
+class EntityItem
 {
 public:
-  enum { Type = UserType + 70 };
-  EntityItem(DrawingScene *scene, Entity *entity);
-  int type() const override { return Type; }
-  QRectF boundingRect() const override { return m_bounds; }
-  void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+  EntityItem(DrawingScene *scene, Entity *entity) : m_scene(scene), m_entity(entity) {}
+  QRectF boundingRect() const { return m_bounds; }
+  double zValue() const { return m_z; }
+  bool isVisible() const { return m_visible; }
   Entity *entity() const { return m_entity; }
   // Takes the entity's bounds, level and layer state again.
   void refresh(bool onlyCurrentLayer);
 
 private:
+  friend class SpatialGrid;
+  friend class DrawingScene;
   DrawingScene *m_scene;
   Entity *m_entity;
   QRectF m_bounds;
+  QRectF m_indexed;    // the bounds the grid holds it under
+  unsigned m_seen = 0; // the last query that found it
+  double m_z = 0;
+  bool m_visible = true;
+  bool m_inGrid = false;
 };
 
 class DrawingScene : public QGraphicsScene
@@ -79,12 +89,16 @@ public:
   std::vector<Entity *> entitiesInside(const QRectF &rect);
   EntityItem *itemOf(int entityId) const;
   size_t itemCount() const { return m_items.size(); }
+  // The items whose bounds meet the rectangle, through the scene's grid.
+  std::vector<EntityItem *> itemsIn(const QRectF &rect);
 
   // "Only current layer": items of the other layers are hidden.
   bool onlyCurrentLayer() const { return m_onlyCurrent; }
   void setOnlyCurrentLayer(bool on);
 
-  // Renders the drawing's rectangle into the target rectangle of a painter, y up.
+  // Paints the entities that meet the rectangle onto a painter whose world is the drawing's.
+  void paintRect(QPainter &painter, const QRectF &rect);
+  // Renders the drawing's rectangle into the target rectangle of a painter, y up, centred.
   void renderDrawing(QPainter &painter, const QRectF &target, const QRectF &source);
 
 private:
@@ -93,10 +107,13 @@ private:
   void rebuild();
   void dropItems();
   void refreshEntity(int id);
+  void place(EntityItem *item);
+  void drop(EntityItem *item);
 
   Drawing *m_drawing;
   std::uint32_t m_handle;
   std::unordered_map<int, EntityItem *> m_items;
+  std::unique_ptr<SpatialGrid> m_grid;
   std::unordered_set<int> m_pending;
   bool m_rebuild = true;
   bool m_tables = false;

@@ -102,6 +102,12 @@ public:
   QRectF mark() const { return m_mark; }
 
 protected:
+  void drawBackground(QPainter *painter, const QRectF &rect) override
+  {
+    painter->fillRect(rect, Qt::white);
+    if (auto *s = dynamic_cast<DrawingScene *>(scene()))
+      s->paintRect(*painter, rect);
+  }
   void drawForeground(QPainter *painter, const QRectF &) override
   {
     if (m_mark.isEmpty())
@@ -342,10 +348,10 @@ bool snapNear(CadView &view, const QPointF &p, const QPointF *from, QPointF &out
   };
   std::vector<Segment> all;
   scene->sync();
-  for (QGraphicsItem *item : scene->items(box, Qt::IntersectsItemBoundingRect)) {
-    if (item->type() != EntityItem::Type || !item->isVisible())
+  for (EntityItem *item : scene->itemsIn(box)) {
+    if (!item->isVisible())
       continue;
-    const Entity &e = *static_cast<EntityItem *>(item)->entity();
+    const Entity &e = *item->entity();
     if (e.points.empty())
       continue;
     const QPointF first(e.points[0].x, e.points[0].y);

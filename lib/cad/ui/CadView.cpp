@@ -39,8 +39,8 @@ constexpr int SnapAperture = 10;
 
 std::map<int, QPointer<CadView>> &views()
 {
-  static std::map<int, QPointer<CadView>> v;
-  return v;
+  static auto *v = new std::map<int, QPointer<CadView>>;
+  return *v;
 }
 QPointer<CadView> &active()
 {
@@ -851,16 +851,25 @@ void CadView::focusInEvent(QFocusEvent *event)
 
 void CadView::paintEvent(QPaintEvent *event)
 {
-  if (DrawingScene *s = drawingScene())
-    s->sync();
-  QGraphicsView::paintEvent(event);
-  if (Drawing *d = drawing()) {
+  // The items hold no paint of their own: the drawing is painted here in one pass over the index.
+  QPainter painter(viewport());
+  painter.setWorldTransform(viewportTransform());
+  const QRectF exposed = mapToScene(event->rect()).boundingRect();
+  drawBackground(&painter, exposed);
+  drawForeground(&painter, exposed);
+  if (drawing()) {
     const QRectF v = visibleRect();
-    QPainter painter(viewport());
+    painter.resetTransform();
     raisePaint(drawingHandle(), &painter, 0, viewport()->width(), viewport()->height(), v.left(), v.top(),
                v.right(), v.bottom(), 1 / pixelSize());
-    (void)d;
   }
+}
+
+void CadView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+  painter->fillRect(rect, Qt::white);
+  if (DrawingScene *s = drawingScene())
+    s->paintRect(*painter, rect);
 }
 
 void CadView::drawForeground(QPainter *painter, const QRectF &)

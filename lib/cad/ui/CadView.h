@@ -84,6 +84,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void drawBackground(QPainter *painter, const QRectF &rect) override;
   void drawForeground(QPainter *painter, const QRectF &rect) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
