@@ -1,10 +1,13 @@
 #include "CadApi.h"
 
 #include "CadEngine.h"
+#include "IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QtMath>
 
 #include <algorithm>
@@ -96,6 +99,40 @@ LineType *ltp(int h)
 {
   return byHandle<LineType>(std::uint32_t(h), ObjectKind::LineType);
 }
+// The same lookups for a call that changes the object, so that a view of the drawing follows.
+Entity *entw(int h)
+{
+  Entity *e = ent(h);
+  if (e)
+    e->drawing->notify(Change::Changed, e);
+  return e;
+}
+Entity *entOfw(int h, int type)
+{
+  Entity *e = entOf(h, type);
+  if (e)
+    e->drawing->notify(Change::Changed, e);
+  return e;
+}
+template <class T> T *tablesChanged(T *o)
+{
+  if (o && o->drawing)
+    o->drawing->notify(Change::Tables);
+  return o;
+}
+Layer *layw(int h)
+{
+  return tablesChanged(lay(h));
+}
+TextStyle *tstw(int h)
+{
+  return tablesChanged(tst(h));
+}
+DimStyle *dstw(int h)
+{
+  return tablesChanged(dst(h));
+}
+
 template <class T> int hof(const T *o)
 {
   return o ? int(o->handle) : 0;
@@ -236,10 +273,29 @@ void runUndo(Drawing &d, std::vector<UndoStep> &from, std::vector<UndoStep> &to)
   to.push_back(std::move(step));
 }
 
-const QList<int> &commandList()
+const QList<int> &headlessCommands()
 {
   static const QList<int> list{CadCmdZoomExtents, CadCmdUndo,   CadCmdRedo,        CadCmdErase,
                                CadCmdExplode,     CadCmdCancel, CadCmdRefreshTools};
+  return list;
+}
+
+struct WindowCommands {
+  cad::CommandHandler handler;
+  QList<int> codes;
+};
+WindowCommands &windowCommands()
+{
+  static WindowCommands w;
+  return w;
+}
+
+QList<int> commandList()
+{
+  QList<int> list = headlessCommands();
+  for (int code : windowCommands().codes)
+    if (!list.contains(code))
+      list.append(code);
   return list;
 }
 
@@ -285,6 +341,80 @@ bool loadCancelled(Drawing &drawing, int percent)
   if (!f || !drawingByHandle(drawing.handle))
     return false;
   return raise([&] { f(int(drawing.handle), 0, 1, percent); }).value == 1;
+}
+
+void setCommandHandler(CommandHandler handler, const QList<int> &commands)
+{
+  windowCommands().handler = std::move(handler);
+  windowCommands().codes = windowCommands().handler ? commands : QList<int>();
+}
+
+namespace
+{
+// Runs a registered callback for a drawing that still exists.
+template <class F, class... A> void raiseFor(const F &f, int hDwg, A &&...args)
+{
+  if (f && drawingByHandle(std::uint32_t(hDwg)))
+    raise([&] { f(hDwg, std::forward<A>(args)...); });
+}
+} // namespace
+
+void raiseCmdFinish(int hDwg, int command)
+{
+  raiseFor(callbacks().cmdFinish, hDwg, command);
+}
+void raiseMouse(MouseEvent kind, int hDwg, int button, int key, int xWin, int yWin, double x, double y,
+                double z)
+{
+  const auto &f = kind == MouseEvent::Move   ? callbacks().mouseMove
+                  : kind == MouseEvent::Down ? callbacks().mouseDown
+                                             : callbacks().mouseDblClk;
+  raiseFor(f, hDwg, button, key, xWin, yWin, x, y, z);
+}
+void raiseDistance(int hDwg, int mode, double total, double distance, double x1, double y1, double z1,
+                   double x2, double y2, double z2)
+{
+  raiseFor(callbacks().distance, hDwg, mode, total, distance, x1, y1, z1, x2, y2, z2);
+}
+void raiseArea(int hDwg, int mode, double area, double total)
+{
+  raiseFor(callbacks().area, hDwg, mode, area, total);
+}
+void raiseRegen(int hDwg, int stage, int percent)
+{
+  raiseFor(callbacks().regen, hDwg, stage, percent, 0);
+}
+void raisePrompt(int hDwg, const QString &text)
+{
+  raiseFor(callbacks().prompt, hDwg, text);
+}
+void raiseGrip(bool move, int hDwg, int hEnt, int grip, double *dx, double *dy, double *dz)
+{
+  raiseFor(move ? callbacks().gripMove : callbacks().gripDrag, hDwg, hEnt, grip, dx, dy, dz);
+}
+void raiseDrawImage(int hDwg, QPainter *painter, int imageId, int left, int bottom, int width, int height)
+{
+  raiseFor(callbacks().drawImage, hDwg, painter, 0, 0, 0, 0, imageId, left, bottom, width, height);
+}
+void raisePaint(int hDwg, QPainter *painter, int mode, int winWidth, int winHeight, double left,
+                double bottom, double right, double top, double scale)
+{
+  raiseFor(callbacks().paint, hDwg, painter, mode, winWidth, winHeight, left, bottom, right, top, scale);
+}
+void raiseEntSelect(int hDwg, int hEnt, bool selected, bool final)
+{
+  raiseFor(callbacks().entSelect, hDwg, hEnt, selected, final);
+}
+void raiseCmdPick(int hDwg, int command, int step, double x, double y, double z)
+{
+  raiseFor(callbacks().cmdLBDown, hDwg, command, step, x, y, z);
+}
+int raiseSelCodepage(int hDwg)
+{
+  const auto &f = callbacks().selCodepage;
+  if (!f)
+    return 0;
+  return raise([&] { f(hDwg); }).value;
 }
 
 QString engineText(int id, const QString &fallback)
@@ -528,7 +658,7 @@ QList<int> CadCommandList()
   return commandList();
 }
 
-int CadExecute(int hDwg, int, int command)
+int CadExecute(int hDwg, int hWin, int command)
 {
   Drawing *d = dwg(hDwg);
   if (!d || !commandList().contains(command))
@@ -609,6 +739,9 @@ int CadExecute(int hDwg, int, int command)
     runUndo(*d, d->redo, d->undo);
     break;
   }
+  if (const auto handler = windowCommands().handler; handler && windowCommands().codes.contains(command))
+    if (handler(hDwg, hWin, command) == CommandRun::Pending)
+      return 1;
   if (callbacks().cmdFinish && dwg(hDwg))
     raise([&] { callbacks().cmdFinish(hDwg, command); });
   return 1;
@@ -689,7 +822,7 @@ QString CadLayerGetName(int h)
 }
 void CadLayerPutName(int h, const QString &name)
 {
-  if (Layer *l = lay(h); l && !name.isEmpty()) {
+  if (Layer *l = layw(h); l && !name.isEmpty()) {
     const Layer *other = l->drawing->layerByName(name);
     if (!other || other == l)
       l->name = name;
@@ -702,7 +835,7 @@ int CadLayerGetColor(int h)
 }
 void CadLayerPutColor(int h, int colour)
 {
-  if (Layer *l = lay(h))
+  if (Layer *l = layw(h))
     l->colour = colour;
 }
 int CadLayerGetLineWeight(int h)
@@ -712,7 +845,7 @@ int CadLayerGetLineWeight(int h)
 }
 void CadLayerPutLineWeight(int h, int weight)
 {
-  if (Layer *l = lay(h))
+  if (Layer *l = layw(h))
     l->weight = weight;
 }
 int CadLayerGetLock(int h)
@@ -722,7 +855,7 @@ int CadLayerGetLock(int h)
 }
 void CadLayerPutLock(int h, int locked)
 {
-  if (Layer *l = lay(h))
+  if (Layer *l = layw(h))
     l->locked = locked != 0;
 }
 int CadLayerGetVisible(int h)
@@ -732,7 +865,7 @@ int CadLayerGetVisible(int h)
 }
 void CadLayerPutVisible(int h, int visible)
 {
-  if (Layer *l = lay(h))
+  if (Layer *l = layw(h))
     l->visible = visible != 0;
 }
 int CadLayerGetLevel(int h)
@@ -742,7 +875,7 @@ int CadLayerGetLevel(int h)
 }
 void CadLayerPutLevel(int h, int level)
 {
-  if (Layer *l = lay(h))
+  if (Layer *l = layw(h))
     l->sortLevel = level;
 }
 
@@ -751,7 +884,7 @@ namespace
 // Entities of a layer in model drawing order.
 int layerEntityAfter(int hLayer, int hEnt)
 {
-  const Layer *l = lay(hLayer);
+  const Layer *l = layw(hLayer);
   if (!l)
     return 0;
   const Block *m = l->drawing->model();
@@ -780,9 +913,11 @@ int CadLayerGetNextEntity(int hLayer, int hEnt)
 }
 void CadSortLayers(int hDwg)
 {
-  if (Drawing *d = dwg(hDwg))
+  if (Drawing *d = dwg(hDwg)) {
     std::stable_sort(d->layers.begin(), d->layers.end(),
                      [](const auto &a, const auto &b) { return a->sortLevel < b->sortLevel; });
+    d->notify(Change::Tables);
+  }
 }
 int CadGetCurLayer(int hDwg)
 {
@@ -792,8 +927,10 @@ int CadGetCurLayer(int hDwg)
 void CadSetCurLayer(int hDwg, int hLayer)
 {
   Drawing *d = dwg(hDwg);
-  if (Layer *l = lay(hLayer); d && l && l->drawing == d)
+  if (Layer *l = lay(hLayer); d && l && l->drawing == d) {
     d->currentLayer = l->id;
+    d->notify(Change::Tables);
+  }
 }
 
 // --- Line types --------------------------------------------------------------------------------------
@@ -888,7 +1025,7 @@ QString CadTStyleGetFont(int h)
 }
 void CadTStylePutFont(int h, const QString &font)
 {
-  if (TextStyle *s = tst(h))
+  if (TextStyle *s = tstw(h))
     s->font = font;
 }
 double CadTStyleGetWidth(int h)
@@ -898,7 +1035,7 @@ double CadTStyleGetWidth(int h)
 }
 void CadTStylePutWidth(int h, double v)
 {
-  if (TextStyle *s = tst(h))
+  if (TextStyle *s = tstw(h))
     s->width = v;
 }
 double CadTStyleGetHeight(int h)
@@ -908,7 +1045,7 @@ double CadTStyleGetHeight(int h)
 }
 void CadTStylePutHeight(int h, double v)
 {
-  if (TextStyle *s = tst(h))
+  if (TextStyle *s = tstw(h))
     s->height = v;
 }
 int CadTStyleGetUpsideDown(int h)
@@ -918,7 +1055,7 @@ int CadTStyleGetUpsideDown(int h)
 }
 void CadTStylePutUpsideDown(int h, int on)
 {
-  if (TextStyle *s = tst(h))
+  if (TextStyle *s = tstw(h))
     s->upsideDown = on != 0;
 }
 int CadTStyleGetBackward(int h)
@@ -928,7 +1065,7 @@ int CadTStyleGetBackward(int h)
 }
 void CadTStylePutBackward(int h, int on)
 {
-  if (TextStyle *s = tst(h))
+  if (TextStyle *s = tstw(h))
     s->backward = on != 0;
 }
 int CadGetCurTStyle(int hDwg)
@@ -978,7 +1115,7 @@ int CadDimStyleGetTStyleID(int h)
 }
 void CadDimStylePutTStyleID(int h, int id)
 {
-  if (DimStyle *s = dst(h); s && s->drawing->textStyleById(id))
+  if (DimStyle *s = dstw(h); s && s->drawing->textStyleById(id))
     s->textStyleId = id;
 }
 QString CadDimStyleGetPrefix(int h)
@@ -988,7 +1125,7 @@ QString CadDimStyleGetPrefix(int h)
 }
 void CadDimStylePutPrefix(int h, const QString &t)
 {
-  if (DimStyle *s = dst(h))
+  if (DimStyle *s = dstw(h))
     s->prefix = t;
 }
 QString CadDimStyleGetSuffix(int h)
@@ -998,7 +1135,7 @@ QString CadDimStyleGetSuffix(int h)
 }
 void CadDimStylePutSuffix(int h, const QString &t)
 {
-  if (DimStyle *s = dst(h))
+  if (DimStyle *s = dstw(h))
     s->suffix = t;
 }
 int CadDimStyleGetTextPlace(int h)
@@ -1008,7 +1145,7 @@ int CadDimStyleGetTextPlace(int h)
 }
 void CadDimStylePutTextPlace(int h, int v)
 {
-  if (DimStyle *s = dst(h))
+  if (DimStyle *s = dstw(h))
     s->textPlace = v;
 }
 int CadDimStyleGetSeparator(int h)
@@ -1018,7 +1155,7 @@ int CadDimStyleGetSeparator(int h)
 }
 void CadDimStylePutSeparator(int h, int v)
 {
-  if (DimStyle *s = dst(h))
+  if (DimStyle *s = dstw(h))
     s->separator = v;
 }
 
@@ -1058,7 +1195,7 @@ double CadDimStyleGetSize(int h, CadDimSize which)
 }
 void CadDimStylePutSize(int h, CadDimSize which, double value)
 {
-  DimStyle *s = dst(h);
+  DimStyle *s = dstw(h);
   if (double *v = s ? dimSize(s, which) : nullptr)
     *v = value;
 }
@@ -1070,7 +1207,7 @@ int CadDimStyleGetLineWeight(int h, int which)
 }
 void CadDimStylePutLineWeight(int h, int which, int weight)
 {
-  DimStyle *s = dst(h);
+  DimStyle *s = dstw(h);
   if (int *v = s ? slotOf(s->lineWeights, which - 1) : nullptr)
     *v = weight;
 }
@@ -1082,7 +1219,7 @@ int CadDimStyleGetColor(int h, int which)
 }
 void CadDimStylePutColor(int h, int which, int colour)
 {
-  DimStyle *s = dst(h);
+  DimStyle *s = dstw(h);
   if (int *v = s ? slotOf(s->colours, which - 1) : nullptr)
     *v = colour;
 }
@@ -1094,7 +1231,7 @@ int CadDimStyleGetUnits(int h, int which)
 }
 void CadDimStylePutUnits(int h, int which, int units)
 {
-  DimStyle *s = dst(h);
+  DimStyle *s = dstw(h);
   if (int *v = s ? slotOf(s->units, which) : nullptr)
     *v = units;
 }
@@ -1106,7 +1243,7 @@ int CadDimStyleGetPrecision(int h, int which)
 }
 void CadDimStylePutPrecision(int h, int which, int precision)
 {
-  DimStyle *s = dst(h);
+  DimStyle *s = dstw(h);
   if (int *v = s ? slotOf(s->precisions, which) : nullptr)
     *v = precision;
 }
@@ -1117,7 +1254,7 @@ int CadDimStyleGetZeroSup(int h, int which)
 }
 void CadDimStylePutZeroSup(int h, int which, int on)
 {
-  if (DimStyle *s = dst(h); s && (which == 0 || which == 1))
+  if (DimStyle *s = dstw(h); s && (which == 0 || which == 1))
     s->zeroSups[size_t(which)] = on != 0;
 }
 int CadDimStyleGetArrow(int h, int which)
@@ -1128,7 +1265,7 @@ int CadDimStyleGetArrow(int h, int which)
 }
 void CadDimStylePutArrow(int h, int which, int arrow)
 {
-  DimStyle *s = dst(h);
+  DimStyle *s = dstw(h);
   if (int *v = s ? slotOf(s->arrows, which - 4) : nullptr)
     *v = arrow;
 }
@@ -1167,7 +1304,7 @@ void CadEntityErase(int h, int erase)
 }
 void CadEntityPutLayerID(int h, int hDwg, int layerId)
 {
-  Entity *e = ent(h);
+  Entity *e = entw(h);
   Drawing *d = dwg(hDwg);
   if (e && d && e->drawing == d && d->layerById(layerId))
     e->layerId = layerId;
@@ -1184,7 +1321,7 @@ int CadEntityGetColor(int h)
 }
 void CadEntityPutColor(int h, int colour)
 {
-  if (Entity *e = ent(h)) {
+  if (Entity *e = entw(h)) {
     e->colour = colour;
     e->hasRgb = false;
   }
@@ -1196,7 +1333,7 @@ int CadEntityGetFilled(int h)
 }
 void CadEntityPutFilled(int h, int filled)
 {
-  if (Entity *e = ent(h))
+  if (Entity *e = entw(h))
     e->filled = filled != 0;
 }
 int CadEntityGetBorder(int h)
@@ -1206,7 +1343,7 @@ int CadEntityGetBorder(int h)
 }
 void CadEntityPutBorder(int h, int border)
 {
-  if (Entity *e = ent(h))
+  if (Entity *e = entw(h))
     e->border = border != 0;
 }
 int CadEntityGetBorderColor(int h)
@@ -1216,7 +1353,7 @@ int CadEntityGetBorderColor(int h)
 }
 void CadEntityPutBorderColor(int h, int colour)
 {
-  if (Entity *e = ent(h))
+  if (Entity *e = entw(h))
     e->borderColour = colour;
 }
 int CadEntityGetLineWeight(int h)
@@ -1226,7 +1363,7 @@ int CadEntityGetLineWeight(int h)
 }
 void CadEntityPutLineWeight(int h, int weight)
 {
-  if (Entity *e = ent(h))
+  if (Entity *e = entw(h))
     e->weight = weight;
 }
 long long CadEntityGetUserValue(int h)
@@ -1236,7 +1373,7 @@ long long CadEntityGetUserValue(int h)
 }
 void CadEntityPutUserValue(int h, long long value)
 {
-  if (Entity *e = ent(h))
+  if (Entity *e = entw(h))
     e->userValue = value;
 }
 void CadSelectEntity(int hDwg, int h, int select)
@@ -1247,17 +1384,25 @@ void CadSelectEntity(int hDwg, int h, int select)
   if (h == 0) {
     if (Block *m = d->model())
       for (Entity *e : m->entities)
-        e->selected = select != 0;
+        if (e->selected != (select != 0)) {
+          e->selected = select != 0;
+          d->notify(Change::Changed, e);
+        }
     return;
   }
-  if (Entity *e = ent(h); e && e->drawing == d)
+  if (Entity *e = ent(h); e && e->drawing == d) {
     e->selected = select != 0;
+    d->notify(Change::Changed, e);
+  }
 }
 void CadSelClear(int hDwg)
 {
   if (Drawing *d = dwg(hDwg))
     for (auto &[id, e] : d->entities)
-      e->selected = false;
+      if (e->selected) {
+        e->selected = false;
+        d->notify(Change::Changed, e.get());
+      }
 }
 int CadEntityGetSelected(int h)
 {
@@ -1290,11 +1435,11 @@ void CadLineGetPoint2(int h, double *x, double *y, double *z)
 }
 void CadLinePutPoint1(int h, double x, double y, double z)
 {
-  putPoint(entOf(h, TypeLine), 0, x, y, z);
+  putPoint(entOfw(h, TypeLine), 0, x, y, z);
 }
 void CadLinePutPoint2(int h, double x, double y, double z)
 {
-  putPoint(entOf(h, TypeLine), 1, x, y, z);
+  putPoint(entOfw(h, TypeLine), 1, x, y, z);
 }
 int CadAddCircle(int hDwg, double x, double y, double z, double radius)
 {
@@ -1338,7 +1483,7 @@ int CadAddRect(int hDwg, double x, double y, double z, double width, double heig
 }
 void CadRectPutCenter(int h, double x, double y, double z)
 {
-  putPoint(entOf(h, TypeRect), 0, x, y, z);
+  putPoint(entOfw(h, TypeRect), 0, x, y, z);
 }
 void CadRectGetCenter(int h, double *x, double *y, double *z)
 {
@@ -1346,7 +1491,7 @@ void CadRectGetCenter(int h, double *x, double *y, double *z)
 }
 void CadRectPutWidth(int h, double v)
 {
-  if (Entity *e = entOf(h, TypeRect))
+  if (Entity *e = entOfw(h, TypeRect))
     e->width = v;
 }
 double CadRectGetWidth(int h)
@@ -1356,7 +1501,7 @@ double CadRectGetWidth(int h)
 }
 void CadRectPutHeight(int h, double v)
 {
-  if (Entity *e = entOf(h, TypeRect))
+  if (Entity *e = entOfw(h, TypeRect))
     e->height = v;
 }
 double CadRectGetHeight(int h)
@@ -1398,7 +1543,7 @@ int CadPlineGetVer(int h, int index, double *x, double *y, double *z)
 }
 void CadPlinePutVer(int h, int index, double x, double y, double z)
 {
-  Entity *e = entOf(h, TypePolyline);
+  Entity *e = entOfw(h, TypePolyline);
   if (e && index >= 0 && size_t(index) < e->points.size())
     putPoint(e, size_t(index), x, y, z);
 }
@@ -1414,13 +1559,13 @@ std::array<double, 2> &widthOf(Entity &e, size_t index)
 
 void CadPlinePutStartW(int h, int index, double w)
 {
-  Entity *e = entOf(h, TypePolyline);
+  Entity *e = entOfw(h, TypePolyline);
   if (e && index >= 0 && size_t(index) < e->points.size())
     widthOf(*e, size_t(index))[0] = w;
 }
 void CadPlinePutEndW(int h, int index, double w)
 {
-  Entity *e = entOf(h, TypePolyline);
+  Entity *e = entOfw(h, TypePolyline);
   if (e && index >= 0 && size_t(index) < e->points.size())
     widthOf(*e, size_t(index))[1] = w;
 }
@@ -1657,7 +1802,7 @@ void CadInsGetPoint(int h, double *x, double *y, double *z)
 }
 void CadInsPutPoint(int h, double x, double y, double z)
 {
-  putPoint(entOf(h, TypeInsert), 0, x, y, z);
+  putPoint(entOfw(h, TypeInsert), 0, x, y, z);
 }
 double CadInsGetScale(int h)
 {
@@ -1666,7 +1811,7 @@ double CadInsGetScale(int h)
 }
 void CadInsPutScale(int h, double v)
 {
-  if (Entity *e = entOf(h, TypeInsert))
+  if (Entity *e = entOfw(h, TypeInsert))
     e->scale = v;
 }
 double CadInsGetAngle(int h)
@@ -1676,7 +1821,7 @@ double CadInsGetAngle(int h)
 }
 void CadInsPutAngle(int h, double v)
 {
-  if (Entity *e = entOf(h, TypeInsert))
+  if (Entity *e = entOfw(h, TypeInsert))
     e->angle = v;
 }
 
@@ -1701,7 +1846,7 @@ int CadAddDim(int hDwg, int kind)
 void CadDimPutPoint(int h, int index, double x, double y, double z)
 {
   if (index >= 0 && index < 3)
-    putPoint(entOf(h, TypeDimension), size_t(index), x, y, z);
+    putPoint(entOfw(h, TypeDimension), size_t(index), x, y, z);
 }
 void CadDimGetPoint(int h, int index, double *x, double *y, double *z)
 {
@@ -1714,12 +1859,12 @@ int CadDimGetType(int h)
 }
 void CadDimPutStyleID(int h, int id)
 {
-  if (Entity *e = entOf(h, TypeDimension); e && e->drawing->dimStyleById(id))
+  if (Entity *e = entOfw(h, TypeDimension); e && e->drawing->dimStyleById(id))
     e->styleId = id;
 }
 void CadDimPutText(int h, const QString &t)
 {
-  if (Entity *e = entOf(h, TypeDimension))
+  if (Entity *e = entOfw(h, TypeDimension))
     e->text = t;
 }
 QString CadDimGetText(int h)
@@ -1795,5 +1940,129 @@ int CadAddImage(int hDwg, int imageId, double x, double y, double z, double widt
 }
 void CadImagePutPoint(int h, double x, double y, double z)
 {
-  putPoint(entOf(h, TypeImage), 0, x, y, z);
+  putPoint(entOfw(h, TypeImage), 0, x, y, z);
+}
+
+// --- Recent files, profile and keys ---------------------------------------------------------------
+namespace
+{
+constexpr int MaxRecent = 16;
+
+struct EngineFiles {
+  QString dataFolder;
+  QStringList recent;
+  QHash<int, int> keys;
+};
+EngineFiles &engineFiles()
+{
+  static EngineFiles f;
+  return f;
+}
+
+// The engine's own copy of a file in the data folder, when there is one.
+QString preferred(const QString &fileName)
+{
+  const QString folder = engineFiles().dataFolder;
+  if (!folder.isEmpty()) {
+    const QString own = QDir(folder).filePath(QFileInfo(fileName).fileName());
+    if (QFileInfo::exists(own))
+      return own;
+  }
+  return fileName;
+}
+
+bool writeLines(const QString &fileName, const QStringList &lines)
+{
+  QSaveFile f(fileName);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+    return false;
+  f.write(lines.join(u'\n').toUtf8());
+  f.write("\n");
+  return f.commit();
+}
+} // namespace
+
+void CadSetDataFolder(const QString &folder)
+{
+  engineFiles().dataFolder = folder;
+}
+
+int CadRecentLoad(const QString &fileName)
+{
+  QFile f(preferred(fileName));
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    return 0;
+  QStringList names;
+  for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+    const QString name = line.trimmed();
+    if (!name.isEmpty() && !names.contains(name) && names.size() < MaxRecent)
+      names << name;
+  }
+  engineFiles().recent = names;
+  return 1;
+}
+
+void CadRecentAdd(const QString &fileName)
+{
+  if (fileName.isEmpty())
+    return;
+  QStringList &recent = engineFiles().recent;
+  recent.removeAll(fileName);
+  recent.prepend(fileName);
+  while (recent.size() > MaxRecent)
+    recent.removeLast();
+  if (!engineFiles().dataFolder.isEmpty())
+    writeLines(QDir(engineFiles().dataFolder).filePath(QStringLiteral("Recent.txt")), recent);
+}
+
+QStringList CadRecentList()
+{
+  return engineFiles().recent;
+}
+
+int CadProfileLoad(const QString &fileName)
+{
+  const QString path = preferred(fileName);
+  if (!QFileInfo::exists(path))
+    return 0;
+  IniFile ini(path);
+  for (const QString &key : ini.keys(u"Params")) {
+    bool idOk = false, valueOk = false;
+    const int id = key.toInt(&idOk);
+    const int value = ini.readString(u"Params", key).toInt(&valueOk);
+    if (idOk && valueOk)
+      CadSetParam(id, value);
+  }
+  return 1;
+}
+
+int CadProfileSave(const QString &fileName)
+{
+  QStringList lines{QStringLiteral("[Params]")};
+  QList<int> ids = params().keys();
+  std::sort(ids.begin(), ids.end());
+  for (int id : ids)
+    lines << QStringLiteral("%1=%2").arg(id).arg(params().value(id));
+  return writeLines(fileName, lines) ? 1 : 0;
+}
+
+void CadAccelSetDefault()
+{
+  QHash<int, int> &keys = engineFiles().keys;
+  keys.clear();
+  keys.insert(Qt::Key_Escape, CadCmdCancel);
+  keys.insert(Qt::Key_Delete, CadCmdErase);
+}
+
+void CadAccelPut(int key, int command)
+{
+  if (command)
+    engineFiles().keys.insert(key, command);
+  else
+    engineFiles().keys.remove(key);
+}
+
+int CadAccelGetCommand(int key)
+{
+  return engineFiles().keys.value(key, 0);
 }

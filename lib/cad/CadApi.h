@@ -93,6 +93,25 @@ void CadPurge(int hDwg, int flags);
 void CadUpdate(int hDwg);
 void CadRegen(int hDwg);
 
+// --- Recent files, profile and keys ---------------------------------------------------------------
+// The folder where the engine keeps its own copies of the profile and the recent list; files there
+// are read before the ones named in the calls below, and the recent list is written there.
+void CadSetDataFolder(const QString &folder);
+// Reads a recent list (one file name a line, newest first); 1 when a file was read.
+int CadRecentLoad(const QString &fileName);
+// Puts a name first in the recent list (once, at most 16 names) and writes the list to the data folder.
+void CadRecentAdd(const QString &fileName);
+QStringList CadRecentList();
+// Reads engine parameters from a profile ("[Params]" with "id=value" lines); 1 when a file was read.
+int CadProfileLoad(const QString &fileName);
+// Writes the parameters set so far as a profile; 1 on success.
+int CadProfileSave(const QString &fileName);
+// The keys of the engine's windows back to their defaults (Escape cancels, Delete erases, Enter
+// ends a command); CadAccelGetCommand gives the command of a key (a Qt key code), 0 for none.
+void CadAccelSetDefault();
+void CadAccelPut(int key, int command);
+int CadAccelGetCommand(int key);
+
 // Runs a command; commands the engine does not know do nothing. Answers 1 when the command ran.
 int CadExecute(int hDwg, int hWin, int command);
 // The commands that CadExecute runs.

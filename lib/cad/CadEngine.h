@@ -2,7 +2,10 @@
 // What the two call sets share beyond the model: raising events, the files, the exchange formats.
 #include "CadModel.h"
 
+class QPainter;
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -50,5 +53,31 @@ bool saveFile(Drawing &drawing, const QString &fileName);
 
 // The engine's text by id, or the fallback when none was set.
 QString engineText(int id, const QString &fallback);
+
+// --- What the view library adds -------------------------------------------------------------------
+// Commands that need a window. The handler runs after the engine's own part of CadExecute; it
+// answers Pending when the command goes on in the window, which then raises its finish event.
+enum class CommandRun { NotMine, Done, Pending };
+using CommandHandler = std::function<CommandRun(int hDwg, int hWin, int command)>;
+void setCommandHandler(CommandHandler handler, const QList<int> &commands);
+
+// Events the window raises; an unknown drawing raises nothing.
+void raiseCmdFinish(int hDwg, int command);
+enum class MouseEvent { Move, Down, DblClk };
+void raiseMouse(MouseEvent kind, int hDwg, int button, int key, int xWin, int yWin, double x, double y,
+                double z);
+void raiseDistance(int hDwg, int mode, double total, double distance, double x1, double y1, double z1,
+                   double x2, double y2, double z2);
+void raiseArea(int hDwg, int mode, double area, double total);
+void raiseRegen(int hDwg, int stage, int percent);
+void raisePrompt(int hDwg, const QString &text);
+void raiseGrip(bool move, int hDwg, int hEnt, int grip, double *dx, double *dy, double *dz);
+void raiseDrawImage(int hDwg, QPainter *painter, int imageId, int left, int bottom, int width, int height);
+void raisePaint(int hDwg, QPainter *painter, int mode, int winWidth, int winHeight, double left,
+                double bottom, double right, double top, double scale);
+void raiseEntSelect(int hDwg, int hEnt, bool selected, bool final);
+void raiseCmdPick(int hDwg, int command, int step, double x, double y, double z);
+// The code-page question; gives the answer (0 when nobody answered).
+int raiseSelCodepage(int hDwg);
 
 } // namespace cad

@@ -131,6 +131,8 @@ Object::~Object()
     unregisterObject(this);
 }
 
+WindowObject::~WindowObject() = default;
+
 std::uint32_t registerObject(Object *object)
 {
   Registry &r = registry();
@@ -168,6 +170,8 @@ Drawing::Drawing() : Object(ObjectKind::Drawing)
 
 Drawing::~Drawing()
 {
+  notify(Change::Deleted);
+  onChange = nullptr;
   // Entities first: they are listed in blocks, which go with the tables.
   entities.clear();
   undo.clear();
@@ -197,6 +201,7 @@ void Drawing::reset()
   Block *m = addBlock(QStringLiteral("*Model_Space"));
   m->model = true;
   modelBlock = m->id;
+  notify(Change::Everything);
 }
 
 void Drawing::takeContents(Drawing &other)
@@ -232,6 +237,7 @@ void Drawing::takeContents(Drawing &other)
   lastError.clear();
   pendingPaths.clear();
   other.reset();
+  notify(Change::Everything);
 }
 
 Layer *Drawing::layerById(int id) const
@@ -295,6 +301,7 @@ Layer *Drawing::addLayer(const QString &name)
 {
   Layer *l = adopted(this, layers, name);
   l->lineTypeId = currentLineType;
+  notify(Change::Tables);
   return l;
 }
 TextStyle *Drawing::addTextStyle(const QString &name)
@@ -329,6 +336,7 @@ Entity *Drawing::addEntity(int type)
   entities.emplace(raw->id, std::move(e));
   if (Block *m = model())
     m->entities.push_back(raw);
+  notify(Change::Added, raw);
   return raw;
 }
 
@@ -337,6 +345,7 @@ std::unique_ptr<Entity> Drawing::detach(Entity *entity, int *blockId, size_t *in
   const auto it = entities.find(entity->id);
   if (it == entities.end() || it->second.get() != entity)
     return {};
+  notify(Change::Removed, entity);
   std::unique_ptr<Entity> owned = std::move(it->second);
   entities.erase(it);
   if (Block *b = blockById(entity->blockId)) {
@@ -361,6 +370,7 @@ void Drawing::attach(std::unique_ptr<Entity> entity, int blockId, size_t index)
   entities.emplace(raw->id, std::move(entity));
   if (Block *b = blockById(blockId))
     b->entities.insert(b->entities.begin() + qsizetype(std::min(index, b->entities.size())), raw);
+  notify(Change::Added, raw);
 }
 
 void Drawing::moveToBlock(Entity *entity, Block *block)
@@ -372,6 +382,9 @@ void Drawing::moveToBlock(Entity *entity, Block *block)
   }
   entity->blockId = block->id;
   block->entities.push_back(entity);
+  notify(Change::Changed, entity);
+  if (!block->model)
+    notify(Change::Tables);
 }
 
 bool Drawing::reaches(int outer, int inner) const

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,7 +19,7 @@ namespace cad
 
 class Drawing;
 
-enum class ObjectKind { Drawing, Layer, TextStyle, DimStyle, LineType, Block, Entity, Event };
+enum class ObjectKind { Drawing, Layer, TextStyle, DimStyle, LineType, Block, Entity, Event, Window };
 
 // Entity type codes as the callers test them.
 enum EntityType : int {
@@ -185,6 +186,11 @@ struct UndoStep {
   std::vector<Slot> added;
 };
 
+// What a view of a drawing is told: an entity added, changed or taken out (still readable during the
+// call), the tables (layers, styles, line types, block contents) changed, everything replaced (the
+// former entities are gone), or the drawing being deleted.
+enum class Change { Added, Changed, Removed, Tables, Everything, Deleted };
+
 struct View {
   double left = 0, bottom = 0, right = 100, top = 100;
 };
@@ -254,12 +260,33 @@ public:
   // Whether block `outer` reaches block `inner` through its inserts (a block reaches itself).
   bool reaches(int outer, int inner) const;
 
+  // The one listener of the drawing's changes (its view); the entity is null for Tables and Everything.
+  std::function<void(Change, Entity *)> onChange;
+  void notify(Change change, Entity *entity = nullptr)
+  {
+    if (onChange)
+      onChange(change, entity);
+  }
+
   // Boundaries given for the next hatch.
   std::vector<std::vector<Vertex>> pendingPaths;
 
 private:
   int m_nextId = 1;
 };
+
+// A window that shows a drawing, known here by its handle so that both call sets reach it; the view
+// library makes them. Properties are the second call set's numbered window values.
+struct WindowObject : Object {
+  WindowObject() : Object(ObjectKind::Window) {}
+  ~WindowObject() override;
+  std::uint32_t drawingHandle = 0;
+  std::map<int, double> properties;
+  // Told when a property was set and when a drawing was given to the window.
+  std::function<void(int id)> propertyChanged;
+  std::function<void()> drawingChanged;
+};
+inline WindowObject *windowByHandle(std::uint32_t h);
 
 // Process-wide handle table.
 std::uint32_t registerObject(Object *object);
@@ -277,6 +304,10 @@ inline Drawing *drawingByHandle(std::uint32_t h)
 inline Entity *entityByHandle(std::uint32_t h)
 {
   return byHandle<Entity>(h, ObjectKind::Entity);
+}
+inline WindowObject *windowByHandle(std::uint32_t h)
+{
+  return byHandle<WindowObject>(h, ObjectKind::Window);
 }
 
 // Bounds of the drawn entities of a block, their inserts expanded; false when there is nothing.

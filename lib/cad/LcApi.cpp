@@ -122,6 +122,16 @@ int colourIndex(const QString &text)
 
 int returnCode = 0;
 
+// A drawing given to a window in a call that names one.
+void bindWindow(int hWindow, int hDrawing)
+{
+  if (WindowObject *w = windowByHandle(std::uint32_t(hWindow))) {
+    w->drawingHandle = std::uint32_t(hDrawing);
+    if (w->drawingChanged)
+      w->drawingChanged();
+  }
+}
+
 } // namespace
 
 void lcEventSetProc(int kind, LcEventProc proc, int, int)
@@ -175,24 +185,31 @@ void lcDeleteDrawing(int hDrawing)
   CadDelete(hDrawing);
 }
 
-int lcDrwNew(int hDrawing, const QString &name, int)
+int lcDrwNew(int hDrawing, const QString &name, int hWindow)
 {
   Drawing *d = dwg(hDrawing);
   if (!d)
     return 0;
   d->reset();
   d->fileName = name;
+  bindWindow(hWindow, hDrawing);
   return 1;
 }
 
 int lcDrwLoad(int hDrawing, const QString &fileName, int hWindow)
 {
-  return CadFileOpen(hDrawing, hWindow, fileName);
+  const int ok = CadFileOpen(hDrawing, hWindow, fileName);
+  if (ok)
+    bindWindow(hWindow, hDrawing);
+  return ok;
 }
 
 int lcDrwLoadMem(int hDrawing, const QByteArray &data, int hWindow)
 {
-  return CadFileOpenMem(hDrawing, hWindow, data);
+  const int ok = CadFileOpenMem(hDrawing, hWindow, data);
+  if (ok)
+    bindWindow(hWindow, hDrawing);
+  return ok;
 }
 
 qsizetype lcDrwSaveMem(int hDrawing, QByteArray *buffer)
@@ -265,6 +282,7 @@ int lcPlineAddVer(int hPolyline, int, double x, double y)
   if (!e || e->type != TypePolyline || qsizetype(e->points.size()) >= MaxVertices)
     return 0;
   e->points.push_back(Vertex{x, y, 0});
+  e->drawing->notify(Change::Changed, e);
   return 1;
 }
 
@@ -313,6 +331,7 @@ int lcBlockSelectEnt(int hBlock, int hEntity, int select)
   if (!b || !e || e->blockId != b->id)
     return 0;
   e->selected = select != 0;
+  b->drawing->notify(Change::Changed, e);
   return 1;
 }
 
@@ -351,7 +370,10 @@ int lcBlockUnselect(int hBlock)
   if (!b)
     return 0;
   for (Entity *e : b->entities)
-    e->selected = false;
+    if (e->selected) {
+      e->selected = false;
+      b->drawing->notify(Change::Changed, e);
+    }
   selectionCursors().erase(b->handle);
   return 1;
 }
@@ -395,6 +417,19 @@ int entityColourBgr(const Entity &e)
 // Integers and handles share one table, reals another; texts and booleans are read through them.
 bool getNumber(int h, int id, double &out)
 {
+  if (WindowObject *w = windowByHandle(std::uint32_t(h))) {
+    if (id == 323) {
+      const Drawing *d = dwg(int(w->drawingHandle));
+      const Block *m = d ? d->model() : nullptr;
+      out = m ? m->handle : 0;
+      return true;
+    }
+    const auto it = w->properties.find(id);
+    if (it == w->properties.end())
+      return false;
+    out = it->second;
+    return true;
+  }
   if (Entity *e = ent(h)) {
     switch (id) {
     case EntId:
@@ -468,7 +503,14 @@ bool putNumber(int h, int id, double v)
 {
   if (!std::isfinite(v))
     return false;
+  if (WindowObject *w = windowByHandle(std::uint32_t(h))) {
+    w->properties[id] = v;
+    if (w->propertyChanged)
+      w->propertyChanged(id);
+    return true;
+  }
   if (Entity *e = ent(h)) {
+    e->drawing->notify(Change::Changed, e);
     switch (id) {
     case EntValue:
       e->userValue = (long long)(v);
@@ -493,6 +535,7 @@ bool putNumber(int h, int id, double v)
   if (Layer *l = lay(h)) {
     if (id == LayShown) {
       l->visible = v != 0;
+      l->drawing->notify(Change::Tables);
       return true;
     }
     return false;
@@ -503,6 +546,7 @@ bool putNumber(int h, int id, double v)
       if (!l || l->drawing != d)
         return false;
       d->currentLayer = l->id;
+      d->notify(Change::Tables);
       return true;
     }
     if (id == DrwLineWidths && v >= 0 && v <= 2) {

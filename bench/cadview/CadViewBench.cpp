@@ -1,0 +1,222 @@
+// The drawing's view over 100,000 lines in a 1920 x 1080 offscreen window, beside a bare QPainter
+// loop drawing the same lines into such an image: redraw at the extents and of 1 % of the area,
+// 1,000 picks beside a linear scan of bounding boxes, opening to the first paint beside the model's
+// open alone, and the memory model and scene hold per entity.
+#include "../PairedTiming.h"
+#include "CadApi.h"
+#include "CadEngine.h"
+#include "CadScene.h"
+#include "CadView.h"
+#include "CadWindow.h"
+#include "HeapPeak.h"
+#include "OffscreenApplication.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int Entities = 100'000;
+constexpr int Width = 1920, Height = 1080;
+
+struct Segment {
+  double x1, y1, x2, y2;
+};
+
+// Short lines spread over a 10 km square, as a plan's symbols and section lines are.
+std::vector<Segment> segments()
+{
+  QRandomGenerator random(70);
+  std::vector<Segment> out;
+  out.reserve(Entities);
+  for (int i = 0; i < Entities; ++i) {
+    const double x = random.bounded(10000.0), y = random.bounded(10000.0);
+    out.push_back({x, y, x + random.bounded(40.0) - 20, y + random.bounded(40.0) - 20});
+  }
+  return out;
+}
+
+void build(int d, const std::vector<Segment> &lines)
+{
+  for (const Segment &s : lines)
+    CadAddLine(d, s.x1, s.y1, 0, s.x2, s.y2, 0);
+}
+
+struct Fixture {
+  std::vector<Segment> lines = segments();
+  int drawing = 0;
+  cad::DrawingScene *scene = nullptr;
+  QRectF extents;
+  QByteArray vec;
+  Fixture()
+  {
+    StartOffscreenApplication<QApplication>("bench_cadview");
+    drawing = CadCreate();
+    build(drawing, lines);
+    scene = cad::DrawingScene::of(std::uint32_t(drawing));
+    scene->sync();
+    scene->extents(extents);
+    CadFileSaveMem(drawing, 0, &vec);
+  }
+};
+
+Fixture &fixture()
+{
+  static Fixture f;
+  return f;
+}
+
+// The bare loop: the same lines, the same y-up fit, one cosmetic pen.
+void bareDraw(QImage &image, const std::vector<Segment> &lines, const QRectF &source)
+{
+  QPainter p(&image);
+  const double k = std::min(Width / source.width(), Height / source.height());
+  p.translate((Width - source.width() * k) / 2, Height - (Height - source.height() * k) / 2);
+  p.scale(k, -k);
+  p.translate(-source.left(), -source.top());
+  p.setPen(QPen(Qt::black, 0));
+  for (const Segment &s : lines)
+    p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
+}
+
+void viewDraw(QImage &image, cad::DrawingScene &scene, const QRectF &source)
+{
+  QPainter p(&image);
+  scene.renderDrawing(p, QRectF(0, 0, Width, Height), source);
+}
+
+void BM_RedrawExtents(benchmark::State &state)
+{
+  Fixture &f = fixture();
+  QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+  benchpair::run(
+      state, [&] { image.fill(Qt::white); }, [&] { viewDraw(image, *f.scene, f.extents); },
+      [&] {
+        image.fill(Qt::white);
+        bareDraw(image, f.lines, f.extents);
+      });
+}
+BENCHMARK(BM_RedrawExtents)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// 1 % of the area (a tenth of each side), beside the redraw at the extents.
+void BM_RedrawOnePercent(benchmark::State &state)
+{
+  Fixture &f = fixture();
+  const QRectF part(f.extents.center() - QPointF(f.extents.width() / 20, f.extents.height() / 20),
+                    f.extents.size() / 10);
+  QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+  benchpair::run(
+      state, [&] { image.fill(Qt::white); }, [&] { viewDraw(image, *f.scene, part); },
+      [&] {
+        image.fill(Qt::white);
+        viewDraw(image, *f.scene, f.extents);
+      });
+}
+BENCHMARK(BM_RedrawOnePercent)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// 1,000 picks with a 3-pixel box at the extents' scale, beside scanning every line's bounding box.
+void BM_HitTests(benchmark::State &state)
+{
+  Fixture &f = fixture();
+  const double half = 3 * f.extents.width() / Width;
+  std::vector<QRectF> boxes;
+  QRandomGenerator random(7);
+  for (int i = 0; i < 1000; ++i) {
+    const Segment &s = f.lines[size_t(random.bounded(Entities))];
+    const QPointF c((s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2);
+    boxes.emplace_back(c.x() - half, c.y() - half, 2 * half, 2 * half);
+  }
+  const cad::Drawing &d = *f.scene->drawing();
+  int found = 0, scanned = 0;
+  benchpair::run(
+      state,
+      [&] {
+        for (const QRectF &box : boxes)
+          found += f.scene->entityAt(box) ? 1 : 0;
+      },
+      [&] {
+        for (const QRectF &box : boxes)
+          for (const auto &[id, e] : d.entities)
+            if (cad::entityHits(d, *e, box)) {
+              ++scanned;
+              break;
+            }
+      });
+  benchmark::DoNotOptimize(found);
+  benchmark::DoNotOptimize(scanned);
+}
+BENCHMARK(BM_HitTests)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening the .vec into a drawing shown in a window, to its first paint, beside the model's open alone.
+void BM_OpenToFirstPaint(benchmark::State &state)
+{
+  Fixture &f = fixture();
+  QWidget host;
+  host.resize(Width, Height);
+  int shown = CadCreate(), bare = CadCreate();
+  const int window = CadWndCreate(shown, &host, 7, 0, 0, Width, Height);
+  QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+  benchpair::run(
+      state,
+      [&] {
+        CadFileNew(shown, window);
+        CadFileNew(bare, 0);
+        cad::viewOf(window)->drawingScene()->sync();
+      },
+      [&] {
+        CadFileOpenMem(shown, window, f.vec);
+        CadExecute(shown, window, CadCmdZoomExtents);
+        // The window's own paint, as the screen gets it.
+        cad::viewOf(window)->viewport()->render(&image);
+      },
+      [&] { CadFileOpenMem(bare, 0, f.vec); });
+  CadWndDelete(window);
+  CadDelete(shown);
+  CadDelete(bare);
+}
+BENCHMARK(BM_OpenToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+long long residentBytes()
+{
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly))
+    return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// What model and scene hold per entity: the heap counted exactly, and the resident growth.
+void BM_MemoryPerEntity(benchmark::State &state)
+{
+  Fixture &f = fixture();
+  for (auto _ : state) {
+    if (!heappeak::Counting()) {
+      state.SkipWithError("the heap is not counted in this build");
+      return;
+    }
+    int d = 0;
+    const long long rssBefore = residentBytes();
+    const long long modelPeak = heappeak::PeakOf([&] {
+      d = CadCreate();
+      build(d, f.lines);
+    });
+    const long long scenePeak = heappeak::PeakOf([&] { cad::DrawingScene::of(std::uint32_t(d))->sync(); });
+    const long long rssAfter = residentBytes();
+    state.counters["model_heap_B_per_entity"] = double(modelPeak) / Entities;
+    state.counters["scene_heap_B_per_entity"] = double(scenePeak) / Entities;
+    state.counters["total_heap_B_per_entity"] = double(modelPeak + scenePeak) / Entities;
+    state.counters["resident_B_per_entity"] = double(rssAfter - rssBefore) / Entities;
+    CadDelete(d);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+BENCHMARK(BM_MemoryPerEntity)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

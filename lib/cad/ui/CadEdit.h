@@ -1,0 +1,31 @@
+#pragma once
+// Editing the window's commands do on the model: moving and copying entities with an undo step, and
+// the clipboard, which carries entities as a small drawing of their own.
+#include "CadModel.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace cad
+{
+
+// The clipboard's type: a .vec drawing holding the copied entities and the layers and blocks they use.
+inline const char *ClipboardMime = "application/x-kartolo-cad-entities";
+
+// Copies an entity's drawn content (not its handle, ID or place) onto another.
+void copyContent(const Entity &from, Entity &to);
+void translateEntity(Entity &entity, double dx, double dy);
+// The selected entities of the model block.
+std::vector<Entity *> selectedEntities(const Drawing &drawing);
+// Moves the selected entities by (dx, dy), keeping their IDs; one undo step. Answers how many moved.
+int moveSelected(Drawing &drawing, double dx, double dy);
+// Copies the selected entities, moved by (dx, dy); one undo step. The copies are not selected.
+int copySelected(Drawing &drawing, double dx, double dy);
+
+// The selected entities as clipboard bytes; empty when nothing is selected.
+QByteArray clipboardBytes(const Drawing &drawing);
+// Adds the entities of clipboard bytes to the model, with the layers and blocks they need; one undo
+// step. Answers how many were added, -1 when the bytes are no drawing.
+int pasteBytes(Drawing &drawing, const QByteArray &bytes);
+
+} // namespace cad

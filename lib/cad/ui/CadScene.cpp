@@ -1,0 +1,970 @@
+#include "CadScene.h"
+
+#include "CadApi.h"
+#include "CadEngine.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace cad
+{
+
+namespace
+{
+
+constexpr int MaxInsertDepth = 32;
+// A ray has no end; this far along it stands for the drawing's edge.
+constexpr double RayReach = 1e6;
+
+// Kept for the whole run: drawings deleted at exit still reach it.
+std::map<std::uint32_t, QPointer<DrawingScene>> &scenes()
+{
+  static auto *s = new std::map<std::uint32_t, QPointer<DrawingScene>>;
+  return *s;
+}
+
+QPointF pt(const Vertex &v)
+{
+  return {v.x, v.y};
+}
+
+const Layer *layerOf(const Drawing &d, const Entity &e)
+{
+  return d.layerById(e.layerId);
+}
+
+int weightOf(const Drawing &d, const Entity &e, int byBlock)
+{
+  int w = e.weight;
+  if (w == WeightByLayer)
+    if (const Layer *l = layerOf(d, e))
+      w = l->weight;
+  if (w == WeightByBlock)
+    w = byBlock;
+  return w;
+}
+
+QPen penFor(const Drawing &d, const Entity &e, const PaintContext &c, QPainter &painter)
+{
+  QPen pen(shownColour(d, e, c.byBlockColour));
+  const int w = weightOf(d, e, c.byBlockWeight);
+  // Weights are millimetres on paper; thin lines (0 and the default) stay one device pixel at any zoom.
+  (void)painter;
+  pen.setWidthF(w > 0 ? std::max(1.0, w / 100.0 * c.dpi / 25.4) : 0.0);
+  pen.setCosmetic(true);
+  if (const Layer *l = layerOf(d, e))
+    if (const LineType *lt = d.lineTypeById(l->lineTypeId); lt && !lt->pattern.empty())
+      pen.setStyle(Qt::DashLine);
+  if (e.selected) {
+    pen.setColor(QColor(0, 90, 255));
+    pen.setStyle(Qt::DashLine);
+  }
+  return pen;
+}
+
+QPolygonF polygonOf(const std::vector<Vertex> &points)
+{
+  QPolygonF p;
+  p.reserve(qsizetype(points.size()));
+  for (const Vertex &v : points)
+    p << pt(v);
+  return p;
+}
+
+QPolygonF rectCorners(const Entity &e)
+{
+  const QPointF c = pt(e.points[0]);
+  QTransform t;
+  t.translate(c.x(), c.y());
+  t.rotate(e.angle);
+  return t.map(QPolygonF(QRectF(-e.width / 2, -e.height / 2, e.width, e.height)));
+}
+
+struct TextLayout {
+  QFont font;
+  double scale = 1;     // drawing units per font pixel
+  double capHeight = 1; // in font pixels
+  QStringList lines;
+  double lineStep = 1; // font pixels
+  double width = 0;    // font pixels, the widest line
+};
+
+struct FontFace {
+  QFont font;
+  double capHeight = 1;
+};
+
+// Fonts are looked up once per family: texts are many and their fonts few.
+const FontFace &faceOf(const QString &family)
+{
+  static QHash<QString, FontFace> faces;
+  auto it = faces.find(family);
+  if (it == faces.end()) {
+    FontFace f;
+    f.font = QFont(family);
+    f.font.setPixelSize(100);
+    f.capHeight = std::max(1.0, QFontMetricsF(f.font).capHeight());
+    it = faces.insert(family, f);
+  }
+  return *it;
+}
+
+TextLayout layoutText(const Drawing &d, int styleId, bool dimension, bool multiline, const QString &text,
+                      double height, double widthFactor)
+{
+  TextLayout t;
+  const TextStyle *style = dimension ? nullptr : d.textStyleById(styleId);
+  const FontFace &face = faceOf(fontFamilyOf(style ? style->font : QStringLiteral("RomanS")));
+  t.font = face.font;
+  t.capHeight = face.capHeight;
+  if (height <= 0)
+    height = style && style->height > 0 ? style->height : 2.5;
+  t.scale = height / t.capHeight;
+  t.lines = (multiline ? decodeMText(text) : text).split(u'\n');
+  t.lineStep = t.capHeight * 1.6;
+  const QFontMetricsF fm(t.font);
+  for (const QString &line : t.lines)
+    t.width = std::max(t.width, fm.horizontalAdvance(line));
+  t.width *= widthFactor > 0 ? widthFactor : 1;
+  return t;
+}
+
+TextLayout layoutText(const Drawing &d, const Entity &e)
+{
+  return layoutText(d, e.styleId, e.type == TypeDimension, e.type == TypeMText, e.text, e.height,
+                    e.widthFactor);
+}
+
+// Offsets of the first baseline from the text point for the alignment's row and column.
+QPointF textOrigin(const TextLayout &t, int alignment)
+{
+  const int row = std::clamp(alignment, 0, 8) / 3, column = std::clamp(alignment, 0, 8) % 3;
+  const double total = t.capHeight + t.lineStep * double(t.lines.size() - 1);
+  const double x = column == 0 ? 0 : column == 1 ? -t.width / 2 : -t.width;
+  // Font space is y down; the first baseline sits one cap height below the top of the block.
+  const double top = row == 0 ? -total : row == 1 ? -total / 2 : 0;
+  return {x, top + t.capHeight};
+}
+
+void paintText(QPainter &painter, const Drawing &d, const Entity &e, const QString &text, const QPointF &at,
+               double height, double angle, int alignment, const PaintContext &c)
+{
+  // Text too small to read is drawn as nothing, as a plotter would.
+  if (height > 0 && height / c.pixel < 1.5)
+    return;
+  const TextLayout t =
+      layoutText(d, e.styleId, e.type == TypeDimension, e.type == TypeMText, text, height, e.widthFactor);
+  painter.save();
+  painter.translate(at);
+  painter.rotate(angle);
+  painter.scale(t.scale, -t.scale);
+  if (e.widthFactor > 0 && e.widthFactor != 1)
+    painter.scale(e.widthFactor, 1);
+  painter.setFont(t.font);
+  QPen pen = painter.pen();
+  pen.setStyle(Qt::SolidLine);
+  painter.setPen(pen);
+  const QPointF o = textOrigin(t, alignment);
+  const double wf = e.widthFactor > 0 ? e.widthFactor : 1;
+  for (qsizetype i = 0; i < t.lines.size(); ++i)
+    painter.drawText(QPointF(o.x() / wf, o.y() + t.lineStep * double(i)), t.lines[i]);
+  painter.restore();
+}
+
+QPainterPath hatchPath(const Entity &e)
+{
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  for (const auto &boundary : e.paths) {
+    if (boundary.size() < 2)
+      continue;
+    path.addPolygon(polygonOf(boundary));
+    path.closeSubpath();
+  }
+  return path;
+}
+
+void paintDimension(QPainter &painter, const Drawing &d, const Entity &e, const PaintContext &c)
+{
+  if (e.points.size() < 3)
+    return;
+  const DimStyle *style = d.dimStyleById(e.styleId);
+  const double textHeight = style ? style->textHeight * style->scale : 2.5;
+  const QPointF p1 = pt(e.points[0]), p2 = pt(e.points[1]), at = pt(e.points[2]);
+  QPointF a = p1, b = p2;
+  double angle = 0;
+  if (e.dimKind == 1) {
+    a = QPointF(p1.x(), at.y());
+    b = QPointF(p2.x(), at.y());
+  } else if (e.dimKind == 2) {
+    const QPointF dir = p2 - p1;
+    const double len = std::hypot(dir.x(), dir.y());
+    if (len > 0) {
+      const QPointF n(-dir.y() / len, dir.x() / len);
+      const double off = QPointF::dotProduct(at - p1, n);
+      a = p1 + n * off;
+      b = p2 + n * off;
+      angle = qRadiansToDegrees(std::atan2(dir.y(), dir.x()));
+    }
+  } else {
+    painter.drawLine(p1, at);
+    paintText(painter, d, e, dimensionText(d, e), at, textHeight, 0, 0, c);
+    return;
+  }
+  painter.drawLine(p1, a);
+  painter.drawLine(p2, b);
+  painter.drawLine(a, b);
+  paintText(painter, d, e, dimensionText(d, e), (a + b) / 2, textHeight, angle, 1, c);
+}
+
+void paintInsert(QPainter &painter, const Drawing &d, const Entity &e, const PaintContext &c)
+{
+  const Block *b = d.blockById(e.refBlockId);
+  if (!b || e.points.empty() || c.depth >= MaxInsertDepth)
+    return;
+  PaintContext inner = c;
+  inner.depth = c.depth + 1;
+  int colour = e.colour;
+  if (colour == ColourByLayer)
+    if (const Layer *l = layerOf(d, e))
+      colour = l->colour;
+  inner.byBlockColour = colour == ColourByBlock ? c.byBlockColour : colour;
+  inner.byBlockWeight = weightOf(d, e, c.byBlockWeight);
+  const double s = e.scale == 0 ? 1 : e.scale;
+  inner.pixel = c.pixel / std::abs(s);
+  painter.save();
+  painter.translate(pt(e.points[0]));
+  painter.rotate(e.angle);
+  painter.scale(s, s);
+  painter.translate(-b->x, -b->y);
+  for (const Entity *child : b->entities) {
+    const Layer *l = layerOf(d, *child);
+    if (l && !l->visible)
+      continue;
+    paintEntity(painter, d, *child, inner);
+  }
+  painter.restore();
+}
+
+// Overlap that counts zero-sized boxes (points, level lines), which QRectF's own test leaves out.
+bool meets(const QRectF &a, const QRectF &b)
+{
+  return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+bool inside(const QRectF &outer, const QRectF &inner)
+{
+  return inner.left() >= outer.left() && inner.right() <= outer.right() && inner.top() >= outer.top() &&
+         inner.bottom() <= outer.bottom();
+}
+
+double segmentDistance(const QPointF &p, const QPointF &a, const QPointF &b)
+{
+  const QPointF ab = b - a;
+  const double len2 = QPointF::dotProduct(ab, ab);
+  double t = len2 > 0 ? QPointF::dotProduct(p - a, ab) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const QPointF q = a + ab * t;
+  return std::hypot(p.x() - q.x(), p.y() - q.y());
+}
+
+bool polygonHits(const QPolygonF &poly, bool closed, const QRectF &box)
+{
+  const QPointF c = box.center();
+  const double tol = std::max(box.width(), box.height()) / 2;
+  for (qsizetype i = 0; i + 1 < poly.size(); ++i)
+    if (segmentDistance(c, poly[i], poly[i + 1]) <= tol)
+      return true;
+  if (closed && poly.size() > 2 && segmentDistance(c, poly.back(), poly.front()) <= tol)
+    return true;
+  return poly.size() == 1 && box.contains(poly[0]);
+}
+
+bool angleWithin(double a, double start, double end)
+{
+  auto norm = [](double v) { return std::fmod(std::fmod(v, 360.0) + 360.0, 360.0); };
+  a = norm(a);
+  start = norm(start);
+  end = norm(end);
+  return start <= end ? a >= start && a <= end : a >= start || a <= end;
+}
+
+} // namespace
+
+QString fontFamilyOf(const QString &styleFont)
+{
+  const QString f = styleFont.trimmed().toLower();
+  if (f == QLatin1String("times.vcf"))
+    return QStringLiteral("Times New Roman");
+  if (f == QLatin1String("arial.vcf"))
+    return QStringLiteral("Arial");
+  if (f.isEmpty() || f == QLatin1String("romans") || f.endsWith(QLatin1String(".vcf")))
+    return QStringLiteral("DejaVu Sans");
+  return styleFont;
+}
+
+QColor shownColour(const Drawing &d, const Entity &e, int byBlockColour)
+{
+  if (e.hasRgb)
+    return QColor::fromRgb(QRgb(e.rgb));
+  int index = e.colour;
+  if (index == ColourByLayer)
+    if (const Layer *l = layerOf(d, e))
+      index = l->colour;
+  if (index == ColourByBlock)
+    index = byBlockColour;
+  // The foreground colour is white on a dark screen and black on paper; the view is paper.
+  if (index == ColourForeground || index < 1 || index > 255)
+    return Qt::black;
+  const auto rgb = paletteRgb(index);
+  return QColor(rgb[0], rgb[1], rgb[2]);
+}
+
+void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const PaintContext &c)
+{
+  if (e.points.empty() && e.type != TypeHatch)
+    return;
+  const QPen pen = penFor(d, e, c, painter);
+  // Most neighbours share their pen; the painter's state changes only when it differs.
+  if (painter.pen() != pen)
+    painter.setPen(pen);
+  if (painter.brush().style() != Qt::NoBrush)
+    painter.setBrush(Qt::NoBrush);
+  switch (e.type) {
+  case TypePoint: {
+    QPen dot = pen;
+    dot.setWidthF(std::max(3.0, pen.widthF()));
+    dot.setCapStyle(Qt::RoundCap);
+    painter.setPen(dot);
+    painter.drawPoint(pt(e.points[0]));
+    break;
+  }
+  case TypeLine:
+    if (e.points.size() >= 2)
+      painter.drawLine(pt(e.points[0]), pt(e.points[1]));
+    break;
+  case TypeRay:
+    if (e.points.size() >= 2) {
+      const QPointF dir = pt(e.points[1]);
+      const double len = std::hypot(dir.x(), dir.y());
+      if (len > 0)
+        painter.drawLine(pt(e.points[0]), pt(e.points[0]) + dir * (RayReach / len));
+    }
+    break;
+  case TypePolyline: {
+    const QPolygonF poly = polygonOf(e.points);
+    bool wide = false;
+    for (const auto &w : e.widths)
+      wide = wide || w[0] > 0 || w[1] > 0;
+    if (e.filled && e.closed) {
+      painter.setBrush(e.hasFillRgb ? QColor::fromRgb(QRgb(e.fillRgb)) : pen.color());
+      if (!e.border)
+        painter.setPen(Qt::NoPen);
+      painter.drawPolygon(poly);
+    } else if (wide) {
+      for (qsizetype i = 0; i + 1 < poly.size() || (e.closed && i < poly.size()); ++i) {
+        const size_t wi = std::min(size_t(i), e.widths.size() - 1);
+        QPen w = pen;
+        w.setCosmetic(false);
+        w.setWidthF((e.widths[wi][0] + e.widths[wi][1]) / 2);
+        painter.setPen(w);
+        painter.drawLine(poly[i], poly[(i + 1) % poly.size()]);
+      }
+    } else if (e.closed) {
+      painter.drawPolygon(poly);
+    } else {
+      painter.drawPolyline(poly);
+    }
+    break;
+  }
+  case TypeCircle:
+    if (e.filled)
+      painter.setBrush(e.hasFillRgb ? QColor::fromRgb(QRgb(e.fillRgb)) : pen.color());
+    painter.drawEllipse(pt(e.points[0]), e.radius, e.radius);
+    break;
+  case TypeArc: {
+    const QRectF r(e.points[0].x - e.radius, e.points[0].y - e.radius, 2 * e.radius, 2 * e.radius);
+    double span = e.endAngle - e.startAngle;
+    if (span <= 0)
+      span += 360;
+    // In y-up space Qt's counter-clockwise angles run clockwise; the world transform flips them back.
+    QPainterPath path;
+    path.arcMoveTo(r, -e.startAngle);
+    path.arcTo(r, -e.startAngle, -span);
+    painter.drawPath(path);
+    break;
+  }
+  case TypeRect:
+    if (e.filled)
+      painter.setBrush(e.hasFillRgb ? QColor::fromRgb(QRgb(e.fillRgb)) : pen.color());
+    painter.drawPolygon(rectCorners(e));
+    break;
+  case TypeText:
+  case TypeMText:
+    paintText(painter, d, e, e.text, pt(e.points[0]), e.height, e.angle, e.alignment, c);
+    break;
+  case TypeDimension:
+    paintDimension(painter, d, e, c);
+    break;
+  case TypeInsert:
+    paintInsert(painter, d, e, c);
+    break;
+  case TypeHatch: {
+    const QPainterPath path = hatchPath(e);
+    QBrush brush(e.hasFillRgb ? QColor::fromRgb(QRgb(e.fillRgb)) : pen.color());
+    if (!e.solidHatch())
+      brush.setStyle(Qt::BDiagPattern);
+    painter.fillPath(path, brush);
+    if (!e.solidHatch())
+      painter.drawPath(path);
+    break;
+  }
+  case TypeImage: {
+    // The program draws its images itself, into the device rectangle the image covers.
+    const QRectF r(e.points[0].x - e.width / 2, e.points[0].y - e.height / 2, e.width, e.height);
+    const QRect device = painter.worldTransform().mapRect(r).toAlignedRect();
+    painter.save();
+    painter.resetTransform();
+    raiseDrawImage(int(d.handle), &painter, e.imageId, device.left(), device.bottom(), device.width(),
+                   device.height());
+    painter.restore();
+    break;
+  }
+  default:
+    painter.drawPolyline(polygonOf(e.points));
+  }
+}
+
+QRectF entityBounds(const Drawing &d, const Entity &e)
+{
+  if (e.type != TypeHatch && e.points.empty())
+    return {};
+  switch (e.type) {
+  case TypeCircle:
+  case TypeArc:
+    return QRectF(e.points[0].x - e.radius, e.points[0].y - e.radius, 2 * e.radius, 2 * e.radius);
+  case TypeRect:
+    return rectCorners(e).boundingRect();
+  case TypeImage:
+    return QRectF(e.points[0].x - e.width / 2, e.points[0].y - e.height / 2, e.width, e.height);
+  case TypeRay: {
+    if (e.points.size() < 2)
+      return QRectF(pt(e.points[0]), QSizeF(0, 0));
+    const QPointF dir = pt(e.points[1]);
+    const double len = std::hypot(dir.x(), dir.y());
+    const QPointF end = len > 0 ? pt(e.points[0]) + dir * (RayReach / len) : pt(e.points[0]);
+    return QRectF(pt(e.points[0]), end).normalized();
+  }
+  case TypeText:
+  case TypeMText: {
+    const TextLayout t = layoutText(d, e);
+    const QPointF o = textOrigin(t, e.alignment);
+    const double total = t.capHeight + t.lineStep * double(t.lines.size() - 1);
+    // Font space (y down) to drawing space: descenders reach below the last baseline.
+    const QRectF font(o.x(), o.y() - t.capHeight, t.width, total + t.capHeight * 0.4);
+    QTransform m;
+    m.translate(e.points[0].x, e.points[0].y);
+    m.rotate(e.angle);
+    m.scale(t.scale, -t.scale);
+    return m.mapRect(font);
+  }
+  case TypeInsert: {
+    const Block *b = d.blockById(e.refBlockId);
+    double l, bt, r, t;
+    if (!b || !blockExtents(d, *b, l, bt, r, t))
+      return QRectF(pt(e.points[0]), QSizeF(0, 0));
+    QTransform m;
+    m.translate(e.points[0].x, e.points[0].y);
+    m.rotate(e.angle);
+    m.scale(e.scale, e.scale);
+    m.translate(-b->x, -b->y);
+    // Texts inside the block reach beyond the points the extents know.
+    const double pad = (r - l + t - bt) * 0.05;
+    return m.mapRect(QRectF(QPointF(l, bt), QPointF(r, t)).adjusted(-pad, -pad, pad, pad));
+  }
+  case TypeHatch: {
+    QRectF r;
+    for (const auto &path : e.paths)
+      r = r.united(polygonOf(path).boundingRect());
+    return r;
+  }
+  case TypeDimension: {
+    QRectF r = polygonOf(e.points).boundingRect();
+    const DimStyle *style = d.dimStyleById(e.styleId);
+    const double h = style ? style->textHeight * style->scale * 4 : 10;
+    return r.adjusted(-h, -h, h, h);
+  }
+  default:
+    return polygonOf(e.points).boundingRect();
+  }
+}
+
+bool entityHits(const Drawing &d, const Entity &e, const QRectF &box)
+{
+  if (e.type != TypeHatch && e.points.empty())
+    return false;
+  const QPointF c = box.center();
+  const double tol = std::max(box.width(), box.height()) / 2;
+  switch (e.type) {
+  case TypeLine:
+    return e.points.size() >= 2 && segmentDistance(c, pt(e.points[0]), pt(e.points[1])) <= tol;
+  case TypeRay: {
+    const QRectF r = entityBounds(d, e);
+    return polygonHits(QPolygonF{r.topLeft(), r.bottomRight()}, false, box) ||
+           polygonHits(QPolygonF{r.bottomLeft(), r.topRight()}, false, box);
+  }
+  case TypePolyline: {
+    const QPolygonF poly = polygonOf(e.points);
+    if (e.filled && e.closed && poly.containsPoint(c, Qt::OddEvenFill))
+      return true;
+    return polygonHits(poly, e.closed, box);
+  }
+  case TypeCircle: {
+    const double r = std::hypot(c.x() - e.points[0].x, c.y() - e.points[0].y);
+    return std::abs(r - e.radius) <= tol || (e.filled && r <= e.radius);
+  }
+  case TypeArc: {
+    const double r = std::hypot(c.x() - e.points[0].x, c.y() - e.points[0].y);
+    const double a = qRadiansToDegrees(std::atan2(c.y() - e.points[0].y, c.x() - e.points[0].x));
+    return std::abs(r - e.radius) <= tol && angleWithin(a, e.startAngle, e.endAngle);
+  }
+  case TypeRect: {
+    const QPolygonF p = rectCorners(e);
+    return (e.filled && p.containsPoint(c, Qt::OddEvenFill)) || polygonHits(p, true, box);
+  }
+  case TypeHatch:
+    return hatchPath(e).intersects(box);
+  default:
+    return meets(entityBounds(d, e), box);
+  }
+}
+
+// --- Index ----------------------------------------------------------------------------------------
+// A hierarchy of square grids, cell sides powers of four: each item sits in the level whose cell is at
+// least its size, so it touches at most four cells there. A query visits the cells its rectangle
+// covers in each level (or the level's cells themselves when they are fewer). Qt's own index in this
+// Qt version walks every item whenever the query rectangle changes, which picking cannot afford.
+class SpatialGrid
+{
+public:
+  void insert(EntityItem *item)
+  {
+    const QRectF r = item->m_bounds;
+    item->m_indexed = r;
+    item->m_inGrid = true;
+    forCells(
+        r, [&](Level &level, const Key &k) { level.cells[k].push_back(item); }, true);
+  }
+  void remove(EntityItem *item)
+  {
+    if (!item->m_inGrid)
+      return;
+    item->m_inGrid = false;
+    forCells(
+        item->m_indexed,
+        [&](Level &level, const Key &k) {
+          auto it = level.cells.find(k);
+          if (it == level.cells.end())
+            return;
+          auto &v = it->second;
+          v.erase(std::remove(v.begin(), v.end(), item), v.end());
+          if (v.empty())
+            level.cells.erase(it);
+        },
+        false);
+  }
+  void clear() { m_levels.clear(); }
+  void query(const QRectF &rect, std::vector<EntityItem *> &out)
+  {
+    const unsigned stamp = ++m_stamp;
+    auto take = [&](const std::vector<EntityItem *> &items) {
+      for (EntityItem *item : items)
+        if (item->m_seen != stamp && meets(item->m_indexed, rect)) {
+          item->m_seen = stamp;
+          out.push_back(item);
+        }
+    };
+    for (auto &[levelNo, level] : m_levels) {
+      const double side = std::ldexp(1.0, 2 * levelNo);
+      const double x0 = std::floor(rect.left() / side), x1 = std::floor(rect.right() / side);
+      const double y0 = std::floor(rect.top() / side), y1 = std::floor(rect.bottom() / side);
+      const double span = (x1 - x0 + 1) * (y1 - y0 + 1);
+      if (!std::isfinite(span) || span > double(level.cells.size())) {
+        for (auto &[key, items] : level.cells)
+          take(items);
+        continue;
+      }
+      for (double x = x0; x <= x1; ++x)
+        for (double y = y0; y <= y1; ++y)
+          if (auto it = level.cells.find(Key{(long long)x, (long long)y}); it != level.cells.end())
+            take(it->second);
+    }
+  }
+
+private:
+  struct Key {
+    long long x, y;
+    bool operator==(const Key &o) const { return x == o.x && y == o.y; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key &k) const { return std::hash<long long>()(k.x * 0x9E3779B97F4A7C15LL ^ k.y); }
+  };
+  struct Level {
+    std::unordered_map<Key, std::vector<EntityItem *>, KeyHash> cells;
+  };
+  static int levelOf(const QRectF &r)
+  {
+    const double size = std::max(r.width(), r.height());
+    if (!(size > 0) || !std::isfinite(size))
+      return -30;
+    return std::clamp(int(std::ceil(std::log2(size) / 2)), -30, 45);
+  }
+  template <class F> void forCells(const QRectF &r, F &&f, bool make)
+  {
+    if (!std::isfinite(r.left()) || !std::isfinite(r.top()) || !std::isfinite(r.width()) ||
+        !std::isfinite(r.height()))
+      return;
+    const int levelNo = levelOf(r);
+    auto found = m_levels.find(levelNo);
+    if (found == m_levels.end()) {
+      if (!make)
+        return;
+      found = m_levels.emplace(levelNo, Level()).first;
+    }
+    const double side = std::ldexp(1.0, 2 * levelNo);
+    const long long x0 = (long long)std::floor(r.left() / side), x1 = (long long)std::floor(r.right() / side);
+    const long long y0 = (long long)std::floor(r.top() / side), y1 = (long long)std::floor(r.bottom() / side);
+    for (long long x = x0; x <= x1; ++x)
+      for (long long y = y0; y <= y1; ++y)
+        f(found->second, Key{x, y});
+  }
+
+  std::map<int, Level> m_levels;
+  unsigned m_stamp = 0;
+};
+
+// --- Items ----------------------------------------------------------------------------------------
+void EntityItem::refresh(bool onlyCurrentLayer)
+{
+  const Drawing &d = *m_entity->drawing;
+  m_bounds = entityBounds(d, *m_entity);
+  const Layer *l = d.layerById(m_entity->layerId);
+  m_z = l ? l->sortLevel : 0;
+  m_visible = (!l || l->visible) && (!onlyCurrentLayer || m_entity->layerId == d.currentLayer);
+}
+
+// --- Scene ----------------------------------------------------------------------------------------
+DrawingScene::DrawingScene(std::uint32_t drawingHandle, QObject *parent)
+    : QGraphicsScene(parent), m_drawing(drawingByHandle(drawingHandle)), m_handle(drawingHandle)
+{
+  // The scene carries the views' coordinates; its entities are held and indexed here (SpatialGrid).
+  setItemIndexMethod(NoIndex);
+  m_grid = std::make_unique<SpatialGrid>();
+  setBackgroundBrush(Qt::white);
+  if (m_drawing)
+    m_drawing->onChange = [this](Change change, Entity *entity) { changed(change, entity); };
+}
+
+DrawingScene::~DrawingScene()
+{
+  if (Drawing *d = drawingByHandle(m_handle); d && d == m_drawing)
+    d->onChange = nullptr;
+  auto it = scenes().find(m_handle);
+  if (it != scenes().end() && it->second == this)
+    scenes().erase(it);
+  dropItems();
+}
+
+DrawingScene *DrawingScene::of(std::uint32_t drawingHandle)
+{
+  auto it = scenes().find(drawingHandle);
+  if (it != scenes().end() && it->second && it->second->drawing())
+    return it->second;
+  if (!drawingByHandle(drawingHandle))
+    return nullptr;
+  auto *scene = new DrawingScene(drawingHandle);
+  scenes()[drawingHandle] = scene;
+  return scene;
+}
+
+void DrawingScene::changed(Change change, Entity *entity)
+{
+  switch (change) {
+  case Change::Added:
+  case Change::Changed:
+    if (entity->drawing && entity->blockId == entity->drawing->modelBlock) {
+      m_pending.insert(entity->id);
+    } else {
+      // An entity taken into a block leaves the model; the inserts of its block change with it.
+      if (auto it = m_items.find(entity->id); it != m_items.end()) {
+        drop(it->second);
+        m_items.erase(it);
+      }
+      m_tables = true;
+    }
+    break;
+  case Change::Removed:
+    m_pending.erase(entity->id);
+    if (auto it = m_items.find(entity->id); it != m_items.end()) {
+      drop(it->second);
+      m_items.erase(it);
+    } else {
+      m_tables = true;
+    }
+    break;
+  case Change::Tables:
+    m_tables = true;
+    break;
+  case Change::Everything:
+    // The former entities are freed already: their items go without being asked anything.
+    dropItems();
+    m_pending.clear();
+    m_rebuild = true;
+    break;
+  case Change::Deleted:
+    dropItems();
+    m_pending.clear();
+    m_drawing = nullptr;
+    if (auto it = scenes().find(m_handle); it != scenes().end() && it->second == this)
+      scenes().erase(it);
+    deleteLater();
+    return;
+  }
+  schedule();
+}
+
+void DrawingScene::schedule()
+{
+  if (m_scheduled)
+    return;
+  m_scheduled = true;
+  QTimer::singleShot(0, this, [this] { sync(); });
+}
+
+void DrawingScene::dropItems()
+{
+  // The grid goes first: it is asked nothing of the items it holds.
+  if (m_grid)
+    m_grid->clear();
+  for (auto &[id, item] : m_items)
+    delete item;
+  m_items.clear();
+}
+
+void DrawingScene::place(EntityItem *item)
+{
+  if (item->m_inGrid && item->m_indexed == item->m_bounds)
+    return;
+  m_grid->remove(item);
+  m_grid->insert(item);
+}
+
+void DrawingScene::drop(EntityItem *item)
+{
+  m_grid->remove(item);
+  delete item;
+}
+
+std::vector<EntityItem *> DrawingScene::itemsIn(const QRectF &rect)
+{
+  std::vector<EntityItem *> out;
+  m_grid->query(rect.normalized(), out);
+  return out;
+}
+
+void DrawingScene::rebuild()
+{
+  m_rebuild = false;
+  m_tables = false;
+  m_pending.clear();
+  dropItems();
+  const Block *model = m_drawing->model();
+  if (!model)
+    return;
+  const int hDwg = int(m_handle);
+  const size_t count = model->entities.size();
+  const bool report = count >= 10000;
+  if (report)
+    raiseRegen(hDwg, 0, 0);
+  int shown = 0;
+  m_items.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    Entity *e = model->entities[i];
+    auto *item = new EntityItem(this, e);
+    item->refresh(m_onlyCurrent);
+    place(item);
+    m_items.emplace(e->id, item);
+    if (report) {
+      const int percent = int((i + 1) * 100 / count);
+      if (percent >= shown + 5) {
+        shown = percent;
+        raiseRegen(hDwg, 1, percent);
+        if (!drawingByHandle(m_handle))
+          return;
+      }
+    }
+  }
+  if (report)
+    raiseRegen(hDwg, 2, 100);
+}
+
+void DrawingScene::refreshEntity(int id)
+{
+  Entity *e = m_drawing->entityById(id);
+  if (!e || e->blockId != m_drawing->modelBlock)
+    return;
+  auto it = m_items.find(id);
+  if (it == m_items.end() || it->second->entity() != e) {
+    if (it != m_items.end()) {
+      drop(it->second);
+      m_items.erase(it);
+    }
+    auto *item = new EntityItem(this, e);
+    item->refresh(m_onlyCurrent);
+    place(item);
+    m_items.emplace(id, item);
+    return;
+  }
+  it->second->refresh(m_onlyCurrent);
+  place(it->second);
+}
+
+void DrawingScene::sync()
+{
+  m_scheduled = false;
+  if (!m_drawing)
+    return;
+  if (m_rebuild)
+    rebuild();
+  if (!m_drawing)
+    return;
+  if (!m_pending.empty()) {
+    const std::unordered_set<int> pending = std::move(m_pending);
+    m_pending.clear();
+    for (int id : pending)
+      refreshEntity(id);
+  }
+  if (m_tables) {
+    m_tables = false;
+    for (auto &[id, item] : m_items) {
+      item->refresh(m_onlyCurrent);
+      place(item);
+    }
+  }
+  // Every view of the drawing paints it again.
+  update();
+}
+
+bool DrawingScene::extents(QRectF &out)
+{
+  sync();
+  if (!m_drawing || !m_drawing->model())
+    return false;
+  double l, b, r, t;
+  if (!blockExtents(*m_drawing, *m_drawing->model(), l, b, r, t))
+    return false;
+  out = QRectF(QPointF(l, b), QPointF(r, t));
+  return true;
+}
+
+Entity *DrawingScene::entityAt(const QRectF &box)
+{
+  sync();
+  if (!m_drawing)
+    return nullptr;
+  // The topmost is the one of the highest level, the latest of that level.
+  Entity *best = nullptr;
+  double bestZ = 0;
+  for (EntityItem *item : itemsIn(box)) {
+    if (!item->isVisible())
+      continue;
+    Entity *e = item->entity();
+    const double z = item->zValue();
+    if (best && (z < bestZ || (z == bestZ && e->id < best->id)))
+      continue;
+    if (entityHits(*m_drawing, *e, box)) {
+      best = e;
+      bestZ = z;
+    }
+  }
+  return best;
+}
+
+std::vector<Entity *> DrawingScene::entitiesInside(const QRectF &rect)
+{
+  sync();
+  std::vector<Entity *> out;
+  const QRectF r = rect.normalized();
+  for (EntityItem *item : itemsIn(r))
+    if (item->isVisible() && inside(r, item->boundingRect()))
+      out.push_back(item->entity());
+  return out;
+}
+
+EntityItem *DrawingScene::itemOf(int entityId) const
+{
+  const auto it = m_items.find(entityId);
+  return it == m_items.end() ? nullptr : it->second;
+}
+
+void DrawingScene::setOnlyCurrentLayer(bool on)
+{
+  m_onlyCurrent = on;
+  m_tables = true;
+  sync();
+}
+
+void DrawingScene::renderDrawing(QPainter &painter, const QRectF &target, const QRectF &source)
+{
+  sync();
+  if (source.width() <= 0 || source.height() <= 0 || target.isEmpty())
+    return;
+  // The drawing keeps its shape, centred in the target (the scene's own fit aligns to a corner).
+  const double k = std::min(target.width() / source.width(), target.height() / source.height());
+  const QSizeF size(source.width() * k, source.height() * k);
+  const QRectF fitted(target.left() + (target.width() - size.width()) / 2,
+                      target.top() + (target.height() - size.height()) / 2, size.width(), size.height());
+  painter.save();
+  painter.setClipRect(fitted, Qt::IntersectClip);
+  painter.translate(fitted.left(), fitted.bottom());
+  painter.scale(k, -k);
+  painter.translate(-source.left(), -source.top());
+  paintRect(painter, source);
+  painter.restore();
+}
+
+void DrawingScene::paintRect(QPainter &painter, const QRectF &rect)
+{
+  sync();
+  if (!m_drawing)
+    return;
+  std::vector<EntityItem *> shown;
+  for (EntityItem *item : itemsIn(rect))
+    if (item->isVisible())
+      shown.push_back(item);
+  // Levels first, then the order the entities were made in, as one sort key.
+  std::vector<std::pair<std::uint64_t, EntityItem *>> order;
+  order.reserve(shown.size());
+  for (EntityItem *item : shown) {
+    const auto level = std::uint64_t(std::int64_t(std::clamp(item->zValue(), -1e9, 1e9)) + (1ll << 31));
+    order.emplace_back(level << 32 | std::uint32_t(item->entity()->id), item);
+  }
+  std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  PaintContext c;
+  const double scale = std::hypot(painter.worldTransform().m11(), painter.worldTransform().m12());
+  c.pixel = scale > 0 ? 1 / scale : 1;
+  c.dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
+  for (const auto &[key, item] : order)
+    paintEntity(painter, *m_drawing, *item->entity(), c);
+}
+
+} // namespace cad

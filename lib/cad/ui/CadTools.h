@@ -1,0 +1,36 @@
+#pragma once
+// The window's helpers that are not the view itself: the commands it adds to the engine, the
+// properties the drawing commands give new entities, and the engine's own dialogs.
+#include <QPointF>
+#include <QString>
+
+class QWidget;
+
+namespace cad
+{
+
+struct Entity;
+class CadView;
+
+// The properties pane of a window shows the entity last selected (null: none).
+void selectionShown(int hWin, const Entity *entity);
+// The snapped point near p; `from` is the running command's last point (for perpendiculars).
+bool snapPoint(CadView &view, const QPointF &p, const QPointF *from, QPointF &out);
+
+// Registers the window commands with the engine; done by the first window.
+void registerWindowCommands();
+// Gives a new entity the colour and weight chosen in the tool-bar boxes.
+void applyCurrentProperties(int hDwg, int hEnt);
+
+// The engine's dialogs (ours): object snap settings (411), dimension style (807), options (951).
+// Each answers whether it was accepted.
+bool runSnapDialog(int hDwg, QWidget *parent);
+bool runDimStyleDialog(int hDwg, QWidget *parent);
+bool runOptionsDialog(int hDwg, QWidget *parent);
+// What the dimension-style dialog's size field keeps: "1" for an empty, unreadable or zero size.
+QString guardedDimSize(const QString &text);
+
+// Refreshes the navigator and the boxes after a change of drawing or window.
+void refreshTools();
+
+} // namespace cad

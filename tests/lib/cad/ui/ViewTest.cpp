@@ -1,0 +1,421 @@
+// The drawing's scene and window: following the model, painting, picking, snapping, zoom limits,
+// the second call set's window and events, and printing.
+#include "CadEngine.h"
+#include "CadScene.h"
+#include "CadTools.h"
+#include "CadUiFixture.h"
+#include "LcApi.h"
+#include "PdfInfo.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <map>
+
+namespace
+{
+
+// A window of its own over a new drawing, 400 x 400 pixels showing (0, 0) .. (100, 100).
+class View : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    CadTestApp();
+    host = std::make_unique<QWidget>();
+    host->resize(400, 400);
+    host->show();
+    hDwg = CadCreate();
+    hWin = CadWndCreate(hDwg, host.get(), 7, 0, 0, 400, 400);
+    view = cad::viewOf(hWin);
+    view->showRect(QRectF(0, 0, 100, 100));
+  }
+  void TearDown() override
+  {
+    CadWndDelete(hWin);
+    CadDelete(hDwg);
+    QCoreApplication::processEvents();
+  }
+  cad::DrawingScene &scene() { return *view->drawingScene(); }
+  cad::EntityItem *item(int hEnt)
+  {
+    scene().sync();
+    return scene().itemOf(CadEntityGetID(hEnt));
+  }
+  QPoint pixel(double x, double y) { return view->mapFromScene(QPointF(x, y)); }
+  void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+  {
+    QWidget *port = view->viewport();
+    QMouseEvent e(type, QPointF(at), port->mapToGlobal(QPointF(at)),
+                  type == QEvent::MouseMove ? Qt::NoButton : button,
+                  type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button,
+                  Qt::NoModifier);
+    QApplication::sendEvent(port, &e);
+  }
+  // The drawing's rectangle rendered into an image, y up, white paper.
+  QImage render(const QRectF &source, int size = 400)
+  {
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    scene().renderDrawing(p, QRectF(0, 0, size, size), source);
+    return image;
+  }
+  static bool dark(const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) < 160; }
+
+  // Made in SetUp, once the application exists.
+  std::unique_ptr<QWidget> host;
+  int hDwg = 0, hWin = 0;
+  cad::CadView *view = nullptr;
+};
+
+TEST_F(View, TheSceneFollowsAddsChangesLayersAndErasures)
+{
+  const int line = CadAddLine(hDwg, 10, 10, 0, 20, 10, 0);
+  ASSERT_NE(item(line), nullptr);
+  EXPECT_EQ(item(line)->boundingRect(), QRectF(10, 10, 10, 0));
+  CadLinePutPoint2(line, 20, 30, 0);
+  EXPECT_EQ(item(line)->boundingRect(), QRectF(10, 10, 10, 20));
+
+  const int layer = CadAddLayer(hDwg, QStringLiteral("Top"), 1, 0, 0);
+  CadEntityPutLayerID(line, hDwg, CadLayerGetID(layer));
+  CadLayerPutLevel(layer, 5);
+  EXPECT_EQ(item(line)->zValue(), 5);
+  CadLayerPutVisible(layer, 0);
+  EXPECT_FALSE(item(line)->isVisible());
+  CadLayerPutVisible(layer, 1);
+  EXPECT_TRUE(item(line)->isVisible());
+
+  CadEntityErase(line, 1);
+  scene().sync();
+  EXPECT_EQ(scene().itemCount(), 0u);
+  CadAddCircle(hDwg, 0, 0, 0, 1);
+  CadAddCircle(hDwg, 5, 0, 0, 1);
+  scene().sync();
+  EXPECT_EQ(scene().itemCount(), 2u);
+  CadPurge(hDwg, 0);
+  scene().sync();
+  EXPECT_EQ(scene().itemCount(), 0u);
+
+  // An entity moved into a block leaves the model, and a refused block cycle never shows.
+  const int block = CadAddBlock(hDwg, QStringLiteral("B"), 0, 0, 0);
+  const int inBlock = CadAddLine(hDwg, 0, 0, 0, 1, 0, 0);
+  CadBlockAddEntity(block, inBlock);
+  const int ins = CadAddInsBlock(hDwg, CadBlockGetID(block), 50, 50, 0, 1, 0);
+  EXPECT_EQ(CadBlockAddEntity(block, ins), 0);
+  scene().sync();
+  EXPECT_EQ(scene().itemCount(), 1u);
+  EXPECT_EQ(item(inBlock), nullptr);
+}
+
+TEST_F(View, InsertsPaintTheirBlockThroughTheirTransform)
+{
+  const int block = CadAddBlock(hDwg, QStringLiteral("Marker"), 0, 0, 0);
+  const int line = CadAddLine(hDwg, 0, 0, 0, 10, 0, 0);
+  CadEntityPutLineWeight(line, 50);
+  CadBlockAddEntity(block, line);
+  CadAddInsBlock(hDwg, CadBlockGetID(block), 100, 100, 0, 2, 90);
+  // 10 pixels a unit: (100, 110) is at (100, 200), (110, 100) at (200, 300).
+  const QImage image = render(QRectF(90, 90, 40, 40));
+  EXPECT_TRUE(dark(image, 100, 200));
+  EXPECT_TRUE(dark(image, 100, 110));
+  EXPECT_FALSE(dark(image, 200, 300));
+  EXPECT_FALSE(dark(image, 100, 50)) << "the line ends at twice the block's length";
+}
+
+TEST_F(View, WeightZeroStaysOnePixelAtAnyZoom)
+{
+  const int line = CadAddLine(hDwg, 0, 50, 0, 100, 50, 0);
+  CadEntityPutLineWeight(line, 0);
+  for (double width : {100.0, 1.0}) {
+    const QImage image = render(QRectF(50 - width / 2, 50 - width / 2, width, width));
+    int darkRows = 0;
+    for (int y = 0; y < image.height(); ++y)
+      darkRows += dark(image, 200, y) ? 1 : 0;
+    EXPECT_GE(darkRows, 1) << width;
+    EXPECT_LE(darkRows, 2) << width;
+  }
+}
+
+TEST_F(View, PicksWithinThreePixelsUsingTheSceneIndex)
+{
+  const int line = CadAddLine(hDwg, 10, 50, 0, 90, 50, 0);
+  CadAddCircle(hDwg, 50, 80, 0, 5);
+  const QPoint on = pixel(50, 50);
+  EXPECT_EQ(CadGetEntityByPoint(hDwg, on.x(), on.y() + 2), line);
+  EXPECT_EQ(CadGetEntityByPoint(hDwg, on.x(), on.y() + 6), 0);
+  const QPoint rim = pixel(55, 80);
+  EXPECT_NE(CadGetEntityByPoint(hDwg, rim.x() + 1, rim.y()), 0);
+  const QPoint inside = pixel(50, 80);
+  EXPECT_EQ(CadGetEntityByPoint(hDwg, inside.x(), inside.y()), 0) << "an open circle is picked on its rim";
+}
+
+TEST_F(View, SnapKindsFindTheirPoints)
+{
+  CadAddLine(hDwg, 10, 10, 0, 50, 10, 0);
+  CadAddLine(hDwg, 30, 0, 0, 30, 40, 0);
+  CadAddCircle(hDwg, 70, 70, 0, 10);
+  CadAddPoint(hDwg, 80, 20, 0);
+  CadSnapPutOn(hDwg, 1);
+  struct Case {
+    int mode;
+    QPointF near, expected;
+  };
+  for (const Case &c :
+       {Case{1, {80.5, 20.5}, {80, 20}}, Case{2, {49.5, 10.6}, {50, 10}}, Case{4, {30.5, 19.6}, {30, 20}},
+        Case{8, {70.5, 70.5}, {70, 70}}, Case{16, {45, 10.8}, {45, 10}}, Case{32, {30.6, 10.7}, {30, 10}},
+        Case{16, {70, 80.6}, {70, 80}}}) {
+    CadSnapPutMode(hDwg, c.mode);
+    double x = 0, y = 0;
+    ASSERT_TRUE(CadSnapPoint(hWin, c.near.x(), c.near.y(), &x, &y)) << c.mode;
+    EXPECT_NEAR(x, c.expected.x(), 1e-9) << c.mode;
+    EXPECT_NEAR(y, c.expected.y(), 1e-9) << c.mode;
+  }
+  // Perpendicular: the foot from the command's last point.
+  CadSnapPutMode(hDwg, 64);
+  const QPointF from(20, 30);
+  QPointF out;
+  ASSERT_TRUE(cad::snapPoint(*view, QPointF(20.5, 10.5), &from, out));
+  EXPECT_NEAR(out.x(), 20, 1e-9);
+  EXPECT_NEAR(out.y(), 10, 1e-9);
+  CadSnapPutOn(hDwg, 0);
+  double x = 0, y = 0;
+  EXPECT_FALSE(CadSnapPoint(hWin, 49.5, 10.5, &x, &y));
+}
+
+TEST_F(View, AClickInALineCommandTakesTheSnappedEnd)
+{
+  CadAddLine(hDwg, 10, 10, 0, 50, 10, 0);
+  CadSnapPutOn(hDwg, 1);
+  CadSnapPutMode(hDwg, 2);
+  ASSERT_EQ(CadExecute(hDwg, hWin, 205), 1);
+  const QPoint near = pixel(50.4, 10.6);
+  mouse(QEvent::MouseButtonPress, near);
+  mouse(QEvent::MouseButtonRelease, near);
+  view->commandText(QStringLiteral("50,40"));
+  view->commandText(QString());
+  const int drawn = GetLastEntityOfCurrentLayer(hDwg);
+  double x, y, z;
+  CadLineGetPoint1(drawn, &x, &y, &z);
+  EXPECT_EQ(x, 50);
+  EXPECT_EQ(y, 10);
+}
+
+TEST_F(View, ZoomIsClampedSoNothingOverflows)
+{
+  view->showRect(QRectF(1, 1, 1e-15, 1e-15));
+  EXPECT_GE(view->visibleRect().width(), 0.5e-9);
+  view->showRect(QRectF(-1e20, -1e20, 2e20, 2e20));
+  EXPECT_LE(view->visibleRect().width(), 2e12);
+  EXPECT_TRUE(std::isfinite(view->visibleRect().center().x()));
+  view->showRect(QRectF(0, 0, 100, 100));
+  EXPECT_NEAR(view->visibleRect().center().x(), 50, 1e-6);
+  CadExecute(hDwg, hWin, 103);
+  EXPECT_NEAR(view->visibleRect().width(), 50, 1e-6);
+  CadExecute(hDwg, hWin, 105);
+  EXPECT_NEAR(view->visibleRect().width(), 100, 1e-6);
+}
+
+// The second call set: its window, its events and their properties.
+class LcWindow : public View
+{
+protected:
+  void SetUp() override
+  {
+    View::SetUp();
+    lcWin = lcCreateWindow(host.get(), 783);
+    lcWndResize(lcWin, 0, 0, 400, 400);
+    lcDrw = lcCreateDrawing();
+    lcDrwNew(lcDrw, QStringLiteral("map"), lcWin);
+    view = cad::viewOf(lcWin);
+    model = lcPropGetHandle(lcWin, 323);
+    for (int kind : {106, 108, 109, 119, 132, 151, 163})
+      lcEventSetProc(
+          kind,
+          [this](int ev) {
+            Seen s;
+            for (int id : {12001, 12004, 12005, 12006, 12022, 12023})
+              s.props[id] = lcPropGetInt(ev, id);
+            s.x = lcPropGetFloat(ev, 12021);
+            s.y = lcPropGetFloat(ev, 12022);
+            seen.push_back(s);
+          },
+          0, 0);
+  }
+  void TearDown() override
+  {
+    for (int kind : {106, 108, 109, 119, 132, 151, 163})
+      lcEventSetProc(kind, nullptr, 0, 0);
+    lcDeleteWindow(lcWin);
+    lcDeleteDrawing(lcDrw);
+    View::TearDown();
+  }
+  struct Seen {
+    std::map<int, int> props;
+    double x = 0, y = 0;
+  };
+  const Seen *last(int kind) const
+  {
+    for (auto it = seen.rbegin(); it != seen.rend(); ++it)
+      if (it->props.at(12001) == kind)
+        return &*it;
+    return nullptr;
+  }
+  int lcWin = 0, lcDrw = 0, model = 0;
+  std::vector<Seen> seen;
+};
+
+TEST_F(LcWindow, ZoomAllShowsTheExtentsAndTheCursorPicks)
+{
+  ASSERT_NE(model, 0);
+  const int line = lcBlockAddLine(model, 1000, 2000, 1400, 2300);
+  ASSERT_NE(last(132), nullptr);
+  EXPECT_EQ(last(132)->props.at(12006), model);
+  EXPECT_EQ(last(132)->props.at(12005), lcDrw);
+  ASSERT_EQ(lcWndZoomRect(lcWin, 0, 0, 0, 0), 1);
+  const QRectF shown = view->visibleRect();
+  EXPECT_TRUE(shown.contains(QRectF(1000, 2000, 400, 300))) << shown.width();
+  EXPECT_LT(shown.width(), 1000);
+
+  mouse(QEvent::MouseMove, pixel(1200, 2150));
+  EXPECT_EQ(lcWndGetEntByPoint(lcWin, -1, -1), line);
+  mouse(QEvent::MouseMove, pixel(1000, 2300));
+  EXPECT_EQ(lcWndGetEntByPoint(lcWin, -1, -1), 0);
+}
+
+TEST_F(LcWindow, MouseSnapSelectionAndGripEventsArriveWithTheirProperties)
+{
+  const int line = lcBlockAddLine(model, 10, 50, 90, 50);
+  view->showRect(QRectF(0, 0, 100, 100));
+  const QPoint at = pixel(50, 50);
+  mouse(QEvent::MouseButtonPress, at, Qt::RightButton);
+  mouse(QEvent::MouseButtonRelease, at, Qt::RightButton);
+  ASSERT_NE(last(109), nullptr);
+  EXPECT_EQ(last(109)->props.at(12004), lcWin);
+  EXPECT_NEAR(last(109)->x, 50, 0.5);
+  EXPECT_NEAR(last(109)->y, 50, 0.5);
+
+  // A left click on the line selects it.
+  mouse(QEvent::MouseButtonPress, at);
+  mouse(QEvent::MouseButtonRelease, at);
+  ASSERT_NE(last(106), nullptr);
+  ASSERT_NE(last(151), nullptr);
+  EXPECT_EQ(last(151)->props.at(12023), 1);
+  EXPECT_EQ(lcBlockGetFirstSel(model), line);
+
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &dbl);
+  ASSERT_NE(last(108), nullptr);
+
+  lcPropPutInt(lcWin, 360, 0x0205);
+  ASSERT_NE(last(119), nullptr);
+  EXPECT_EQ(last(119)->props.at(12022) & 0xFFFF, 0x0205);
+  lcPropPutInt(lcWin, 360, 0);
+
+  // Dragging the selected line's end is a grip drag.
+  const QPoint end = pixel(90, 50), to = pixel(90, 70);
+  mouse(QEvent::MouseButtonPress, end);
+  mouse(QEvent::MouseMove, to);
+  mouse(QEvent::MouseButtonRelease, to);
+  ASSERT_NE(last(163), nullptr);
+  EXPECT_NEAR(last(163)->y, 70, 0.5);
+  double x, y, z;
+  CadLineGetPoint2(line, &x, &y, &z);
+  EXPECT_NEAR(y, 70, 0.5);
+}
+
+TEST_F(View, PrintedPdfHoldsTheTextsAndTheLinesWhereTheModelHasThem)
+{
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("drawing.pdf"));
+  // A cross through (50, 50) in a square drawing, and a label.
+  CadEntityPutLineWeight(CadAddLine(hDwg, 0, 50, 0, 100, 50, 0), 50);
+  CadEntityPutLineWeight(CadAddLine(hDwg, 50, 0, 0, 50, 100, 0), 50);
+  CadAddRect(hDwg, 50, 50, 0, 100, 100, 0);
+  CadAddText2(hDwg, QStringLiteral("Borehole B7"), 10, 80, 0, 0, 5, 1, 0, 0);
+  {
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(300);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QString error;
+    ASSERT_TRUE(CadPrintTo(hWin, &writer, true, &error)) << error.toStdString();
+  }
+  EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Borehole B7")));
+
+  QProcess ppm;
+  ppm.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+  ASSERT_TRUE(ppm.waitForFinished(60000));
+  const QImage page(dir.filePath(QStringLiteral("page.png")));
+  ASSERT_FALSE(page.isNull());
+  // The drawing (with its 2 % margin) fills the page's width and sits in the middle of its height.
+  const double k = page.width() / 104.0;
+  const double top = (page.height() - 104.0 * k) / 2;
+  auto at = [&](double x, double y) {
+    return QPoint(int(std::lround((x + 2) * k)), int(std::lround(top + (102 - y) * k)));
+  };
+  auto darkNear = [&](QPoint p) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (qGray(page.pixel(p.x() + dx, p.y() + dy)) < 160)
+          return true;
+    return false;
+  };
+  EXPECT_TRUE(darkNear(at(25, 50)));
+  EXPECT_TRUE(darkNear(at(50, 25)));
+  EXPECT_FALSE(darkNear(at(25, 25)));
+  EXPECT_FALSE(darkNear(at(75, 25)));
+}
+
+TEST_F(View, APrintoutThatCannotBeWrittenSaysWhy)
+{
+  QTemporaryDir dir;
+  QFile plain(dir.filePath(QStringLiteral("plain")));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath(QStringLiteral("plain/out.pdf")));
+  QString error;
+  EXPECT_FALSE(CadPrintTo(hWin, &printer, true, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("out.pdf"))) << error.toStdString();
+}
+
+TEST_F(View, NavigatorAndMagnifierShowTheActiveDrawing)
+{
+  CadAddCircle(hDwg, 50, 50, 0, 20);
+  CadWndSetFocus(hWin);
+  CadNavCreate(host.get(), 0, 0, 200, 200, 1536);
+  EXPECT_EQ(CadNavGetParam(4), 1);
+  auto *nav = qobject_cast<QGraphicsView *>(CadNavWidget());
+  ASSERT_NE(nav, nullptr);
+  EXPECT_EQ(nav->scene(), view->scene());
+  CadNavWidget()->hide();
+  EXPECT_EQ(CadNavGetParam(4), 0);
+
+  CadMagPutShow(1);
+  CadMagPutPos(3);
+  CadMagPutSize(100);
+  mouse(QEvent::MouseMove, pixel(70, 50));
+  const QImage shot = view->viewport()->grab().toImage();
+  CadMagPutShow(0);
+  CadMagPutSize(200);
+  CadMagPutPos(0);
+  // The loupe's frame in the right top corner, magnifying the circle's rim under the cursor.
+  EXPECT_LT(qGray(shot.pixel(shot.width() - 100, 50)), 200);
+  int darkInLoupe = 0;
+  for (int x = shot.width() - 98; x < shot.width() - 2; ++x)
+    darkInLoupe += qGray(shot.pixel(x, 50)) < 160 ? 1 : 0;
+  EXPECT_GE(darkInLoupe, 1);
+}
+
+} // namespace
