@@ -225,7 +225,9 @@ std::int32_t TSCDataHeader::LoadFile(const QString &fileName, const QStringList 
     result = LoadGEO(FFileName);
   } else if (ext == u"GRU") {
     tag = SCFormatGRU;
-    const auto part = [&parts](int i) { return i < parts.size() ? numtext::readInt(parts[i].trimmed()) : -1; };
+    const auto part = [&parts](int i) {
+      return i < parts.size() ? numtext::readInt(parts[i].trimmed()) : -1;
+    };
     FStartLine = part(1);
     FEndLine = part(2);
     FChannelNo = part(3);

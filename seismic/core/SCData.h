@@ -125,7 +125,8 @@ protected:
 };
 
 // The name windows give a record; "*" for none.
-QString GetIdentifier(const TSCDataHeader *record, double coefficient, const QString &shortcut, bool extended);
+QString GetIdentifier(const TSCDataHeader *record, double coefficient, const QString &shortcut,
+                      bool extended);
 // The order of the record manager: no depth first, then by depth, then by SortOrder.
 int CompareRecords(const TSCDataHeader *a, const TSCDataHeader *b);
 

@@ -42,7 +42,8 @@ int TSCFilters::Add(bool active, double minimum, double maximum, const QString &
 
 int TSCFilters::AddCheck(bool active, double minimum, double maximum)
 {
-  return minimum <= maximum ? Add(active, minimum, maximum, QString()) : Add(active, maximum, minimum, QString());
+  return minimum <= maximum ? Add(active, minimum, maximum, QString())
+                            : Add(active, maximum, minimum, QString());
 }
 
 void TSCFilters::Delete(int index)

@@ -127,7 +127,7 @@ double geoTime(const QString &text)
 
 double gruDate(const QString &text)
 {
-  static const char *const formats[] = {"dd-MM-yyyy", "d-M-yyyy", "dd.MM.yyyy", "d.M.yyyy",
+  static const char *const formats[] = {"dd-MM-yyyy", "d-M-yyyy",   "dd.MM.yyyy", "d.M.yyyy",
                                         "yyyy-MM-dd", "dd/MM/yyyy", "d/M/yyyy"};
   for (const char *format : formats) {
     const QDate date = QDate::fromString(text, QLatin1String(format));
@@ -213,7 +213,8 @@ template <typename Visit> void gruItems(QStringView line, Visit visit)
     const qsizetype colon = item.indexOf(u':');
     if (colon >= 0) {
       long long channel = -1;
-      if (!numtext::tryParseInt(item.left(colon).trimmed(), channel) || channel < INT32_MIN || channel > INT32_MAX)
+      if (!numtext::tryParseInt(item.left(colon).trimmed(), channel) || channel < INT32_MIN ||
+          channel > INT32_MAX)
         channel = -1;
       if (!visit(GruItem{int(channel), parseOr(item.mid(colon + 1), NaN)}))
         return;
@@ -462,7 +463,9 @@ std::int32_t TSCDataHeader::LoadGEO(const QString &fileName)
       QString value = close < 0 ? QString() : line.mid(close + 1).trimmed();
       if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
         value = value.mid(1, value.size() - 2);
-      const auto is = [&tag](const char *name) { return tag.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+      const auto is = [&tag](const char *name) {
+        return tag.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+      };
       if (is("LOCATION"))
         FHoleName = value;
       else if (is("DATE"))
@@ -476,7 +479,7 @@ std::int32_t TSCDataHeader::LoadGEO(const QString &fileName)
       else if (is("Type"))
         FWaveType = value.compare(u"Horizontal", Qt::CaseInsensitive) == 0 ? scwtS
                     : value.compare(u"Vertical", Qt::CaseInsensitive) == 0 ? scwtP
-                                                                             : scwtOther;
+                                                                           : scwtOther;
       else if (is("PreTrigger"))
         GEO_PreTrigger = parseOr(value, NaN);
       else if (is("SampleLength")) {
@@ -519,8 +522,8 @@ std::int32_t TSCData::LoadGEO(const QString &fileName)
     }
     const double n = double(read.size());
     const qsizetype start = qsizetype(std::nearbyint(n * GEO_PreTrigger / 100.0));
-    const qsizetype kept = std::min<qsizetype>(qsizetype(std::nearbyint(n * (100.0 - GEO_PreTrigger) / 100.0)),
-                                               read.size() - start);
+    const qsizetype kept = std::min<qsizetype>(
+        qsizetype(std::nearbyint(n * (100.0 - GEO_PreTrigger) / 100.0)), read.size() - start);
     Data = read.mid(start, kept);
     FCount = int(Data.size());
     if (Data.isEmpty())

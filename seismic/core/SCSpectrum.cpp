@@ -251,7 +251,8 @@ void TSCData::Reinterprete(const QList<bool> &bands)
   Reinterprete(Filtered, bands);
 }
 
-void TSCData::FillSeries(const QList<double> &filteredData, TChartSeries *series, double xCoef, double yCoef) const
+void TSCData::FillSeries(const QList<double> &filteredData, TChartSeries *series, double xCoef,
+                         double yCoef) const
 {
   if (!series)
     return;
@@ -291,7 +292,8 @@ void TSCData::FillSeries(TSCSeriesData dataType, TChartSeries *series, double xC
   }
 }
 
-void TSCData::FillSeries(TChartSeries *series, double xCoef, double yCoef, double xOffset, double yOffset) const
+void TSCData::FillSeries(TChartSeries *series, double xCoef, double yCoef, double xOffset,
+                         double yOffset) const
 {
   if (!series)
     return;

@@ -62,7 +62,8 @@ inline QString write(const QDir &dir, const QString &name, const QByteArray &tex
 }
 
 // .aci: the header numbers, a line the readers skip, the samples.
-inline QString writeAci(const QDir &dir, const QString &name, const QByteArray &firstLine, const QByteArray &samples)
+inline QString writeAci(const QDir &dir, const QString &name, const QByteArray &firstLine,
+                        const QByteArray &samples)
 {
   return write(dir, name, firstLine + "\r\nASCII\r\n" + samples + "\r\n");
 }
@@ -104,7 +105,8 @@ struct GruTest {
 inline QStringList gruLines(const QString &hole, const QList<GruTest> &tests)
 {
   QStringList lines{QStringLiteral("[TEST]"), QStringLiteral("test number = ") + hole,
-                    QStringLiteral("date = 19-12-2026"), QStringLiteral("time = 10:30:00"), QStringLiteral("[DATA]")};
+                    QStringLiteral("date = 19-12-2026"), QStringLiteral("time = 10:30:00"),
+                    QStringLiteral("[DATA]")};
   for (const GruTest &t : tests) {
     lines.append(QStringLiteral("[SEISMIC TEST = %1 DEPTH = %2]").arg(t.Identifier).arg(t.Depth, 0, 'f', 2));
     for (int i = 0; i < t.Samples; ++i) {

@@ -1,6 +1,6 @@
+#include "SCData.h"
 #include "PelorCompression.h"
 #include "RecordFiles.h"
-#include "SCData.h"
 #include "SCRecordFiles.h"
 #include "XmlDom.h"
 
@@ -87,9 +87,9 @@ TEST(SCData, WaveLineAndSortOrder)
     TSCACISData axis;
     int order;
   };
-  const Case cases[] = {{scwtP, scpLeft, scACI_X, 1},        {scwtS, scpLeft, scACI_None, 2},
-                        {scwtS, scpLeft, scACI_Y, 4},        {scwtS, scpRight, scACI_X, 6},
-                        {scwtS, scpNo, scACI_X, 8},          {scwtUnknown, scpLeft, scACI_None, 9}};
+  const Case cases[] = {{scwtP, scpLeft, scACI_X, 1}, {scwtS, scpLeft, scACI_None, 2},
+                        {scwtS, scpLeft, scACI_Y, 4}, {scwtS, scpRight, scACI_X, 6},
+                        {scwtS, scpNo, scACI_X, 8},   {scwtUnknown, scpLeft, scACI_None, 9}};
   for (const Case &c : cases) {
     TestRecord s;
     s.SetKind(c.type, c.polarization);
@@ -160,11 +160,13 @@ TEST(SCData, LoadFileChoosesTheReaderAndTagsItsResult)
   EXPECT_TRUE(std::isnan(r.Depth()));
   EXPECT_EQ(r.LoadErrors, -1);
 
-  const QString noPolarization = recordfiles::writeAci(d, QStringLiteral("P12_5.aci"), "0.02 10 12.5 0.5 0", "1 2 3");
+  const QString noPolarization =
+      recordfiles::writeAci(d, QStringLiteral("P12_5.aci"), "0.02 10 12.5 0.5 0", "1 2 3");
   EXPECT_EQ(r.LoadACI(noPolarization), -4);
   EXPECT_EQ(r.LoadFile(noPolarization, nullptr), std::int32_t(0x81FFFFFC));
 
-  const QString emptyThird = recordfiles::writeAci(d, QStringLiteral("H_P12_5N.aci"), "0.02 10 12.5 0.5 0", "");
+  const QString emptyThird =
+      recordfiles::writeAci(d, QStringLiteral("H_P12_5N.aci"), "0.02 10 12.5 0.5 0", "");
   EXPECT_EQ(r.LoadFile(emptyThird, nullptr), 0x01FF0000);
   EXPECT_EQ(r.Count(), 0);
 

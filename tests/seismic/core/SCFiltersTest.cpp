@@ -1,5 +1,5 @@
-#include "RecordFiles.h"
 #include "SCFilters.h"
+#include "RecordFiles.h"
 #include "XmlDom.h"
 
 #include <QClipboard>
@@ -142,7 +142,8 @@ TEST(SCFilters, LoadResults)
     int count;
   };
   const Case cases[] = {
-      {"<Filters><Filters ZeroOffset=\"True\"><Filter Minimum=\"1\" Maximum=\"2\"/></Filters></Filters>", 0, 1},
+      {"<Filters><Filters ZeroOffset=\"True\"><Filter Minimum=\"1\" Maximum=\"2\"/></Filters></Filters>", 0,
+       1},
       {"<Filters><Filters ZeroOffset=\"False\" Count=\"5\"/></Filters>", 0, 0},
       {"<Filters><Filters Count=\"5\"/></Filters>", 3, 0},
       {"<Filters><Other/></Filters>", 2, 0},

@@ -1,5 +1,5 @@
-#include "RecordFiles.h"
 #include "SCRecordFiles.h"
+#include "RecordFiles.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -138,7 +138,8 @@ TEST_F(RecordFiles, GeoRefusals)
     g.preTrigger = c.preTrigger;
     g.samples = {1, 2, 3, 4};
     TSCData r;
-    EXPECT_EQ(r.LoadGEO(write(dir, QStringLiteral("b.geo"), geoText(g))), c.result) << c.preTrigger.constData();
+    EXPECT_EQ(r.LoadGEO(write(dir, QStringLiteral("b.geo"), geoText(g))), c.result)
+        << c.preTrigger.constData();
   }
   GeoFile g;
   TSCData r;
@@ -227,7 +228,13 @@ TEST_F(RecordFiles, GeneratedSoundingGivesARecordPerChannelOfEachTest)
   for (const TSCGRGUSection &s : sections) {
     for (int channel : s.ChannelNumbers) {
       TSCData r;
-      ASSERT_EQ(r.LoadFile(QStringLiteral("%1|%2|%3|%4").arg(dir.filePath(QStringLiteral("s.gru"))).arg(s.StartLine).arg(s.EndLine).arg(channel), &read), 0);
+      ASSERT_EQ(r.LoadFile(QStringLiteral("%1|%2|%3|%4")
+                               .arg(dir.filePath(QStringLiteral("s.gru")))
+                               .arg(s.StartLine)
+                               .arg(s.EndLine)
+                               .arg(channel),
+                           &read),
+                0);
       ++records;
       EXPECT_EQ(r.Count(), 3000);
       EXPECT_DOUBLE_EQ(r.Interval(), 0.0002);
@@ -249,7 +256,8 @@ TEST_F(RecordFiles, SamplesStopAtTheRecordLimitWithAWarning)
     line += "1 ";
   UniaxialMode = true;
   TSCData r;
-  const std::int32_t result = r.LoadFile(writeAci(dir, QStringLiteral("H_P1N.aci"), "0.02 10 3 0.5 0", line), nullptr);
+  const std::int32_t result =
+      r.LoadFile(writeAci(dir, QStringLiteral("H_P1N.aci"), "0.02 10 3 0.5 0", line), nullptr);
   EXPECT_EQ(result, SCFormatACI | SCSamplesCut);
   EXPECT_EQ(r.Data.size(), SCMaxSamples);
 }

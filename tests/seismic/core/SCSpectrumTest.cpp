@@ -1,6 +1,6 @@
+#include "SCSpectrum.h"
 #include "Charts.h"
 #include "RecordFiles.h"
-#include "SCSpectrum.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>
@@ -122,8 +122,8 @@ TEST(SCSpectrum, FastTransformSizes)
     qsizetype bins;
     bool transformed;
   };
-  const Case cases[] = {{1000, 512, 257, true}, {2, 0, 0, false},     {3, 2, 2, false},
-                        {9, 8, 5, true},        {65537, 65536, 32769, false}, {0, 0, 0, false}};
+  const Case cases[] = {{1000, 512, 257, true},       {2, 0, 0, false}, {3, 2, 2, false}, {9, 8, 5, true},
+                        {65537, 65536, 32769, false}, {0, 0, 0, false}};
   for (const Case &c : cases) {
     TestRecord r;
     r.SetInterval(0.001);
