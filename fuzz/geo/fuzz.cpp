@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   fuzzcheck::check(r.Count() >= 0 && r.Count() <= r.Data.size(), "Count lies within the samples");
   fuzzcheck::check(r.Count() % 2 == 0, "Count is even after a load");
   if (result >= 0) {
-    fuzzcheck::check(result == 0 || (result & 0x7F000000) == SCFormatGEO, "the result carries the format tag");
+    fuzzcheck::check(result == 0 || (result & 0x7F000000) == SCFormatGEO,
+                     "the result carries the format tag");
     fuzzcheck::check(!std::isnan(r.Depth()), "a loaded record has a depth");
     fuzzcheck::check(r.GEO_PreTrigger >= 0.0 && r.GEO_PreTrigger <= 100.0, "the pre-trigger is a share");
     if (r.Count() <= 1024) {

@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
   }
   if (size >= 3)
-    load(QStringLiteral("f.gru|%1|%2|%3").arg(int(int8_t(data[0]))).arg(int(int8_t(data[1]))).arg(int(data[2]) % 24),
+    load(QStringLiteral("f.gru|%1|%2|%3")
+             .arg(int(int8_t(data[0])))
+             .arg(int(int8_t(data[1])))
+             .arg(int(data[2]) % 24),
          lines);
   return 0;
 }
