@@ -163,6 +163,11 @@ TEST(SCFilters, LoadResults)
   TSCFilters f;
   EXPECT_EQ(f.LoadFromFile(dir.filePath(QStringLiteral("missing.scfs"))), -1);
   EXPECT_EQ(f.FileName(), dir.filePath(QStringLiteral("missing.scfs")));
+  QFile huge(dir.filePath(QStringLiteral("huge.scfs")));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(huge.resize((qint64(256) << 20) + 1)); // sparse: nothing is written out
+  huge.close();
+  EXPECT_EQ(f.LoadFromFile(huge.fileName()), -1);
 
   // A hostile file names more filters than any list holds; the rest are not read.
   QByteArray many = "<Filters><Filters>";
