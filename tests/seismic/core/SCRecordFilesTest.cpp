@@ -116,6 +116,13 @@ TEST_F(RecordFiles, GeoDataRunToTheFirstEmptyLineAndLinesWithoutTabReadZero)
   EXPECT_EQ(r.LoadFile(write(dir, QStringLiteral("a.geo"), text), nullptr), 0);
   EXPECT_EQ(r.Data, (QList<double>{1.5, 0.0, 2.5, -3.0}));
   EXPECT_NEAR(r.Depth(), 5.2 - 0.201168, 1e-12);
+
+  // Both shares of three samples round up (1.5 to 2): the kept ones end with the samples read.
+  GeoFile half;
+  half.preTrigger = "50";
+  half.samples = {7, 8, 9};
+  EXPECT_EQ(r.LoadFile(write(dir, QStringLiteral("half.geo"), geoText(half)), nullptr), 0);
+  EXPECT_EQ(r.Data, (QList<double>{9}));
 }
 
 TEST_F(RecordFiles, GeoRefusals)
