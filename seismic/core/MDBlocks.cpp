@@ -1,7 +1,10 @@
+#include "MDFile.h"
 #include "MDManager.h"
 #include "MDObjects.h"
 #include "PelorUnits.h"
 #include "XmlDom.h"
+
+#include <QFile>
 
 #include <cmath>
 #include <limits>
@@ -429,6 +432,55 @@ void TMDObjectsBlock::LoadFromXML(const xml::Element *aNode)
       if (TMDObjectsGroup *group = DoCreateNewGroup(name, id, guid))
         group->LoadFromXML(child);
     }
+  }
+}
+
+void TMDObjectsBlock::LoadFileData(const xml::Element *aNode)
+{
+  if (!aNode || aNode->findChild(u"Contents"))
+    return;
+  if (const xml::Element *name = aNode->findChild(u"File_Name");
+      name && name->text().compare(MainFileName, Qt::CaseInsensitive) == 0) {
+    const QString type = name->attribute(u"File_Type");
+    if (type == QStringLiteral("Text")) {
+      QFile file(MainFileName);
+      if (file.open(QIODevice::ReadOnly)) {
+        QString text = QString::fromLatin1(file.readAll());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        Lines = std::make_unique<QStringList>(text.split(u'\n'));
+        if (!Lines->isEmpty() && Lines->last().isEmpty())
+          Lines->removeLast();
+      } else {
+        Lines.reset();
+      }
+    } else if (type == QStringLiteral("Binary")) {
+      // The document carries no separate character data for a binary file's text.
+      Lines.reset();
+    }
+  }
+  if (const xml::Element *sections = aNode->findChild(u"Sections")) {
+    if (!Sections)
+      Sections = std::make_unique<TMDFile_InfoSections>();
+    Sections->clear();
+    for (const xml::Element *child : sections->children(u"Section")) {
+      auto section = std::make_unique<TMDFile_InfoSection>();
+      section->LoadFromXML(child);
+      Sections->push_back(std::move(section));
+    }
+  } else {
+    Sections.reset();
+  }
+  if (const xml::Element *styler = aNode->findChild(u"Styler")) {
+    if (!Styler)
+      Styler = std::make_unique<TPelorMemoStyler>();
+    Styler->Clear();
+    const QByteArray hex = styler->text().trimmed().toLatin1();
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    // fromHex skips what is no digit: a text that does not round-trip is damaged.
+    if (bytes.toHex().compare(hex, Qt::CaseInsensitive) != 0 || !Styler->LoadFromBytes(bytes))
+      Styler.reset();
+  } else {
+    Styler.reset();
   }
 }
 

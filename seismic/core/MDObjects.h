@@ -21,6 +21,8 @@ class TMDManager;
 class TMDObjectsBlock;
 class TMDObject;
 class TMDVariables;
+class TMDFile_InfoSections;
+class TPelorMemoStyler;
 
 enum TMDObjectType { mdoNative, mdoCalc, mdoFormula };
 QString MDObjectTypeName(TMDObjectType aType);
@@ -356,6 +358,8 @@ public:
   bool Horizontal() const { return BlockStyle != mdbsVertical; }
   QString MainFileName;
   std::unique_ptr<QStringList> Lines;
+  std::unique_ptr<TMDFile_InfoSections> Sections;
+  std::unique_ptr<TPelorMemoStyler> Styler;
   TMDObjectClass ObjectClass;
   // The class name written as "Objects_Class".
   QString ObjectClassName = QStringLiteral("TMDObject");
