@@ -12,7 +12,12 @@ void addLine(QString &text, const QString &line)
 }
 } // namespace
 
-TMDManager::TMDManager() : TMDCustomObjects(ownFull, false) {}
+TMDManager::TMDManager(const TPelorUnitsList *aMainUnits, const QString &aRootLibrary)
+    : TMDCustomObjects(ownFull, false), RootLibrary(aRootLibrary), MainUnits(aMainUnits)
+{
+  if (aMainUnits)
+    m_units.Assign(*aMainUnits);
+}
 
 TMDManager::~TMDManager()
 {
@@ -26,12 +31,16 @@ TMDManager::~TMDManager()
       static_cast<TMDObject *>(info->ImplementedObjects[j])->SetInfo(nullptr);
     info->ImplementedObjects.Clear();
   }
+  // The descriptions may hold methods of the library: they go before it does.
+  Clear();
 }
 
 bool TMDManager::DoNotify(TMDCustomObject *aData, int aIndex, TMDItemsNotification action, bool callEvent)
 {
   if (!TMDCustomObjects::DoNotify(aData, aIndex, action, callEvent))
     return false;
+  if (action == minDelete)
+    forgetUserInfo(aData->IDString());
   if (action == minDelete || action == minExtract) {
     auto *info = static_cast<TMDObjectInfo *>(aData);
     for (int j = 0; j < info->ImplementedObjects.Count(); ++j)
