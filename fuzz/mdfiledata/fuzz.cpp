@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < block.Count(); ++i) {
       TMDObject *o = block.Item(i);
       o->Activate();
-      fuzzcheck::check(o->ObjectType() == mdoNative || o->ValuesCount() == 0 || o->ValuesCount() == block.ValuesCount(),
+      fuzzcheck::check(o->ObjectType() == mdoNative || o->ValuesCount() == 0 ||
+                           o->ValuesCount() == block.ValuesCount(),
                        "a computed column has the block's rows or none");
     }
     xml::Document saved;

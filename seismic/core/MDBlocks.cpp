@@ -93,7 +93,7 @@ TMDObjectsBlock::TMDObjectsBlock(TMDManager *aManager)
 TMDObjectsBlock::~TMDObjectsBlock()
 {
   SetManager(nullptr);
-  m_groups.Clear();
+  ClearGroups();
   // Objects go first: their descriptions and the variables still know them.
   while (!Empty())
     delete Extract(Count() - 1);
@@ -116,6 +116,12 @@ void TMDObjectsBlock::SetValuesCount(int aCount)
   for (int i = 0; i < Count(); ++i)
     if (!Item(i)->Empty())
       Item(i)->SetValuesCount(m_valuesCount);
+}
+
+void TMDObjectsBlock::ClearGroups()
+{
+  while (!m_groups.Empty())
+    delete m_groups.Extract(m_groups.Count() - 1);
 }
 
 TMDObjectsGroup *TMDObjectsBlock::GetGroup(int aIndex) const
@@ -301,7 +307,7 @@ void TMDObjectsBlock::Assign(const TMDCustomObject *aData)
     return;
   TMDCustomObject::Assign(aData);
   BeginUpdate();
-  m_groups.Clear();
+  ClearGroups();
   while (!Empty())
     Remove(Count() - 1);
   SetManager(source->m_manager);

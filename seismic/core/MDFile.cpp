@@ -165,11 +165,8 @@ void TMDFileBlock::SaveToXML(xml::Element *aNode, TMDSaveOptions aOptions) const
       }
     }
     if (aOptions & mdsData) {
-      QString text;
       const size_t n = std::min(o.Values.size(), size_t(std::max(0, ValuesCount)));
-      text.reserve(qsizetype(n) * 12);
-      for (size_t i = 0; i < n; ++i)
-        text += MDFloatToStr(o.Values[i]) + QStringLiteral("\r\n");
+      const QString text = MDFloatLines(o.Values.data(), n);
       addText(e, QStringLiteral("Data"), text);
       e->setAttribute(QStringLiteral("Count"), QString::number(ValuesCount));
     }

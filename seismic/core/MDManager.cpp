@@ -1,5 +1,9 @@
 #include "MDManager.h"
 
+#include "PelorUnits.h"
+
+#include <algorithm>
+
 namespace
 {
 const QString CRLF = QStringLiteral("\r\n");
@@ -33,6 +37,20 @@ TMDManager::~TMDManager()
   }
   // The descriptions may hold methods of the library: they go before it does.
   Clear();
+  releaseOwnUnits();
+}
+
+void TMDManager::releaseOwnUnits()
+{
+  std::vector<TPelorUnits *> own;
+  while (m_units.Count() > 0) {
+    TPelorUnits *units = m_units.Extract(0);
+    if (units && !units->parent() && !(MainUnits && MainUnits->IsUnits(units)) &&
+        std::find(own.begin(), own.end(), units) == own.end())
+      own.push_back(units);
+  }
+  for (TPelorUnits *units : own)
+    delete units;
 }
 
 bool TMDManager::DoNotify(TMDCustomObject *aData, int aIndex, TMDItemsNotification action, bool callEvent)

@@ -73,6 +73,8 @@ protected:
 private:
   // Removes the user settings of a description; the file is written only when there were some.
   void forgetUserInfo(const QString &aIDString);
+  // Frees the unit sets this manager loaded (not the program's) and empties the list.
+  void releaseOwnUnits();
   TPelorUnitsList m_units;
   TMDCustomObjects m_blocks{ownNone, true};
   TMDCustomObjects m_groupTemplates{ownFull, false};

@@ -131,11 +131,12 @@ void TMDManager::LoadFromXML(const xml::Element *aNode)
 {
   TMDCustomObject::LoadFromXML(aNode);
   if (const xml::Element *units = aNode->findChild(u"Units")) {
-    TPelorUnitsList mains;
-    if (MainUnits)
-      m_units.LoadFromXML(units, *MainUnits);
-    else
-      m_units.LoadFromXML(units, mains);
+    // Loaded aside: loading into the list itself would free the program's sets it refers to.
+    TPelorUnitsList loaded;
+    const TPelorUnitsList none;
+    loaded.LoadFromXML(units, MainUnits ? *MainUnits : none);
+    releaseOwnUnits();
+    m_units.Assign(loaded);
   }
   Filter.Clear();
   if (const xml::Element *filters = aNode->findChild(u"Filters"))

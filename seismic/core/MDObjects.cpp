@@ -7,8 +7,11 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -100,6 +103,41 @@ QString MDFloatToStr(double aValue)
   if (std::isinf(aValue))
     return aValue > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   return QString::number(aValue, 'g', QLocale::FloatingPointShortest);
+}
+
+QString MDFloatLines(const double *aValues, size_t aCount)
+{
+  std::string out;
+  out.reserve(aCount * 12);
+  char buffer[64];
+  for (size_t i = 0; i < aCount; ++i) {
+    const double v = aValues[i];
+    if (std::isfinite(v)) {
+      const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+      out.append(buffer, r.ptr);
+    } else {
+      out += MDFloatToStr(v).toStdString();
+    }
+    out += "\r\n";
+  }
+  return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+double MDStrToFloat(QByteArrayView aText)
+{
+  const char *p = aText.data();
+  const char *end = p + aText.size();
+  while (p < end && (*p == ' ' || *p == '\t' || *p == '\r'))
+    ++p;
+  while (end > p && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r'))
+    --end;
+  if (p < end && *p == '+')
+    ++p;
+  double v = NaN;
+  const auto r = std::from_chars(p, end, v);
+  if (r.ec != std::errc() || r.ptr != end || p == end)
+    return MDStrToFloat(QString::fromLatin1(aText));
+  return v;
 }
 
 double MDStrToFloat(const QString &aText)
@@ -749,9 +787,17 @@ void TMDObject::LoadValuesFromFile(const xml::Element *aParentNode)
   if (const xml::Element *data = childOf(aParentNode, u"Data")) {
     const int rows = m_block ? m_block->ValuesCount() : 0;
     Data.assign(size_t(rows), NaN);
-    const QStringList lines = data->text().split(u'\n');
-    for (int i = 0; i < rows && i < lines.size(); ++i)
-      Data[size_t(i)] = MDStrToFloat(lines[i]);
+    // One conversion of the whole text: Qt's number parsing per line costs more than the rest of a load.
+    const QByteArray text = data->text().toLatin1();
+    const char *p = text.constData();
+    const char *end = p + text.size();
+    for (int i = 0; i < rows && p < end; ++i) {
+      const char *eol = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+      if (!eol)
+        eol = end;
+      Data[size_t(i)] = MDStrToFloat(QByteArrayView(p, eol - p));
+      p = eol + 1;
+    }
   }
   m_changed = true;
 }
@@ -1109,10 +1155,7 @@ void TMDObject::SaveToXML(xml::Element *aNode) const
   else if (Units && m_info->FormulaUnitID != FormulaUnitID)
     writeUnits(aNode, Units, FormulaUnitID);
   if (m_objectType == mdoNative) {
-    QString text;
-    for (double v : Data)
-      text += MDFloatToStr(v) + QStringLiteral("\r\n");
-    xml::Element *data = addTextChild(aNode, QStringLiteral("Data"), text);
+    xml::Element *data = addTextChild(aNode, QStringLiteral("Data"), MDFloatLines(Data.data(), Data.size()));
     data->setAttribute(QStringLiteral("Count"), QString::number(Data.size()));
   }
 }

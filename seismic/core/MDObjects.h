@@ -7,6 +7,7 @@
 #include "PelorUnits.h"
 #include "PelorUnitsList.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -52,8 +53,11 @@ struct TMDCalcMethod {
 
 // The text form of numbers in the framework's files and texts: the shortest exact general form.
 QString MDFloatToStr(double aValue);
+// The values one a line, each followed by CR LF.
+QString MDFloatLines(const double *aValues, size_t aCount);
 // NaN for a text that is no number.
 double MDStrToFloat(const QString &aText);
+double MDStrToFloat(QByteArrayView aText);
 // The list separator of the framework's joined texts.
 QChar MDListSeparator();
 
@@ -351,7 +355,9 @@ public:
   int ValuesCount() const { return m_valuesCount; }
   void SetValuesCount(int aCount);
   TMDVariables &Variables() { return *m_variables; }
+  // The block owns its groups, though the list does not.
   TMDCustomObjects &Groups() { return m_groups; }
+  void ClearGroups();
   TMDObjectsGroup *GetGroup(int aIndex) const;
   TMDBlockStyle BlockStyle = mdbsUnknown;
   bool Vertical() const { return BlockStyle != mdbsHorizontal; }

@@ -203,6 +203,8 @@ std::unique_ptr<TMDFile_Section> headerSection(TMDFile *file)
   auto section = std::make_unique<TMDFile_InfoSection>(file);
   section->Name = QStringLiteral("Header");
   for (int i = 0; i < file->Lines.size(); ++i) {
+    if (!file->Lines[i].trimmed().startsWith(u'['))
+      continue;
     const QRegularExpressionMatch m = tag.match(file->Lines[i]);
     if (!m.hasMatch())
       continue;

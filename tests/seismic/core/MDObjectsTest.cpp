@@ -385,7 +385,7 @@ TEST(MDObjectsBlock, TemplateKeepsOnlyItsMembers)
   // A block without that group gets a new one holding the members it has.
   TMDObjectsBlock other;
   other.Assign(&block);
-  other.Groups().Clear();
+  other.ClearGroups();
   tmpl.PrepareBlock(&other, true);
   ASSERT_EQ(other.Groups().Count(), 1);
   EXPECT_EQ(other.GetGroup(0)->Count(), 2);
