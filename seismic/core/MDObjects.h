@@ -73,6 +73,7 @@ public:
   ~TMDObjectInfo() override;
 
   const char *ClassName() const override { return "TMDObjectInfo"; }
+  TGlobalIDTable &IDTable() const override { return MDObjectsIDTable(); }
   TMDCustomObject *CopyObject() const override;
   void Assign(const TMDCustomObject *aData) override;
   void SaveToXML(xml::Element *aNode) const override;
@@ -112,6 +113,8 @@ public:
   ~TMDObject() override;
 
   const char *ClassName() const override { return "TMDObject"; }
+  // The table new objects take their IDs from: a GUID read from a file must not meet another's ID.
+  TGlobalIDTable &IDTable() const override { return MDObjectsIDTable(); }
   int Compare(const TMDCustomObject *aObject) const override;
   TMDCustomObject *CopyObject() const override;
   void Assign(const TMDCustomObject *aData) override;
@@ -230,6 +233,7 @@ public:
   TMDVariable(TMDVariables *aVariables, const xml::Element *aNode);
 
   const char *ClassName() const override { return "TMDVariable"; }
+  TGlobalIDTable &IDTable() const override { return MDVariablesIDTable(); }
   TMDCustomObject *CopyObject() const override;
   void Assign(const TMDCustomObject *aData) override;
   void SaveToXML(xml::Element *aNode) const override;
@@ -416,6 +420,7 @@ public:
   explicit TMDObjectsGroup(TMDObjectsBlock *aParentBlock);
 
   const char *ClassName() const override { return "TMDObjectsGroup"; }
+  TGlobalIDTable &IDTable() const override { return MDBlocksIDTable(); }
   TMDCustomObject *CopyObject() const override;
   void Assign(const TMDCustomObject *aData) override;
   void SaveToXML(xml::Element *aNode) const override;
@@ -437,6 +442,7 @@ public:
   explicit TMDObjectsGroupTemplate(TMDManager *aParentManager) : m_manager(aParentManager) {}
 
   const char *ClassName() const override { return "TMDObjectsGroupTemplate"; }
+  TGlobalIDTable &IDTable() const override { return MDBlocksIDTable(); }
   TMDCustomObject *CopyObject() const override;
   void Assign(const TMDCustomObject *aData) override;
   void SaveToXML(xml::Element *aNode) const override;

@@ -443,8 +443,12 @@ TEST(MDObjectsBlock, SavedBlockLoadsBack)
   xml::Document reread;
   ASSERT_TRUE(reread.loadFromData(doc.saveToData()));
 
+  // From fresh tables, as in a new run: identities read from the file must not meet those made here.
+  ClearMDIDTables();
   TMDObjectsBlock loaded;
+  loaded.Variables().CheckRegister(QStringLiteral("a"), nullptr, 1, NoUnitID);
   loaded.LoadFromXML(reread.root());
+  EXPECT_EQ(loaded.Variables().Count(), 2);
   EXPECT_EQ(loaded.ValuesCount(), 3);
   EXPECT_EQ(loaded.BlockStyle, mdbsHorizontal);
   ASSERT_EQ(loaded.Count(), 2);
