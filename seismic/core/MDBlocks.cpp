@@ -451,11 +451,7 @@ void TMDObjectsBlock::LoadFileData(const xml::Element *aNode)
     if (type == QStringLiteral("Text")) {
       QFile file(MainFileName);
       if (file.open(QIODevice::ReadOnly)) {
-        QString text = QString::fromLatin1(file.readAll());
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        Lines = std::make_unique<QStringList>(text.split(u'\n'));
-        if (!Lines->isEmpty() && Lines->last().isEmpty())
-          Lines->removeLast();
+        Lines = std::make_unique<QStringList>(MDTextLines(file.readAll()));
       } else {
         Lines.reset();
       }

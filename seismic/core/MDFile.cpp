@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace
 {
 
@@ -46,6 +48,24 @@ const QString BlockStyleNames[] = {QStringLiteral("Unknown"), QStringLiteral("Ve
                                    QStringLiteral("Horizontal"), QStringLiteral("DontCare")};
 
 } // namespace
+
+QStringList MDTextLines(const QByteArray &aText)
+{
+  QStringList lines;
+  const char *p = aText.constData();
+  const char *end = p + aText.size();
+  while (p < end) {
+    const char *eol = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+    const char *next = eol ? eol + 1 : end;
+    if (!eol)
+      eol = end;
+    if (eol > p && eol[-1] == '\r')
+      --eol;
+    lines.append(QString::fromLatin1(p, eol - p));
+    p = next;
+  }
+  return lines;
+}
 
 void TMDFile_Section::SaveToXML(xml::Element *aNode) const
 {
@@ -232,11 +252,7 @@ int32_t TMDFile::LoadFile(const QString &aFileName, QString &aResultInfo)
     aResultInfo = QStringLiteral("No File: ") + aFileName;
     return -1;
   }
-  QString text = QString::fromLatin1(file.readAll());
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  Lines = text.split(u'\n');
-  if (!Lines.isEmpty() && Lines.last().isEmpty())
-    Lines.removeLast();
+  Lines = MDTextLines(file.readAll());
   return 0;
 }
 

@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+// A file's text as lines without their ends (CR LF or LF); a last line end opens no further line.
+QStringList MDTextLines(const QByteArray &aText);
+
 enum TMDSaveOption {
   mdsFile = 1 << 0,
   mdsBinaryFilesOnly = 1 << 1,
