@@ -62,6 +62,13 @@ public:
   bool DBRegistered() const { return !IDTable().IsID(m_id); }
   QString CustomInfo() const;
 
+protected:
+  void SetIdentity(int32_t aID, const QUuid &aGUID)
+  {
+    m_id = aID;
+    m_guid = aGUID;
+  }
+
 private:
   friend class TGlobalIDTable;
   int32_t m_id = 0;

@@ -1,0 +1,598 @@
+// The readers of the .aci, .geo and .gru record files. Each header reader takes what the header
+// needs; the record's reader calls it and, when it did not fail, reads the samples.
+#include "SCRecordFiles.h"
+
+#include "NumberText.h"
+#include "RegularFile.h"
+#include "SCData.h"
+#include "Text8Bit.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QTime>
+
+#include <cmath>
+#include <exception>
+#include <limits>
+
+bool UniaxialMode = false;
+double GEOOffsetX = 0.509016;
+double GEOOffsetY = 0.0;
+TGRUFileHeader GRUFileHeader;
+
+namespace
+{
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The .geo depth tags measure to the cone tip; the receiver sits this far above it.
+constexpr double GeoReceiverAboveTip = 0.201168;
+constexpr double FeetToMetres = 0.3048;
+
+const QDate DateEpoch(1899, 12, 30);
+
+bool readLines(const QString &fileName, QStringList &lines)
+{
+  lines.clear();
+  const regularfile::Contents contents = regularfile::read(fileName, regularfile::kTextFileLimit);
+  if (!contents.ok())
+    return false;
+  const QString text = text8::decodeTextFile(contents.bytes);
+  lines = text.split(u'\n');
+  if (!lines.isEmpty() && lines.last().isEmpty())
+    lines.removeLast();
+  for (QString &line : lines)
+    if (line.endsWith(u'\r'))
+      line.chop(1);
+  return true;
+}
+
+double parseOr(QStringView text, double fallback)
+{
+  double value = 0.0;
+  return numtext::tryParseFloat(text, value) ? value : fallback;
+}
+
+QStringList blankSeparated(const QString &line)
+{
+  QStringList tokens;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= line.size(); ++i) {
+    const bool blank = i == line.size() || line[i] == u' ' || line[i] == u'\t';
+    if (blank && start >= 0) {
+      tokens.append(line.mid(start, i - start));
+      start = -1;
+    } else if (!blank && start < 0) {
+      start = i;
+    }
+  }
+  return tokens;
+}
+
+// The numbers of an .aci header line: a token followed by another must be a number, the last one
+// may be anything (it is then missing).
+class HeaderNumbers
+{
+public:
+  enum Outcome { Got, Missing, NotANumber };
+  explicit HeaderNumbers(const QString &line) : m_tokens(blankSeparated(line.trimmed())) {}
+  Outcome next(double &value)
+  {
+    const int i = m_next++;
+    if (i >= m_tokens.size())
+      return Missing;
+    if (numtext::tryParseFloat(m_tokens[i], value))
+      return Got;
+    return i + 1 < m_tokens.size() ? NotANumber : Missing;
+  }
+
+private:
+  QStringList m_tokens;
+  int m_next = 0;
+};
+
+double daysOf(const QDate &date)
+{
+  return date.isValid() ? double(DateEpoch.daysTo(date)) : NaN;
+}
+
+bool intParts(const QString &text, QChar separator, int (&parts)[3])
+{
+  const QStringList items = text.split(separator);
+  if (items.size() != 3)
+    return false;
+  for (int i = 0; i < 3; ++i) {
+    long long v = 0;
+    if (!numtext::tryParseInt(items[i].trimmed(), v) || v < -100000 || v > 100000)
+      return false;
+    parts[i] = int(v);
+  }
+  return true;
+}
+
+double geoDate(const QString &text)
+{
+  int p[3];
+  return intParts(text, u'/', p) ? daysOf(QDate(p[2], p[0], p[1])) : NaN;
+}
+
+double geoTime(const QString &text)
+{
+  int p[3];
+  if (!intParts(text, u':', p))
+    return NaN;
+  const QTime time(p[0], p[1], p[2]);
+  return time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : NaN;
+}
+
+double gruDate(const QString &text)
+{
+  static const char *const formats[] = {"dd-MM-yyyy", "d-M-yyyy",   "dd.MM.yyyy", "d.M.yyyy",
+                                        "yyyy-MM-dd", "dd/MM/yyyy", "d/M/yyyy"};
+  for (const char *format : formats) {
+    const QDate date = QDate::fromString(text, QLatin1String(format));
+    if (date.isValid())
+      return daysOf(date);
+  }
+  return NaN;
+}
+
+double gruTime(const QString &text)
+{
+  static const char *const formats[] = {"hh:mm:ss", "h:mm:ss", "hh:mm", "h:mm"};
+  for (const char *format : formats) {
+    const QTime time = QTime::fromString(text, QLatin1String(format));
+    if (time.isValid())
+      return time.msecsSinceStartOfDay() / 86400000.0;
+  }
+  return NaN;
+}
+
+// A .gru test header: "[SEISMIC TEST = id DEPTH = d ...]"; false for any other bracketed line and
+// for the line closing a test.
+bool gruTestHeader(const QString &line, QString &identifier, double &depth)
+{
+  identifier.clear();
+  depth = NaN;
+  const QString text = line.trimmed();
+  if (text.size() < 2)
+    return false;
+  QStringList tokens;
+  QString token;
+  for (QChar c : QStringView(text).mid(1, text.size() - 2)) {
+    if (c.isSpace() || c == u'=') {
+      if (!token.isEmpty())
+        tokens.append(token);
+      token.clear();
+      if (c == u'=')
+        tokens.append(QStringLiteral("="));
+    } else {
+      token += c;
+    }
+  }
+  if (!token.isEmpty())
+    tokens.append(token);
+  if (tokens.isEmpty() || tokens[0].compare(u"SEISMIC", Qt::CaseInsensitive) != 0)
+    return false;
+  if (tokens.size() >= 3 && tokens[1].compare(u"TEST", Qt::CaseInsensitive) == 0 &&
+      tokens[2].compare(u"END", Qt::CaseInsensitive) == 0)
+    return false;
+  bool haveId = false;
+  bool haveDepth = false;
+  for (int i = 1; i + 2 < tokens.size(); ++i) {
+    if (tokens[i + 1] != u"=")
+      continue;
+    if (!haveId && tokens[i].compare(u"TEST", Qt::CaseInsensitive) == 0) {
+      identifier = tokens[i + 2];
+      haveId = true;
+    } else if (!haveDepth && tokens[i].compare(u"DEPTH", Qt::CaseInsensitive) == 0) {
+      depth = parseOr(tokens[i + 2], NaN);
+      haveDepth = true;
+    }
+  }
+  return true;
+}
+
+struct GruItem {
+  int Channel;
+  double Value;
+};
+
+// "#ch:value#ch:value!": items run to the next "#" or "!", the list to "!" or the line end.
+template <typename Visit> void gruItems(QStringView line, Visit visit)
+{
+  qsizetype p = line.indexOf(u'#');
+  if (p < 0)
+    return;
+  ++p;
+  for (;;) {
+    qsizetype end = p;
+    while (end < line.size() && line[end] != u'#' && line[end] != u'!')
+      ++end;
+    const QStringView item = line.mid(p, end - p);
+    const qsizetype colon = item.indexOf(u':');
+    if (colon >= 0) {
+      long long channel = -1;
+      if (!numtext::tryParseInt(item.left(colon).trimmed(), channel) || channel < INT32_MIN ||
+          channel > INT32_MAX)
+        channel = -1;
+      if (!visit(GruItem{int(channel), parseOr(item.mid(colon + 1), NaN)}))
+        return;
+    }
+    if (end >= line.size() || line[end] == u'!')
+      return;
+    p = end + 1;
+  }
+}
+
+bool isBlankLine(const QString &line)
+{
+  return line.trimmed().isEmpty();
+}
+
+} // namespace
+
+std::int32_t ReadRecordFileLines(const QString &fileName, QStringList &lines)
+{
+  try {
+    return readLines(fileName, lines) ? 0 : -1;
+  } catch (const std::exception &) {
+    lines.clear();
+    return -1;
+  }
+}
+
+void ParseGRUSections(const QStringList &lines, TSCGRGUSections &sections)
+{
+  sections.clear();
+  QList<int> bracketed;
+  for (int i = 0; i < lines.size(); ++i)
+    if (lines[i].startsWith(u'['))
+      bracketed.append(i);
+
+  GRUFileHeader = TGRUFileHeader();
+  double date = NaN;
+  double time = NaN;
+  for (int b = 0; b < bracketed.size(); ++b) {
+    if (lines[bracketed[b]].trimmed().compare(u"[TEST]", Qt::CaseInsensitive) != 0)
+      continue;
+    const int end = b + 1 < bracketed.size() ? bracketed[b + 1] : int(lines.size());
+    for (int i = bracketed[b] + 1; i < end; ++i) {
+      const qsizetype eq = lines[i].indexOf(u'=');
+      if (eq < 0)
+        continue;
+      const QString key = lines[i].left(eq).trimmed();
+      const QString value = lines[i].mid(eq + 1).trimmed();
+      if (key.compare(u"test number", Qt::CaseInsensitive) == 0)
+        GRUFileHeader.HoleName = value;
+      else if (key.compare(u"date", Qt::CaseInsensitive) == 0)
+        date = gruDate(value);
+      else if (key.compare(u"time", Qt::CaseInsensitive) == 0)
+        time = gruTime(value);
+    }
+    break;
+  }
+  GRUFileHeader.DateTime = date + time;
+
+  int data = -1;
+  for (int b = 0; b < bracketed.size() && data < 0; ++b)
+    if (lines[bracketed[b]].trimmed().compare(u"[DATA]", Qt::CaseInsensitive) == 0)
+      data = b;
+  if (data < 0)
+    return;
+  for (int b = data + 1; b + 2 < bracketed.size(); ++b) {
+    QString identifier;
+    double depth = NaN;
+    if (!gruTestHeader(lines[bracketed[b]], identifier, depth))
+      continue;
+    TSCGRGUSection section;
+    section.StartLine = bracketed[b];
+    section.EndLine = bracketed[b + 1];
+    if (section.EndLine - section.StartLine - 1 >= 2)
+      gruItems(lines[section.StartLine + 1], [&section](const GruItem &item) {
+        section.ChannelNumbers.append(item.Channel);
+        return true;
+      });
+    sections.append(section);
+  }
+}
+
+// .aci ----------------------------------------------------------------------------------
+
+std::int32_t TSCDataHeader::LoadACI(const QString &fileName)
+{
+  try {
+    QString name = QFileInfo(fileName).fileName();
+    name.chop(4);
+    name = name.toUpper();
+    qsizetype p = name.size() - 1;
+    while (p >= 0 && name[p] != u'L' && name[p] != u'R' && name[p] != u'N')
+      --p;
+    if (p < 0)
+      return -4;
+    FPolarization = name[p] == u'L' ? scpLeft : name[p] == u'R' ? scpRight : scpNo;
+    qsizetype w = p - 1;
+    while (w >= 0 && name[w] != u'S' && name[w] != u'P')
+      --w;
+    QString depthText;
+    if (w >= 0) {
+      FWaveType = name[w] == u'S' ? scwtS : scwtP;
+      depthText = name.mid(w + 1, p - w - 1);
+      QString hole = name.left(w);
+      if (hole.endsWith(u'_'))
+        hole.chop(1);
+      FHoleName = hole.trimmed();
+    }
+    depthText = depthText.trimmed();
+    if (depthText.isEmpty())
+      return -5;
+    const qsizetype underscore = depthText.indexOf(u'_');
+    if (underscore >= 0)
+      depthText[underscore] = u'.';
+    FDepth = parseOr(depthText, NaN);
+  } catch (const std::exception &) {
+    return -3;
+  }
+
+  try {
+    QStringList lines;
+    if (!readLines(fileName, lines))
+      return -1;
+    HeaderNumbers numbers(lines.isEmpty() ? QString() : lines[0]);
+    double v = NaN;
+    HeaderNumbers::Outcome got = numbers.next(v);
+    if (got == HeaderNumbers::NotANumber)
+      return -1;
+    if (got == HeaderNumbers::Missing)
+      return -16;
+    FInterval = v / 1000.0;
+    got = numbers.next(v);
+    if (got == HeaderNumbers::NotANumber)
+      return -1;
+    FFileFilter = got == HeaderNumbers::Got ? v : NaN;
+    got = numbers.next(v);
+    if (got == HeaderNumbers::NotANumber)
+      return -1;
+    if (got == HeaderNumbers::Got)
+      FDepth = v;
+    else if (std::isnan(FDepth))
+      return -2;
+    got = numbers.next(v);
+    if (got == HeaderNumbers::NotANumber)
+      return -1;
+    if (got == HeaderNumbers::Missing)
+      return -17;
+    FX = v;
+    got = numbers.next(v);
+    if (got == HeaderNumbers::NotANumber)
+      return -1;
+    if (got == HeaderNumbers::Missing)
+      return -18;
+    FY = v;
+    return 0;
+  } catch (const std::exception &) {
+    return -1;
+  }
+}
+
+std::int32_t TSCData::LoadACI(const QString &fileName)
+{
+  std::int32_t result = TSCDataHeader::LoadACI(fileName);
+  if (result < 0)
+    return result;
+  try {
+    QStringList lines;
+    if (!readLines(fileName, lines))
+      return -1;
+    const QStringList tokens = blankSeparated(lines.size() > 2 ? lines[2].trimmed() : QString());
+    // Which value of each triplet the record takes; every value in uniaxial files.
+    int taken = -1;
+    if (UniaxialMode)
+      taken = 3;
+    else if (FWaveType == scwtS && ACI_XY == scACI_X)
+      taken = 0;
+    else if ((FWaveType == scwtS && ACI_XY == scACI_Y) || FWaveType == scwtP)
+      taken = 2;
+    Data.clear();
+    if (taken >= 0) {
+      Data.reserve(std::min<qsizetype>(tokens.size(), SCMaxSamples));
+      for (int i = 0; i < tokens.size(); ++i) {
+        double v = 0.0;
+        if (!numtext::tryParseFloat(tokens[i], v))
+          break;
+        if (taken != 3 && i % 3 != taken)
+          continue;
+        if (Data.size() == SCMaxSamples) {
+          result |= SCSamplesCut;
+          break;
+        }
+        Data.append(v);
+      }
+    }
+    FCount = int(Data.size());
+    if (Data.isEmpty())
+      result |= SCNoSamples;
+    return result;
+  } catch (const std::exception &) {
+    return -100;
+  }
+}
+
+// .geo ----------------------------------------------------------------------------------
+
+std::int32_t TSCDataHeader::LoadGEO(const QString &fileName)
+{
+  try {
+    QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0)
+      name.truncate(dot);
+    name = name.toUpper();
+    FWaveType = scwtUnknown;
+    FPolarization = scpUnknown;
+    qsizetype p = name.size() - 1;
+    while (p >= 0 && name[p] != u'L' && name[p] != u'R' && name[p] != u'-')
+      --p;
+    if (p >= 0) {
+      FPolarization = name[p] == u'L' ? scpLeft : name[p] == u'R' ? scpRight : scpUnknown;
+      FTestIdentifier = name.mid(p + 1).trimmed();
+    }
+  } catch (const std::exception &) {
+    return -3;
+  }
+  FInterval = 0.00005;
+  FX = GEOOffsetX;
+  FY = GEOOffsetY;
+
+  try {
+    QStringList lines;
+    if (!readLines(fileName, lines))
+      return -1;
+    int sampleLength = 0;
+    FStartLine = 0;
+    for (const QString &line : lines) {
+      if (isBlankLine(line) || line.startsWith(u'\'')) {
+        ++FStartLine;
+        continue;
+      }
+      if (!line.startsWith(u'['))
+        break;
+      ++FStartLine;
+      const qsizetype close = line.indexOf(u']');
+      const QString tag = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed();
+      QString value = close < 0 ? QString() : line.mid(close + 1).trimmed();
+      if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        value = value.mid(1, value.size() - 2);
+      const auto is = [&tag](const char *name) {
+        return tag.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+      };
+      if (is("LOCATION"))
+        FHoleName = value;
+      else if (is("DATE"))
+        FDateTime = geoDate(value);
+      else if (is("TIME"))
+        FDateTime += geoTime(value);
+      else if (is("Depth m"))
+        FDepth = parseOr(value, NaN) - GeoReceiverAboveTip;
+      else if (is("Depth ft"))
+        FDepth = parseOr(value, NaN) * FeetToMetres - GeoReceiverAboveTip;
+      else if (is("Type"))
+        FWaveType = value.compare(u"Horizontal", Qt::CaseInsensitive) == 0 ? scwtS
+                    : value.compare(u"Vertical", Qt::CaseInsensitive) == 0 ? scwtP
+                                                                           : scwtOther;
+      else if (is("PreTrigger"))
+        GEO_PreTrigger = parseOr(value, NaN);
+      else if (is("SampleLength")) {
+        long long n = 0;
+        sampleLength = numtext::tryParseInt(value, n) && n >= 0 && n <= INT32_MAX / 2 ? int(n) : 0;
+      }
+    }
+    FEndLine = FStartLine + sampleLength - 1;
+  } catch (const std::exception &) {
+    return -1;
+  }
+  if (std::isnan(FDepth))
+    return -2;
+  // A share outside 0 to 100 would place the kept samples outside those read.
+  if (!(GEO_PreTrigger >= 0.0 && GEO_PreTrigger <= 100.0))
+    return -6;
+  return 0;
+}
+
+std::int32_t TSCData::LoadGEO(const QString &fileName)
+{
+  std::int32_t result = TSCDataHeader::LoadGEO(fileName);
+  if (result < 0)
+    return result;
+  try {
+    QStringList lines;
+    if (!readLines(fileName, lines))
+      return -1;
+    QList<double> read;
+    for (qsizetype i = FStartLine; i < lines.size(); ++i) {
+      const QString &line = lines[i];
+      if (isBlankLine(line))
+        break;
+      if (read.size() == SCMaxSamples) {
+        result |= SCSamplesCut;
+        break;
+      }
+      const qsizetype tab = line.indexOf(u'\t');
+      read.append(tab < 0 ? 0.0 : parseOr(QStringView(line).left(tab), 0.0));
+    }
+    const double n = double(read.size());
+    const qsizetype start = qsizetype(std::nearbyint(n * GEO_PreTrigger / 100.0));
+    const qsizetype kept = std::min<qsizetype>(
+        qsizetype(std::nearbyint(n * (100.0 - GEO_PreTrigger) / 100.0)), read.size() - start);
+    Data = read.mid(start, kept);
+    FCount = int(Data.size());
+    if (Data.isEmpty())
+      result |= SCNoSamples;
+    return result;
+  } catch (const std::exception &) {
+    return -100;
+  }
+}
+
+// .gru ----------------------------------------------------------------------------------
+
+std::int32_t TSCDataHeader::LoadGRU(const QStringList *lines)
+{
+  FInterval = 0.0002;
+  FX = GRUFileHeader.X;
+  FY = GRUFileHeader.Y;
+  FHoleName = GRUFileHeader.HoleName;
+  if (!lines)
+    return -2;
+  const int count = int(lines->size());
+  // The load string is outside input: its lines must lie in the file, the end not before the start.
+  if (FStartLine < 0 || FStartLine + 2 >= count || FEndLine < FStartLine || FEndLine > count)
+    return -2;
+  const QString &header = (*lines)[FStartLine];
+  if (!header.startsWith(u'[') || !gruTestHeader(header, FTestIdentifier, FDepth))
+    return -2;
+  switch (FChannelNo) {
+  case 17:
+    FWaveType = scwtS;
+    FPolarization = scpLeft;
+    break;
+  case 18:
+    FWaveType = scwtS;
+    FPolarization = scpRight;
+    break;
+  case 19:
+    FWaveType = scwtP;
+    FPolarization = scpNo;
+    break;
+  default:
+    FWaveType = scwtUnknown;
+    FPolarization = scpUnknown;
+  }
+  return 0;
+}
+
+std::int32_t TSCData::LoadGRU(const QStringList *lines)
+{
+  std::int32_t result = TSCDataHeader::LoadGRU(lines);
+  if (result < 0)
+    return result;
+  Data.clear();
+  for (int i = FStartLine + 1; i < FEndLine; ++i) {
+    bool cut = false;
+    gruItems((*lines)[i], [this, &cut](const GruItem &item) {
+      if (item.Channel != FChannelNo)
+        return true;
+      if (Data.size() == SCMaxSamples)
+        cut = true;
+      else
+        Data.append(item.Value);
+      return false;
+    });
+    if (cut) {
+      result |= SCSamplesCut;
+      break;
+    }
+  }
+  FCount = int(Data.size());
+  return result;
+}
