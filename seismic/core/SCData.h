@@ -80,6 +80,8 @@ public:
   virtual int LoadFromXML(const xml::Element *node, const TPelorCompression *zip);
 
   const QString &FileName() const { return FFileName; }
+  // The project file points a record at its file where the project now lies.
+  void SetFileName(const QString &fileName) { FFileName = fileName; }
   const QString &TestIdentifier() const { return FTestIdentifier; }
   const QString &HoleName() const { return FHoleName; }
   double DateTime() const { return FDateTime; } // days since 1899-12-30, NaN unknown
