@@ -9,10 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
-class QThread;
 class TChartSeries;
 class TPelorCompression;
 class TPelorUnits;
@@ -164,8 +164,8 @@ public:
   // Leaves Count as it is for a time or an interval that gives no sample count.
   void SetTimeLength(double seconds);
 
-  // The worker working on the record, which a long transform asks whether to stop; not owned.
-  QThread *Thread = nullptr;
+  // The stop request of the job working on the record, which a long transform polls; not owned.
+  const std::atomic<bool> *Thread = nullptr;
   QList<double> Data;
   // May share the very array of Data (no filter changes the signal).
   QList<double> Filtered;
