@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -33,8 +34,8 @@ enum TSCOperation : std::uint8_t {
 
 struct TSCManagerReloadInfo {
   TSCAnalysisType AnalysisType = scaFull;
-  double MaxTime = 0.0; // seconds; NaN: whole records
-  double MaxFreq = 0.0; // Hz; NaN: 1,000,000
+  double MaxTime = std::numeric_limits<double>::quiet_NaN(); // seconds; NaN: whole records
+  double MaxFreq = std::numeric_limits<double>::quiet_NaN(); // Hz; NaN: 1,000,000
   bool CorrectFilesOnly = false;
 };
 
