@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <memory>
 
+class QImage;
+class QRect;
+class QColor;
 class TChartSeries;
 class TPelorCompression;
 class TPelorUnits;
@@ -126,6 +129,10 @@ protected:
   int FChannelNo = 0;
 };
 
+// Shades the rectangle between four corner colours, as two triangles each blended from its corners.
+void FillGradientRect(QImage &image, const QRect &rect, const QColor &topLeft, const QColor &topRight,
+                      const QColor &bottomRight, const QColor &bottomLeft);
+
 // The name windows give a record; "*" for none.
 QString GetIdentifier(const TSCDataHeader *record, double coefficient, const QString &shortcut,
                       bool extended);
@@ -183,6 +190,10 @@ public:
   void FillSeries(TChartSeries *series, double xCoef, double yCoef, double xOffset, double yOffset) const;
   void GetMinMax(double &minimum, double &maximum) const;
   void GetMinMaxDefaultData(double &minimum, double &maximum) const;
+
+  // The record's picture (SCThumbnails.cpp): big, the 300 x 128 hint image (image is resized);
+  // small, its tile of the thumbnail strip at the row starting at y = position.
+  void DrawThumbnails(bool bigThumbnail, QImage &image, int position) const;
 
   // Filtered when there are filtered samples, else Data.
   const QList<double> &SamplesUsed() const { return Filtered.isEmpty() ? Data : Filtered; }

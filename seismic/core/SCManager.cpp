@@ -426,6 +426,26 @@ void TSCManager::PrepareMenu(TSCMenuItem &menu, double coefficient, const QStrin
   menu.Items.insert(menu.Items.end(), all.begin(), all.end());
 }
 
+void TSCManager::RefreshThumbnails(int width)
+{
+  Thumbnails = QImage(std::max(width, 1), Count() * 96 + 4, QImage::Format_RGB32);
+  // $BBGGRR: $C0DCC0, $FFFFFF, $000000, $808000.
+  FillGradientRect(Thumbnails, Thumbnails.rect(), QColor(0xC0, 0xDC, 0xC0), QColor(0xFF, 0xFF, 0xFF),
+                   QColor(0, 0, 0), QColor(0x00, 0x80, 0x80));
+  for (int i = 0; i < Count(); ++i) {
+    Data[std::size_t(i)]->DrawThumbnails(false, Thumbnails, i * 96 + 4);
+    if (OnProgress)
+      OnProgress(QStringLiteral("Creating thumbnails: "), Count() - 1, i);
+  }
+}
+
+void TSCManager::RefreshThumbnails(const TSCData *record)
+{
+  for (int i = 0; i < Count(); ++i)
+    if (Data[std::size_t(i)].get() == record && Thumbnails.height() >= i * 96 + 96)
+      record->DrawThumbnails(false, Thumbnails, i * 96 + 4);
+}
+
 int TSCManager::GetThumbnailIndex(QPoint point)
 {
   if (!(point.x() > 3 && point.x() < 162) || point.y() < 0)

@@ -6,6 +6,7 @@
 #include "SCAnalyses.h"
 #include "SCData.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -96,6 +97,12 @@ public:
   // The record menus: "By Depth", "By Wave Type" (S with Left, Right, Other; P; Other) and every
   // record after a separator.
   void PrepareMenu(TSCMenuItem &menu, double coefficient, const QString &shortcut) const;
+
+  // The thumbnail strip: width x (Count x 96 + 4) pixels over a four-corner gradient, a tile per
+  // record; redrawing one record's tile leaves the others.
+  QImage Thumbnails;
+  void RefreshThumbnails(int width);
+  void RefreshThumbnails(const TSCData *record);
 
   // The thumbnail strip's hit test: the record row under a point, -1 between rows or beside them.
   static int GetThumbnailIndex(QPoint point);

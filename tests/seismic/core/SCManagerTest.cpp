@@ -2,7 +2,8 @@
 #include "RecordFiles.h"
 #include "SCRecordFiles.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,13 +14,23 @@
 namespace
 {
 
-QCoreApplication &app()
+// A Gui application, as the other tests of this program make one: the tiles draw text.
+QGuiApplication &app()
 {
   static int argc = 1;
   static char name[] = "test_seismic_core";
   static char *argv[] = {name, nullptr};
-  static QCoreApplication *instance = QCoreApplication::instance() ?: new QCoreApplication(argc, argv);
+  static QGuiApplication *instance =
+      qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ?: new QGuiApplication(argc, argv);
   return *instance;
+}
+
+void expectColour(const QImage &image, QPoint at, const QColor &expected, const char *what)
+{
+  const QColor c = image.pixelColor(at);
+  EXPECT_NEAR(c.red(), expected.red(), 8) << what;
+  EXPECT_NEAR(c.green(), expected.green(), 8) << what;
+  EXPECT_NEAR(c.blue(), expected.blue(), 8) << what;
 }
 
 QByteArray samplesText(int n, double step = 0.37)
@@ -335,4 +346,66 @@ TEST_F(RecordManager, RecordMenuGroupsByDepthAndByWaveType)
   EXPECT_FALSE(empty.Items[0].Enabled);
   EXPECT_FALSE(empty.Items[1].Items[0].Enabled);
   EXPECT_TRUE(empty.Items[1].Enabled);
+}
+
+TEST_F(RecordManager, StripAndTileCornersShowKindAndState)
+{
+  TSCManager m(1);
+  auto s = std::make_unique<TestRecord>();
+  s->SetKind(scwtS, scpLeft);
+  s->ACI_XY = scACI_X;
+  s->SetDepth(2.0);
+  s->SetInterval(0.0002);
+  QList<double> d;
+  for (int i = 0; i < 256; ++i)
+    d.append(std::sin(0.2 * i));
+  s->SetSamples(d);
+  auto p = std::make_unique<TestRecord>();
+  p->SetKind(scwtP, scpNo);
+  p->SetInterval(0.0002);
+  p->SetSamples(d);
+  p->PelorFFT();
+  p->Filtered = p->Data;
+  p->LoadErrors = -1;
+  m.Records().push_back(std::move(s));
+  m.Records().push_back(std::move(p));
+  QList<int> progress;
+  m.OnProgress = [&](const QString &text, int max, int current) {
+    EXPECT_EQ(text, QStringLiteral("Creating thumbnails: "));
+    EXPECT_EQ(max, 1);
+    progress << current;
+  };
+  m.RefreshThumbnails(200);
+  const QImage &strip = m.Thumbnails;
+  ASSERT_EQ(strip.size(), QSize(200, 196));
+  EXPECT_EQ(progress, QList<int>({0, 1}));
+  // $BBGGRR as the tables give them.
+  expectColour(strip, {0, 0}, QColor(0xC0, 0xDC, 0xC0), "strip top left");
+  expectColour(strip, {199, 0}, QColor(0xFF, 0xFF, 0xFF), "strip top right");
+  expectColour(strip, {199, 195}, QColor(0, 0, 0), "strip bottom right");
+  expectColour(strip, {0, 195}, QColor(0x00, 0x80, 0x80), "strip bottom left");
+
+  // S axis X, loaded, no spectrum.
+  expectColour(strip, {5, 4 + 3}, QColor(0xE0, 0xD0, 0xFF), "S X top left");
+  expectColour(strip, {159, 4 + 3}, QColor(0xE0, 0xF0, 0xFF), "S X top right");
+  expectColour(strip, {159, 4 + 89}, QColor(0xF0, 0xFF, 0xF0), "no spectrum");
+  expectColour(strip, {5, 4 + 89}, QColor(0xFF, 0xFF, 0xFF), "loaded");
+  // P, failed load, spectrum with filtered samples.
+  expectColour(strip, {5, 100 + 3}, QColor(0xEA, 0xEA, 0xFF), "P top left");
+  expectColour(strip, {159, 100 + 89}, QColor(0xD0, 0xFF, 0xD0), "filtered");
+  expectColour(strip, {5, 100 + 89}, QColor(0xFF, 0, 0), "load failed");
+  // The rounded corner is not painted over.
+  expectColour(strip, {4, 4}, strip.pixelColor(2, 4), "clipped corner");
+
+  // The picture holds the red trace.
+  QImage big;
+  m.GetData(0)->DrawThumbnails(true, big, 0);
+  ASSERT_EQ(big.size(), QSize(300, 128));
+  int reddish = 0;
+  for (int y = 0; y < big.height(); ++y)
+    for (int x = 0; x < big.width(); ++x) {
+      const QColor c = big.pixelColor(x, y);
+      reddish += c.red() > 180 && c.green() < 100 && c.blue() < 100 ? 1 : 0;
+    }
+  EXPECT_GT(reddish, 100);
 }
