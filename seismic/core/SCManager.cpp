@@ -283,6 +283,19 @@ void TSCManager::Cancel()
     EndOperation();
 }
 
+bool TSCManager::RunNext(const TSCData *record)
+{
+  std::lock_guard lock(m_mutex);
+  const auto it =
+      std::find_if(m_jobs.begin(), m_jobs.end(), [&](const auto &job) { return job->Record == record; });
+  if (it == m_jobs.end())
+    return false;
+  std::unique_ptr<Job> job = std::move(*it);
+  m_jobs.erase(it);
+  m_jobs.push_front(std::move(job));
+  return true;
+}
+
 int TSCManager::PendingJobs()
 {
   std::lock_guard lock(m_mutex);

@@ -109,6 +109,9 @@ public:
   TSCData *GetThumbnailData(QPoint point) const;
 
   int Workers() const { return int(m_threads.size()); }
+  // A window that waits for a record moves its job to the head of the queue; false when the
+  // record has no job waiting (it runs already, or it is done).
+  bool RunNext(const TSCData *record);
   // Jobs queued or running.
   int PendingJobs();
 

@@ -246,6 +246,20 @@ TEST_F(RecordManager, ClearAndCancelDuringWork)
   QCoreApplication::processEvents();
   EXPECT_EQ(calls.ends, 1);
 
+  // A window waiting for the last record gets it next.
+  Calls order;
+  TSCManager one(1);
+  one.LoadFiles(items, false, nullptr, wholeRecords());
+  one.WaitForOperation();
+  one.Analyze(order.event());
+  TSCData *last = one.GetData(39);
+  const bool moved = one.RunNext(last);
+  one.WaitForOperation();
+  const auto at = std::find(order.records.begin(), order.records.end(), last) - order.records.begin();
+  EXPECT_TRUE(!moved || at <= 1) << at;
+  EXPECT_FALSE(one.RunNext(last)); // done
+  EXPECT_FALSE(one.RunNext(nullptr));
+
   m.Analyze(nullptr);
   m.Clear();
   EXPECT_EQ(m.Count(), 0);
