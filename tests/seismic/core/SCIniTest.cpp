@@ -139,7 +139,8 @@ TEST_F(SeismicIniFile, ChangedSettingsComeBack)
   ini->SelectForm.SelectData.WaveType = -1;
   ini->SelectForm.Performance.Time = std::nan("");
   ASSERT_TRUE(ini->Save());
-  const xml::Element *select = saved().root()->findChild(u"Windows")->findChild(u"Select");
+  const xml::Document doc = saved();
+  const xml::Element *select = doc.root()->findChild(u"Windows")->findChild(u"Select");
   EXPECT_FALSE(select->findChild(u"WaveType"));
   EXPECT_FALSE(select->findChild(u"Time"));
   EXPECT_TRUE(select->findChild(u"Polarization"));
