@@ -40,6 +40,8 @@ qsizetype soundLength(const TSCData &record, bool filteredData)
 
 TSCManager::TSCManager(int workers)
 {
+  m_drain.setInterval(10);
+  QObject::connect(&m_drain, &QTimer::timeout, this, [this] { ProcessFinished(); });
   const int n = workers > 0 ? workers : std::max(1, QThread::idealThreadCount());
   m_threads.reserve(std::size_t(n));
   for (int i = 0; i < n; ++i)
@@ -79,18 +81,12 @@ void TSCManager::WorkerLoop()
       ++m_running;
     }
     Run(*job);
-    bool post = false;
     {
       std::lock_guard lock(m_mutex);
       --m_running;
       m_done.push_back(std::move(job));
-      post = !m_drainPosted;
-      m_drainPosted = true;
     }
     m_finished.notify_all();
-    if (post)
-      QMetaObject::invokeMethod(
-          this, [this] { ProcessFinished(); }, Qt::QueuedConnection);
   }
 }
 
@@ -155,6 +151,7 @@ void TSCManager::Start(std::vector<std::unique_ptr<Job>> jobs, TSCOperation oper
       m_jobs.push_back(std::move(job));
   }
   m_work.notify_all();
+  m_drain.start();
 }
 
 void TSCManager::ProcessFinished()
@@ -163,10 +160,8 @@ void TSCManager::ProcessFinished()
     std::unique_ptr<Job> job;
     {
       std::lock_guard lock(m_mutex);
-      if (m_done.empty()) {
-        m_drainPosted = false;
+      if (m_done.empty())
         return;
-      }
       job = std::move(m_done.front());
       m_done.pop_front();
     }
@@ -215,6 +210,7 @@ void TSCManager::EndOperation()
     Analyses.ReloadData(list);
   }
   FOperation = scoNone;
+  m_drain.stop();
   if (AfterThreads)
     AfterThreads(nullptr, this);
 }
@@ -257,6 +253,7 @@ void TSCManager::Clear()
   Data.clear();
   FileLines.clear();
   FOperation = scoNone;
+  m_drain.stop();
   Analyses.ReloadData({});
 }
 

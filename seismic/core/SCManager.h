@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <atomic>
 #include <condition_variable>
@@ -83,7 +84,8 @@ public:
   void Clear();
   // Ends the operation now as its last job would; records not reached keep their state.
   void Cancel();
-  // Runs the finished jobs' bookkeeping; the event loop calls it, and so may a caller that waits.
+  // Runs the finished jobs' bookkeeping; a timer of the event loop calls it while an operation
+  // runs, and so may a caller that waits.
   void ProcessFinished();
   // Waits on the calling (main) thread until the operation is over, running the bookkeeping.
   void WaitForOperation();
@@ -148,9 +150,11 @@ private:
   std::deque<std::unique_ptr<Job>> m_done;
   int m_running = 0;
   bool m_closing = false;
-  bool m_drainPosted = false;
   std::atomic<bool> m_stop{false};
   std::vector<std::thread> m_threads;
+  // Drains the finished jobs on the main thread while an operation runs: the workers themselves
+  // touch nothing but the queues, so Qt's event machinery never runs on them.
+  QTimer m_drain;
 };
 
 // A record's samples as 16-bit mono sound.

@@ -253,10 +253,14 @@ TEST_F(RecordManager, ClearAndCancelDuringWork)
   one.WaitForOperation();
   one.Analyze(order.event());
   TSCData *last = one.GetData(39);
-  const bool moved = one.RunNext(last);
+  ASSERT_TRUE(one.RunNext(last));
   one.WaitForOperation();
+  // The jobs finished or running by then come first, in their order; the last record comes next,
+  // ahead of every job still waiting.
+  ASSERT_EQ(order.records.size(), 40u);
   const auto at = std::find(order.records.begin(), order.records.end(), last) - order.records.begin();
-  EXPECT_TRUE(!moved || at <= 1) << at;
+  for (qsizetype i = 0; i < 40; ++i)
+    EXPECT_EQ(order.records[std::size_t(i)], one.GetData(int(i < at ? i : i == at ? 39 : i - 1))) << i;
   EXPECT_FALSE(one.RunNext(last)); // done
   EXPECT_FALSE(one.RunNext(nullptr));
 
