@@ -1,6 +1,7 @@
 #include "Charts.h"
 
 #include <QFontMetricsF>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -284,6 +285,7 @@ void TChart::DrawInto(QPainter &painter, const QRect &plotRect)
   }
 
   painter.save();
+  drawBackAndTitles(painter);
   if (OnBeforeDrawAxes)
     OnBeforeDrawAxes(*this, painter);
   std::vector<TChartAxis *> axes{&LeftAxis, &RightAxis, &TopAxis, &BottomAxis};
@@ -301,6 +303,58 @@ void TChart::DrawInto(QPainter &painter, const QRect &plotRect)
     drawSeries(painter, *series);
   if (OnAfterDraw)
     OnAfterDraw(*this, painter);
+  painter.restore();
+}
+
+void TChart::drawBackAndTitles(QPainter &painter)
+{
+  if (!Gradient.Visible && Title.isEmpty() && !AxisTitlesVisible)
+    return;
+  const QRect area = ChartRect.isEmpty() ? painter.window() : ChartRect;
+  painter.save();
+  if (Gradient.Visible) {
+    QLinearGradient g(Gradient.DiagonalUp ? QPointF(area.bottomLeft()) : QPointF(area.left(), area.bottom()),
+                      Gradient.DiagonalUp ? QPointF(area.topRight()) : QPointF(area.left(), area.top()));
+    g.setColorAt(0.0, Gradient.StartColor);
+    if (Gradient.MidColor.isValid())
+      g.setColorAt(0.5, Gradient.MidColor);
+    g.setColorAt(1.0, Gradient.EndColor);
+    painter.fillRect(area, g);
+  }
+  painter.setPen(Qt::black);
+  if (!Title.isEmpty()) {
+    painter.setFont(ScaledFont(QStringLiteral("Arial"), TitleFontSize, true));
+    painter.drawText(QRect(area.left(), area.top(), area.width(), m_plotRect.top() - area.top()),
+                     Qt::AlignCenter, Title);
+  }
+  if (AxisTitlesVisible) {
+    for (TChartAxis *axis : {&LeftAxis, &RightAxis, &TopAxis, &BottomAxis}) {
+      if (!axis->Visible || axis->Title.isEmpty())
+        continue;
+      painter.setFont(AxisFont(*axis));
+      const int h = painter.fontMetrics().height();
+      switch (axis->Side) {
+      case TChartAxisSide::Bottom:
+        painter.drawText(QRect(m_plotRect.left(), area.bottom() - h, m_plotRect.width(), h), Qt::AlignCenter,
+                         axis->Title);
+        break;
+      case TChartAxisSide::Top:
+        painter.drawText(QRect(m_plotRect.left(), area.top(), m_plotRect.width(), h), Qt::AlignCenter,
+                         axis->Title);
+        break;
+      case TChartAxisSide::Left:
+      case TChartAxisSide::Right: {
+        painter.save();
+        const double x = axis->Side == TChartAxisSide::Left ? area.left() : area.right() - h;
+        painter.translate(x, m_plotRect.top() + m_plotRect.height());
+        painter.rotate(-90.0);
+        painter.drawText(QRect(0, 0, m_plotRect.height(), h), Qt::AlignCenter, axis->Title);
+        painter.restore();
+        break;
+      }
+      }
+    }
+  }
   painter.restore();
 }
 

@@ -150,6 +150,16 @@ private:
   bool m_falling = true;     // no Y above the one before it, none missing
 };
 
+// A background shaded over the whole chart, from the start colour (bottom, or bottom left when
+// diagonal) over the middle colour, when it has one, to the end colour.
+struct TChartGradient {
+  bool Visible = false;
+  bool DiagonalUp = false;
+  QColor StartColor = Qt::white;
+  QColor MidColor; // invalid: none
+  QColor EndColor = Qt::white;
+};
+
 class TChart
 {
 public:
@@ -177,6 +187,15 @@ public:
   TChartSeries *Series(int index) const { return m_series.at(std::size_t(index)).get(); }
   void ClearSeries() { m_series.clear(); }
 
+  // Off by default, so charts whose views draw their own captions keep their look: the gradient
+  // and the title over the chart's area (ChartRect, or the painter's window when empty), and the
+  // axes' titles beside their labels.
+  TChartGradient Gradient;
+  QString Title;
+  double TitleFontSize = 8.0; // points
+  bool AxisTitlesVisible = false;
+  QRect ChartRect;
+
   // Clip series to the plot area (vertically they are always clipped to the depth range shown).
   bool ClipPoints = true;
   double FontDpi = 72.0; // fonts are drawn at point size x FontDpi / 72 pixels
@@ -199,6 +218,7 @@ public:
   QFont ScaledFont(const QString &family, double points, bool bold = false, bool italic = false) const;
 
 private:
+  void drawBackAndTitles(QPainter &painter);
   void drawGrid(QPainter &painter, TChartAxis &axis);
   void drawAxis(QPainter &painter, TChartAxis &axis);
   void drawSeries(QPainter &painter, TChartSeries &series);

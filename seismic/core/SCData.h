@@ -9,10 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
-class QThread;
+class QImage;
+class QRect;
+class QColor;
 class TChartSeries;
 class TPelorCompression;
 class TPelorUnits;
@@ -80,6 +83,8 @@ public:
   virtual int LoadFromXML(const xml::Element *node, const TPelorCompression *zip);
 
   const QString &FileName() const { return FFileName; }
+  // The project file points a record at its file where the project now lies.
+  void SetFileName(const QString &fileName) { FFileName = fileName; }
   const QString &TestIdentifier() const { return FTestIdentifier; }
   const QString &HoleName() const { return FHoleName; }
   double DateTime() const { return FDateTime; } // days since 1899-12-30, NaN unknown
@@ -124,6 +129,10 @@ protected:
   int FChannelNo = 0;
 };
 
+// Shades the rectangle between four corner colours, as two triangles each blended from its corners.
+void FillGradientRect(QImage &image, const QRect &rect, const QColor &topLeft, const QColor &topRight,
+                      const QColor &bottomRight, const QColor &bottomLeft);
+
 // The name windows give a record; "*" for none.
 QString GetIdentifier(const TSCDataHeader *record, double coefficient, const QString &shortcut,
                       bool extended);
@@ -162,8 +171,8 @@ public:
   // Leaves Count as it is for a time or an interval that gives no sample count.
   void SetTimeLength(double seconds);
 
-  // The worker working on the record, which a long transform asks whether to stop; not owned.
-  QThread *Thread = nullptr;
+  // The stop request of the job working on the record, which a long transform polls; not owned.
+  const std::atomic<bool> *Thread = nullptr;
   QList<double> Data;
   // May share the very array of Data (no filter changes the signal).
   QList<double> Filtered;
@@ -181,6 +190,10 @@ public:
   void FillSeries(TChartSeries *series, double xCoef, double yCoef, double xOffset, double yOffset) const;
   void GetMinMax(double &minimum, double &maximum) const;
   void GetMinMaxDefaultData(double &minimum, double &maximum) const;
+
+  // The record's picture (SCThumbnails.cpp): big, the 300 x 128 hint image (image is resized);
+  // small, its tile of the thumbnail strip at the row starting at y = position.
+  void DrawThumbnails(bool bigThumbnail, QImage &image, int position) const;
 
   // Filtered when there are filtered samples, else Data.
   const QList<double> &SamplesUsed() const { return Filtered.isEmpty() ? Data : Filtered; }

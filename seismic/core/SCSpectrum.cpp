@@ -5,8 +5,6 @@
 
 #include "Charts.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -57,7 +55,7 @@ int productMod(int a, int b, int m)
 
 bool TSCData::StopRequested() const
 {
-  return Thread && Thread->isInterruptionRequested();
+  return Thread && Thread->load(std::memory_order_relaxed);
 }
 
 void TSCData::PelorBessel(double minFreq, double maxFreq)

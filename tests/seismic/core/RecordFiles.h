@@ -28,7 +28,6 @@ public:
     FX = x;
     FY = y;
   }
-  void SetFileName(const QString &name) { FFileName = name; }
   void SetHoleName(const QString &name) { FHoleName = name; }
   void SetDateTime(double days) { FDateTime = days; }
   void SetSamples(const QList<double> &samples)

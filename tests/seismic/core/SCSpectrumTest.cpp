@@ -66,13 +66,9 @@ TEST(SCSpectrum, BandTransformStopsWhenItsWorkerIsAskedTo)
 {
   TestRecord r;
   MakeWorkedExample(r);
-  QThread worker;
-  worker.start();
-  worker.requestInterruption();
-  r.Thread = &worker;
+  const std::atomic<bool> stop{true};
+  r.Thread = &stop;
   r.PelorBessel(0.0, 1e6);
-  worker.quit();
-  worker.wait();
   EXPECT_EQ(r.Spectrum[0].a, 2.0);
   EXPECT_EQ(r.Spectrum[2].a, 0.0);
 }

@@ -1,0 +1,495 @@
+#include "SCManager.h"
+
+#include "NumberText.h"
+#include "SCRecordFiles.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+const double NoFrequencyLimit = 1000000.0;
+
+// round(1 / interval) as a sound rate, 0 when the interval gives none.
+int soundRate(double interval)
+{
+  if (!(interval > 0.0) || !std::isfinite(interval))
+    return 0;
+  const double rate = std::round(1.0 / interval);
+  return rate >= 1.0 && rate <= double(INT_MAX) ? int(rate) : 0;
+}
+
+const QList<double> &chosenSamples(const TSCData &record, bool filteredData)
+{
+  return filteredData ? record.Filtered : record.Data;
+}
+
+qsizetype soundLength(const TSCData &record, bool filteredData)
+{
+  return std::min<qsizetype>(
+      {qsizetype(record.Count()), chosenSamples(record, filteredData).size(), qsizetype(SCSoundMaxSamples)});
+}
+
+} // namespace
+
+TSCManager::TSCManager(int workers)
+{
+  m_drain.setInterval(10);
+  QObject::connect(&m_drain, &QTimer::timeout, this, [this] { ProcessFinished(); });
+  const int n = workers > 0 ? workers : std::max(1, QThread::idealThreadCount());
+  m_threads.reserve(std::size_t(n));
+  for (int i = 0; i < n; ++i)
+    m_threads.emplace_back([this] { WorkerLoop(); });
+}
+
+TSCManager::~TSCManager()
+{
+  Clear();
+  {
+    std::lock_guard lock(m_mutex);
+    m_closing = true;
+  }
+  m_work.notify_all();
+  for (std::thread &t : m_threads)
+    t.join();
+}
+
+TSCData *TSCManager::GetData(int index) const
+{
+  return index >= 0 && index < Count() ? Data[std::size_t(index)].get() : nullptr;
+}
+
+// The pool ------------------------------------------------------------------------------
+
+void TSCManager::WorkerLoop()
+{
+  for (;;) {
+    std::unique_ptr<Job> job;
+    {
+      std::unique_lock lock(m_mutex);
+      m_work.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
+      if (m_jobs.empty())
+        return;
+      job = std::move(m_jobs.front());
+      m_jobs.pop_front();
+      ++m_running;
+    }
+    Run(*job);
+    {
+      std::lock_guard lock(m_mutex);
+      --m_running;
+      m_done.push_back(std::move(job));
+    }
+    m_finished.notify_all();
+  }
+}
+
+void TSCManager::Run(Job &job)
+{
+  switch (job.Operation) {
+  case scoLoad:
+    job.Loaded = job.Loading->LoadFile(job.LoadString, FileLines.isEmpty() ? nullptr : &FileLines) >= 0;
+    break;
+  case scoAnalyze: {
+    TSCData *r = job.Record;
+    switch (job.AnalysisType) {
+    case scaFull:
+      r->PelorBessel(0.0, job.Max);
+      break;
+    case scaFilter: {
+      const double filter = r->FileFilter();
+      r->PelorBessel(0.0, std::isnan(filter) || filter == 0.0 ? job.Max : filter * 1000.0);
+      break;
+    }
+    case scaFFT:
+      r->PelorFFT();
+      break;
+    }
+    r->Thread = nullptr;
+    break;
+  }
+  case scoDefaultFilters:
+    job.Record->Filters().Run(job.Record);
+    job.Record->Thread = nullptr;
+    break;
+  default:
+    break;
+  }
+}
+
+void TSCManager::Start(std::vector<std::unique_ptr<Job>> jobs, TSCOperation operation, TSCNotifyEvent after)
+{
+  ++m_generation;
+  ThreadsStarted = int(jobs.size());
+  ThreadsFinished = 0;
+  AfterThreads = std::move(after);
+  FOperation = operation;
+  for (const auto &job : jobs)
+    if (job->Record)
+      job->Record->Thread = &m_stop;
+  if (jobs.empty()) {
+    // Nothing will finish to end it: end it from the event loop, as a last job would.
+    const int generation = m_generation;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+          if (generation == m_generation && FOperation != scoNone)
+            EndOperation();
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  {
+    std::lock_guard lock(m_mutex);
+    for (auto &job : jobs)
+      m_jobs.push_back(std::move(job));
+  }
+  m_work.notify_all();
+  m_drain.start();
+}
+
+void TSCManager::ProcessFinished()
+{
+  for (;;) {
+    std::unique_ptr<Job> job;
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_done.empty())
+        return;
+      job = std::move(m_done.front());
+      m_done.pop_front();
+    }
+    Finish(std::move(job));
+  }
+}
+
+void TSCManager::Finish(std::unique_ptr<Job> job)
+{
+  ++ThreadsFinished;
+  TSCData *record = job->Record;
+  if (job->Operation == scoLoad) {
+    record = nullptr;
+    if (job->Loaded) {
+      record = job->Loading.get();
+      const double maxTime = FReloadInfo.MaxTime;
+      const double interval = record->Interval();
+      // An interval that is no positive number gives no sample count: the record stays whole.
+      if (maxTime >= 0.0 && interval > 0.0 && std::isfinite(interval)) {
+        const double samples = std::nearbyint(maxTime / interval);
+        if (samples < double(INT_MAX)) {
+          const int n = int(samples);
+          record->SetCount(std::min(record->Count(), n - n % 2));
+        }
+      }
+      Data.push_back(std::move(job->Loading));
+    }
+  }
+  if (record)
+    record->Thread = nullptr;
+  const int generation = m_generation;
+  if (AfterThreads)
+    AfterThreads(record, nullptr);
+  if (generation == m_generation && FOperation != scoNone && ThreadsFinished >= ThreadsStarted)
+    EndOperation();
+}
+
+void TSCManager::EndOperation()
+{
+  if (FOperation == scoLoad) {
+    std::stable_sort(Data.begin(), Data.end(),
+                     [](const auto &a, const auto &b) { return CompareRecords(a.get(), b.get()) < 0; });
+    QList<TSCData *> list;
+    for (const auto &r : Data)
+      list.append(r.get());
+    Analyses.ReloadData(list);
+  }
+  FOperation = scoNone;
+  m_drain.stop();
+  if (AfterThreads)
+    AfterThreads(nullptr, this);
+}
+
+void TSCManager::WaitForOperation()
+{
+  while (FOperation != scoNone) {
+    if (ThreadsFinished >= ThreadsStarted) {
+      EndOperation();
+      break;
+    }
+    {
+      std::unique_lock lock(m_mutex);
+      m_finished.wait(lock, [this] { return !m_done.empty(); });
+    }
+    ProcessFinished();
+  }
+}
+
+void TSCManager::Clear()
+{
+  ++m_generation;
+  AfterThreads = nullptr;
+  std::deque<std::unique_ptr<Job>> dropped;
+  {
+    std::unique_lock lock(m_mutex);
+    m_stop = true;
+    dropped.swap(m_jobs);
+    m_finished.wait(lock, [this] { return m_running == 0; });
+    for (auto &job : m_done)
+      dropped.push_back(std::move(job));
+    m_done.clear();
+    m_stop = false;
+  }
+  for (auto &job : dropped)
+    if (job->Record)
+      job->Record->Thread = nullptr;
+  dropped.clear();
+  ThreadsStarted = ThreadsFinished = 0;
+  Data.clear();
+  FileLines.clear();
+  FOperation = scoNone;
+  m_drain.stop();
+  Analyses.ReloadData({});
+}
+
+void TSCManager::Cancel()
+{
+  if (FOperation == scoNone)
+    return;
+  std::deque<std::unique_ptr<Job>> dropped;
+  {
+    std::unique_lock lock(m_mutex);
+    m_stop = true;
+    dropped.swap(m_jobs);
+    m_finished.wait(lock, [this] { return m_running == 0; });
+    m_stop = false;
+  }
+  for (auto &job : dropped)
+    if (job->Record)
+      job->Record->Thread = nullptr;
+  // The jobs not reached count as ended without a notification of their own.
+  ThreadsFinished += int(dropped.size());
+  dropped.clear();
+  ProcessFinished();
+  if (FOperation != scoNone && ThreadsFinished >= ThreadsStarted)
+    EndOperation();
+}
+
+bool TSCManager::RunNext(const TSCData *record)
+{
+  std::lock_guard lock(m_mutex);
+  const auto it =
+      std::find_if(m_jobs.begin(), m_jobs.end(), [&](const auto &job) { return job->Record == record; });
+  if (it == m_jobs.end())
+    return false;
+  std::unique_ptr<Job> job = std::move(*it);
+  m_jobs.erase(it);
+  m_jobs.push_front(std::move(job));
+  return true;
+}
+
+int TSCManager::PendingJobs()
+{
+  std::lock_guard lock(m_mutex);
+  return int(m_jobs.size()) + m_running;
+}
+
+// Operations -------------------------------------------------------------------------------
+
+int TSCManager::LoadFiles(const QList<TSCLoadItem> &items, bool singleFile, TSCNotifyEvent afterLoad,
+                          const TSCManagerReloadInfo &reloadInfo)
+{
+  const TSCManagerReloadInfo info = reloadInfo;
+  Clear();
+  FReloadInfo = info;
+  std::vector<std::unique_ptr<Job>> jobs;
+  const auto add = [&](const QString &loadString, TSCACISData axis) {
+    auto job = std::make_unique<Job>();
+    job->Operation = scoLoad;
+    job->LoadString = loadString;
+    job->Loading = std::make_unique<TSCData>();
+    job->Loading->ACI_XY = axis;
+    jobs.push_back(std::move(job));
+  };
+  for (const TSCLoadItem &item : items) {
+    const QString file = item.LoadString.section(u'|', 0, 0);
+    if (item.Header && item.Header->WaveType() == scwtS &&
+        QFileInfo(file).suffix().compare(QLatin1String("aci"), Qt::CaseInsensitive) == 0) {
+      add(item.LoadString, scACI_X);
+      add(item.LoadString, scACI_Y);
+    } else {
+      add(item.LoadString, scACI_None);
+    }
+  }
+  if (singleFile && !items.isEmpty())
+    ReadRecordFileLines(items.first().LoadString.section(u'|', 0, 0), FileLines);
+  else
+    FileLines.clear();
+  const int started = int(jobs.size());
+  Start(std::move(jobs), scoLoad, std::move(afterLoad));
+  return started;
+}
+
+int TSCManager::Analyze(TSCNotifyEvent afterAnalyze)
+{
+  std::vector<std::unique_ptr<Job>> jobs;
+  const double maxFreq = std::isnan(FReloadInfo.MaxFreq) ? NoFrequencyLimit : FReloadInfo.MaxFreq;
+  for (const auto &r : Data) {
+    auto job = std::make_unique<Job>();
+    job->Operation = scoAnalyze;
+    job->Record = r.get();
+    job->AnalysisType = FReloadInfo.AnalysisType;
+    job->Max = maxFreq;
+    jobs.push_back(std::move(job));
+  }
+  const int started = int(jobs.size());
+  Start(std::move(jobs), scoAnalyze, std::move(afterAnalyze));
+  return started;
+}
+
+int TSCManager::SetDefaultFilter(TSCFilterChecker checker, const TSCFilters &filter,
+                                 TSCNotifyEvent afterFilter)
+{
+  std::vector<std::unique_ptr<Job>> jobs;
+  for (const auto &r : Data) {
+    if (checker && !checker(r.get()))
+      continue;
+    r->SetFilters(filter);
+    auto job = std::make_unique<Job>();
+    job->Operation = scoDefaultFilters;
+    job->Record = r.get();
+    jobs.push_back(std::move(job));
+  }
+  const int started = int(jobs.size());
+  Start(std::move(jobs), scoDefaultFilters, std::move(afterFilter));
+  return started;
+}
+
+// Menus and the strip ------------------------------------------------------------------------
+
+void TSCManager::PrepareMenu(TSCMenuItem &menu, double coefficient, const QString &shortcut) const
+{
+  const auto item = [](const QString &caption, bool callback) {
+    TSCMenuItem m;
+    m.Caption = caption;
+    m.Callback = callback;
+    return m;
+  };
+  const auto separator = [] {
+    TSCMenuItem m;
+    m.Caption = QStringLiteral("-");
+    m.Separator = true;
+    return m;
+  };
+  TSCMenuItem byDepth = item(QStringLiteral("By Depth"), false);
+  TSCMenuItem s = item(QStringLiteral("S"), true);
+  TSCMenuItem left = item(QStringLiteral("Left"), true);
+  TSCMenuItem right = item(QStringLiteral("Right"), true);
+  TSCMenuItem sOther = item(QStringLiteral("Other"), true);
+  TSCMenuItem p = item(QStringLiteral("P"), true);
+  TSCMenuItem other = item(QStringLiteral("Other"), true);
+  std::vector<TSCMenuItem> sRecords, all;
+  std::vector<double> groupDepths;
+
+  for (const auto &r : Data) {
+    TSCMenuItem recordItem = item(GetIdentifier(r.get(), coefficient, shortcut, false), true);
+    recordItem.Record = r.get();
+    all.push_back(recordItem);
+    const double depth = r->Depth();
+    std::size_t g = 0;
+    while (g < groupDepths.size() &&
+           !((std::isnan(groupDepths[g]) && std::isnan(depth)) || groupDepths[g] == depth))
+      ++g;
+    if (g == groupDepths.size()) {
+      groupDepths.push_back(depth);
+      byDepth.Items.push_back(item(std::isnan(depth)
+                                       ? QStringLiteral("? ") + shortcut
+                                       : numtext::formatFixed(depth * coefficient, 2) + u' ' + shortcut,
+                                   true));
+    }
+    byDepth.Items[g].Items.push_back(recordItem);
+    if (r->WaveType() == scwtS) {
+      sRecords.push_back(recordItem);
+      (r->Polarization() == scpLeft    ? left
+       : r->Polarization() == scpRight ? right
+                                       : sOther)
+          .Items.push_back(recordItem);
+    } else if (r->WaveType() == scwtP) {
+      p.Items.push_back(recordItem);
+    } else {
+      other.Items.push_back(recordItem);
+    }
+  }
+  for (TSCMenuItem *m : {&byDepth, &left, &right, &sOther, &p, &other})
+    m->Enabled = !m->Items.empty();
+  s.Enabled = !sRecords.empty();
+  s.Items = {left, right, sOther, separator()};
+  s.Items.insert(s.Items.end(), sRecords.begin(), sRecords.end());
+  TSCMenuItem byWave = item(QStringLiteral("By Wave Type"), false);
+  byWave.Items = {s, p, other};
+  menu.Items = {byDepth, byWave, separator()};
+  menu.Items.insert(menu.Items.end(), all.begin(), all.end());
+}
+
+void TSCManager::RefreshThumbnails(int width)
+{
+  Thumbnails = QImage(std::max(width, 1), Count() * 96 + 4, QImage::Format_RGB32);
+  // $BBGGRR: $C0DCC0, $FFFFFF, $000000, $808000.
+  FillGradientRect(Thumbnails, Thumbnails.rect(), QColor(0xC0, 0xDC, 0xC0), QColor(0xFF, 0xFF, 0xFF),
+                   QColor(0, 0, 0), QColor(0x00, 0x80, 0x80));
+  for (int i = 0; i < Count(); ++i) {
+    Data[std::size_t(i)]->DrawThumbnails(false, Thumbnails, i * 96 + 4);
+    if (OnProgress)
+      OnProgress(QStringLiteral("Creating thumbnails: "), Count() - 1, i);
+  }
+}
+
+void TSCManager::RefreshThumbnails(const TSCData *record)
+{
+  for (int i = 0; i < Count(); ++i)
+    if (Data[std::size_t(i)].get() == record && Thumbnails.height() >= i * 96 + 96)
+      record->DrawThumbnails(false, Thumbnails, i * 96 + 4);
+}
+
+int TSCManager::GetThumbnailIndex(QPoint point)
+{
+  if (!(point.x() > 3 && point.x() < 162) || point.y() < 0)
+    return -1;
+  return point.y() % 96 > 3 ? point.y() / 96 : -1;
+}
+
+TSCData *TSCManager::GetThumbnailData(QPoint point) const
+{
+  return GetData(GetThumbnailIndex(point));
+}
+
+// Sound ----------------------------------------------------------------------------------
+
+bool CanPlaySound(const TSCData &record, bool filteredData)
+{
+  return soundRate(record.Interval()) > 0 && soundLength(record, filteredData) > 0;
+}
+
+bool MakeSound(const TSCData &record, bool filteredData, TSCSound &sound)
+{
+  sound = {};
+  if (!CanPlaySound(record, filteredData))
+    return false;
+  const QList<double> &samples = chosenSamples(record, filteredData);
+  const qsizetype n = soundLength(record, filteredData);
+  double largest = 0.0;
+  for (qsizetype i = 0; i < n; ++i)
+    if (std::isfinite(samples[i]))
+      largest = std::max(largest, std::abs(samples[i]));
+  sound.SampleRate = soundRate(record.Interval());
+  sound.Samples.resize(n);
+  const double scale = largest > 0.0 ? 32767.0 / largest : 0.0;
+  for (qsizetype i = 0; i < n; ++i)
+    sound.Samples[i] = std::isfinite(samples[i]) ? qint16(std::lround(samples[i] * scale)) : qint16(0);
+  return true;
+}

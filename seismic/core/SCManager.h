@@ -1,0 +1,169 @@
+#pragma once
+// The records the user works with, loaded, analysed and filtered by a pool of worker threads.
+// Jobs (one per record and operation) wait in a queue; a running job alone touches its record.
+// Finished jobs wait in a second queue that the main thread drains: the record list, the
+// comparisons and every notification are only ever touched there, so windows need no lock.
+#include "SCAnalyses.h"
+#include "SCData.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+enum TSCOperation : std::uint8_t {
+  scoNone,
+  scoLoad,
+  scoAnalyze,
+  scoDefaultFilters,
+  scoFilter,
+  scoRegisterAnalysis
+};
+
+struct TSCManagerReloadInfo {
+  TSCAnalysisType AnalysisType = scaFull;
+  double MaxTime = std::numeric_limits<double>::quiet_NaN(); // seconds; NaN: whole records
+  double MaxFreq = std::numeric_limits<double>::quiet_NaN(); // Hz; NaN: 1,000,000
+  bool CorrectFilesOnly = false;
+};
+
+// One item of the selection window: the load string and the header it read (may be null).
+struct TSCLoadItem {
+  QString LoadString;
+  const TSCDataHeader *Header = nullptr;
+};
+
+class TSCManager;
+
+// With a record: that record's job ended (null for a record that failed to load). With the
+// manager: the operation is over.
+using TSCNotifyEvent = std::function<void(TSCData *record, TSCManager *manager)>;
+using TSCFilterChecker = std::function<bool(const TSCData *record)>;
+
+// A record's place in the record menus, as a tree the window turns into its menus.
+struct TSCMenuItem {
+  QString Caption;
+  TSCData *Record = nullptr; // record items only
+  bool Separator = false;
+  bool Enabled = true;
+  bool Callback = false; // the window hooks its handler to the item
+  std::vector<TSCMenuItem> Items;
+};
+
+class TSCManager : public QObject
+{
+public:
+  explicit TSCManager(int workers = 0); // 0: one per processor
+  ~TSCManager() override;
+
+  std::function<void(const QString &operationName, int max, int currentIndex)> OnProgress;
+
+  TSCOperation Operation() const { return FOperation; }
+  int Count() const { return int(Data.size()); }
+  TSCData *GetData(int index) const;
+  // The record list, sorted by CompareRecords; the project file reads into it while no operation runs.
+  std::vector<std::unique_ptr<TSCData>> &Records() { return Data; }
+  const TSCManagerReloadInfo &ReloadInfo() const { return FReloadInfo; }
+  TSCAnalyses Analyses;
+
+  // Stops every job and waits for it, then frees every record; no notification follows.
+  void Clear();
+  // Ends the operation now as its last job would; records not reached keep their state.
+  void Cancel();
+  // Runs the finished jobs' bookkeeping; a timer of the event loop calls it while an operation
+  // runs, and so may a caller that waits.
+  void ProcessFinished();
+  // Waits on the calling (main) thread until the operation is over, running the bookkeeping.
+  void WaitForOperation();
+
+  // The number of jobs started. An S .aci file gives two records, axis X and axis Y.
+  int LoadFiles(const QList<TSCLoadItem> &items, bool singleFile, TSCNotifyEvent afterLoad,
+                const TSCManagerReloadInfo &reloadInfo);
+  int Analyze(TSCNotifyEvent afterAnalyze);
+  int SetDefaultFilter(TSCFilterChecker checker, const TSCFilters &filter, TSCNotifyEvent afterFilter);
+
+  // The record menus: "By Depth", "By Wave Type" (S with Left, Right, Other; P; Other) and every
+  // record after a separator.
+  void PrepareMenu(TSCMenuItem &menu, double coefficient, const QString &shortcut) const;
+
+  // The thumbnail strip: width x (Count x 96 + 4) pixels over a four-corner gradient, a tile per
+  // record; redrawing one record's tile leaves the others.
+  QImage Thumbnails;
+  void RefreshThumbnails(int width);
+  void RefreshThumbnails(const TSCData *record);
+
+  // The thumbnail strip's hit test: the record row under a point, -1 between rows or beside them.
+  static int GetThumbnailIndex(QPoint point);
+  TSCData *GetThumbnailData(QPoint point) const;
+
+  int Workers() const { return int(m_threads.size()); }
+  // A window that waits for a record moves its job to the head of the queue; false when the
+  // record has no job waiting (it runs already, or it is done).
+  bool RunNext(const TSCData *record);
+  // Jobs queued or running.
+  int PendingJobs();
+
+private:
+  struct Job {
+    TSCOperation Operation = scoNone;
+    TSCData *Record = nullptr;
+    std::unique_ptr<TSCData> Loading; // the record a load job makes, until the main thread takes it
+    QString LoadString;
+    TSCAnalysisType AnalysisType = scaFull;
+    double Max = 0.0;
+    bool Loaded = false;
+  };
+
+  void Start(std::vector<std::unique_ptr<Job>> jobs, TSCOperation operation, TSCNotifyEvent after);
+  void WorkerLoop();
+  void Run(Job &job);
+  void Finish(std::unique_ptr<Job> job);
+  void EndOperation();
+
+  TSCOperation FOperation = scoNone;
+  TSCManagerReloadInfo FReloadInfo;
+  TSCNotifyEvent AfterThreads;
+  int ThreadsStarted = 0;
+  int m_generation = 0; // tells a notification of an operation that was cleared meanwhile
+  int ThreadsFinished = 0;
+  std::vector<std::unique_ptr<TSCData>> Data;
+  QStringList FileLines;
+
+  std::mutex m_mutex;
+  std::condition_variable m_work;     // jobs queued, or the pool is closing
+  std::condition_variable m_finished; // a job finished, or none runs any more
+  std::deque<std::unique_ptr<Job>> m_jobs;
+  std::deque<std::unique_ptr<Job>> m_done;
+  int m_running = 0;
+  bool m_closing = false;
+  std::atomic<bool> m_stop{false};
+  std::vector<std::thread> m_threads;
+  // Drains the finished jobs on the main thread while an operation runs: the workers themselves
+  // touch nothing but the queues, so Qt's event machinery never runs on them.
+  QTimer m_drain;
+};
+
+// A record's samples as 16-bit mono sound.
+struct TSCSound {
+  QList<qint16> Samples;
+  int SampleRate = 0; // samples per second
+};
+inline constexpr int SCSoundMaxSamples = 500001;
+// A sampling interval that is no positive number gives no sound rate: such a record cannot play.
+bool CanPlaySound(const TSCData &record, bool filteredData);
+// False when the record cannot play.
+bool MakeSound(const TSCData &record, bool filteredData, TSCSound &sound);
