@@ -2,6 +2,7 @@
 #include "CadApi.h"
 #include "CrossHole.h"
 #include "CrossSoilTypes.h"
+#include "DrawingTables.h"
 #include "MapModelWorld.h"
 #include "XmlDom.h"
 
@@ -20,18 +21,7 @@ protected:
     drawing.VCoef = 1;
     TEntities_Settings settings;
     settings.CalcDefaults(0, true);
-    for (int i = 0; i < CrossLayerCount; ++i) {
-      drawing.Layers[i].Assign(settings.Layers[i]);
-      drawing.Layers[i].CreateHandle(dwg);
-    }
-    for (int i = 0; i < CrossTextStyleCount; ++i) {
-      drawing.TextStyles[i].Assign(settings.TextStyles[i]);
-      drawing.TextStyles[i].CreateHandle(dwg);
-    }
-    for (int i = 0; i < CrossDimStyleCount; ++i) {
-      drawing.DimensionStyles[i].Assign(settings.DimensionStyles[i]);
-      drawing.DimensionStyles[i].CreateHandle(dwg);
-    }
+    MakeDrawingTables(drawing, settings);
     sand = std::make_unique<TCPTCross_SoilType>(1, QStringLiteral("Sand"), 0x0000FFFFu, nullptr);
     sand->HatchName = QStringLiteral("SAND");
     sand->HatchScale = 2;
