@@ -14,6 +14,7 @@ namespace xml
 {
 class Element;
 }
+class TEntities_Cross;
 
 enum THookPoint : std::uint8_t { hpLeft, hpCenter, hpRight };
 // A value no hook point has: what the settings writer compares with, so that a hook is always written.
@@ -146,6 +147,8 @@ public:
   std::array<TCADObject_DimensionStyle, CrossDimStyleCount> DimensionStyles;
 
   void CalcDefaults(double d, bool withSectionSettings);
+  // From a section drawing, with the drawing IDs of its table objects.
+  void Assign(const TEntities_Cross &cross);
   // Copies everything but the layer "Section grid" and the text style "Water levels"; drawing IDs
   // only when asked.
   void Assign(const TEntities_Settings &other, bool withIDs);
