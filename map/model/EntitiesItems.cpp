@@ -4,6 +4,9 @@
 #include "ConfigFolder.h"
 #include "CrossHole.h"
 #include "CrossSoilTypes.h"
+#include "RegularFile.h"
+#include "Text8Bit.h"
+#include "UserInteraction.h"
 #include "XmlDom.h"
 #include "XmlUtils.h"
 
@@ -40,7 +43,41 @@ struct EntityElement {
 };
 constexpr EntityElement kEntityElements[] = {
     {ieName, u"Name"}, {ieTop, u"Top"}, {ieBottom, u"Bottom"}, {ieCenter, u"Center"}, {ieSize, u"Size"}};
+// The pattern names a .pat file defines ("*NAME, description" lines); empty when it cannot be read.
+QStringList patternNames(const QString &file)
+{
+  QStringList names;
+  const regularfile::Contents contents = regularfile::read(file, regularfile::kTextFileLimit);
+  if (!contents.ok())
+    return names;
+  for (const QString &line : text8::decodeTextFile(contents.bytes).split(u'\n'))
+    if (line.startsWith(u'*'))
+      names.append(line.mid(1).section(u',', 0, 0).trimmed().toUpper());
+  return names;
+}
+
+// Whether the drawing's pattern file holds the name; a name it lacks is warned about once. Without a
+// readable file nothing can be checked and the engine gets the name as it is.
+bool knownHatch(TEntities_Drawing &d, const QString &name)
+{
+  if (d.PatternFile.isEmpty())
+    return true;
+  if (d.PatternNamesFile != d.PatternFile) {
+    d.PatternNamesFile = d.PatternFile;
+    d.PatternNames = patternNames(d.PatternFile);
+  }
+  if (d.PatternNames.isEmpty() || d.PatternNames.contains(name.toUpper()))
+    return true;
+  if (!d.UnknownHatches.contains(name, Qt::CaseInsensitive)) {
+    d.UnknownHatches.append(name);
+    ui::showWarning(QStringLiteral("The hatch pattern \"%1\" is not in %2: the layers are filled solid.")
+                        .arg(name, d.PatternFile));
+  }
+  return false;
+}
 } // namespace
+
+TEntities_Drawing::TEntities_Drawing() : PatternFile(HatchPatternFile()) {}
 
 // Item ----------------------------------------------------------------------------------------------
 
@@ -140,15 +177,16 @@ bool TEntities_Layer::CreateFill()
 {
   if (!Item || !Item->Correct() || !hItem || CadEntityGetType(hItem) != kTypeRect)
     return false;
-  const TEntities_Drawing &d = Parent.Drawing;
+  TEntities_Drawing &d = Parent.Drawing;
   const TCPTCross_GraphicDictItem *soil = Item->ObjectType;
-  const bool hatch = Parent.FillMode() == fmHatch && soil && !soil->HatchName.isEmpty();
+  const bool hatch =
+      Parent.FillMode() == fmHatch && soil && !soil->HatchName.isEmpty() && knownHatch(d, soil->HatchName);
   const int soilColor = soil ? soil->EntityColor : 7;
   if (!CadAddHatchPath(d.hDwg, hItem))
     return false;
-  hItemImage = hatch ? CadAddHatch(d.hDwg, HatchPatternFile(), soil->HatchName,
-                                   soil->HatchScale * Parent.HatchScale(), 0)
-                     : CadAddHatch(d.hDwg, QString(), QString(), 1, 0);
+  hItemImage =
+      hatch ? CadAddHatch(d.hDwg, d.PatternFile, soil->HatchName, soil->HatchScale * Parent.HatchScale(), 0)
+            : CadAddHatch(d.hDwg, QString(), QString(), 1, 0);
   if (!hItemImage)
     return false;
   const int color = Parent.FillMode() == fmColor || Parent.UseColorForHatch() ? soilColor : 7;

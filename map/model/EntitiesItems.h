@@ -5,6 +5,7 @@
 #include "EntitiesSettings.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -31,10 +32,18 @@ enum TDepthMode { dmDepth, dmElevation };
 // What every column of one section drawing shares: the drawing, its scales and depth mode and the
 // mirrors of its table objects, whose IDs the entities are put on.
 struct TEntities_Drawing {
+  TEntities_Drawing();
   int hDwg = 0;
   double VCoef = 1;
   double HCoef = 1;
   TDepthMode DepthMode = dmElevation;
+  // The pattern file every layer hatch names (the program's, unless a caller chooses another).
+  QString PatternFile;
+  // Hatch names the pattern file lacks, each warned about once.
+  QStringList UnknownHatches;
+  // The names the pattern file defines, read once per file.
+  QString PatternNamesFile;
+  QStringList PatternNames;
   std::array<TCADObject_Layer, CrossLayerCount> Layers;
   std::array<TCADObject_TextStyle, CrossTextStyleCount> TextStyles;
   std::array<TCADObject_DimensionStyle, CrossDimStyleCount> DimensionStyles;

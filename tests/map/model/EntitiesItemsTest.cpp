@@ -4,6 +4,7 @@
 #include "CrossSoilTypes.h"
 #include "DrawingTables.h"
 #include "MapModelWorld.h"
+#include "UserInteraction.h"
 #include "XmlDom.h"
 
 namespace
@@ -253,4 +254,22 @@ TEST_F(EntitiesItemsTest, StoredItemsAreMatchedByIDThenIndexThenPositionAndNever
   EXPECT_EQ(item(0).Item, layers->Get(2));
   EXPECT_EQ(item(1).Item, layers->Get(0));
   EXPECT_EQ(item(2).Item, layers->Get(1)); // by position, as index -7 is no index
+}
+
+TEST_F(EntitiesItemsTest, AHatchThePatternFileLacksIsFilledSolidWithOneWarning)
+{
+  drawing.PatternFile =
+      write(QStringLiteral("KestrandHatch.pat"), "*CLAY, clay\n45, 0,0, 0,1\n*GRAVEL, gravel\n0, 0,0, 0,1\n");
+  ui::ScriptedInteraction answers;
+  ui::setCurrent(&answers);
+  addLayer(4, 4.3, 3, sand.get(), QStringLiteral("More sand"));
+  column->SetReferenceItems(layers, 0);
+  ui::setCurrent(nullptr);
+  EXPECT_EQ(CadHatchGetPattern(item(0).hItemImage), "");
+  EXPECT_NE(item(0).hItemImage, 0);
+  EXPECT_EQ(answers.shown.size(), 1u);
+
+  sand->HatchName = QStringLiteral("gravel");
+  column->Refresh();
+  EXPECT_EQ(CadHatchGetPattern(item(0).hItemImage), "gravel");
 }
