@@ -126,6 +126,31 @@ bool TEntities_Grid::SetMinMax(double min, double max)
   return true;
 }
 
+void TEntities_Grid::SetStep(double step)
+{
+  if (step == Step)
+    return;
+  Step = step;
+  Calculate();
+  Refresh(false);
+}
+
+void TEntities_Grid::SetOffsetLeft(double offset)
+{
+  if (offset == OffsetLeft)
+    return;
+  OffsetLeft = offset;
+  Refresh(true);
+}
+
+void TEntities_Grid::SetOffsetRight(double offset)
+{
+  if (offset == OffsetRight)
+    return;
+  OffsetRight = offset;
+  Refresh(true);
+}
+
 void TEntities_Grid::Clear()
 {
   erase(hEnt);
@@ -454,13 +479,7 @@ void TEntities_Cross::Refresh()
     h->Samples.Refresh();
     h->RefreshData();
   }
-  TCrossEntities set = CrossEntity(ceCrossGrid);
-  if (hGlobalDimension)
-    set |= CrossEntity(ceCrossDimension);
-  if (hGlobalHolesDimension)
-    set |= CrossEntity(ceAllHolesDimension);
-  if (!hHoleDimensions.empty())
-    set |= CrossEntity(ceHolesDimensions);
+  const TCrossEntities set = CrossEntity(ceCrossGrid) | ExistingDimensions();
   if (Grid)
     Grid->UpdateGridRanges(false);
   AddCrossEntities(set, true);
@@ -542,6 +561,61 @@ void TEntities_Cross::SetDataHook(THookPoint hook)
   for (auto &h : Holes)
     h->SetDataHook(hook); // a column takes only left and right
   CrossHookDefaults.Data = hook;
+  CadUpdate(hDwg);
+}
+
+TCrossEntities TEntities_Cross::ExistingDimensions() const
+{
+  TCrossEntities set = 0;
+  if (hGlobalDimension)
+    set |= CrossEntity(ceCrossDimension);
+  if (hGlobalHolesDimension)
+    set |= CrossEntity(ceAllHolesDimension);
+  if (!hHoleDimensions.empty())
+    set |= CrossEntity(ceHolesDimensions);
+  return set;
+}
+
+void TEntities_Cross::SetCrossSettings(const TEntities_CrossSettings &settings)
+{
+  Settings.CrossSettings = settings;
+  AddCrossEntities(ExistingDimensions(), true);
+  CadUpdate(hDwg);
+}
+
+void TEntities_Cross::SetHolesDimensionsOffset(double offset)
+{
+  Settings.CrossSettings.HolesDimensionsOffset = offset;
+  AddCrossEntities(CrossEntity(ceHolesDimensions), true);
+  CadUpdate(hDwg);
+}
+
+void TEntities_Cross::SetAllHolesDimensionsOffset(double offset)
+{
+  Settings.CrossSettings.AllHolesDimensionsOffset = offset;
+  AddCrossEntities(CrossEntity(ceAllHolesDimension), true);
+  CadUpdate(hDwg);
+}
+
+void TEntities_Cross::SetCrossDimensionsOffset(double offset)
+{
+  Settings.CrossSettings.CrossDimensionsOffset = offset;
+  AddCrossEntities(CrossEntity(ceCrossDimension), true);
+  CadUpdate(hDwg);
+}
+
+void TEntities_Cross::SetGridFontHeight(double height)
+{
+  if (height == Settings.CrossSettings.GridFontHeight)
+    return;
+  TEntities_CrossSettings settings = Settings.CrossSettings;
+  settings.GridFontHeight = height;
+  SetCrossSettings(settings);
+  if (Grid)
+    Grid->Refresh(false);
+  // The curve labels are half the grid font height.
+  for (auto &h : Holes)
+    h->RefreshData();
   CadUpdate(hDwg);
 }
 

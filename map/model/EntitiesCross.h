@@ -49,6 +49,9 @@ public:
   void Refresh(bool redraw);
   void Clear();
   bool SetMinMax(double min, double max);
+  void SetStep(double step);
+  void SetOffsetLeft(double offset);
+  void SetOffsetRight(double offset);
 };
 
 class TEntities_Cross : public TEntities_Drawing
@@ -68,6 +71,12 @@ public:
   void SetLayersHook(THookPoint hook);
   void SetSamplesHook(THookPoint hook);
   void SetDataHook(THookPoint hook);
+  // Dimension offsets and grid font height; existing dimensions follow, none is made.
+  void SetCrossSettings(const TEntities_CrossSettings &settings);
+  void SetHolesDimensionsOffset(double offset);
+  void SetAllHolesDimensionsOffset(double offset);
+  void SetCrossDimensionsOffset(double offset);
+  void SetGridFontHeight(double height);
 
   // Section style, vertical unit, ratio, dimension offsets and column settings.
   TEntities_Settings_Cross Settings;
@@ -105,6 +114,7 @@ private:
   void Clear();
   void TakeSettings(const TEntities_Settings &settings);
   void DrawProjectionLines(bool create, TCrossLayerSlot newLineLayer);
+  TCrossEntities ExistingDimensions() const;
   TLayerFillMode m_fillMode = fmHatch;
   bool m_useColors = true;
   bool m_fillBackGround = false;

@@ -269,3 +269,25 @@ TEST_F(EntitiesCrossTest, MoreStoredHolesThanTheModelHasLoadOnlyTheModelsHoles)
   EXPECT_EQ(again.Holes.size(), 3u);
   EXPECT_EQ(again.hHoleDimensions.back(), 0); // an ID the drawing lacks
 }
+
+TEST_F(EntitiesCrossTest, OffsetsMoveTheExistingDimensionsOnly)
+{
+  run(1);
+  const int all = section->hGlobalHolesDimension;
+  const int crossDimension = section->hGlobalDimension;
+  ASSERT_TRUE(section->ErasingEntity(crossDimension, false));
+  CadEntityErase(crossDimension, 1);
+  section->SetAllHolesDimensionsOffset(10);
+  double x = 0, y = 0, z = 0;
+  CadDimGetPoint(all, 2, &x, &y, &z);
+  EXPECT_DOUBLE_EQ(y, 1 - 10); // lowest point of the section minus the offset
+  section->SetCrossDimensionsOffset(12);
+  EXPECT_EQ(section->hGlobalDimension, 0);
+
+  section->SetGridFontHeight(2);
+  const int block = CadGetBlockByName(dwg, QStringLiteral("CrossSectionGrid"));
+  const int first = CadBlockGetFirstEntity(block);
+  for (int e = first; e; e = CadBlockGetNextEntity(block, e))
+    if (CadEntityGetType(e) == 5)
+      EXPECT_DOUBLE_EQ(CadTextGetHeight(e), 2);
+}
