@@ -25,11 +25,6 @@ void erase(int &handle)
     CadEntityErase(h, 1);
 }
 
-int entityFromID(int hDwg, int id)
-{
-  return id > 0 ? CadGetEntityByID(hDwg, id) : 0;
-}
-
 // Forgets the handle unless the erase is refused; true when it was one of ours.
 bool claim(int &stored, int hEntity, bool safeErase)
 {
@@ -730,6 +725,7 @@ void TEntities_Cross::SaveToXML(xml::Element *node)
 void TEntities_Cross::LoadFromXML(TCPTCross_Cross *cross, const xml::Element *node)
 {
   Clear();
+  LoadedHandles.clear();
   Cross = cross;
   TEntities_Settings settings;
   settings.LoadFromXML(FindChildElem(node, u"Cross_Settings"), cross ? cross->MinimalHoleRange() : 0);
@@ -748,16 +744,17 @@ void TEntities_Cross::LoadFromXML(TCPTCross_Cross *cross, const xml::Element *no
     std::vector<double> positions;
     for (const xml::Element *point : points->children(u"Point")) {
       positions.push_back(GetPropFloat(point, u"Position", std::nan("")));
-      hProjectionLines.push_back(entityFromID(hDwg, GetPropInt(point, u"ID", 0)));
+      hProjectionLines.push_back(LoadedEntity(*this, GetPropInt(point, u"ID", 0), {kTypeLine}));
     }
     if (cross)
       cross->ProjectLinePoints = positions;
   }
   if (const xml::Element *dims = FindChildElem(entities, u"HoleDimensions"))
     for (const xml::Element *dim : dims->children(u"HoleDimension"))
-      hHoleDimensions.push_back(entityFromID(hDwg, GetChildInt(dim, u"DimEntity", 0)));
-  hGlobalDimension = entityFromID(hDwg, GetChildInt(entities, u"GlobalDimension", 0));
-  hGlobalHolesDimension = entityFromID(hDwg, GetChildInt(entities, u"GlobalHolesDimension", 0));
+      hHoleDimensions.push_back(LoadedEntity(*this, GetChildInt(dim, u"DimEntity", 0), {kTypeDimension}));
+  hGlobalDimension = LoadedEntity(*this, GetChildInt(entities, u"GlobalDimension", 0), {kTypeDimension});
+  hGlobalHolesDimension =
+      LoadedEntity(*this, GetChildInt(entities, u"GlobalHolesDimension", 0), {kTypeDimension});
 
   if (const xml::Element *holes = FindChildElem(node, u"Holes"); holes && cross) {
     const std::size_t count = cross->Holes.size();
@@ -774,6 +771,7 @@ void TEntities_Cross::LoadFromXML(TCPTCross_Cross *cross, const xml::Element *no
       Holes.push_back(std::move(column));
     }
   }
+  LoadedHandles.clear();
   if (Grid)
     Grid->UpdateGridRanges(false);
   else

@@ -25,11 +25,6 @@ int colorOf(std::uint32_t rgb)
   return rgb == 0 ? 7 : CadSeekColor(rgb);
 }
 
-int entityFromID(int hDwg, int id)
-{
-  return id > 0 ? CadGetEntityByID(hDwg, id) : 0;
-}
-
 // A block emptied for new contents, or a new one of that name.
 int freshBlock(int hDwg, const QString &name)
 {
@@ -460,7 +455,6 @@ void TEntities_Hole::SaveToXML(xml::Element *node) const
 
 void TEntities_Hole::LoadFromXML(TCPTCross_Hole *hole, const xml::Element *node)
 {
-  const int hDwg = Drawing.hDwg;
   m_hole = hole;
   Settings = Section.HoleSettings;
   WaterLevels.clear();
@@ -472,8 +466,8 @@ void TEntities_Hole::LoadFromXML(TCPTCross_Hole *hole, const xml::Element *node)
   Settings.Hole.NameOffset =
       GetChildFloat(FindChildElem(holeNode, u"Settings"), u"NameOffset", Settings.Hole.NameOffset);
   const xml::Element *entities = FindChildElem(holeNode, u"Entities");
-  hName = entityFromID(hDwg, GetChildInt(entities, u"Name", 0));
-  hLine = entityFromID(hDwg, GetChildInt(entities, u"Line", 0));
+  hName = LoadedEntity(Drawing, GetChildInt(entities, u"Name", 0), {5});
+  hLine = LoadedEntity(Drawing, GetChildInt(entities, u"Line", 0), {3});
 
   const xml::Element *layers = FindChildElem(node, u"Layers");
   LoadTBOSettingsFromXML(FindChildElem(layers, u"Settings"), Settings.Layers);
@@ -492,7 +486,7 @@ void TEntities_Hole::LoadFromXML(TCPTCross_Hole *hole, const xml::Element *node)
       Settings.Data.HookPoint = hook;
     Settings.Data.Width = GetChildFloat(dataSettings, u"Width", Settings.Data.Width);
   }
-  hData = entityFromID(hDwg, GetChildInt(data, u"Entity", 0));
+  hData = LoadedEntity(Drawing, GetChildInt(data, u"Entity", 0), {6});
   idData = hData ? CadInsGetBlockID(hData) : 0;
   Layout();
 }

@@ -27,11 +27,6 @@ void erase(int &handle)
     CadEntityErase(h, 1);
 }
 
-int entityFromID(int hDwg, int id)
-{
-  return id > 0 ? CadGetEntityByID(hDwg, id) : 0;
-}
-
 void childInt(xml::Element *e, const QString &name, long long value)
 {
   e->addChild(name)->setText(QString::number(value));
@@ -78,6 +73,20 @@ bool knownHatch(TEntities_Drawing &d, const QString &name)
 } // namespace
 
 TEntities_Drawing::TEntities_Drawing() : PatternFile(HatchPatternFile()) {}
+
+int LoadedEntity(TEntities_Drawing &drawing, int id, std::initializer_list<int> types)
+{
+  const int handle = id > 0 ? CadGetEntityByID(drawing.hDwg, id) : 0;
+  if (!handle || drawing.LoadedHandles.count(handle))
+    return 0;
+  const int type = CadEntityGetType(handle);
+  for (int t : types)
+    if (t == type) {
+      drawing.LoadedHandles.insert(handle);
+      return handle;
+    }
+  return 0;
+}
 
 // Item ----------------------------------------------------------------------------------------------
 
@@ -387,23 +396,29 @@ void TEntities_TopBottomObject::SaveToXML(xml::Element *node) const
 
 void TEntities_TopBottomObject::LoadFromXML(const xml::Element *node)
 {
-  const int hDwg = Parent.Drawing.hDwg;
+  TEntities_Drawing &d = Parent.Drawing;
+  const std::initializer_list<int> fills = {kTypeHatch, kTypeImage}, names = {kTypeMText},
+                                   dims = {kTypeDimension};
   if (const xml::Element *entities = FindChildElem(node, u"Entities")) {
-    const auto get = [&](const char16_t *name) { return entityFromID(hDwg, GetChildInt(entities, name, 0)); };
-    hItem = get(u"Item");
-    hItemImage = get(u"ItemImage");
+    const auto get = [&](const char16_t *name, std::initializer_list<int> types) {
+      return LoadedEntity(d, GetChildInt(entities, name, 0), types);
+    };
+    hItem = get(u"Item", {kTypeRect, 2});
+    hItemImage = get(u"ItemImage", fills);
     for (const EntityElement &e : kEntityElements)
-      SetEntity(e.Kind, get(e.Name));
+      SetEntity(e.Kind, get(e.Name, e.Kind == ieName ? names : dims));
     return;
   }
   // The earlier form kept the handles' IDs in attributes.
-  const auto prop = [&](const char16_t *name) { return entityFromID(hDwg, GetPropInt(node, name, 0)); };
+  const auto prop = [&](const char16_t *name, std::initializer_list<int> types) {
+    return LoadedEntity(d, GetPropInt(node, name, 0), types);
+  };
   if (node->hasAttribute(u"Layer") || node->hasAttribute(u"Label") || node->hasAttribute(u"Roof")) {
-    hItemImage = prop(u"Layer");
-    hName = prop(u"Label");
-    hTop = prop(u"Roof");
-    hBottom = prop(u"Bottom");
-    hSize = prop(u"Size");
+    hItemImage = prop(u"Layer", fills);
+    hName = prop(u"Label", names);
+    hTop = prop(u"Roof", dims);
+    hBottom = prop(u"Bottom", dims);
+    hSize = prop(u"Size", dims);
   }
 }
 

@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class TCPTCross_Hole;
@@ -44,10 +46,16 @@ struct TEntities_Drawing {
   // The names the pattern file defines, read once per file.
   QString PatternNamesFile;
   QStringList PatternNames;
+  // Entities taken by the document being loaded: a stored ID serves one slot only.
+  std::unordered_set<int> LoadedHandles;
   std::array<TCADObject_Layer, CrossLayerCount> Layers;
   std::array<TCADObject_TextStyle, CrossTextStyleCount> TextStyles;
   std::array<TCADObject_DimensionStyle, CrossDimStyleCount> DimensionStyles;
 };
+
+// The entity of a stored ID when it is of one of the types and no other slot of the same load took
+// it; 0 otherwise, so that a damaged document can never make one slot erase another's entity.
+int LoadedEntity(TEntities_Drawing &drawing, int id, std::initializer_list<int> types);
 
 class TEntities_TopBottomObjects;
 

@@ -291,3 +291,28 @@ TEST_F(EntitiesCrossTest, OffsetsMoveTheExistingDimensionsOnly)
     if (CadEntityGetType(e) == 5)
       EXPECT_DOUBLE_EQ(CadTextGetHeight(e), 2);
 }
+
+TEST_F(EntitiesCrossTest, AStoredIDServesOneSlotOfItsOwnKind)
+{
+  run(1);
+  xml::Element node(QStringLiteral("Drawing"));
+  section->SaveToXML(&node);
+  const QString curveInsert = QString::number(CadEntityGetID(section->Holes[0]->hData));
+  const QString holeName = QString::number(CadEntityGetID(section->Holes[0]->hName));
+  // The second hole claims the first hole's curve insert, and its line names a text.
+  xml::Element *second = node.findChild(u"Holes")->child(1);
+  second->findChild(u"Data")->findChild(u"Entity")->setText(curveInsert);
+  second->findChild(u"Hole")->findChild(u"Entities")->findChild(u"Line")->setText(holeName);
+  // An item of the earlier form whose fill is the first hole's curve insert.
+  xml::Element *layer = second->findChild(u"Layers")->findChild(u"Layers")->child(0);
+  layer->removeChild(layer->findChild(u"Entities"));
+  layer->setAttribute(QStringLiteral("Layer"), curveInsert);
+
+  TEntities_Cross again(dwg);
+  again.LoadFromXML(&fixture->Cross, &node);
+  ASSERT_EQ(again.Holes.size(), 3u);
+  EXPECT_EQ(again.Holes[0]->hData, section->Holes[0]->hData);
+  EXPECT_EQ(again.Holes[1]->hData, 0);
+  EXPECT_EQ(again.Holes[1]->hLine, 0);
+  EXPECT_NE(CadEntityGetType(again.Holes[0]->hData), 0); // not erased as another item's fill
+}
