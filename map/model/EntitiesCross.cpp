@@ -559,6 +559,55 @@ void TEntities_Cross::SetDataHook(THookPoint hook)
   CadUpdate(hDwg);
 }
 
+void TEntities_Cross::SetHoleValue(int index, double value)
+{
+  TEntities_HoleSettings &h = Settings.HoleSettings;
+  double *field = nullptr;
+  switch (index) {
+  case 4:
+    field = &h.Hole.NameOffset;
+    break;
+  case 41:
+    field = &h.Hole.NameHeight;
+    break;
+  case 10:
+    field = &h.Layers.Width;
+    break;
+  case 11:
+    field = &h.Layers.NameOffset;
+    break;
+  case 12:
+    field = &h.Layers.DimOffset;
+    break;
+  case 20:
+    field = &h.Samples.Width;
+    break;
+  case 21:
+    field = &h.Samples.NameOffset;
+    break;
+  case 22:
+    field = &h.Samples.DimOffset;
+    break;
+  case 30:
+    field = &h.Data.Width;
+    break;
+  default:
+    return;
+  }
+  *field = value;
+  for (auto &hole : Holes)
+    hole->SetValue(index, value);
+  CadUpdate(hDwg);
+}
+
+void TEntities_Cross::SetHoleSettings(const TEntities_HoleSettings &settings)
+{
+  Settings.HoleSettings = settings;
+  for (auto &hole : Holes)
+    hole->SetSettings(settings);
+  CadUpdate(hDwg);
+}
+
 TCrossEntities TEntities_Cross::ExistingDimensions() const
 {
   TCrossEntities set = 0;

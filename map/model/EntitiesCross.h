@@ -71,6 +71,9 @@ public:
   void SetLayersHook(THookPoint hook);
   void SetSamplesHook(THookPoint hook);
   void SetDataHook(THookPoint hook);
+  // A column size by the index of TEntities_Hole::SetValue, for the section and every column.
+  void SetHoleValue(int index, double value);
+  void SetHoleSettings(const TEntities_HoleSettings &settings);
   // Dimension offsets and grid font height; existing dimensions follow, none is made.
   void SetCrossSettings(const TEntities_CrossSettings &settings);
   void SetHolesDimensionsOffset(double offset);

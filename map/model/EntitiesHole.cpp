@@ -406,6 +406,108 @@ void TEntities_Hole::SetDataHook(THookPoint hook)
   RefreshWater();
 }
 
+double TEntities_Hole::Value(int index) const
+{
+  switch (index) {
+  case 4:
+    return Settings.Hole.NameOffset;
+  case 41:
+    return Settings.Hole.NameHeight;
+  case 10:
+    return Settings.Layers.Width;
+  case 11:
+    return Settings.Layers.NameOffset;
+  case 12:
+    return Settings.Layers.DimOffset;
+  case 20:
+    return Settings.Samples.Width;
+  case 21:
+    return Settings.Samples.NameOffset;
+  case 22:
+    return Settings.Samples.DimOffset;
+  case 30:
+    return Settings.Data.Width;
+  case 31:
+    return m_dataPosition;
+  }
+  return std::nan("");
+}
+
+void TEntities_Hole::PlaceByDataHook(TEntities_TopBottomObjects &column, bool names, double offset)
+{
+  const THookPoint hook = Settings.Data.HookPoint;
+  const double x = hook == hpLeft    ? column.Right() + offset
+                   : hook == hpRight ? column.Left() - offset
+                                     : column.Position();
+  if (names)
+    column.SetNamePosition(x);
+  else
+    column.SetDimPosition(x);
+}
+
+void TEntities_Hole::SetValue(int index, double value)
+{
+  switch (index) {
+  case 4:
+    Settings.Hole.NameOffset = value;
+    RefreshHole();
+    break;
+  case 41:
+    Settings.Hole.NameHeight = value;
+    RefreshHole();
+    break;
+  case 10:
+    Settings.Layers.Width = value;
+    Layout();
+    Layers.RefreshPosition();
+    Samples.RefreshPosition();
+    if (hData && m_hole)
+      CadInsPutPoint(hData, m_dataPosition, m_hole->Z * Drawing.VCoef, 0);
+    RefreshWater();
+    break;
+  case 20:
+    Settings.Samples.Width = value;
+    Layout();
+    Samples.RefreshPosition();
+    break;
+  case 11:
+    Settings.Layers.NameOffset = value;
+    PlaceByDataHook(Layers, true, value);
+    break;
+  case 12:
+    Settings.Layers.DimOffset = value;
+    PlaceByDataHook(Layers, false, value);
+    break;
+  case 21:
+    Settings.Samples.NameOffset = value;
+    PlaceByDataHook(Samples, true, value);
+    break;
+  case 22:
+    Settings.Samples.DimOffset = value;
+    PlaceByDataHook(Samples, false, value);
+    break;
+  case 30:
+    if (value == Settings.Data.Width)
+      return;
+    Settings.Data.Width = value;
+    RefreshData();
+    break;
+  default:
+    return;
+  }
+  CadUpdate(Drawing.hDwg);
+}
+
+void TEntities_Hole::SetSettings(const TEntities_HoleSettings &settings)
+{
+  Settings = settings;
+  RefreshHole();
+  Layout();
+  Layers.RefreshPosition();
+  Samples.RefreshPosition();
+  RefreshData();
+}
+
 TEntities_TopBottomObject *TEntities_Hole::GetItem(int hEntity) const
 {
   if (TEntities_TopBottomObject *item = Layers.GetItem(hEntity))

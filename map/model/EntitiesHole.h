@@ -67,6 +67,13 @@ public:
   // Only left and right; a centre hook is refused.
   void SetDataHook(THookPoint hook);
 
+  // The column's sizes by index: 4 name offset, 41 name height, 10 to 12 layer width, name and
+  // dimension offsets, 20 to 22 the same of the samples, 30 curve width, 31 curve position (read only).
+  double Value(int index) const;
+  void SetValue(int index, double value);
+  // The whole record: the name moves and resizes, the columns and curves follow.
+  void SetSettings(const TEntities_HoleSettings &settings);
+
   TEntities_TopBottomObject *GetItem(int hEntity) const;
   TEntities_TopBottomObject *GetItemExt(int hEntity, int &kind) const;
 
@@ -77,6 +84,7 @@ public:
 private:
   void EraseAll();
   void Restyle();
+  void PlaceByDataHook(TEntities_TopBottomObjects &column, bool names, double offset);
   void DrawCurves();
   int CurveBlock();
   TCPTCross_Hole *m_hole = nullptr;

@@ -316,3 +316,23 @@ TEST_F(EntitiesCrossTest, AStoredIDServesOneSlotOfItsOwnKind)
   EXPECT_EQ(again.Holes[1]->hLine, 0);
   EXPECT_NE(CadEntityGetType(again.Holes[0]->hData), 0); // not erased as another item's fill
 }
+
+TEST_F(EntitiesCrossTest, ColumnSizesReachEveryColumnAndItsEntities)
+{
+  run(1);
+  section->AddLayersEntities(ItemEntity(ieName) | ItemEntity(ieTop));
+  TEntities_Hole &b2 = *section->Holes[1];
+  TEntities_TopBottomObject &layer = *b2.Layers.Items[0];
+  section->SetHoleValue(10, 4); // layer width
+  EXPECT_DOUBLE_EQ(section->Settings.HoleSettings.Layers.Width, 4);
+  EXPECT_DOUBLE_EQ(CadRectGetWidth(layer.hItem), 4);
+  EXPECT_DOUBLE_EQ(b2.DataPosition(), b2.Layers.Right());
+  section->SetHoleValue(11, 1.5); // layer name offset, names left of the column
+  double x = 0, y = 0, z = 0;
+  CadTextGetPoint(layer.hName, &x, &y, &z);
+  EXPECT_DOUBLE_EQ(x, b2.Layers.Left() - 1.5);
+  section->SetHoleValue(4, 3); // hole name offset
+  CadTextGetPoint(b2.hName, &x, &y, &z);
+  EXPECT_DOUBLE_EQ(y, 10 + 3);
+  EXPECT_DOUBLE_EQ(b2.Value(31), b2.DataPosition());
+}
