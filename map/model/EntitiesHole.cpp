@@ -373,6 +373,16 @@ void TEntities_Hole::DrawCurves()
   }
 }
 
+void TEntities_Hole::ChangeObjectsNames(TEntities_TopBottomObjects &column, bool adding)
+{
+  Layout();
+  if (adding)
+    column.AddEntities(ItemEntity(ieName));
+  else
+    column.RemoveEntities(ItemEntity(ieName));
+  CadUpdate(Drawing.hDwg);
+}
+
 void TEntities_Hole::SetLayersHook(THookPoint hook)
 {
   Settings.Layers.HookPoint = hook;

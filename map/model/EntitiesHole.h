@@ -64,6 +64,8 @@ public:
   void RefreshWater();
   void SetLayersHook(THookPoint hook);
   void SetSamplesHook(THookPoint hook);
+  // Adds the name to every item of the column, or erases all its names.
+  void ChangeObjectsNames(TEntities_TopBottomObjects &column, bool adding);
   // Only left and right; a centre hook is refused.
   void SetDataHook(THookPoint hook);
 

@@ -229,3 +229,15 @@ TEST_F(EntitiesHoleTest, ColumnXmlKeepsOwnSettingsAndEntities)
   ASSERT_EQ(again.Layers.Items.size(), 2u);
   EXPECT_EQ(again.Layers.Items[0]->hTop, col->Layers.Items[0]->hTop);
 }
+
+TEST_F(EntitiesHoleTest, NamesOfAColumnComeAndGoTogether)
+{
+  auto b1 = makeHole(QStringLiteral("B1"), 10);
+  auto col = column(b1.get(), 10);
+  col->ChangeObjectsNames(col->Layers, true);
+  for (const auto &item : col->Layers.Items)
+    EXPECT_NE(item->hName, 0);
+  col->ChangeObjectsNames(col->Layers, false);
+  for (const auto &item : col->Layers.Items)
+    EXPECT_EQ(item->hName, 0);
+}
