@@ -292,17 +292,14 @@ void TEntities_Cross::RecreateEntities()
 }
 
 void TEntities_Cross::RunCross(TCPTCross_Cross *cross, std::int32_t vUnitID, double hCoef,
-                               const TEntities_Settings *settings)
+                               TEntities_Settings *settings)
 {
   Clear();
   Cross = cross;
   std::unique_ptr<TEntities_Settings> own;
-  const TEntities_Settings *use = settings;
-  if (!use) {
+  if (!settings)
     own = std::make_unique<TEntities_Settings>();
-    use = own.get();
-  }
-  TEntities_Settings &s = const_cast<TEntities_Settings &>(*use);
+  TEntities_Settings &s = settings ? *settings : *own;
   s.Settings.CrossStyle = cross ? cross->CrossStyle : 0;
   s.Settings.VUnitID = vUnitID;
   const double coefficient = s.VerticalCoefficient();
@@ -555,7 +552,6 @@ void TEntities_Cross::SetDataHook(THookPoint hook)
   CrossHookDefaults.Data = hook;
   for (auto &h : Holes)
     h->SetDataHook(hook); // a column takes only left and right
-  CrossHookDefaults.Data = hook;
   CadUpdate(hDwg);
 }
 

@@ -91,9 +91,9 @@ public:
   std::vector<std::unique_ptr<TEntities_Hole>> Holes;
   std::unique_ptr<TEntities_Grid> Grid;
 
-  // Meant for a new, empty drawing: entities of an earlier run are not erased.
-  void RunCross(TCPTCross_Cross *cross, std::int32_t vUnitID, double hCoef,
-                const TEntities_Settings *settings);
+  // Meant for a new, empty drawing: entities of an earlier run are not erased. Settings given take
+  // the section's style, unit and ratio and stay the caller's; without them defaults are computed.
+  void RunCross(TCPTCross_Cross *cross, std::int32_t vUnitID, double hCoef, TEntities_Settings *settings);
   void Assign(const TEntities_Settings &settings);
   void CreateCommonEntities();
   void CheckHandles();

@@ -336,3 +336,26 @@ TEST_F(EntitiesCrossTest, ColumnSizesReachEveryColumnAndItsEntities)
   EXPECT_DOUBLE_EQ(y, 10 + 3);
   EXPECT_DOUBLE_EQ(b2.Value(31), b2.DataPosition());
 }
+
+TEST_F(EntitiesCrossTest, GivenSettingsShapeTheDrawingAndTakeTheSectionsStyle)
+{
+  fixture = std::make_unique<CrossSectionFixture>(4, &units->unitsPressure);
+  TEntities_Settings settings;
+  settings.CalcDefaults(0, true);
+  settings.Settings.CrossSettings.HolesDimensionsOffset = 9;
+  settings.Settings.HoleSettings.Layers.Width = 5;
+  section = std::make_unique<TEntities_Cross>(dwg);
+  section->RunCross(&fixture->Cross, units->unitsDistance.MainUnitID(), 0.25, &settings);
+  EXPECT_EQ(settings.Settings.CrossStyle, 4);
+  EXPECT_DOUBLE_EQ(settings.Settings.HVRatio, 4);
+  double x = 0, y = 0, z = 0;
+  CadDimGetPoint(section->hHoleDimensions.at(0), 2, &x, &y, &z);
+  EXPECT_DOUBLE_EQ(y, 1 - 9);
+  EXPECT_DOUBLE_EQ(CadRectGetWidth(section->Holes[0]->Layers.Items[0]->hItem), 5);
+
+  TEntities_Settings back;
+  back.Assign(*section);
+  EXPECT_EQ(back.Settings.CrossStyle, 4);
+  EXPECT_DOUBLE_EQ(back.Settings.HVRatio, 4);
+  EXPECT_EQ(back.Layers[clHoles].ID, section->Layers[clHoles].ID);
+}
