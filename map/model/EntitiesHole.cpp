@@ -149,6 +149,7 @@ void TEntities_Hole::Layout()
   Layers.SetPosition(Settings.Layers.HookPoint == hpLeft    ? x - lw / 2
                      : Settings.Layers.HookPoint == hpRight ? x + lw / 2
                                                             : x);
+  Samples.ImageHook = Settings.Samples.HookPoint;
   const double sw = Settings.Samples.Width;
   Samples.SetPosition(Settings.Samples.HookPoint == hpLeft    ? Layers.Left() + sw / 2
                       : Settings.Samples.HookPoint == hpRight ? Layers.Right() - sw / 2

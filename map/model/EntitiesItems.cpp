@@ -182,6 +182,15 @@ void TEntities_TopBottomObject::RenewFill()
   CreateFill();
 }
 
+void TEntities_Sample::RenewFill()
+{
+  if (!hItemImage || !Item || CadEntityGetType(hItemImage) != kTypeImage)
+    return;
+  const THookPoint hook = Parent.ImageHook;
+  const double x = hook == hpLeft ? Parent.Left() : hook == hpRight ? Parent.Right() : Parent.Position();
+  CadImagePutPoint(hItemImage, x, Item->Value(TCPTCross_TopBottomObject::ipCenter) * Parent.Drawing.VCoef, 0);
+}
+
 bool TEntities_Layer::CreateFill()
 {
   if (!Item || !Item->Correct() || !hItem || CadEntityGetType(hItem) != kTypeRect)

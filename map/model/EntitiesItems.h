@@ -71,7 +71,7 @@ public:
 
   // Whether the item has a fill.
   virtual bool CreateFill() { return false; }
-  void RenewFill();
+  virtual void RenewFill();
 
   void CreateRect();
   // The number of entities asked for that could not be drawn (undefined levels, incorrect items).
@@ -111,6 +111,8 @@ class TEntities_Sample : public TEntities_TopBottomObject
 {
 public:
   using TEntities_TopBottomObject::TEntities_TopBottomObject;
+  // A sample has no fill of its own; the picture a loaded document holds is only moved.
+  void RenewFill() override;
 };
 
 class TEntities_TopBottomObjects
@@ -125,6 +127,8 @@ public:
   const TCPTCross_Hole *Hole = nullptr;
   TCPTCross_TopBottomObjects *ReferenceItems = nullptr;
   int NameAlignment = 5;
+  // Where a sample's picture stands in the column: its left edge, centre or right edge.
+  THookPoint ImageHook = hpCenter;
   std::vector<std::unique_ptr<TEntities_TopBottomObject>> Items;
 
   double Position() const { return m_position; }

@@ -273,3 +273,30 @@ TEST_F(EntitiesItemsTest, AHatchThePatternFileLacksIsFilledSolidWithOneWarning)
   column->Refresh();
   EXPECT_EQ(CadHatchGetPattern(item(0).hItemImage), "gravel");
 }
+
+TEST_F(EntitiesItemsTest, ASamplesStoredPictureIsMovedNotErased)
+{
+  TCPTCross_Samples samples;
+  auto sample = std::make_unique<TCPTCross_Sample>();
+  sample->Top = 7;
+  sample->Bottom = 6;
+  samples.Add(std::move(sample));
+  TEntities_Samples column(drawing);
+  column.SetWidth(1);
+  column.SetPosition(20);
+  column.ImageHook = hpRight;
+  const int picture = CadAddImage(dwg, 1, 0, 0, 0, 1, 1);
+  xml::Document doc;
+  ASSERT_TRUE(
+      doc.loadFromData(QStringLiteral("<Samples><Sample><Item><Index>0</Index></Item><Entities><ItemImage>%1"
+                                      "</ItemImage></Entities></Sample></Samples>")
+                           .arg(CadEntityGetID(picture))
+                           .toUtf8()));
+  column.ReferenceItems = &samples;
+  column.LoadFromXML(doc.root());
+  ASSERT_EQ(column.Items.size(), 1u);
+  column.Refresh();
+  ASSERT_EQ(column.Items[0]->hItemImage, picture);
+  EXPECT_NE(CadEntityGetType(picture), 0);
+  EXPECT_EQ(column.GetItem(picture), column.Items[0].get());
+}
