@@ -41,13 +41,14 @@ echo "== normal build"
 run_tests "$root/build/release"
 
 echo "== thread sanitizer build of the work on worker threads"
-# Only the browser's tests: its folder scan loads and draws on a worker thread. Qt is not built with
-# the sanitizer, so what happens inside it is suppressed (scripts/tsan.supp).
+# Only the tests of work on worker threads: the browser's folder scan, which loads and draws on a
+# worker thread, and the seismic record manager's pool. Qt is not built with the sanitizer, so what
+# happens inside it is suppressed (scripts/tsan.supp).
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_TSAN=ON \
   -DSUITE_BENCHMARKS=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$root/build/tsan" -j "$jobs" --target test_apps_browser test_lib_platform
+cmake --build "$root/build/tsan" -j "$jobs" --target test_apps_browser test_lib_platform test_seismic_core
 TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=1" \
-  ctest --test-dir "$root/build/tsan" -j "$jobs" -R "FolderScan|UserInteraction" --output-on-failure
+  ctest --test-dir "$root/build/tsan" -j "$jobs" -R "FolderScan|UserInteraction|RecordManager" --output-on-failure
 
 echo "== sanitizer build"
 BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build/sanitize" -DSUITE_SANITIZE=ON -DSUITE_BENCHMARKS=OFF
