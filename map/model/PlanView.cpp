@@ -76,6 +76,9 @@ void TEntities_CrossLine::Initialize(TCPTCross_Holes &holes)
   {
     TEntities_Settings_CrossLine defaults;
     defaults.CalcDefaults(PlanUnitCoef(Settings.CurrentUnit), holes);
+    // Defaults are sizes and table objects: the texts the user chose for the markers stay.
+    for (int p = 0; p < 4; ++p)
+      defaults.Settings.HoleEntities[p] = Settings.HoleEntities[p];
     Assign(defaults);
   }
   CreateCommonEntities();
