@@ -100,6 +100,7 @@ void AddInfoHeaders(const QString &xmlText, int mode)
   auto &map = descriptions();
   if (mode == 1)
     map.clear();
+  map.reserve(map.size() + xmlText.size() / 160);
   xml::Document doc;
   if (!doc.loadFromData(xmlText.toUtf8()))
     return;
@@ -112,9 +113,14 @@ void AddInfoHeaders(const QString &xmlText, int mode)
     if (!ok)
       continue;
     std::array<QString, kItems> values;
-    for (int i = 0; i < kItems; ++i)
-      values[std::size_t(i)] = GetChildStr(hole, kItemElements[i], QString());
-    map.insert(key, values);
+    for (const xml::Element *c : hole->allChildren())
+      for (int i = 0; i < kItems; ++i)
+        if (values[std::size_t(i)].isNull() &&
+            c->name().compare(QStringView(kItemElements[i]), Qt::CaseInsensitive) == 0) {
+          values[std::size_t(i)] = c->text();
+          break;
+        }
+    map.insert(key, std::move(values));
   }
 }
 

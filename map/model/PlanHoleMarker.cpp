@@ -530,14 +530,40 @@ void TEntities_CrossLineHole::LoadFromXML(const xml::Element *node, TEntities_Cr
     }
 }
 
-void TEntities_CrossLineHole::FillInfoHeader(xml::Element *hole) const
+void TEntities_CrossLineHole::AppendInfoHeader(QString &out) const
 {
-  hole->setAttribute(QStringLiteral("Handle"), QString::number(m_key));
-  hole->addChild(QStringLiteral("Name"))->setText(Hole ? Hole->Name : QString());
-  hole->addChild(QStringLiteral("X"))->setText(Hole ? numtext::formatFloat(Hole->X) : QString());
-  hole->addChild(QStringLiteral("Y"))->setText(Hole ? numtext::formatFloat(Hole->Y) : QString());
-  hole->addChild(QStringLiteral("Z"))->setText(Hole ? numtext::formatFloat(Hole->Z) : QString());
-  hole->addChild(QStringLiteral("RoadCoordinate"))
-      ->setText(Hole ? numtext::formatFloat(Hole->RoadCoordinate) : QString());
-  hole->addChild(QStringLiteral("Type"))->setText(Hole ? QString::number(int(Hole->HoleType())) : QString());
+  // Written as text straight away: a plan of thousands of holes hands its description over at every
+  // set-up, and a document tree of it only to be written out again costs more than the plan itself.
+  auto open = [&out](QLatin1StringView name) {
+    out += u'<';
+    out += name;
+    out += u'>';
+  };
+  auto close = [&out](QLatin1StringView name) {
+    out += QLatin1StringView("</");
+    out += name;
+    out += u'>';
+  };
+  auto number = [&](QLatin1StringView name, double value) {
+    char buffer[numtext::FloatTextCapacity];
+    open(name);
+    out += QLatin1StringView(buffer, numtext::formatFloatAscii(value, buffer));
+    close(name);
+  };
+  out += QLatin1StringView("<Hole Handle=\"");
+  out += QString::number(m_key);
+  out += QLatin1StringView("\">");
+  if (Hole) {
+    open(QLatin1StringView("Name"));
+    const bool plain = std::none_of(Hole->Name.cbegin(), Hole->Name.cend(),
+                                    [](QChar c) { return c == u'<' || c == u'>' || c == u'&' || c == u'"'; });
+    out += plain ? Hole->Name : Hole->Name.toHtmlEscaped();
+    close(QLatin1StringView("Name"));
+    number(QLatin1StringView("X"), Hole->X);
+    number(QLatin1StringView("Y"), Hole->Y);
+    number(QLatin1StringView("Z"), Hole->Z);
+    number(QLatin1StringView("RoadCoordinate"), Hole->RoadCoordinate);
+    number(QLatin1StringView("Type"), int(Hole->HoleType()));
+  }
+  out += QLatin1StringView("</Hole>");
 }

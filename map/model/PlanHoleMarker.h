@@ -94,8 +94,8 @@ public:
 
   void SaveToXML(xml::Element *node);
   void LoadFromXML(const xml::Element *node, TEntities_CrossLine *plan);
-  // The marker's part of the description handed to the hole-symbol library.
-  void FillInfoHeader(xml::Element *hole) const;
+  // The marker's "Hole" element of the description handed to the hole-symbol library.
+  void AppendInfoHeader(QString &out) const;
 
 private:
   void placeText(TPosition position, int info, const QString &text);

@@ -143,11 +143,13 @@ void TEntities_CrossLine::CheckHandles()
 
 void TEntities_CrossLine::RegisterInfoHeaders()
 {
-  xml::Document doc = CreateXMLDocument(QStringLiteral("HoleEntities"));
-  xml::Element *holes = doc.root()->addChild(QStringLiteral("Holes"));
+  QString text;
+  text.reserve(qsizetype(Holes.size()) * 160 + 64);
+  text += QLatin1StringView("<HoleEntities><Holes>");
   for (const auto &marker : Holes)
-    marker->FillInfoHeader(holes->addChild(QStringLiteral("Hole")));
-  AddInfoHeaders(QString::fromUtf8(doc.saveToData(false)), 1);
+    marker->AppendInfoHeader(text);
+  text += QLatin1StringView("</Holes></HoleEntities>");
+  AddInfoHeaders(text, 1);
 }
 
 void TEntities_CrossLine::ExtractData()
@@ -175,10 +177,8 @@ void TEntities_CrossLine::AfterLoadFile()
 
 void TEntities_CrossLine::Refresh()
 {
-  for (const auto &marker : Holes) {
+  for (const auto &marker : Holes)
     marker->Refresh(true);
-    marker->RefreshHoleEntities(false);
-  }
   CadRegen(hDwg);
 }
 
