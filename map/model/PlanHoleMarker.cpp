@@ -334,6 +334,16 @@ bool TEntities_CrossLineHole::ForgetSelectionLine(int hEnt)
   return true;
 }
 
+void TEntities_CrossLineHole::ForgetText(int hEnt)
+{
+  const int p = EntityPosition(hEnt);
+  if (p < 0)
+    return;
+  Entities[p].Handle = 0;
+  Entities[p].Info = InfoNone;
+  Entities[p].Text.clear();
+}
+
 int TEntities_CrossLineHole::EntityPosition(int hEnt) const
 {
   for (int p = 0; p < 4; ++p)

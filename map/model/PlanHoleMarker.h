@@ -61,6 +61,10 @@ public:
   double HoleEntitiesOffset() const { return m_settings.HoleEntitiesOffset; }
   double TextSize() const { return m_settings.TextSize; }
   void SetHoleSetting(int index, double value);
+  // The sizes alone, the drawing untouched (the plan took a map unit: its drawing stays as it is).
+  void StoreSettings(const TEntities_CrossLineHoleSettings &settings) { m_settings = settings; }
+  // The user erased this text: the position is empty from now on.
+  void ForgetText(int hEnt);
 
   void Initialize(TEntities_CrossLine *plan, TCPTCross_Hole *hole);
   void Insert(TEntities_CrossLine *plan, TCPTCross_Hole *hole);

@@ -351,10 +351,8 @@ void TEntities_CrossLine::rescale(double ratio, bool redraw)
     sizes.TextSize *= ratio;
     if (redraw)
       marker->SetSettings(sizes);
-    else {
-      for (int i = 0; i < 3; ++i)
-        marker->SetHoleSetting(i, sizes.Get(i));
-    }
+    else
+      marker->StoreSettings(sizes);
   }
 }
 
@@ -401,8 +399,13 @@ int TEntities_CrossLine::ErasingEntity(int hEnt, bool safeErase)
     return 0;
   case 5:
     for (const auto &marker : Holes)
-      if (marker->EntityPosition(hEnt) >= 0)
-        return safeErase ? 2 : 1;
+      if (marker->EntityPosition(hEnt) >= 0) {
+        if (!safeErase)
+          return 1;
+        // The text goes: its handle must not stay behind for an entity the engine may reuse.
+        marker->ForgetText(hEnt);
+        return 2;
+      }
     return 0;
   case 6:
     return GetHole(hEnt) ? 1 : 0;

@@ -120,6 +120,7 @@ TEST_F(PlanViewTest, TheMapUnitRescalesSizesOnly)
   double x, y, z;
   CadInsGetPoint(marker(1)->hHole, &x, &y, &z);
   EXPECT_DOUBLE_EQ(x, x0);
+  EXPECT_DOUBLE_EQ(CadInsGetScale(marker(1)->hHole), 5);
 }
 
 TEST_F(PlanViewTest, HoleByHoleLine)
@@ -208,7 +209,6 @@ TEST_F(PlanViewTest, ErasingProtectsThePlansEntities)
       {"section line", plan->hCrossLine, false, 1},
       {"symbol", m.hHole, false, 1},
       {"selection line, safe", selection, true, 1},
-      {"information text, safe", m.Entities[posLeft].Handle, true, 2},
       {"information text", m.Entities[posLeft].Handle, false, 1},
       {"other polyline", foreignLine, true, 0},
       {"other text", foreignText, false, 0},
@@ -217,6 +217,11 @@ TEST_F(PlanViewTest, ErasingProtectsThePlansEntities)
   };
   for (const Case &c : cases)
     EXPECT_EQ(plan->ErasingEntity(c.entity, c.safe), c.result) << c.what;
+  const int text = m.Entities[posLeft].Handle;
+  EXPECT_EQ(plan->ErasingEntity(text, true), 2);
+  EXPECT_EQ(m.Entities[posLeft].Handle, 0);
+  EXPECT_EQ(m.Entities[posLeft].Info, InfoNone);
+  EXPECT_EQ(plan->ErasingEntity(text, true), 0);
   EXPECT_EQ(m.SelectionLinesCount(), 1);
   EXPECT_EQ(plan->ErasingEntity(selection, false), 2);
   EXPECT_EQ(m.SelectionLinesCount(), 0);
