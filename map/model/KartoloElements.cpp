@@ -6,8 +6,9 @@
 
 #include <QHash>
 #include <QStringList>
-#include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -18,10 +19,16 @@ const char16_t *const kItemNames[kItems] = {u"Name", u"X", u"Y", u"Z", u"Road co
 // The elements of a marker's description that hold each item's value.
 const char16_t *const kItemElements[kItems] = {u"Name", u"X", u"Y", u"Z", u"RoadCoordinate", u"Type"};
 
-QHash<std::uint32_t, std::array<QString, kItems>> &descriptions()
+// The descriptions as handed over, kept whole; each marker's key points at its "Hole" element.
+struct Descriptions {
+  std::vector<std::unique_ptr<xml::Document>> documents;
+  QHash<std::uint32_t, const xml::Element *> holes;
+};
+
+Descriptions &descriptions()
 {
-  static QHash<std::uint32_t, std::array<QString, kItems>> map;
-  return map;
+  static Descriptions d;
+  return d;
 }
 
 QString blockName(int kind)
@@ -97,31 +104,27 @@ int CreateHoleBlock(int hDwg, int kind, int previousBlockID)
 
 void AddInfoHeaders(const QString &xmlText, int mode)
 {
-  auto &map = descriptions();
-  if (mode == 1)
-    map.clear();
-  map.reserve(map.size() + xmlText.size() / 160);
-  xml::Document doc;
-  if (!doc.loadFromData(xmlText.toUtf8()))
+  Descriptions &d = descriptions();
+  if (mode == 1) {
+    d.holes.clear();
+    d.documents.clear();
+  }
+  auto doc = std::make_unique<xml::Document>();
+  if (!doc->loadFromData(xmlText.toUtf8()))
     return;
-  const xml::Element *holes = FindChildElem(doc.root(), u"Holes");
+  const xml::Element *holes = FindChildElem(doc->root(), u"Holes");
   if (!holes)
     return;
-  for (const xml::Element *hole : holes->children(u"Hole")) {
+  d.holes.reserve(d.holes.size() + holes->childCount());
+  for (const xml::Element *hole : holes->allChildren()) {
+    if (hole->name().compare(QLatin1StringView("Hole"), Qt::CaseInsensitive) != 0)
+      continue;
     bool ok = false;
     const std::uint32_t key = GetPropStr(hole, u"Handle", QString()).toUInt(&ok);
-    if (!ok)
-      continue;
-    std::array<QString, kItems> values;
-    for (const xml::Element *c : hole->allChildren())
-      for (int i = 0; i < kItems; ++i)
-        if (values[std::size_t(i)].isNull() &&
-            c->name().compare(QStringView(kItemElements[i]), Qt::CaseInsensitive) == 0) {
-          values[std::size_t(i)] = c->text();
-          break;
-        }
-    map.insert(key, std::move(values));
+    if (ok)
+      d.holes.insert(key, hole);
   }
+  d.documents.push_back(std::move(doc));
 }
 
 QString GetInfoIDs()
@@ -138,9 +141,10 @@ QString GetInfoIDs()
 
 QString GetInfoValue(std::uint32_t markerKey, int infoID)
 {
-  const auto &map = descriptions();
-  const auto it = map.constFind(markerKey);
-  if (it == map.cend() || infoID < 1 || infoID > kItems)
+  const Descriptions &d = descriptions();
+  const auto it = d.holes.constFind(markerKey);
+  if (it == d.holes.cend() || infoID < 1 || infoID > kItems)
     return {};
-  return (*it)[std::size_t(infoID - 1)];
+  const xml::Element *value = FindChildElem(*it, kItemElements[infoID - 1]);
+  return value ? value->text() : QString();
 }

@@ -178,12 +178,12 @@ void TEntities_CrossLineHole::placeText(TPosition position, int info, const QStr
       if (!style.Find(hDwg))
         style.WriteSettings(hDwg);
       CadTextPutStyleID(e.Handle, style.ID);
-      CadTextPutHeight(e.Handle, m_settings.TextSize);
     }
   }
   e.Info = info;
   e.Text = text;
-  if (e.Handle)
+  // A new text has its alignment from the start.
+  if (e.Handle && CadTextGetAlign(e.Handle) != kAlignments[position])
     CadTextPutAlign(e.Handle, kAlignments[position]);
 }
 
