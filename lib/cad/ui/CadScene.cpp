@@ -873,6 +873,15 @@ bool DrawingScene::extents(QRectF &out)
   if (!blockExtents(*m_drawing, *m_drawing->model(), l, b, r, t))
     return false;
   out = QRectF(QPointF(l, b), QPointF(r, t));
+  // The model knows a text by its insertion point only: a right-aligned label at the left edge of a
+  // drawing would be cut off a printout of the extents, so what texts cover on paper counts too.
+  for (const auto &[id, item] : m_items) {
+    if (!item->isVisible())
+      continue;
+    const int type = item->entity()->type;
+    if (type == TypeText || type == TypeMText || type == TypeDimension || type == TypeInsert)
+      out = out.united(item->boundingRect());
+  }
   return true;
 }
 

@@ -419,3 +419,22 @@ TEST_F(View, NavigatorAndMagnifierShowTheActiveDrawing)
 }
 
 } // namespace
+
+TEST_F(View, APrintoutOfTheExtentsHoldsTextsThatReachBeyondTheirInsertionPoints)
+{
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+  CadAddLine(hDwg, 0, 0, 0, 100, 0, 0);
+  // Right-aligned at the drawing's left edge and left-aligned at its right edge, as grid labels are.
+  CadAddText2(hDwg, QStringLiteral("Left 12.00"), 0, 0, 0, 2, 5, 1, 0, 0);
+  CadAddText2(hDwg, QStringLiteral("Right 14.00"), 100, 0, 0, 0, 5, 1, 0, 0);
+  {
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QString error;
+    ASSERT_TRUE(CadPrintTo(hWin, &writer, true, &error)) << error.toStdString();
+  }
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("Left 12.00"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Right 14.00"))) << text.toStdString();
+}
