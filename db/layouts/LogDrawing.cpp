@@ -2,6 +2,7 @@
 
 #include "FontElement.h"
 #include "LayoutConfig.h"
+#include "NameCase.h"
 #include "PageDevice.h"
 #include "PixelFont.h"
 #include "XmlValues.h"
@@ -40,27 +41,7 @@ namespace
 
 bool sameAttributeName(QStringView a, QStringView b)
 {
-  if (a.size() != b.size())
-    return false;
-  // Mostly the name is asked for as it is written.
-  if (a.isEmpty() || std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0)
-    return true;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    char16_t ca = a[i].unicode();
-    char16_t cb = b[i].unicode();
-    if (ca == cb)
-      continue;
-    // Full case folding, which maps a few other characters onto ASCII letters.
-    if ((ca | cb) >= 0x80)
-      return a.compare(b, Qt::CaseInsensitive) == 0;
-    if (ca >= u'A' && ca <= u'Z')
-      ca += 32;
-    if (cb >= u'A' && cb <= u'Z')
-      cb += 32;
-    if (ca != cb)
-      return false;
-  }
-  return true;
+  return namecase::same(a, b);
 }
 
 } // namespace

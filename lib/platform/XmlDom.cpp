@@ -1,5 +1,6 @@
 #include "XmlDom.h"
 
+#include "NameCase.h"
 #include "RegularFile.h"
 #include "Text8Bit.h"
 
@@ -271,32 +272,9 @@ const char *findTextEnd(const char *p, const char *end, bool &plain)
   return p;
 }
 
-// Look-ups by name run for every attribute a model reads: ASCII is folded here, and only names
-// holding other characters go to Qt's full case folding (some of which folds onto ASCII).
 bool sameName(QStringView a, QStringView b)
 {
-  if (a.size() != b.size())
-    return false;
-  // Mostly the name is asked for as it is written.
-  if (a.isEmpty() || std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0)
-    return true;
-  const char16_t *pa = a.utf16();
-  const char16_t *pb = b.utf16();
-  for (qsizetype i = 0, n = a.size(); i < n; ++i) {
-    char16_t ca = pa[i];
-    char16_t cb = pb[i];
-    if (ca == cb)
-      continue;
-    if ((ca | cb) >= 0x80)
-      return a.compare(b, Qt::CaseInsensitive) == 0;
-    if (ca >= u'A' && ca <= u'Z')
-      ca += 32;
-    if (cb >= u'A' && cb <= u'Z')
-      cb += 32;
-    if (ca != cb)
-      return false;
-  }
-  return true;
+  return namecase::same(a, b);
 }
 
 // Copies n bytes into d as one unit each; the bits of every byte or-ed together, so that a result

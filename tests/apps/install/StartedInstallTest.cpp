@@ -2,6 +2,7 @@
 // its button runs the real setup, which, confirmed on its default, lays the suite out in the home
 // folder, and the program laid out there starts. The windows are driven by the preloaded driver
 // (tests/support/ProgramDriver.cpp).
+#include "AskMainWindow.h"
 #include "ProgramMessages.h"
 #include "SetupFiles.h"
 
@@ -27,36 +28,6 @@ QProcessEnvironment homeEnvironment(const QString &home)
   env.insert("XDG_RUNTIME_DIR", home);
   env.insert("ALLUSERSPROFILE", QDir(home).filePath("shared"));
   return env;
-}
-
-// Asks the program listening at the socket for its main window (WM_USER+150); none when it cannot
-// be reached or ends first.
-std::optional<qint64> AskMainWindow(const QString &socket, QProcess &program)
-{
-  QLocalSocket link;
-  QDeadlineTimer deadline(60000);
-  while (true) {
-    link.connectToServer(socket);
-    if (link.waitForConnected(5000))
-      break;
-    if (deadline.hasExpired() || program.waitForFinished(20))
-      return std::nullopt;
-  }
-  progmsg::Frame ask;
-  ask.message = {1174, 0, 0};
-  ask.waits = true;
-  link.write(progmsg::encodeFrame(ask));
-  QByteArray buffer;
-  while (!deadline.hasExpired()) {
-    if (!link.waitForReadyRead(int(deadline.remainingTime())))
-      return std::nullopt;
-    buffer += link.readAll();
-    progmsg::Frame answer;
-    qsizetype used = 0;
-    if (progmsg::decodeFrame(buffer, answer, used) == progmsg::FrameStatus::Complete && answer.isResult)
-      return answer.message.lParam;
-  }
-  return std::nullopt;
 }
 
 TEST(StartedInstall, TheButtonRunsTheSetupWhichFillsTheHomeFolderAndTheProgramThereStarts)

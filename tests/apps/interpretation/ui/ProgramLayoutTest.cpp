@@ -1,6 +1,7 @@
 // The program as it is laid out for its users: the build's output folder and an installed tree
 // hold the program with the resource libraries it loads from its own folder, and the program
 // started from there stays up on a real file.
+#include "AskMainWindow.h"
 #include "ProgramMessages.h"
 #include "ResourceLibrary.h"
 
@@ -74,37 +75,6 @@ TEST(ProgramLayout, LibrariesLoadFromTheProgramFolder)
   QByteArray map;
   EXPECT_TRUE(reslib::find(QStringLiteral("Zonaril.dll"), QStringLiteral("ROBERTSON_1990"), map));
   EXPECT_GT(map.size(), 0);
-}
-
-// Asks the program listening at the socket for its main window (WM_USER+150) and waits for the
-// answer; none when it cannot be reached or ends first.
-std::optional<qint64> AskMainWindow(const QString &socket, QProcess &program)
-{
-  QLocalSocket link;
-  QDeadlineTimer deadline(60000);
-  // The program listens once its window is up; until then the connection is refused.
-  while (true) {
-    link.connectToServer(socket);
-    if (link.waitForConnected(5000))
-      break;
-    if (deadline.hasExpired() || program.waitForFinished(20))
-      return std::nullopt;
-  }
-  progmsg::Frame ask;
-  ask.message = {1174, 0, 0};
-  ask.waits = true;
-  link.write(progmsg::encodeFrame(ask));
-  QByteArray buffer;
-  while (!deadline.hasExpired()) {
-    if (!link.waitForReadyRead(int(deadline.remainingTime())))
-      return std::nullopt;
-    buffer += link.readAll();
-    progmsg::Frame answer;
-    qsizetype used = 0;
-    if (progmsg::decodeFrame(buffer, answer, used) == progmsg::FrameStatus::Complete && answer.isResult)
-      return answer.message.lParam;
-  }
-  return std::nullopt;
 }
 
 // Started as the run script starts it, on a fresh configuration and a real file, the program comes
