@@ -31,15 +31,6 @@ std::u16string zeroTerminated(const QString &text)
   return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
 }
 
-const xml::Element *childNoCase(const xml::Element *node, const QString &name)
-{
-  if (node)
-    for (const xml::Element *c : node->allChildren())
-      if (c->name().compare(name, Qt::CaseInsensitive) == 0)
-        return c;
-  return nullptr;
-}
-
 std::vector<const xml::Element *> childrenNoCase(const xml::Element *node, const QString &name)
 {
   std::vector<const xml::Element *> out;
