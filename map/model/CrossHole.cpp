@@ -20,6 +20,16 @@ TCrossDatabaseHooks &CrossDatabaseHooks()
   return hooks;
 }
 
+std::unique_ptr<TCPTCross_Hole> NewCrossHoleOfType(const QString &type)
+{
+  if (type == QLatin1String("File"))
+    return std::make_unique<TCPTCross_HoleFile>();
+  if (type == QLatin1String("DB"))
+    return CrossDatabaseHooks().NewHole ? CrossDatabaseHooks().NewHole()
+                                        : std::make_unique<TCPTCross_HoleDB>();
+  return nullptr;
+}
+
 void CrossShowMessage(const QString &text)
 {
   ui::showMessage(text);

@@ -255,5 +255,9 @@ struct TCrossDatabaseHooks {
 };
 TCrossDatabaseHooks &CrossDatabaseHooks();
 
+// A new hole of a stored "Type": "File" or "DB" (the database source's class when it set one);
+// none for any other.
+std::unique_ptr<TCPTCross_Hole> NewCrossHoleOfType(const QString &type);
+
 // Shows a message to the user (through the user-interaction layer).
 void CrossShowMessage(const QString &text);

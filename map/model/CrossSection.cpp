@@ -217,13 +217,7 @@ int TCPTCross_Cross::LoadFromXML(const xml::Element *node, const TPelorCompressi
     TCPTCross_Hole *hole = nullptr;
     const int reference = GetPropInt(e, u"ReferenceHole", -1);
     if (reference == -1) {
-      const QString type = GetPropStr(e, u"Type", QString());
-      std::unique_ptr<TCPTCross_Hole> made;
-      if (type == QLatin1String("File"))
-        made = std::make_unique<TCPTCross_HoleFile>();
-      else if (type == QLatin1String("DB"))
-        made = CrossDatabaseHooks().NewHole ? CrossDatabaseHooks().NewHole()
-                                            : std::make_unique<TCPTCross_HoleDB>();
+      std::unique_ptr<TCPTCross_Hole> made = NewCrossHoleOfType(GetPropStr(e, u"Type", QString()));
       if (!made) {
         result |= CrossWarnUnknownHoleType;
         continue;

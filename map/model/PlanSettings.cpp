@@ -156,15 +156,7 @@ void AssignCadObject(TCADObject_DimensionStyle &to, const TCADObject_DimensionSt
   }
 }
 
-TEntities_Settings_CrossLine::TEntities_Settings_CrossLine()
-{
-  Layers.Holes = std::make_unique<TCADObject_Layer>();
-  Layers.SelectionLines = std::make_unique<TCADObject_Layer>();
-  TextStyles.Holes = std::make_unique<TCADObject_TextStyle>();
-  TextStyles.CrossLine = std::make_unique<TCADObject_TextStyle>();
-  DimensionStyles.CrossLine = std::make_unique<TCADObject_DimensionStyle>();
-  DimensionStyles.SelectionLine = std::make_unique<TCADObject_DimensionStyle>();
-}
+TEntities_Settings_CrossLine::TEntities_Settings_CrossLine() = default;
 
 TEntities_Settings_CrossLine::~TEntities_Settings_CrossLine() = default;
 

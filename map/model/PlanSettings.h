@@ -46,13 +46,16 @@ struct TEntities_CrossLineSettings {
 };
 
 struct TEntities_CrossLineSettings_Layers {
-  std::unique_ptr<TCADObject_Layer> Holes, SelectionLines;
+  std::unique_ptr<TCADObject_Layer> Holes = std::make_unique<TCADObject_Layer>();
+  std::unique_ptr<TCADObject_Layer> SelectionLines = std::make_unique<TCADObject_Layer>();
 };
 struct TEntities_CrossLineSettings_TextStyles {
-  std::unique_ptr<TCADObject_TextStyle> Holes, CrossLine;
+  std::unique_ptr<TCADObject_TextStyle> Holes = std::make_unique<TCADObject_TextStyle>();
+  std::unique_ptr<TCADObject_TextStyle> CrossLine = std::make_unique<TCADObject_TextStyle>();
 };
 struct TEntities_CrossLineSettings_DimensionStyles {
-  std::unique_ptr<TCADObject_DimensionStyle> CrossLine, SelectionLine;
+  std::unique_ptr<TCADObject_DimensionStyle> CrossLine = std::make_unique<TCADObject_DimensionStyle>();
+  std::unique_ptr<TCADObject_DimensionStyle> SelectionLine = std::make_unique<TCADObject_DimensionStyle>();
 };
 
 // The distance unit set of the program, in which plan sizes and coordinates are measured.

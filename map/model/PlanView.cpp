@@ -56,12 +56,6 @@ void SortPlanMarkers(std::vector<TEntities_CrossLineHole *> &markers, THolesSort
 
 TEntities_CrossLine::TEntities_CrossLine()
 {
-  Layers.Holes = std::make_unique<TCADObject_Layer>();
-  Layers.SelectionLines = std::make_unique<TCADObject_Layer>();
-  TextStyles.Holes = std::make_unique<TCADObject_TextStyle>();
-  TextStyles.CrossLine = std::make_unique<TCADObject_TextStyle>();
-  DimensionStyles.CrossLine = std::make_unique<TCADObject_DimensionStyle>();
-  DimensionStyles.SelectionLine = std::make_unique<TCADObject_DimensionStyle>();
   DimensionStyles.CrossLine->SetTextStyle(*TextStyles.CrossLine);
   DimensionStyles.SelectionLine->SetTextStyle(*TextStyles.CrossLine);
   Coef = PlanUnitCoef(Settings.CurrentUnit);
@@ -708,13 +702,7 @@ int TEntities_CrossLine::LoadFromXML(const TCPTCross_Cross &cross, const xml::El
         TCPTCross_Hole *hole = index >= 0 ? cross.Holes[std::size_t(index)].Hole : nullptr;
         if (index == -1) {
           const xml::Element *stored = FindChildElem(e, u"CrossHole");
-          const QString type = GetPropStr(stored, u"Type", QString());
-          std::unique_ptr<TCPTCross_Hole> made;
-          if (type == QLatin1String("File"))
-            made = std::make_unique<TCPTCross_HoleFile>();
-          else if (type == QLatin1String("DB"))
-            made = CrossDatabaseHooks().NewHole ? CrossDatabaseHooks().NewHole()
-                                                : std::make_unique<TCPTCross_HoleDB>();
+          std::unique_ptr<TCPTCross_Hole> made = NewCrossHoleOfType(GetPropStr(stored, u"Type", QString()));
           if (made) {
             made->LoadFromXML(stored, archive);
             hole = holes.Add(std::move(made));

@@ -113,6 +113,10 @@ public:
   QString LoadString;
 
 protected:
+  // The header readers proper: they keep the file's lines for the record's reader of the samples,
+  // so a file is read once.
+  std::int32_t ReadACI(const QString &fileName, QStringList &lines);
+  std::int32_t ReadGEO(const QString &fileName, QStringList &lines);
   QString FFileName;
   QString FTestIdentifier;
   QString FHoleName;

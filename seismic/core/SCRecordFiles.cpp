@@ -301,6 +301,12 @@ void ParseGRUSections(const QStringList &lines, TSCGRGUSections &sections)
 
 std::int32_t TSCDataHeader::LoadACI(const QString &fileName)
 {
+  QStringList lines;
+  return ReadACI(fileName, lines);
+}
+
+std::int32_t TSCDataHeader::ReadACI(const QString &fileName, QStringList &lines)
+{
   try {
     QString name = QFileInfo(fileName).fileName();
     name.chop(4);
@@ -335,7 +341,6 @@ std::int32_t TSCDataHeader::LoadACI(const QString &fileName)
   }
 
   try {
-    QStringList lines;
     if (!readLines(fileName, lines))
       return -1;
     HeaderNumbers numbers(lines.isEmpty() ? QString() : lines[0]);
@@ -377,13 +382,11 @@ std::int32_t TSCDataHeader::LoadACI(const QString &fileName)
 
 std::int32_t TSCData::LoadACI(const QString &fileName)
 {
-  std::int32_t result = TSCDataHeader::LoadACI(fileName);
+  QStringList lines;
+  std::int32_t result = TSCDataHeader::ReadACI(fileName, lines);
   if (result < 0)
     return result;
   try {
-    QStringList lines;
-    if (!readLines(fileName, lines))
-      return -1;
     const QStringList tokens = blankSeparated(lines.size() > 2 ? lines[2].trimmed() : QString());
     // Which value of each triplet the record takes; every value in uniaxial files.
     int taken = -1;
@@ -422,6 +425,12 @@ std::int32_t TSCData::LoadACI(const QString &fileName)
 
 std::int32_t TSCDataHeader::LoadGEO(const QString &fileName)
 {
+  QStringList lines;
+  return ReadGEO(fileName, lines);
+}
+
+std::int32_t TSCDataHeader::ReadGEO(const QString &fileName, QStringList &lines)
+{
   try {
     QString name = QFileInfo(fileName).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -445,7 +454,6 @@ std::int32_t TSCDataHeader::LoadGEO(const QString &fileName)
   FY = GEOOffsetY;
 
   try {
-    QStringList lines;
     if (!readLines(fileName, lines))
       return -1;
     int sampleLength = 0;
@@ -501,13 +509,11 @@ std::int32_t TSCDataHeader::LoadGEO(const QString &fileName)
 
 std::int32_t TSCData::LoadGEO(const QString &fileName)
 {
-  std::int32_t result = TSCDataHeader::LoadGEO(fileName);
+  QStringList lines;
+  std::int32_t result = TSCDataHeader::ReadGEO(fileName, lines);
   if (result < 0)
     return result;
   try {
-    QStringList lines;
-    if (!readLines(fileName, lines))
-      return -1;
     QList<double> read;
     for (qsizetype i = FStartLine; i < lines.size(); ++i) {
       const QString &line = lines[i];

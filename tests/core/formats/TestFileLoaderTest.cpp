@@ -1,4 +1,6 @@
 #include "TestFileLoader.h"
+
+#include "AddressSpace.h"
 #include "FormatsFixture.h"
 #include "TestFileFormats.h"
 
@@ -616,20 +618,6 @@ TEST_F(TestFileLoader, RunningOutOfMemoryEndsAsAFailedLoad)
   EXPECT_TRUE(output.contains(QStringLiteral("[       OK ]"))) << output.toStdString();
 #endif
 }
-
-namespace
-{
-rlim_t addressSpaceInUse()
-{
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return 0;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("VmSize:"))
-      return rlim_t(line.mid(7).trimmed().split(' ').value(0).toULongLong()) * 1024;
-  return 0;
-}
-} // namespace
 
 TEST_F(TestFileLoader, ALoadThatLeavesNoRoomForDrawingThreadsEndsAsAFailedLoad)
 {

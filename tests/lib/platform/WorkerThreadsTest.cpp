@@ -1,5 +1,7 @@
 #include "WorkerThreads.h"
 
+#include "AddressSpace.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -7,18 +9,6 @@
 
 namespace
 {
-
-// The address space the process holds now, in bytes (VmSize); 0 where the system does not tell.
-rlim_t addressSpaceInUse()
-{
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return 0;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("VmSize:"))
-      return rlim_t(line.mid(7).trimmed().split(' ').value(0).toULongLong()) * 1024;
-  return 0;
-}
 
 TEST(WorkerThreads, StartingThemFailsWhenTheAddressSpaceIsNearlyUsedUp)
 {
