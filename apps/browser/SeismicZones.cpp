@@ -223,9 +223,9 @@ bool TZoneEditor::SaveData(int aNr)
   values.reserve(Rows.size());
   for (size_t r = 0; r < Rows.size(); ++r) {
     const int line = int(r) + 1;
-    const double from = SetDepth(GetFloat(Rows[r][0]));
-    const double to = SetDepth(GetFloat(Rows[r][1]));
-    const double value = GetFloat(Rows[r][2]);
+    const double from = SetDepth(cellValue(0, Rows[r][0]));
+    const double to = SetDepth(cellValue(1, Rows[r][1]));
+    const double value = cellValue(2, Rows[r][2]);
     if (std::isnan(from) && std::isnan(to)) {
       if (r + 1 < Rows.size())
         ui::showMessage(QStringLiteral("Error on line %1.Depth \"from\" and depth \"to\" must be filled.").arg(line));
@@ -251,10 +251,19 @@ bool TZoneEditor::Check(int aIdx) const
   return true;
 }
 
+double TZoneEditor::cellValue(int aColumn, const QString &aText) const
+{
+  const QHash<QString, double> &filled = m_filled[aColumn < 2 ? 0 : 1];
+  const auto it = filled.constFind(aText);
+  return it != filled.constEnd() ? *it : GetFloat(aText);
+}
+
 void TZoneEditor::FillData(int aNr)
 {
   Chart.clear();
   Rows.clear();
+  for (auto &filled : m_filled)
+    filled.clear();
   const auto &list = ZoneParameters[size_t(aNr)];
   if (list.empty()) {
     Rows.push_back(TRow{});
@@ -266,6 +275,11 @@ void TZoneEditor::FillData(int aNr)
   for (const TZoneValue &v : list) {
     const double from = GetDepth(v.DepthFrom), to = GetDepth(v.DepthTo);
     Rows.push_back(TRow{FormatCell(from), FormatCell(to), FormatCell(v.Value)});
+    for (int c = 0; c < 3; ++c) {
+      const double exact = c == 0 ? from : c == 1 ? to : v.Value;
+      if (!std::isnan(exact))
+        m_filled[c < 2 ? 0 : 1].insert(Rows.back()[size_t(c)], exact);
+    }
     if (!std::isnan(from) && !std::isnan(to) && !std::isnan(v.Value)) {
       if (!first && from != previousTo)
         Chart.push_back({0, from, true});
@@ -412,17 +426,20 @@ bool TZoneEditor::SetDepthAsLevel(bool aLevel)
   return true;
 }
 
-void TZoneEditor::SetZShown(const QString &aText)
+bool TZoneEditor::SetZShown(const QString &aText)
 {
+  if (!SaveData(LastSelected))
+    return false;
   if (blank(aText)) {
     if (Test->DepthAsLevel())
       Test->SetDepthAsLevel(false);
     CoordZ = NaN;
-    return;
+  } else {
+    const double shown = GetFloat(aText);
+    CoordZ = Feet ? shown * FootInMetres : shown;
   }
-  const double shown = GetFloat(aText);
-  CoordZ = Feet ? shown * FootInMetres : shown;
   FillData(LastSelected);
+  return true;
 }
 
 double TZoneEditor::ShownZ() const

@@ -6,6 +6,7 @@
 // user through the user-interaction layer only.
 #include "TestSideRecords.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -97,8 +98,9 @@ public:
   bool SelectKind(int aNr);
   bool SetDepthUnit(bool aFeet);
   bool SetDepthAsLevel(bool aLevel);
-  // The Z edit in the shown unit; empty falls back to ground level.
-  void SetZShown(const QString &aText);
+  // The Z edit in the shown unit, after committing the grid (false: the commit failed and Z
+  // stays); empty falls back to ground level.
+  bool SetZShown(const QString &aText);
   double ShownZ() const;
 
   // "Import" of the chosen file (a velocity file or a text import file).
@@ -110,6 +112,12 @@ public:
   bool HasValues(int aNr) const { return !ZoneParameters[size_t(aNr)].empty(); }
 
 private:
+  // The number a cell stands for: the exact shown value when the cell still holds the text the
+  // grid was filled with, so that switching units or levels does not round the stored depths to
+  // the two decimals on screen; otherwise the typed text.
+  double cellValue(int aColumn, const QString &aText) const;
+
+  std::array<QHash<QString, double>, 2> m_filled; // depths, values
   bool takeImported(int aKind, std::vector<TZoneValue> aValues);
   int askWaveType(const QString &aText);
   bool writeClassificationStub(const QString &aCpdName) const;

@@ -6,6 +6,7 @@
 #include "XmlTestFileZip.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -59,6 +60,11 @@ TEST_F(TestArchivesFixture, FolderListsItsOwnTestsTickedByClassification)
   ownFile(dir.filePath("b.xcpd"), "B", false);
   QDir(dir.path()).mkdir("sub");
   ownFile(dir.filePath("sub/c.xcpd"), "C", true);
+  // The rig's raw file of B lies beside it.
+  QFile raw(dir.filePath("b.cpt"));
+  ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+  raw.write("GEOTECH\r\n$\r\n#\r\nD=1,QC=1\r\nD=2,QC=2\r\n");
+  raw.close();
   int steps = 0;
   archives.SearchFolder(dir.path(), [&] { ++steps; });
   ASSERT_EQ(archives.Items.size(), 2u);
@@ -68,6 +74,10 @@ TEST_F(TestArchivesFixture, FolderListsItsOwnTestsTickedByClassification)
   EXPECT_TRUE(a.Checked);
   EXPECT_EQ(b.Texts[2], "not exists");
   EXPECT_FALSE(b.Checked);
+  EXPECT_EQ(b.Texts[6], "OK");
+  ASSERT_TRUE(b.RawTest);
+  EXPECT_EQ(b.RawTest->FileFormat, ffGeotech1);
+  EXPECT_FALSE(a.RawTest);
   EXPECT_EQ(archives.ProposedFileName(), "Project A");
 
   archives.SearchFolder(dir.filePath("missing"));
