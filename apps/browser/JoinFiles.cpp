@@ -40,7 +40,8 @@ double TCPTFile::FirstDepth() const
 
 QString TCPTFile::ListText() const
 {
-  return QStringLiteral("%1 / %2").arg(QFileInfo(FileName).fileName(), aDane ? aDane->HeaderText(101) : QString());
+  return QStringLiteral("%1 / %2").arg(QFileInfo(FileName).fileName(),
+                                       aDane ? aDane->HeaderText(101) : QString());
 }
 
 TCPTFile *TCPTFileList::Get(int index) const

@@ -9,8 +9,8 @@
 #include "TextFileLines.h"
 #include "UserInteraction.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -40,8 +40,10 @@ void sortByDepthFrom(std::vector<TZoneValue> &aValues)
 {
   auto begin = aValues.begin();
   while (begin != aValues.end()) {
-    auto end = std::find_if(begin, aValues.end(), [](const TZoneValue &v) { return std::isnan(v.DepthFrom); });
-    std::stable_sort(begin, end, [](const TZoneValue &a, const TZoneValue &b) { return a.DepthFrom < b.DepthFrom; });
+    auto end =
+        std::find_if(begin, aValues.end(), [](const TZoneValue &v) { return std::isnan(v.DepthFrom); });
+    std::stable_sort(begin, end,
+                     [](const TZoneValue &a, const TZoneValue &b) { return a.DepthFrom < b.DepthFrom; });
     begin = end == aValues.end() ? end : end + 1;
   }
 }
@@ -125,15 +127,15 @@ TVelocityFileKind DetectVelocityFileKind(const QString &aFileName)
 TZoneEditor::TZoneEditor() : Test(std::make_unique<TDaneSondowania>())
 {
   SelectWaveType = [] {
-    const int choice = ui::current().chooseItem(QStringLiteral("Import SCPT"),
-                                                {QStringLiteral("S wave"), QStringLiteral("P wave"),
-                                                 QStringLiteral("break import")},
-                                                -1);
+    const int choice = ui::current().chooseItem(
+        QStringLiteral("Import SCPT"),
+        {QStringLiteral("S wave"), QStringLiteral("P wave"), QStringLiteral("break import")}, -1);
     return choice == 0 ? 1 : choice == 1 ? 2 : -1;
   };
   ChooseSaveName = [](const QString &aProposed) {
     QString name = aProposed;
-    return ui::current().inputText(QStringLiteral("Save"), QStringLiteral("File name:"), name) ? name : QString();
+    return ui::current().inputText(QStringLiteral("Save"), QStringLiteral("File name:"), name) ? name
+                                                                                               : QString();
   };
   if (const TTestRecordContext *context = Test->CFG; context && context->JednostkaGlebokosci)
     Feet = *context->JednostkaGlebokosci == jStopa;
@@ -212,9 +214,8 @@ void TZoneEditor::NewEmpty()
 
 bool TZoneEditor::SaveData(int aNr)
 {
-  const bool empty = std::all_of(Rows.begin(), Rows.end(), [](const TRow &row) {
-    return std::all_of(row.begin(), row.end(), blank);
-  });
+  const bool empty = std::all_of(Rows.begin(), Rows.end(),
+                                 [](const TRow &row) { return std::all_of(row.begin(), row.end(), blank); });
   if (empty) {
     ZoneParameters[size_t(aNr)].clear();
     return true;
@@ -228,7 +229,8 @@ bool TZoneEditor::SaveData(int aNr)
     const double value = cellValue(2, Rows[r][2]);
     if (std::isnan(from) && std::isnan(to)) {
       if (r + 1 < Rows.size())
-        ui::showMessage(QStringLiteral("Error on line %1.Depth \"from\" and depth \"to\" must be filled.").arg(line));
+        ui::showMessage(
+            QStringLiteral("Error on line %1.Depth \"from\" and depth \"to\" must be filled.").arg(line));
       return false;
     }
     if (from > to) {
@@ -380,7 +382,8 @@ bool TZoneEditor::Save()
 bool TZoneEditor::writeClassificationStub(const QString &aCpdName) const
 {
   const QFileInfo info(aCpdName);
-  const QString stub = info.dir().filePath(info.completeBaseName() + QStringLiteral(".b0%1").arg(ClassSelect));
+  const QString stub =
+      info.dir().filePath(info.completeBaseName() + QStringLiteral(".b0%1").arg(ClassSelect));
   if (QFileInfo::exists(stub))
     return true;
   const int count = Test->Count();
@@ -394,7 +397,8 @@ bool TZoneEditor::writeClassificationStub(const QString &aCpdName) const
                           QString(),
                           QStringLiteral("[DATA]"),
                           FormatGeneral(first) + u';' + FormatGeneral(last) + QStringLiteral(";0;0;Unknown")};
-  return text8::writeFileAtomically(stub, text8::toWindows1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+  return text8::writeFileAtomically(
+      stub, text8::toWindows1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
 bool TZoneEditor::SelectKind(int aNr)
@@ -516,9 +520,10 @@ bool TZoneEditor::takeImported(int aKind, std::vector<TZoneValue> aValues)
   if (aKind != 1 && aKind != 2)
     return false;
   if (HasValues(aKind) &&
-      ui::ask(QStringLiteral("Parameter \"%1\" is already defined. Would you like to overwrite this parameter?")
-                  .arg(ZoneListName(aKind)),
-              ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
+      ui::ask(
+          QStringLiteral("Parameter \"%1\" is already defined. Would you like to overwrite this parameter?")
+              .arg(ZoneListName(aKind)),
+          ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes)
     return false;
   ZoneParameters[size_t(aKind)] = std::move(aValues);
   LastSelected = aKind;

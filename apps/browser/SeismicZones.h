@@ -79,7 +79,7 @@ public:
   double SetDepth(double v) const;
   // The whole text as a number with "." (NaN for anything else, empty included).
   static double GetFloat(const QString &aText);
-  static QString FormatCell(double v); // "%.2f", empty for NaN
+  static QString FormatCell(double v);    // "%.2f", empty for NaN
   static QString FormatGeneral(double v); // shortest general form, empty for NaN
 
   bool LoadFromFile(const QString &aFileName);

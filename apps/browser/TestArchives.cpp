@@ -34,6 +34,9 @@ QString classificationText(const TDaneSondowania &aTest)
 
 } // namespace
 
+TTestArchives::TTestArchives() = default;
+TTestArchives::~TTestArchives() = default;
+
 void TTestArchives::SearchFolder(const QString &aFolder, const std::function<void()> &aStep)
 {
   Items.clear();
@@ -43,7 +46,8 @@ void TTestArchives::SearchFolder(const QString &aFolder, const std::function<voi
   if (aFolder.isEmpty() || !dir.exists())
     return;
   const auto files = [&](const char *mask) {
-    return dir.entryInfoList({QString::fromLatin1(mask)}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    return dir.entryInfoList({QString::fromLatin1(mask)}, QDir::Files | QDir::Readable,
+                             QDir::Name | QDir::IgnoreCase);
   };
   for (const QFileInfo &info : files("*.xcpd")) {
     std::unique_ptr<TDaneSondowania> test = loadListedFile(info.filePath());
@@ -52,8 +56,13 @@ void TTestArchives::SearchFolder(const QString &aFolder, const std::function<voi
     TArchiveItem item;
     item.Test = test.get();
     item.Checked = test->MethodID() != -1;
-    item.Texts = {test->HeaderText(100), test->HeaderText(1), classificationText(*test),
-                  test->HeaderText(208), test->HeaderText(209), test->HeaderText(204), QString()};
+    item.Texts = {test->HeaderText(100),
+                  test->HeaderText(1),
+                  classificationText(*test),
+                  test->HeaderText(208),
+                  test->HeaderText(209),
+                  test->HeaderText(204),
+                  QString()};
     TestList.push_back(std::move(test));
     Items.push_back(std::move(item));
     if (aStep)

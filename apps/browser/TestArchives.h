@@ -20,8 +20,8 @@ inline constexpr const char *ArchiveNoClassification = "not exists";
 // One line of the list: the test and its texts in the order of the columns "Test name", "Project
 // name", "Classification", "X", "Y", "Z", "Raw data".
 struct TArchiveItem {
-  TDaneSondowania *Test = nullptr;     // in TTestArchives::TestList
-  TDaneSondowania *RawTest = nullptr;  // in TTestArchives::RawTestList; "Raw data" says "OK"
+  TDaneSondowania *Test = nullptr;    // in TTestArchives::TestList
+  TDaneSondowania *RawTest = nullptr; // in TTestArchives::RawTestList; "Raw data" says "OK"
   QStringList Texts;
   bool Checked = false;
 };
@@ -29,6 +29,8 @@ struct TArchiveItem {
 class TTestArchives
 {
 public:
+  TTestArchives();
+  ~TTestArchives();
   std::vector<std::unique_ptr<TDaneSondowania>> TestList;
   std::vector<std::unique_ptr<TDaneSondowania>> RawTestList;
   std::vector<TArchiveItem> Items;
@@ -42,7 +44,8 @@ public:
   // The archive's document of the checked items, in list order, IDs counting over them only.
   QByteArray BuildDocument(const std::function<void()> &aStep = {}) const;
   // Writes the archive of the checked items through a temporary file; false with a reason.
-  bool Save(const QString &aFileName, QString *aError = nullptr, const std::function<void()> &aStep = {}) const;
+  bool Save(const QString &aFileName, QString *aError = nullptr,
+            const std::function<void()> &aStep = {}) const;
 };
 
 // The document of these tests as the archive holds it.

@@ -46,7 +46,8 @@ QString valueText(const TDaneSondowania &aTest, int aChannel, double aValue)
   const TCPTChannelSettings *settings = channels ? channels->GetByNumber(aChannel) : nullptr;
   QString text;
   if (std::isfinite(aValue))
-    text = settings ? settings->DisplayValueAsText(settings->BaseToDisplay(aValue)) : QString::number(aValue, 'g', 15);
+    text = settings ? settings->DisplayValueAsText(settings->BaseToDisplay(aValue))
+                    : QString::number(aValue, 'g', 15);
   return text.isEmpty() ? QStringLiteral("N/A") : text;
 }
 
@@ -55,13 +56,16 @@ void addTestStratum(TIFCBorehole &aBorehole, const TDaneSondowania &aTest, const
 {
   TIFCGeotechnicalStratum *stratum = aBorehole.AddStratum();
   const QString soil = aClassification ? aClassification->SoilName(aLayer.NrKlasy) : QString();
-  const TDELayerType *style = aClassification && GlobalLayerTypes
-                                  ? GlobalLayerTypes->GetItemID(aClassification->GetDisplayCode(aLayer.NrKlasy))
-                                  : nullptr;
-  stratum->BuildTestLayer(aLayer.Top, aLayer.Bottom(), soil, style, aBorehole.Project()->Parent()->LayerStyles);
+  const TDELayerType *style =
+      aClassification && GlobalLayerTypes
+          ? GlobalLayerTypes->GetItemID(aClassification->GetDisplayCode(aLayer.NrKlasy))
+          : nullptr;
+  stratum->BuildTestLayer(aLayer.Top, aLayer.Bottom(), soil, style,
+                          aBorehole.Project()->Parent()->LayerStyles);
   stratum->Properties.Add(aLayer.NrKlasy, aLayer.Opis, QStringLiteral("Soil name"));
   for (int channel : aOptions.Channels) {
-    const double v = aTest.GetCharacteristicValueForLayer(channel, aOptions.Method, aLayer.Top, aLayer.Bottom());
+    const double v =
+        aTest.GetCharacteristicValueForLayer(channel, aOptions.Method, aLayer.Top, aLayer.Bottom());
     if (std::isfinite(v) || aOptions.ExportNaNValues)
       stratum->Properties.Add(channel, valueText(aTest, channel, v), channelCaption(aTest, channel),
                               QString::number(channel));
@@ -162,7 +166,8 @@ QStringList BuildTestIfc(TIFCFile &aFile, const std::vector<TIfcExportRow> &aRow
       if (test.SoilBarList.Get(c) && test.SoilBarList.Get(c)->MethodID == row.MethodID)
         column = test.SoilBarList.Get(c);
     const TClassification *classification =
-        column && ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(column->MethodID) : nullptr;
+        column && ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(column->MethodID)
+                                    : nullptr;
     for (int i = 0; column && i < column->Count(); ++i)
       if (const TClassificationLayer *layer = column->Get(i))
         addTestStratum(borehole, test, *layer, classification, aOptions);

@@ -28,7 +28,7 @@ struct TIfcMethodEntry {
 const std::vector<TIfcMethodEntry> &IfcCharacteristicMethods();
 
 struct TTestIfcOptions {
-  std::vector<int> Channels; // channel numbers whose layer values are exported, in order
+  std::vector<int> Channels;    // channel numbers whose layer values are exported, in order
   bool ExportNaNValues = false; // values that cannot be computed are written as "N/A"
   TMeanCalculationMethod Method = mvMeanSchneiderMinus;
 };

@@ -79,7 +79,8 @@ TEST_F(SeismicZonesFixture, GridCommitsAndChartBreaksBetweenZonesThatDoNotTouch)
   EXPECT_DOUBLE_EQ(editor.ZoneParameters[1][0].DepthFrom, 1) << "sorted by depth from";
   editor.FillData(1);
   ASSERT_TRUE(hasBreak(editor.Chart));
-  EXPECT_TRUE(std::any_of(editor.Chart.begin(), editor.Chart.end(), [](auto &p) { return p.Null && p.Depth == 3; }));
+  EXPECT_TRUE(
+      std::any_of(editor.Chart.begin(), editor.Chart.end(), [](auto &p) { return p.Null && p.Depth == 3; }));
   EXPECT_TRUE(user.shown.empty());
 }
 
@@ -116,7 +117,8 @@ TEST_F(SeismicZonesFixture, OverlapsAreRefusedOtherwiseTheTestIsSavedWithItsZone
   editor.LastSelected = 1;
   rows({{"1", "3", "200"}, {"2", "4", "250"}});
   EXPECT_FALSE(editor.Save());
-  EXPECT_EQ(shownTexts(), QStringList({"Ranges overlap one another. Parameter Seismic S", "Errors detected. Not saved."}));
+  EXPECT_EQ(shownTexts(),
+            QStringList({"Ranges overlap one another. Parameter Seismic S", "Errors detected. Not saved."}));
   EXPECT_TRUE(proposals.isEmpty());
 
   user.shown.clear();
@@ -203,10 +205,17 @@ TEST_F(SeismicZonesFixture, TextImportFillsTheWaveTypesListOrSaysWhyNot)
       {head + "s\r\n[RESULT]\r\n1;2;150\r\n2 4 180\r\n", -2, 1, {"Import completed."}},
       {head + "x\r\n[RESULT]\r\n1;2;150\r\n", 1, 2, {"Import completed."}},
       {head + "x\r\n[RESULT]\r\n1;2;150\r\n", 2, -1, {}},
-      {head + "S\r\n1;2;3\r\n", -2, -1, {"Data section undetected. Check the imported file. Import cancelled."}},
-      {head + "P\r\n[RESULT]\r\n1;2;150\r\n1;x;2\r\n\r\n3;4;5\r\n[END]\r\n9;9;9\r\n", -2, 2,
+      {head + "S\r\n1;2;3\r\n",
+       -2,
+       -1,
+       {"Data section undetected. Check the imported file. Import cancelled."}},
+      {head + "P\r\n[RESULT]\r\n1;2;150\r\n1;x;2\r\n\r\n3;4;5\r\n[END]\r\n9;9;9\r\n",
+       -2,
+       2,
        {"Error in line: \"1;x;2\"", "Import completed."}},
-      {head + "P\r\n[RESULT]\r\na\r\n1;2\r\n", -2, -1,
+      {head + "P\r\n[RESULT]\r\na\r\n1;2\r\n",
+       -2,
+       -1,
        {"Error in line: \"a\"", "Error in line: \"1;2\"", "RESULT section uncompleted. Import cancelled."}},
       {"[Description]\r\nOther=1\r\n[RESULT]\r\n1;2;3\r\n", -2, -1, {"Unknown file format."}},
   };
@@ -235,8 +244,9 @@ TEST_F(SeismicZonesFixture, ImportAsksBeforeOverwritingAList)
   const QString path = file("v.txt", "[Description]\r\nWave Type=S\r\n[RESULT]\r\n1;2;150\r\n");
   user.queueAnswer(ui::No);
   EXPECT_FALSE(editor.Import(path));
-  EXPECT_EQ(shownTexts(),
-            QStringList{"Parameter \"Seismic S\" is already defined. Would you like to overwrite this parameter?"});
+  EXPECT_EQ(
+      shownTexts(),
+      QStringList{"Parameter \"Seismic S\" is already defined. Would you like to overwrite this parameter?"});
   EXPECT_EQ(user.shown[0].kind, ui::MessageKind::Warning);
   EXPECT_DOUBLE_EQ(editor.ZoneParameters[1][0].Value, 99);
   user.queueAnswer(ui::Yes);
@@ -305,8 +315,8 @@ TEST_F(SeismicZonesFixture, ClassificationStubIsWrittenOnlyWhenMissing)
 
 TEST(ZoneTextImport, ParsesWithoutAsking)
 {
-  const TZoneTextImport r =
-      ParseZoneTextImport({"[Description]", "wave type = p ", "[result]", "1 ; 2;3", "1;;2;3", "1 2 3 4", "nan 1 2"});
+  const TZoneTextImport r = ParseZoneTextImport(
+      {"[Description]", "wave type = p ", "[result]", "1 ; 2;3", "1;;2;3", "1 2 3 4", "nan 1 2"});
   EXPECT_EQ(r.WaveTypes, QStringList{"p"});
   EXPECT_EQ(ZoneWaveTypeCode(r.WaveTypes[0]), 2);
   EXPECT_TRUE(r.HasResultSection);

@@ -38,12 +38,14 @@ protected:
     place(*t, 10, 20, 3);
     if (classified)
       classifiedtest::classify(*t, 1, {{0, 2, 1}});
-    ASSERT_TRUE(TDaneSondowaniaInOut::SaveToFile(path, t.get())) << TDaneSondowaniaInOut::LastError().toStdString();
+    ASSERT_TRUE(TDaneSondowaniaInOut::SaveToFile(path, t.get()))
+        << TDaneSondowaniaInOut::LastError().toStdString();
   }
   static xml::Document archiveDocument(const QString &path)
   {
     testzip::EntryRead entry;
-    EXPECT_TRUE(testzip::readEntryFromFile(path, {QStringLiteral("CPDData")}, entry)) << entry.error.toStdString();
+    EXPECT_TRUE(testzip::readEntryFromFile(path, {QStringLiteral("CPDData")}, entry))
+        << entry.error.toStdString();
     xml::Document doc;
     EXPECT_TRUE(doc.loadFromData(entry.data));
     return doc;
@@ -70,7 +72,8 @@ TEST_F(TestArchivesFixture, FolderListsItsOwnTestsTickedByClassification)
   ASSERT_EQ(archives.Items.size(), 2u);
   EXPECT_EQ(steps, 2);
   const TArchiveItem &a = archives.Items[0], &b = archives.Items[1];
-  EXPECT_EQ(a.Texts, QStringList({"A", "Project A", method->ClassificationName(), "10.00", "20.00", "3.00", ""}));
+  EXPECT_EQ(a.Texts,
+            QStringList({"A", "Project A", method->ClassificationName(), "10.00", "20.00", "3.00", ""}));
   EXPECT_TRUE(a.Checked);
   EXPECT_EQ(b.Texts[2], "not exists");
   EXPECT_FALSE(b.Checked);
@@ -106,7 +109,8 @@ TEST_F(TestArchivesFixture, ArchiveHoldsTheTickedTestsNumberedOverThemAndReadsBa
 
   testzip::EntryRead entry;
   ASSERT_TRUE(testzip::readEntryFromFile(path, {QStringLiteral("CPDData")}, entry));
-  EXPECT_TRUE(entry.data.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << entry.data.left(60).data();
+  EXPECT_TRUE(entry.data.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"))
+      << entry.data.left(60).data();
   const xml::Document doc = archiveDocument(path);
   ASSERT_TRUE(doc.root());
   EXPECT_EQ(doc.root()->name(), "PENTARACPDFileList");

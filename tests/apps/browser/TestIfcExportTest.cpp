@@ -89,7 +89,8 @@ TEST_F(TestIfcExportFixture, BoreholesStandAtTheirCoordinatesWithStrataAtTheirLe
   auto foreign = ownTest("F", 1, 1, 1);
   foreign->FileFormat = ffGEF1_0_0;
   const QStringList lines = exported({{a.get(), 1}, {foreign.get(), 1}, {unnamed.get(), 1}}, a.get());
-  EXPECT_EQ(shownTexts(), QStringList({"Export finished", "These tests have no Z and were placed at 0: unnamed.cpd"}));
+  EXPECT_EQ(shownTexts(),
+            QStringList({"Export finished", "These tests have no Z and were placed at 0: unnamed.cpd"}));
   EXPECT_EQ(RunIfcChecker(path, {{100, 200, 10, -15},
                                  {100, 200, 10, 5},
                                  {100, 200, 5, -15},
