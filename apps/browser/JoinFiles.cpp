@@ -187,14 +187,14 @@ std::unique_ptr<TDaneSondowania> TJoinFiles::Join(const TCPTTest &aTest) const
     step = f0.Glebokosc()->Get(1) - f0.Glebokosc()->Get(0);
   const bool fillGaps = step > 0 && std::isfinite(step);
 
+  // Columns grow in whole runs: a file's rows are appended at once, and a channel that a file does
+  // not have is padded with missing values up to the rows joined so far when it is next needed.
   std::vector<double> depths;
   std::vector<std::vector<double>> columns(size_t(MaxChannelNumber + 1));
-  std::vector<bool> used(size_t(MaxChannelNumber + 1), false);
-  const auto appendSample = [&](double depth) {
-    depths.push_back(depth);
-    for (int c = 1; c <= MaxChannelNumber; ++c)
-      if (used[size_t(c)])
-        columns[size_t(c)].push_back(std::nan(""));
+  std::vector<int> used;
+  const auto padTo = [&](size_t rows) {
+    for (int nr : used)
+      columns[size_t(nr)].resize(rows, std::nan(""));
   };
   const bool gefOnly = FileType == ffNL2;
   TGEFToCPDList &gef = ActiveGEFToCPDList();
@@ -203,15 +203,15 @@ std::unique_ptr<TDaneSondowania> TJoinFiles::Join(const TCPTTest &aTest) const
     const TDaneSondowania *fk = aTest.Files.Get(k)->aDane.get();
     if (!fk || fk->Count() == 0)
       continue;
-    const TKanal *depth = fk->Glebokosc();
+    const std::vector<double> &depth = fk->Glebokosc()->Values();
     const int last = fk->Count() - 1;
-    while (fillGaps && d + step < depth->Get(0)) {
-      appendSample(d);
+    while (fillGaps && d + step < depth[0]) {
+      depths.push_back(d);
       d += step;
     }
     int j = last;
     for (int i = 1; i < last; ++i)
-      if (!(depth->Get(i) < d)) {
+      if (!(depth[size_t(i)] < d)) {
         j = i;
         break;
       }
@@ -222,24 +222,27 @@ std::unique_ptr<TDaneSondowania> TJoinFiles::Join(const TCPTTest &aTest) const
       const int nr = channel->ParameterID;
       if (nr < 1 || nr > MaxChannelNumber || (gefOnly && !gef.GetByCPTChannelNr(nr)))
         continue;
-      if (!used[size_t(nr)]) {
-        used[size_t(nr)] = true;
-        columns[size_t(nr)].assign(depths.size(), std::nan(""));
-      }
+      if (std::find(used.begin(), used.end(), nr) == used.end())
+        used.push_back(nr);
       copied.push_back(channel);
     }
-    for (int i = j; i <= last; ++i) {
-      appendSample(depth->Get(i));
-      d = depths.back();
-      for (const TKanal *channel : copied)
-        columns[size_t(channel->ParameterID)].back() = channel->Get(i);
+    padTo(depths.size());
+    depths.insert(depths.end(), depth.begin() + j, depth.end());
+    for (const TKanal *channel : copied) {
+      const std::vector<double> &values = channel->Values();
+      std::vector<double> &column = columns[size_t(channel->ParameterID)];
+      column.insert(column.end(), values.begin() + j,
+                    values.begin() + std::min<size_t>(values.size(), depth.size()));
+      column.resize(depths.size(), std::nan(""));
     }
+    d = depths.back();
   }
+  padTo(depths.size());
   const int count = int(depths.size());
   joined->Glebokosc()->SetValues(std::move(depths));
-  for (int c = 1; c <= MaxChannelNumber; ++c)
-    if (used[size_t(c)])
-      joined->NewChannel(c, std::move(columns[size_t(c)]));
+  std::sort(used.begin(), used.end());
+  for (int nr : used)
+    joined->NewChannel(nr, std::move(columns[size_t(nr)]));
   joined->SetCount(count);
   return joined;
 }
