@@ -125,6 +125,7 @@ TEST_F(SeismicZonesFixture, OverlapsAreRefusedOtherwiseTheTestIsSavedWithItsZone
   rows({{"1", "2", "200"}, {"2", "4", "250"}});
   editor.TestNo = "T9";
   editor.XText = "12.5";
+  editor.Date = "2026-12-19";
   ASSERT_TRUE(editor.Save());
   EXPECT_EQ(shownTexts(), QStringList{"Saved."});
   EXPECT_EQ(proposals, QStringList{"T9"});
@@ -132,6 +133,11 @@ TEST_F(SeismicZonesFixture, OverlapsAreRefusedOtherwiseTheTestIsSavedWithItsZone
   ASSERT_TRUE(back.LoadFromFile(saveName));
   EXPECT_EQ(back.TestNo, "T9");
   EXPECT_EQ(back.XText, "12.5");
+  // The field is a date: it reads back in the header's own date form.
+  TDaneSondowania dated;
+  dated.SetHeaderText(115, "2026-12-19");
+  EXPECT_FALSE(back.Date.isEmpty());
+  EXPECT_EQ(back.Date, dated.HeaderText(115));
   ASSERT_EQ(back.ZoneParameters[1].size(), 2u);
   EXPECT_DOUBLE_EQ(back.ZoneParameters[1][1].Value, 250);
 

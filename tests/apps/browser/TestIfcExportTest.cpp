@@ -102,6 +102,11 @@ TEST_F(TestIfcExportFixture, BoreholesStandAtTheirCoordinatesWithStrataAtTheirLe
   EXPECT_EQ(IfcCount(lines, "IFCGEOTECHNICALSTRATUM"), 4);
   EXPECT_EQ(countContaining(lines, "IFCBOREHOLE('"), 2);
   EXPECT_EQ(countContaining(lines, "'A', $, $"), 1) << "the named borehole";
+  // The test without a name is listed under its file name, but its borehole has no name.
+  EXPECT_EQ(countContaining(lines, "unnamed.cpd"), 0);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+    return l.contains("IFCBOREHOLE(") && l.section(", ", 2, 2) == "$";
+  }));
   EXPECT_EQ(countContaining(lines, "'CPT test header', 'Hole header'"), 2);
   EXPECT_EQ(countContaining(lines, "'Soil type', 'Layer properties'"), 4);
   // No channels chosen: a stratum carries its soil name only.
