@@ -5,10 +5,13 @@
 #include "ModalAnswer.h"
 #include "WidgetTestApp.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 class FileWorksUiFixture : public BrowserFixture
 {
@@ -30,6 +33,13 @@ protected:
             return;
           }
           files->setDirectory(aFolder);
+          // The dialog lists a folder on a thread of its own and selects again what was chosen
+          // the last time once the listing arrives; typing waits for it, as a user's eyes do.
+          if (auto *model = files->findChild<QFileSystemModel *>())
+            QTest::qWaitFor([&] { return model->rowCount(model->index(aFolder)) > 0; }, 10000);
+          for (QAbstractItemView *view : files->findChildren<QAbstractItemView *>())
+            if (view->selectionModel())
+              view->clearSelection();
           auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
           name->setText(aNames.size() == 1
                             ? aNames.front()
