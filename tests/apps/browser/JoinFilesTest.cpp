@@ -153,3 +153,31 @@ TEST(JoinFilesFilter, MaskListBecomesQtPatterns)
 }
 
 } // namespace
+
+namespace
+{
+
+// The spacing comes from header field 359 when it holds one; without a positive spacing the gap
+// stays open rather than being filled for ever.
+TEST_F(JoinFilesFixture, GapSpacingIsTheHeadersOrNoneWithoutAPositiveOne)
+{
+  join.AddFiles({rigFile("a.001", "S1", 0, 1), rigFile("b.002", "S1", 2, 3)}, true);
+  TCPTTest &test = *join.Tests.Get(0);
+  test.SortByDepth();
+  TDaneSondowania &first = *test.Files.Get(0)->aDane;
+  first.SetHeaderNative(359, 0.25);
+  auto joined = join.Join(test);
+  int row = rowOf(*joined, 1.0) + 1;
+  for (double expected : {1.0, 1.25, 1.5})
+    EXPECT_NEAR(depth(*joined, row++), expected, 1e-9);
+  EXPECT_NEAR(depth(*joined, row), 2.02, 1e-9) << "1.75 + 0.25 is not below 2";
+
+  // No spacing in the header and none between the first file's first two depths.
+  first.SetHeaderNative(359, 0);
+  first.Glebokosc()->SetValue(1, first.Glebokosc()->Get(0));
+  joined = join.Join(test);
+  ASSERT_TRUE(joined);
+  EXPECT_NEAR(depth(*joined, rowOf(*joined, 1.0) + 1), 2.02, 1e-9);
+}
+
+} // namespace
