@@ -151,7 +151,7 @@ TIFCElement::TIFCElement(TIFCProject *aProject, TIFCElement *aParent, TIFCLocalP
   Items.ParentElement = this;
 }
 
-void TIFCElement::AddBody(double aTopDepth, double aBottomDepth, TIFCDisplayStyle *aStyle)
+void TIFCElement::AddBody(double aTopDepth, double aBottomDepth, TIFCDisplayStyle *aStyle, double aDiameter)
 {
   if (!std::isfinite(aTopDepth) || !std::isfinite(aBottomDepth))
     return;
@@ -177,6 +177,7 @@ void TIFCElement::AddBody(double aTopDepth, double aBottomDepth, TIFCDisplayStyl
   }
   case ifcSweptDiskSolid: {
     auto solid = std::make_unique<TIFCSweptDiskSolid>();
+    solid->OuterDiameter = aDiameter;
     solid->AddPoint(0, 0, -aTopDepth);
     solid->AddPoint(0, 0, -aBottomDepth);
     body = std::move(solid);
@@ -269,13 +270,28 @@ void TIFCGeotechnicalStratum::Build(const TLayer &aLayer, TIFCDisplayStyles &aSt
   }
 }
 
-TIFCGeotechnicalStratum *TIFCBorehole::AddLayer(const TLayer &aLayer)
+void TIFCGeotechnicalStratum::BuildTestLayer(double aTopDepth, double aBottomDepth, const QString &aSoilName,
+                                             const TDELayerType *aDisplayStyle, TIFCDisplayStyles &aStyles)
+{
+  Properties.PropertySetName = QStringLiteral("Soil type");
+  Properties.PropertySetDesription = QStringLiteral("Layer properties");
+  Name = Description = aSoilName;
+  AddBody(aTopDepth, aBottomDepth, aDisplayStyle ? aStyles.Append(*aDisplayStyle) : nullptr, 0.4);
+}
+
+TIFCGeotechnicalStratum *TIFCBorehole::AddStratum()
 {
   auto stratum = std::make_unique<TIFCGeotechnicalStratum>(Project(), this, &Placement);
   stratum->RepresentationGraphics = RepresentationGraphics;
-  stratum->Build(aLayer, Project()->Parent()->LayerStyles, DisplayStyles);
   Items.Items.push_back(std::move(stratum));
   return static_cast<TIFCGeotechnicalStratum *>(Items.Items.back().get());
+}
+
+TIFCGeotechnicalStratum *TIFCBorehole::AddLayer(const TLayer &aLayer)
+{
+  TIFCGeotechnicalStratum *stratum = AddStratum();
+  stratum->Build(aLayer, Project()->Parent()->LayerStyles, DisplayStyles);
+  return stratum;
 }
 
 void TIFCSite::Generate(int aOwnerHistory, int &aCounter, TIFCLines aLines)

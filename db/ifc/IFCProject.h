@@ -76,7 +76,8 @@ public:
 
 protected:
   // The body of the element's kind between two depths below the placement, around its axis.
-  void AddBody(double aTopDepth, double aBottomDepth, TIFCDisplayStyle *aStyle);
+  // aDiameter is the swept disk's outer diameter; the other kinds have their own sizes.
+  void AddBody(double aTopDepth, double aBottomDepth, TIFCDisplayStyle *aStyle, double aDiameter = 0.2);
 
 private:
   TIFCProject *m_project;
@@ -88,6 +89,11 @@ public:
   using TIFCElement::TIFCElement;
   bool IsStratum() const override { return true; }
   void Build(const TLayer &aLayer, TIFCDisplayStyles &aStyles, const TDELayerTypes *aDisplayStyles);
+  // A layer of a test's soil column: named by its soil, drawn between its depths below the
+  // borehole's placement, coloured by aDisplayStyle when there is one. The caller adds the
+  // layer's values to Properties.
+  void BuildTestLayer(double aTopDepth, double aBottomDepth, const QString &aSoilName,
+                      const TDELayerType *aDisplayStyle, TIFCDisplayStyles &aStyles);
 };
 
 class TIFCBorehole : public TIFCElement
@@ -96,6 +102,8 @@ public:
   using TIFCElement::TIFCElement;
   bool IsStratum() const override { return false; }
   TIFCGeotechnicalStratum *AddLayer(const TLayer &aLayer);
+  // An empty stratum placed at the borehole itself, for the caller to build.
+  TIFCGeotechnicalStratum *AddStratum();
   void AddBodyForHole(double aEndDepth) { AddBody(0, aEndDepth, nullptr); }
   // X, Y or Z was missing and is placed at 0.
   bool MissingPosition = false;

@@ -4,6 +4,7 @@
 #include "DaneSondowaniaInOut.h"
 #include "IniFile.h"
 #include "LcApi.h"
+#include "TestArchives.h"
 #include "TestFileLoader.h"
 #include "XmlDom.h"
 #include "XmlTestFileZip.h"
@@ -311,3 +312,31 @@ TEST_F(FolderScanFixture, AHostileFolderEndsAndOnlyRegularFilesUnderTheCapAreOpe
 }
 
 } // namespace
+
+// The browser's own archive of a folder is read back by its scan as one tile per archived test.
+TEST_F(FolderScanFixture, AnArchiveOfAFolderGivesOneTilePerTest)
+{
+  QTemporaryDir source;
+  for (const char *name : {"A", "B"}) {
+    auto t = makeTest({1, 2, 3});
+    t->SetHeaderText(100, QString::fromLatin1(name));
+    ASSERT_TRUE(
+        TDaneSondowaniaInOut::SaveToFile(source.filePath(QStringLiteral("%1.xcpd").arg(name)), t.get()));
+  }
+  TTestArchives archives;
+  archives.SearchFolder(source.path());
+  ASSERT_EQ(archives.Items.size(), 2u);
+  for (TArchiveItem &item : archives.Items)
+    item.Checked = true;
+  ASSERT_TRUE(archives.Save(dir.filePath("group.xcpdx")));
+
+  ASSERT_TRUE(run(true, dir.path()));
+  ASSERT_EQ(scan.Tiles().size(), 2u);
+  QStringList names;
+  for (const TBrowserTestPtr &t : scan.Tests()) {
+    EXPECT_TRUE(t->FromMultiFile);
+    names << t->Test->HeaderText(100);
+  }
+  EXPECT_EQ(names, QStringList({"A", "B"}));
+  EXPECT_EQ(readErrors(), 0);
+}
