@@ -563,6 +563,7 @@ TEST_F(VelocityEdit, TheLabelReadsCaptionAndUnitAndTakesItsFivePlaces)
   EXPECT_FALSE(label->isEnabled());
 
   TPelorUnitEdit bare(&form);
+  bare.show();
   bare.SetCaption(QStringLiteral("Velocity"));
   EXPECT_EQ(bare.EditLabel()->text(), "Velocity");
   bare.setText("7");
