@@ -238,6 +238,7 @@ bool TfrmSeismicMain::ShowSelectData()
 void TfrmSeismicMain::ReloadData()
 {
   CloseChildWindows();
+  m_busy.clear();
   menuCompare->setEnabled(false);
   if (!m_select)
     return;
@@ -263,6 +264,7 @@ void TfrmSeismicMain::DoAfterLoad(TSCData *record, TSCManager *manager)
   if (m_select && m_select->CorrectFilesOnly())
     RemoveIncorrectRecords(*m_manager);
   m_thumbnails->RefreshThumbnails();
+  MarkAllBusy();
   const int count =
       m_manager->Analyze([this](TSCData *record, TSCManager *manager) { DoAfterAnalyze(record, manager); });
   Broadcast(manager, scoAnalyze, manager);
@@ -280,6 +282,7 @@ void TfrmSeismicMain::DoAfterAnalyze(TSCData *record, TSCManager *manager)
     }
     return;
   }
+  EndBusy();
   Broadcast(manager, scoNone, manager);
   StartOperation({}, 0);
   menuCompare->setEnabled(m_manager->Count() > 0);
@@ -295,6 +298,7 @@ void TfrmSeismicMain::DoAfterFilter(TSCData *record, TSCManager *manager)
     StepOperation();
     return;
   }
+  EndBusy();
   Broadcast(manager, scoNone, manager);
   StartOperation({}, 0);
   m_thumbnails->RefreshThumbnails();
@@ -303,6 +307,7 @@ void TfrmSeismicMain::DoAfterFilter(TSCData *record, TSCManager *manager)
 void TfrmSeismicMain::SetDefaultFilter(void *sender, const TSCFilters &filter, TSCFilterChecker checker)
 {
   m_actionSender = sender;
+  MarkAllBusy();
   const int count =
       m_manager->SetDefaultFilter(std::move(checker), filter, [this](TSCData *record, TSCManager *manager) {
         DoAfterFilter(record, manager);
@@ -376,8 +381,24 @@ void TfrmSeismicMain::ReceiveBroadcast(void *, TSCOperation operation, void *dat
 
 // Windows ---------------------------------------------------------------------------------------------
 
+void TfrmSeismicMain::MarkAllBusy()
+{
+  m_busy.clear();
+  for (const auto &record : m_manager->Records())
+    m_busy.insert(record.get());
+}
+
+void TfrmSeismicMain::EndBusy()
+{
+  // Records an ended (or cancelled) operation did not reach are no longer waited for.
+  const QSet<const TSCData *> left = std::exchange(m_busy, {});
+  for (const TSCData *record : left)
+    NotifyRecordJobEnded(const_cast<TSCData *>(record));
+}
+
 void TfrmSeismicMain::NotifyRecordJobEnded(TSCData *record)
 {
+  m_busy.remove(record);
   for (QWidget *w : ChildWindows())
     if (auto *form = dynamic_cast<TfrmData *>(w))
       form->RecordJobEnded(record);
@@ -505,6 +526,7 @@ void TfrmSeismicMain::saveProjectChecked()
 void TfrmSeismicMain::OpenProject(const QString &fileName)
 {
   m_manager->Clear();
+  m_busy.clear();
   CloseChildWindows();
   TSCFile project(m_manager->Records(), m_manager->Analyses);
   project.OnProgress = [this](const QString &name, int max, int index) { ManagerProgress(name, max, index); };
@@ -559,6 +581,7 @@ void TfrmSeismicMain::TestSaveProject()
 void TfrmSeismicMain::TestOpenProject()
 {
   m_manager->Clear();
+  m_busy.clear();
   CloseChildWindows();
   TSCFile project(m_manager->Records(), m_manager->Analyses);
   project.LoadFromFile(TestProjectFile());

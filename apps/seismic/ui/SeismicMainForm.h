@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -82,6 +83,9 @@ public:
   std::function<void()> OnResults;
   std::function<void()> OnAuto;
 
+  // The record's analysis or default filter has not ended yet (its window waits for it).
+  bool RecordBusy(const TSCData *record) const { return m_busy.contains(record); }
+
   // A record's job ended (its load, analysis or default filter): windows waiting for the record
   // subscribe here rather than hooking the worker.
   std::function<void(TSCData *record)> OnRecordJobEnded;
@@ -100,6 +104,8 @@ private:
   void ManagerProgress(const QString &operationName, int max, int currentIndex);
   void StepOperation();
   void NotifyRecordJobEnded(TSCData *record);
+  void MarkAllBusy();
+  void EndBusy();
   void addDataMenuItems(QMenu *menu, const TSCMenuItem &item);
   void checkDataMenu(QMenu *menu);
   void refreshAfterProject();
@@ -122,6 +128,7 @@ private:
   bool m_activated = false;
   QString m_balloonHeader, m_balloonText;
   QPointer<QWidget> m_balloon;
+  QSet<const TSCData *> m_busy;
 };
 
 // The program's main window; null before start and after its end.
