@@ -637,7 +637,9 @@ void TfrmSeismicMain::changeEvent(QEvent *event)
 bool TfrmSeismicMain::event(QEvent *event)
 {
   const bool result = QMainWindow::event(event);
-  if (event->type() == QEvent::WindowActivate && !m_activated && !m_select) {
+  // The first activation, or the first showing where no window manager activates windows.
+  const bool first = event->type() == QEvent::WindowActivate || (event->type() == QEvent::Show && isVisible());
+  if (first && !m_activated && !m_select) {
     m_activated = true;
     // After the activation is done: the selection window is modal and runs its own loop.
     QTimer::singleShot(0, this, [this] {
