@@ -190,7 +190,8 @@ void TfrmData::AddData(TSCData *value)
 
 void TfrmData::changeEvent(QEvent *event)
 {
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && SeismicIni)
+  // The program's window lost the focus with this data window in front.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && SeismicIni && isVisible())
     m_frame->SaveIni(SeismicIni->DataForm.Analysis);
   QWidget::changeEvent(event);
 }

@@ -32,20 +32,20 @@
 
 TfrmSeismicMain *frmMain = nullptr;
 
-namespace
-{
-// The project dialogs' filter; the patterns take the extension in any letter case.
-QString caseBlind(const QString &extension)
+QString CaseBlindPattern(const QString &extension)
 {
   QString pattern = QStringLiteral("*.");
   for (QChar c : extension)
     pattern += c.isLetter() ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper()) : QString(c);
   return pattern;
 }
+
+namespace
+{
 QString projectFilter()
 {
   return QStringLiteral("Seismic Project Files (%1);;All Files (*)")
-      .arg(caseBlind(QStringLiteral("seismic")));
+      .arg(CaseBlindPattern(QStringLiteral("seismic")));
 }
 } // namespace
 
@@ -77,6 +77,13 @@ TfrmSeismicMain::TfrmSeismicMain(QWidget *parent) : QMainWindow(parent)
   layout->addWidget(m_scroll);
   m_mdi = new QMdiArea(central);
   layout->addWidget(m_mdi, 1);
+  // A data window that loses the focus stores its frame's settings.
+  connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+    if (m_lastActive && m_lastActive != window && SeismicIni)
+      if (auto *form = dynamic_cast<TfrmData *>(m_lastActive->widget()))
+        form->Frame()->SaveIni(SeismicIni->DataForm.Analysis);
+    m_lastActive = window;
+  });
   setCentralWidget(central);
 
   createMenus();
@@ -638,7 +645,8 @@ bool TfrmSeismicMain::event(QEvent *event)
 {
   const bool result = QMainWindow::event(event);
   // The first activation, or the first showing where no window manager activates windows.
-  const bool first = event->type() == QEvent::WindowActivate || (event->type() == QEvent::Show && isVisible());
+  const bool first =
+      event->type() == QEvent::WindowActivate || (event->type() == QEvent::Show && isVisible());
   if (first && !m_activated && !m_select) {
     m_activated = true;
     // After the activation is done: the selection window is modal and runs its own loop.

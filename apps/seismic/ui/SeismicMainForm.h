@@ -6,6 +6,7 @@
 #include "SCManager.h"
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QSet>
 
@@ -82,6 +83,8 @@ public:
   std::function<void()> OnCompareData;
   std::function<void()> OnResults;
   std::function<void()> OnAuto;
+  // "&Copy Graph" of a chart's popup: the chart export window hooks in here.
+  std::function<void(QWidget *chart)> OnExportChart;
 
   // The record's analysis or default filter has not ended yet (its window waits for it).
   bool RecordBusy(const TSCData *record) const { return m_busy.contains(record); }
@@ -129,7 +132,11 @@ private:
   QString m_balloonHeader, m_balloonText;
   QPointer<QWidget> m_balloon;
   QSet<const TSCData *> m_busy;
+  QPointer<QMdiSubWindow> m_lastActive;
 };
+
+// A dialog filter's pattern that takes the extension in any letter case ("*.[sS][cC][fF][sS]").
+QString CaseBlindPattern(const QString &extension);
 
 // The program's main window; null before start and after its end.
 extern TfrmSeismicMain *frmMain;

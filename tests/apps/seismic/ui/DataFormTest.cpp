@@ -267,3 +267,36 @@ TEST_F(DataWindow, PlayingSendsAtMost500001SamplesAndADeviceFailureIsShown)
 }
 
 } // namespace
+
+#include "ZoomWheelFrame.h"
+
+namespace
+{
+
+TEST(ZoomWheel, ButtonsSendTheirWheelStepsAndShareTheHeight)
+{
+  WidgetTestApp();
+  QWidget owner;
+  TframeZoomWheel wheel(&owner);
+  std::vector<int> steps;
+  QWidget *sentBy = nullptr;
+  QPoint at;
+  wheel.Initialize(
+      [&](QWidget *sender, Qt::KeyboardModifiers, int delta, QPoint pos, bool &) {
+        steps.push_back(delta);
+        sentBy = sender;
+        at = pos;
+      },
+      &owner, Qt::ShiftModifier);
+  for (QToolButton *b : {wheel.btnUpUp, wheel.btnUp, wheel.btnDown, wheel.btnDownDown})
+    b->click();
+  EXPECT_EQ(steps, (std::vector<int>{360, 120, -120, -360}));
+  EXPECT_EQ(sentBy, &owner);
+  EXPECT_EQ(at, QPoint(-1, -1));
+  wheel.resize(22, 101);
+  EXPECT_EQ(wheel.btnUp->geometry(), QRect(0, 25, 22, 25));
+  EXPECT_EQ(wheel.btnDownDown->geometry(), QRect(0, 76, 22, 25));
+  EXPECT_EQ(wheel.btnDown->geometry().bottom() + 1, wheel.btnDownDown->y());
+}
+
+} // namespace
