@@ -293,6 +293,7 @@ TEST(ZoomWheel, ButtonsSendTheirWheelStepsAndShareTheHeight)
   EXPECT_EQ(steps, (std::vector<int>{360, 120, -120, -360}));
   EXPECT_EQ(sentBy, &owner);
   EXPECT_EQ(at, QPoint(-1, -1));
+  owner.show();
   wheel.resize(22, 101);
   EXPECT_EQ(wheel.btnUp->geometry(), QRect(0, 25, 22, 25));
   EXPECT_EQ(wheel.btnDownDown->geometry(), QRect(0, 76, 22, 25));
