@@ -4,7 +4,7 @@
 // cancelled, as Esc does; "cancelToIdleMs" is the time until no job runs any more. Wall time.
 #include "SCManager.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -30,13 +30,14 @@ public:
   }
 };
 
-QCoreApplication &app()
+// One application for both benchmarks of the program, whichever runs first.
+void app()
 {
   static int argc = 1;
   static char name[] = "bench";
   static char *argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
-  return application;
+  if (!QCoreApplication::instance())
+    new QApplication(argc, argv);
 }
 
 void BM_TimerDuringAnalysis(benchmark::State &state)

@@ -29,13 +29,14 @@ public:
   }
 };
 
-QApplication &app()
+// One application for both benchmarks of the program, whichever runs first.
+void app()
 {
   static int argc = 1;
   static char name[] = "bench";
   static char *argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
+  if (!QCoreApplication::instance())
+    new QApplication(argc, argv);
 }
 
 void BM_ThumbnailColumnPaint(benchmark::State &state)
