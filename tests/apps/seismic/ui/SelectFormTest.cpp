@@ -225,3 +225,47 @@ TEST_F(SelectWindow, CorrectFilesOnlyLeavesOutWhatFailedAndListsAgain)
 }
 
 } // namespace
+
+namespace
+{
+
+using DamagedRecords = SeismicFixture;
+
+TEST_F(DamagedRecords, ListWithTheirResultCodesAndLoadingThemAllEndsDone)
+{
+  QDir damaged(folder.filePath("damaged"));
+  damaged.mkpath(".");
+  using namespace recordfiles;
+  write(damaged, "HOLE9_P1N.aci", "");                                         // empty
+  write(damaged, "HOLE9_P2N.aci", "x y z\r\nASCII\r\n1 2 3\r\n");              // no numbers
+  write(damaged, "HOLE9_P3N.aci", QByteArray("\0\1\2\3\xff\xfe", 6));          // binary
+  writeAci(damaged, "HOLE9_P4N.aci", "0.2 10 4 0.5 0", "1 2 x 4");             // cut samples
+  write(damaged, "HOLE9_5.geo", "[LOCATION] \"HOLE9\"\r\n[Depth m] five\r\n"); // no samples
+  TfrmSelect select;
+  select.ShowHitOffsets = [](double &, double &) {};
+  select.SetDirectory(damaged.path());
+  ASSERT_EQ(select.GroupCount(), 1);
+  ASSERT_EQ(select.RowCount(0), 5);
+  int failed = 0;
+  for (int r = 0; r < 5; ++r) {
+    const QStringList row = select.RowTexts(0, r);
+    // Each file that did not load clean names its result behind its name.
+    if (row[5].contains(" ($"))
+      ++failed;
+    if (row[0] == "0")
+      EXPECT_TRUE(row[5].contains(" ($")) << row[5].toStdString();
+  }
+  EXPECT_GE(failed, 4);
+  // Whatever the row test marked loads to the end.
+  for (int r = 0; r < 5; ++r)
+    select.listFiles->topLevelItem(0)->child(r)->setCheckState(0, Qt::Checked);
+  interaction.queueAnswer(ui::Yes);
+  ASSERT_TRUE(select.CheckSelection());
+  TSCManager &manager = Main().Manager();
+  manager.LoadFiles(select.ResultList(), false, {}, MakeReloadInfo(NAN, NAN, scaFull, false));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager.Operation() == scoNone; }, 30000));
+  manager.Analyze({});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager.Operation() == scoNone; }, 30000));
+}
+
+} // namespace
