@@ -77,12 +77,16 @@ TfrmSeismicMain::TfrmSeismicMain(QWidget *parent) : QMainWindow(parent)
   layout->addWidget(m_scroll);
   m_mdi = new QMdiArea(central);
   layout->addWidget(m_mdi, 1);
-  // A data window that loses the focus stores its frame's settings.
+  // A data window that loses the focus stores its frame's settings. Later, from the event loop: the
+  // window may be going away right now, and then its settings go with it.
   connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
-    if (m_lastActive && m_lastActive != window && SeismicIni)
-      if (auto *form = dynamic_cast<TfrmData *>(m_lastActive->widget()))
-        form->Frame()->SaveIni(SeismicIni->DataForm.Analysis);
-    m_lastActive = window;
+    QPointer<TfrmData> previous = m_lastForm;
+    m_lastForm = window ? dynamic_cast<TfrmData *>(window->widget()) : nullptr;
+    if (previous && previous != m_lastForm)
+      QTimer::singleShot(0, this, [previous] {
+        if (previous && SeismicIni)
+          previous->Frame()->SaveIni(SeismicIni->DataForm.Analysis);
+      });
   });
   setCentralWidget(central);
 

@@ -132,7 +132,7 @@ private:
   QString m_balloonHeader, m_balloonText;
   QPointer<QWidget> m_balloon;
   QSet<const TSCData *> m_busy;
-  QPointer<QMdiSubWindow> m_lastActive;
+  QPointer<TfrmData> m_lastForm;
 };
 
 // A dialog filter's pattern that takes the extension in any letter case ("*.[sS][cC][fF][sS]").
