@@ -101,6 +101,11 @@ TfrmSeismicMain::TfrmSeismicMain(QWidget *parent) : QMainWindow(parent)
 
 TfrmSeismicMain::~TfrmSeismicMain()
 {
+  if (SeismicIni) {
+    const QString start = SeismicIni->GlobalsDM.ProjectsFolder;
+    SeismicIni->GlobalsDM.ProjectsFolder = TSeismicIni::DialogsFolder(
+        SeismicIni->ProgramFolder(), m_openedProject, start, m_savedProject, start);
+  }
   // The selection window writes its choices into the settings before they are saved.
   delete m_select;
   m_select = nullptr;
@@ -514,8 +519,10 @@ void TfrmSeismicMain::loadProjectChecked()
     file = QFileDialog::getOpenFileName(this, QStringLiteral("Open Project"),
                                         SeismicIni ? SeismicIni->GlobalsDM.ProjectsFolder : QString(),
                                         projectFilter());
-  if (!file.isEmpty())
-    OpenProject(file);
+  if (file.isEmpty())
+    return;
+  m_openedProject = file;
+  OpenProject(file);
 }
 
 void TfrmSeismicMain::saveProjectChecked()
@@ -531,6 +538,7 @@ void TfrmSeismicMain::saveProjectChecked()
     return;
   if (QFileInfo(file).suffix().isEmpty())
     file += QStringLiteral(".seismic");
+  m_savedProject = file;
   SaveProject(file);
 }
 

@@ -133,6 +133,8 @@ private:
   QPointer<QWidget> m_balloon;
   QSet<const TSCData *> m_busy;
   QPointer<TfrmData> m_lastForm;
+  // The project dialogs' last files: the folder the next start's dialogs open in follows them.
+  QString m_openedProject, m_savedProject;
 };
 
 // A dialog filter's pattern that takes the extension in any letter case ("*.[sS][cC][fF][sS]").

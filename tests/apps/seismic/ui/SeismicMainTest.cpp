@@ -4,6 +4,7 @@
 
 #include "DataForm.h"
 #include "SCFile.h"
+#include "SCIni.h"
 #include "ThumbnailColumn.h"
 
 #include <QMdiArea>
@@ -119,6 +120,19 @@ TEST_F(SeismicMain, ProjectsSaveAndOpenAgainWithTheirMessages)
   EXPECT_EQ(interaction.shown.back().text, QString("Load Project File Error (%1)").arg(result));
   EXPECT_EQ(interaction.shown.back().kind, ui::MessageKind::Error);
   EXPECT_FALSE(Main().menuCompare->isEnabled());
+}
+
+TEST_F(SeismicMain, TheProjectDialogsOpenNextTimeWhereTheLastProjectWasSaved)
+{
+  LoadFolder();
+  QDir(folder.path()).mkpath("projects");
+  const QString file = folder.filePath("projects/kept");
+  Main().ChooseSaveProject = [&] { return file; };
+  Main().miSaveProject->trigger();
+  ASSERT_TRUE(QFile::exists(file + ".seismic"));
+  run.reset();
+  Start();
+  EXPECT_EQ(QDir(SeismicIni->GlobalsDM.ProjectsFolder), QDir(folder.filePath("projects")));
 }
 
 TEST_F(SeismicMain, TheTestMenuWritesAndReadsItsProjectInTheTemporaryFolder)
