@@ -653,13 +653,45 @@ private:
 };
 
 // --- Items ----------------------------------------------------------------------------------------
+namespace
+{
+
+// Whether an entity shows and at which level; the items keep these, the model-wide paint asks them.
+struct Shown {
+  double z = 0;
+  bool visible = true;
+};
+
+Shown shownState(const Drawing &d, const Layer *l, const Entity &e, bool onlyCurrentLayer)
+{
+  return {l ? l->sortLevel : 0, (!l || l->visible) && (!onlyCurrentLayer || e.layerId == d.currentLayer)};
+}
+
+// Levels first, then the order the entities were made in, as one sort key.
+std::uint64_t paintOrder(double z, int id)
+{
+  const auto level = std::uint64_t(std::int64_t(std::clamp(z, -1e9, 1e9)) + (1ll << 31));
+  return level << 32 | std::uint32_t(id);
+}
+
+PaintContext contextOf(QPainter &painter)
+{
+  PaintContext c;
+  const double scale = std::hypot(painter.worldTransform().m11(), painter.worldTransform().m12());
+  c.pixel = scale > 0 ? 1 / scale : 1;
+  c.dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
+  return c;
+}
+
+} // namespace
+
 void EntityItem::refresh(bool onlyCurrentLayer)
 {
   const Drawing &d = *m_entity->drawing;
   m_bounds = entityBounds(d, *m_entity);
-  const Layer *l = d.layerById(m_entity->layerId);
-  m_z = l ? l->sortLevel : 0;
-  m_visible = (!l || l->visible) && (!onlyCurrentLayer || m_entity->layerId == d.currentLayer);
+  const Shown shown = shownState(d, d.layerById(m_entity->layerId), *m_entity, onlyCurrentLayer);
+  m_z = shown.z;
+  m_visible = shown.visible;
 }
 
 // --- Scene ----------------------------------------------------------------------------------------
@@ -698,6 +730,7 @@ DrawingScene *DrawingScene::of(std::uint32_t drawingHandle)
 
 void DrawingScene::changed(Change change, Entity *entity)
 {
+  m_extentsKnown = false;
   switch (change) {
   case Change::Added:
   case Change::Changed:
@@ -776,9 +809,19 @@ void DrawingScene::drop(EntityItem *item)
 
 std::vector<EntityItem *> DrawingScene::itemsIn(const QRectF &rect)
 {
+  sync();
+  ensureItems();
   std::vector<EntityItem *> out;
+  if (!m_grid)
+    return out;
   m_grid->query(rect.normalized(), out);
   return out;
+}
+
+void DrawingScene::ensureItems()
+{
+  if (m_rebuild && m_drawing)
+    rebuild();
 }
 
 void DrawingScene::rebuild()
@@ -843,10 +886,13 @@ void DrawingScene::sync()
   m_scheduled = false;
   if (!m_drawing)
     return;
-  if (m_rebuild)
-    rebuild();
-  if (!m_drawing)
+  if (m_rebuild) {
+    // Whatever changed is taken in when the items are made.
+    m_pending.clear();
+    m_tables = false;
+    update();
     return;
+  }
   if (!m_pending.empty()) {
     const std::unordered_set<int> pending = std::move(m_pending);
     m_pending.clear();
@@ -869,25 +915,36 @@ bool DrawingScene::extents(QRectF &out)
   sync();
   if (!m_drawing || !m_drawing->model())
     return false;
+  if (m_extentsKnown) {
+    out = m_extents;
+    return m_hasExtents;
+  }
   double l, b, r, t;
-  if (!blockExtents(*m_drawing, *m_drawing->model(), l, b, r, t))
+  m_hasExtents = blockExtents(*m_drawing, *m_drawing->model(), l, b, r, t);
+  m_extentsKnown = true;
+  if (!m_hasExtents)
     return false;
-  out = QRectF(QPointF(l, b), QPointF(r, t));
+  m_extents = QRectF(QPointF(l, b), QPointF(r, t));
   // The model knows a text by its insertion point only: a right-aligned label at the left edge of a
   // drawing would be cut off a printout of the extents, so what texts cover on paper counts too.
-  for (const auto &[id, item] : m_items) {
-    if (!item->isVisible())
+  const Layer *layer = nullptr;
+  for (const Entity *e : m_drawing->model()->entities) {
+    const int type = e->type;
+    if (type != TypeText && type != TypeMText && type != TypeDimension && type != TypeInsert)
       continue;
-    const int type = item->entity()->type;
-    if (type == TypeText || type == TypeMText || type == TypeDimension || type == TypeInsert)
-      out = out.united(item->boundingRect());
+    if (!layer || layer->id != e->layerId)
+      layer = m_drawing->layerById(e->layerId);
+    if (shownState(*m_drawing, layer, *e, m_onlyCurrent).visible)
+      m_extents = m_extents.united(entityBounds(*m_drawing, *e));
   }
+  out = m_extents;
   return true;
 }
 
 Entity *DrawingScene::entityAt(const QRectF &box)
 {
   sync();
+  ensureItems();
   if (!m_drawing)
     return nullptr;
   // The topmost is the one of the highest level, the latest of that level.
@@ -910,7 +967,6 @@ Entity *DrawingScene::entityAt(const QRectF &box)
 
 std::vector<Entity *> DrawingScene::entitiesInside(const QRectF &rect)
 {
-  sync();
   std::vector<Entity *> out;
   const QRectF r = rect.normalized();
   for (EntityItem *item : itemsIn(r))
@@ -919,15 +975,25 @@ std::vector<Entity *> DrawingScene::entitiesInside(const QRectF &rect)
   return out;
 }
 
-EntityItem *DrawingScene::itemOf(int entityId) const
+EntityItem *DrawingScene::itemOf(int entityId)
 {
+  sync();
+  ensureItems();
   const auto it = m_items.find(entityId);
   return it == m_items.end() ? nullptr : it->second;
+}
+
+size_t DrawingScene::itemCount()
+{
+  sync();
+  ensureItems();
+  return m_items.size();
 }
 
 void DrawingScene::setOnlyCurrentLayer(bool on)
 {
   m_onlyCurrent = on;
+  m_extentsKnown = false;
   m_tables = true;
   sync();
 }
@@ -956,24 +1022,49 @@ void DrawingScene::paintRect(QPainter &painter, const QRectF &rect)
   sync();
   if (!m_drawing)
     return;
-  std::vector<EntityItem *> shown;
+  // A rectangle holding the whole drawing shows every entity: the model's own list is walked
+  // then, which spares the index on the first paint of a drawing and at every zoom to the extents.
+  QRectF all;
+  if (extents(all) && inside(rect, all)) {
+    paintAll(painter);
+    return;
+  }
+  std::vector<std::pair<std::uint64_t, EntityItem *>> order;
   for (EntityItem *item : itemsIn(rect))
     if (item->isVisible())
-      shown.push_back(item);
-  // Levels first, then the order the entities were made in, as one sort key.
-  std::vector<std::pair<std::uint64_t, EntityItem *>> order;
-  order.reserve(shown.size());
-  for (EntityItem *item : shown) {
-    const auto level = std::uint64_t(std::int64_t(std::clamp(item->zValue(), -1e9, 1e9)) + (1ll << 31));
-    order.emplace_back(level << 32 | std::uint32_t(item->entity()->id), item);
-  }
+      order.emplace_back(paintOrder(item->zValue(), item->entity()->id), item);
   std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-  PaintContext c;
-  const double scale = std::hypot(painter.worldTransform().m11(), painter.worldTransform().m12());
-  c.pixel = scale > 0 ? 1 / scale : 1;
-  c.dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
+  const PaintContext c = contextOf(painter);
   for (const auto &[key, item] : order)
     paintEntity(painter, *m_drawing, *item->entity(), c);
+}
+
+void DrawingScene::paintAll(QPainter &painter)
+{
+  const Block *model = m_drawing->model();
+  if (!model)
+    return;
+  std::vector<std::pair<std::uint64_t, const Entity *>> order;
+  order.reserve(model->entities.size());
+  const Layer *layer = nullptr;
+  bool sorted = true;
+  for (const Entity *e : model->entities) {
+    // Neighbours mostly share their layer.
+    if (!layer || layer->id != e->layerId)
+      layer = m_drawing->layerById(e->layerId);
+    const Shown shown = shownState(*m_drawing, layer, *e, m_onlyCurrent);
+    if (!shown.visible)
+      continue;
+    const std::uint64_t key = paintOrder(shown.z, e->id);
+    sorted = sorted && (order.empty() || order.back().first < key);
+    order.emplace_back(key, e);
+  }
+  // The model usually holds its entities in the order they were made, on one level.
+  if (!sorted)
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  const PaintContext c = contextOf(painter);
+  for (const auto &[key, e] : order)
+    paintEntity(painter, *m_drawing, *e, c);
 }
 
 } // namespace cad

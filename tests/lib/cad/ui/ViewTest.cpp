@@ -114,6 +114,41 @@ TEST_F(View, TheSceneFollowsAddsChangesLayersAndErasures)
   EXPECT_EQ(item(inBlock), nullptr);
 }
 
+TEST_F(View, AWindowHoldingTheWholeDrawingPaintsWhatTheIndexPaints)
+{
+  // A red line on a raised layer, made before the blue line that crosses it; a hidden layer's line;
+  // a circle and a text on the standard layer.
+  const int top = CadAddLayer(hDwg, QStringLiteral("Top"), 1, 0, 0);
+  CadLayerPutLevel(top, 5);
+  const int red = CadAddLine(hDwg, 10, 50, 0, 90, 50, 0);
+  CadEntityPutLayerID(red, hDwg, CadLayerGetID(top));
+  CadEntityPutColor(red, 1);
+  CadEntityPutLineWeight(red, 100);
+  const int blue = CadAddLine(hDwg, 50, 10, 0, 50, 90, 0);
+  CadEntityPutColor(blue, 5);
+  CadEntityPutLineWeight(blue, 100);
+  const int hidden = CadAddLayer(hDwg, QStringLiteral("Hidden"), 1, 0, 0);
+  CadLayerPutVisible(hidden, 0);
+  CadEntityPutLayerID(CadAddLine(hDwg, 10, 20, 0, 90, 20, 0), hDwg, CadLayerGetID(hidden));
+  CadAddCircle(hDwg, 30, 70, 0, 8);
+  CadAddText2(hDwg, QStringLiteral("Label"), 60, 70, 0, 0, 5, 1, 0, 0);
+  const QRectF window(0, 0, 100, 100);
+
+  // While something lies outside the window, its paint goes through the index.
+  const int far = CadAddLine(hDwg, 1000, 1000, 0, 1010, 1000, 0);
+  const QImage indexed = render(window);
+  CadEntityErase(far, 1);
+  const QImage whole = render(window);
+  EXPECT_TRUE(indexed == whole);
+
+  const QColor crossing = whole.pixelColor(200, 200);
+  EXPECT_GT(crossing.red(), 200) << "the raised layer's line lies on top";
+  EXPECT_LT(crossing.blue(), 100);
+  EXPECT_FALSE(dark(whole, 100, 320)) << "the hidden layer's line is not drawn";
+  // 4 pixels a unit, y up: the circle's top (30, 78) is at (120, 88).
+  EXPECT_TRUE(dark(whole, 120, 87) || dark(whole, 120, 88) || dark(whole, 120, 89)) << "the circle's top";
+}
+
 TEST_F(View, InsertsPaintTheirBlockThroughTheirTransform)
 {
   const int block = CadAddBlock(hDwg, QStringLiteral("Marker"), 0, 0, 0);
