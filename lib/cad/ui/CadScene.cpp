@@ -12,6 +12,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -503,8 +504,16 @@ QRectF entityBounds(const Drawing &d, const Entity &e)
     const double h = style ? style->textHeight * style->scale * 4 : 10;
     return r.adjusted(-h, -h, h, h);
   }
-  default:
-    return polygonOf(e.points).boundingRect();
+  default: {
+    double l = e.points[0].x, r = l, b = e.points[0].y, t = b;
+    for (const Vertex &v : e.points) {
+      l = std::min(l, v.x);
+      r = std::max(r, v.x);
+      b = std::min(b, v.y);
+      t = std::max(t, v.y);
+    }
+    return QRectF(l, b, r - l, t - b);
+  }
   }
 }
 
@@ -563,6 +572,62 @@ public:
     item->m_inGrid = true;
     forCells(
         r, [&](Level &level, const Key &k) { level.cells[k].push_back(item); }, true);
+  }
+  // Many items at once, as a rebuild makes them: the cells are sized before they are filled.
+  void insertAll(const std::vector<EntityItem *> &items)
+  {
+    struct Entry {
+      int level;
+      Key key;
+      EntityItem *item;
+    };
+    const auto span = [](const QRectF &r, int levelNo) {
+      const double side = std::ldexp(1.0, 2 * levelNo);
+      return std::array<long long, 4>{
+          (long long)std::floor(r.left() / side), (long long)std::floor(r.right() / side),
+          (long long)std::floor(r.top() / side), (long long)std::floor(r.bottom() / side)};
+    };
+    size_t count = 0;
+    for (const EntityItem *item : items)
+      if (finite(item->m_bounds)) {
+        const auto [x0, x1, y0, y1] = span(item->m_bounds, levelOf(item->m_bounds));
+        count += size_t((x1 - x0 + 1) * (y1 - y0 + 1));
+      }
+    std::vector<Entry> entries;
+    entries.reserve(count);
+    for (EntityItem *item : items) {
+      item->m_indexed = item->m_bounds;
+      item->m_inGrid = true;
+      const QRectF &r = item->m_bounds;
+      if (!finite(r))
+        continue;
+      const int levelNo = levelOf(r);
+      const auto [x0, x1, y0, y1] = span(r, levelNo);
+      for (long long x = x0; x <= x1; ++x)
+        for (long long y = y0; y <= y1; ++y)
+          entries.push_back({levelNo, Key{x, y}, item});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+      return a.level != b.level   ? a.level < b.level
+             : a.key.x != b.key.x ? a.key.x < b.key.x
+                                  : a.key.y < b.key.y;
+    });
+    for (size_t i = 0; i < entries.size();) {
+      Level &level = m_levels[entries[i].level];
+      size_t end = i, cells = 0;
+      for (; end < entries.size() && entries[end].level == entries[i].level; ++end)
+        cells += end == i || !(entries[end].key == entries[end - 1].key) ? 1 : 0;
+      level.cells.reserve(level.cells.size() + cells);
+      while (i < end) {
+        size_t same = i;
+        while (same < end && entries[same].key == entries[i].key)
+          ++same;
+        auto &cell = level.cells[entries[i].key];
+        cell.reserve(cell.size() + (same - i));
+        for (; i < same; ++i)
+          cell.push_back(entries[i].item);
+      }
+    }
   }
   void remove(EntityItem *item)
   {
@@ -628,10 +693,14 @@ private:
       return -30;
     return std::clamp(int(std::ceil(std::log2(size) / 2)), -30, 45);
   }
+  static bool finite(const QRectF &r)
+  {
+    return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.width()) &&
+           std::isfinite(r.height());
+  }
   template <class F> void forCells(const QRectF &r, F &&f, bool make)
   {
-    if (!std::isfinite(r.left()) || !std::isfinite(r.top()) || !std::isfinite(r.width()) ||
-        !std::isfinite(r.height()))
+    if (!finite(r))
       return;
     const int levelNo = levelOf(r);
     auto found = m_levels.find(levelNo);
@@ -735,7 +804,9 @@ void DrawingScene::changed(Change change, Entity *entity)
   case Change::Added:
   case Change::Changed:
     if (entity->drawing && entity->blockId == entity->drawing->modelBlock) {
-      m_pending.insert(entity->id);
+      // Items yet to be made take the entity as it is then (an open announces every entity).
+      if (!m_rebuild)
+        m_pending.insert(entity->id);
     } else {
       // An entity taken into a block leaves the model; the inserts of its block change with it.
       if (auto it = m_items.find(entity->id); it != m_items.end()) {
@@ -789,8 +860,10 @@ void DrawingScene::dropItems()
   if (m_grid)
     m_grid->clear();
   for (auto &[id, item] : m_items)
-    delete item;
+    if (!item->m_pooled)
+      delete item;
   m_items.clear();
+  m_pool.clear();
 }
 
 void DrawingScene::place(EntityItem *item)
@@ -804,7 +877,9 @@ void DrawingScene::place(EntityItem *item)
 void DrawingScene::drop(EntityItem *item)
 {
   m_grid->remove(item);
-  delete item;
+  // A pooled item's memory goes with the pool.
+  if (!item->m_pooled)
+    delete item;
 }
 
 std::vector<EntityItem *> DrawingScene::itemsIn(const QRectF &rect)
@@ -840,11 +915,15 @@ void DrawingScene::rebuild()
     raiseRegen(hDwg, 0, 0);
   int shown = 0;
   m_items.reserve(count);
+  m_pool.reserve(count);
+  std::vector<EntityItem *> made;
+  made.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     Entity *e = model->entities[i];
-    auto *item = new EntityItem(this, e);
+    EntityItem *item = &m_pool.emplace_back(this, e);
+    item->m_pooled = true;
     item->refresh(m_onlyCurrent);
-    place(item);
+    made.push_back(item);
     m_items.emplace(e->id, item);
     if (report) {
       const int percent = int((i + 1) * 100 / count);
@@ -856,6 +935,7 @@ void DrawingScene::rebuild()
       }
     }
   }
+  m_grid->insertAll(made);
   if (report)
     raiseRegen(hDwg, 2, 100);
 }

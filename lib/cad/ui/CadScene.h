@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class QPainter;
 
@@ -65,6 +66,7 @@ private:
   double m_z = 0;
   bool m_visible = true;
   bool m_inGrid = false;
+  bool m_pooled = false; // made with the others by a rebuild, freed with them
 };
 
 class DrawingScene : public QGraphicsScene
@@ -118,6 +120,7 @@ private:
   Drawing *m_drawing;
   std::uint32_t m_handle;
   std::unordered_map<int, EntityItem *> m_items;
+  std::vector<EntityItem> m_pool; // the items of the last rebuild, reserved once so they stay put
   std::unique_ptr<SpatialGrid> m_grid;
   std::unordered_set<int> m_pending;
   QRectF m_extents; // valid while m_extentsKnown
