@@ -199,7 +199,7 @@ void BM_OpenToFirstPaint(benchmark::State &state)
   CadDelete(shown);
   CadDelete(bare);
 }
-BENCHMARK(BM_OpenToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 long long residentBytes()
 {

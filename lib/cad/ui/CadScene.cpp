@@ -587,6 +587,8 @@ public:
           (long long)std::floor(r.left() / side), (long long)std::floor(r.right() / side),
           (long long)std::floor(r.top() / side), (long long)std::floor(r.bottom() / side)};
     };
+    if (m_levels.empty())
+      m_minLevel = densityLevel(items);
     size_t count = 0;
     for (const EntityItem *item : items)
       if (finite(item->m_bounds)) {
@@ -647,7 +649,11 @@ public:
         },
         false);
   }
-  void clear() { m_levels.clear(); }
+  void clear()
+  {
+    m_levels.clear();
+    m_minLevel = -30;
+  }
   void query(const QRectF &rect, std::vector<EntityItem *> &out)
   {
     const unsigned stamp = ++m_stamp;
@@ -686,12 +692,41 @@ private:
   struct Level {
     std::unordered_map<Key, std::vector<EntityItem *>, KeyHash> cells;
   };
-  static int levelOf(const QRectF &r)
+  static int levelOfSize(double size)
   {
-    const double size = std::max(r.width(), r.height());
     if (!(size > 0) || !std::isfinite(size))
       return -30;
     return std::clamp(int(std::ceil(std::log2(size) / 2)), -30, 45);
+  }
+  int levelOf(const QRectF &r) const
+  {
+    return std::max(levelOfSize(std::max(r.width(), r.height())), m_minLevel);
+  }
+  // Cells much smaller than the drawing's spacing of entities make a window's query visit many
+  // empty cells: small items share the level whose cell holds a few entities on average. The spread
+  // is taken between the 1st and 99th percentile of the items' centres, so that a few far entities
+  // (rays reach far) do not coarsen it.
+  static int densityLevel(const std::vector<EntityItem *> &items)
+  {
+    std::vector<double> xs, ys;
+    xs.reserve(items.size());
+    ys.reserve(items.size());
+    for (const EntityItem *item : items)
+      if (finite(item->m_bounds)) {
+        xs.push_back(item->m_bounds.center().x());
+        ys.push_back(item->m_bounds.center().y());
+      }
+    if (xs.size() < 1024)
+      return -30;
+    const auto spread = [](std::vector<double> &v) {
+      const size_t lo = v.size() / 100, hi = v.size() - 1 - v.size() / 100;
+      std::nth_element(v.begin(), v.begin() + ptrdiff_t(lo), v.end());
+      const double low = v[lo];
+      std::nth_element(v.begin(), v.begin() + ptrdiff_t(hi), v.end());
+      return v[hi] - low;
+    };
+    const double area = spread(xs) * spread(ys);
+    return levelOfSize(2 * std::sqrt(area / double(xs.size())));
   }
   static bool finite(const QRectF &r)
   {
@@ -718,6 +753,9 @@ private:
   }
 
   std::map<int, Level> m_levels;
+  // Set by a bulk insert into an empty grid and kept until the grid is cleared, so every item is
+  // removed from the cells it was put in.
+  int m_minLevel = -30;
   unsigned m_stamp = 0;
 };
 
