@@ -191,6 +191,55 @@ TEST_F(View, PicksWithinThreePixelsUsingTheSceneIndex)
   EXPECT_EQ(CadGetEntityByPoint(hDwg, inside.x(), inside.y()), 0) << "an open circle is picked on its rim";
 }
 
+TEST_F(View, AManyEntityIndexAnswersAsTheModelAfterMovesAndErasures)
+{
+  // Enough short lines for the index to lay them in cells of their spacing, with a long one and a
+  // ray among them.
+  std::vector<int> lines;
+  for (int i = 0; i < 3000; ++i) {
+    const double x = (i % 60) * 10.0, y = (i / 60) * 10.0;
+    lines.push_back(CadAddLine(hDwg, x, y, 0, x + 2, y + 1, 0));
+  }
+  const int longLine = CadAddLine(hDwg, -5, 255, 0, 605, 255, 0);
+  CadAddRay(hDwg, 0, 0, 0, 1, 1, 0);
+  ASSERT_EQ(scene().itemCount(), 3002u);
+
+  const auto inside = [&](const QRectF &r) {
+    std::set<int> ids;
+    for (const cad::Entity *e : scene().entitiesInside(r))
+      ids.insert(e->id);
+    return ids;
+  };
+  const auto expectedInside = [&](const QRectF &r) {
+    std::set<int> ids;
+    for (const auto &[id, e] : scene().drawing()->entities)
+      if (const QRectF b = cad::entityBounds(*scene().drawing(), *e);
+          e->blockId == scene().drawing()->modelBlock && b.left() >= r.left() && b.right() <= r.right() &&
+          b.top() >= r.top() && b.bottom() <= r.bottom())
+        ids.insert(id);
+    return ids;
+  };
+  const auto pickAt = [&](double x, double y) {
+    const cad::Entity *e = scene().entityAt(QRectF(x - 0.2, y - 0.2, 0.4, 0.4));
+    return e ? e->id : 0;
+  };
+  const auto idOf = [](int hEnt) { return CadEntityGetID(hEnt); };
+
+  for (const QRectF &r : {QRectF(-1, -1, 30, 30), QRectF(95, 95, 103, 57), QRectF(-10, 250, 620, 10)})
+    EXPECT_EQ(inside(r), expectedInside(r));
+  EXPECT_EQ(pickAt(301, 100.5), idOf(lines[10 * 60 + 30]));
+  EXPECT_EQ(pickAt(400, 255), idOf(longLine));
+
+  // A line moved far from its cell, and one erased.
+  CadLinePutPoint2(lines[0], 505, 405, 0);
+  CadEntityErase(lines[61], 1);
+  EXPECT_EQ(pickAt(505, 405), idOf(lines[0]));
+  EXPECT_EQ(pickAt(252.5, 202.5), idOf(lines[0])) << "halfway along the moved line";
+  EXPECT_EQ(pickAt(11, 10.5), 0) << "the erased line";
+  for (const QRectF &r : {QRectF(-1, -1, 30, 30), QRectF(-1, -1, 510, 410)})
+    EXPECT_EQ(inside(r), expectedInside(r));
+}
+
 TEST_F(View, SnapKindsFindTheirPoints)
 {
   CadAddLine(hDwg, 10, 10, 0, 50, 10, 0);
