@@ -968,7 +968,9 @@ void DrawingScene::rebuild()
       if (percent >= shown + 5) {
         shown = percent;
         raiseRegen(hDwg, 1, percent);
-        if (!drawingByHandle(m_handle))
+        // A handler that deleted or replaced the drawing freed what this pass holds; the items
+        // are made again when next asked for.
+        if (!drawingByHandle(m_handle) || m_rebuild)
           return;
       }
     }
