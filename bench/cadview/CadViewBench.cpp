@@ -18,12 +18,15 @@
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <unistd.h>
 
 namespace
 {
 
 constexpr int Entities = 100'000;
+constexpr int MillionEntities = 1'000'000;
 constexpr int Width = 1920, Height = 1080;
 
 struct Segment {
@@ -31,12 +34,12 @@ struct Segment {
 };
 
 // Short lines spread over a 10 km square, as a plan's symbols and section lines are.
-std::vector<Segment> segments()
+std::vector<Segment> segments(int count = Entities)
 {
   QRandomGenerator random(70);
   std::vector<Segment> out;
-  out.reserve(Entities);
-  for (int i = 0; i < Entities; ++i) {
+  out.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) {
     const double x = random.bounded(10000.0), y = random.bounded(10000.0);
     out.push_back({x, y, x + random.bounded(40.0) - 20, y + random.bounded(40.0) - 20});
   }
@@ -61,7 +64,8 @@ struct Fixture {
     drawing = CadCreate();
     build(drawing, lines);
     scene = cad::DrawingScene::of(std::uint32_t(drawing));
-    scene->sync();
+    // The index is made up front, so the redraws and picks below time only themselves.
+    scene->itemCount();
     scene->extents(extents);
     CadFileSaveMem(drawing, 0, &vec);
   }
@@ -163,6 +167,8 @@ void BM_OpenToFirstPaint(benchmark::State &state)
   int shown = CadCreate(), bare = CadCreate();
   const int window = CadWndCreate(shown, &host, 7, 0, 0, Width, Height);
   QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+  using clock = std::chrono::steady_clock;
+  double openSeconds = 0, zoomSeconds = 0, paintSeconds = 0;
   benchpair::run(
       state,
       [&] {
@@ -171,17 +177,29 @@ void BM_OpenToFirstPaint(benchmark::State &state)
         cad::viewOf(window)->drawingScene()->sync();
       },
       [&] {
+        const auto t0 = clock::now();
         CadFileOpenMem(shown, window, f.vec);
+        const auto t1 = clock::now();
         CadExecute(shown, window, CadCmdZoomExtents);
+        const auto t2 = clock::now();
         // The window's own paint, as the screen gets it.
         cad::viewOf(window)->viewport()->render(&image);
+        const auto t3 = clock::now();
+        openSeconds += std::chrono::duration<double>(t1 - t0).count();
+        zoomSeconds += std::chrono::duration<double>(t2 - t1).count();
+        paintSeconds += std::chrono::duration<double>(t3 - t2).count();
       },
       [&] { CadFileOpenMem(bare, 0, f.vec); });
+  // Where the view's part goes: the open into the shown drawing, the zoom to the extents, the paint.
+  const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["open_ms"] = 1e3 * openSeconds / n;
+  state.counters["zoom_ms"] = 1e3 * zoomSeconds / n;
+  state.counters["paint_ms"] = 1e3 * paintSeconds / n;
   CadWndDelete(window);
   CadDelete(shown);
   CadDelete(bare);
 }
-BENCHMARK(BM_OpenToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 long long residentBytes()
 {
@@ -207,7 +225,8 @@ void BM_MemoryPerEntity(benchmark::State &state)
       d = CadCreate();
       build(d, f.lines);
     });
-    const long long scenePeak = heappeak::PeakOf([&] { cad::DrawingScene::of(std::uint32_t(d))->sync(); });
+    const long long scenePeak =
+        heappeak::PeakOf([&] { cad::DrawingScene::of(std::uint32_t(d))->itemCount(); });
     const long long rssAfter = residentBytes();
     state.counters["model_heap_B_per_entity"] = double(modelPeak) / Entities;
     state.counters["scene_heap_B_per_entity"] = double(scenePeak) / Entities;
@@ -218,5 +237,69 @@ void BM_MemoryPerEntity(benchmark::State &state)
   }
 }
 BENCHMARK(BM_MemoryPerEntity)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A drawing of a million lines in the window: the open of its .vec to the first paint at the
+// extents, then pans of a window a hundredth of the drawing's area (the first of them makes the
+// index), the heap the open and the scene took, and the resident growth.
+void BM_MillionEntities(benchmark::State &state)
+{
+  StartOffscreenApplication<QApplication>("bench_cadview");
+  QByteArray vec;
+  {
+    const int source = CadCreate();
+    build(source, segments(MillionEntities));
+    CadFileSaveMem(source, 0, &vec);
+    CadDelete(source);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QWidget host;
+  host.resize(Width, Height);
+  const int shown = CadCreate();
+  const int window = CadWndCreate(shown, &host, 7, 0, 0, Width, Height);
+  cad::CadView *view = cad::viewOf(window);
+  QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+  using clock = std::chrono::steady_clock;
+  const auto ms = [](clock::time_point a, clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  for (auto _ : state) {
+    const long long rssBefore = residentBytes();
+    clock::time_point t0, t1;
+    const long long openPeak = heappeak::PeakOf([&] {
+      t0 = clock::now();
+      CadFileOpenMem(shown, window, vec);
+      CadExecute(shown, window, CadCmdZoomExtents);
+      view->viewport()->render(&image);
+      t1 = clock::now();
+    });
+    const QRectF all = view->visibleRect();
+    const QRectF part(all.center() - QPointF(all.width() / 20, all.height() / 20), all.size() / 10);
+    std::vector<double> pans;
+    const long long indexPeak = heappeak::PeakOf([&] {
+      for (int i = 0; i < 5; ++i) {
+        const auto p0 = clock::now();
+        view->showRect(part.translated(part.width() * 0.1 * i, part.height() * 0.05 * i), false);
+        view->viewport()->render(&image);
+        pans.push_back(ms(p0, clock::now()));
+      }
+    });
+    const long long rssAfter = residentBytes();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    state.counters["open_to_first_paint_ms"] = ms(t0, t1);
+    // The yardstick: the model's open alone, into a drawing of no window.
+    const int bare = CadCreate();
+    const auto b0 = clock::now();
+    CadFileOpenMem(bare, 0, vec);
+    state.counters["model_open_ms"] = ms(b0, clock::now());
+    CadDelete(bare);
+    state.counters["first_pan_ms"] = pans.front();
+    state.counters["later_pan_ms"] = *std::max_element(pans.begin() + 1, pans.end());
+    state.counters["heap_B_per_entity"] = double(openPeak + indexPeak) / MillionEntities;
+    state.counters["resident_B_per_entity"] = double(rssAfter - rssBefore) / MillionEntities;
+  }
+  CadWndDelete(window);
+  CadDelete(shown);
+}
+BENCHMARK(BM_MillionEntities)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

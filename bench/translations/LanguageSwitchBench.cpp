@@ -64,4 +64,39 @@ BENCHMARK(BM_SwitchTwoLanguagesAgainstReadingBoth)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
+// Every switch goes to a language the form has not shown before, so nothing it laid out for one
+// language serves the next but the default texts; the yardstick reads the two files of each pair.
+void BM_SwitchToUnseenLanguagesAgainstReadingThem(benchmark::State &state)
+{
+  StartOffscreenApplication<QApplication>("Linguad");
+  constexpr int iterations = 20;
+  QTemporaryDir config;
+  const QString folder = LanguageDirectory(config.path());
+  QDir().mkpath(folder);
+  for (int i = 0; i <= 2 * iterations; ++i)
+    writeFullLanguage(folder, QStringLiteral("Language %1").arg(i));
+  TCPTLanguageFileList files;
+  ReloadLanguageFileList(config.path(), files);
+  TfrmLangEdit form(config.path(), files);
+  int row = 0;
+  benchpair::run(
+      state,
+      [&] {
+        form.Languages()->setCurrentRow(++row);
+        form.Languages()->setCurrentRow(++row);
+      },
+      [&] {
+        TCPT_Language a, b;
+        a.FileName = files[size_t(row - 1)]->FName;
+        b.FileName = files[size_t(row)]->FName;
+        a.ReadFromXML();
+        b.ReadFromXML();
+      });
+  state.counters["languages"] = double(files.size());
+}
+BENCHMARK(BM_SwitchToUnseenLanguagesAgainstReadingThem)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
 } // namespace

@@ -6,14 +6,17 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -30,6 +33,69 @@ bool insideFolder(const QString &fileName, const QString &folder)
   const QString parent = QFileInfo(QFileInfo(fileName).absolutePath()).canonicalFilePath();
   return !parent.isEmpty() && parent == QFileInfo(folder).canonicalFilePath();
 }
+
+// Fitting a word-wrapped row lays its texts out again, which is most of what showing a section
+// costs. The default texts are the same in every language and translators switch back and forth,
+// so the heights are remembered per column width and text. Only plain text cells are cached: the
+// grid's items hold nothing else that changes their size.
+class TRememberedHeightDelegate : public QStyledItemDelegate
+{
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+  {
+    // Qt wraps only within a valid rectangle, so an invalid one is a size of its own.
+    const Key key{option.rect.isValid() ? option.rect.width() : -1,
+                  option.features.testFlag(QStyleOptionViewItem::WrapText),
+                  index.data(Qt::DisplayRole).toString()};
+    if (const auto found = m_sizes.constFind(key); found != m_sizes.cend())
+      return *found;
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    // Every resize of the form adds a width; a bound keeps a long session's memory flat.
+    if (m_sizes.size() >= 8192)
+      m_sizes.clear();
+    m_sizes.insert(key, size);
+    return size;
+  }
+  void forget() { m_sizes.clear(); }
+
+private:
+  struct Key {
+    int width;
+    bool wrap;
+    QString text;
+    bool operator==(const Key &other) const
+    {
+      return width == other.width && wrap == other.wrap && text == other.text;
+    }
+  };
+  friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.width, key.wrap, key.text); }
+  mutable QHash<Key, QSize> m_sizes;
+};
+
+// The remembered heights hold for one font and style only.
+class TLanguageGrid : public QTableWidget
+{
+public:
+  TLanguageGrid(QWidget *parent) : QTableWidget(0, 3, parent), m_delegate(new TRememberedHeightDelegate(this))
+  {
+    setItemDelegate(m_delegate);
+  }
+
+  bool Editing() const { return state() == EditingState; }
+
+protected:
+  void changeEvent(QEvent *event) override
+  {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+      m_delegate->forget();
+    QTableWidget::changeEvent(event);
+  }
+
+private:
+  TRememberedHeightDelegate *m_delegate;
+};
 
 } // namespace
 
@@ -55,7 +121,7 @@ TfrmLangEdit::TfrmLangEdit(const QString &configDirectory, TCPTLanguageFileList 
   m_groups->setObjectName(QStringLiteral("lbGroups"));
   m_sections = new QListWidget(this);
   m_sections->setObjectName(QStringLiteral("lbSections"));
-  m_grid = new QTableWidget(0, 3, this);
+  m_grid = new TLanguageGrid(this);
   m_grid->setObjectName(QStringLiteral("Grid"));
   m_grid->setHorizontalHeaderLabels({QStringLiteral("Default values:"), QStringLiteral("Translated:"),
                                      QStringLiteral("Table description:")});
@@ -160,9 +226,16 @@ void TfrmLangEdit::storeSection()
     return;
   for (int r = 0; r < section->Count() && r < m_grid->rowCount(); ++r) {
     TCPT_Lang_Field *field = section->Get(r);
-    // SetValue marks the field changed only when the text differs from the one stored.
-    field->SetValue(0, m_grid->item(r, 1) ? m_grid->item(r, 1)->text() : QString());
-    field->SetValue(1, m_grid->item(r, 2) ? m_grid->item(r, 2)->text() : QString());
+    // A cell still showing what the field shows was not edited. An empty translation or table
+    // description shows its default, and storing that default would mark a language that was
+    // only looked at as changed.
+    const auto store = [&](int column, int index, const QString &shown) {
+      const QString text = m_grid->item(r, column) ? m_grid->item(r, column)->text() : QString();
+      if (text != shown)
+        field->SetValue(index, text);
+    };
+    store(1, 0, field->Translated());
+    store(2, 1, field->TableDescription());
   }
 }
 
@@ -214,19 +287,34 @@ void TfrmLangEdit::showSection(int row)
     storeSection();
   m_section = row;
   const QSignalBlocker block(m_grid);
-  m_grid->setRowCount(0);
   const TCPT_Language_Section *section = shownSection();
-  if (!section)
-    return;
-  m_grid->setRowCount(section->Count());
-  for (int r = 0; r < section->Count(); ++r) {
+  const int count = section ? section->Count() : 0;
+  // A switch of language shows a section of the same size again: its cells are kept and take the
+  // new texts. An open editor goes with its cells, as it did before the switch.
+  if (m_grid->rowCount() != count || static_cast<const TLanguageGrid *>(m_grid)->Editing()) {
+    m_grid->setRowCount(0);
+    m_grid->setRowCount(count);
+  } else {
+    m_grid->clearSelection();
+    m_grid->setCurrentItem(nullptr);
+    m_grid->scrollToTop();
+  }
+  const auto show = [this](int row, int column, const QString &text) {
+    if (QTableWidgetItem *item = m_grid->item(row, column)) {
+      item->setText(text);
+      return;
+    }
+    auto *item = new QTableWidgetItem(text);
+    if (column == 0)
+      item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    m_grid->setItem(row, column, item);
+  };
+  for (int r = 0; r < count; ++r) {
     const TCPT_Lang_Field *field = section->Get(r);
-    auto *defaultText = new QTableWidgetItem(field->DefaultValue);
-    defaultText->setFlags(defaultText->flags() & ~Qt::ItemIsEditable);
-    m_grid->setItem(r, 0, defaultText);
+    show(r, 0, field->DefaultValue);
     // An empty translation or table description shows its default.
-    m_grid->setItem(r, 1, new QTableWidgetItem(field->Translated()));
-    m_grid->setItem(r, 2, new QTableWidgetItem(field->TableDescription()));
+    show(r, 1, field->Translated());
+    show(r, 2, field->TableDescription());
   }
   m_grid->resizeRowsToContents();
 }

@@ -12,6 +12,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -503,8 +504,16 @@ QRectF entityBounds(const Drawing &d, const Entity &e)
     const double h = style ? style->textHeight * style->scale * 4 : 10;
     return r.adjusted(-h, -h, h, h);
   }
-  default:
-    return polygonOf(e.points).boundingRect();
+  default: {
+    double l = e.points[0].x, r = l, b = e.points[0].y, t = b;
+    for (const Vertex &v : e.points) {
+      l = std::min(l, v.x);
+      r = std::max(r, v.x);
+      b = std::min(b, v.y);
+      t = std::max(t, v.y);
+    }
+    return QRectF(l, b, r - l, t - b);
+  }
   }
 }
 
@@ -564,6 +573,64 @@ public:
     forCells(
         r, [&](Level &level, const Key &k) { level.cells[k].push_back(item); }, true);
   }
+  // Many items at once, as a rebuild makes them: the cells are sized before they are filled.
+  void insertAll(const std::vector<EntityItem *> &items)
+  {
+    struct Entry {
+      int level;
+      Key key;
+      EntityItem *item;
+    };
+    const auto span = [](const QRectF &r, int levelNo) {
+      const double side = std::ldexp(1.0, 2 * levelNo);
+      return std::array<long long, 4>{
+          (long long)std::floor(r.left() / side), (long long)std::floor(r.right() / side),
+          (long long)std::floor(r.top() / side), (long long)std::floor(r.bottom() / side)};
+    };
+    if (m_levels.empty())
+      m_minLevel = densityLevel(items);
+    size_t count = 0;
+    for (const EntityItem *item : items)
+      if (finite(item->m_bounds)) {
+        const auto [x0, x1, y0, y1] = span(item->m_bounds, levelOf(item->m_bounds));
+        count += size_t((x1 - x0 + 1) * (y1 - y0 + 1));
+      }
+    std::vector<Entry> entries;
+    entries.reserve(count);
+    for (EntityItem *item : items) {
+      item->m_indexed = item->m_bounds;
+      item->m_inGrid = true;
+      const QRectF &r = item->m_bounds;
+      if (!finite(r))
+        continue;
+      const int levelNo = levelOf(r);
+      const auto [x0, x1, y0, y1] = span(r, levelNo);
+      for (long long x = x0; x <= x1; ++x)
+        for (long long y = y0; y <= y1; ++y)
+          entries.push_back({levelNo, Key{x, y}, item});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+      return a.level != b.level   ? a.level < b.level
+             : a.key.x != b.key.x ? a.key.x < b.key.x
+                                  : a.key.y < b.key.y;
+    });
+    for (size_t i = 0; i < entries.size();) {
+      Level &level = m_levels[entries[i].level];
+      size_t end = i, cells = 0;
+      for (; end < entries.size() && entries[end].level == entries[i].level; ++end)
+        cells += end == i || !(entries[end].key == entries[end - 1].key) ? 1 : 0;
+      level.cells.reserve(level.cells.size() + cells);
+      while (i < end) {
+        size_t same = i;
+        while (same < end && entries[same].key == entries[i].key)
+          ++same;
+        auto &cell = level.cells[entries[i].key];
+        cell.reserve(cell.size() + (same - i));
+        for (; i < same; ++i)
+          cell.push_back(entries[i].item);
+      }
+    }
+  }
   void remove(EntityItem *item)
   {
     if (!item->m_inGrid)
@@ -582,7 +649,11 @@ public:
         },
         false);
   }
-  void clear() { m_levels.clear(); }
+  void clear()
+  {
+    m_levels.clear();
+    m_minLevel = -30;
+  }
   void query(const QRectF &rect, std::vector<EntityItem *> &out)
   {
     const unsigned stamp = ++m_stamp;
@@ -621,17 +692,50 @@ private:
   struct Level {
     std::unordered_map<Key, std::vector<EntityItem *>, KeyHash> cells;
   };
-  static int levelOf(const QRectF &r)
+  static int levelOfSize(double size)
   {
-    const double size = std::max(r.width(), r.height());
     if (!(size > 0) || !std::isfinite(size))
       return -30;
     return std::clamp(int(std::ceil(std::log2(size) / 2)), -30, 45);
   }
+  int levelOf(const QRectF &r) const
+  {
+    return std::max(levelOfSize(std::max(r.width(), r.height())), m_minLevel);
+  }
+  // Cells much smaller than the drawing's spacing of entities make a window's query visit many
+  // empty cells: small items share the level whose cell holds a few entities on average. The spread
+  // is taken between the 1st and 99th percentile of the items' centres, so that a few far entities
+  // (rays reach far) do not coarsen it.
+  static int densityLevel(const std::vector<EntityItem *> &items)
+  {
+    std::vector<double> xs, ys;
+    xs.reserve(items.size());
+    ys.reserve(items.size());
+    for (const EntityItem *item : items)
+      if (finite(item->m_bounds)) {
+        xs.push_back(item->m_bounds.center().x());
+        ys.push_back(item->m_bounds.center().y());
+      }
+    if (xs.size() < 1024)
+      return -30;
+    const auto spread = [](std::vector<double> &v) {
+      const size_t lo = v.size() / 100, hi = v.size() - 1 - v.size() / 100;
+      std::nth_element(v.begin(), v.begin() + ptrdiff_t(lo), v.end());
+      const double low = v[lo];
+      std::nth_element(v.begin(), v.begin() + ptrdiff_t(hi), v.end());
+      return v[hi] - low;
+    };
+    const double area = spread(xs) * spread(ys);
+    return levelOfSize(2 * std::sqrt(area / double(xs.size())));
+  }
+  static bool finite(const QRectF &r)
+  {
+    return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.width()) &&
+           std::isfinite(r.height());
+  }
   template <class F> void forCells(const QRectF &r, F &&f, bool make)
   {
-    if (!std::isfinite(r.left()) || !std::isfinite(r.top()) || !std::isfinite(r.width()) ||
-        !std::isfinite(r.height()))
+    if (!finite(r))
       return;
     const int levelNo = levelOf(r);
     auto found = m_levels.find(levelNo);
@@ -649,17 +753,52 @@ private:
   }
 
   std::map<int, Level> m_levels;
+  // Set by a bulk insert into an empty grid and kept until the grid is cleared, so every item is
+  // removed from the cells it was put in.
+  int m_minLevel = -30;
   unsigned m_stamp = 0;
 };
 
 // --- Items ----------------------------------------------------------------------------------------
+namespace
+{
+
+// Whether an entity shows and at which level; the items keep these, the model-wide paint asks them.
+struct Shown {
+  double z = 0;
+  bool visible = true;
+};
+
+Shown shownState(const Drawing &d, const Layer *l, const Entity &e, bool onlyCurrentLayer)
+{
+  return {l ? l->sortLevel : 0, (!l || l->visible) && (!onlyCurrentLayer || e.layerId == d.currentLayer)};
+}
+
+// Levels first, then the order the entities were made in, as one sort key.
+std::uint64_t paintOrder(double z, int id)
+{
+  const auto level = std::uint64_t(std::int64_t(std::clamp(z, -1e9, 1e9)) + (1ll << 31));
+  return level << 32 | std::uint32_t(id);
+}
+
+PaintContext contextOf(QPainter &painter)
+{
+  PaintContext c;
+  const double scale = std::hypot(painter.worldTransform().m11(), painter.worldTransform().m12());
+  c.pixel = scale > 0 ? 1 / scale : 1;
+  c.dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
+  return c;
+}
+
+} // namespace
+
 void EntityItem::refresh(bool onlyCurrentLayer)
 {
   const Drawing &d = *m_entity->drawing;
   m_bounds = entityBounds(d, *m_entity);
-  const Layer *l = d.layerById(m_entity->layerId);
-  m_z = l ? l->sortLevel : 0;
-  m_visible = (!l || l->visible) && (!onlyCurrentLayer || m_entity->layerId == d.currentLayer);
+  const Shown shown = shownState(d, d.layerById(m_entity->layerId), *m_entity, onlyCurrentLayer);
+  m_z = shown.z;
+  m_visible = shown.visible;
 }
 
 // --- Scene ----------------------------------------------------------------------------------------
@@ -698,11 +837,14 @@ DrawingScene *DrawingScene::of(std::uint32_t drawingHandle)
 
 void DrawingScene::changed(Change change, Entity *entity)
 {
+  m_extentsKnown = false;
   switch (change) {
   case Change::Added:
   case Change::Changed:
     if (entity->drawing && entity->blockId == entity->drawing->modelBlock) {
-      m_pending.insert(entity->id);
+      // Items yet to be made take the entity as it is then (an open announces every entity).
+      if (!m_rebuild)
+        m_pending.insert(entity->id);
     } else {
       // An entity taken into a block leaves the model; the inserts of its block change with it.
       if (auto it = m_items.find(entity->id); it != m_items.end()) {
@@ -756,8 +898,10 @@ void DrawingScene::dropItems()
   if (m_grid)
     m_grid->clear();
   for (auto &[id, item] : m_items)
-    delete item;
+    if (!item->m_pooled)
+      delete item;
   m_items.clear();
+  m_pool.clear();
 }
 
 void DrawingScene::place(EntityItem *item)
@@ -771,14 +915,26 @@ void DrawingScene::place(EntityItem *item)
 void DrawingScene::drop(EntityItem *item)
 {
   m_grid->remove(item);
-  delete item;
+  // A pooled item's memory goes with the pool.
+  if (!item->m_pooled)
+    delete item;
 }
 
 std::vector<EntityItem *> DrawingScene::itemsIn(const QRectF &rect)
 {
+  sync();
+  ensureItems();
   std::vector<EntityItem *> out;
+  if (!m_grid)
+    return out;
   m_grid->query(rect.normalized(), out);
   return out;
+}
+
+void DrawingScene::ensureItems()
+{
+  if (m_rebuild && m_drawing)
+    rebuild();
 }
 
 void DrawingScene::rebuild()
@@ -797,22 +953,29 @@ void DrawingScene::rebuild()
     raiseRegen(hDwg, 0, 0);
   int shown = 0;
   m_items.reserve(count);
+  m_pool.reserve(count);
+  std::vector<EntityItem *> made;
+  made.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     Entity *e = model->entities[i];
-    auto *item = new EntityItem(this, e);
+    EntityItem *item = &m_pool.emplace_back(this, e);
+    item->m_pooled = true;
     item->refresh(m_onlyCurrent);
-    place(item);
+    made.push_back(item);
     m_items.emplace(e->id, item);
     if (report) {
       const int percent = int((i + 1) * 100 / count);
       if (percent >= shown + 5) {
         shown = percent;
         raiseRegen(hDwg, 1, percent);
-        if (!drawingByHandle(m_handle))
+        // A handler that deleted or replaced the drawing freed what this pass holds; the items
+        // are made again when next asked for.
+        if (!drawingByHandle(m_handle) || m_rebuild)
           return;
       }
     }
   }
+  m_grid->insertAll(made);
   if (report)
     raiseRegen(hDwg, 2, 100);
 }
@@ -843,10 +1006,13 @@ void DrawingScene::sync()
   m_scheduled = false;
   if (!m_drawing)
     return;
-  if (m_rebuild)
-    rebuild();
-  if (!m_drawing)
+  if (m_rebuild) {
+    // Whatever changed is taken in when the items are made.
+    m_pending.clear();
+    m_tables = false;
+    update();
     return;
+  }
   if (!m_pending.empty()) {
     const std::unordered_set<int> pending = std::move(m_pending);
     m_pending.clear();
@@ -869,25 +1035,36 @@ bool DrawingScene::extents(QRectF &out)
   sync();
   if (!m_drawing || !m_drawing->model())
     return false;
+  if (m_extentsKnown) {
+    out = m_extents;
+    return m_hasExtents;
+  }
   double l, b, r, t;
-  if (!blockExtents(*m_drawing, *m_drawing->model(), l, b, r, t))
+  m_hasExtents = blockExtents(*m_drawing, *m_drawing->model(), l, b, r, t);
+  m_extentsKnown = true;
+  if (!m_hasExtents)
     return false;
-  out = QRectF(QPointF(l, b), QPointF(r, t));
+  m_extents = QRectF(QPointF(l, b), QPointF(r, t));
   // The model knows a text by its insertion point only: a right-aligned label at the left edge of a
   // drawing would be cut off a printout of the extents, so what texts cover on paper counts too.
-  for (const auto &[id, item] : m_items) {
-    if (!item->isVisible())
+  const Layer *layer = nullptr;
+  for (const Entity *e : m_drawing->model()->entities) {
+    const int type = e->type;
+    if (type != TypeText && type != TypeMText && type != TypeDimension && type != TypeInsert)
       continue;
-    const int type = item->entity()->type;
-    if (type == TypeText || type == TypeMText || type == TypeDimension || type == TypeInsert)
-      out = out.united(item->boundingRect());
+    if (!layer || layer->id != e->layerId)
+      layer = m_drawing->layerById(e->layerId);
+    if (shownState(*m_drawing, layer, *e, m_onlyCurrent).visible)
+      m_extents = m_extents.united(entityBounds(*m_drawing, *e));
   }
+  out = m_extents;
   return true;
 }
 
 Entity *DrawingScene::entityAt(const QRectF &box)
 {
   sync();
+  ensureItems();
   if (!m_drawing)
     return nullptr;
   // The topmost is the one of the highest level, the latest of that level.
@@ -910,7 +1087,6 @@ Entity *DrawingScene::entityAt(const QRectF &box)
 
 std::vector<Entity *> DrawingScene::entitiesInside(const QRectF &rect)
 {
-  sync();
   std::vector<Entity *> out;
   const QRectF r = rect.normalized();
   for (EntityItem *item : itemsIn(r))
@@ -919,15 +1095,25 @@ std::vector<Entity *> DrawingScene::entitiesInside(const QRectF &rect)
   return out;
 }
 
-EntityItem *DrawingScene::itemOf(int entityId) const
+EntityItem *DrawingScene::itemOf(int entityId)
 {
+  sync();
+  ensureItems();
   const auto it = m_items.find(entityId);
   return it == m_items.end() ? nullptr : it->second;
+}
+
+size_t DrawingScene::itemCount()
+{
+  sync();
+  ensureItems();
+  return m_items.size();
 }
 
 void DrawingScene::setOnlyCurrentLayer(bool on)
 {
   m_onlyCurrent = on;
+  m_extentsKnown = false;
   m_tables = true;
   sync();
 }
@@ -956,24 +1142,49 @@ void DrawingScene::paintRect(QPainter &painter, const QRectF &rect)
   sync();
   if (!m_drawing)
     return;
-  std::vector<EntityItem *> shown;
+  // A rectangle holding the whole drawing shows every entity: the model's own list is walked
+  // then, which spares the index on the first paint of a drawing and at every zoom to the extents.
+  QRectF all;
+  if (extents(all) && inside(rect, all)) {
+    paintAll(painter);
+    return;
+  }
+  std::vector<std::pair<std::uint64_t, EntityItem *>> order;
   for (EntityItem *item : itemsIn(rect))
     if (item->isVisible())
-      shown.push_back(item);
-  // Levels first, then the order the entities were made in, as one sort key.
-  std::vector<std::pair<std::uint64_t, EntityItem *>> order;
-  order.reserve(shown.size());
-  for (EntityItem *item : shown) {
-    const auto level = std::uint64_t(std::int64_t(std::clamp(item->zValue(), -1e9, 1e9)) + (1ll << 31));
-    order.emplace_back(level << 32 | std::uint32_t(item->entity()->id), item);
-  }
+      order.emplace_back(paintOrder(item->zValue(), item->entity()->id), item);
   std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-  PaintContext c;
-  const double scale = std::hypot(painter.worldTransform().m11(), painter.worldTransform().m12());
-  c.pixel = scale > 0 ? 1 / scale : 1;
-  c.dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
+  const PaintContext c = contextOf(painter);
   for (const auto &[key, item] : order)
     paintEntity(painter, *m_drawing, *item->entity(), c);
+}
+
+void DrawingScene::paintAll(QPainter &painter)
+{
+  const Block *model = m_drawing->model();
+  if (!model)
+    return;
+  std::vector<std::pair<std::uint64_t, const Entity *>> order;
+  order.reserve(model->entities.size());
+  const Layer *layer = nullptr;
+  bool sorted = true;
+  for (const Entity *e : model->entities) {
+    // Neighbours mostly share their layer.
+    if (!layer || layer->id != e->layerId)
+      layer = m_drawing->layerById(e->layerId);
+    const Shown shown = shownState(*m_drawing, layer, *e, m_onlyCurrent);
+    if (!shown.visible)
+      continue;
+    const std::uint64_t key = paintOrder(shown.z, e->id);
+    sorted = sorted && (order.empty() || order.back().first < key);
+    order.emplace_back(key, e);
+  }
+  // The model usually holds its entities in the order they were made, on one level.
+  if (!sorted)
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  const PaintContext c = contextOf(painter);
+  for (const auto &[key, e] : order)
+    paintEntity(painter, *m_drawing, *e, c);
 }
 
 } // namespace cad

@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class QPainter;
 
@@ -65,6 +66,7 @@ private:
   double m_z = 0;
   bool m_visible = true;
   bool m_inGrid = false;
+  bool m_pooled = false; // made with the others by a rebuild, freed with them
 };
 
 class DrawingScene : public QGraphicsScene
@@ -87,8 +89,8 @@ public:
   Entity *entityAt(const QRectF &box);
   // Entities whose bounds lie inside the rectangle.
   std::vector<Entity *> entitiesInside(const QRectF &rect);
-  EntityItem *itemOf(int entityId) const;
-  size_t itemCount() const { return m_items.size(); }
+  EntityItem *itemOf(int entityId);
+  size_t itemCount();
   // The items whose bounds meet the rectangle, through the scene's grid.
   std::vector<EntityItem *> itemsIn(const QRectF &rect);
 
@@ -104,7 +106,12 @@ public:
 private:
   void changed(Change change, Entity *entity);
   void schedule();
+  // The items and their index are made when something first asks where entities are, so a drawing
+  // just opened is painted from the model before they exist.
+  void ensureItems();
   void rebuild();
+  // Paints every shown entity of the model in level and creation order, asking no index.
+  void paintAll(QPainter &painter);
   void dropItems();
   void refreshEntity(int id);
   void place(EntityItem *item);
@@ -113,8 +120,12 @@ private:
   Drawing *m_drawing;
   std::uint32_t m_handle;
   std::unordered_map<int, EntityItem *> m_items;
+  std::vector<EntityItem> m_pool; // the items of the last rebuild, reserved once so they stay put
   std::unique_ptr<SpatialGrid> m_grid;
   std::unordered_set<int> m_pending;
+  QRectF m_extents; // valid while m_extentsKnown
+  bool m_extentsKnown = false;
+  bool m_hasExtents = false;
   bool m_rebuild = true;
   bool m_tables = false;
   bool m_scheduled = false;

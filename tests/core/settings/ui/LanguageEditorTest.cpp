@@ -5,13 +5,18 @@
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace
 {
@@ -32,6 +37,16 @@ protected:
     TCPT_Language language;
     language.LanguageName = name;
     ASSERT_TRUE(language.SaveToXML(QDir(folder()).filePath(fileStem + ".cptlng")));
+  }
+  // Every text of the first section translated as prefix + its default.
+  void writeTranslated(const QString &name, const QString &prefix)
+  {
+    TCPT_Language language;
+    language.LanguageName = name;
+    TCPT_Language_Section *section = language.Get(0)->Get(0);
+    for (int f = 0; f < section->Count(); ++f)
+      section->Get(f)->SetTranslated(prefix + section->Get(f)->DefaultValue);
+    ASSERT_TRUE(language.SaveToXML(QDir(folder()).filePath(name + ".cptlng")));
   }
   void reload() { ReloadLanguageFileList(config.path(), files); }
   QStringList listed(const TfrmLangEdit &form) const
@@ -124,6 +139,92 @@ TEST_F(LanguageEditor, SwitchingAfterAnEditAsksToSaveAndYesWritesIt)
   reread.FileName = firstFile;
   ASSERT_TRUE(reread.ReadFromXML());
   EXPECT_EQ(reread.GetItem(id)->Translated(), "Übersetzt");
+}
+
+TEST_F(LanguageEditor, LookingAtLanguagesAndLeavingThemAsksNothingAndWritesNothing)
+{
+  // The model writes empty table descriptions, which the grid shows as their defaults.
+  writeLanguage("Alpha", "Alpha");
+  writeLanguage("Beta", "Beta");
+  reload();
+  const QString alpha = QDir(folder()).filePath("Alpha.cptlng");
+  const auto bytes = [](const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray written = bytes(alpha);
+  {
+    TfrmLangEdit form(config.path(), files);
+    ASSERT_EQ(form.Languages()->count(), 2);
+    for (int row : {1, 0, 1})
+      form.Languages()->setCurrentRow(row);
+    answers.queueText("Gamma");
+    form.AddLanguage();
+    form.Languages()->setCurrentRow(0);
+    form.Save();
+  }
+  EXPECT_TRUE(answers.shown.empty()) << answers.shown.front().text.toStdString();
+  EXPECT_EQ(bytes(alpha), written);
+}
+
+TEST_F(LanguageEditor, SwitchingShowsTheLanguagesTextsInRowsFittedAsQtFitsThem)
+{
+  const QString wordy = QStringLiteral("a translation long enough to wrap over several lines of its cell: ");
+  writeTranslated("Short", "s ");
+  writeTranslated("Wordy", wordy + wordy + wordy);
+  reload();
+  // The reference fits every row with Qt's own delegate, remembering nothing.
+  TfrmLangEdit form(config.path(), files), reference(config.path(), files);
+  reference.Grid()->setItemDelegate(new QStyledItemDelegate(reference.Grid()));
+  // Rows are fitted to the columns' widths, which are final once the shown form is laid out.
+  // The columns keep their widths through the font change below (a scroll bar that comes and goes
+  // or row numbers in a wider font would change them), so only the font tells the heights apart.
+  for (TfrmLangEdit *f : {&form, &reference}) {
+    f->Grid()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    f->Grid()->verticalHeader()->setFixedWidth(60);
+    f->show();
+  }
+  QCoreApplication::processEvents();
+  const auto open = [&](const QString &name) {
+    for (TfrmLangEdit *f : {&form, &reference})
+      for (int row = 0; row < f->Languages()->count(); ++row)
+        if (f->Languages()->item(row)->text() == name)
+          f->Languages()->setCurrentRow(row);
+  };
+  // The cells' texts and the rows' heights, as lines that read well when they differ.
+  const auto shown = [](const TfrmLangEdit &f) {
+    std::string text = "widths";
+    for (int c = 0; c < 3; ++c)
+      text += ' ' + std::to_string(f.Grid()->columnWidth(c));
+    for (int r = 0; r < f.Grid()->rowCount(); ++r) {
+      text += "\n" + std::to_string(f.Grid()->rowHeight(r));
+      for (int c = 0; c < 3; ++c)
+        text += " | " + f.Grid()->item(r, c)->text().toStdString();
+    }
+    return text;
+  };
+  const QString first = listed(form).front(), second = listed(form).back();
+  std::map<QString, int> heights;
+  for (const QString &name : {second, first, second, first}) {
+    open(name);
+    EXPECT_EQ(shown(form), shown(reference)) << name.toStdString();
+    const QString prefix = name == "Short" ? "s " : wordy + wordy + wordy;
+    EXPECT_EQ(form.Grid()->item(0, 1)->text(), prefix + form.Grid()->item(0, 0)->text());
+    heights[name] = form.Grid()->rowHeight(0);
+  }
+  EXPECT_GT(heights["Wordy"], heights["Short"]);
+
+  // Heights remembered for one font are not used for another.
+  const int widthBefore = form.Grid()->columnWidth(1);
+  QFont large = form.Grid()->font();
+  large.setPointSize(large.pointSize() * 2);
+  for (TfrmLangEdit *f : {&form, &reference})
+    f->Grid()->setFont(large);
+  open(second);
+  open(first);
+  EXPECT_EQ(shown(form), shown(reference));
+  EXPECT_GT(form.Grid()->rowHeight(0), heights[first]);
+  EXPECT_EQ(form.Grid()->columnWidth(1), widthBefore);
 }
 
 TEST_F(LanguageEditor, RenameWritesTheNewNameAndRefusesBlankOnes)

@@ -114,6 +114,41 @@ TEST_F(View, TheSceneFollowsAddsChangesLayersAndErasures)
   EXPECT_EQ(item(inBlock), nullptr);
 }
 
+TEST_F(View, AWindowHoldingTheWholeDrawingPaintsWhatTheIndexPaints)
+{
+  // A red line on a raised layer, made before the blue line that crosses it; a hidden layer's line;
+  // a circle and a text on the standard layer.
+  const int top = CadAddLayer(hDwg, QStringLiteral("Top"), 1, 0, 0);
+  CadLayerPutLevel(top, 5);
+  const int red = CadAddLine(hDwg, 10, 50, 0, 90, 50, 0);
+  CadEntityPutLayerID(red, hDwg, CadLayerGetID(top));
+  CadEntityPutColor(red, 1);
+  CadEntityPutLineWeight(red, 100);
+  const int blue = CadAddLine(hDwg, 50, 10, 0, 50, 90, 0);
+  CadEntityPutColor(blue, 5);
+  CadEntityPutLineWeight(blue, 100);
+  const int hidden = CadAddLayer(hDwg, QStringLiteral("Hidden"), 1, 0, 0);
+  CadLayerPutVisible(hidden, 0);
+  CadEntityPutLayerID(CadAddLine(hDwg, 10, 20, 0, 90, 20, 0), hDwg, CadLayerGetID(hidden));
+  CadAddCircle(hDwg, 30, 70, 0, 8);
+  CadAddText2(hDwg, QStringLiteral("Label"), 60, 70, 0, 0, 5, 1, 0, 0);
+  const QRectF window(0, 0, 100, 100);
+
+  // While something lies outside the window, its paint goes through the index.
+  const int far = CadAddLine(hDwg, 1000, 1000, 0, 1010, 1000, 0);
+  const QImage indexed = render(window);
+  CadEntityErase(far, 1);
+  const QImage whole = render(window);
+  EXPECT_TRUE(indexed == whole);
+
+  const QColor crossing = whole.pixelColor(200, 200);
+  EXPECT_GT(crossing.red(), 200) << "the raised layer's line lies on top";
+  EXPECT_LT(crossing.blue(), 100);
+  EXPECT_FALSE(dark(whole, 100, 320)) << "the hidden layer's line is not drawn";
+  // 4 pixels a unit, y up: the circle's top (30, 78) is at (120, 88).
+  EXPECT_TRUE(dark(whole, 120, 87) || dark(whole, 120, 88) || dark(whole, 120, 89)) << "the circle's top";
+}
+
 TEST_F(View, InsertsPaintTheirBlockThroughTheirTransform)
 {
   const int block = CadAddBlock(hDwg, QStringLiteral("Marker"), 0, 0, 0);
@@ -154,6 +189,55 @@ TEST_F(View, PicksWithinThreePixelsUsingTheSceneIndex)
   EXPECT_NE(CadGetEntityByPoint(hDwg, rim.x() + 1, rim.y()), 0);
   const QPoint inside = pixel(50, 80);
   EXPECT_EQ(CadGetEntityByPoint(hDwg, inside.x(), inside.y()), 0) << "an open circle is picked on its rim";
+}
+
+TEST_F(View, AManyEntityIndexAnswersAsTheModelAfterMovesAndErasures)
+{
+  // Enough short lines for the index to lay them in cells of their spacing, with a long one and a
+  // ray among them.
+  std::vector<int> lines;
+  for (int i = 0; i < 3000; ++i) {
+    const double x = (i % 60) * 10.0, y = (i / 60) * 10.0;
+    lines.push_back(CadAddLine(hDwg, x, y, 0, x + 2, y + 1, 0));
+  }
+  const int longLine = CadAddLine(hDwg, -5, 255, 0, 605, 255, 0);
+  CadAddRay(hDwg, 0, 0, 0, 1, 1, 0);
+  ASSERT_EQ(scene().itemCount(), 3002u);
+
+  const auto inside = [&](const QRectF &r) {
+    std::set<int> ids;
+    for (const cad::Entity *e : scene().entitiesInside(r))
+      ids.insert(e->id);
+    return ids;
+  };
+  const auto expectedInside = [&](const QRectF &r) {
+    std::set<int> ids;
+    for (const auto &[id, e] : scene().drawing()->entities)
+      if (const QRectF b = cad::entityBounds(*scene().drawing(), *e);
+          e->blockId == scene().drawing()->modelBlock && b.left() >= r.left() && b.right() <= r.right() &&
+          b.top() >= r.top() && b.bottom() <= r.bottom())
+        ids.insert(id);
+    return ids;
+  };
+  const auto pickAt = [&](double x, double y) {
+    const cad::Entity *e = scene().entityAt(QRectF(x - 0.2, y - 0.2, 0.4, 0.4));
+    return e ? e->id : 0;
+  };
+  const auto idOf = [](int hEnt) { return CadEntityGetID(hEnt); };
+
+  for (const QRectF &r : {QRectF(-1, -1, 30, 30), QRectF(95, 95, 103, 57), QRectF(-10, 250, 620, 10)})
+    EXPECT_EQ(inside(r), expectedInside(r));
+  EXPECT_EQ(pickAt(301, 100.5), idOf(lines[10 * 60 + 30]));
+  EXPECT_EQ(pickAt(400, 255), idOf(longLine));
+
+  // A line moved far from its cell, and one erased.
+  CadLinePutPoint2(lines[0], 505, 405, 0);
+  CadEntityErase(lines[61], 1);
+  EXPECT_EQ(pickAt(505, 405), idOf(lines[0]));
+  EXPECT_EQ(pickAt(252.5, 202.5), idOf(lines[0])) << "halfway along the moved line";
+  EXPECT_EQ(pickAt(11, 10.5), 0) << "the erased line";
+  for (const QRectF &r : {QRectF(-1, -1, 30, 30), QRectF(-1, -1, 510, 410)})
+    EXPECT_EQ(inside(r), expectedInside(r));
 }
 
 TEST_F(View, SnapKindsFindTheirPoints)
