@@ -131,6 +131,14 @@ int TChartView::marginTop() const
     const double caption = captionShown(*pane) ? QFontMetricsF(font(), this).height() + kTitleGap : 0;
     need = std::max({need, top.labels + top.title + caption, axisRoom(*pane, pane->LeftAxis).overhang,
                      axisRoom(*pane, pane->RightAxis).overhang});
+    // Axes that cover part of the plot's width along the top need the same room as the top axis.
+    for (int i = 0; i < pane->CustomAxisCount(); ++i) {
+      const TChartAxis &axis = *pane->CustomAxis(i);
+      if (axis.Side == TChartAxisSide::Top) {
+        const TAxisRoom room = axisRoom(*pane, axis);
+        need = std::max(need, room.labels + room.title + caption);
+      }
+    }
   }
   return kPad + int(std::ceil(need));
 }
@@ -443,6 +451,15 @@ void TChartView::drawTitles(QPainter &painter, int index)
   const TAxisRoom topRoom = axisRoom(pane, pane.TopAxis);
   if (pane.TopAxis.Visible && !pane.TopAxis.Title.isEmpty())
     across(top - topRoom.labels - topRoom.title, pane.TopAxis.Title);
+  // Drawing the pane placed its partial axes: their titles stand over their own share of the top.
+  for (int i = 0; i < pane.CustomAxisCount(); ++i) {
+    const TChartAxis &axis = *pane.CustomAxis(i);
+    if (axis.Side != TChartAxisSide::Top || !axis.Visible || axis.Title.isEmpty())
+      continue;
+    const TAxisRoom room = axisRoom(pane, axis);
+    painter.drawText(QRectF(axis.StartPx, top - room.labels - room.title, axis.EndPx - axis.StartPx, h),
+                     Qt::AlignCenter | Qt::TextDontClip, axis.Title);
+  }
   if (captionShown(pane))
     across(top - topRoom.labels - topRoom.title - kTitleGap - h, pane.Name);
   const TAxisRoom bottomRoom = axisRoom(pane, pane.BottomAxis);
