@@ -365,10 +365,10 @@ void TVistr::buildHeaderPanel(QWidget *page)
     b->setToolTip(QString::fromLatin1(hint));
     bar->addWidget(b);
   };
-  button(btnOpen, "btnOpen", "Open", "Open selected file in Interpretation module");
-  button(btnSave, "btnSave", "Save", "Save selected test in CPD format");
-  button(btnPreviewTest, "btnPreviewTest", "Preview", "Zoom selected test");
-  button(btnCopyFile, "btnCopyFile", "Copy", "Copy selected test to another directory");
+  button(btnOpen, "btnOpen", "&Open", "Open selected file in Interpretation module");
+  button(btnSave, "btnSave", "&Save", "Save selected test in CPD format");
+  button(btnPreviewTest, "btnPreviewTest", "&Preview", "Zoom selected test");
+  button(btnCopyFile, "btnCopyFile", "&Copy", "Copy selected test to another directory");
   button(btnEditZoneParameters, "btnEditZoneParameters", "Zones",
          "Add or edit zone parameters to selected CPD file");
   button(btnAddNewCPD, "btnAddNewCPD", "New CPD", "Create new, empty CPD file with zone parameters");

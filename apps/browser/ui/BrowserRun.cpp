@@ -104,6 +104,9 @@ int VistrelMain(int argc, char **argv)
   splash->SetProgress(15);
   splash.reset();
   QApplication::restoreOverrideCursor();
+  // Where no window manager maximises it, the window still takes the screen.
+  if (const QScreen *screen = QGuiApplication::primaryScreen())
+    run.Window()->resize(screen->availableGeometry().size());
   run.Window()->showMaximized();
   return application.exec();
 }

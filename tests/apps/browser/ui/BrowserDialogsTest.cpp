@@ -60,7 +60,8 @@ TEST_F(BrowserDialogsTest, OkIsRefusedForAnEmptyOrReversedDepthRange)
     dialog.edMin->setText(c.min);
     dialog.edMax->setText(c.max);
     dialog.accept();
-    EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.min.toStdString() << "/" << c.max.toStdString();
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted)
+        << c.min.toStdString() << "/" << c.max.toStdString();
     EXPECT_EQ(shownTexts().value(0), c.message);
   }
 }
@@ -134,7 +135,8 @@ TEST_F(BrowserDialogsTest, AnAddedAssociationIsWrittenOnOkAndCancelKeepsTheLists
   EXPECT_TRUE(ShowFileAssociations(file));
   const IniFile ini(file);
   EXPECT_EQ(ini.readInteger(QStringLiteral("Hogentogler USA (*.CPD)"), QStringLiteral("Length"), 0), 1);
-  EXPECT_EQ(ini.readString(QStringLiteral("Hogentogler USA (*.CPD)"), QStringLiteral("0")), "*.abc@crew notes");
+  EXPECT_EQ(ini.readString(QStringLiteral("Hogentogler USA (*.CPD)"), QStringLiteral("0")),
+            "*.abc@crew notes");
   ASSERT_EQ(BrowserState().Associations[9].size(), 1u);
   // A Hogentogler test copied later takes its .abc file along.
   const QStringList files = FilesOfTest(tests() + "H1.CPD", BrowserState().Associations[9], true);

@@ -1,8 +1,8 @@
 #include "TestPreview.h"
 
 #include "BrowserUiFixture.h"
-#include "ChartView.h"
 #include "ChannelSettings.h"
+#include "ChartView.h"
 
 #include <QImage>
 #include <QListWidget>
