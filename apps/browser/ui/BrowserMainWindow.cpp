@@ -139,6 +139,7 @@ TVistr::TVistr(const QStringList &arguments, const TOptions &options, QWidget *p
   QDir().mkpath(m_options.DataFolder + QStringLiteral("Config"));
   build();
   readSettings(arguments);
+  applyTileSize();
   SetFilterSettings();
 
   frameCAD1->Initialize();
@@ -649,6 +650,15 @@ void TVistr::OpenDirectoryClick()
     ui::showError(QStringLiteral("Specified directory don't exists."));
 }
 
+void TVistr::applyTileSize()
+{
+  // Room under each picture for the text lines a tile could carry, as the list leaves it.
+  const TThumbnailSize size = ThumbnailSize(BrowserState().ViewSettings.ChSize);
+  const int h = lvCharts->fontMetrics().boundingRect(QStringLiteral("Ty")).height();
+  lvCharts->setIconSize(QSize(size.Width, size.Height));
+  lvCharts->setGridSize(QSize(size.Width + 8, 3 * h + size.Height));
+}
+
 void TVistr::SettingsClick()
 {
   // Only what this dialog changes decides whether the files are read again.
@@ -656,6 +666,7 @@ void TVistr::SettingsClick()
   if (!ShowOptions(this))
     return;
   rebuildFileMasks();
+  applyTileSize();
   m_scan->BreakThreads();
   const bool reload = BrowserState().ReloadNeeded;
   m_scan->StartThread(reload, m_folder);

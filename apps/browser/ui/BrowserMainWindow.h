@@ -137,6 +137,7 @@ private:
   void GetFilterSetings();
   void SetFilterSettings();
   void rebuildFileMasks();
+  void applyTileSize();
   QString programFolder() const;
 
   TOptions m_options;

@@ -62,6 +62,9 @@ TEST_F(BrowserWindowTest, AScanShowsATilePerTestAndTheChosenTestsHeader)
   openTwoTests();
   EXPECT_EQ(window->Tiles->rowCount(), 2);
   EXPECT_EQ(window->windowTitle(), "Vistrel");
+  // Tiles of the default 150 x 180 size, 8 pixels apart, with three text lines of room below.
+  const int h = window->lvCharts->fontMetrics().boundingRect("Ty").height();
+  EXPECT_EQ(window->lvCharts->gridSize(), QSize(158, 3 * h + 180));
   const int gef = tileOf("cpt.gef");
   ASSERT_GE(gef, 0);
   window->SelectTile(gef);
