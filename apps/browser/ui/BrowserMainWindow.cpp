@@ -188,9 +188,13 @@ TVistr::TVistr(const QStringList &arguments, const TOptions &options, QWidget *p
 TVistr::~TVistr()
 {
   m_scan->BreakThreads();
+  lvCharts->setModel(nullptr);
   m_scan->Hooks = {};
   m_scan->TileReplaced = nullptr;
   m_scan->CPTFiles.RedrawMap = nullptr;
+  // The map's events must not reach a window that is gone.
+  for (int kind : {LC_EVENT_OPENOBJECT, LC_EVENT_MOUSEDOWN2})
+    lcEventSetProc(kind, nullptr, 0, 0);
   if (frameCAD1)
     frameCAD1->Close();
 }

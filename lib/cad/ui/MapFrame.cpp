@@ -6,6 +6,7 @@
 #include "UserInteraction.h"
 
 #include <QBuffer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
@@ -110,8 +111,13 @@ void startUnit()
 
 // The map's command numbers and the engine commands that carry them out; a number without one
 // leaves its action disabled.
-int engineCommand(int code)
+int engineCommand(int code, int parameter)
 {
+  // Variants the engine draws by other commands, or not at all.
+  if (code == 209)
+    return parameter == 2 ? 223 : parameter == 3 ? 224 : 221;
+  if (code == 208 && parameter != 1)
+    return 0;
   switch (code) {
   case 403:
     return CadCmdZoomExtents;
@@ -139,8 +145,6 @@ int engineCommand(int code)
     return 209;
   case 208:
     return 212;
-  case 209:
-    return 221;
   case 212:
     return 245;
   case 111:
@@ -182,6 +186,8 @@ TframeMap::TframeMap(QWidget *parent) : QWidget(parent)
   centreLayout->setContentsMargins(0, 0, 0, 0);
   pCAD = new QWidget;
   pCAD->setObjectName(QStringLiteral("pCAD"));
+  // The engine window follows its host, which the layout sizes after the frame.
+  pCAD->installEventFilter(this);
   paneProperties = new QWidget;
   paneProperties->setObjectName(QStringLiteral("paneProperties"));
   paneProperties->setFixedWidth(220);
@@ -201,6 +207,9 @@ TframeMap::TframeMap(QWidget *parent) : QWidget(parent)
 TframeMap::~TframeMap()
 {
   Close();
+  // The drawing goes with its frame, as the editor frame's does.
+  if (hLcDrw)
+    lcDeleteDrawing(hLcDrw);
 }
 
 void TframeMap::buildActions()
@@ -517,7 +526,8 @@ void TframeMap::Initialize(QStatusBar *)
   // What has no handler, and what the engine has no command for, stays disabled.
   for (QAction *a : m_actions) {
     const int code = a->property("code").toInt();
-    if (code < 0 || (code > 0 && code != 5 && code != 1 && code != 2 && code != 7 && !engineCommand(code)))
+    if (code < 0 || (code > 0 && code != 5 && code != 1 && code != 2 && code != 7 &&
+                     !engineCommand(code, a->property("parameter").toInt())))
       a->setEnabled(false);
   }
   MapWindowManager->Add(this, hLcDrw);
@@ -601,6 +611,13 @@ void TframeMap::resizeEvent(QResizeEvent *event)
 {
   QWidget::resizeEvent(event);
   frameResize();
+}
+
+bool TframeMap::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == pCAD && event->type() == QEvent::Resize)
+    frameResize();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TframeMap::frameResize()
@@ -694,9 +711,8 @@ void TframeMap::run(QAction *a)
       OpenDrawing(name);
   } else if (n == QLatin1String("formatLayerBrowser")) {
     ShowLayerBrowser(hLcDrw, hLcWnd, this);
-  } else if (const int command = engineCommand(code)) {
+  } else if (const int command = engineCommand(code, parameter)) {
     CadExecute(hLcDrw, hLcWnd, command);
-    (void)parameter;
   }
 }
 

@@ -21,6 +21,10 @@ protected:
     UsePageTestPlatform();
     WidgetTestApp();
     BrowserFixture::SetUp();
+    // The interpretation program's settings the browser writes go to a folder of the test's own.
+    previousProfile = qgetenv("ALLUSERSPROFILE");
+    ASSERT_TRUE(QDir().mkpath(root.filePath("shared")));
+    qputenv("ALLUSERSPROFILE", root.filePath("shared").toUtf8());
     ASSERT_TRUE(QDir().mkpath(data()));
     ASSERT_TRUE(QDir().mkpath(program()));
     ASSERT_TRUE(QDir().mkpath(tests()));
@@ -28,6 +32,7 @@ protected:
   void TearDown() override
   {
     window.reset();
+    qputenv("ALLUSERSPROFILE", previousProfile);
     BrowserFixture::TearDown();
   }
 
@@ -71,6 +76,7 @@ protected:
   }
 
   QTemporaryDir root;
+  QByteArray previousProfile;
   std::unique_ptr<TVistr> window;
   bool finished = false;
 };

@@ -5,6 +5,7 @@
 #include "CadApi.h"
 #include "CadFrame.h"
 #include "CadWindow.h"
+#include "ConfigFolder.h"
 #include "DaneSondowaniaInOut.h"
 #include "IniFile.h"
 #include "LcApi.h"
@@ -257,6 +258,7 @@ TEST_F(BrowserWindowTest, ClosingStoresTheShownFolderAndDefaultDropsTheLanguage)
   cfg.SelectedLanguageFile = "/somewhere/polski.cptlng";
   window->ChooseLanguage(-1);
   EXPECT_TRUE(cfg.SelectedLanguageFile.isEmpty());
+  EXPECT_FALSE(bytesOf(SettingsFilePath()).contains("polski")) << "the settings file keeps no language";
   window->close();
   const IniFile ini(BrowserIniPath(data()));
   EXPECT_EQ(QDir::cleanPath(ini.readString(QStringLiteral("General"), QStringLiteral("LastDir"))),

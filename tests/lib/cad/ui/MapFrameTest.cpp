@@ -113,6 +113,17 @@ TEST_F(MapFrameTest, ActionsCarryTheirCaptionsAndThoseWithoutACommandStayDisable
   EXPECT_FALSE(frame->EditorAllowed());
 }
 
+TEST_F(MapFrameTest, TheEngineWindowFillsItsHostOnceTheLayoutHasSizedIt)
+{
+  frame->show();
+  frame->resize(1200, 800);
+  QCoreApplication::processEvents();
+  const QWidget *view = lcWndWidget(frame->hLcWnd);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->width(), frame->pCAD->width() - 15);
+  EXPECT_EQ(view->height(), frame->pCAD->height());
+}
+
 TEST_F(MapFrameTest, AnySupportedDrawingLoadsWhateverTheDialogsFilter)
 {
   QTemporaryDir dir;
