@@ -9,6 +9,7 @@ packages=(
   python3-xlrd
   libgdal-dev python3-ezdxf shapelib
   postgresql
+  xvfb xdotool x11-apps
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -139,6 +139,7 @@ TBrowserIniRead ReadBrowserIni(const IniFile &ini, TBrowserState &state, const Q
   }
   state.LastCopyDir = ini.readString(kGeneral, QStringLiteral("LastCopyDir"), state.LastCopyDir);
   state.AutoExpandHeaderWindow = ini.readBool(kGeneral, QStringLiteral("AutoExpandHeaderWindow"), true);
+  state.AssociatedFiles = ini.readBool(kGeneral, QStringLiteral("AssociatedFiles"), true);
   return read;
 }
 
@@ -172,6 +173,7 @@ void WriteBrowserIni(IniFile &ini, const TBrowserState &state, const QString &la
   ini.writeInteger(kGeneral, QStringLiteral("Liczba"), v.Liczba);
   ini.writeString(kGeneral, QStringLiteral("LastCopyDir"), state.LastCopyDir);
   ini.writeBool(kGeneral, QStringLiteral("AutoExpandHeaderWindow"), state.AutoExpandHeaderWindow);
+  ini.writeBool(kGeneral, QStringLiteral("AssociatedFiles"), state.AssociatedFiles);
 }
 
 bool WriteBrowserIni(const QString &fileName, const TBrowserState &state, const QString &lastDir,

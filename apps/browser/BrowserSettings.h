@@ -80,6 +80,8 @@ struct TBrowserState {
   bool DatabaseMode = false;
   bool AllowErrorMenu = true;
   bool AutoExpandHeaderWindow = true;
+  // Whether copies take the test's associated files along.
+  bool AssociatedFiles = true;
   QString LastCopyDir;
   QString StartFolder;
   bool ReloadNeeded = true;

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -359,6 +360,59 @@ void TFolderScan::TworzWykresy()
       Hooks.TileAdded(int(m_tiles.size()) - 1);
   }
   BrowserState().ReloadNeeded = false;
+}
+
+TBrowserTestPtr TFolderScan::AppendTestToList(const QString &fileName)
+{
+  if (!QFileInfo(fileName).isFile())
+    return {};
+  auto test = std::make_shared<TBrowserTest>();
+  test->Test = std::make_shared<TDaneSondowania>();
+  test->Test->FileName = fileName;
+  QString directory;
+  LoadTestFile(*test->Test, ffNone, fileName, false, directory, TLoadVariant::Browser);
+  test->Test->Source = cptFile;
+  m_tests.push_back(test);
+  CPTFiles.Add(test);
+  if (CheckInFilterRange(BrowserState().CoordinateFilter, test->Test.get())) {
+    TThumbnailRenderer renderer(
+        MakeThumbnailSetup(BrowserState().ViewSettings, GlobalCFG ? &GlobalCFG->ChannelsSettings : nullptr));
+    m_tiles.push_back({test, renderer.Draw(*test->Test)});
+    if (Hooks.TileAdded)
+      Hooks.TileAdded(int(m_tiles.size()) - 1);
+  }
+  return test;
+}
+
+bool TFolderScan::ReloadTest(const TBrowserTestPtr &test)
+{
+  if (!test || std::find(m_tests.begin(), m_tests.end(), test) == m_tests.end())
+    return false;
+  // A fresh test: tiles, previews and the map may still hold the old one while this one loads.
+  auto fresh = std::make_shared<TDaneSondowania>();
+  const QString fileName = test->Test->FileName;
+  fresh->FileName = fileName;
+  QString directory;
+  LoadTestFile(*fresh, ffNone, fileName, false, directory, TLoadVariant::Browser);
+  fresh->Source = cptFile;
+  test->Test = fresh;
+  TThumbnailRenderer renderer(
+      MakeThumbnailSetup(BrowserState().ViewSettings, GlobalCFG ? &GlobalCFG->ChannelsSettings : nullptr));
+  for (int i = 0; i < int(m_tiles.size()); ++i)
+    if (m_tiles[std::size_t(i)].Test == test) {
+      m_tiles[std::size_t(i)].Image = renderer.Draw(*fresh);
+      if (TileReplaced)
+        TileReplaced(i);
+    }
+  return true;
+}
+
+TBrowserTestPtr TFolderScan::FindLoadedTest(const QString &fileName) const
+{
+  for (const TBrowserTestPtr &test : CPTFiles.Items())
+    if (test->Test && test->Test->FileName.compare(fileName, Qt::CaseInsensitive) == 0)
+      return test;
+  return {};
 }
 
 void TFolderScan::post(std::unique_ptr<TResult> result)

@@ -68,6 +68,17 @@ public:
   // Empties the tile list.
   void ClearChartsData();
 
+  // One file into the lists without a scan: loaded, put on the map and given a tile (through the
+  // filter). None when the file does not exist.
+  TBrowserTestPtr AppendTestToList(const QString &fileName);
+  // Reads a listed single-file test from its file again and draws its tile anew in place; false
+  // when it is not listed.
+  bool ReloadTest(const TBrowserTestPtr &test);
+  // The listed test of that file name, the letter case left aside; none when not listed.
+  TBrowserTestPtr FindLoadedTest(const QString &fileName) const;
+  // Reported when a tile was drawn again in place.
+  std::function<void(int tile)> TileReplaced;
+
   const std::vector<TBrowserTestPtr> &Tests() const { return m_tests; }
   const std::vector<TTile> &Tiles() const { return m_tiles; }
   int ScanNumber() const { return m_scan; }

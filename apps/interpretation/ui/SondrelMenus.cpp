@@ -2,8 +2,10 @@
 #include "SondrelMainWindow.h"
 
 #include "AboutBox.h"
+#include "InterpretationShell.h"
 #include "LaterCommand.h"
 #include "PagePreview.h"
+#include "ShellCommands.h"
 
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
@@ -202,7 +204,9 @@ void TSondrelMainWindow::createMenus()
   addAction(manual, QStringLiteral("aboutManualPolish"), QStringLiteral("Polish"), [this] {
     OpenManual(true);
   })->setData(1);
-  addAction(about, QStringLiteral("acAbout"), QStringLiteral("About"), [this] { ShowAboutBox(this); });
+  addAction(about, QStringLiteral("acAbout"), QStringLiteral("About"), [this] {
+    ShowAboutBox(this, QStringLiteral("Pentara"), AboutVersionText(TInterpretationShell::ProgramVersion));
+  });
 
   // Commands with no menu place.
   addAction(nullptr, QStringLiteral("fileOpenWithExplorer"), QStringLiteral("Open with explorer"), [this] {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@ namespace
 constexpr int kPad = 4;      // between the texts and the widget's edge
 constexpr int kTitleGap = 3; // between an axis's labels and its title
 constexpr int kGrabPixels = 4;
+constexpr int kDragPixels = 4; // less than this is a click, not a zoom
 
 // The texts of an axis's labels, as the chart writes them.
 QStringList labelTexts(TChart &pane, TChartAxis &axis)
@@ -129,6 +131,14 @@ int TChartView::marginTop() const
     const double caption = captionShown(*pane) ? QFontMetricsF(font(), this).height() + kTitleGap : 0;
     need = std::max({need, top.labels + top.title + caption, axisRoom(*pane, pane->LeftAxis).overhang,
                      axisRoom(*pane, pane->RightAxis).overhang});
+    // Axes that cover part of the plot's width along the top need the same room as the top axis.
+    for (int i = 0; i < pane->CustomAxisCount(); ++i) {
+      const TChartAxis &axis = *pane->CustomAxis(i);
+      if (axis.Side == TChartAxisSide::Top) {
+        const TAxisRoom room = axisRoom(*pane, axis);
+        need = std::max(need, room.labels + room.title + caption);
+      }
+    }
   }
   return kPad + int(std::ceil(need));
 }
@@ -253,6 +263,15 @@ QRect TChartView::PlotRect(int index) const
 }
 
 void TChartView::SetDepthRange(double top, double bottom)
+{
+  // The owner's range replaces whatever a zoom was gliding to and what it would go back to.
+  if (m_glide)
+    m_glide->stop();
+  m_zoomed = false;
+  applyRange(top, bottom);
+}
+
+void TChartView::applyRange(double top, double bottom)
 {
   m_top = top;
   m_bottom = bottom != top ? bottom : top + 1;
@@ -432,6 +451,15 @@ void TChartView::drawTitles(QPainter &painter, int index)
   const TAxisRoom topRoom = axisRoom(pane, pane.TopAxis);
   if (pane.TopAxis.Visible && !pane.TopAxis.Title.isEmpty())
     across(top - topRoom.labels - topRoom.title, pane.TopAxis.Title);
+  // Drawing the pane placed its partial axes: their titles stand over their own share of the top.
+  for (int i = 0; i < pane.CustomAxisCount(); ++i) {
+    const TChartAxis &axis = *pane.CustomAxis(i);
+    if (axis.Side != TChartAxisSide::Top || !axis.Visible || axis.Title.isEmpty())
+      continue;
+    const TAxisRoom room = axisRoom(pane, axis);
+    painter.drawText(QRectF(axis.StartPx, top - room.labels - room.title, axis.EndPx - axis.StartPx, h),
+                     Qt::AlignCenter | Qt::TextDontClip, axis.Title);
+  }
   if (captionShown(pane))
     across(top - topRoom.labels - topRoom.title - kTitleGap - h, pane.Name);
   const TAxisRoom bottomRoom = axisRoom(pane, pane.BottomAxis);
@@ -496,6 +524,97 @@ void TChartView::paintEvent(QPaintEvent *)
     const int y = PixelOf(cursor.depth);
     painter.drawLine(0, y, width(), y);
   }
+  if (m_zoomDragging && m_zoomAt.y() > m_zoomFrom.y()) {
+    const QRect plot = PlotRect(m_zoomPane);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(QPoint(plot.left(), m_zoomFrom.y()), QPoint(plot.right(), m_zoomAt.y())));
+  }
+}
+
+double TChartView::TargetTop() const
+{
+  return m_glide && m_glide->state() == QAbstractAnimation::Running ? m_glideToTop : m_top;
+}
+
+double TChartView::TargetBottom() const
+{
+  return m_glide && m_glide->state() == QAbstractAnimation::Running ? m_glideToBottom : m_bottom;
+}
+
+void TChartView::ZoomTo(double top, double bottom)
+{
+  if (!(std::isfinite(top) && std::isfinite(bottom)) || top == bottom)
+    return;
+  if (!m_zoomed) {
+    m_unzoomedTop = TargetTop();
+    m_unzoomedBottom = TargetBottom();
+  }
+  // The axis keeps pointing the way it did: depths down, levels up.
+  const bool down = m_unzoomedTop < m_unzoomedBottom;
+  if ((top < bottom) != down)
+    std::swap(top, bottom);
+  m_zoomed = true;
+  glideTo(top, bottom, false);
+}
+
+void TChartView::UndoZoom()
+{
+  if (!m_zoomed)
+    return;
+  m_zoomed = false;
+  glideTo(m_unzoomedTop, m_unzoomedBottom, true);
+}
+
+void TChartView::glideTo(double top, double bottom, bool undo)
+{
+  const auto arrived = [this, undo] {
+    if (undo ? bool(OnUndoZoom) : bool(OnZoom))
+      undo ? OnUndoZoom() : OnZoom();
+  };
+  if (m_glide)
+    m_glide->stop();
+  if (m_zoomMs == 0) {
+    applyRange(top, bottom);
+    arrived();
+    return;
+  }
+  m_glideFromTop = m_top;
+  m_glideFromBottom = m_bottom;
+  m_glideToTop = top;
+  m_glideToBottom = bottom;
+  m_glide = std::make_unique<QVariantAnimation>();
+  m_glide->setStartValue(0.0);
+  m_glide->setEndValue(1.0);
+  m_glide->setDuration(m_zoomMs);
+  m_glide->setEasingCurve(QEasingCurve::OutCubic);
+  QObject::connect(m_glide.get(), &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+    const double t = value.toDouble();
+    applyRange(m_glideFromTop + (m_glideToTop - m_glideFromTop) * t,
+               m_glideFromBottom + (m_glideToBottom - m_glideFromBottom) * t);
+  });
+  QObject::connect(m_glide.get(), &QVariantAnimation::finished, this, [this, arrived] {
+    applyRange(m_glideToTop, m_glideToBottom);
+    arrived();
+  });
+  m_glide->start();
+}
+
+void TChartView::wheelEvent(QWheelEvent *event)
+{
+  if (!m_wheelPan || event->angleDelta().y() == 0) {
+    QWidget::wheelEvent(event);
+    return;
+  }
+  if (m_glide)
+    m_glide->stop();
+  // A notch is 120; wheeling towards the user brings up what lies deeper.
+  const double notches = -event->angleDelta().y() / 120.0;
+  const double shift = (m_bottom - m_top) / 10.0 * notches;
+  applyRange(m_top + shift, m_bottom + shift);
+  event->accept();
+  if (OnScroll)
+    OnScroll();
 }
 
 void TChartView::mousePressEvent(QMouseEvent *event)
@@ -519,6 +638,13 @@ void TChartView::mousePressEvent(QMouseEvent *event)
   const int pane = paneAt(at);
   if (pane < 0)
     return;
+  if (m_dragZoom && event->button() == Qt::LeftButton) {
+    // Whether this is a click or a zoom is known at the release.
+    m_zoomPane = pane;
+    m_zoomFrom = m_zoomAt = at;
+    m_zoomDragging = false;
+    return;
+  }
   if (const int bar = BarAt(pane, DepthAt(at.y())); bar >= 0 && OnBarClicked) {
     OnBarClicked(pane, bar);
     return;
@@ -530,6 +656,12 @@ void TChartView::mousePressEvent(QMouseEvent *event)
 void TChartView::mouseMoveEvent(QMouseEvent *event)
 {
   const QPoint at = event->position().toPoint();
+  if (m_zoomPane >= 0) {
+    m_zoomAt = at;
+    m_zoomDragging = m_zoomDragging || (at - m_zoomFrom).manhattanLength() >= kDragPixels;
+    update();
+    return;
+  }
   if (m_dragged >= 0)
     SetCursorDepth(m_dragged, DepthAt(at.y()));
   if (m_draggedLine >= 0) {
@@ -544,10 +676,32 @@ void TChartView::mouseMoveEvent(QMouseEvent *event)
   }
 }
 
-void TChartView::mouseReleaseEvent(QMouseEvent *)
+void TChartView::mouseReleaseEvent(QMouseEvent *event)
 {
   m_dragged = -1;
   m_draggedLine = -1;
+  if (m_zoomPane < 0)
+    return;
+  const int pane = m_zoomPane;
+  const QPoint from = m_zoomFrom;
+  const QPoint at = event->position().toPoint();
+  const bool dragged = m_zoomDragging || (at - from).manhattanLength() >= kDragPixels;
+  m_zoomPane = -1;
+  m_zoomDragging = false;
+  update();
+  if (!dragged) {
+    if (const int bar = BarAt(pane, DepthAt(from.y())); bar >= 0 && OnBarClicked)
+      OnBarClicked(pane, bar);
+    else if (OnClick)
+      OnClick(pane, ValueAt(pane, from.x()), DepthAt(from.y()));
+    return;
+  }
+  const QRect plot = PlotRect(pane);
+  const int y = std::clamp(at.y(), plot.top(), plot.bottom());
+  if (y > from.y())
+    ZoomTo(DepthAt(from.y()), DepthAt(y));
+  else if (y < from.y())
+    UndoZoom();
 }
 
 bool TChartView::event(QEvent *event)

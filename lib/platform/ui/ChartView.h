@@ -5,9 +5,14 @@
 // dragged; columns of bars stacked along depth that describe themselves when hovered or clicked;
 // hatched depth bands; clicks reported in pane values. Axis labels, axis titles and pane captions
 // are drawn in the window's font, and the plots leave room around them for what their axes show.
+// On request, dragging down a plot zooms into the depths it spans and dragging up undoes the zoom,
+// both gliding there; the mouse wheel pans the depths.
 #include "Charts.h"
 
+#include <QVariantAnimation>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <functional>
 #include <memory>
@@ -97,12 +102,36 @@ public:
   double DepthAt(int y) const;
   int PixelOf(double depth) const;
 
+  // Zoom and pan --------------------------------------------------------------------------------
+  // Dragging downwards over a plot (away from cursors and value lines) zooms to the depths the drag
+  // spans; dragging upwards undoes every zoom. Clicks without a drag still reach OnClick.
+  void SetDragZoom(bool on) { m_dragZoom = on; }
+  bool DragZoom() const { return m_dragZoom; }
+  // The wheel moves the shown depths by a tenth of their span per notch, wheel down showing deeper.
+  void SetWheelPan(bool on) { m_wheelPan = on; }
+  bool WheelPan() const { return m_wheelPan; }
+  // Milliseconds a zoom or its undoing takes to arrive; 0 jumps there.
+  void SetZoomAnimation(int milliseconds) { m_zoomMs = std::max(0, milliseconds); }
+  // Zooms to a depth range (the top and bottom in either order keep the axis direction), keeping
+  // the range to go back to from the first zoom on.
+  void ZoomTo(double top, double bottom);
+  void UndoZoom();
+  bool Zoomed() const { return m_zoomed; }
+  // Where a running zoom will arrive; the shown range when none runs.
+  double TargetTop() const;
+  double TargetBottom() const;
+  // Reported when a zoom or its undoing has arrived (Zoomed tells which), and after each pan.
+  std::function<void()> OnZoom;
+  std::function<void()> OnUndoZoom;
+  std::function<void()> OnScroll;
+
 protected:
   void paintEvent(QPaintEvent *event) override;
   void changeEvent(QEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
   bool event(QEvent *event) override;
 
 private:
@@ -145,6 +174,8 @@ private:
   TChartAxis &placedValueAxis(int pane) const;
   void drawBars(QPainter &painter, int pane);
   int paneAt(QPoint at) const;
+  void glideTo(double top, double bottom, bool undo);
+  void applyRange(double top, double bottom);
 
   std::vector<std::unique_ptr<TChart>> m_panes;
   std::vector<Cursor> m_cursors;
@@ -158,4 +189,15 @@ private:
   double m_bottom = 1.0;
   int m_dragged = -1;
   int m_draggedLine = -1;
+  bool m_dragZoom = false;
+  bool m_wheelPan = false;
+  int m_zoomMs = 250;
+  bool m_zoomed = false;
+  double m_unzoomedTop = 0.0, m_unzoomedBottom = 1.0;
+  // A zoom drag: where it started, where it is, whether it went past a click's wobble.
+  int m_zoomPane = -1;
+  QPoint m_zoomFrom, m_zoomAt;
+  bool m_zoomDragging = false;
+  std::unique_ptr<QVariantAnimation> m_glide;
+  double m_glideFromTop = 0, m_glideFromBottom = 1, m_glideToTop = 0, m_glideToBottom = 1;
 };

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -294,6 +295,91 @@ TEST_F(ChartViewTest, APaneTitleIsWrittenOnceAboveThePane)
   TRecordingDevice again(view.width(), view.height(), 96, 96);
   view.render(&again);
   EXPECT_EQ(again.TextsContaining("Blow count").size(), 1u);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ChartViewTest, DraggingDownZoomsAndDraggingUpGoesBack)
+{
+  view.AddPane("qc");
+  view.SetDragZoom(true);
+  view.show();
+  int zooms = 0, undos = 0, clicks = 0;
+  view.OnZoom = [&] { ++zooms; };
+  view.OnUndoZoom = [&] { ++undos; };
+  view.OnClick = [&](int, double, double) { ++clicks; };
+  const int x = view.PlotRect(0).center().x();
+  const auto drag = [&](double from, double to) {
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(x, view.PixelOf(from)));
+    QTest::mouseMove(&view, QPoint(x, view.PixelOf(to)));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(x, view.PixelOf(to)));
+  };
+  drag(1.0, 2.0);
+  // The zoom glides there: the target is known at once, the range arrives with the animation.
+  EXPECT_NEAR(view.TargetTop(), 1.0, 0.011);
+  EXPECT_NEAR(view.TargetBottom(), 2.0, 0.011);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return zooms == 1; }));
+  EXPECT_TRUE(view.Zoomed());
+  EXPECT_NEAR(view.DepthTop(), 1.0, 0.011);
+  EXPECT_NEAR(view.DepthBottom(), 2.0, 0.011);
+  // A second zoom narrows further; one drag up returns to the range before the first.
+  drag(1.2, 1.4);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return zooms == 2; }));
+  EXPECT_NEAR(view.DepthBottom() - view.DepthTop(), 0.2, 0.011);
+  drag(1.35, 1.25);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return undos == 1; }));
+  EXPECT_FALSE(view.Zoomed());
+  EXPECT_DOUBLE_EQ(view.DepthTop(), 0.0);
+  EXPECT_DOUBLE_EQ(view.DepthBottom(), 3.0);
+  // A press and release in place is still a click, and zooms nothing.
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(x, view.PixelOf(1.0)));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(zooms, 2);
+}
+
+TEST_F(ChartViewTest, ZoomKeepsTheAxisDirectionOfLevels)
+{
+  view.AddPane("qc");
+  view.SetDepthRange(10, 4); // levels: 10 at the top
+  view.SetZoomAnimation(0);
+  view.ZoomTo(5, 8);
+  EXPECT_DOUBLE_EQ(view.DepthTop(), 8);
+  EXPECT_DOUBLE_EQ(view.DepthBottom(), 5);
+  view.UndoZoom();
+  EXPECT_DOUBLE_EQ(view.DepthTop(), 10);
+  EXPECT_DOUBLE_EQ(view.DepthBottom(), 4);
+  // The owner's own range ends the zoom: there is nothing to undo to afterwards.
+  view.ZoomTo(5, 8);
+  view.SetDepthRange(0, 20);
+  EXPECT_FALSE(view.Zoomed());
+  view.UndoZoom();
+  EXPECT_DOUBLE_EQ(view.DepthBottom(), 20);
+}
+
+TEST_F(ChartViewTest, WheelPansOnlyWhenAskedTo)
+{
+  view.AddPane("qc");
+  view.show();
+  const QPoint at = view.PlotRect(0).center();
+  const auto wheel = [&](int delta) {
+    QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &event);
+  };
+  wheel(-120);
+  EXPECT_DOUBLE_EQ(view.DepthTop(), 0.0);
+  view.SetWheelPan(true);
+  int scrolls = 0;
+  view.OnScroll = [&] { ++scrolls; };
+  wheel(-120); // towards the user: deeper
+  EXPECT_NEAR(view.DepthTop(), 0.3, 1e-12);
+  EXPECT_NEAR(view.DepthBottom(), 3.3, 1e-12);
+  wheel(240);
+  EXPECT_NEAR(view.DepthTop(), -0.3, 1e-12);
+  EXPECT_EQ(scrolls, 2);
 }
 
 } // namespace

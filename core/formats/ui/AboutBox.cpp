@@ -1,8 +1,6 @@
 #include "AboutBox.h"
 
-#include "InterpretationShell.h"
 #include "ProgramLauncher.h"
-#include "ShellCommands.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -49,18 +47,19 @@ void addOk(QDialog *dialog, QVBoxLayout *layout)
 
 } // namespace
 
-TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
+TAboutForm::TAboutForm(const QString &programName, const QString &versionText, QWidget *parent)
+    : QDialog(parent)
 {
   setObjectName(QStringLiteral("TAboutForm"));
   setWindowTitle(QStringLiteral("About"));
   auto *layout = new QVBoxLayout(this);
-  QLabel *product = addLabel(layout, QStringLiteral("Pentara"), QStringLiteral("ProductName"));
+  QLabel *product = addLabel(layout, programName, QStringLiteral("ProductName"));
   QFont big = product->font();
   big.setPointSizeF(big.pointSizeF() * 2);
   big.setBold(true);
   product->setFont(big);
   addLabel(layout, QStringLiteral("CPT Data Interpretation Software"));
-  VerLab = addLabel(layout, AboutVersionText(TInterpretationShell::ProgramVersion), QStringLiteral("VerLab"));
+  VerLab = addLabel(layout, versionText, QStringLiteral("VerLab"));
   addLabel(layout, QStringLiteral("Pentara Software\nGeotechnical Street 1\n00-000 Example Town"));
   addLabel(layout, QStringLiteral("Tel. +00 000 000 000"));
   addLink(layout, kMail, QStringLiteral("mailto:") + kMail, QStringLiteral("MailLabel"));
@@ -82,9 +81,9 @@ TManualF::TManualF(QWidget *parent) : QDialog(parent, Qt::Tool)
   addOk(this, layout);
 }
 
-void ShowAboutBox(QWidget *parent)
+void ShowAboutBox(QWidget *parent, const QString &programName, const QString &versionText)
 {
-  TAboutForm form(parent);
+  TAboutForm form(programName, versionText, parent);
   form.exec();
 }
 
