@@ -1,5 +1,6 @@
 #include "CrossForm.h"
 
+#include "CadApi.h"
 #include "CadFrame.h"
 #include "CrossFrame.h"
 #include "CrossLineFrame.h"
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -150,8 +152,13 @@ bool TfrmCross::SectionShown() const
 void TfrmCross::ShowSectionPage(bool show)
 {
   pages->setTabVisible(1, show);
-  if (show)
-    pages->setCurrentIndex(1);
+  if (!show)
+    return;
+  pages->setCurrentIndex(1);
+  // The drawing fits its window once the page has its size.
+  QTimer::singleShot(0, frmCross, [page = frmCross] {
+    CadExecute(page->frmCAD->hDwg, page->frmCAD->hWin, CadCmdZoomExtents);
+  });
 }
 
 void TfrmCross::Generate()
