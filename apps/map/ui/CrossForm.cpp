@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -52,7 +53,10 @@ TfrmCross::TfrmCross(QWidget *parent) : QWidget(parent)
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   menuBar = new QMenuBar(this);
-  layout->setMenuBar(menuBar);
+  // The plan page shows the document's menu, the section page its editor's own.
+  m_menus = new QStackedWidget(this);
+  m_menus->addWidget(menuBar);
+  layout->setMenuBar(m_menus);
   mmSettings = new QMenu(QStringLiteral("Cross-Section"), this);
   miCrossOpen = mmSettings->addAction(QStringLiteral("&Open file"));
   miCrossOpen->setObjectName(QStringLiteral("miCrossOpen"));
@@ -96,6 +100,8 @@ TfrmCross::TfrmCross(QWidget *parent) : QWidget(parent)
   frmCrossLine->RefreshConrols(true);
   connect(frmCrossLine->btnCrossSection, &QPushButton::clicked, this, [this] { Generate(); });
   frmCross->Initialize();
+  m_menus->addWidget(frmCross->frmCAD->MainMenu);
+  frmCross->frmCAD->MainMenu->show();
 
   connect(pages, &QTabWidget::currentChanged, this, [this] { pageChanged(); });
   connect(miCrossOpen, &QAction::triggered, this, [this] { openClicked(); });
@@ -198,7 +204,7 @@ void TfrmCross::pageChanged()
     frmCrossLine->frmCAD->Activate();
   }
   // The document's commands stand on the plan page only; the section page shows its editor's menu.
-  mmSettings->menuAction()->setVisible(!section);
+  m_menus->setCurrentIndex(section ? 1 : 0);
 }
 
 bool TfrmCross::SaveCross(bool askName)

@@ -345,7 +345,7 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   shot.save(dir.filePath(QStringLiteral("section.png")));
 
   // Back on the plan page, "Save file as ..." to a copy.
-  xdo.click(main, 37, 31);
+  xdo.click(main, 37, 47);
   xdo.click(main, 50, 25);
   xdo.keys(main, {QStringLiteral("Up"), QStringLiteral("Return")});
   const qulonglong save = xdo.waitWindow(QStringLiteral("^Save Cross-Section$"));
