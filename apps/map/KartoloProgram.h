@@ -16,6 +16,7 @@ class TCPTCross_SoilTypes;
 class TCPTCross_SoilTypesFile;
 class TdbModule;
 class TdmGlobals;
+class TParametersDisplaySettings;
 
 class TKartoloProgram
 {
@@ -31,6 +32,8 @@ public:
   // Null when the program runs without a database.
   TdbModule *Database() const { return m_database.get(); }
   TBrevandProgram *DatabaseProgram() const { return m_databaseProgram.get(); }
+  // How database layers are named on the section: the soil's name, then its symbol.
+  const TParametersDisplaySettings *LayerNameSettings() const { return m_layerNames.get(); }
 
 private:
   void openDatabase();
@@ -46,4 +49,5 @@ private:
   std::unique_ptr<TCPTCross_SoilTypes> m_dbSoils;
   std::unique_ptr<TCPTCross_SampleTypes> m_dbSamples;
   std::unique_ptr<TCPTCross_DataInfosFile> m_fileInfos;
+  std::unique_ptr<TParametersDisplaySettings> m_layerNames;
 };
