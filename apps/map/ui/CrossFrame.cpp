@@ -434,7 +434,6 @@ void TframeCross::GenerateCross(TCPTCross_Cross *cross, std::int32_t vUnitID, TE
                                 double ratio)
 {
   const int hDwg = frmCAD->hDwg;
-  const int layer = CadGetCurLayer(hDwg);
   State->GenerateCross(cross, vUnitID, settings, ratio);
   if (Entities().Grid) {
     Locked = true;
@@ -446,8 +445,6 @@ void TframeCross::GenerateCross(TCPTCross_Cross *cross, std::int32_t vUnitID, TE
   const int user = Entities().Layers[clUserLayers].Handle;
   if (user && Entities().Layers[clUserLayers].ID > 0)
     CadSetCurLayer(hDwg, user);
-  else if (layer)
-    CadSetCurLayer(hDwg, layer);
   finishDrawing();
   CadExecute(hDwg, frmCAD->hWin, CadCmdRefreshTools);
   CadExecute(hDwg, frmCAD->hWin, CadCmdZoomExtents);
