@@ -649,6 +649,7 @@ int TEntities_CrossLine::LoadFromXML(const TCPTCross_Cross &cross, const xml::El
   CreateCommonEntities();
 
   int result = 0;
+  bool lineFromHoles = false;
   const xml::Element *line = FindChildElem(node, u"CrossLine");
   if (!line) {
     result = PlanLoadNoLine;
@@ -668,7 +669,11 @@ int TEntities_CrossLine::LoadFromXML(const TCPTCross_Cross &cross, const xml::El
         }
       // One point is no line: the section would have no length and no direction.
       if (points.size() < 2) {
-        result = PlanLoadNoLine;
+        // The broken line of styles 1 and 4 runs through its holes and is drawn from them below.
+        if (CrossStyle == 1 || CrossStyle == 4)
+          lineFromHoles = true;
+        else
+          result = PlanLoadNoLine;
       } else {
         const int previous = makeCrossLineStyleCurrent();
         CadClearVertices();
@@ -742,6 +747,14 @@ int TEntities_CrossLine::LoadFromXML(const TCPTCross_Cross &cross, const xml::El
         }
         if (saved[std::size_t(index)])
           BrokenLineHoles.push_back(saved[std::size_t(index)]);
+      }
+    }
+    if (result >= 0 && lineFromHoles) {
+      if (BrokenLineHoles.size() >= 2) {
+        setBrokenLineVertices();
+        ExtractSegments();
+      } else {
+        result = PlanLoadNoLine;
       }
     }
   }
