@@ -1,28 +1,9 @@
-// The cross-section model read from the geotechnical database on both backends: a new database with
-// its seed, a second soil standard, an active and an archived project and three holes written by
-// the database program's own data module, then read back through a read-only module.
+// The cross-section model read from the geotechnical database on both backends, over the small
+// database of MapDatabaseFixture.h read back through a read-only module.
 #include "CrossDatabase.h"
-#include "DaneSondowania.h"
-#include "DatabaseConnection.h"
-#include "DatabaseModule.h"
-#include "DatabaseSchema.h"
-#include "DatabaseSeed.h"
 #include "FavoritesAndDisplaySettings.h"
-#include "HatchList.h"
-#include "Hole.h"
-#include "Kanal.h"
-#include "Layers.h"
-#include "MapGlobals.h"
-#include "Projects.h"
-#include "PropertyDefinitions.h"
-#include "SoilStandards.h"
-#include "TabulonConfig.h"
-#include "TabulonGlobals.h"
-#include "TestDatabases.h"
+#include "MapDatabaseFixture.h"
 #include "UserInteraction.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <cmath>
 
@@ -36,152 +17,11 @@ QT_END_NAMESPACE
 namespace
 {
 
-constexpr int kBasic = 0;    // the seed's standard
-constexpr int kEuro = 7;     // the fixture's second standard
-constexpr int kChannelA = 1; // two channels the seed defines
-constexpr int kChannelB = 2;
+using namespace mapdb;
 
 class CrossDatabaseTest : public testing::TestWithParam<TDatabaseBackend>
 {
 protected:
-  void SetUp() override
-  {
-    db = fresh.open("cross_db_test");
-    QString error;
-    ASSERT_TRUE(CreateSchema(db, error)) << error.toStdString();
-    ASSERT_TRUE(SeedDatabase(db, TTabulonGlobals(TTabulonStartup{}).LayerProperties.get(), error))
-        << error.toStdString();
-    sql("INSERT INTO DatabaseID (ID, DBVersion) VALUES (?, ?)", {dbv::Guid(guid), 2.0});
-    sql("INSERT INTO SoilDefinitions_SoilStandards (ID, StandardName, StandardShortcut, System) VALUES (?, "
-        "?, "
-        "?, ?)",
-        {kEuro, "Euro", "E", dbv::Boolean(false)});
-    sql("INSERT INTO SoilDefinitions (SoilStandardID, Name, Shortcut, SOIL_DISPLAY, IsUnknown) VALUES (?, ?, "
-        "?, "
-        "?, ?)",
-        {kEuro, "Peat", "Pt", -1, dbv::Boolean(false)});
-    // The sand is drawn with pattern 3 at a stored scale of 5, the clay with the plain fill.
-    sql("UPDATE SoilDefinitions_DisplayStyles SET HatchID = ?, Scale = ? WHERE Name = ?", {3, 5.0, "Sand"});
-    sql("UPDATE SoilDefinitions_DisplayStyles SET HatchID = ?, Scale = ? WHERE Name = ?", {0, 5.0, "Clay"});
-    for (int project : {1, 2}) {
-      sql("INSERT INTO Projects (ID, Archive) VALUES (?, ?)", {project, dbv::Boolean(project == 2)});
-      sql("INSERT INTO Projects_Header (ProjectID, HeaderID, StringValue) VALUES (?, ?, ?)",
-          {project, 1, project == 1 ? "North" : "Old works"});
-    }
-    writeHoles();
-    openReadOnly();
-  }
-  void TearDown() override
-  {
-    dmDataModule = nullptr;
-    CrossHolesDB = nullptr;
-    CrossSoilTypesDB = nullptr;
-    CrossDataInfosDB = nullptr;
-    dataModule.reset();
-    module.reset();
-    globals.reset();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase("cross_db_test");
-  }
-
-  void sql(const QString &text, const std::vector<QVariant> &values)
-  {
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.prepare(text)) << q.lastError().text().toStdString();
-    for (const QVariant &v : values)
-      q.addBindValue(v);
-    ASSERT_TRUE(q.exec()) << text.toStdString() << ": " << q.lastError().text().toStdString();
-  }
-
-  std::unique_ptr<TdbModule> openModule(TTabulonGlobals &g, bool readOnly)
-  {
-    auto m = std::make_unique<TdbModule>(fresh.Settings, g.LayerProperties.get(), nullptr, readOnly);
-    m->Globals = &g;
-    EXPECT_TRUE(m->OpenDatabase()) << m->LastError.toStdString();
-    m->HoleAccess.UserName = [] { return QString("anna"); };
-    m->HoleAccess.ComputerName = [] { return QString("pc1"); };
-    m->HoleAccess.TestTypes = g.TestTypes.get();
-    m->HoleAccess.CPTParameters = g.CPTParameters.get();
-    m->HoleAccess.Projects = g.Projects.get();
-    m->HoleAccess.Config = g.Config.get();
-    m->HoleAccess.ProjectHeaderDictionaries = g.ProjectHeaderDictionaries.get();
-    m->HoleAccess.ProjectHeaderTranslations = g.ProjectHeaderTranslations.get();
-    m->LoadProjects();
-    return m;
-  }
-
-  int soilID(TTabulonGlobals &g, int standard, const char *name)
-  {
-    const TSoilStandard *s = g.SoilStandards->GetSoilStandardByID(standard);
-    for (int i = 0; s && i < s->Count(); ++i)
-      if (s->Get(i)->Name() == name)
-        return s->Get(i)->ID();
-    ADD_FAILURE() << "no soil " << name;
-    return -1;
-  }
-
-  // B-1 (two standards, a layer, a water level and a CPT test) and B-2 (no Z) in "North", B-3 in
-  // the archived project.
-  void writeHoles()
-  {
-    TTabulonGlobals g{TTabulonStartup{}};
-    std::unique_ptr<TdbModule> writer = openModule(g, false);
-    struct Spec {
-      const char *name;
-      int project;
-      double x, y, z;
-      std::vector<int> standards;
-    };
-    const Spec specs[] = {{"B-1", 1, 1250, 500, 100, {kBasic, kEuro}},
-                          {"B-2", 1, 10, 20, std::nan(""), {kBasic}},
-                          {"B-3", 2, 1, 2, 50, {kBasic}}};
-    for (const Spec &spec : specs) {
-      THole hole(&spec.standards, g.HoleDictionaries);
-      hole.SetSoilSystems(spec.standards);
-      hole.ProjectID = spec.project;
-      hole.HoleName()->SetValue(spec.name);
-      hole.X()->SetFloatValue(spec.x);
-      hole.Y()->SetFloatValue(spec.y);
-      hole.Z()->SetFloatValue(spec.z);
-      if (QString(spec.name) == "B-1") {
-        TLayer *layer = hole.Layers.AddLayer();
-        layer->SetTop(1.5);
-        layer->SetFloor(4.0);
-        layer->SetSoilID(0, soilID(g, kBasic, "Sand"));
-        layer->SetSoilID(1, soilID(g, kEuro, "Peat"));
-        hole.WaterLevels.AddNew(2.5, 2.0, std::nan(""), std::nan(""), QString());
-        TDatabaseProject *project = g.Projects->GetProjectByID(1);
-        ASSERT_NE(project, nullptr);
-        auto test = std::make_unique<TDaneSondowania>();
-        test->NewChannel(0)->SetValues({0.02, 0.04, 0.06});
-        test->NewChannel(kChannelA)->SetValues({1.5, 2.5, 3.5});
-        test->NewChannel(kChannelB)->SetValues({10, 20, 30});
-        test->GetHeaderField(100)->SetValue("CPT-1");
-        ASSERT_TRUE(writer->SaveCPTTest(test.get(), project, {kChannelA, kChannelB}));
-        hole.CPTTests.Add(test.get());
-        project->CPTTests.Add(std::move(test));
-      }
-      ASSERT_TRUE(writer->SaveHoleToDatabase(&hole)) << writer->LastSaveError.toStdString();
-      holeIDs[spec.name] = hole.HoleID;
-    }
-  }
-
-  void openReadOnly()
-  {
-    globals = std::make_unique<TTabulonGlobals>(TTabulonStartup{});
-    globals->HatchList->AppendHatch(0, "SOLID", "Solid");
-    globals->HatchList->AppendHatch(3, "ANSI31", "Lines");
-    module = openModule(*globals, true);
-    dataModule = std::make_unique<TdmDataModule>([this] { return module.get(); }, globals.get());
-    dmDataModule = dataModule.get();
-    CrossSoilTypesDB = &soilTypes;
-    infos = std::make_unique<TCPTCross_DataInfosTBN>(*globals->CPTParameters, nullptr);
-    CrossDataInfosDB = infos.get();
-    ASSERT_TRUE(dataModule->ConnectDB());
-    allHoles.LoadDB(false);
-    CrossHolesDB = &allHoles;
-  }
-
   // The listed entries as "name:standard X Y Z".
   static QStringList listed(const TCPTCross_Holes &holes)
   {
@@ -191,18 +31,19 @@ protected:
     return out;
   }
 
-  testdb::FreshDatabase fresh{GetParam()};
-  QSqlDatabase db;
-  QUuid guid = QUuid::createUuid();
-  std::map<std::string, int> holeIDs;
   ui::ScriptedInteraction interaction;
   ui::ScopedInteraction scoped{&interaction};
-  std::unique_ptr<TTabulonGlobals> globals;
-  std::unique_ptr<TdbModule> module;
-  std::unique_ptr<TdmDataModule> dataModule;
-  std::unique_ptr<TCPTCross_DataInfosTBN> infos;
-  TCPTCross_SoilTypesTBN soilTypes;
-  TCPTCross_HolesTBN allHoles;
+  World world{GetParam()};
+  std::map<std::string, int> &holeIDs = world.HoleIDs;
+  TTabulonGlobals *globals = world.globals.get();
+  TdmDataModule *dataModule = world.dataModule.get();
+  TCPTCross_DataInfosTBN *infos = world.infos.get();
+  TCPTCross_SoilTypesTBN &soilTypes = world.soilTypes;
+  TCPTCross_HolesTBN &allHoles = world.allHoles;
+  static int soilID(const TTabulonGlobals &g, int standard, const char *name)
+  {
+    return World::soilID(g, standard, name);
+  }
 };
 
 TEST_P(CrossDatabaseTest, HolesAreListedOncePerStandardAndTheCoordinateCheckDropsHolesWithoutZ)
@@ -321,7 +162,7 @@ TEST_P(CrossDatabaseTest, SoilTypesTakeStyleColourAndHatchButNoSolidHatch)
 
 TEST_P(CrossDatabaseTest, NoConnectionLoadsNothing)
 {
-  TdmDataModule none([] { return static_cast<TdbModule *>(nullptr); }, globals.get());
+  TdmDataModule none([] { return static_cast<TdbModule *>(nullptr); }, globals);
   TCPTCross_SoilTypesTBN untouched;
   CrossSoilTypesDB = &untouched;
   EXPECT_FALSE(none.ConnectDB());

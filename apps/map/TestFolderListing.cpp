@@ -1,0 +1,53 @@
+#include "TestFolderListing.h"
+
+#include "DaneSondowaniaInOut.h"
+#include "TestLists.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+QStringList TestFilesOf(const QString &folder)
+{
+  QDir dir(folder);
+  QStringList names =
+      dir.entryList({"*.cpd", "*.xcpd", "*.xcpdx"}, QDir::Files | QDir::Readable | QDir::Hidden,
+                    QDir::Name | QDir::IgnoreCase);
+  for (QString &name : names)
+    name = dir.filePath(name);
+  return names;
+}
+
+TFolderListing ListTestFolder(const QString &folder, std::vector<TFolderTest> &tests,
+                              const TFolderListingHooks &hooks)
+{
+  tests.clear();
+  const QFileInfo where(folder);
+  if (folder.isEmpty() || !where.exists() || !where.isDir())
+    return TFolderListing::Missing;
+  if (!where.isReadable() || !where.isExecutable())
+    return TFolderListing::Failed;
+  const QStringList files = TestFilesOf(folder);
+  tests.reserve(std::size_t(files.size()));
+  for (int i = 0; i < files.size(); ++i) {
+    if (hooks.Progress && !hooks.Progress(i, int(files.size())))
+      return TFolderListing::Cancelled;
+    TFolderTest test;
+    if (TDaneSondowaniaFileInfo *held = hooks.Reuse ? hooks.Reuse(files[i]) : nullptr) {
+      test.Info = held;
+      test.Reused = true;
+    } else {
+      test.Owned = std::make_unique<TDaneSondowaniaFileInfo>();
+      test.Info = test.Owned.get();
+      if (!TDaneSondowaniaInOut::LoadFileInfo(test.Info, files[i])) {
+        test.Info->X = test.Info->Y = test.Info->Z = std::nan("");
+        test.Info->CurrentMethod = -1;
+      }
+      test.Info->FileName = files[i];
+    }
+    tests.push_back(std::move(test));
+  }
+  if (hooks.Progress)
+    hooks.Progress(int(files.size()), int(files.size()));
+  return TFolderListing::Listed;
+}
