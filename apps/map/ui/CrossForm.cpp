@@ -1,0 +1,327 @@
+#include "CrossForm.h"
+
+#include "CadFrame.h"
+#include "CrossFrame.h"
+#include "CrossLineFrame.h"
+#include "EntitiesSettings.h"
+#include "KartoloDocument.h"
+#include "MapGlobals.h"
+#include "PlanSettings.h"
+#include "UserInteraction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmCross *CrossForm = nullptr;
+bool SelectHolesWindowOpen = false;
+
+namespace
+{
+QString documentFilter()
+{
+  return QStringLiteral("Kestrand Kartolo Files (*%1);;All Files (*)").arg(QLatin1String(KartoloExtension));
+}
+
+void busy(bool on)
+{
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+} // namespace
+
+TfrmCross::TfrmCross(QWidget *parent) : QWidget(parent)
+{
+  setObjectName(QStringLiteral("frmCross"));
+  setWindowTitle(QStringLiteral("Cross-Section"));
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  menuBar = new QMenuBar(this);
+  layout->setMenuBar(menuBar);
+  mmSettings = new QMenu(QStringLiteral("Cross-Section"), this);
+  miCrossOpen = mmSettings->addAction(QStringLiteral("&Open file"));
+  miCrossOpen->setObjectName(QStringLiteral("miCrossOpen"));
+  miCrossSave = mmSettings->addAction(QStringLiteral("&Save file"));
+  miCrossSave->setObjectName(QStringLiteral("miCrossSave"));
+  miCrossSaveAs = mmSettings->addAction(QStringLiteral("Save file as ..."));
+  miCrossSaveAs->setObjectName(QStringLiteral("miCrossSaveAs"));
+  menuBar->addMenu(mmSettings);
+
+  dlgOpen = new QFileDialog(this, QStringLiteral("Open Cross-Section"), QString(), documentFilter());
+  dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
+  dlgOpen->setFileMode(QFileDialog::ExistingFile);
+  dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
+  dlgOpen->setOption(QFileDialog::DontUseNativeDialog);
+  dlgSave = new QFileDialog(this, QStringLiteral("Save Cross-Section"), QString(), documentFilter());
+  dlgSave->setObjectName(QStringLiteral("dlgSave"));
+  dlgSave->setAcceptMode(QFileDialog::AcceptSave);
+  dlgSave->setOption(QFileDialog::DontUseNativeDialog);
+
+  pages = new QTabWidget(this);
+  pages->setObjectName(QStringLiteral("pages"));
+  tabSettings = new QWidget;
+  tabSettings->setObjectName(QStringLiteral("tabSettings"));
+  tabCross = new QWidget;
+  tabCross->setObjectName(QStringLiteral("tabCross"));
+  frmCrossLine = new TframeCrossLine(tabSettings);
+  (new QVBoxLayout(tabSettings))->addWidget(frmCrossLine);
+  tabSettings->layout()->setContentsMargins(0, 0, 0, 0);
+  frmCross = new TframeCross(tabCross);
+  (new QVBoxLayout(tabCross))->addWidget(frmCross);
+  tabCross->layout()->setContentsMargins(0, 0, 0, 0);
+  pages->addTab(tabSettings, QStringLiteral("Settings"));
+  pages->addTab(tabCross, QStringLiteral("Cross-section"));
+  layout->addWidget(pages);
+  pages->setTabVisible(1, false);
+
+  frmCrossLine->OnCrossStyle = [this](TCrossStyle style) { SetCrossStyle(style); };
+  frmCrossLine->btnCrossSection->setVisible(false);
+  frmCrossLine->Initialize();
+  frmCrossLine->Entities().Initialize(PlanHoles);
+  frmCrossLine->RefreshConrols(true);
+  connect(frmCrossLine->btnCrossSection, &QPushButton::clicked, this, [this] { Generate(); });
+  frmCross->Initialize();
+
+  connect(pages, &QTabWidget::currentChanged, this, [this] { pageChanged(); });
+  connect(miCrossOpen, &QAction::triggered, this, [this] { openClicked(); });
+  connect(miCrossSave, &QAction::triggered, this, [this] { SaveCross(!Cross || Cross->FileName.isEmpty()); });
+  connect(miCrossSaveAs, &QAction::triggered, this, [this] { SaveCross(true); });
+  pageChanged();
+}
+
+TfrmCross::~TfrmCross()
+{
+  if (CrossForm == this)
+    CrossForm = nullptr;
+  frmCrossLine->Close();
+  frmCross->Close();
+  PlanHoles.Holes.clear();
+}
+
+void TfrmCross::SetCrossStyle(TCrossStyle style)
+{
+  if (style == m_crossStyle)
+    return;
+  m_crossStyle = style;
+  updateCrossButton();
+  ShowSectionPage(false);
+  frmCrossLine->SetCrossStyle(style);
+}
+
+void TfrmCross::updateCrossButton()
+{
+  frmCrossLine->btnCrossSection->setVisible((m_crossStyle == 1 || m_crossStyle == 3 || m_crossStyle == 4) &&
+                                            PlanHoles.Count() > 0);
+}
+
+void TfrmCross::PlanHolesChanged()
+{
+  frmCrossLine->Entities().Initialize(PlanHoles);
+  frmCrossLine->RefreshConrols(true);
+  updateCrossButton();
+}
+
+bool TfrmCross::SectionShown() const
+{
+  return pages->isTabVisible(1);
+}
+
+void TfrmCross::ShowSectionPage(bool show)
+{
+  pages->setTabVisible(1, show);
+  if (show)
+    pages->setCurrentIndex(1);
+}
+
+void TfrmCross::Generate()
+{
+  Cross.reset();
+  if (m_crossStyle == 0) {
+    QApplication::beep();
+    ui::showError(QStringLiteral("No selected Cross-Style"));
+    return;
+  }
+  frmCrossLine->Entities().GenerateCross(Cross);
+  if (!Cross || Cross->Holes.empty()) {
+    Cross.reset();
+    QApplication::beep();
+    ui::showError(QStringLiteral("Select Holes for Cross-Section first"));
+    pageChanged();
+    return;
+  }
+  frmCross->GenerateCross(Cross.get(), CurrentDistanceUnitID, Settings.get(), frmCrossLine->edRatio->value());
+  ShowSectionPage(true);
+  pageChanged();
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           frmCrossLine->btnCrossSection, frmCrossLine->edRatio, frmCrossLine->cmbCrossStyle,
+           frmCrossLine->btnSelectHoles, frmCrossLine->btnDrawPolyline, frmCrossLine->btnSelectPolyline,
+           frmCrossLine->btnInvertDirection})
+    w->setEnabled(false);
+}
+
+void TfrmCross::pageChanged()
+{
+  const bool section = pages->currentIndex() == 1 && SectionShown();
+  if (section) {
+    frmCrossLine->frmCAD->Deactivate();
+    frmCross->frmCAD->Activate();
+  } else {
+    frmCross->frmCAD->Deactivate();
+    frmCrossLine->frmCAD->Activate();
+  }
+  // The document's commands stand on the plan page only; the section page shows its editor's menu.
+  mmSettings->menuAction()->setVisible(!section);
+}
+
+bool TfrmCross::SaveCross(bool askName)
+{
+  if (!Cross)
+    return false;
+  QString name = Cross->FileName;
+  if (!name.isEmpty())
+    dlgSave->selectFile(name);
+  if (name.isEmpty() || askName) {
+    if (dlgSave->exec() != QDialog::Accepted || dlgSave->selectedFiles().isEmpty())
+      return false;
+    name = dlgSave->selectedFiles().front();
+  }
+  busy(true);
+  const bool saved = SaveToFile(KartoloFileName(name));
+  busy(false);
+  return saved;
+}
+
+bool TfrmCross::SaveToFile(const QString &fileName)
+{
+  if (!Cross || Cross->Holes.empty()) {
+    QApplication::beep();
+    ui::showError(QStringLiteral("No Cross-Section"));
+    return false;
+  }
+  TKartoloDocumentParts parts;
+  parts.Cross = Cross.get();
+  parts.Plan = frmCrossLine->State.get();
+  parts.Section = frmCross->State.get();
+  QString error;
+  if (!SaveKartoloDocument(fileName, parts, &error)) {
+    ui::showError(QStringLiteral("The cross-section could not be saved to %1: %2").arg(fileName, error));
+    return false;
+  }
+  Cross->FileName = fileName;
+  return true;
+}
+
+int TfrmCross::LoadFromFile(const QString &fileName)
+{
+  frmCrossLine->Entities().Initialize(PlanHoles);
+  PlanHoles.Holes.clear();
+  TKartoloDocumentParts parts;
+  parts.LoadedCross = &Cross;
+  parts.Plan = frmCrossLine->State.get();
+  parts.Section = frmCross->State.get();
+  m_locked = true;
+  const int code = LoadKartoloDocument(fileName, parts);
+  m_locked = false;
+  if (code >= 0) {
+    m_crossStyle = Cross->CrossStyle;
+    frmCrossLine->DocumentLoaded(*Cross);
+    CurrentDistanceUnitID = frmCross->State->VUnitID;
+    frmCross->DocumentLoaded();
+    ShowSectionPage(true);
+  } else {
+    Cross.reset();
+    m_crossStyle = 0;
+    PlanHoles.Holes.clear();
+    frmCrossLine->Entities().Initialize(PlanHoles);
+    frmCrossLine->SetCrossStyle(0);
+    ShowSectionPage(false);
+  }
+  updateCrossButton();
+  pageChanged();
+  return code;
+}
+
+int TfrmCross::OpenDocument(const QString &fileName)
+{
+  busy(true);
+  const int code = LoadFromFile(fileName);
+  busy(false);
+  if (code < 0) {
+    QApplication::beep();
+    ui::showError(QStringLiteral("File Error: %1").arg(code));
+  } else if (code == 0) {
+    QApplication::beep();
+    Cross->FileName = fileName;
+    dlgSave->selectFile(fileName);
+  } else {
+    ui::showWarning(KartoloWarningText(code));
+  }
+  return code;
+}
+
+void TfrmCross::openClicked()
+{
+  if (dlgOpen->exec() != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty())
+    return;
+  OpenDocument(dlgOpen->selectedFiles().front());
+}
+
+bool TfrmCross::CloseQuery()
+{
+  if (SkipCloseQuery || !Cross)
+    return true;
+  switch (
+      ui::ask(QStringLiteral("Do you want to save cross-section to file?"), ui::Yes | ui::No | ui::Cancel)) {
+  case ui::Yes:
+    return SaveCross(Cross->FileName.isEmpty());
+  case ui::No:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TfrmCross::closeEvent(QCloseEvent *event)
+{
+  if (!CloseQuery()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+TfrmCross *ShowCrossForm(QMdiArea *area)
+{
+  if (CrossForm) {
+    QWidget *sub = CrossForm->parentWidget();
+    if (sub && sub->isMinimized())
+      sub->showNormal();
+    if (auto *mdi = qobject_cast<QMdiSubWindow *>(sub))
+      area->setActiveSubWindow(mdi);
+    CrossForm->raise();
+    return CrossForm;
+  }
+  if (SelectHolesWindowOpen) {
+    ui::showError(QStringLiteral("Close Select Holes Window"));
+    return nullptr;
+  }
+  CrossForm = new TfrmCross();
+  CrossForm->setAttribute(Qt::WA_DeleteOnClose);
+  QMdiSubWindow *sub = area->addSubWindow(CrossForm);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->showMaximized();
+  return CrossForm;
+}
