@@ -18,6 +18,21 @@ QStringList TestFilesOf(const QString &folder)
   return names;
 }
 
+bool ReadTestSummary(TDaneSondowaniaFileInfo &info, const QString &fileName)
+{
+  // Values the file does not hold stay missing: a test without coordinates or a soil column must
+  // not pass for one at 0 with the first method.
+  info.X = info.Y = info.Z = std::nan("");
+  info.CurrentMethod = -1;
+  const bool read = TDaneSondowaniaInOut::LoadFileInfo(&info, fileName);
+  if (!read) {
+    info.X = info.Y = info.Z = std::nan("");
+    info.CurrentMethod = -1;
+  }
+  info.FileName = fileName;
+  return read;
+}
+
 TFolderListing ListTestFolder(const QString &folder, std::vector<TFolderTest> &tests,
                               const TFolderListingHooks &hooks)
 {
@@ -39,11 +54,7 @@ TFolderListing ListTestFolder(const QString &folder, std::vector<TFolderTest> &t
     } else {
       test.Owned = std::make_unique<TDaneSondowaniaFileInfo>();
       test.Info = test.Owned.get();
-      if (!TDaneSondowaniaInOut::LoadFileInfo(test.Info, files[i])) {
-        test.Info->X = test.Info->Y = test.Info->Z = std::nan("");
-        test.Info->CurrentMethod = -1;
-      }
-      test.Info->FileName = files[i];
+      ReadTestSummary(*test.Info, files[i]);
     }
     tests.push_back(std::move(test));
   }

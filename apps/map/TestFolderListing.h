@@ -30,5 +30,9 @@ struct TFolderListingHooks {
 TFolderListing ListTestFolder(const QString &folder, std::vector<TFolderTest> &tests,
                               const TFolderListingHooks &hooks = {});
 
+// One file's summary; what the file does not hold (coordinates, a soil column) stays missing, and
+// a file that cannot be read leaves it all missing. False when it could not be read.
+bool ReadTestSummary(TDaneSondowaniaFileInfo &info, const QString &fileName);
+
 // The file search alone.
 QStringList TestFilesOf(const QString &folder);

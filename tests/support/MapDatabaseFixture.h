@@ -4,7 +4,8 @@
 // archived project "Old works" (2), and three holes written by the database program's own data
 // module: B-1 in North (X 1250, Y 500, Z 100, both standards, a layer 1.5-4.0 m of sand or peat, a
 // water level 2.5/2.0 and a CPT test with channels 1 and 2 over three rows), B-2 in North (X 10,
-// Y 20, no Z, Basic only) and B-3 in Old works (X 1, Y 2, Z 50). The sand's style hatches with
+// Y 20, no Z, Basic only), B-3 in Old works (X 1, Y 2, Z 50) and B-4 in North (X 30, Y 40, Z 60,
+// Euro only). The sand's style hatches with
 // pattern 3 at a stored scale of 5, the clay's with the plain fill. Afterwards the database is
 // opened read-only into fresh globals, and the map program's data module, soil types, parameter
 // descriptions and database holes list stand on it.
@@ -151,7 +152,8 @@ private:
     };
     const Spec specs[] = {{"B-1", 1, 1250, 500, 100, {kBasic, kEuro}},
                           {"B-2", 1, 10, 20, std::nan(""), {kBasic}},
-                          {"B-3", 2, 1, 2, 50, {kBasic}}};
+                          {"B-3", 2, 1, 2, 50, {kBasic}},
+                          {"B-4", 1, 30, 40, 60, {kEuro}}};
     for (const Spec &spec : specs) {
       THole hole(&spec.standards, g.HoleDictionaries);
       hole.SetSoilSystems(spec.standards);

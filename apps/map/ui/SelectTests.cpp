@@ -541,8 +541,7 @@ void TfrmSelectTests::SetCrossMapHoles(TCPTCross_Holes *holes)
     if (const auto *file = dynamic_cast<const TCPTCross_HoleFile *>(hole);
         file && hole->HoleType() == htFile) {
       auto summary = std::make_unique<TDaneSondowaniaFileInfo>();
-      if (TDaneSondowaniaInOut::LoadFileInfo(summary.get(), file->FileName)) {
-        summary->FileName = file->FileName;
+      if (ReadTestSummary(*summary, file->FileName)) {
         m_chosenFiles.push_back(keep(std::move(summary)));
       }
     } else if (const auto *db = dynamic_cast<const TCPTCross_HoleDB *>(hole); db && m_globals) {

@@ -49,11 +49,12 @@ protected:
 TEST_P(CrossDatabaseTest, HolesAreListedOncePerStandardAndTheCoordinateCheckDropsHolesWithoutZ)
 {
   // The archive flag belongs to the projects list: B-3 is listed here.
-  EXPECT_EQ(listed(allHoles),
-            QStringList({"B-1:0 1250 500 100", "B-1:7 1250 500 100", "B-2:0 10 20 0", "B-3:0 1 2 50"}));
+  EXPECT_EQ(listed(allHoles), QStringList({"B-1:0 1250 500 100", "B-1:7 1250 500 100", "B-2:0 10 20 0",
+                                           "B-3:0 1 2 50", "B-4:7 30 40 60"}));
   TCPTCross_HolesTBN checked;
   checked.LoadDB(true);
-  EXPECT_EQ(listed(checked), QStringList({"B-1:0 1250 500 100", "B-1:7 1250 500 100", "B-3:0 1 2 50"}));
+  EXPECT_EQ(listed(checked),
+            QStringList({"B-1:0 1250 500 100", "B-1:7 1250 500 100", "B-3:0 1 2 50", "B-4:7 30 40 60"}));
   EXPECT_EQ(static_cast<TCPTCross_HoleTBN *>(allHoles.GetHole(2))->ProjectID, 1);
   EXPECT_EQ(static_cast<TCPTCross_HoleTBN *>(allHoles.GetHole(3))->ProjectID, 2);
 }
@@ -64,7 +65,7 @@ TEST_P(CrossDatabaseTest, ProjectsListLeavesOutArchivedProjectsAndHoldsTheirList
   ASSERT_EQ(projects.size(), 1u);
   EXPECT_EQ(projects[0]->Name, "North");
   EXPECT_EQ(projects[0]->ProjectID, 1);
-  EXPECT_EQ(projects[0]->ProjectHoles.size(), 3u);
+  EXPECT_EQ(projects[0]->ProjectHoles.size(), 4u);
   EXPECT_TRUE(projects[0]->Holes.empty()) << "a project list owns no holes";
 
   dataModule->Disconnect();
