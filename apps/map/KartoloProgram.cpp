@@ -3,6 +3,7 @@
 #include "BrevandStartup.h"
 #include "ConfigFolder.h"
 #include "CrossData.h"
+#include "CrossDatabaseStart.h"
 #include "CrossPageState.h"
 #include "CrossSoilTypes.h"
 #include "DatabaseModule.h"
@@ -64,20 +65,29 @@ void TKartoloProgram::openDatabase()
   TConnectionSettings &connection = model.Config->ConnectionSettings;
   // The map program only reads: it never makes a database, and it asks nothing when none is set up.
   if (connection.ConnectionType == dcUnknown ||
-      (connection.ConnectionType == dcFileDB && !QFileInfo(connection.FileDBPath).isFile()))
+      (connection.ConnectionType == dcFileDB && !QFileInfo(connection.FileDBPath).isFile())) {
+    m_databaseProblem = QStringLiteral("No database is set up: only test files can be chosen.");
     return;
+  }
   m_database = std::make_unique<TdbModule>(
       connection, model.LayerProperties.get(), [](TConnectionSettings &, bool) { return cdrCancelled; },
       true);
   m_database->Globals = &model;
   m_database->ConfigFile = BrevandConfigFile();
-  if (!m_database->OpenDatabase())
+  if (!m_database->OpenDatabase()) {
+    m_databaseProblem = m_database->LastError.isEmpty()
+                            ? QStringLiteral("The database cannot be opened.")
+                            : QStringLiteral("The database cannot be opened: ") + m_database->LastError;
     m_database.reset();
+    return;
+  }
+  m_crossDatabase = std::make_unique<TCrossDatabaseStart>(*m_database, model);
 }
 
 TKartoloProgram::~TKartoloProgram()
 {
   PlanHoles.Holes.clear();
+  m_crossDatabase.reset();
   m_database.reset();
   CrossDataInfosFile = nullptr;
   m_fileInfos.reset();
