@@ -41,19 +41,12 @@ QString table(const QSqlDatabase &db, const char *name)
   return spelt.isEmpty() ? QString::fromLatin1(name) : spelt;
 }
 
-// The settings a layer's description is built from: its own, else the hole's, else the program's.
 const TParametersDisplaySettings &programLayerDescriptionSettings()
 {
   if (CrossDatabaseHooks().GlobalLayerNameSettings)
     if (const TParametersDisplaySettings *global = CrossDatabaseHooks().GlobalLayerNameSettings())
       return *global;
-  static const TParametersDisplaySettings fallback = [] {
-    TParametersDisplaySettings s;
-    s.Append(std::make_unique<TParameterDisplaySettings>(1, cdName, false, false, false, udShort));
-    s.Append(std::make_unique<TParameterDisplaySettings>(1, cdSymbol, false, false, false, udShort));
-    return s;
-  }();
-  return fallback;
+  return ProgramLayerDescriptions();
 }
 
 } // namespace
@@ -350,9 +343,21 @@ TCPTCross_DataInfosTBN::TCPTCross_DataInfosTBN(const TPropertyDefinitions &cptPa
 // Start-up
 // -----------------------------------------------------------------------------------------------------
 
+TParametersDisplaySettings &ProgramLayerDescriptions()
+{
+  static TParametersDisplaySettings settings = [] {
+    TParametersDisplaySettings s;
+    s.Append(std::make_unique<TParameterDisplaySettings>(1, cdName, false, false, false, udShort));
+    s.Append(std::make_unique<TParameterDisplaySettings>(1, cdSymbol, false, false, false, udShort));
+    return s;
+  }();
+  return settings;
+}
+
 void InstallCrossDatabaseHooks()
 {
   TCrossDatabaseHooks &hooks = CrossDatabaseHooks();
+  hooks.GlobalLayerNameSettings = [] { return &ProgramLayerDescriptions(); };
   hooks.NewHole = [] { return std::make_unique<TCPTCross_HoleTBN>(); };
   hooks.NewSamples = [] { return std::make_unique<TCPTCross_SamplesTBN>(); };
   hooks.NewParameters = [] { return std::make_unique<TCPTCross_ParametersTBN>(); };

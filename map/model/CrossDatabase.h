@@ -18,6 +18,7 @@
 class TdbModule;
 class TdmGlobals;
 class THole;
+class TParametersDisplaySettings;
 class TPropertyDefinitions;
 class TTabulonGlobals;
 class TCPTCross_HolesTBN;
@@ -137,6 +138,10 @@ inline int BoolToInt(bool value)
 {
   return value ? 1 : 0;
 }
+
+// The program-wide layer description list of database holes: at start the soil name and the
+// soil symbol.
+TParametersDisplaySettings &ProgramLayerDescriptions();
 
 // The database side's makers for the model's class references and its program-wide layer
 // description settings; start-up calls it once the globals above exist.
