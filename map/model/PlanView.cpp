@@ -668,7 +668,9 @@ int TEntities_CrossLine::LoadFromXML(const TCPTCross_Cross &cross, const xml::El
         }
       // One point is no line: the section would have no length and no direction.
       if (points.size() < 2) {
-        result = PlanLoadNoLine;
+        // The broken line of styles 1 and 4 runs through its holes and is drawn from them below.
+        if (CrossStyle != 1 && CrossStyle != 4)
+          result = PlanLoadNoLine;
       } else {
         const int previous = makeCrossLineStyleCurrent();
         CadClearVertices();
@@ -744,6 +746,8 @@ int TEntities_CrossLine::LoadFromXML(const TCPTCross_Cross &cross, const xml::El
           BrokenLineHoles.push_back(saved[std::size_t(index)]);
       }
     }
+    if (result >= 0 && !hCrossLine && BrokenLineHoles.size() >= 2)
+      setBrokenLineVertices();
   }
 
   if (!embedded) {

@@ -104,8 +104,16 @@ TfrmCross::TfrmCross(QWidget *parent) : QWidget(parent)
 
 TfrmCross::~TfrmCross()
 {
+  CloseFrames();
+}
+
+void TfrmCross::CloseFrames()
+{
   if (CrossForm == this)
     CrossForm = nullptr;
+  if (m_framesClosed)
+    return;
+  m_framesClosed = true;
   frmCrossLine->Close();
   frmCross->Close();
   PlanHoles.Holes.clear();
@@ -301,6 +309,8 @@ void TfrmCross::closeEvent(QCloseEvent *event)
     return;
   }
   event->accept();
+  // The editors talk to the engine while they close: they go while the window still stands.
+  CloseFrames();
 }
 
 TfrmCross *ShowCrossForm(QMdiArea *area)

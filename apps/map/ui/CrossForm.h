@@ -54,6 +54,8 @@ public:
   // The close question; false when the user cancelled.
   bool CloseQuery();
   bool SectionShown() const;
+  // Closes both editors and lets the plan's holes go; the window is no longer the program's.
+  void CloseFrames();
   void ShowSectionPage(bool show);
 
 protected:
@@ -66,6 +68,7 @@ private:
 
   TCrossStyle m_crossStyle = 0;
   bool m_locked = false;
+  bool m_framesClosed = false;
 };
 
 // The one cross-section window, null while there is none.

@@ -482,8 +482,7 @@ void TframeCrossLine::StartUserProjection(int mode)
   CrossMode = mode;
   CadExecute(frmCAD->hDwg, frmCAD->hWin, kCmdRay);
   const double coef = Entities().Coef;
-  CadCWPutText(numtext::formatFloat(marker->Hole->X * coef) + QLatin1Char(',') +
-               numtext::formatFloat(marker->Hole->Y * coef) + QStringLiteral(",0"));
+  CadCWPutText(ProjectionStartText(*marker->Hole, coef));
   m_watchingProjection = true;
   CadOnEventCmdLBDown([this](int hDwg, int command, int step, double x, double y, double) {
     if (!m_watchingProjection)
@@ -699,6 +698,12 @@ void TframeCrossLine::Close()
 {
   State.reset();
   frmCAD->Close();
+}
+
+QString ProjectionStartText(const TCPTCross_Hole &hole, double coef)
+{
+  return numtext::formatFloat(hole.X * coef) + QLatin1Char(',') + numtext::formatFloat(hole.Y * coef) +
+         QStringLiteral(",0");
 }
 
 std::int32_t SelectMapUnit(QWidget *parent)

@@ -101,6 +101,9 @@ private:
   bool m_watchingProjection = false;
 };
 
+// What a user projection types into the command window so that the ray starts at the hole.
+QString ProjectionStartText(const TCPTCross_Hole &hole, double coef);
+
 // "Select Map Unit:"; the chosen unit becomes the last map unit.
 std::int32_t SelectMapUnit(QWidget *parent = nullptr);
 // The last map unit chosen (reset to the distance set's main unit by every new plan page).

@@ -56,10 +56,14 @@ TfrmMain::TfrmMain(TKartoloProgram *program, const QStringList &parameters, QWid
 
 TfrmMain::~TfrmMain()
 {
-  // The section window's frames talk to the engine while they go, so they go before the program.
-  if (mdiArea)
-    for (QMdiSubWindow *sub : mdiArea->subWindowList())
-      delete sub;
+  // The editors talk to the engine while they close, so they close while their windows stand.
+  if (CrossForm)
+    CrossForm->SkipCloseQuery = true;
+  for (QMdiSubWindow *sub : mdiArea->subWindowList())
+    if (sub->widget())
+      sub->widget()->close();
+  for (QMdiSubWindow *sub : mdiArea->subWindowList())
+    delete sub;
 }
 
 QString TfrmMain::CommandLineDocument(const QStringList &parameters)

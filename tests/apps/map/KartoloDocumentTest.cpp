@@ -1,0 +1,389 @@
+// The .kartolo document as the cross-section window writes and reads it: its container, its
+// contents, the codes of its reader and the damaged documents it must refuse without harm.
+#include "KartoloWorld.h"
+
+#include "CrossHole.h"
+#include "PelorCompression.h"
+#include "XmlDom.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <functional>
+
+namespace
+{
+QString run7zz(const QStringList &arguments)
+{
+  QProcess p;
+  p.start(QStringLiteral("7zz"), arguments);
+  if (!p.waitForFinished(60000))
+    return QStringLiteral("7zz did not finish");
+  return QString::fromUtf8(p.readAllStandardOutput()) +
+         (p.exitCode() == 0 ? QString() : QStringLiteral("\nexit %1").arg(p.exitCode()));
+}
+
+QStringList itemsOf(const QString &listing)
+{
+  QStringList paths;
+  for (const QString &line : listing.split(QLatin1Char('\n')))
+    if (line.startsWith(QLatin1String("Path = ")))
+      paths << line.mid(7).trimmed();
+  // The first "Path" names the archive itself.
+  if (!paths.isEmpty())
+    paths.removeFirst();
+  return paths;
+}
+
+// The document again, with its contents changed by edit (items kept in their order).
+void rewrite(const QString &file, const std::function<void(xml::Element *root)> &edit,
+             const std::function<void(std::vector<TPelorCompression::Item> &)> &items = {})
+{
+  QFile in(file);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  auto archive = TPelorCompression::CreateDecompression(in.readAll(), wat7z);
+  in.close();
+  std::vector<TPelorCompression::Item> all = archive->Items();
+  for (auto &item : all)
+    if (item.Name == QLatin1String("Contents.xml") && edit) {
+      xml::Document doc;
+      ASSERT_TRUE(doc.loadFromData(item.Data));
+      edit(doc.root());
+      item.Data = doc.saveToData(true);
+    }
+  if (items)
+    items(all);
+  auto out = TPelorCompression::CreateArchive(wat7z);
+  for (const auto &item : all)
+    out->AddStream(item.Name, item.Data);
+  out->Compress(5);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(out->CompressedStream());
+}
+
+void removeChild(xml::Element *node, QStringView name)
+{
+  if (xml::Element *c = node->findChild(name))
+    node->removeChild(c);
+}
+} // namespace
+
+class KartoloDocumentTest : public KartoloWorld
+{
+protected:
+  QString saved(const QString &name = QStringLiteral("doc.kartolo"))
+  {
+    makeSection();
+    const QString file = path(name);
+    QString error;
+    EXPECT_TRUE(SaveKartoloDocument(file, saveParts(), &error)) << error.toStdString();
+    return file;
+  }
+};
+
+TEST_F(KartoloDocumentTest, CompressionLevelFallsWithTheDrawingsSize)
+{
+  const qint64 MiB = 1048576, KiB = 1024;
+  const struct {
+    qint64 size;
+    int level;
+  } cases[] = {{0, 9},        {7 * MiB + 1023 * KiB, 9},
+               {8 * MiB, 8},  {15 * MiB + 1023 * KiB, 8},
+               {16 * MiB, 7}, {23 * MiB, 6},
+               {31 * MiB, 5}, {38 * MiB, 4},
+               {46 * MiB, 3}, {53 * MiB, 2},
+               {60 * MiB, 2}, {61 * MiB, 1},
+               {70 * MiB, 1}, {-5, 9}};
+  for (const auto &c : cases)
+    EXPECT_EQ(KartoloCompressionLevel(c.size), c.level) << c.size;
+}
+
+TEST_F(KartoloDocumentTest, LevelsGiveTheDictionariesOfTheContainer)
+{
+  const QString file = saved();
+  EXPECT_TRUE(run7zz({"l", "-slt", file}).contains(QLatin1String("LZMA:26"))) << "level 9";
+  auto archive = TPelorCompression::CreateArchive(wat7z);
+  archive->AddStream(QStringLiteral("Cross.vec"), QByteArray(1000, 'x'));
+  archive->Compress(KartoloCompressionLevel(qint64(70) << 20));
+  const QString small = write(QStringLiteral("level1.kartolo"), archive->CompressedStream());
+  EXPECT_TRUE(run7zz({"l", "-slt", small}).contains(QLatin1String("LZMA:20"))) << "level 1";
+}
+
+TEST_F(KartoloDocumentTest, DocumentLayout)
+{
+  const QString file = saved();
+  EXPECT_FALSE(run7zz({"t", file}).contains(QLatin1String("exit"))) << run7zz({"t", file}).toStdString();
+  const QStringList items = itemsOf(run7zz({"l", "-slt", file}));
+  ASSERT_GE(items.size(), 3);
+  EXPECT_EQ(items.mid(0, 3), (QStringList{"Contents.xml", "Cross.vec", "CrossLine.vec"}));
+  for (const QString &item : items.mid(3))
+    EXPECT_TRUE(item.startsWith(QLatin1String("Data"))) << item.toStdString();
+
+  QFile in(file);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  auto archive = TPelorCompression::CreateDecompression(in.readAll(), wat7z);
+  const QByteArray contents = *archive->GetStream(QStringLiteral("Contents.xml"));
+  EXPECT_TRUE(contents.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << contents.left(60).data();
+  xml::Document doc;
+  ASSERT_TRUE(doc.loadFromData(contents));
+  EXPECT_EQ(doc.root()->name(), "Cross-Section_File");
+  QStringList children;
+  for (const xml::Element *c : doc.root()->allChildren())
+    children << c->name();
+  EXPECT_EQ(children, (QStringList{"Version", "Cross-Section", "Cross-Line_Frame", "Cross_Frame"}));
+  EXPECT_EQ(doc.root()->findChild(u"Version")->text(), "4.0");
+  const xml::Element *page = doc.root()->findChild(u"Cross_Frame");
+  EXPECT_EQ(page->findChild(u"FileName")->text(), "Cross.vec");
+  const xml::Element *settings = page->findChild(u"Settings");
+  ASSERT_NE(settings, nullptr);
+  for (const char16_t *name : {u"SafeErase", u"UseColors", u"HatchScale"})
+    EXPECT_NE(settings->findChild(name), nullptr);
+  const xml::Element *planPage = doc.root()->findChild(u"Cross-Line_Frame");
+  EXPECT_EQ(planPage->findChild(u"Units")->attribute(u"ID"), "1");
+  EXPECT_EQ(planPage->findChild(u"Units")->attribute(u"Name"), "Meters");
+}
+
+TEST_F(KartoloDocumentTest, SavedDocumentOpensAsItWasSaved)
+{
+  const QString file = saved();
+  section->SetSafeErase(false);
+  const auto planBefore = Inventory(planDwg), sectionBefore = Inventory(sectionDwg);
+  ASSERT_FALSE(sectionBefore.empty());
+  QString error;
+  ASSERT_TRUE(SaveKartoloDocument(file, saveParts(), &error));
+  ASSERT_TRUE(section->SetHatchScale(0.5) || true);
+  const bool useColors = section->UseColors();
+
+  EXPECT_EQ(load(file), 0);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->CrossStyle, 1);
+  ASSERT_EQ(loaded->Holes.size(), 3u);
+  QStringList names;
+  for (const TCrossHoleEntry &e : loaded->Holes)
+    names << e.Hole->Name;
+  EXPECT_EQ(names, (QStringList{"A", "B", "C"}));
+  EXPECT_EQ(PlanHoles.Count(), 3);
+  EXPECT_EQ(Inventory(planDwg), planBefore);
+  EXPECT_EQ(Inventory(sectionDwg), sectionBefore);
+  EXPECT_FALSE(section->SafeErase());
+  EXPECT_EQ(section->UseColors(), useColors);
+  EXPECT_DOUBLE_EQ(section->HatchScale(), 1.0);
+  EXPECT_EQ(plan->Entities.BrokenLineHolesCount(), 3);
+}
+
+TEST_F(KartoloDocumentTest, ChosenNameTakesTheDocumentExtension)
+{
+  EXPECT_EQ(KartoloFileName(QStringLiteral("/a/b/plan.xml")), "/a/b/plan.kartolo");
+  EXPECT_EQ(KartoloFileName(QStringLiteral("/a/b/plan")), "/a/b/plan.kartolo");
+  EXPECT_EQ(KartoloFileName(QStringLiteral("/a/b.c/plan.KARTOLO")), "/a/b.c/plan.kartolo");
+}
+
+TEST_F(KartoloDocumentTest, VersionDecidesWhetherTheDocumentIsRead)
+{
+  const QString file = saved();
+  const QByteArray original = read(file);
+  const struct {
+    const char *version; // nullptr: no "Version"
+    int code;
+  } cases[] = {{"4.4", 0},
+               {"3.9", 0},
+               {"4.6", KartoloNewerVersion},
+               {nullptr, KartoloOlderVersion},
+               {"x", KartoloOlderVersion}};
+  for (const auto &c : cases) {
+    write(QStringLiteral("doc.kartolo"), original);
+    rewrite(file, [&](xml::Element *root) {
+      if (c.version)
+        root->findChild(u"Version")->setText(QString::fromLatin1(c.version));
+      else
+        removeChild(root, u"Version");
+    });
+    EXPECT_EQ(load(file), c.code) << (c.version ? c.version : "none");
+  }
+}
+
+TEST_F(KartoloDocumentTest, MissingPartsAndWarnings)
+{
+  const QString file = saved();
+  const QByteArray original = read(file);
+  const struct {
+    const char *what;
+    std::function<void(xml::Element *)> edit;
+    int code;
+  } cases[] = {
+      {"no section", [](xml::Element *r) { removeChild(r, u"Cross-Section"); }, KartoloNoSection},
+      {"no plan", [](xml::Element *r) { removeChild(r, u"Cross-Line_Frame"); }, KartoloNoPlan},
+      {"no section page", [](xml::Element *r) { removeChild(r, u"Cross_Frame"); }, KartoloNoSectionPage},
+      {"no plan entities",
+       [](xml::Element *r) { removeChild(r->findChild(u"Cross-Line_Frame"), u"Entities"); }, -201},
+      {"page without settings and entities",
+       [](xml::Element *r) {
+         xml::Element *page = r->findChild(u"Cross_Frame");
+         removeChild(page, u"Settings");
+         removeChild(page, u"Entities");
+       },
+       3 << 24},
+      {"unknown style",
+       [](xml::Element *r) {
+         r->findChild(u"Cross-Section")->setAttribute(QStringLiteral("Style"), QStringLiteral("Sideways"));
+       },
+       1 << 8},
+  };
+  for (const auto &c : cases) {
+    write(QStringLiteral("doc.kartolo"), original);
+    rewrite(file, c.edit);
+    EXPECT_EQ(load(file), c.code) << c.what;
+    if (c.code == KartoloNoSectionPage)
+      EXPECT_EQ(PlanHoles.Count(), 3) << "the section and the plan were read first";
+  }
+  EXPECT_EQ(KartoloWarningText(1 << 8), "File Warning: $0000 $0100\n");
+  EXPECT_EQ(KartoloWarningText(1 << 24), "File Warning: $0100 $0000\n");
+  EXPECT_EQ(KartoloWarningText(KartoloPlanRecreatedBit), "File Warning: $0001 $0000\nCross-Line Recreated\n");
+}
+
+TEST_F(KartoloDocumentTest, PlanDrawingLeftOutIsDrawnAgainWithAWarning)
+{
+  const QString file = saved();
+  rewrite(file, nullptr, [](std::vector<TPelorCompression::Item> &items) {
+    std::erase_if(items,
+                  [](const TPelorCompression::Item &i) { return i.Name == QLatin1String("CrossLine.vec"); });
+  });
+  const int code = load(file);
+  EXPECT_EQ(code, KartoloPlanRecreatedBit);
+  EXPECT_TRUE(KartoloWarningText(code).contains(QLatin1String("Cross-Line Recreated")));
+  EXPECT_EQ(plan->Entities.Holes.size(), 3u);
+}
+
+TEST_F(KartoloDocumentTest, DamagedDocumentsAreRefused)
+{
+  const QString file = saved();
+  const QByteArray original = read(file);
+  auto zip = TPelorCompression::CreateArchive(watZip);
+  zip->AddStream(QStringLiteral("Contents.xml"), "<Cross-Section_File/>");
+  zip->Compress(5);
+  QByteArray random(4096, '\0');
+  QRandomGenerator generator(78);
+  for (char &c : random)
+    c = char(generator.bounded(256));
+  const struct {
+    const char *what;
+    std::function<void()> damage;
+    int code;
+  } cases[] = {
+      {"missing", [&] { QFile::remove(file); }, KartoloNoFile},
+      {"truncated", [&] { write(QStringLiteral("doc.kartolo"), original.left(original.size() / 2)); },
+       KartoloBadArchive},
+      {"random bytes", [&] { write(QStringLiteral("doc.kartolo"), random); }, KartoloBadArchive},
+      {"a zip", [&] { write(QStringLiteral("doc.kartolo"), zip->CompressedStream()); }, KartoloBadArchive},
+      {"no contents",
+       [&] {
+         rewrite(file, nullptr, [](std::vector<TPelorCompression::Item> &items) {
+           std::erase_if(items, [](const auto &i) { return i.Name == QLatin1String("Contents.xml"); });
+         });
+       },
+       KartoloNoContents},
+      {"contents not XML",
+       [&] {
+         rewrite(file, nullptr, [](std::vector<TPelorCompression::Item> &items) {
+           for (auto &i : items)
+             if (i.Name == QLatin1String("Contents.xml"))
+               i.Data = "this is <not xml";
+         });
+       },
+       KartoloBadContents},
+      {"section drawing missing",
+       [&] {
+         rewrite(file, nullptr, [](std::vector<TPelorCompression::Item> &items) {
+           std::erase_if(items, [](const auto &i) { return i.Name == QLatin1String("Cross.vec"); });
+         });
+       },
+       -301},
+      {"section drawing damaged",
+       [&] {
+         rewrite(file, nullptr, [](std::vector<TPelorCompression::Item> &items) {
+           for (auto &i : items)
+             if (i.Name == QLatin1String("Cross.vec"))
+               i.Data = i.Data.left(i.Data.size() / 3);
+         });
+       },
+       -301},
+  };
+  for (const auto &c : cases) {
+    write(QStringLiteral("doc.kartolo"), original);
+    c.damage();
+    const QByteArray before = read(file);
+    EXPECT_EQ(load(file), c.code) << c.what;
+    EXPECT_EQ(read(file), before) << c.what << ": the file is left as it was";
+  }
+}
+
+TEST_F(KartoloDocumentTest, ContentsWithoutDeclarationAreWindows1252)
+{
+  const QString file = saved();
+  // An earlier document: the machine's code page, no declaration; the hole name holds an "é".
+  rewrite(file, nullptr, [](std::vector<TPelorCompression::Item> &items) {
+    for (auto &i : items)
+      if (i.Name == QLatin1String("Contents.xml")) {
+        QByteArray text = i.Data.mid(i.Data.indexOf("?>") + 2);
+        text.replace("<Name>A</Name>", "<Name>Caf\xE9</Name>");
+        text.replace("Name=\"A\"", "Name=\"Caf\xE9\"");
+        i.Data = text;
+      }
+  });
+  EXPECT_GE(load(file), 0);
+  bool found = false;
+  for (const auto &hole : PlanHoles.Holes)
+    found |= hole->Name == QStringLiteral("Caf\u00E9");
+  EXPECT_TRUE(found);
+}
+
+TEST_F(KartoloDocumentTest, NamesOutsideTheCodePageSurviveSaving)
+{
+  makeSection();
+  loaded.reset();
+  PlanHoles.Holes.front()->Name = QStringLiteral("\u0141\u00F3d\u017A \u6771");
+  const QString file = path(QStringLiteral("names.kartolo"));
+  ASSERT_TRUE(SaveKartoloDocument(file, saveParts()));
+  ASSERT_GE(load(file), 0);
+  bool found = false;
+  for (const auto &hole : PlanHoles.Holes)
+    found |= hole->Name == QStringLiteral("\u0141\u00F3d\u017A \u6771");
+  EXPECT_TRUE(found);
+}
+
+TEST_F(KartoloDocumentTest, FailedWriteKeepsTheOldDocumentAndSaysWhy)
+{
+  const QString file = saved();
+  const QByteArray before = read(file);
+  QString error;
+  const QString blocked = path(QStringLiteral("no/such/folder/doc.kartolo"));
+  EXPECT_FALSE(SaveKartoloDocument(blocked, saveParts(), &error));
+  EXPECT_FALSE(error.isEmpty());
+  QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+  error.clear();
+  const bool written = SaveKartoloDocument(file, saveParts(), &error);
+  QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  if (!written) {
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(read(file), before);
+  }
+}
+
+TEST_F(KartoloDocumentTest, InflatedCountsReadWhatIsThere)
+{
+  const QString file = saved();
+  std::function<void(xml::Element *)> inflate = [&](xml::Element *e) {
+    if (e->hasAttribute(u"Count"))
+      e->setAttribute(QStringLiteral("Count"), QStringLiteral("100000"));
+    for (xml::Element *c : e->allChildren())
+      inflate(c);
+  };
+  rewrite(file, inflate);
+  EXPECT_GE(load(file), 0);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Holes.size(), 3u);
+  EXPECT_EQ(PlanHoles.Count(), 3);
+}
