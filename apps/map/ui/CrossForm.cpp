@@ -4,6 +4,7 @@
 #include "CrossFrame.h"
 #include "CrossLineFrame.h"
 #include "EntitiesSettings.h"
+#include "HoleViewer.h"
 #include "KartoloDocument.h"
 #include "MapGlobals.h"
 #include "PlanSettings.h"
@@ -310,6 +311,7 @@ void TfrmCross::closeEvent(QCloseEvent *event)
   }
   event->accept();
   // The editors talk to the engine while they close: they go while the window still stands.
+  CloseHoleWindows();
   CloseFrames();
 }
 

@@ -5,6 +5,7 @@
 #include "CadWindow.h"
 #include "CrossSoilTypes.h"
 #include "EntitiesSettings.h"
+#include "HoleViewer.h"
 #include "MapGlobals.h"
 #include "UserInteraction.h"
 
@@ -246,7 +247,8 @@ TframeCross::TframeCross(QWidget *parent) : QWidget(parent)
   miViewHole->setObjectName(QStringLiteral("miViewHole"));
   miEditHoleDisplay = popLayer->addAction(QStringLiteral("Edit Hole Display..."));
   miEditHoleDisplay->setObjectName(QStringLiteral("miEditHoleDisplay"));
-  for (QAction *a : {miViewHole, miEditHoleDisplay}) {
+  connect(miViewHole, &QAction::triggered, this, [this] { ShowSectionHoleWindow(Entities(), MenuElement); });
+  for (QAction *a : {miEditHoleDisplay}) {
     a->setEnabled(false);
     a->setToolTip(QLatin1String(kNotYet));
   }

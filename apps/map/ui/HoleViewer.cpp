@@ -5,6 +5,9 @@
 #include "CrossForm.h"
 #include "CrossHole.h"
 #include "CrossSoilTypes.h"
+#include "EntitiesCross.h"
+#include "EntitiesHole.h"
+#include "EntitiesItems.h"
 #include "HoleParameterSelections.h"
 #include "HoleViewerLayout.h"
 #include "MapGlobals.h"
@@ -695,6 +698,35 @@ TfrmHole *ShowHoleWindowAtPosition(TCPTCross_Hole *hole, const std::vector<TCPTC
       ids.push_back(p->DataInfo->ID);
   found->ShowParameterGraphs(ids);
   return found;
+}
+
+QMdiArea *CrossWindowArea()
+{
+  auto *sub = CrossForm ? qobject_cast<QMdiSubWindow *>(CrossForm->parentWidget()) : nullptr;
+  return sub ? sub->mdiArea() : nullptr;
+}
+
+TEntities_Hole *SectionHoleOf(TEntities_Cross &cross, const TEntities_TopBottomObject *element)
+{
+  if (!element)
+    return nullptr;
+  for (const auto &hole : cross.Holes)
+    for (const TEntities_TopBottomObjects *column :
+         {static_cast<const TEntities_TopBottomObjects *>(&hole->Layers),
+          static_cast<const TEntities_TopBottomObjects *>(&hole->Samples)})
+      for (const auto &item : column->Items)
+        if (item.get() == element)
+          return hole.get();
+  return nullptr;
+}
+
+TfrmHole *ShowSectionHoleWindow(TEntities_Cross &cross, const TEntities_TopBottomObject *element)
+{
+  TEntities_Hole *column = SectionHoleOf(cross, element);
+  if (!column || !column->Hole())
+    return nullptr;
+  return ShowHoleWindowAtPosition(column->Hole(), column->SelectedParameters, column->Position,
+                                  CrossWindowArea());
 }
 
 const std::vector<TfrmHole *> &HoleWindows()

@@ -118,6 +118,16 @@ TfrmHole *ShowHoleWindow(TCPTCross_Hole *hole, QMdiArea *area);
 // it then shows one graph per parameter of the list.
 TfrmHole *ShowHoleWindowAtPosition(TCPTCross_Hole *hole, const std::vector<TCPTCross_Data *> &parameters,
                                    double position, QMdiArea *area);
+// The MDI area the cross-section window stands in (none without it).
+QMdiArea *CrossWindowArea();
+// The section's column of the layer or sample element, or none.
+class TEntities_Cross;
+class TEntities_Hole;
+class TEntities_TopBottomObject;
+TEntities_Hole *SectionHoleOf(TEntities_Cross &cross, const TEntities_TopBottomObject *element);
+// "View Hole..." of the section page for an element of a hole column.
+TfrmHole *ShowSectionHoleWindow(TEntities_Cross &cross, const TEntities_TopBottomObject *element);
+
 // Every open hole window, oldest first.
 const std::vector<TfrmHole *> &HoleWindows();
 void CloseHoleWindows();

@@ -40,8 +40,9 @@ TEST_F(KartoloWindowsTest, MainWindowAndItsMenu)
   EXPECT_EQ(crossWindows, 1);
   EXPECT_EQ(editors, 2);
   // What the next part of the program brings is there, disabled, with a word why.
-  for (QAction *a : {first->frmCrossLine->miViewHole, first->frmCrossLine->miEditHolePreview,
-                     first->frmCross->miViewHole, first->frmCross->miEditHoleDisplay}) {
+  EXPECT_TRUE(first->frmCrossLine->miViewHole->isEnabled());
+  EXPECT_TRUE(first->frmCross->miViewHole->isEnabled());
+  for (QAction *a : {first->frmCrossLine->miEditHolePreview, first->frmCross->miEditHoleDisplay}) {
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_FALSE(a->toolTip().isEmpty()) << a->text().toStdString();
   }
