@@ -3,6 +3,7 @@
 #include "CadFrame.h"
 #include "CrossFrame.h"
 #include "CrossLineFrame.h"
+#include "CrossSettingsDialog.h"
 #include "EntitiesSettings.h"
 #include "HoleViewer.h"
 #include "KartoloDocument.h"
@@ -312,6 +313,7 @@ void TfrmCross::closeEvent(QCloseEvent *event)
   event->accept();
   // The editors talk to the engine while they close: they go while the window still stands.
   CloseHoleWindows();
+  CloseCrossSettings();
   CloseFrames();
 }
 

@@ -3,6 +3,7 @@
 #include "CadApi.h"
 #include "CadFrame.h"
 #include "CadWindow.h"
+#include "CrossSettingsDialog.h"
 #include "CrossSoilTypes.h"
 #include "EntitiesSettings.h"
 #include "HoleViewer.h"
@@ -143,8 +144,7 @@ TframeCross::TframeCross(QWidget *parent) : QWidget(parent)
     chkSafeErase->setObjectName(QStringLiteral("chkSafeErase"));
     btnCrossSettings = new QPushButton(QStringLiteral("Cross-section settings"));
     btnCrossSettings->setObjectName(QStringLiteral("btnCrossSettings"));
-    btnCrossSettings->setEnabled(false);
-    btnCrossSettings->setToolTip(QLatin1String(kNotYet));
+    connect(btnCrossSettings, &QPushButton::clicked, this, [this] { ShowCrossSettings(&Entities(), this); });
     btnLayerPositions = new QPushButton(QStringLiteral("Generate layer positions"));
     btnLayerPositions->setObjectName(QStringLiteral("btnLayerPositions"));
     btnHideNonUser = new QPushButton(QStringLiteral("Hide non-user layers"));
@@ -248,10 +248,10 @@ TframeCross::TframeCross(QWidget *parent) : QWidget(parent)
   miEditHoleDisplay = popLayer->addAction(QStringLiteral("Edit Hole Display..."));
   miEditHoleDisplay->setObjectName(QStringLiteral("miEditHoleDisplay"));
   connect(miViewHole, &QAction::triggered, this, [this] { ShowSectionHoleWindow(Entities(), MenuElement); });
-  for (QAction *a : {miEditHoleDisplay}) {
-    a->setEnabled(false);
-    a->setToolTip(QLatin1String(kNotYet));
-  }
+  connect(miEditHoleDisplay, &QAction::triggered, this, [this] {
+    if (TEntities_Hole *column = SectionHoleOf(Entities(), MenuElement))
+      ShowCrossSettings(&Entities(), this)->SetSelectedHole(column);
+  });
   popLayer->addSeparator();
   miInsertLayerDescription = popLayer->addAction(QStringLiteral("Insert Layer Description"));
   miInsertLayerPosition = popLayer->addMenu(QStringLiteral("Insert Layer Position"));
