@@ -4,17 +4,20 @@
 #include "TestLists.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 QStringList TestFilesOf(const QString &folder)
 {
-  QDir dir(folder);
-  QStringList names =
-      dir.entryList({"*.cpd", "*.xcpd", "*.xcpdx"}, QDir::Files | QDir::Readable | QDir::Hidden,
-                    QDir::Name | QDir::IgnoreCase);
-  for (QString &name : names)
-    name = dir.filePath(name);
+  // An unreadable file is still listed: its summary fails and shows it cannot be chosen.
+  QStringList names;
+  QDirIterator it(folder, {"*.cpd", "*.xcpd", "*.xcpdx"}, QDir::Files | QDir::Hidden);
+  while (it.hasNext())
+    names << it.next();
+  std::sort(names.begin(), names.end(),
+            [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   return names;
 }
 
