@@ -42,7 +42,6 @@ TCrossDatabaseStart::~TCrossDatabaseStart()
   hooks.NewSamples = nullptr;
   hooks.NewParameters = nullptr;
   hooks.DatabaseID = nullptr;
-  hooks.GlobalLayerNameSettings = nullptr;
 }
 
 bool TCrossDatabaseStart::Connected() const

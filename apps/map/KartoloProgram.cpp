@@ -4,9 +4,11 @@
 #include "ConfigFolder.h"
 #include "CrossData.h"
 #include "CrossDatabaseStart.h"
+#include "CrossHole.h"
 #include "CrossPageState.h"
 #include "CrossSoilTypes.h"
 #include "DatabaseModule.h"
+#include "FavoritesAndDisplaySettings.h"
 #include "GlobalObjects.h"
 #include "HatchList.h"
 #include "KartoloConfig.h"
@@ -47,6 +49,11 @@ TKartoloProgram::TKartoloProgram(const QString &programFileName, QSettings *sett
   // Section drawings name the suite's pattern file; a first start writes it from the library.
   if (!QFileInfo::exists(HatchPatternFile()))
     TCPTHatchList(QStringLiteral("BrevandCommon.dll"), HatchPatternFile(), true);
+
+  m_layerNames = std::make_unique<TParametersDisplaySettings>();
+  for (TParameterDisplayStyle style : {cdName, cdSymbol})
+    m_layerNames->Append(std::make_unique<TParameterDisplaySettings>(1, style, false, false, false, udShort));
+  CrossDatabaseHooks().GlobalLayerNameSettings = [names = m_layerNames.get()] { return names; };
 
   m_dbSoils = std::make_unique<TCPTCross_SoilTypes>();
   CrossSoilTypesDB = m_dbSoils.get();
@@ -97,6 +104,8 @@ TKartoloProgram::~TKartoloProgram()
   m_dbSamples.reset();
   CrossSoilTypesDB = nullptr;
   m_dbSoils.reset();
+  CrossDatabaseHooks().GlobalLayerNameSettings = nullptr;
+  m_layerNames.reset();
   m_databaseProgram.reset();
   dmGlobals = nullptr;
   m_units.reset();

@@ -17,6 +17,7 @@ class TCPTCross_SoilTypes;
 class TCPTCross_SoilTypesFile;
 class TdbModule;
 class TdmGlobals;
+class TParametersDisplaySettings;
 
 class TKartoloProgram
 {
@@ -34,6 +35,8 @@ public:
   TBrevandProgram *DatabaseProgram() const { return m_databaseProgram.get(); }
   // Why the program runs without a database; empty while one is open.
   const QString &DatabaseProblem() const { return m_databaseProblem; }
+  // How database layers are named on the section: the soil's name, then its symbol.
+  const TParametersDisplaySettings *LayerNameSettings() const { return m_layerNames.get(); }
 
 private:
   void openDatabase();
@@ -51,4 +54,5 @@ private:
   std::unique_ptr<TCPTCross_SoilTypes> m_dbSoils;
   std::unique_ptr<TCPTCross_SampleTypes> m_dbSamples;
   std::unique_ptr<TCPTCross_DataInfosFile> m_fileInfos;
+  std::unique_ptr<TParametersDisplaySettings> m_layerNames;
 };

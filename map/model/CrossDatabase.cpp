@@ -43,9 +43,6 @@ QString table(const QSqlDatabase &db, const char *name)
 
 const TParametersDisplaySettings &programLayerDescriptionSettings()
 {
-  if (CrossDatabaseHooks().GlobalLayerNameSettings)
-    if (const TParametersDisplaySettings *global = CrossDatabaseHooks().GlobalLayerNameSettings())
-      return *global;
   return ProgramLayerDescriptions();
 }
 
@@ -345,19 +342,23 @@ TCPTCross_DataInfosTBN::TCPTCross_DataInfosTBN(const TPropertyDefinitions &cptPa
 
 TParametersDisplaySettings &ProgramLayerDescriptions()
 {
-  static TParametersDisplaySettings settings = [] {
+  // The program keeps its list and hands it out through the hooks; the list is its own mutable
+  // object, read through a const view only so that the model cannot change it by accident.
+  if (CrossDatabaseHooks().GlobalLayerNameSettings)
+    if (const TParametersDisplaySettings *program = CrossDatabaseHooks().GlobalLayerNameSettings())
+      return const_cast<TParametersDisplaySettings &>(*program);
+  static TParametersDisplaySettings fallback = [] {
     TParametersDisplaySettings s;
     s.Append(std::make_unique<TParameterDisplaySettings>(1, cdName, false, false, false, udShort));
     s.Append(std::make_unique<TParameterDisplaySettings>(1, cdSymbol, false, false, false, udShort));
     return s;
   }();
-  return settings;
+  return fallback;
 }
 
 void InstallCrossDatabaseHooks()
 {
   TCrossDatabaseHooks &hooks = CrossDatabaseHooks();
-  hooks.GlobalLayerNameSettings = [] { return &ProgramLayerDescriptions(); };
   hooks.NewHole = [] { return std::make_unique<TCPTCross_HoleTBN>(); };
   hooks.NewSamples = [] { return std::make_unique<TCPTCross_SamplesTBN>(); };
   hooks.NewParameters = [] { return std::make_unique<TCPTCross_ParametersTBN>(); };

@@ -139,8 +139,8 @@ inline int BoolToInt(bool value)
   return value ? 1 : 0;
 }
 
-// The program-wide layer description list of database holes: at start the soil name and the
-// soil symbol.
+// The program-wide layer description list of database holes: the program's own when it gave one
+// through CrossDatabaseHooks, else one of this library (the soil's name, then its symbol).
 TParametersDisplaySettings &ProgramLayerDescriptions();
 
 // The database side's makers for the model's class references and its program-wide layer

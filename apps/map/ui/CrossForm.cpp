@@ -1,5 +1,6 @@
 #include "CrossForm.h"
 
+#include "CadApi.h"
 #include "CadFrame.h"
 #include "CrossFrame.h"
 #include "CrossLineFrame.h"
@@ -22,7 +23,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,7 +55,10 @@ TfrmCross::TfrmCross(QWidget *parent) : QWidget(parent)
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   menuBar = new QMenuBar(this);
-  layout->setMenuBar(menuBar);
+  // The plan page shows the document's menu, the section page its editor's own.
+  m_menus = new QStackedWidget(this);
+  m_menus->addWidget(menuBar);
+  layout->setMenuBar(m_menus);
   mmSettings = new QMenu(QStringLiteral("Cross-Section"), this);
   miCrossOpen = mmSettings->addAction(QStringLiteral("&Open file"));
   miCrossOpen->setObjectName(QStringLiteral("miCrossOpen"));
@@ -96,6 +102,8 @@ TfrmCross::TfrmCross(QWidget *parent) : QWidget(parent)
   frmCrossLine->RefreshConrols(true);
   connect(frmCrossLine->btnCrossSection, &QPushButton::clicked, this, [this] { Generate(); });
   frmCross->Initialize();
+  m_menus->addWidget(frmCross->frmCAD->MainMenu);
+  frmCross->frmCAD->MainMenu->show();
 
   connect(pages, &QTabWidget::currentChanged, this, [this] { pageChanged(); });
   connect(miCrossOpen, &QAction::triggered, this, [this] { openClicked(); });
@@ -152,8 +160,13 @@ bool TfrmCross::SectionShown() const
 void TfrmCross::ShowSectionPage(bool show)
 {
   pages->setTabVisible(1, show);
-  if (show)
-    pages->setCurrentIndex(1);
+  if (!show)
+    return;
+  pages->setCurrentIndex(1);
+  // The drawing fits its window once the page has its size.
+  QTimer::singleShot(0, frmCross, [page = frmCross] {
+    CadExecute(page->frmCAD->hDwg, page->frmCAD->hWin, CadCmdZoomExtents);
+  });
 }
 
 void TfrmCross::Generate()
@@ -193,7 +206,7 @@ void TfrmCross::pageChanged()
     frmCrossLine->frmCAD->Activate();
   }
   // The document's commands stand on the plan page only; the section page shows its editor's menu.
-  mmSettings->menuAction()->setVisible(!section);
+  m_menus->setCurrentIndex(section ? 1 : 0);
 }
 
 bool TfrmCross::SaveCross(bool askName)

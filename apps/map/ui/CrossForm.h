@@ -13,6 +13,7 @@ class QFileDialog;
 class QMdiArea;
 class QMenu;
 class QMenuBar;
+class QStackedWidget;
 class QTabWidget;
 class TEntities_Settings;
 class TEntities_Settings_CrossLine;
@@ -69,6 +70,7 @@ private:
   TCrossStyle m_crossStyle = 0;
   bool m_locked = false;
   bool m_framesClosed = false;
+  QStackedWidget *m_menus = nullptr;
 };
 
 // The one cross-section window, null while there is none.

@@ -277,6 +277,15 @@ TframeCross::TframeCross(QWidget *parent) : QWidget(parent)
     Entities().Rebuild();
     finishDrawing();
   });
+  connect(popLayer->addAction(QStringLiteral("Refresh &Data")), &QAction::triggered, this, [this] {
+    for (auto &column : Entities().Holes)
+      for (const auto *items : {&column->Layers.Items, &column->Samples.Items})
+        for (const auto &item : *items)
+          if (item.get() == MenuElement) {
+            column->RefreshData(true);
+            return;
+          }
+  });
   QMenu *dims = popLayer->addMenu(QStringLiteral("Dimensions"));
   for (auto [text, set] : {std::pair{"Between &Holes", 1u}, {"&All Holes", 2u}, {"&Cross-section", 4u}}) {
     QAction *a = dims->addAction(QLatin1String(text));
@@ -529,7 +538,7 @@ void TframeCross::InsertItemEntities(unsigned set)
 void TframeCross::ShowElementMenu(TEntities_TopBottomObject *element, const QPoint &globalPos)
 {
   MenuElement = element;
-  const bool layer = element && element->CreateFill();
+  const bool layer = dynamic_cast<TEntities_Layer *>(element) != nullptr;
   miInsertLayerDescription->setEnabled(layer);
   miInsertLayerPosition->setEnabled(layer);
   miInsertSampleName->setEnabled(element && !layer);

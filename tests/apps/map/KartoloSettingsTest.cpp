@@ -6,6 +6,7 @@
 #include "ConfigFolder.h"
 #include "CrossPageState.h"
 #include "EntitiesSettings.h"
+#include "FavoritesAndDisplaySettings.h"
 #include "KartoloConfig.h"
 #include "KartoloProgram.h"
 #include "XmlDom.h"
@@ -203,6 +204,11 @@ TEST_F(KartoloSettingsTest, StartWritesThePatternFileAndEndWritesCadCfg)
     TKartoloProgram program(QStringLiteral("/opt/suite/Kartolo"), &settings);
     ASSERT_TRUE(program.Started());
     EXPECT_EQ(program.Database(), nullptr);
+    ASSERT_NE(program.LayerNameSettings(), nullptr);
+    ASSERT_EQ(program.LayerNameSettings()->Count(), 2);
+    EXPECT_EQ(program.LayerNameSettings()->Get(0)->DispalyMode, cdName);
+    EXPECT_EQ(program.LayerNameSettings()->Get(1)->DispalyMode, cdSymbol);
+    EXPECT_EQ(program.LayerNameSettings()->Get(1)->ParameterID, 1);
     ASSERT_NE(dmGlobals, nullptr);
     EXPECT_EQ(CurrentDistanceUnitID, 1);
     QFile pat(HatchPatternFile());

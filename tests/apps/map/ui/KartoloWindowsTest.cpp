@@ -2,6 +2,7 @@
 #include "KartoloUiWorld.h"
 
 #include "CadFrame.h"
+#include "PelorUnitControls.h"
 #include "PickPolyline.h"
 
 #include <QAction>
@@ -331,4 +332,24 @@ TEST_F(KartoloWindowsTest, OpenDialogListsDocumentsOnly)
   EXPECT_EQ(cross->dlgSave->windowTitle(), "Save Cross-Section");
   EXPECT_EQ(cross->dlgOpen->nameFilters(),
             (QStringList{"Kestrand Kartolo Files (*.kartolo)", "All Files (*)"}));
+}
+
+TEST_F(KartoloWindowsTest, MapUnitDialogStartsAtTheLastUnit)
+{
+  start();
+  TfrmCross *cross = openCross();
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(LastMapUnitID, 1) << "a new plan page starts at the main unit";
+  LastMapUnitID = 5;
+  std::int32_t shown = 0;
+  QTimer::singleShot(0, [&] {
+    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+      if (auto *units = dialog->findChild<TPelorUnitComboBox *>())
+        shown = units->UnitID();
+      dialog->accept();
+    }
+  });
+  EXPECT_EQ(SelectMapUnit(cross), 5);
+  EXPECT_EQ(shown, 5);
+  EXPECT_EQ(LastMapUnitID, 5);
 }
