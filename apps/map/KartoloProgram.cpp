@@ -6,11 +6,13 @@
 #include "CrossDatabaseStart.h"
 #include "CrossHole.h"
 #include "CrossPageState.h"
+#include "CrossSection.h"
 #include "CrossSoilTypes.h"
 #include "DatabaseModule.h"
 #include "FavoritesAndDisplaySettings.h"
 #include "GlobalObjects.h"
 #include "HatchList.h"
+#include "HoleParameterSelections.h"
 #include "KartoloConfig.h"
 #include "KartoloDocument.h"
 #include "MapGlobals.h"
@@ -35,6 +37,13 @@ TKartoloProgram::TKartoloProgram(const QString &programFileName, QSettings *sett
     m_settings = m_ownSettings.get();
   }
   LoadCrossFrameDefaults(*m_settings);
+  HoleParameterSelections().LoadSettings(*m_settings);
+  // A new section draws for each hole what the hole viewer chose for it or for its kind.
+  CrossDefaultCurveIDs = [](const TCPTCross_Hole &hole) {
+    std::vector<std::int32_t> ids;
+    HoleParameterSelections().IDsFor(hole, ids);
+    return ids;
+  };
 
   // The shared objects of the CPT programs and the database model's globals, as the database
   // program makes them.
@@ -109,7 +118,9 @@ TKartoloProgram::~TKartoloProgram()
   m_databaseProgram.reset();
   dmGlobals = nullptr;
   m_units.reset();
+  CrossDefaultCurveIDs = nullptr;
   SaveCrossFrameDefaults(*m_settings);
+  HoleParameterSelections().SaveSettings(*m_settings);
   m_settings->sync();
   m_cfg->SaveToXML(CadCfgFileName);
   CadCfg = nullptr;
