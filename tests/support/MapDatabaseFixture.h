@@ -144,25 +144,25 @@ private:
   {
     TTabulonGlobals g{TTabulonStartup{}};
     std::unique_ptr<TdbModule> writer = openModule(g, false);
-    struct Spec {
+    struct Planned {
       const char *name;
       int project;
       double x, y, z;
       std::vector<int> standards;
     };
-    const Spec specs[] = {{"B-1", 1, 1250, 500, 100, {kBasic, kEuro}},
-                          {"B-2", 1, 10, 20, std::nan(""), {kBasic}},
-                          {"B-3", 2, 1, 2, 50, {kBasic}},
-                          {"B-4", 1, 30, 40, 60, {kEuro}}};
-    for (const Spec &spec : specs) {
-      THole hole(&spec.standards, g.HoleDictionaries);
-      hole.SetSoilSystems(spec.standards);
-      hole.ProjectID = spec.project;
-      hole.HoleName()->SetValue(spec.name);
-      hole.X()->SetFloatValue(spec.x);
-      hole.Y()->SetFloatValue(spec.y);
-      hole.Z()->SetFloatValue(spec.z);
-      if (QString(spec.name) == "B-1") {
+    const Planned planned[] = {{"B-1", 1, 1250, 500, 100, {kBasic, kEuro}},
+                               {"B-2", 1, 10, 20, std::nan(""), {kBasic}},
+                               {"B-3", 2, 1, 2, 50, {kBasic}},
+                               {"B-4", 1, 30, 40, 60, {kEuro}}};
+    for (const Planned &p : planned) {
+      THole hole(&p.standards, g.HoleDictionaries);
+      hole.SetSoilSystems(p.standards);
+      hole.ProjectID = p.project;
+      hole.HoleName()->SetValue(p.name);
+      hole.X()->SetFloatValue(p.x);
+      hole.Y()->SetFloatValue(p.y);
+      hole.Z()->SetFloatValue(p.z);
+      if (QString(p.name) == "B-1") {
         TLayer *layer = hole.Layers.AddLayer();
         layer->SetTop(1.5);
         layer->SetFloor(4.0);
@@ -184,7 +184,7 @@ private:
         project->CPTTests.Add(std::move(test));
       }
       EXPECT_TRUE(writer->SaveHoleToDatabase(&hole)) << writer->LastSaveError.toStdString();
-      HoleIDs[spec.name] = hole.HoleID;
+      HoleIDs[p.name] = hole.HoleID;
     }
   }
 
