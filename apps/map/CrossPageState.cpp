@@ -149,9 +149,23 @@ bool TCrossPageState::SetHatchScale(double scale)
   return true;
 }
 
+void TCrossPageState::ResetBuilder()
+{
+  m_layers.reset();
+  Cross = nullptr;
+  Entities = std::make_unique<TEntities_Cross>(hDwg);
+  Entities->SetUseColors(m_useColors);
+  Entities->SetHatchScale(m_hatchScale);
+  Entities->SetLayerFillingMode(m_layerFill);
+  Entities->SetFillHoleBackGround(m_fillBackground);
+}
+
 void TCrossPageState::GenerateCross(TCPTCross_Cross *cross, std::int32_t vUnitID,
                                     TEntities_Settings *settings, double ratio)
 {
+  // The builder leaves what an earlier run drew; a new section is drawn on an empty drawing.
+  ResetBuilder();
+  CadPurge(hDwg, 0);
   Cross = cross;
   Settings = settings;
   VUnitID = vUnitID;

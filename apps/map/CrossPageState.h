@@ -84,6 +84,9 @@ public:
   bool SetLayerFill(TLayerFillMode mode);
   bool SetHatchScale(double scale);
 
+  // A builder of its own again, with the page's switches: what it drew refers to no section any more.
+  void ResetBuilder();
+  // Draws the section on an emptied drawing.
   void GenerateCross(TCPTCross_Cross *cross, std::int32_t vUnitID, TEntities_Settings *settings,
                      double ratio);
 

@@ -249,7 +249,10 @@ bool TfrmCross::SaveToFile(const QString &fileName)
 
 int TfrmCross::LoadFromFile(const QString &fileName)
 {
-  frmCrossLine->Entities().Initialize(PlanHoles);
+  // The markers go before the holes they point at.
+  TCPTCross_Holes none;
+  frmCrossLine->Entities().Initialize(none);
+  frmCross->State->ResetBuilder();
   PlanHoles.Holes.clear();
   TKartoloDocumentParts parts;
   parts.LoadedCross = &Cross;
@@ -267,8 +270,8 @@ int TfrmCross::LoadFromFile(const QString &fileName)
   } else {
     Cross.reset();
     m_crossStyle = 0;
+    frmCrossLine->Entities().Initialize(none);
     PlanHoles.Holes.clear();
-    frmCrossLine->Entities().Initialize(PlanHoles);
     frmCrossLine->SetCrossStyle(0);
     ShowSectionPage(false);
   }

@@ -436,7 +436,6 @@ void TframeCross::GenerateCross(TCPTCross_Cross *cross, std::int32_t vUnitID, TE
                                 double ratio)
 {
   const int hDwg = frmCAD->hDwg;
-  const int layer = CadGetCurLayer(hDwg);
   State->GenerateCross(cross, vUnitID, settings, ratio);
   if (Entities().Grid) {
     Locked = true;
@@ -448,8 +447,6 @@ void TframeCross::GenerateCross(TCPTCross_Cross *cross, std::int32_t vUnitID, TE
   const int user = Entities().Layers[clUserLayers].Handle;
   if (user && Entities().Layers[clUserLayers].ID > 0)
     CadSetCurLayer(hDwg, user);
-  else if (layer)
-    CadSetCurLayer(hDwg, layer);
   finishDrawing();
   CadExecute(hDwg, frmCAD->hWin, CadCmdRefreshTools);
   CadExecute(hDwg, frmCAD->hWin, CadCmdZoomExtents);

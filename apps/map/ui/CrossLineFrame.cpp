@@ -295,7 +295,8 @@ void TframeCrossLine::RefreshConrols(bool buttons, QWidget *leave)
     edHoleSize->setValue(Entities().HoleSize());
     Locked = false;
   }
-  CurrentDistanceUnitID = Entities().Settings.CurrentUnit;
+  if (Entities().Settings.CurrentUnit > 0)
+    CurrentDistanceUnitID = Entities().Settings.CurrentUnit;
 }
 
 void TframeCrossLine::SetCrossStyle(TCrossStyle style)
