@@ -7,6 +7,7 @@
 #include "CrossSoilTypes.h"
 #include "EntitiesSettings.h"
 #include "HoleViewer.h"
+#include "LayerPropertiesList.h"
 #include "MapGlobals.h"
 #include "UserInteraction.h"
 
@@ -401,6 +402,10 @@ void TframeCross::Initialize()
   frmCAD->EventMouseMoveProc = [this](double x, double y) { mouseMove(x, y); };
   frmCAD->EventMouseDownProc = [this](int b, int k, int xw, int yw, double x, double y, double z) {
     mouseDown(b, k, xw, yw, x, y, z);
+  };
+  frmCAD->EventMouseDblClickProc = [this](int b, int, int xw, int yw, double, double, double) {
+    if (b == int(Qt::LeftButton))
+      EditSectionLayerDescriptions(Entities(), CadGetEntityByPoint(frmCAD->hDwg, xw, yw), this);
   };
   frmCAD->EventEntEraseProc = [this](int hEnt) { entErase(hEnt); };
   frmCAD->EventDrawImageProc = [this](QPainter *p, int id, int l, int b, int w, int h) {

@@ -1,9 +1,14 @@
 #include "LayerPropertiesList.h"
 
+#include "CadApi.h"
+#include "CadModel.h"
 #include "CrossDatabase.h"
+#include "EntitiesCross.h"
+#include "EntitiesItems.h"
 #include "FavoritesAndDisplaySettings.h"
 #include "ParameterSettingsDialog.h"
 #include "PropertyDefinitions.h"
+#include "TabulonGlobals.h"
 #include "UserInteraction.h"
 
 #include <QCheckBox>
@@ -171,5 +176,24 @@ bool EditLayerDescriptionList(TParametersDisplaySettings *list, int level,
   const bool useParent = dialog.Settings().UseParentProperties;
   list->Assign(&dialog.Settings());
   list->UseParentProperties = useParent;
+  return true;
+}
+
+bool EditSectionLayerDescriptions(TEntities_Cross &cross, int hEntity, QWidget *parent)
+{
+  if (!hEntity || CadEntityGetType(hEntity) != cad::TypeMText)
+    return false;
+  TEntities_TopBottomObject *element = cross.GetHoleElement(hEntity);
+  auto *layer = element ? dynamic_cast<TCPTCross_Layer *>(element->Item) : nullptr;
+  auto *hole = layer ? dynamic_cast<TCPTCross_HoleTBN *>(layer->ParentHole) : nullptr;
+  if (!hole || hole->HoleType() != htDB)
+    return false;
+  CadSetReturnInt(1);
+  const TPropertyDefinitions *definitions =
+      dmDataModule && dmDataModule->Globals() ? dmDataModule->Globals()->LayerProperties.get() : nullptr;
+  if (EditLayerDescriptionList(layer->SelectedProperties.get(), 2, definitions, parent)) {
+    hole->SetupLayerDescriptions();
+    element->Rebuild();
+  }
   return true;
 }

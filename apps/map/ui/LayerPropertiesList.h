@@ -55,3 +55,9 @@ private:
 // the edit); false at once without a list.
 bool EditLayerDescriptionList(TParametersDisplaySettings *list, int level,
                               const TPropertyDefinitions *definitions, QWidget *parent = nullptr);
+
+class TEntities_Cross;
+// A double click on the description text of a database hole's layer in the section: its list at
+// level 2, and on OK the hole's descriptions and the layer's entities made anew. False when the
+// entity is no such text (the click is then the engine's).
+bool EditSectionLayerDescriptions(TEntities_Cross &cross, int hEntity, QWidget *parent = nullptr);

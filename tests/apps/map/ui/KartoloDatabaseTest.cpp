@@ -8,11 +8,16 @@
 #include "DaneSondowaniaInOut.h"
 #include "DatabaseConnection.h"
 #include "DatabaseModule.h"
+#include "EntitiesCross.h"
+#include "EntitiesHole.h"
+#include "EntitiesItems.h"
+#include "FavoritesAndDisplaySettings.h"
 #include "HeaderField.h"
 #include "Hole.h"
 #include "Kanal.h"
 #include "KartoloProgram.h"
 #include "KartoloUiWorld.h"
+#include "LayerPropertiesList.h"
 #include "Layers.h"
 #include "SelectTests.h"
 #include "SoilBar.h"
@@ -26,6 +31,7 @@
 #include <QListWidget>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace
@@ -157,6 +163,30 @@ TEST_F(KartoloDatabaseTest, DatabaseHolesAndATestFileMakeASectionThatReopensOnly
   cross->frmCrossLine->miSelectAllHoles->trigger();
   cross->frmCrossLine->btnCrossSection->click();
   ASSERT_TRUE(cross->Cross);
+  // A double click on a database layer's name edits its description list.
+  {
+    TEntities_Cross &section = cross->frmCross->Entities();
+    TEntities_TopBottomObject *named = nullptr;
+    for (const auto &column : section.Holes)
+      for (const auto &item : column->Layers.Items)
+        if (column->Hole() && column->Hole()->HoleType() == htDB) {
+          item->AddEntities(1u << ieName);
+          if (item->hName)
+            named = item.get();
+        }
+    ASSERT_NE(named, nullptr) << "database layers are named on the section";
+    auto *layer = static_cast<TCPTCross_Layer *>(named->Item);
+    QTimer::singleShot(0, [] {
+      auto *list = dynamic_cast<TfrmLayerPropertiesList *>(QApplication::activeModalWidget());
+      ASSERT_NE(list, nullptr);
+      EXPECT_FALSE(list->pGetFromParent->isHidden()) << "a layer may take its hole's list";
+      list->cbGetFromParent->setChecked(false);
+      list->btnOKClick();
+    });
+    EXPECT_TRUE(EditSectionLayerDescriptions(section, named->hName));
+    EXPECT_FALSE(layer->SelectedProperties->UseParentProperties);
+    EXPECT_FALSE(EditSectionLayerDescriptions(section, 0));
+  }
   const QString document = dir.filePath("db.kartolo");
   ASSERT_TRUE(cross->SaveToFile(document));
   cross->SkipCloseQuery = true;
