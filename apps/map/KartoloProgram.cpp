@@ -3,13 +3,16 @@
 #include "BrevandStartup.h"
 #include "ConfigFolder.h"
 #include "CrossData.h"
+#include "CrossDatabaseStart.h"
 #include "CrossHole.h"
 #include "CrossPageState.h"
+#include "CrossSection.h"
 #include "CrossSoilTypes.h"
 #include "DatabaseModule.h"
 #include "FavoritesAndDisplaySettings.h"
 #include "GlobalObjects.h"
 #include "HatchList.h"
+#include "HoleParameterSelections.h"
 #include "KartoloConfig.h"
 #include "KartoloDocument.h"
 #include "MapGlobals.h"
@@ -34,6 +37,13 @@ TKartoloProgram::TKartoloProgram(const QString &programFileName, QSettings *sett
     m_settings = m_ownSettings.get();
   }
   LoadCrossFrameDefaults(*m_settings);
+  HoleParameterSelections().LoadSettings(*m_settings);
+  // A new section draws for each hole what the hole viewer chose for it or for its kind.
+  CrossDefaultCurveIDs = [](const TCPTCross_Hole &hole) {
+    std::vector<std::int32_t> ids;
+    HoleParameterSelections().IDsFor(hole, ids);
+    return ids;
+  };
 
   // The shared objects of the CPT programs and the database model's globals, as the database
   // program makes them.
@@ -71,20 +81,29 @@ void TKartoloProgram::openDatabase()
   TConnectionSettings &connection = model.Config->ConnectionSettings;
   // The map program only reads: it never makes a database, and it asks nothing when none is set up.
   if (connection.ConnectionType == dcUnknown ||
-      (connection.ConnectionType == dcFileDB && !QFileInfo(connection.FileDBPath).isFile()))
+      (connection.ConnectionType == dcFileDB && !QFileInfo(connection.FileDBPath).isFile())) {
+    m_databaseProblem = QStringLiteral("No database is set up: only test files can be chosen.");
     return;
+  }
   m_database = std::make_unique<TdbModule>(
       connection, model.LayerProperties.get(), [](TConnectionSettings &, bool) { return cdrCancelled; },
       true);
   m_database->Globals = &model;
   m_database->ConfigFile = BrevandConfigFile();
-  if (!m_database->OpenDatabase())
+  if (!m_database->OpenDatabase()) {
+    m_databaseProblem = m_database->LastError.isEmpty()
+                            ? QStringLiteral("The database cannot be opened.")
+                            : QStringLiteral("The database cannot be opened: ") + m_database->LastError;
     m_database.reset();
+    return;
+  }
+  m_crossDatabase = std::make_unique<TCrossDatabaseStart>(*m_database, model);
 }
 
 TKartoloProgram::~TKartoloProgram()
 {
   PlanHoles.Holes.clear();
+  m_crossDatabase.reset();
   m_database.reset();
   CrossDataInfosFile = nullptr;
   m_fileInfos.reset();
@@ -99,7 +118,9 @@ TKartoloProgram::~TKartoloProgram()
   m_databaseProgram.reset();
   dmGlobals = nullptr;
   m_units.reset();
+  CrossDefaultCurveIDs = nullptr;
   SaveCrossFrameDefaults(*m_settings);
+  HoleParameterSelections().SaveSettings(*m_settings);
   m_settings->sync();
   m_cfg->SaveToXML(CadCfgFileName);
   CadCfg = nullptr;

@@ -10,6 +10,7 @@
 class QSettings;
 class TBrevandProgram;
 class TCADCFG;
+class TCrossDatabaseStart;
 class TCPTCross_DataInfosFile;
 class TCPTCross_SampleTypes;
 class TCPTCross_SoilTypes;
@@ -32,6 +33,8 @@ public:
   // Null when the program runs without a database.
   TdbModule *Database() const { return m_database.get(); }
   TBrevandProgram *DatabaseProgram() const { return m_databaseProgram.get(); }
+  // Why the program runs without a database; empty while one is open.
+  const QString &DatabaseProblem() const { return m_databaseProblem; }
   // How database layers are named on the section: the soil's name, then its symbol.
   const TParametersDisplaySettings *LayerNameSettings() const { return m_layerNames.get(); }
 
@@ -45,6 +48,8 @@ private:
   std::unique_ptr<TdmGlobals> m_units;
   std::unique_ptr<TBrevandProgram> m_databaseProgram;
   std::unique_ptr<TdbModule> m_database;
+  std::unique_ptr<TCrossDatabaseStart> m_crossDatabase;
+  QString m_databaseProblem;
   std::unique_ptr<TCPTCross_SoilTypesFile> m_fileSoils;
   std::unique_ptr<TCPTCross_SoilTypes> m_dbSoils;
   std::unique_ptr<TCPTCross_SampleTypes> m_dbSamples;

@@ -8,24 +8,16 @@
 TdmGlobals *dmGlobals = nullptr;
 std::int32_t CurrentDistanceUnitID = 1;
 
-namespace
-{
-struct UnitRow {
-  std::int32_t id;
-  const char16_t *name;
-  const char16_t *shortcut;
-  double coefficient;
-};
-
 // The sets keep the listed order and IDs, which the stored unit IDs of documents refer to, so they
 // are loaded as a stored set rather than added one by one (which numbers and sorts).
-void fill(TPelorUnits &set, const char *component, const char16_t *unitsName, std::int32_t main,
-          std::int32_t large, std::int32_t middle, std::int32_t small, std::initializer_list<UnitRow> rows)
+void LoadStoredUnitSet(TPelorUnits &set, const char *component, const char16_t *unitsName, std::int32_t main,
+                       std::int32_t large, std::int32_t middle, std::int32_t small,
+                       std::initializer_list<TStoredUnitRow> rows)
 {
   xml::Element e(QStringLiteral("Units"));
   e.setAttribute(QStringLiteral("Name"), QString::fromUtf16(unitsName));
   std::int32_t identity = 0;
-  for (const UnitRow &r : rows) {
+  for (const TStoredUnitRow &r : rows) {
     xml::Element *item = e.addChild(QStringLiteral("Item"));
     item->addChild(QStringLiteral("ID"))->setText(QString::number(r.id));
     item->addChild(QStringLiteral("Name"))->setText(QString::fromUtf16(r.name));
@@ -41,6 +33,10 @@ void fill(TPelorUnits &set, const char *component, const char16_t *unitsName, st
   set.LoadFromXML(&e, false);
   set.SetName(QString::fromLatin1(component));
 }
+
+namespace
+{
+constexpr auto fill = LoadStoredUnitSet;
 
 bool inList(int value, std::initializer_list<int> list)
 {

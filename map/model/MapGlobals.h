@@ -6,6 +6,19 @@
 
 #include <QObject>
 #include <cstdint>
+#include <initializer_list>
+
+struct TStoredUnitRow {
+  std::int32_t id;
+  const char16_t *name;
+  const char16_t *shortcut;
+  double coefficient;
+};
+// Fills a set with exactly these units, IDs and order (and the identity of the largest ID), as a
+// stored set is read.
+void LoadStoredUnitSet(TPelorUnits &set, const char *component, const char16_t *unitsName, std::int32_t main,
+                       std::int32_t large, std::int32_t middle, std::int32_t small,
+                       std::initializer_list<TStoredUnitRow> rows);
 
 class TdmGlobals : public QObject
 {

@@ -4,7 +4,9 @@
 #include "CadFrame.h"
 #include "CrossFrame.h"
 #include "CrossLineFrame.h"
+#include "CrossSettingsDialog.h"
 #include "EntitiesSettings.h"
+#include "HoleViewer.h"
 #include "KartoloDocument.h"
 #include "MapGlobals.h"
 #include "PlanSettings.h"
@@ -326,6 +328,8 @@ void TfrmCross::closeEvent(QCloseEvent *event)
   }
   event->accept();
   // The editors talk to the engine while they close: they go while the window still stands.
+  CloseHoleWindows();
+  CloseCrossSettings();
   CloseFrames();
 }
 

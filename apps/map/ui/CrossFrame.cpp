@@ -3,8 +3,11 @@
 #include "CadApi.h"
 #include "CadFrame.h"
 #include "CadWindow.h"
+#include "CrossSettingsDialog.h"
 #include "CrossSoilTypes.h"
 #include "EntitiesSettings.h"
+#include "HoleViewer.h"
+#include "LayerPropertiesList.h"
 #include "MapGlobals.h"
 #include "UserInteraction.h"
 
@@ -142,8 +145,7 @@ TframeCross::TframeCross(QWidget *parent) : QWidget(parent)
     chkSafeErase->setObjectName(QStringLiteral("chkSafeErase"));
     btnCrossSettings = new QPushButton(QStringLiteral("Cross-section settings"));
     btnCrossSettings->setObjectName(QStringLiteral("btnCrossSettings"));
-    btnCrossSettings->setEnabled(false);
-    btnCrossSettings->setToolTip(QLatin1String(kNotYet));
+    connect(btnCrossSettings, &QPushButton::clicked, this, [this] { ShowCrossSettings(&Entities(), this); });
     btnLayerPositions = new QPushButton(QStringLiteral("Generate layer positions"));
     btnLayerPositions->setObjectName(QStringLiteral("btnLayerPositions"));
     btnHideNonUser = new QPushButton(QStringLiteral("Hide non-user layers"));
@@ -246,10 +248,11 @@ TframeCross::TframeCross(QWidget *parent) : QWidget(parent)
   miViewHole->setObjectName(QStringLiteral("miViewHole"));
   miEditHoleDisplay = popLayer->addAction(QStringLiteral("Edit Hole Display..."));
   miEditHoleDisplay->setObjectName(QStringLiteral("miEditHoleDisplay"));
-  for (QAction *a : {miViewHole, miEditHoleDisplay}) {
-    a->setEnabled(false);
-    a->setToolTip(QLatin1String(kNotYet));
-  }
+  connect(miViewHole, &QAction::triggered, this, [this] { ShowSectionHoleWindow(Entities(), MenuElement); });
+  connect(miEditHoleDisplay, &QAction::triggered, this, [this] {
+    if (TEntities_Hole *column = SectionHoleOf(Entities(), MenuElement))
+      ShowCrossSettings(&Entities(), this)->SetSelectedHole(column);
+  });
   popLayer->addSeparator();
   miInsertLayerDescription = popLayer->addAction(QStringLiteral("Insert Layer Description"));
   miInsertLayerPosition = popLayer->addMenu(QStringLiteral("Insert Layer Position"));
@@ -399,6 +402,10 @@ void TframeCross::Initialize()
   frmCAD->EventMouseMoveProc = [this](double x, double y) { mouseMove(x, y); };
   frmCAD->EventMouseDownProc = [this](int b, int k, int xw, int yw, double x, double y, double z) {
     mouseDown(b, k, xw, yw, x, y, z);
+  };
+  frmCAD->EventMouseDblClickProc = [this](int b, int, int xw, int yw, double, double, double) {
+    if (b == int(Qt::LeftButton))
+      EditSectionLayerDescriptions(Entities(), CadGetEntityByPoint(frmCAD->hDwg, xw, yw), this);
   };
   frmCAD->EventEntEraseProc = [this](int hEnt) { entErase(hEnt); };
   frmCAD->EventDrawImageProc = [this](QPainter *p, int id, int l, int b, int w, int h) {

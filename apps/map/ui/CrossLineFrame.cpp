@@ -3,6 +3,7 @@
 #include "CadApi.h"
 #include "CadFrame.h"
 #include "CadWindow.h"
+#include "HoleViewer.h"
 #include "MapGlobals.h"
 #include "NumberText.h"
 #include "PelorUnitControls.h"
@@ -161,10 +162,12 @@ TframeCrossLine::TframeCrossLine(QWidget *parent) : QWidget(parent)
   miEditHolePreview->setObjectName(QStringLiteral("miEditHolePreview"));
   miRefresh = popHole->addAction(QStringLiteral("Refresh"));
   miRefreshAll = popHole->addAction(QStringLiteral("Refresh All"));
-  for (QAction *a : {miViewHole, miEditHolePreview}) {
-    a->setEnabled(false);
-    a->setToolTip(QLatin1String(kNotYet));
-  }
+  miEditHolePreview->setEnabled(false);
+  miEditHolePreview->setToolTip(QLatin1String(kNotYet));
+  connect(miViewHole, &QAction::triggered, this, [this] {
+    if (MenuHole && MenuHole->Hole)
+      ShowHoleWindow(MenuHole->Hole, CrossWindowArea());
+  });
   popHole->setToolTipsVisible(true);
   miAdvancedProject->setEnabled(false);
 

@@ -39,7 +39,7 @@ TfrmMain::TfrmMain(TKartoloProgram *program, const QStringList &parameters, QWid
   miMainCAD = mnuMain->addAction(QStringLiteral("&CAD Graphics..."));
   miMainCAD->setObjectName(QStringLiteral("miMainCAD"));
 
-  OnHolesList = [this] { holesFromFiles(); };
+  OnHolesList = [this] { holesFromSelection(); };
   connect(miMainHolesList, &QAction::triggered, this, [this] {
     if (OnHolesList)
       OnHolesList();

@@ -20,8 +20,7 @@ public:
   QMdiArea *mdiArea = nullptr;
   QMenu *mnuMain = nullptr;
   QAction *miMainHolesList = nullptr, *miMainCross = nullptr, *miMainCAD = nullptr;
-  // What "&Holes List..." does; until the hole selection window takes it over, a file dialog
-  // offers soil-bar and test files for the plan.
+  // What "&Holes List..." does: the hole selection window.
   std::function<void()> OnHolesList;
 
   TKartoloProgram *Program() const { return m_program; }
@@ -34,6 +33,8 @@ protected:
 
 private:
   void holesFromFiles();
+  // The hole selection window over the database and folders of test files (MainFormHoles.cpp).
+  void holesFromSelection();
   void openCommandLineDocument();
 
   TKartoloProgram *m_program;

@@ -41,12 +41,15 @@ TEST_F(KartoloWindowsTest, MainWindowAndItsMenu)
   EXPECT_EQ(crossWindows, 1);
   EXPECT_EQ(editors, 2);
   // What the next part of the program brings is there, disabled, with a word why.
-  for (QAction *a : {first->frmCrossLine->miViewHole, first->frmCrossLine->miEditHolePreview,
-                     first->frmCross->miViewHole, first->frmCross->miEditHoleDisplay}) {
+  EXPECT_TRUE(first->frmCrossLine->miViewHole->isEnabled());
+  EXPECT_TRUE(first->frmCross->miViewHole->isEnabled());
+  EXPECT_TRUE(first->frmCross->miEditHoleDisplay->isEnabled());
+  EXPECT_TRUE(first->frmCross->btnCrossSettings->isEnabled());
+  for (QAction *a : {first->frmCrossLine->miEditHolePreview}) {
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_FALSE(a->toolTip().isEmpty()) << a->text().toStdString();
   }
-  for (QPushButton *b : {first->frmCrossLine->btnSettings, first->frmCross->btnCrossSettings}) {
+  for (QPushButton *b : {first->frmCrossLine->btnSettings}) {
     EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     EXPECT_FALSE(b->toolTip().isEmpty());
   }

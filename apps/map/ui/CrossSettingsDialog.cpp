@@ -1,0 +1,504 @@
+#include "CrossSettingsDialog.h"
+
+#include "CadApi.h"
+#include "CrossHole.h"
+#include "CrossSettingsFile.h"
+#include "EntitiesCross.h"
+#include "EntitiesHole.h"
+#include "MapGlobals.h"
+#include "PlanSettings.h"
+#include "UserInteraction.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+TfrmCrossSettings *CrossSettingsWindow = nullptr;
+
+namespace
+{
+
+constexpr const char *kExtension = ".kartolosettings";
+
+// A number typed with "." as the decimal point; NaN for anything else.
+double valueOf(const QLineEdit *edit)
+{
+  bool ok = false;
+  const double v = edit->text().trimmed().toDouble(&ok);
+  return ok ? v : std::nan("");
+}
+
+void showNumber(QLineEdit *edit, double value)
+{
+  edit->setText(std::isnan(value) ? QString() : QString::number(value, 'g', 15));
+}
+
+QLineEdit *numberEdit(QFormLayout *form, const QString &label)
+{
+  auto *edit = new QLineEdit;
+  form->addRow(label, edit);
+  return edit;
+}
+
+QComboBox *hookList(QFormLayout *form, std::initializer_list<THookPoint> hooks)
+{
+  auto *list = new QComboBox;
+  for (THookPoint hook : hooks)
+    list->addItem(HookPointToStr(hook), int(hook));
+  form->addRow("Hook Point:", list);
+  return list;
+}
+
+void showHook(QComboBox *list, THookPoint hook)
+{
+  const int index = list->findData(int(hook));
+  list->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+THookPoint hookOf(const QComboBox *list)
+{
+  return THookPoint(list->currentData().toInt());
+}
+
+} // namespace
+
+// Value checks ---------------------------------------------------------------------------------------------
+
+bool CheckValue(QLineEdit *edit, const QString &name, bool ask)
+{
+  const double value = valueOf(edit);
+  if (std::isnan(value)) {
+    ui::showError("No Value for " + name);
+    edit->setFocus();
+    return false;
+  }
+  if (ask && value < 0 &&
+      ui::ask("Value of " + name + " is below zero\r\nDo You want to continue?",
+              ui::Yes | ui::No | ui::Cancel, ui::MessageKind::Warning) != ui::Yes) {
+    edit->setFocus();
+    return false;
+  }
+  return true;
+}
+
+bool CheckPositiveValue(QLineEdit *edit, const QString &name, bool valueKind)
+{
+  const double value = valueOf(edit);
+  if (std::isnan(value)) {
+    ui::showError("No Value for " + name);
+    edit->setFocus();
+    return false;
+  }
+  if (value <= 0) {
+    ui::ask((valueKind ? "Value of " : "Size of ") + name + " cannot be less then zero",
+            ui::Yes | ui::No | ui::Cancel, ui::MessageKind::Error);
+    edit->setFocus();
+    return false;
+  }
+  return true;
+}
+
+// The column settings frame
+// -----------------------------------------------------------------------------------
+
+TframeCrossHoleSettings::TframeCrossHoleSettings(QWidget *parent) : QWidget(parent)
+{
+  auto *layout = new QHBoxLayout(this);
+  auto group = [&](const char *title) {
+    auto *box = new QGroupBox(title, this);
+    auto *form = new QFormLayout(box);
+    layout->addWidget(box);
+    return form;
+  };
+  QFormLayout *hole = group("Hole");
+  edHoleNameOffset = numberEdit(hole, "Name Offset:");
+  edHoleNameHeight = numberEdit(hole, "Name Height:");
+  QFormLayout *data = group("Hole Data");
+  edDataSize = numberEdit(data, "Size:");
+  cmbDataHook = hookList(data, {hpLeft, hpRight});
+  QFormLayout *layers = group("Hole Layers");
+  edLayersSize = numberEdit(layers, "Size:");
+  cmbLayersHook = hookList(layers, {hpLeft, hpCenter, hpRight});
+  edLayersNameSize = numberEdit(layers, "Layer Name Width:");
+  edLayersNameOffset = numberEdit(layers, "Layer Name Offset:");
+  edLayersDimOffset = numberEdit(layers, "Layer Dimensions Offset:");
+  edMinimumLayerThickness = numberEdit(layers, "Min layer thickness:");
+  edLayerNameTextHeight = numberEdit(layers, "Layer Name Text Height:");
+  QFormLayout *samples = group("Hole Samples");
+  edSamplesSize = numberEdit(samples, "Size:");
+  cmbSamplesHook = hookList(samples, {hpLeft, hpCenter, hpRight});
+  edSamplesNameSize = numberEdit(samples, "Layer Name Width:");
+  edSamplesNameOffset = numberEdit(samples, "Layer Name Offset:");
+  edSamplesDimOffset = numberEdit(samples, "Layer Dimensions Offset:");
+  for (QLineEdit *e : {edHoleNameOffset, edHoleNameHeight, edDataSize, edLayersSize, edLayersNameSize,
+                       edLayersNameOffset, edLayersDimOffset, edMinimumLayerThickness, edLayerNameTextHeight,
+                       edSamplesSize, edSamplesNameSize, edSamplesNameOffset, edSamplesDimOffset})
+    connect(e, &QLineEdit::textEdited, this, [this] { Changed = true; });
+  for (QComboBox *c : {cmbDataHook, cmbLayersHook, cmbSamplesHook})
+    connect(c, &QComboBox::currentIndexChanged, this, [this] {
+      if (!m_loading)
+        Changed = true;
+    });
+}
+
+void TframeCrossHoleSettings::Load(const TEntities_HoleSettings &settings)
+{
+  m_loading = true;
+  FSettings = settings;
+  showNumber(edHoleNameOffset, settings.Hole.NameOffset);
+  showNumber(edHoleNameHeight, settings.Hole.NameHeight);
+  showNumber(edDataSize, settings.Data.Width);
+  showHook(cmbDataHook, settings.Data.HookPoint);
+  showNumber(edLayersSize, settings.Layers.Width);
+  showHook(cmbLayersHook, settings.Layers.HookPoint);
+  showNumber(edLayersNameSize, settings.Layers.NameWidth);
+  showNumber(edLayersNameOffset, settings.Layers.NameOffset);
+  showNumber(edLayersDimOffset, settings.Layers.DimOffset);
+  showNumber(edMinimumLayerThickness, settings.Layers.MinimumThickness);
+  showNumber(edLayerNameTextHeight, settings.Layers.TextHeight);
+  showNumber(edSamplesSize, settings.Samples.Width);
+  showHook(cmbSamplesHook, settings.Samples.HookPoint);
+  showNumber(edSamplesNameSize, settings.Samples.NameWidth);
+  showNumber(edSamplesNameOffset, settings.Samples.NameOffset);
+  showNumber(edSamplesDimOffset, settings.Samples.DimOffset);
+  Changed = false;
+  m_loading = false;
+}
+
+bool TframeCrossHoleSettings::Check()
+{
+  const bool passed = CheckValue(edHoleNameOffset, "Hole Name Offset", true) &&
+                      CheckValue(edHoleNameHeight, "Hole Name Height", true) &&
+                      CheckPositiveValue(edDataSize, "Data Size", false) &&
+                      CheckPositiveValue(edLayersSize, "Stick Size", false) &&
+                      CheckPositiveValue(edLayersNameSize, "Layers Name", false) &&
+                      CheckValue(edLayersNameOffset, "Layers Name Offset", true) &&
+                      CheckValue(edLayersDimOffset, "Layers Dimensions Offset", true) &&
+                      CheckPositiveValue(edSamplesSize, "Samples Size", false) &&
+                      CheckPositiveValue(edSamplesNameSize, "Samples Name", false) &&
+                      CheckValue(edSamplesNameOffset, "Samples Name Offset", true) &&
+                      CheckValue(edSamplesDimOffset, "Samples Dimensions Offset", true);
+  if (!passed)
+    return false;
+  FSettings.Hole.NameOffset = valueOf(edHoleNameOffset);
+  FSettings.Hole.NameHeight = valueOf(edHoleNameHeight);
+  FSettings.Data.Width = valueOf(edDataSize);
+  FSettings.Data.HookPoint = hookOf(cmbDataHook);
+  FSettings.Layers.Width = valueOf(edLayersSize);
+  FSettings.Layers.HookPoint = hookOf(cmbLayersHook);
+  FSettings.Layers.NameWidth = valueOf(edLayersNameSize);
+  FSettings.Layers.NameOffset = valueOf(edLayersNameOffset);
+  FSettings.Layers.DimOffset = valueOf(edLayersDimOffset);
+  // The two fields without a check keep what they held when left empty.
+  if (const double v = valueOf(edMinimumLayerThickness); !std::isnan(v))
+    FSettings.Layers.MinimumThickness = v;
+  if (const double v = valueOf(edLayerNameTextHeight); !std::isnan(v))
+    FSettings.Layers.TextHeight = v;
+  FSettings.Samples.Width = valueOf(edSamplesSize);
+  FSettings.Samples.HookPoint = hookOf(cmbSamplesHook);
+  FSettings.Samples.NameWidth = valueOf(edSamplesNameSize);
+  FSettings.Samples.NameOffset = valueOf(edSamplesNameOffset);
+  FSettings.Samples.DimOffset = valueOf(edSamplesDimOffset);
+  return true;
+}
+
+// The window ---------------------------------------------------------------------------------------------
+
+TfrmCrossSettings::TfrmCrossSettings(QWidget *parent)
+    : QWidget(parent, Qt::Window), FSettings(std::make_unique<TEntities_Settings>())
+{
+  setWindowTitle("Cross-Section Settings");
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto *layout = new QVBoxLayout(this);
+  auto *menus = new QMenuBar(this);
+  QMenu *file = menus->addMenu("&File");
+  const QString dialogFilter = QString("Kestrand Kartolo Files (*%1);;All Files (*.*)").arg(kExtension);
+  connect(file->addAction("&Open"), &QAction::triggered, this, [this, dialogFilter] {
+    const QString name = QFileDialog::getOpenFileName(this, "Open", FFileName, dialogFilter);
+    if (!name.isEmpty())
+      OpenFile(name);
+  });
+  connect(file->addAction("&Save"), &QAction::triggered, this, [this, dialogFilter] {
+    const QString name = QFileDialog::getSaveFileName(this, "Save", FFileName, dialogFilter);
+    if (!name.isEmpty() && !SaveFile(name))
+      ui::showError("The settings file " + FFileName + " could not be written.");
+  });
+  mnuHoles = menus->addMenu("&Holes");
+  layout->setMenuBar(menus);
+
+  pgMain = new QTabWidget(this);
+  layout->addWidget(pgMain);
+  auto *tabCross = new QWidget;
+  auto *crossLayout = new QVBoxLayout(tabCross);
+  pgCross = new QTabWidget(tabCross);
+  crossLayout->addWidget(pgCross);
+  pgMain->addTab(tabCross, "Cross-section");
+
+  auto *general = new QWidget;
+  auto *generalLayout = new QVBoxLayout(general);
+  cmbCrossStyle = new QComboBox(general);
+  for (auto [name, style] : {std::pair{"Projection to Polyline", 3}, std::pair{"Hole by Hole", 1},
+                             std::pair{"By road coordinates", 4}})
+    cmbCrossStyle->addItem(name, style);
+  generalLayout->addWidget(cmbCrossStyle);
+  auto *scales = new QGroupBox("Cross-Section Scales", general);
+  grpScales = scales;
+  auto *scalesForm = new QFormLayout(scales);
+  cmbVUnit = new QComboBox(scales);
+  if (dmGlobals)
+    for (const TUnitInfo &unit : dmGlobals->unitsDistance.Units())
+      cmbVUnit->addItem(unit.UnitName, unit.ID);
+  cmbVUnit->setCurrentIndex(cmbVUnit->findData(1));
+  scalesForm->addRow("Vertical unit:", cmbVUnit);
+  edHVRatio = numberEdit(scalesForm, "Horizontal to Vertical &Ratio:");
+  edHVRatio->setText("1");
+  generalLayout->addWidget(scales);
+  auto *offsets = new QGroupBox("Cross-Section", general);
+  auto *offsetsForm = new QFormLayout(offsets);
+  edHolesDimensionsOffset = numberEdit(offsetsForm, "Holes Dimensions Offset:");
+  edCrossDimensionsOffset = numberEdit(offsetsForm, "Section Dimensions Offset:");
+  edAllHolesDimensionsOffset = numberEdit(offsetsForm, "All Holes Dimensions Offset:");
+  edGridFontHeight = numberEdit(offsetsForm, "Section Grid Font Height:");
+  generalLayout->addWidget(offsets);
+  frmGeneralHoleSettings = new TframeCrossHoleSettings(general);
+  generalLayout->addWidget(frmGeneralHoleSettings);
+  auto *buttons = new QHBoxLayout;
+  btnApply = new QPushButton("Apply", general);
+  btnOK = new QPushButton("&OK", general);
+  btnCancel = new QPushButton("Cancel", general);
+  buttons->addStretch();
+  for (QPushButton *b : {btnApply, btnOK, btnCancel})
+    buttons->addWidget(b);
+  generalLayout->addLayout(buttons);
+  pgCross->addTab(general, "General");
+
+  tabHoles = new QWidget;
+  auto *holesLayout = new QVBoxLayout(tabHoles);
+  cmbSelectedHole = new QComboBox(tabHoles);
+  holesLayout->addWidget(cmbSelectedHole);
+  frmSelectedHole = new TframeCrossHoleSettings(tabHoles);
+  holesLayout->addWidget(frmSelectedHole);
+  btnHoleApply = new QPushButton("&Apply", tabHoles);
+  holesLayout->addWidget(btnHoleApply, 0, Qt::AlignRight);
+  pgCross->addTab(tabHoles, "Holes");
+  pgCross->setTabVisible(1, false);
+
+  connect(btnApply, &QPushButton::clicked, this, [this] { ApplyGeneral(); });
+  connect(btnOK, &QPushButton::clicked, this, [this] {
+    if (ApplyGeneral())
+      close();
+  });
+  connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
+  connect(btnHoleApply, &QPushButton::clicked, this, [this] { ApplyHole(); });
+  connect(cmbSelectedHole, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (Locked || !FCross || index < 0 || index >= int(FCross->Holes.size()))
+      return;
+    SetSelectedHole(FCross->Holes[std::size_t(index)].get());
+  });
+  frmGeneralHoleSettings->Load(FSettings->Settings.HoleSettings);
+  CrossSettingsWindow = this;
+}
+
+TfrmCrossSettings::~TfrmCrossSettings()
+{
+  FSettingsCL.reset();
+  if (CrossSettingsWindow == this)
+    CrossSettingsWindow = nullptr;
+}
+
+void TfrmCrossSettings::showSettings(const TEntities_Settings_Cross &settings, bool withScales)
+{
+  if (withScales) {
+    cmbCrossStyle->setCurrentIndex(std::max(0, cmbCrossStyle->findData(int(settings.CrossStyle))));
+    if (const int unit = cmbVUnit->findData(settings.VUnitID); unit >= 0)
+      cmbVUnit->setCurrentIndex(unit);
+    showNumber(edHVRatio, settings.HVRatio);
+  }
+  showNumber(edHolesDimensionsOffset, settings.CrossSettings.HolesDimensionsOffset);
+  showNumber(edAllHolesDimensionsOffset, settings.CrossSettings.AllHolesDimensionsOffset);
+  showNumber(edCrossDimensionsOffset, settings.CrossSettings.CrossDimensionsOffset);
+  frmGeneralHoleSettings->Load(settings.HoleSettings);
+}
+
+void TfrmCrossSettings::SetCross(TEntities_Cross *cross)
+{
+  FCross = cross;
+  m_crossMode = cross != nullptr;
+  grpScales->setEnabled(!cross);
+  cmbCrossStyle->setEnabled(!cross);
+  if (cross) {
+    showSettings(cross->Settings, true);
+    showNumber(edGridFontHeight, cross->Settings.CrossSettings.GridFontHeight);
+  }
+  fillHoles();
+  pgCross->setCurrentIndex(0);
+}
+
+void TfrmCrossSettings::SetSettings(const TEntities_Settings &settings)
+{
+  m_crossMode = false;
+  grpScales->setEnabled(!FCross);
+  cmbCrossStyle->setEnabled(true);
+  FSettings->Assign(settings, false);
+  FSettings->Settings = settings.Settings;
+  showSettings(FSettings->Settings, !FCross);
+  mnuHoles->clear();
+  mnuHoles->menuAction()->setVisible(false);
+  pgCross->setTabVisible(1, false);
+}
+
+void TfrmCrossSettings::fillHoles()
+{
+  Locked = true;
+  cmbSelectedHole->clear();
+  mnuHoles->clear();
+  FSelectedHole = nullptr;
+  if (FCross)
+    for (const auto &hole : FCross->Holes) {
+      const QString name = hole->Hole() ? hole->Hole()->Name : QString();
+      cmbSelectedHole->addItem(name);
+      QAction *item = mnuHoles->addAction(name);
+      item->setCheckable(true);
+      TEntities_Hole *h = hole.get();
+      connect(item, &QAction::triggered, this, [this, h] {
+        if (!Locked)
+          SetSelectedHole(h);
+      });
+    }
+  Locked = false;
+  const bool any = FCross && !FCross->Holes.empty();
+  pgCross->setTabVisible(1, any);
+  mnuHoles->menuAction()->setVisible(any);
+  if (any)
+    SetSelectedHole(FCross->Holes.front().get());
+}
+
+void TfrmCrossSettings::selectInLists(TEntities_Hole *hole)
+{
+  Locked = true;
+  int index = -1;
+  for (std::size_t i = 0; FCross && i < FCross->Holes.size(); ++i)
+    if (FCross->Holes[i].get() == hole)
+      index = int(i);
+  cmbSelectedHole->setCurrentIndex(index);
+  const QList<QAction *> items = mnuHoles->actions();
+  for (int i = 0; i < items.size(); ++i)
+    items[i]->setChecked(i == index);
+  Locked = false;
+}
+
+bool TfrmCrossSettings::SetSelectedHole(TEntities_Hole *hole)
+{
+  if (hole == FSelectedHole)
+    return true;
+  if (FSelectedHole && frmSelectedHole->Changed) {
+    const ui::Button answer = ui::ask("Current Hole Settings has changed\r\nDo You want to save it?",
+                                      ui::Yes | ui::No | ui::Cancel, ui::MessageKind::Warning);
+    if (answer == ui::Cancel || (answer == ui::Yes && !ApplyHole())) {
+      pgCross->setCurrentWidget(tabHoles);
+      selectInLists(FSelectedHole);
+      return false;
+    }
+  }
+  FSelectedHole = hole;
+  selectInLists(hole);
+  if (hole)
+    frmSelectedHole->Load(hole->Settings);
+  return true;
+}
+
+bool TfrmCrossSettings::ApplyGeneral()
+{
+  const bool checked = CheckValue(edHolesDimensionsOffset, "Holes Dimensions Offset", true) &&
+                       CheckValue(edAllHolesDimensionsOffset, "All Holes Dimensions Offset", true) &&
+                       CheckValue(edCrossDimensionsOffset, "Section Dimensions Offset", true) &&
+                       CheckValue(edGridFontHeight, "Section Grid Font Height", true) &&
+                       frmGeneralHoleSettings->Check();
+  if (!checked)
+    return false;
+  TEntities_CrossSettings offsets;
+  offsets.HolesDimensionsOffset = valueOf(edHolesDimensionsOffset);
+  offsets.AllHolesDimensionsOffset = valueOf(edAllHolesDimensionsOffset);
+  offsets.CrossDimensionsOffset = valueOf(edCrossDimensionsOffset);
+  offsets.GridFontHeight = valueOf(edGridFontHeight);
+  if (FCross && m_crossMode) {
+    FCross->SetCrossSettings(offsets);
+    FCross->SetHoleSettings(frmGeneralHoleSettings->Settings());
+    FCross->Refresh();
+    if (FSelectedHole)
+      frmSelectedHole->Load(FSelectedHole->Settings);
+    return true;
+  }
+  if (!CheckPositiveValue(edHVRatio, "Horizontal to Vertical Ratio", true) ||
+      !CheckValue(edHolesDimensionsOffset, "Holes Dimensions Offset", true))
+    return false;
+  TEntities_Settings_Cross &settings = FSettings->Settings;
+  settings.CrossSettings = offsets;
+  settings.HoleSettings = frmGeneralHoleSettings->Settings();
+  // Kept too, so that "&Save" writes what the window shows.
+  settings.CrossStyle = std::uint8_t(cmbCrossStyle->currentData().toInt());
+  settings.VUnitID = cmbVUnit->currentData().toInt();
+  settings.HVRatio = valueOf(edHVRatio);
+  return true;
+}
+
+bool TfrmCrossSettings::ApplyHole()
+{
+  if (!FSelectedHole || !frmSelectedHole->Check())
+    return false;
+  FSelectedHole->SetSettings(frmSelectedHole->Settings());
+  frmSelectedHole->Changed = false;
+  if (FCross && FCross->hDwg)
+    CadUpdate(FCross->hDwg);
+  return true;
+}
+
+bool TfrmCrossSettings::OpenFile(const QString &fileName)
+{
+  std::unique_ptr<TEntities_Settings_CrossLine> plan;
+  std::unique_ptr<TEntities_Settings> section;
+  if (!LoadCrossSettingsFile(fileName, plan, section)) {
+    FFileName.clear();
+    return false;
+  }
+  FFileName = fileName;
+  FSettingsCL = std::move(plan);
+  SetSettings(*section);
+  return true;
+}
+
+bool TfrmCrossSettings::SaveFile(const QString &fileName)
+{
+  const QFileInfo info(fileName);
+  FFileName = info.path() + '/' + info.completeBaseName() + kExtension;
+  if (m_crossMode && FCross)
+    FSettings->Assign(*FCross);
+  return SaveCrossSettingsFile<TEntities_Settings_CrossLine>(FFileName, FSettingsCL.get(), FSettings.get());
+}
+
+TfrmCrossSettings *ShowCrossSettings(TEntities_Cross *cross, QWidget *parent)
+{
+  if (!CrossSettingsWindow)
+    new TfrmCrossSettings(parent);
+  CrossSettingsWindow->SetCross(cross);
+  CrossSettingsWindow->show();
+  CrossSettingsWindow->raise();
+  return CrossSettingsWindow;
+}
+
+void CloseCrossSettings()
+{
+  if (CrossSettingsWindow)
+    CrossSettingsWindow->close();
+}
