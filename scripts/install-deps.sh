@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ clang libclang-rt-14-dev pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6sql6-sqlite libqt6sql6-psql libqt6widgets6 libqt6printsupport6
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6sql6-sqlite libqt6sql6-psql libqt6widgets6 libqt6printsupport6 qt6-multimedia-dev
   libarchive-dev 7zip libfreexl-dev zlib1g-dev libpugixml-dev fonts-dejavu-core fonts-liberation2 poppler-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev libfftw3-dev
   python3-xlrd

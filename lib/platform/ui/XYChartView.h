@@ -1,0 +1,146 @@
+#pragma once
+// A chart of y over x on screen: one TChart with a title, a legend of check boxes that switch the
+// series on and off, colour bands along the bottom axis whose edges can be dragged, a vertical
+// line at a value of the bottom axis that can be dragged and carries a caption, and zooming by a
+// rectangle dragged with the left button (towards the top left it undoes the zoom). Axes that
+// are automatic follow the active series after every change of data.
+#include "Charts.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class TXYChartView : public QWidget
+{
+public:
+  explicit TXYChartView(QWidget *parent = nullptr);
+  ~TXYChartView() override;
+
+  TChart &Chart() { return m_chart; }
+  const TChart &Chart() const { return m_chart; }
+
+  // Series ----------------------------------------------------------------------------------------
+  // A series on the bottom axis and the left (or right) axis, listed in the legend under its title.
+  TChartSeries *AddSeries(const QString &title, const QColor &color, bool rightAxis = false);
+  void RemoveSeries(int index);
+  int SeriesCount() const { return m_chart.SeriesCount(); }
+  TChartSeries *Series(int index) const { return m_chart.Series(index); }
+  int IndexOf(const TChartSeries *series) const;
+  QString SeriesTitle(int index) const { return m_entries.at(std::size_t(index)).title; }
+  void SetSeriesTitle(int index, const QString &title);
+  // An inactive series is neither drawn nor counted by the automatic axes.
+  bool SeriesActive(int index) const { return m_entries.at(std::size_t(index)).active; }
+  void SetSeriesActive(int index, bool active);
+  bool SeriesInLegend(int index) const { return m_entries.at(std::size_t(index)).inLegend; }
+  void SetSeriesInLegend(int index, bool inLegend);
+  // The user ticked or unticked a series in the legend.
+  std::function<void(int series)> OnLegendClick;
+
+  // Axes ------------------------------------------------------------------------------------------
+  // An automatic axis spans the active series' values on it; setting a range by hand or by a zoom
+  // ends that until it is switched on again.
+  bool AxisAutomatic(TChartAxisSide side) const;
+  void SetAxisAutomatic(TChartAxisSide side, bool automatic);
+  void SetAxisRange(TChartAxisSide side, double minimum, double maximum);
+  // After the series' data changed: the automatic axes take their new extent.
+  void Refresh();
+
+  // Zoom ------------------------------------------------------------------------------------------
+  bool ZoomEnabled = true;
+  // Off: a zoom changes the bottom axis only.
+  bool Zoom2D = true;
+  // The ranges before each zoom, so the undo steps back one zoom at a time.
+  void ZoomTo(const QRectF &values);
+  bool CanUndoZoom() const { return !m_zoomStack.empty(); }
+  void UndoZoom();
+  std::function<void()> OnZoom;
+  std::function<void()> OnUndoZoom;
+
+  // Bands -----------------------------------------------------------------------------------------
+  // A band from start to end of the bottom axis, across the plot's height.
+  int AddBand(double start, double end, const QColor &color);
+  void RemoveBand(int index);
+  void ClearBands() { m_bands.clear(), update(); }
+  int BandCount() const { return int(m_bands.size()); }
+  double BandStart(int index) const { return m_bands.at(std::size_t(index)).start; }
+  double BandEnd(int index) const { return m_bands.at(std::size_t(index)).end; }
+  void SetBand(int index, double start, double end);
+  bool BandVisible(int index) const { return m_bands.at(std::size_t(index)).visible; }
+  void SetBandVisible(int index, bool visible);
+  std::function<void(int band)> OnBandClick;
+  // An edge was grabbed (startEdge: the band's start) and let go at a value.
+  std::function<void(int band, bool startEdge)> OnBandDragStart;
+  std::function<void(int band, bool startEdge, double value)> OnBandDragEnd;
+
+  // Time line -------------------------------------------------------------------------------------
+  bool TimeLineActive() const { return m_lineActive; }
+  void SetTimeLineActive(bool active);
+  double TimeLine() const { return m_lineValue; }
+  void SetTimeLine(double value);
+  QString TimeLineCaption;
+  QPen TimeLinePen{QColor(0, 0, 128), 1};
+  enum TDragStage { DragBegin, Dragging, DragEnd };
+  std::function<void(TDragStage stage, double value)> OnTimeLineDrag;
+
+  // A right click outside the plot (the chart's own popup), at a global position.
+  std::function<void(QPoint globalPos)> OnContextOutsidePlot;
+  // Drawn after the grid and before the series, in widget pixels.
+  std::function<void(QPainter &painter)> OnBeforeDrawSeries;
+
+  QRect PlotRect() const;
+  QRect LegendRect() const;
+  // The legend row of a series, empty when it is not listed.
+  QRect LegendItemRect(int index) const;
+  double ValueAtX(int x) const;
+  int PixelOfX(double value) const;
+  double ValueAtY(int y, bool rightAxis = false) const;
+  int PixelOfY(double value, bool rightAxis = false) const;
+
+  // Draws the chart as on screen onto any painter of the widget's size.
+  void Render(QPainter &painter);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  void changeEvent(QEvent *event) override;
+
+private:
+  struct Entry {
+    QString title;
+    bool active = true;
+    bool inLegend = true;
+  };
+  struct Band {
+    double start, end;
+    QColor color;
+    bool visible = true;
+  };
+  struct Ranges {
+    double bottomMin, bottomMax, leftMin, leftMax, rightMin, rightMax;
+  };
+  void applyWindowFont();
+  void placeAxes() const;
+  void drawLegend(QPainter &painter);
+  void drawBands(QPainter &painter);
+  void drawTimeLine(QPainter &painter);
+  Ranges ranges() const;
+  void setRanges(const Ranges &r);
+  int legendWidth() const;
+
+  mutable TChart m_chart;
+  std::vector<Entry> m_entries;
+  std::vector<Band> m_bands;
+  bool m_auto[4] = {true, true, true, true};
+  std::vector<Ranges> m_zoomStack;
+  bool m_lineActive = false;
+  double m_lineValue = 0.0;
+
+  enum class Drag { None, Zoom, Line, BandStart, BandEnd };
+  Drag m_drag = Drag::None;
+  int m_dragBand = -1;
+  QPoint m_pressAt, m_dragAt;
+};
