@@ -1,0 +1,6 @@
+#include "SeismicRun.h"
+
+int main(int argc, char **argv)
+{
+  return SeismicMain(argc, argv);
+}
