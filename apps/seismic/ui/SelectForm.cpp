@@ -364,6 +364,8 @@ void TfrmSelect::SetDirectory(const QString &value)
   m_directoryMode = true;
   btnAddFile->setEnabled(true);
   m_directory = value;
+  if (edDirectory->text() != value)
+    edDirectory->setText(value);
   const bool recursive = cbxSubDirectories->isChecked();
   QStringList files;
   const int type = cmbFileType->currentIndex();
@@ -398,6 +400,8 @@ void TfrmSelect::SetFileName(const QString &value)
     return;
   }
   m_fileName = value;
+  if (edFile->text() != value)
+    edFile->setText(value);
   if (hasExtension(value, "aci") || hasExtension(value, "geo"))
     AddFile(value);
   else if (hasExtension(value, "gru")) {

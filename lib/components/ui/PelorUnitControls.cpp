@@ -611,10 +611,96 @@ void TPelorUnitEdit::SetSafeBaseValue(double value)
 
 void TPelorUnitEdit::PlaceLabel()
 {
-  if (!m_label || m_label->parentWidget() != parentWidget() || m_label->x() >= x())
+  if (!m_label || m_label->parentWidget() != parentWidget())
     return;
   m_label->adjustSize();
-  m_label->move(x() - m_spacing - m_label->width(), m_label->y());
+  if (!m_positionSet) {
+    // A label bound beside the edit stays at its height and keeps the spacing to the edit's left.
+    if (m_label->x() >= x())
+      return;
+    m_label->move(x() - m_spacing - m_label->width(), m_label->y());
+    return;
+  }
+  const int h = m_label->height(), w = m_label->width();
+  const int middle = y() + (height() - h) / 2;
+  switch (m_position) {
+  case wlpAbove:
+    m_label->move(x(), y() - h - m_spacing);
+    break;
+  case wlpBelow:
+    m_label->move(x(), y() + height() + m_spacing);
+    break;
+  case wlpLeft:
+    m_label->move(x() - w - m_spacing, middle);
+    break;
+  case wlpRight:
+    m_label->move(x() + width() + m_spacing, middle);
+    break;
+  case wlpLeftAlign:
+    m_label->move(x() - m_spacing, middle);
+    break;
+  }
+}
+
+QLabel *TPelorUnitEdit::EditLabel()
+{
+  if (!m_label) {
+    auto *label = new QLabel(parentWidget());
+    label->setBuddy(this);
+    label->setVisible(isVisible() || !isHidden());
+    SetLabel(label, m_baseCaption, m_spacing);
+  }
+  return m_label;
+}
+
+void TPelorUnitEdit::SetLabelPosition(TPelorLabelPosition position)
+{
+  m_position = position;
+  m_positionSet = true;
+  m_spacing = position == wlpLeftAlign ? 100 : 3;
+  PlaceLabel();
+}
+
+void TPelorUnitEdit::SetLabelSpacing(int spacing)
+{
+  m_spacing = spacing;
+  PlaceLabel();
+}
+
+QString TPelorUnitEdit::OriginString() const
+{
+  if (m_units && m_units->IndexOfID(m_unitID) >= 0)
+    return QStringLiteral("%1 [%2]").arg(text(), m_units->GetUnitShortcutByID(m_unitID));
+  return text();
+}
+
+void TPelorUnitEdit::setVisible(bool visible)
+{
+  TPelorCustomValueEdit::setVisible(visible);
+  if (m_label)
+    m_label->setVisible(visible);
+}
+
+void TPelorUnitEdit::moveEvent(QMoveEvent *event)
+{
+  TPelorCustomValueEdit::moveEvent(event);
+  PlaceLabel();
+}
+
+void TPelorUnitEdit::resizeEvent(QResizeEvent *event)
+{
+  TPelorCustomValueEdit::resizeEvent(event);
+  PlaceLabel();
+}
+
+void TPelorUnitEdit::changeEvent(QEvent *event)
+{
+  TPelorCustomValueEdit::changeEvent(event);
+  // The label follows the edit's enabled state and reading direction.
+  if (m_label && event->type() == QEvent::EnabledChange)
+    m_label->setEnabled(isEnabled());
+  if (m_label && event->type() == QEvent::LayoutDirectionChange)
+    m_label->setLayoutDirection(layoutDirection());
 }
 
 void TPelorUnitEdit::UnitsRefresh()

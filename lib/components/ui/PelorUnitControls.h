@@ -100,6 +100,10 @@ protected:
 
 class TPelorUnitEdit;
 
+// Where a unit edit's label sits: above, below, left or right of it, or at a fixed distance from
+// its left edge so that the labels of a column of edits align on the left.
+enum TPelorLabelPosition { wlpAbove, wlpBelow, wlpLeft, wlpRight, wlpLeftAlign };
+
 class TPelorUnitEditPopupMenu : public TPelorUnitPopupMenu
 {
 public:
@@ -190,6 +194,21 @@ public:
   QLabel *Label() const { return m_label; }
   QString BaseCaption() const { return m_baseCaption; }
   void SetBaseCaption(const QString &caption);
+  // The caption without the unit; the label shows "Caption [unit]:", "[unit]" or the caption alone.
+  QString Caption() const { return m_baseCaption; }
+  void SetCaption(const QString &caption) { SetBaseCaption(caption); }
+  // The label, made beside the edit (in its parent) when none is bound yet.
+  QLabel *EditLabel();
+  // A new position also resets the spacing: 100 pixels for wlpLeftAlign, 3 for the others. A label
+  // bound by SetLabel keeps the place left of the edit until a position is set.
+  TPelorLabelPosition LabelPosition() const { return m_position; }
+  void SetLabelPosition(TPelorLabelPosition position);
+  int LabelSpacing() const { return m_spacing; }
+  void SetLabelSpacing(int spacing);
+  // The text with the unit's symbol, "12.5 [m/s]"; the text alone when the unit is not in the set.
+  QString OriginString() const;
+  // The label is shown and hidden with the edit.
+  void setVisible(bool visible) override;
 
   double BaseValue() const { return m_baseValue; }
   void SetBaseValue(double value);
@@ -218,6 +237,9 @@ public:
 protected:
   void contextMenuEvent(QContextMenuEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void moveEvent(QMoveEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
 private:
   double Coef() const { return m_coefficient == 0 ? 1.0 : m_coefficient; }
@@ -229,6 +251,8 @@ private:
   QPointer<QLabel> m_label;
   QString m_baseCaption;
   int m_spacing = 3;
+  TPelorLabelPosition m_position = wlpLeft;
+  bool m_positionSet = false;
   bool m_showingBase = false;
 };
 

@@ -471,3 +471,103 @@ TEST_F(UnitControls, EditOfADestroyedSetDetaches)
 }
 
 } // namespace
+
+namespace
+{
+
+class VelocityEdit : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    speed.Add(QStringLiteral("Meters per second"), QStringLiteral("m/s"), 1, false);
+    speed.Add(QStringLiteral("Kilometers per hour"), QStringLiteral("km/h"), 3.6, false);
+    speed.PrepareSpecialIdentity();
+    speed.SetMainUnitID(-1);
+    edit = new TPelorUnitEdit(&form);
+    edit->setGeometry(200, 100, 80, 20);
+    edit->SetCaption(QStringLiteral("Velocity"));
+    edit->SetUnits(&speed);
+    edit->OnChange = [this] { ++changes; };
+  }
+  QApplication &app = WidgetTestApp();
+  QWidget form;
+  TPelorUnits speed;
+  TPelorUnitEdit *edit = nullptr;
+  int changes = 0;
+};
+
+TEST_F(VelocityEdit, ShowsTheBaseValueInTheChosenUnitAndTypingSetsIt)
+{
+  edit->SetUnitID(-2);
+  edit->SetBaseMinValue(5);
+  edit->SetBaseMaxValue(50);
+  edit->SetBaseValue(10);
+  EXPECT_EQ(edit->text(), "36");
+  edit->setText("72");
+  EXPECT_DOUBLE_EQ(edit->BaseValue(), 20);
+  EXPECT_EQ(edit->OriginString(), "72 [km/h]");
+  const double minOrigin = edit->MinValue(), maxOrigin = edit->MaxValue();
+  edit->SetUnitID(-1);
+  EXPECT_DOUBLE_EQ(edit->BaseValue(), 20);
+  EXPECT_EQ(edit->text(), "20");
+  EXPECT_DOUBLE_EQ(edit->MinValue(), minOrigin / 3.6);
+  EXPECT_DOUBLE_EQ(edit->MaxValue(), maxOrigin / 3.6);
+}
+
+TEST_F(VelocityEdit, NaNIsAnEmptyTextAndSafeValueFiresNoChange)
+{
+  edit->SetBaseValue(NaN);
+  EXPECT_EQ(edit->text(), "");
+  edit->SetBaseValue(3);
+  edit->clear();
+  EXPECT_TRUE(std::isnan(edit->BaseValue()));
+  changes = 0;
+  edit->SetSafeBaseValue(4);
+  EXPECT_EQ(changes, 0);
+  edit->SetBaseValue(5);
+  EXPECT_GT(changes, 0);
+}
+
+TEST_F(VelocityEdit, TheLabelReadsCaptionAndUnitAndTakesItsFivePlaces)
+{
+  QLabel *label = edit->EditLabel();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->parentWidget(), &form);
+  EXPECT_EQ(label->text(), "Velocity [m/s]:");
+  edit->SetCaption(QString());
+  EXPECT_EQ(label->text(), "[m/s]");
+  edit->SetCaption(QStringLiteral("Velocity"));
+  const int w = label->width(), h = label->height();
+  struct Case {
+    TPelorLabelPosition position;
+    int spacing, left, top;
+  };
+  const int middle = 100 + (20 - h) / 2;
+  const Case cases[] = {{wlpAbove, 3, 200, 100 - h - 3},
+                        {wlpBelow, 3, 200, 123},
+                        {wlpLeft, 3, 200 - w - 3, middle},
+                        {wlpRight, 3, 283, middle},
+                        {wlpLeftAlign, 100, 100, middle}};
+  for (const Case &c : cases) {
+    edit->SetLabelPosition(c.position);
+    EXPECT_EQ(edit->LabelSpacing(), c.spacing) << c.position;
+    EXPECT_EQ(label->pos(), QPoint(c.left, c.top)) << c.position;
+  }
+  // The label moves with the edit (a shown one: Qt reports moves of hidden widgets late) and
+  // follows its state.
+  form.show();
+  edit->move(220, 100);
+  EXPECT_EQ(label->x(), 120);
+  edit->setEnabled(false);
+  EXPECT_FALSE(label->isEnabled());
+
+  TPelorUnitEdit bare(&form);
+  bare.show();
+  bare.SetCaption(QStringLiteral("Velocity"));
+  EXPECT_EQ(bare.EditLabel()->text(), "Velocity");
+  bare.setText("7");
+  EXPECT_EQ(bare.OriginString(), "7");
+}
+
+} // namespace
