@@ -1,9 +1,11 @@
 #include "VelocityWindows.h"
 
 #include "CompareForm.h"
+#include "ResultForm.h"
 #include "SeismicMainForm.h"
 
 void InstallVelocityWindows(TfrmSeismicMain &window)
 {
   window.OnCompareData = [] { NewCompareWindow(); };
+  window.OnResults = [] { RunResult(); };
 }
