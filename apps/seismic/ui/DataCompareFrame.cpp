@@ -1,5 +1,6 @@
 #include "DataCompareFrame.h"
 
+#include "ExportChartForm.h"
 #include "PelorUnitControls.h"
 #include "SCAnalyses.h"
 #include "SCData.h"
@@ -66,6 +67,7 @@ TframeDataCompare::TframeDataCompare(QWidget *parent) : QWidget(parent)
   chData->Chart().Title = QStringLiteral("Comparison");
   for (TChartAxis *a : {&chData->Chart().LeftAxis, &chData->Chart().RightAxis})
     a->ValueFormat = QStringLiteral("#,##0.#####");
+  chData->OnContextOutsidePlot = [this](QPoint at) { ShowChartCopyPopup(*chData, at); };
   sData1 = chData->AddSeries(QStringLiteral("Data 1"), Qt::red, TChartAxisSide::Top, TChartAxisSide::Left);
   sData2 =
       chData->AddSeries(QStringLiteral("Data 2"), Qt::green, TChartAxisSide::Bottom, TChartAxisSide::Right);

@@ -1,5 +1,6 @@
 #include "MultiChartFrame.h"
 
+#include "ExportChartForm.h"
 #include "PelorUnitControls.h"
 #include "SCAnalyses.h"
 #include "SCData.h"
@@ -36,6 +37,7 @@ TframeMultiChart::TframeMultiChart(QWidget *parent) : QWidget(parent)
   chMulti2D->Chart().LeftAxis.Title = QStringLiteral("Depth []");
   chMulti2D->Chart().BottomAxis.Title = QStringLiteral("Time []");
   chMulti2D->LegendScrollWidth = 16;
+  chMulti2D->OnContextOutsidePlot = [this](QPoint at) { ShowChartCopyPopup(*chMulti2D, at); };
   pgMulti->addTab(chMulti2D, QStringLiteral("2D View"));
   layout->addWidget(pgMulti, 1);
 

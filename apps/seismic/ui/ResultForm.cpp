@@ -1,6 +1,7 @@
 #include "ResultForm.h"
 
 #include "CompareForm.h"
+#include "ExportChartForm.h"
 #include "MultiChartFrame.h"
 #include "PelorUnitControls.h"
 #include "PelorValueEdit.h"
@@ -94,6 +95,7 @@ TfrmResult::TfrmResult(QWidget *parent) : QWidget(parent)
   chResult->setObjectName(QStringLiteral("chResult"));
   chResult->Chart().Title = QStringLiteral("Seismic wave velocity");
   chResult->Chart().LeftAxis.Inverted = true;
+  chResult->OnContextOutsidePlot = [this](QPoint at) { ShowChartCopyPopup(*chResult, at); };
   sComparisons = chResult->AddSeries(QStringLiteral("Calculations"), QColor(0x00, 0x80, 0xFF));
   sComparisons->PointStyle = TChartPointStyle::Rectangle;
   sComparisons->PointSize = 3;

@@ -319,6 +319,9 @@ int TXYChartView::legendRowCount() const
 
 int TXYChartView::legendVisibleRows() const
 {
+  // Without a scroll bar every row shows.
+  if (LegendScrollWidth <= 0)
+    return std::max(1, legendRowCount());
   const QFontMetrics fm(font());
   const int available = height() - (fm.height() + 12) - 8 - 6;
   return std::max(1, available / (fm.height() + 4));
@@ -372,7 +375,8 @@ QRect TXYChartView::PlotRect() const
   const int right =
       (m_chart.RightAxis.Visible ? 2 * h + fm.horizontalAdvance(QStringLiteral("-0,000.000")) : 12) +
       (legendWidth() > 0 ? legendWidth() + 8 : 0);
-  const int top = (m_chart.Title.isEmpty() ? 10 : h + 10) + (m_chart.TopAxis.Visible ? 2 * h : 0);
+  const int titleLines = m_chart.Title.isEmpty() ? 0 : int(m_chart.Title.count(u'\n')) + 1;
+  const int top = (titleLines == 0 ? 10 : titleLines * h + 10) + (m_chart.TopAxis.Visible ? 2 * h : 0);
   const int bottom = 2 * h + 12;
   return QRect(left, top, std::max(10, width() - left - right), std::max(10, height() - top - bottom));
 }
@@ -549,8 +553,9 @@ void TXYChartView::drawLegend(QPainter &painter)
     const QRect box(item.left(), item.center().y() - kBox / 2, kBox, kBox);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::white);
-    painter.drawRect(box);
-    if (m_entries[std::size_t(i)].active) {
+    if (LegendCheckBoxes)
+      painter.drawRect(box);
+    if (LegendCheckBoxes && m_entries[std::size_t(i)].active) {
       painter.drawLine(box.left() + 2, box.center().y(), box.center().x(), box.bottom() - 2);
       painter.drawLine(box.center().x(), box.bottom() - 2, box.right() - 2, box.top() + 2);
     }
@@ -971,4 +976,32 @@ void TXYChartView::DrawValueAxis(QPainter &painter, QPointF start, QPointF end, 
     }
   }
   painter.restore();
+}
+
+void TXYChartView::CopyFrom(const TXYChartView &other)
+{
+  while (SeriesCount() > 0)
+    RemoveSeries(SeriesCount() - 1);
+  const TChart &from = other.m_chart;
+  m_chart.Title = from.Title;
+  m_chart.TitleFontSize = from.TitleFontSize;
+  m_chart.AxisTitlesVisible = from.AxisTitlesVisible;
+  m_chart.Gradient = from.Gradient;
+  for (TChartAxisSide side :
+       {TChartAxisSide::Left, TChartAxisSide::Right, TChartAxisSide::Top, TChartAxisSide::Bottom}) {
+    *m_chart.Axis(side) = *const_cast<TChart &>(from).Axis(side);
+    m_auto[int(side)] = false;
+  }
+  for (int i = 0; i < other.SeriesCount(); ++i) {
+    if (!other.SeriesActive(i))
+      continue;
+    const TChartSeries &source = *other.Series(i);
+    TChartSeries *s = m_chart.AddSeries(nullptr, nullptr);
+    *s = source;
+    s->HorizAxis = m_chart.Axis(source.HorizAxis ? source.HorizAxis->Side : TChartAxisSide::Bottom);
+    s->VertAxis = m_chart.Axis(source.VertAxis ? source.VertAxis->Side : TChartAxisSide::Left);
+    s->OnBeforeDrawValues = nullptr;
+    m_entries.push_back({other.SeriesTitle(i), true, other.SeriesInLegend(i), other.SeriesThinned(i)});
+  }
+  update();
 }

@@ -144,6 +144,11 @@ public:
   void SetLegendFirstRow(int row);
   QRect LegendScrollRect() const;
 
+  // Off: the legend lists the series without their check boxes (a copy for a page, say).
+  bool LegendCheckBoxes = true;
+  // The other view's title, axes and active series with their data; inactive series are left out.
+  void CopyFrom(const TXYChartView &other);
+
   // Drawn with at most one point per pixel column: long records on a narrow chart.
   void SetSeriesThinned(int index, bool thinned) { m_entries.at(std::size_t(index)).thinned = thinned; }
   bool SeriesThinned(int index) const { return m_entries.at(std::size_t(index)).thinned; }
