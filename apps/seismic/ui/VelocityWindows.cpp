@@ -1,5 +1,6 @@
 #include "VelocityWindows.h"
 
+#include "AutoForm.h"
 #include "CompareForm.h"
 #include "ResultForm.h"
 #include "SeismicMainForm.h"
@@ -8,4 +9,5 @@ void InstallVelocityWindows(TfrmSeismicMain &window)
 {
   window.OnCompareData = [] { NewCompareWindow(); };
   window.OnResults = [] { RunResult(); };
+  window.OnAuto = [] { NewAutoWindow(); };
 }
