@@ -144,8 +144,7 @@ void TframeMultiChart::RefreshData(TSCData *data)
   for (int i = 0; i < chMulti2D->SeriesCount(); ++i)
     if (chMulti2D->Series(i)->TagObject && !chMulti2D->SeriesActive(i))
       inactive.insert(chMulti2D->Series(i)->TagObject);
-  while (chMulti2D->SeriesCount() > 0)
-    chMulti2D->RemoveSeries(chMulti2D->SeriesCount() - 1);
+  chMulti2D->ClearAllSeries();
   sAxes = chMulti2D->AddSeries(AxesSeriesTitle, QColor::fromRgb(1));
   chMulti2D->SetSeriesInLegend(0, false);
   chMulti2D->Chart().LeftAxis.Title = QStringLiteral("Depth [") + cmbDistance->UnitShortcut() + u']';

@@ -67,6 +67,7 @@ void TXYChartView::changeEvent(QEvent *event)
 {
   if (event->type() == QEvent::FontChange)
     applyWindowFont();
+  m_legendTextWidth = -1;
   QWidget::changeEvent(event);
 }
 
@@ -81,6 +82,7 @@ TChartSeries *TXYChartView::AddSeries(const QString &title, const QColor &color,
   // Axes of a chart of values are not a depth column: points beyond them are simply clipped.
   series->ClampOutside = false;
   m_entries.push_back({title, true, true});
+  m_legendTextWidth = -1;
   if (rightAxis)
     m_chart.RightAxis.Visible = true;
   update();
@@ -102,6 +104,16 @@ void TXYChartView::RemoveSeries(int index)
     *s = c;
   }
   m_entries.erase(m_entries.begin() + index);
+  m_legendTextWidth = -1;
+  Refresh();
+}
+
+void TXYChartView::ClearAllSeries()
+{
+  m_chart.ClearSeries();
+  m_entries.clear();
+  m_legendTextWidth = -1;
+  m_legendFirst = 0;
   Refresh();
 }
 
@@ -116,6 +128,7 @@ int TXYChartView::IndexOf(const TChartSeries *series) const
 void TXYChartView::SetSeriesTitle(int index, const QString &title)
 {
   m_entries.at(std::size_t(index)).title = title;
+  m_legendTextWidth = -1;
   update();
 }
 
@@ -128,6 +141,7 @@ void TXYChartView::SetSeriesActive(int index, bool active)
 void TXYChartView::SetSeriesInLegend(int index, bool inLegend)
 {
   m_entries.at(std::size_t(index)).inLegend = inLegend;
+  m_legendTextWidth = -1;
   update();
 }
 
@@ -298,11 +312,16 @@ void TXYChartView::SetTimeLine(double value)
 
 int TXYChartView::legendWidth() const
 {
-  const QFontMetrics fm(font());
-  int w = 0;
-  for (const Entry &e : m_entries)
-    if (e.inLegend)
-      w = std::max(w, fm.horizontalAdvance(e.title));
+  // Measured once per change of the titles: the geometry asks for it at every pixel lookup.
+  if (m_legendTextWidth < 0) {
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (const Entry &e : m_entries)
+      if (e.inLegend)
+        widest = std::max(widest, fm.horizontalAdvance(e.title));
+    m_legendTextWidth = widest;
+  }
+  const int w = m_legendTextWidth;
   if (w == 0)
     return 0;
   const int bar = legendRowCount() > legendVisibleRows() ? LegendScrollWidth : 0;
@@ -980,8 +999,7 @@ void TXYChartView::DrawValueAxis(QPainter &painter, QPointF start, QPointF end, 
 
 void TXYChartView::CopyFrom(const TXYChartView &other)
 {
-  while (SeriesCount() > 0)
-    RemoveSeries(SeriesCount() - 1);
+  ClearAllSeries();
   const TChart &from = other.m_chart;
   m_chart.Title = from.Title;
   m_chart.TitleFontSize = from.TitleFontSize;
@@ -1002,6 +1020,7 @@ void TXYChartView::CopyFrom(const TXYChartView &other)
     s->VertAxis = m_chart.Axis(source.VertAxis ? source.VertAxis->Side : TChartAxisSide::Left);
     s->OnBeforeDrawValues = nullptr;
     m_entries.push_back({other.SeriesTitle(i), true, other.SeriesInLegend(i), other.SeriesThinned(i)});
+    m_legendTextWidth = -1;
   }
   update();
 }

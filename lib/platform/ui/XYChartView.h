@@ -24,6 +24,8 @@ public:
   // A series on the bottom axis and the left (or right) axis, listed in the legend under its title.
   TChartSeries *AddSeries(const QString &title, const QColor &color, bool rightAxis = false);
   void RemoveSeries(int index);
+  // Every series at once (removing one rebuilds the rest).
+  void ClearAllSeries();
   int SeriesCount() const { return m_chart.SeriesCount(); }
   TChartSeries *Series(int index) const { return m_chart.Series(index); }
   int IndexOf(const TChartSeries *series) const;
@@ -209,6 +211,7 @@ private:
   bool m_scroll[4] = {false, false, false, false};
   std::vector<AxisLine> m_axisLines;
   int m_legendFirst = 0;
+  mutable int m_legendTextWidth = -1; // the widest legend title, -1 until measured
   TChartAxisSide m_dragSide = TChartAxisSide::Bottom;
   int m_dragLine = -1;
 
