@@ -14,6 +14,7 @@
 #include "XYChartView.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -32,6 +34,40 @@
 
 namespace
 {
+
+// The column drop-down of "Comparison": the row's choices, the current one selected; a row with
+// nothing but "None" to offer opens no editor.
+class TComparisonDelegate : public QStyledItemDelegate
+{
+public:
+  explicit TComparisonDelegate(TfrmResult *form) : QStyledItemDelegate(form), m_form(form) {}
+
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                        const QModelIndex &index) const override
+  {
+    QList<TSCAnalysis *> analyses;
+    const QStringList items = m_form->ComparisonChoices(index.row(), &analyses);
+    if (items.size() <= 1)
+      return nullptr;
+    auto *box = new QComboBox(parent);
+    box->addItems(items);
+    const TSCAnalyses *rows = m_form->Analyses;
+    TSCAnalysis *current =
+        rows && index.row() < rows->ViewCount() && rows->GetViewType(index.row()) == scavAnalysis
+            ? rows->AnalysesView[index.row()].Selected
+            : nullptr;
+    box->setCurrentIndex(current ? int(analyses.indexOf(current)) + 1 : 0);
+    return box;
+  }
+  void setEditorData(QWidget *, const QModelIndex &) const override {}
+  void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+  {
+    m_form->ChooseComparison(index.row(), static_cast<QComboBox *>(editor)->currentIndex());
+  }
+
+private:
+  TfrmResult *m_form;
+};
 
 const QString Ditto = QStringLiteral("-\"-");
 
@@ -128,6 +164,7 @@ TfrmResult::TfrmResult(QWidget *parent) : QWidget(parent)
   grdAnalyses = grid(tabAnayses, {"Range", "Comparison", "Velocity"}, {128, 644, 128});
   grdAnalyses->setObjectName(QStringLiteral("grdAnalyses"));
   grdAnalyses->horizontalHeader()->setSectionResizeMode(ComparisonColumn, QHeaderView::Stretch);
+  grdAnalyses->setItemDelegateForColumn(ComparisonColumn, new TComparisonDelegate(this));
   grdAnalyses->setContextMenuPolicy(Qt::CustomContextMenu);
   grdAnalyses->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
   analyses->addWidget(grdAnalyses, 1);

@@ -10,6 +10,7 @@
 #include "XYChartView.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -82,6 +83,22 @@ TEST_F(ResultForm, TheComparisonDropDownNamesEachComparisonTheRowMayTake)
   EXPECT_EQ(items[1], QStringLiteral("\"%1\",=>,\"%2\",196.0m/s,\"%3\"")
                           .arg(id, b->GetIdentifier(1.0, QStringLiteral("m"), false),
                                analysis->GetIdentifier(1.0, QStringLiteral("m"))));
+
+  // The column's drop-down offers the same items and sets the chosen one.
+  QAbstractItemDelegate *dropDown = form->grdAnalyses->itemDelegateForColumn(TfrmResult::ComparisonColumn);
+  const QModelIndex cell0 = form->grdAnalyses->model()->index(0, TfrmResult::ComparisonColumn);
+  std::unique_ptr<QWidget> editor(dropDown->createEditor(form->grdAnalyses->viewport(), {}, cell0));
+  auto *box = qobject_cast<QComboBox *>(editor.get());
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->count(), 2);
+  EXPECT_EQ(box->currentIndex(), 0);
+  box->setCurrentIndex(1);
+  dropDown->setModelData(box, form->grdAnalyses->model(), cell0);
+  EXPECT_EQ(analyses().GetViewType(0), scavAnalysis);
+  // A row with nothing to choose opens no drop-down.
+  EXPECT_EQ(dropDown->createEditor(form->grdAnalyses->viewport(), {},
+                                   form->grdAnalyses->model()->index(3, TfrmResult::ComparisonColumn)),
+            nullptr);
 
   form->ChooseComparison(0, 1);
   EXPECT_EQ(analyses().GetViewType(0), scavAnalysis);
