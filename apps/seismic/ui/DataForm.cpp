@@ -118,7 +118,7 @@ void TfrmData::SetData(TSCData *value)
   m_filled = false;
   setWindowTitle(value ? QStringLiteral("Data - ") + value->GetIdentifier(1.0, QStringLiteral("m"), true)
                        : QStringLiteral("No Data"));
-  if (value && value->Thread && frmMain) {
+  if (value && frmMain && frmMain->RecordBusy(value)) {
     // The record's job still runs: the pages fill when it ends. The window only listens; closing
     // it early leaves the job alone.
     m_waiting = true;
@@ -179,21 +179,19 @@ bool TfrmData::FilePageShown() const
 
 void TfrmData::ReceiveBroadcast(void *sender, TSCOperation operation, void *data)
 {
-  // A record's job ends with the broadcasts of its operation: the record has no job any more.
-  if (m_waiting && m_data && !m_data->Thread)
-    FillPages();
   m_frame->ReceiveBroadcast(sender, operation, data);
 }
 
 void TfrmData::AddData(TSCData *value)
 {
-  if (value && !value->Thread)
+  if (value && !(frmMain && frmMain->RecordBusy(value)))
     m_frame->AddData(value);
 }
 
 void TfrmData::changeEvent(QEvent *event)
 {
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && SeismicIni)
+  // The program's window lost the focus with this data window in front.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && SeismicIni && isVisible())
     m_frame->SaveIni(SeismicIni->DataForm.Analysis);
   QWidget::changeEvent(event);
 }

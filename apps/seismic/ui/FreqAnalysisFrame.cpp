@@ -34,6 +34,21 @@ namespace
 {
 const QColor kBandColour(0x00, 0x80, 0xFF);
 
+QString filterFileFilter()
+{
+  return QStringLiteral("SC Filter Settings File (%1);;All Files (*)")
+      .arg(CaseBlindPattern(QStringLiteral("scfs")));
+}
+
+// The charts' own popup outside their plots.
+void chartPopup(TXYChartView *chart, QPoint globalPos)
+{
+  QMenu popup;
+  QAction *copy = popup.addAction(QStringLiteral("&Copy Graph"));
+  if (popup.exec(globalPos) == copy && frmMain && frmMain->OnExportChart)
+    frmMain->OnExportChart(chart);
+}
+
 TPelorUnits *units(TPelorUnits TSeismicGlobals::*set)
 {
   return dmGlobals ? &(dmGlobals->*set) : nullptr;
@@ -243,18 +258,14 @@ TframeFreqAnalysis::TframeFreqAnalysis(QWidget *parent) : QWidget(parent)
   connect(btnLoadFilters, &QToolButton::clicked, this, [this] {
     const QString file = ChooseLoadFile
                              ? ChooseLoadFile()
-                             : QFileDialog::getOpenFileName(
-                                   this, QString(), QString(),
-                                   QStringLiteral("SC Filter Settings File (*.scfs *.SCFS);;All Files (*)"));
+                             : QFileDialog::getOpenFileName(this, QString(), QString(), filterFileFilter());
     if (!file.isEmpty())
       LoadFilters(file);
   });
   connect(btnSaveFilters, &QToolButton::clicked, this, [this] {
     const QString file = ChooseSaveFile
                              ? ChooseSaveFile()
-                             : QFileDialog::getSaveFileName(
-                                   this, QString(), QString(),
-                                   QStringLiteral("SC Filter Settings File (*.scfs *.SCFS);;All Files (*)"));
+                             : QFileDialog::getSaveFileName(this, QString(), QString(), filterFileFilter());
     if (!file.isEmpty())
       SaveFilters(file);
   });
@@ -331,6 +342,8 @@ TframeFreqAnalysis::TframeFreqAnalysis(QWidget *parent) : QWidget(parent)
     chSpectrum->Chart().LeftAxis.GridVisible = !phaseOnly;
     chSpectrum->update();
   };
+  chData->OnContextOutsidePlot = [this](QPoint at) { chartPopup(chData, at); };
+  chSpectrum->OnContextOutsidePlot = [this](QPoint at) { chartPopup(chSpectrum, at); };
   chData->OnUndoZoom = [this] { chData->SetAxisAutomatic(TChartAxisSide::Bottom, true); };
   chSpectrum->OnUndoZoom = [this] { chSpectrum->SetAxisAutomatic(TChartAxisSide::Bottom, true); };
   chSpectrum->OnBandClick = [this](int band) { SetFilter(band); };

@@ -32,20 +32,20 @@
 
 TfrmSeismicMain *frmMain = nullptr;
 
-namespace
-{
-// The project dialogs' filter; the patterns take the extension in any letter case.
-QString caseBlind(const QString &extension)
+QString CaseBlindPattern(const QString &extension)
 {
   QString pattern = QStringLiteral("*.");
   for (QChar c : extension)
     pattern += c.isLetter() ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper()) : QString(c);
   return pattern;
 }
+
+namespace
+{
 QString projectFilter()
 {
   return QStringLiteral("Seismic Project Files (%1);;All Files (*)")
-      .arg(caseBlind(QStringLiteral("seismic")));
+      .arg(CaseBlindPattern(QStringLiteral("seismic")));
 }
 } // namespace
 
@@ -77,6 +77,13 @@ TfrmSeismicMain::TfrmSeismicMain(QWidget *parent) : QMainWindow(parent)
   layout->addWidget(m_scroll);
   m_mdi = new QMdiArea(central);
   layout->addWidget(m_mdi, 1);
+  // A data window that loses the focus stores its frame's settings.
+  connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+    if (m_lastActive && m_lastActive != window && SeismicIni)
+      if (auto *form = dynamic_cast<TfrmData *>(m_lastActive->widget()))
+        form->Frame()->SaveIni(SeismicIni->DataForm.Analysis);
+    m_lastActive = window;
+  });
   setCentralWidget(central);
 
   createMenus();
@@ -238,6 +245,7 @@ bool TfrmSeismicMain::ShowSelectData()
 void TfrmSeismicMain::ReloadData()
 {
   CloseChildWindows();
+  m_busy.clear();
   menuCompare->setEnabled(false);
   if (!m_select)
     return;
@@ -263,6 +271,7 @@ void TfrmSeismicMain::DoAfterLoad(TSCData *record, TSCManager *manager)
   if (m_select && m_select->CorrectFilesOnly())
     RemoveIncorrectRecords(*m_manager);
   m_thumbnails->RefreshThumbnails();
+  MarkAllBusy();
   const int count =
       m_manager->Analyze([this](TSCData *record, TSCManager *manager) { DoAfterAnalyze(record, manager); });
   Broadcast(manager, scoAnalyze, manager);
@@ -280,6 +289,7 @@ void TfrmSeismicMain::DoAfterAnalyze(TSCData *record, TSCManager *manager)
     }
     return;
   }
+  EndBusy();
   Broadcast(manager, scoNone, manager);
   StartOperation({}, 0);
   menuCompare->setEnabled(m_manager->Count() > 0);
@@ -295,6 +305,7 @@ void TfrmSeismicMain::DoAfterFilter(TSCData *record, TSCManager *manager)
     StepOperation();
     return;
   }
+  EndBusy();
   Broadcast(manager, scoNone, manager);
   StartOperation({}, 0);
   m_thumbnails->RefreshThumbnails();
@@ -303,6 +314,7 @@ void TfrmSeismicMain::DoAfterFilter(TSCData *record, TSCManager *manager)
 void TfrmSeismicMain::SetDefaultFilter(void *sender, const TSCFilters &filter, TSCFilterChecker checker)
 {
   m_actionSender = sender;
+  MarkAllBusy();
   const int count =
       m_manager->SetDefaultFilter(std::move(checker), filter, [this](TSCData *record, TSCManager *manager) {
         DoAfterFilter(record, manager);
@@ -376,8 +388,24 @@ void TfrmSeismicMain::ReceiveBroadcast(void *, TSCOperation operation, void *dat
 
 // Windows ---------------------------------------------------------------------------------------------
 
+void TfrmSeismicMain::MarkAllBusy()
+{
+  m_busy.clear();
+  for (const auto &record : m_manager->Records())
+    m_busy.insert(record.get());
+}
+
+void TfrmSeismicMain::EndBusy()
+{
+  // Records an ended (or cancelled) operation did not reach are no longer waited for.
+  const QSet<const TSCData *> left = std::exchange(m_busy, {});
+  for (const TSCData *record : left)
+    NotifyRecordJobEnded(const_cast<TSCData *>(record));
+}
+
 void TfrmSeismicMain::NotifyRecordJobEnded(TSCData *record)
 {
+  m_busy.remove(record);
   for (QWidget *w : ChildWindows())
     if (auto *form = dynamic_cast<TfrmData *>(w))
       form->RecordJobEnded(record);
@@ -505,6 +533,7 @@ void TfrmSeismicMain::saveProjectChecked()
 void TfrmSeismicMain::OpenProject(const QString &fileName)
 {
   m_manager->Clear();
+  m_busy.clear();
   CloseChildWindows();
   TSCFile project(m_manager->Records(), m_manager->Analyses);
   project.OnProgress = [this](const QString &name, int max, int index) { ManagerProgress(name, max, index); };
@@ -559,6 +588,7 @@ void TfrmSeismicMain::TestSaveProject()
 void TfrmSeismicMain::TestOpenProject()
 {
   m_manager->Clear();
+  m_busy.clear();
   CloseChildWindows();
   TSCFile project(m_manager->Records(), m_manager->Analyses);
   project.LoadFromFile(TestProjectFile());
@@ -614,7 +644,10 @@ void TfrmSeismicMain::changeEvent(QEvent *event)
 bool TfrmSeismicMain::event(QEvent *event)
 {
   const bool result = QMainWindow::event(event);
-  if (event->type() == QEvent::WindowActivate && !m_activated && !m_select) {
+  // The first activation, or the first showing where no window manager activates windows.
+  const bool first =
+      event->type() == QEvent::WindowActivate || (event->type() == QEvent::Show && isVisible());
+  if (first && !m_activated && !m_select) {
     m_activated = true;
     // After the activation is done: the selection window is modal and runs its own loop.
     QTimer::singleShot(0, this, [this] {

@@ -6,7 +6,9 @@
 #include "SCManager.h"
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -81,6 +83,11 @@ public:
   std::function<void()> OnCompareData;
   std::function<void()> OnResults;
   std::function<void()> OnAuto;
+  // "&Copy Graph" of a chart's popup: the chart export window hooks in here.
+  std::function<void(QWidget *chart)> OnExportChart;
+
+  // The record's analysis or default filter has not ended yet (its window waits for it).
+  bool RecordBusy(const TSCData *record) const { return m_busy.contains(record); }
 
   // A record's job ended (its load, analysis or default filter): windows waiting for the record
   // subscribe here rather than hooking the worker.
@@ -100,6 +107,8 @@ private:
   void ManagerProgress(const QString &operationName, int max, int currentIndex);
   void StepOperation();
   void NotifyRecordJobEnded(TSCData *record);
+  void MarkAllBusy();
+  void EndBusy();
   void addDataMenuItems(QMenu *menu, const TSCMenuItem &item);
   void checkDataMenu(QMenu *menu);
   void refreshAfterProject();
@@ -122,7 +131,12 @@ private:
   bool m_activated = false;
   QString m_balloonHeader, m_balloonText;
   QPointer<QWidget> m_balloon;
+  QSet<const TSCData *> m_busy;
+  QPointer<QMdiSubWindow> m_lastActive;
 };
+
+// A dialog filter's pattern that takes the extension in any letter case ("*.[sS][cC][fF][sS]").
+QString CaseBlindPattern(const QString &extension);
 
 // The program's main window; null before start and after its end.
 extern TfrmSeismicMain *frmMain;

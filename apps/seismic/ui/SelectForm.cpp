@@ -5,6 +5,7 @@
 #include "SCRecordFiles.h"
 #include "SearchFiles.h"
 #include "SeismicGlobals.h"
+#include "SeismicMainForm.h"
 #include "UserInteraction.h"
 
 #include <QApplication>
@@ -279,8 +280,9 @@ TfrmSelect::TfrmSelect(QWidget *parent) : QDialog(parent)
             ? ChooseAddFiles()
             : QFileDialog::getOpenFileNames(
                   this, QString(), m_directory,
-                  QStringLiteral("Geotech Files (*.aci *.ACI);;Gregg Files (*.geo *.GEO);;All supported "
-                                 "files (*.aci *.geo *.ACI *.GEO);;All Files (*)"));
+                  QStringLiteral(
+                      "Geotech Files (%1);;Gregg Files (%2);;All supported files (%1 %2);;All Files (*)")
+                      .arg(CaseBlindPattern(QStringLiteral("aci")), CaseBlindPattern(QStringLiteral("geo"))));
     AddFiles(files);
   });
   connect(btnRefreshDirectory, &QPushButton::clicked, this, [this] { RefreshDirectory(); });

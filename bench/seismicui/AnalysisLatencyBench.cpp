@@ -1,0 +1,79 @@
+// While the record manager analyses 48 records of 65,536 samples on its pool, a 50 ms timer of the
+// main thread keeps firing: the counter "maxTimerGapMs" is the longest gap between two of its
+// shots over two seconds of the analysis (yardstick: the timer's own 50 ms). Then the analysis is
+// cancelled, as Esc does; "cancelToIdleMs" is the time until no job runs any more. Wall time.
+#include "SCManager.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+class LongRecord : public TSCData
+{
+public:
+  explicit LongRecord(int index)
+  {
+    Data.resize(65536);
+    for (qsizetype i = 0; i < Data.size(); ++i)
+      Data[i] = std::sin(double(i) * 0.01 * (1 + index % 5));
+    FCount = int(Data.size());
+    FInterval = 0.0002;
+    FDepth = index;
+    FWaveType = scwtP;
+  }
+};
+
+// One application for both benchmarks of the program, whichever runs first.
+void app()
+{
+  static int argc = 1;
+  static char name[] = "bench";
+  static char *argv[] = {name, nullptr};
+  if (!QCoreApplication::instance())
+    new QApplication(argc, argv);
+}
+
+void BM_TimerDuringAnalysis(benchmark::State &state)
+{
+  app();
+  double worstGap = 0, worstCancel = 0;
+  for (auto _ : state) {
+    TSCManager manager;
+    for (int i = 0; i < 48; ++i)
+      manager.Records().push_back(std::make_unique<LongRecord>(i));
+    manager.Analyze({});
+    QElapsedTimer since, total;
+    since.start();
+    total.start();
+    double gap = 0;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      gap = std::max(gap, double(since.nsecsElapsed()) / 1e6);
+      since.restart();
+    });
+    timer.start();
+    while (total.elapsed() < 2000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    timer.stop();
+    QElapsedTimer cancel;
+    cancel.start();
+    manager.Cancel();
+    while (manager.PendingJobs() > 0)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    worstCancel = std::max(worstCancel, double(cancel.nsecsElapsed()) / 1e6);
+    worstGap = std::max(worstGap, gap);
+  }
+  state.counters["maxTimerGapMs"] = worstGap;
+  state.counters["cancelToIdleMs"] = worstCancel;
+}
+BENCHMARK(BM_TimerDuringAnalysis)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
