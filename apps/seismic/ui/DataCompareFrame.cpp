@@ -8,6 +8,7 @@
 #include "SeismicMainForm.h"
 #include "UserInteraction.h"
 #include "XYChartView.h"
+#include "ZoomWheelFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,7 +78,12 @@ TframeDataCompare::TframeDataCompare(QWidget *parent) : QWidget(parent)
   chData->SetAxisScroll(TChartAxisSide::Right, true);
   toolLineTop = chData->AddAxisLine(TChartAxisSide::Top, QPen(Qt::red, 3, Qt::DashLine));
   toolLineBottom = chData->AddAxisLine(TChartAxisSide::Bottom, QPen(Qt::green, 3, Qt::DashLine));
-  layout->addWidget(chData, 1);
+  auto *chartRow = new QHBoxLayout;
+  chartRow->setContentsMargins(0, 0, 0, 0);
+  chartRow->addWidget(chData, 1);
+  frmZoomWheel = new TframeZoomWheel(this);
+  chartRow->addWidget(frmZoomWheel);
+  layout->addLayout(chartRow, 1);
 
   panBottom = new QWidget(this);
   panBottom->setObjectName(QStringLiteral("panBottom"));
@@ -171,6 +177,12 @@ TframeDataCompare::~TframeDataCompare() = default;
 
 void TframeDataCompare::Initialize()
 {
+  frmZoomWheel->Initialize(
+      [this](QWidget *, Qt::KeyboardModifiers, int delta, QPoint pos, bool &handled) {
+        ChartWheel(pos, delta);
+        handled = true;
+      },
+      chData, {});
   m_data1 = m_data2 = nullptr;
   m_filter1.reset();
   m_filter2.reset();

@@ -23,6 +23,7 @@ class TPelorUnitEdit;
 class TSCAnalysis;
 class TSCData;
 class TXYChartView;
+class TframeZoomWheel;
 
 class TframeDataCompare : public QWidget, public ISCForm
 {
@@ -87,6 +88,7 @@ public:
   TXYChartView *chData;
   TChartSeries *sData1;
   TChartSeries *sData2;
+  TframeZoomWheel *frmZoomWheel;
   int toolLineTop = -1;
   int toolLineBottom = -1;
 

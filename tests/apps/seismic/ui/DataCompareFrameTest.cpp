@@ -3,10 +3,12 @@
 #include "SCAnalyses.h"
 #include "VelocityRun.h"
 #include "XYChartView.h"
+#include "ZoomWheelFrame.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace
 {
@@ -131,6 +133,11 @@ TEST_F(DataCompareFrameTest, TheWheelZoomsTheRightAxis)
   const double half = (right.Maximum - right.Minimum) / 2, centre = (right.Maximum + right.Minimum) / 2;
   frame->ChartWheel({}, -120);
   EXPECT_NEAR((right.Maximum - right.Minimum) / 2, half * 1.05, 1e-12);
+  EXPECT_NEAR((right.Maximum + right.Minimum) / 2, centre, 1e-12);
+  // The zoom buttons beside the chart turn the same wheel.
+  const double before = right.Maximum - right.Minimum;
+  frame->frmZoomWheel->btnDown->click();
+  EXPECT_NE(right.Maximum - right.Minimum, before);
   EXPECT_NEAR((right.Maximum + right.Minimum) / 2, centre, 1e-12);
 }
 
