@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+
 #include <QToolButton>
+#include <algorithm>
 
 namespace
 {
@@ -130,6 +132,7 @@ TEST_F(DataCompareFrameTest, TheWheelZoomsTheRightAxis)
 {
   setBoth();
   const TChartAxis &right = axis(TChartAxisSide::Right);
+  ASSERT_GT(right.Maximum - right.Minimum, 1.0);
   const double half = (right.Maximum - right.Minimum) / 2, centre = (right.Maximum + right.Minimum) / 2;
   frame->ChartWheel({}, -120);
   EXPECT_NEAR((right.Maximum - right.Minimum) / 2, half * 1.05, 1e-12);
@@ -159,6 +162,7 @@ TEST_F(DataCompareFrameTest, TimeLinesStartAtAThirdAndSynchronizeTheShift)
 TEST_F(DataCompareFrameTest, ARecordThatKeepsItsMeanIsDrawnWithoutIt)
 {
   upper->SetSamples(waveSamples(512, 0.0, 5.0));
+  upper->PelorBessel(0.0, 1000000.0);
   upper->Filters().ZeroOffset = true;
   setBoth();
   const QList<double> own = upper->Filtered;
@@ -166,6 +170,7 @@ TEST_F(DataCompareFrameTest, ARecordThatKeepsItsMeanIsDrawnWithoutIt)
   for (double y : frame->sData1->Y)
     sum += y;
   EXPECT_NEAR(sum / double(frame->sData1->Y.size()), 0.0, 0.05);
+  EXPECT_GT(*std::max_element(frame->sData1->Y.begin(), frame->sData1->Y.end()), 0.5);
   // The record's own samples still carry the mean.
   EXPECT_EQ(upper->Filtered, own);
   double ownSum = 0;

@@ -57,6 +57,8 @@ protected:
     r->SetHoleName(QStringLiteral("HOLE1"));
     r->SetSamples(waveSamples(512, phase));
     r->Filtered = r->Data;
+    // As the manager's analysis leaves it: the rebuilds of the filters start from the spectrum.
+    r->PelorBessel(0.0, 1000000.0);
     return r;
   }
 
