@@ -169,7 +169,10 @@ TframeDataCompare::TframeDataCompare(QWidget *parent) : QWidget(parent)
   chData->OnAxisScroll = [this](TChartAxisSide) { AfterRedraw(); };
   chData->OnWheel = [this](QPoint pos, int delta) { ChartWheel(pos, delta); };
   // A zoom dragged back towards the top left fits both records instead of stepping back.
-  chData->OnUndoZoom = [this] { FitAxes(); };
+  chData->OnZoomBack = [this] {
+    FitAxes();
+    AfterRedraw();
+  };
   chData->OnZoom = [this] { AfterRedraw(); };
 }
 

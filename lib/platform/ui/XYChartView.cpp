@@ -774,7 +774,9 @@ void TXYChartView::mouseReleaseEvent(QMouseEvent *event)
     if (std::abs(d.x()) < kZoomPixels && std::abs(d.y()) < kZoomPixels)
       break;
     // Dragged back towards the top left: the zoom is undone, as the charts of this suite do.
-    if (d.x() < 0)
+    if (d.x() < 0 && OnZoomBack)
+      OnZoomBack();
+    else if (d.x() < 0)
       UndoZoom();
     else
       ZoomTo(QRectF(QPointF(ValueAtX(m_pressAt.x()), ValueAtY(m_pressAt.y())),

@@ -58,6 +58,8 @@ public:
   void UndoZoom();
   std::function<void()> OnZoom;
   std::function<void()> OnUndoZoom;
+  // Set: a drag back towards the top left calls it instead of undoing a zoom.
+  std::function<void()> OnZoomBack;
 
   // Bands -----------------------------------------------------------------------------------------
   // A band from start to end of the bottom axis, across the plot's height.

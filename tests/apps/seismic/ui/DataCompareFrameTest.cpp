@@ -77,6 +77,29 @@ TEST_F(DataCompareFrameTest, DraggingTheBottomAxisShiftsTheSecondRecord)
   EXPECT_EQ(frame->edResultSpeed->text(), QStringLiteral("196.0"));
 }
 
+TEST_F(DataCompareFrameTest, AZoomDraggedBackFitsBothRecordsAndKeepsTheShift)
+{
+  setBoth();
+  frame->show();
+  QTest::qWaitForWindowExposed(frame.get());
+  frame->SetTypedShift(0.005);
+  TXYChartView &chart = *frame->chData;
+  // Narrowed by hand, so no zoom waits to be undone.
+  chart.SetAxisRange(TChartAxisSide::Top, 20.0, 30.0);
+  chart.SetAxisRange(TChartAxisSide::Bottom, 25.0, 35.0);
+  ASSERT_FALSE(chart.CanUndoZoom());
+  const QRect plot = chart.PlotRect();
+  QTest::mousePress(&chart, Qt::LeftButton, {}, plot.center());
+  QTest::mouseMove(&chart, plot.center() - QPoint(60, 40));
+  QTest::mouseRelease(&chart, Qt::LeftButton, {}, plot.center() - QPoint(60, 40));
+  EXPECT_NEAR(frame->Shift(), 0.005, 1e-12);
+  // Both records lie wholly within their time axes again.
+  EXPECT_LE(axis(TChartAxisSide::Top).Minimum, frame->sData1->X.front() + 1e-9);
+  EXPECT_GE(axis(TChartAxisSide::Top).Maximum, frame->sData1->X.back() - 1e-9);
+  EXPECT_LE(axis(TChartAxisSide::Bottom).Minimum, frame->sData2->X.front() + 1e-9);
+  EXPECT_GE(axis(TChartAxisSide::Bottom).Maximum, frame->sData2->X.back() - 1e-9);
+}
+
 TEST_F(DataCompareFrameTest, OneRecordGivesNoVelocityAndNoRegistration)
 {
   frame->SetData(1, upper);
