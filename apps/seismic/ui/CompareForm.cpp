@@ -174,6 +174,14 @@ TfrmCompare::TfrmCompare(QWidget *parent) : QWidget(parent)
   connect(btnNewAnalysis, &QPushButton::clicked, this, [this] { NewAnalysis(); });
   // The wheel over the comparison chart is the frame's; the chart's own wheel goes there too.
   qApp->installEventFilter(this);
+  // The window's menus stand in the main menu bar while its subwindow is the active one.
+  if (frmMain)
+    connect(frmMain->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+      const bool active = window && window->widget() == this;
+      if (m_menusShown && !active)
+        StoreSettings();
+      showMenus(active);
+    });
   EndUpdate();
   updateCaption();
 }
@@ -397,18 +405,6 @@ bool TfrmCompare::eventFilter(QObject *watched, QEvent *event)
     }
   }
   return QWidget::eventFilter(watched, event);
-}
-
-void TfrmCompare::changeEvent(QEvent *event)
-{
-  if (event->type() == QEvent::ActivationChange) {
-    const bool active = isActiveWindow() && frmMain && frmMain->MdiArea()->activeSubWindow() &&
-                        frmMain->MdiArea()->activeSubWindow()->widget() == this;
-    showMenus(active);
-    if (!active)
-      StoreSettings();
-  }
-  QWidget::changeEvent(event);
 }
 
 void TfrmCompare::showMenus(bool shown)

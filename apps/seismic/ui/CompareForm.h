@@ -63,7 +63,6 @@ public:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
-  void changeEvent(QEvent *event) override;
 
 private:
   void fillMenu(QMenu *menu, const TSCMenuItem &item, int index);

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QWheelEvent>
 
@@ -186,6 +187,27 @@ TEST_F(CompareForm, TheMenusHideRecordsWithoutDepthAndSetEitherRecord)
   EXPECT_EQ(form->Data2(), three);
   form->close();
   QApplication::processEvents();
+}
+
+TEST_F(CompareForm, ItsMenusStandInTheMenuBarWhileItIsActive)
+{
+  Main().show();
+  QApplication::setActiveWindow(&Main());
+  QTest::qWaitForWindowActive(&Main());
+  TfrmCompare *form = RunCompare(at(2.0), at(3.0));
+  auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  Main().MdiArea()->setActiveSubWindow(sub);
+  auto barHas = [&](QMenu *menu) { return Main().menuBar()->actions().contains(menu->menuAction()); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return barHas(form->miData1); }, 5000));
+  const QList<QAction *> bar = Main().menuBar()->actions();
+  EXPECT_EQ(bar.indexOf(form->miData2->menuAction()) + 1, bar.indexOf(Main().menuWindow->menuAction()));
+  EXPECT_EQ(bar.indexOf(form->miData1->menuAction()) + 1, bar.indexOf(form->miData2->menuAction()));
+  // Another window active: the menus go.
+  TfrmCompare *other = NewCompareWindow();
+  Main().MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(other->parentWidget()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !barHas(form->miData1); }, 5000));
+  EXPECT_TRUE(barHas(other->miData1));
 }
 
 } // namespace
