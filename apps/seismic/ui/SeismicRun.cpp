@@ -8,6 +8,7 @@
 #include "SeismicGlobals.h"
 #include "SeismicMainForm.h"
 #include "UserInteraction.h"
+#include "VelocityWindows.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -22,6 +23,7 @@ TSeismicRun::TSeismicRun(const QStringList &arguments, const QString &userFolder
   m_ini->SetUnitSets(m_globals->UnitSets());
   m_ini->LoadGlobals();
   m_window = std::make_unique<TfrmSeismicMain>();
+  InstallVelocityWindows(*m_window);
   m_pluginErrors = m_globals->LoadPlugins(pluginFolder.isEmpty() ? reslib::libraryFolder() : pluginFolder);
   if (!m_pluginErrors.isEmpty()) {
     // Once the window stands, so the message has a parent and the start is not held up.

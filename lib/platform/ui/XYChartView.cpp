@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@ namespace
 constexpr int kGrabPixels = 4;
 constexpr int kBox = 11;       // legend check box
 constexpr int kZoomPixels = 4; // a smaller drag is a click
+constexpr int kArrow = 12;     // the end of an axis strip that is its arrow
 
 TChartAxis &sideAxis(TChart &chart, TChartAxisSide side)
 {
@@ -65,6 +67,7 @@ void TXYChartView::changeEvent(QEvent *event)
 {
   if (event->type() == QEvent::FontChange)
     applyWindowFont();
+  m_legendTextWidth = -1;
   QWidget::changeEvent(event);
 }
 
@@ -79,6 +82,7 @@ TChartSeries *TXYChartView::AddSeries(const QString &title, const QColor &color,
   // Axes of a chart of values are not a depth column: points beyond them are simply clipped.
   series->ClampOutside = false;
   m_entries.push_back({title, true, true});
+  m_legendTextWidth = -1;
   if (rightAxis)
     m_chart.RightAxis.Visible = true;
   update();
@@ -100,6 +104,16 @@ void TXYChartView::RemoveSeries(int index)
     *s = c;
   }
   m_entries.erase(m_entries.begin() + index);
+  m_legendTextWidth = -1;
+  Refresh();
+}
+
+void TXYChartView::ClearAllSeries()
+{
+  m_chart.ClearSeries();
+  m_entries.clear();
+  m_legendTextWidth = -1;
+  m_legendFirst = 0;
   Refresh();
 }
 
@@ -114,6 +128,7 @@ int TXYChartView::IndexOf(const TChartSeries *series) const
 void TXYChartView::SetSeriesTitle(int index, const QString &title)
 {
   m_entries.at(std::size_t(index)).title = title;
+  m_legendTextWidth = -1;
   update();
 }
 
@@ -126,6 +141,7 @@ void TXYChartView::SetSeriesActive(int index, bool active)
 void TXYChartView::SetSeriesInLegend(int index, bool inLegend)
 {
   m_entries.at(std::size_t(index)).inLegend = inLegend;
+  m_legendTextWidth = -1;
   update();
 }
 
@@ -151,7 +167,8 @@ void TXYChartView::SetAxisRange(TChartAxisSide side, double minimum, double maxi
 
 void TXYChartView::Refresh()
 {
-  for (TChartAxisSide side : {TChartAxisSide::Left, TChartAxisSide::Right, TChartAxisSide::Bottom}) {
+  for (TChartAxisSide side :
+       {TChartAxisSide::Left, TChartAxisSide::Right, TChartAxisSide::Bottom, TChartAxisSide::Top}) {
     if (!m_auto[int(side)])
       continue;
     TChartAxis &axis = sideAxis(m_chart, side);
@@ -161,10 +178,10 @@ void TXYChartView::Refresh()
       const TChartSeries &s = *Series(i);
       if (!m_entries[std::size_t(i)].active)
         continue;
-      const bool onAxis = side == TChartAxisSide::Bottom ? s.HorizAxis == &axis : s.VertAxis == &axis;
+      const bool onAxis = axis.Horizontal() ? s.HorizAxis == &axis : s.VertAxis == &axis;
       if (!onAxis)
         continue;
-      const std::vector<double> &values = side == TChartAxisSide::Bottom ? s.X : s.Y;
+      const std::vector<double> &values = axis.Horizontal() ? s.X : s.Y;
       for (std::size_t k = 0; k < values.size(); ++k) {
         const double v = values[k];
         if (s.Null[k] || !std::isfinite(v) || (axis.Logarithmic && v <= 0))
@@ -191,7 +208,8 @@ void TXYChartView::Refresh()
 TXYChartView::Ranges TXYChartView::ranges() const
 {
   return {m_chart.BottomAxis.Minimum, m_chart.BottomAxis.Maximum, m_chart.LeftAxis.Minimum,
-          m_chart.LeftAxis.Maximum,   m_chart.RightAxis.Minimum,  m_chart.RightAxis.Maximum};
+          m_chart.LeftAxis.Maximum,   m_chart.RightAxis.Minimum,  m_chart.RightAxis.Maximum,
+          m_chart.TopAxis.Minimum,    m_chart.TopAxis.Maximum};
 }
 
 void TXYChartView::setRanges(const Ranges &r)
@@ -199,6 +217,7 @@ void TXYChartView::setRanges(const Ranges &r)
   m_chart.BottomAxis.SetMinMax(r.bottomMin, r.bottomMax);
   m_chart.LeftAxis.SetMinMax(r.leftMin, r.leftMax);
   m_chart.RightAxis.SetMinMax(r.rightMin, r.rightMax);
+  m_chart.TopAxis.SetMinMax(r.topMin, r.topMax);
 }
 
 void TXYChartView::ZoomTo(const QRectF &values)
@@ -206,6 +225,14 @@ void TXYChartView::ZoomTo(const QRectF &values)
   m_zoomStack.push_back(ranges());
   const double x0 = std::min(values.left(), values.right());
   const double x1 = std::max(values.left(), values.right());
+  {
+    // The top axis follows the same pixels as the bottom one.
+    placeAxes();
+    const double px0 = m_chart.BottomAxis.CalcPos(x0), px1 = m_chart.BottomAxis.CalcPos(x1);
+    const double t0 = m_chart.TopAxis.ValueAt(px0), t1 = m_chart.TopAxis.ValueAt(px1);
+    m_chart.TopAxis.SetMinMax(std::min(t0, t1), std::max(t0, t1));
+    m_auto[int(TChartAxisSide::Top)] = false;
+  }
   m_chart.BottomAxis.SetMinMax(x0, x1);
   m_auto[int(TChartAxisSide::Bottom)] = false;
   if (Zoom2D) {
@@ -285,12 +312,52 @@ void TXYChartView::SetTimeLine(double value)
 
 int TXYChartView::legendWidth() const
 {
-  const QFontMetrics fm(font());
-  int w = 0;
+  // Measured once per change of the titles: the geometry asks for it at every pixel lookup.
+  if (m_legendTextWidth < 0) {
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (const Entry &e : m_entries)
+      if (e.inLegend)
+        widest = std::max(widest, fm.horizontalAdvance(e.title));
+    m_legendTextWidth = widest;
+  }
+  const int w = m_legendTextWidth;
+  if (w == 0)
+    return 0;
+  const int bar = legendRowCount() > legendVisibleRows() ? LegendScrollWidth : 0;
+  return w + kBox + 30 + bar;
+}
+
+int TXYChartView::legendRowCount() const
+{
+  int rows = 0;
   for (const Entry &e : m_entries)
-    if (e.inLegend)
-      w = std::max(w, fm.horizontalAdvance(e.title));
-  return w == 0 ? 0 : w + kBox + 30;
+    rows += e.inLegend ? 1 : 0;
+  return rows;
+}
+
+int TXYChartView::legendVisibleRows() const
+{
+  // Without a scroll bar every row shows.
+  if (LegendScrollWidth <= 0)
+    return std::max(1, legendRowCount());
+  const QFontMetrics fm(font());
+  const int available = height() - (fm.height() + 12) - 8 - 6;
+  return std::max(1, available / (fm.height() + 4));
+}
+
+void TXYChartView::SetLegendFirstRow(int row)
+{
+  m_legendFirst = std::clamp(row, 0, std::max(0, legendRowCount() - legendVisibleRows()));
+  update();
+}
+
+QRect TXYChartView::LegendScrollRect() const
+{
+  if (legendRowCount() <= legendVisibleRows())
+    return {};
+  const QRect legend = LegendRect();
+  return QRect(legend.right() - LegendScrollWidth, legend.top() + 1, LegendScrollWidth, legend.height() - 1);
 }
 
 QRect TXYChartView::LegendRect() const
@@ -299,9 +366,7 @@ QRect TXYChartView::LegendRect() const
   if (w == 0)
     return {};
   const QFontMetrics fm(font());
-  int rows = 0;
-  for (const Entry &e : m_entries)
-    rows += e.inLegend ? 1 : 0;
+  const int rows = std::min(legendRowCount(), legendVisibleRows());
   return QRect(width() - w - 4, fm.height() + 12, w, rows * (fm.height() + 4) + 6);
 }
 
@@ -311,10 +376,13 @@ QRect TXYChartView::LegendItemRect(int index) const
     return {};
   const QRect legend = LegendRect();
   const QFontMetrics fm(font());
-  int row = 0;
+  int row = -m_legendFirst;
   for (int i = 0; i < index; ++i)
     row += m_entries[std::size_t(i)].inLegend ? 1 : 0;
-  return QRect(legend.left() + 3, legend.top() + 3 + row * (fm.height() + 4), legend.width() - 6,
+  if (row < 0 || row >= legendVisibleRows())
+    return {};
+  const int bar = LegendScrollRect().isEmpty() ? 0 : LegendScrollWidth;
+  return QRect(legend.left() + 3, legend.top() + 3 + row * (fm.height() + 4), legend.width() - 6 - bar,
                fm.height() + 4);
 }
 
@@ -326,7 +394,8 @@ QRect TXYChartView::PlotRect() const
   const int right =
       (m_chart.RightAxis.Visible ? 2 * h + fm.horizontalAdvance(QStringLiteral("-0,000.000")) : 12) +
       (legendWidth() > 0 ? legendWidth() + 8 : 0);
-  const int top = m_chart.Title.isEmpty() ? 10 : h + 10;
+  const int titleLines = m_chart.Title.isEmpty() ? 0 : int(m_chart.Title.count(u'\n')) + 1;
+  const int top = (titleLines == 0 ? 10 : titleLines * h + 10) + (m_chart.TopAxis.Visible ? 2 * h : 0);
   const int bottom = 2 * h + 12;
   return QRect(left, top, std::max(10, width() - left - right), std::max(10, height() - top - bottom));
 }
@@ -388,11 +457,55 @@ void TXYChartView::Render(QPainter &painter)
       s.PointStyle = TChartPointStyle::None;
     }
   }
+  // Thinned series are drawn from a copy of their first point in every pixel column.
+  struct Kept {
+    int index;
+    std::vector<double> x, y;
+    std::vector<char> null;
+  };
+  std::vector<Kept> kept;
+  placeAxes();
+  for (int i = 0; i < SeriesCount(); ++i) {
+    TChartSeries &s = *Series(i);
+    if (!m_entries[std::size_t(i)].thinned || !m_entries[std::size_t(i)].active)
+      continue;
+    std::vector<double> x, y;
+    std::vector<char> null;
+    long long column = std::numeric_limits<long long>::min();
+    for (std::size_t k = 0; k < s.X.size(); ++k) {
+      const double px = s.HorizAxis->CalcPos(s.X[k]);
+      const long long c = std::isfinite(px) ? std::llround(px) : column;
+      if (c == column && !s.Null[k])
+        continue;
+      column = c;
+      x.push_back(s.X[k]);
+      y.push_back(s.Y[k]);
+      null.push_back(s.Null[k]);
+    }
+    kept.push_back({i, std::move(s.X), std::move(s.Y), std::move(s.Null)});
+    s.X = std::move(x);
+    s.Y = std::move(y);
+    s.Null = std::move(null);
+  }
   m_chart.DrawInto(painter, PlotRect());
+  for (Kept &k : kept) {
+    TChartSeries &s = *Series(k.index);
+    s.X = std::move(k.x);
+    s.Y = std::move(k.y);
+    s.Null = std::move(k.null);
+  }
   for (int i = 0; i < SeriesCount(); ++i) {
     Series(i)->LineVisible = hidden[std::size_t(i)].first;
     Series(i)->PointStyle = hidden[std::size_t(i)].second;
   }
+  if (OnAfterDraw) {
+    placeAxes();
+    painter.save();
+    OnAfterDraw(painter);
+    painter.restore();
+  }
+  drawAxisLines(painter);
+  drawAxisArrows(painter);
   drawTimeLine(painter);
   drawLegend(painter);
   if (m_drag == Drag::Zoom) {
@@ -459,8 +572,9 @@ void TXYChartView::drawLegend(QPainter &painter)
     const QRect box(item.left(), item.center().y() - kBox / 2, kBox, kBox);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::white);
-    painter.drawRect(box);
-    if (m_entries[std::size_t(i)].active) {
+    if (LegendCheckBoxes)
+      painter.drawRect(box);
+    if (LegendCheckBoxes && m_entries[std::size_t(i)].active) {
       painter.drawLine(box.left() + 2, box.center().y(), box.center().x(), box.bottom() - 2);
       painter.drawLine(box.center().x(), box.bottom() - 2, box.right() - 2, box.top() + 2);
     }
@@ -469,6 +583,18 @@ void TXYChartView::drawLegend(QPainter &painter)
     painter.setPen(Qt::black);
     painter.drawText(QRect(box.right() + 20, item.top(), item.width() - kBox - 20, item.height()),
                      Qt::AlignVCenter | Qt::AlignLeft, m_entries[std::size_t(i)].title);
+  }
+  const QRect bar = LegendScrollRect();
+  if (!bar.isEmpty()) {
+    painter.fillRect(bar, QColor(230, 230, 230));
+    const int rows = legendRowCount();
+    const int shown = legendVisibleRows();
+    const int thumbHeight = std::max(8, bar.height() * shown / rows);
+    const int span = bar.height() - thumbHeight;
+    const int maxFirst = std::max(1, rows - shown);
+    const QRect thumb(bar.left() + 2, bar.top() + span * m_legendFirst / maxFirst, bar.width() - 4,
+                      thumbHeight);
+    painter.fillRect(thumb, QColor(160, 160, 160));
   }
   painter.restore();
 }
@@ -481,6 +607,53 @@ void TXYChartView::mousePressEvent(QMouseEvent *event)
   m_drag = Drag::None;
   if (event->button() != Qt::LeftButton)
     return;
+  const QRect bar = LegendScrollRect();
+  if (bar.contains(at)) {
+    const int page = legendVisibleRows();
+    SetLegendFirstRow(m_legendFirst + (at.y() < bar.center().y() ? -page : page));
+    return;
+  }
+  for (int i = 0; i < AxisLineCount(); ++i) {
+    const AxisLine &line = m_axisLines[std::size_t(i)];
+    if (!line.active || !PlotRect().contains(at))
+      continue;
+    placeAxes();
+    if (std::abs(axisOf(line.side).CalcPos(line.value) - at.x()) <= kGrabPixels) {
+      m_drag = Drag::AxisLine;
+      m_dragLine = i;
+      if (OnAxisLineDrag)
+        OnAxisLineDrag(i, DragBegin, line.value);
+      return;
+    }
+  }
+  for (TChartAxisSide side :
+       {TChartAxisSide::Bottom, TChartAxisSide::Top, TChartAxisSide::Left, TChartAxisSide::Right}) {
+    const QRect strip = AxisRect(side);
+    if (!m_scroll[int(side)] || !strip.contains(at))
+      continue;
+    const bool horizontal = side == TChartAxisSide::Bottom || side == TChartAxisSide::Top;
+    const int along = horizontal ? at.x() - strip.left() : at.y() - strip.top();
+    const int length = horizontal ? strip.width() : strip.height();
+    if (along < kArrow || along >= length - kArrow) {
+      // An arrow: a tenth of the range towards the end it points at.
+      placeAxes();
+      TChartAxis &axis = axisOf(side);
+      const int endPx = along < kArrow ? (horizontal ? strip.left() : strip.top())
+                                       : (horizontal ? strip.right() : strip.bottom());
+      const double centre = (axis.Minimum + axis.Maximum) / 2.0;
+      const double step = (axis.Maximum - axis.Minimum) / 10.0 * (axis.ValueAt(endPx) > centre ? 1.0 : -1.0);
+      axis.SetMinMax(axis.Minimum + step, axis.Maximum + step);
+      m_auto[int(side)] = false;
+      update();
+      if (OnAxisScroll)
+        OnAxisScroll(side);
+      return;
+    }
+    m_drag = Drag::AxisScroll;
+    m_dragSide = side;
+    m_pressAt = m_dragAt = at;
+    return;
+  }
   for (int i = 0; i < SeriesCount(); ++i)
     if (LegendItemRect(i).contains(at)) {
       m_entries[std::size_t(i)].active = !m_entries[std::size_t(i)].active;
@@ -534,6 +707,24 @@ void TXYChartView::mouseMoveEvent(QMouseEvent *event)
   switch (m_drag) {
   case Drag::None:
     return;
+  case Drag::AxisScroll: {
+    const QPoint now = event->position().toPoint();
+    const bool horizontal = m_dragSide == TChartAxisSide::Bottom || m_dragSide == TChartAxisSide::Top;
+    scrollAxisBy(m_dragSide, horizontal ? now.x() - m_dragAt.x() : now.y() - m_dragAt.y());
+    m_dragAt = now;
+    if (OnAxisScroll)
+      OnAxisScroll(m_dragSide);
+    break;
+  }
+  case Drag::AxisLine: {
+    // Not kept within the plot: a mark may be dragged beyond the axis' range.
+    placeAxes();
+    AxisLine &line = m_axisLines[std::size_t(m_dragLine)];
+    line.value = axisOf(line.side).ValueAt(event->position().x());
+    if (OnAxisLineDrag)
+      OnAxisLineDrag(m_dragLine, Dragging, line.value);
+    break;
+  }
   case Drag::Zoom:
     m_dragAt = at;
     break;
@@ -558,6 +749,11 @@ void TXYChartView::mouseReleaseEvent(QMouseEvent *event)
   m_drag = Drag::None;
   switch (drag) {
   case Drag::None:
+  case Drag::AxisScroll:
+    break;
+  case Drag::AxisLine:
+    if (OnAxisLineDrag)
+      OnAxisLineDrag(m_dragLine, DragEnd, m_axisLines[std::size_t(m_dragLine)].value);
     break;
   case Drag::Line:
     if (OnTimeLineDrag)
@@ -578,7 +774,9 @@ void TXYChartView::mouseReleaseEvent(QMouseEvent *event)
     if (std::abs(d.x()) < kZoomPixels && std::abs(d.y()) < kZoomPixels)
       break;
     // Dragged back towards the top left: the zoom is undone, as the charts of this suite do.
-    if (d.x() < 0)
+    if (d.x() < 0 && OnZoomBack)
+      OnZoomBack();
+    else if (d.x() < 0)
       UndoZoom();
     else
       ZoomTo(QRectF(QPointF(ValueAtX(m_pressAt.x()), ValueAtY(m_pressAt.y())),
@@ -597,4 +795,234 @@ void TXYChartView::contextMenuEvent(QContextMenuEvent *event)
     return;
   }
   QWidget::contextMenuEvent(event);
+}
+
+// Further axes and tools --------------------------------------------------------------------------
+
+TChartAxis &TXYChartView::axisOf(TChartAxisSide side) const
+{
+  return *m_chart.Axis(side);
+}
+
+TChartSeries *TXYChartView::AddSeries(const QString &title, const QColor &color, TChartAxisSide horizontal,
+                                      TChartAxisSide vertical)
+{
+  TChartSeries *series = AddSeries(title, color, vertical == TChartAxisSide::Right);
+  series->HorizAxis = &axisOf(horizontal);
+  if (horizontal == TChartAxisSide::Top)
+    m_chart.TopAxis.Visible = true;
+  update();
+  return series;
+}
+
+QRect TXYChartView::AxisRect(TChartAxisSide side) const
+{
+  const QRect plot = PlotRect();
+  const QFontMetrics fm(font());
+  const int h = fm.height();
+  const int labels = 2 * h + fm.horizontalAdvance(QStringLiteral("-0,000.000"));
+  switch (side) {
+  case TChartAxisSide::Bottom:
+    return QRect(plot.left(), plot.bottom() + 1, plot.width(), 2 * h + 10);
+  case TChartAxisSide::Top:
+    return m_chart.TopAxis.Visible ? QRect(plot.left(), plot.top() - 2 * h, plot.width(), 2 * h) : QRect();
+  case TChartAxisSide::Left:
+    return QRect(0, plot.top(), plot.left(), plot.height());
+  case TChartAxisSide::Right:
+    return m_chart.RightAxis.Visible ? QRect(plot.right() + 1, plot.top(), labels, plot.height()) : QRect();
+  }
+  return {};
+}
+
+void TXYChartView::scrollAxisBy(TChartAxisSide side, int pixels)
+{
+  placeAxes();
+  TChartAxis &axis = axisOf(side);
+  const double origin = axis.StartPx;
+  // The value under the mouse stays under it.
+  const double delta = axis.ValueAt(origin) - axis.ValueAt(origin + pixels);
+  axis.SetMinMax(axis.Minimum + delta, axis.Maximum + delta);
+  m_auto[int(side)] = false;
+  update();
+}
+
+void TXYChartView::ZoomAxis(TChartAxisSide side, double factor)
+{
+  TChartAxis &axis = axisOf(side);
+  const double centre = (axis.Minimum + axis.Maximum) / 2.0;
+  const double half = (axis.Maximum - axis.Minimum) / 2.0 * factor;
+  axis.SetMinMax(centre - half, centre + half);
+  m_auto[int(side)] = false;
+  update();
+}
+
+void TXYChartView::wheelEvent(QWheelEvent *event)
+{
+  const QPoint at = event->position().toPoint();
+  const int delta = event->angleDelta().y();
+  if (LegendRect().contains(at) && !LegendScrollRect().isEmpty()) {
+    SetLegendFirstRow(m_legendFirst + (delta > 0 ? -1 : 1));
+    event->accept();
+    return;
+  }
+  if (OnWheel) {
+    OnWheel(at, delta);
+    event->accept();
+    return;
+  }
+  QWidget::wheelEvent(event);
+}
+
+int TXYChartView::AddAxisLine(TChartAxisSide side, const QPen &pen)
+{
+  m_axisLines.push_back({side, pen, false, 0.0});
+  return AxisLineCount() - 1;
+}
+
+void TXYChartView::SetAxisLineActive(int index, bool active)
+{
+  m_axisLines.at(std::size_t(index)).active = active;
+  update();
+}
+
+void TXYChartView::SetAxisLineValue(int index, double value)
+{
+  m_axisLines.at(std::size_t(index)).value = value;
+  update();
+}
+
+void TXYChartView::drawAxisLines(QPainter &painter)
+{
+  const QRect plot = PlotRect();
+  const QFontMetrics fm(font());
+  placeAxes();
+  painter.save();
+  painter.setClipRect(plot);
+  painter.setFont(font());
+  for (int i = 0; i < AxisLineCount(); ++i) {
+    const AxisLine &line = m_axisLines[std::size_t(i)];
+    if (!line.active)
+      continue;
+    const TChartAxis &axis = axisOf(line.side);
+    const int x = int(std::lround(axis.CalcPos(line.value)));
+    painter.setPen(line.pen);
+    painter.drawLine(x, plot.top(), x, plot.bottom());
+    const QString text = AxisLineText ? AxisLineText(i, line.value) : axis.LabelText(line.value);
+    const int w = fm.horizontalAdvance(text) + 6;
+    const int y = line.side == TChartAxisSide::Top ? plot.top() + 2 : plot.bottom() - fm.height() - 4;
+    const QRect box(x + 3, y, w, fm.height() + 2);
+    painter.fillRect(box, QColor(255, 255, 225));
+    painter.setPen(QPen(line.pen.color(), 1));
+    painter.drawRect(box);
+    painter.drawText(box, Qt::AlignCenter, text);
+  }
+  painter.restore();
+}
+
+void TXYChartView::drawAxisArrows(QPainter &painter)
+{
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 128));
+  for (TChartAxisSide side :
+       {TChartAxisSide::Bottom, TChartAxisSide::Top, TChartAxisSide::Left, TChartAxisSide::Right}) {
+    const QRect strip = AxisRect(side);
+    if (!m_scroll[int(side)] || strip.isEmpty())
+      continue;
+    const bool horizontal = side == TChartAxisSide::Bottom || side == TChartAxisSide::Top;
+    const QPointF c1 = horizontal ? QPointF(strip.left() + kArrow / 2.0, strip.top() + kArrow / 2.0)
+                                  : QPointF(strip.center().x(), strip.top() + kArrow / 2.0);
+    const QPointF c2 = horizontal ? QPointF(strip.right() - kArrow / 2.0, strip.top() + kArrow / 2.0)
+                                  : QPointF(strip.center().x(), strip.bottom() - kArrow / 2.0);
+    const double r = kArrow / 3.0;
+    if (horizontal) {
+      painter.drawPolygon(QPolygonF({c1 + QPointF(-r, 0), c1 + QPointF(r, -r), c1 + QPointF(r, r)}));
+      painter.drawPolygon(QPolygonF({c2 + QPointF(r, 0), c2 + QPointF(-r, -r), c2 + QPointF(-r, r)}));
+    } else {
+      painter.drawPolygon(QPolygonF({c1 + QPointF(0, -r), c1 + QPointF(-r, r), c1 + QPointF(r, r)}));
+      painter.drawPolygon(QPolygonF({c2 + QPointF(0, r), c2 + QPointF(-r, -r), c2 + QPointF(r, -r)}));
+    }
+  }
+  painter.restore();
+}
+
+void TXYChartView::DrawValueAxis(QPainter &painter, QPointF start, QPointF end, double minimum,
+                                 double maximum, double increment, int labelOffset)
+{
+  const bool horizontal = std::abs(end.x() - start.x()) >= std::abs(end.y() - start.y());
+  TChartAxis axis(horizontal ? TChartAxisSide::Bottom : TChartAxisSide::Left);
+  axis.SetMinMax(minimum, maximum);
+  axis.Increment = increment;
+  axis.ValueFormat = m_chart.BottomAxis.ValueFormat;
+  // A vertical axis runs upwards from its minimum.
+  axis.StartPx = horizontal ? start.x() : std::min(start.y(), end.y());
+  axis.EndPx = horizontal ? end.x() : std::max(start.y(), end.y());
+  painter.save();
+  painter.setFont(font());
+  painter.setPen(QPen(Qt::black, 1));
+  painter.drawLine(start, end);
+  const QFontMetrics fm(font());
+  if (maximum > minimum && std::isfinite(minimum) && std::isfinite(maximum)) {
+    double step = increment;
+    if (!(step > 0)) {
+      const double length = horizontal ? std::abs(end.x() - start.x()) : std::abs(end.y() - start.y());
+      const int ticks = std::max(1, int(length / (fm.height() * 3)));
+      const double raw = (maximum - minimum) / ticks;
+      const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+      step = magnitude;
+      for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * magnitude >= raw) {
+          step = m * magnitude;
+          break;
+        }
+    }
+    const double first = std::ceil(minimum / step - 1e-9) * step;
+    for (int k = 0; k < 1000; ++k) {
+      const double v = first + k * step;
+      if (v > maximum + step * 1e-9)
+        break;
+      const double f = (v - minimum) / (maximum - minimum);
+      const QString text = axis.LabelText(std::abs(v) < step * 1e-9 ? 0.0 : v);
+      if (horizontal) {
+        const double x = start.x() + f * (end.x() - start.x());
+        painter.drawLine(QPointF(x, start.y() - 2), QPointF(x, start.y() + 2));
+        const int w = fm.horizontalAdvance(text);
+        painter.drawText(QPointF(x - w / 2.0, start.y() + labelOffset + fm.ascent()), text);
+      } else {
+        const double y = std::max(start.y(), end.y()) - f * std::abs(end.y() - start.y());
+        painter.drawLine(QPointF(start.x() - 2, y), QPointF(start.x() + 2, y));
+        const int w = fm.horizontalAdvance(text);
+        painter.drawText(QPointF(start.x() - labelOffset - w, y + fm.ascent() / 2.0), text);
+      }
+    }
+  }
+  painter.restore();
+}
+
+void TXYChartView::CopyFrom(const TXYChartView &other)
+{
+  ClearAllSeries();
+  const TChart &from = other.m_chart;
+  m_chart.Title = from.Title;
+  m_chart.TitleFontSize = from.TitleFontSize;
+  m_chart.AxisTitlesVisible = from.AxisTitlesVisible;
+  m_chart.Gradient = from.Gradient;
+  for (TChartAxisSide side :
+       {TChartAxisSide::Left, TChartAxisSide::Right, TChartAxisSide::Top, TChartAxisSide::Bottom}) {
+    *m_chart.Axis(side) = *const_cast<TChart &>(from).Axis(side);
+    m_auto[int(side)] = false;
+  }
+  for (int i = 0; i < other.SeriesCount(); ++i) {
+    if (!other.SeriesActive(i))
+      continue;
+    const TChartSeries &source = *other.Series(i);
+    TChartSeries *s = m_chart.AddSeries(nullptr, nullptr);
+    *s = source;
+    s->HorizAxis = m_chart.Axis(source.HorizAxis ? source.HorizAxis->Side : TChartAxisSide::Bottom);
+    s->VertAxis = m_chart.Axis(source.VertAxis ? source.VertAxis->Side : TChartAxisSide::Left);
+    s->OnBeforeDrawValues = nullptr;
+    m_entries.push_back({other.SeriesTitle(i), true, other.SeriesInLegend(i), other.SeriesThinned(i)});
+    m_legendTextWidth = -1;
+  }
+  update();
 }

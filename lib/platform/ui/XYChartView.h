@@ -24,6 +24,8 @@ public:
   // A series on the bottom axis and the left (or right) axis, listed in the legend under its title.
   TChartSeries *AddSeries(const QString &title, const QColor &color, bool rightAxis = false);
   void RemoveSeries(int index);
+  // Every series at once (removing one rebuilds the rest).
+  void ClearAllSeries();
   int SeriesCount() const { return m_chart.SeriesCount(); }
   TChartSeries *Series(int index) const { return m_chart.Series(index); }
   int IndexOf(const TChartSeries *series) const;
@@ -56,6 +58,8 @@ public:
   void UndoZoom();
   std::function<void()> OnZoom;
   std::function<void()> OnUndoZoom;
+  // Set: a drag back towards the top left calls it instead of undoing a zoom.
+  std::function<void()> OnZoomBack;
 
   // Bands -----------------------------------------------------------------------------------------
   // A band from start to end of the bottom axis, across the plot's height.
@@ -100,6 +104,59 @@ public:
   // Draws the chart as on screen onto any painter of the widget's size.
   void Render(QPainter &painter);
 
+  // Further axes and tools ------------------------------------------------------------------------
+  // A series on any pair of axes: the top axis shows once a series uses it.
+  TChartSeries *AddSeries(const QString &title, const QColor &color, TChartAxisSide horizontal,
+                          TChartAxisSide vertical);
+  // The axis dragged by its labels moves its range with the mouse; a click on the arrow at either
+  // end of it moves the range by a tenth towards that end.
+  void SetAxisScroll(TChartAxisSide side, bool enabled) { m_scroll[int(side)] = enabled; }
+  bool AxisScroll(TChartAxisSide side) const { return m_scroll[int(side)]; }
+  // The strip beside the plot where the axis' labels stand: where its drag and arrows are taken.
+  QRect AxisRect(TChartAxisSide side) const;
+  // After the range moved by a drag or an arrow.
+  std::function<void(TChartAxisSide side)> OnAxisScroll;
+  // The half range of the axis multiplied by factor around its centre.
+  void ZoomAxis(TChartAxisSide side, double factor);
+  // A wheel turn over the chart, at a widget position; the view itself does nothing with it.
+  std::function<void(QPoint pos, int delta)> OnWheel;
+
+  // Lines at a value of the top or bottom axis, dragged with the mouse (also beyond the axis' range)
+  // and labelled with their value in a small box.
+  int AddAxisLine(TChartAxisSide side, const QPen &pen);
+  int AxisLineCount() const { return int(m_axisLines.size()); }
+  bool AxisLineActive(int index) const { return m_axisLines.at(std::size_t(index)).active; }
+  void SetAxisLineActive(int index, bool active);
+  double AxisLineValue(int index) const { return m_axisLines.at(std::size_t(index)).value; }
+  void SetAxisLineValue(int index, double value);
+  // The annotation's text for a value; the axis' label text when unset.
+  std::function<QString(int line, double value)> AxisLineText;
+  std::function<void(int line, TDragStage stage, double value)> OnAxisLineDrag;
+
+  // Drawn after the series, clipped to nothing: axes of one's own, say.
+  std::function<void(QPainter &painter)> OnAfterDraw;
+  // A line of ticks and labels from start to end (pixels) for the values minimum to maximum; labels
+  // stand labelOffset pixels below a horizontal line or left of a vertical one. increment 0 picks
+  // one from the length.
+  void DrawValueAxis(QPainter &painter, QPointF start, QPointF end, double minimum, double maximum,
+                     double increment, int labelOffset);
+
+  // A legend longer than the plot shows a scroll bar of this width; the wheel over the legend and
+  // clicks on the bar move it by a row or a page.
+  int LegendScrollWidth = 16;
+  int LegendFirstRow() const { return m_legendFirst; }
+  void SetLegendFirstRow(int row);
+  QRect LegendScrollRect() const;
+
+  // Off: the legend lists the series without their check boxes (a copy for a page, say).
+  bool LegendCheckBoxes = true;
+  // The other view's title, axes and active series with their data; inactive series are left out.
+  void CopyFrom(const TXYChartView &other);
+
+  // Drawn with at most one point per pixel column: long records on a narrow chart.
+  void SetSeriesThinned(int index, bool thinned) { m_entries.at(std::size_t(index)).thinned = thinned; }
+  bool SeriesThinned(int index) const { return m_entries.at(std::size_t(index)).thinned; }
+
 protected:
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
@@ -107,12 +164,20 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
   void changeEvent(QEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
 
 private:
   struct Entry {
     QString title;
     bool active = true;
     bool inLegend = true;
+    bool thinned = false;
+  };
+  struct AxisLine {
+    TChartAxisSide side;
+    QPen pen;
+    bool active = false;
+    double value = 0.0;
   };
   struct Band {
     double start, end;
@@ -120,7 +185,7 @@ private:
     bool visible = true;
   };
   struct Ranges {
-    double bottomMin, bottomMax, leftMin, leftMax, rightMin, rightMax;
+    double bottomMin, bottomMax, leftMin, leftMax, rightMin, rightMax, topMin, topMax;
   };
   void applyWindowFont();
   void placeAxes() const;
@@ -130,6 +195,12 @@ private:
   Ranges ranges() const;
   void setRanges(const Ranges &r);
   int legendWidth() const;
+  int legendRowCount() const;
+  int legendVisibleRows() const;
+  void drawAxisLines(QPainter &painter);
+  void drawAxisArrows(QPainter &painter);
+  void scrollAxisBy(TChartAxisSide side, int pixels);
+  TChartAxis &axisOf(TChartAxisSide side) const;
 
   mutable TChart m_chart;
   std::vector<Entry> m_entries;
@@ -139,7 +210,14 @@ private:
   bool m_lineActive = false;
   double m_lineValue = 0.0;
 
-  enum class Drag { None, Zoom, Line, BandStart, BandEnd };
+  bool m_scroll[4] = {false, false, false, false};
+  std::vector<AxisLine> m_axisLines;
+  int m_legendFirst = 0;
+  mutable int m_legendTextWidth = -1; // the widest legend title, -1 until measured
+  TChartAxisSide m_dragSide = TChartAxisSide::Bottom;
+  int m_dragLine = -1;
+
+  enum class Drag { None, Zoom, Line, BandStart, BandEnd, AxisScroll, AxisLine };
   Drag m_drag = Drag::None;
   int m_dragBand = -1;
   QPoint m_pressAt, m_dragAt;

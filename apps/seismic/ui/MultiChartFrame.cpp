@@ -1,0 +1,217 @@
+#include "MultiChartFrame.h"
+
+#include "ExportChartForm.h"
+#include "PelorUnitControls.h"
+#include "SCAnalyses.h"
+#include "SCData.h"
+#include "SeismicGlobals.h"
+#include "SeismicMainForm.h"
+#include "XYChartView.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace
+{
+const QString AxesSeriesTitle = QStringLiteral("SC_AxesSeries");
+}
+
+TframeMultiChart::TframeMultiChart(QWidget *parent) : QWidget(parent)
+{
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  pgMulti = new QTabWidget(this);
+  pgMulti->setObjectName(QStringLiteral("pgMulti"));
+  chMulti2D = new TXYChartView(pgMulti);
+  chMulti2D->setObjectName(QStringLiteral("chMulti2D"));
+  chMulti2D->Chart().Title = QStringLiteral("Selected waves");
+  chMulti2D->Chart().LeftAxis.Inverted = true;
+  chMulti2D->Chart().LeftAxis.Title = QStringLiteral("Depth []");
+  chMulti2D->Chart().BottomAxis.Title = QStringLiteral("Time []");
+  chMulti2D->LegendScrollWidth = 16;
+  chMulti2D->OnContextOutsidePlot = [this](QPoint at) { ShowChartCopyPopup(*chMulti2D, at); };
+  pgMulti->addTab(chMulti2D, QStringLiteral("2D View"));
+  layout->addWidget(pgMulti, 1);
+
+  panBottom = new QWidget(this);
+  panBottom->setObjectName(QStringLiteral("panBottom"));
+  auto *bottom = new QHBoxLayout(panBottom);
+  auto *lblTime = new QLabel(QStringLiteral("&Time:"), panBottom);
+  cmbTime = new TPelorUnitComboBox(panBottom);
+  lblTime->setBuddy(cmbTime);
+  auto *lblDistance = new QLabel(QStringLiteral("&Distance:"), panBottom);
+  cmbDistance = new TPelorUnitComboBox(panBottom);
+  lblDistance->setBuddy(cmbDistance);
+  cbxTimeOffset = new QCheckBox(QStringLiteral("&Time Offset"), panBottom);
+  cbxTimeOffset->setChecked(true);
+  btnRefresh = new QPushButton(QStringLiteral("&Refresh"), panBottom);
+  QFont bold = btnRefresh->font();
+  bold.setBold(true);
+  btnRefresh->setFont(bold);
+  bottom->addWidget(lblTime);
+  bottom->addWidget(cmbTime);
+  bottom->addWidget(lblDistance);
+  bottom->addWidget(cmbDistance);
+  bottom->addWidget(cbxTimeOffset);
+  bottom->addStretch(1);
+  bottom->addWidget(btnRefresh);
+  layout->addWidget(panBottom);
+
+  if (dmGlobals) {
+    cmbTime->SetUnits(&dmGlobals->unitsTime);
+    cmbDistance->SetUnits(&dmGlobals->unitsDistance);
+  }
+  cmbTime->SetUnitValueStyle(uvsMain);
+  cmbDistance->SetUnitValueStyle(uvsMain);
+  cmbTime->OnUnitChange = [this] { RefreshData(nullptr); };
+  cmbDistance->OnUnitChange = [this] { RefreshData(nullptr); };
+  connect(cbxTimeOffset, &QCheckBox::clicked, this, [this] { RefreshData(nullptr); });
+  connect(btnRefresh, &QPushButton::clicked, this, [this] { RefreshData(nullptr); });
+  chMulti2D->OnAfterDraw = [this](QPainter &painter) { drawSmallAxes(painter); };
+}
+
+void TframeMultiChart::Initialize()
+{
+  NeedRecalc = true;
+  pgMulti->setCurrentIndex(0);
+}
+
+TSCAnalyses *TframeMultiChart::analyses() const
+{
+  if (AnalysesSource)
+    return AnalysesSource;
+  return frmMain ? &frmMain->Manager().Analyses : nullptr;
+}
+
+double TframeMultiChart::coefT() const
+{
+  const double k = cmbTime->UnitCoefficient();
+  return k > 0 ? k : 1.0;
+}
+
+double TframeMultiChart::coefD() const
+{
+  const double k = cmbDistance->UnitCoefficient();
+  return k > 0 ? k : 1.0;
+}
+
+TChartSeries *TframeMultiChart::SeriesOf(const TSCData *data) const
+{
+  for (int i = 0; i < chMulti2D->SeriesCount(); ++i)
+    if (chMulti2D->Series(i)->TagObject == data && data)
+      return chMulti2D->Series(i);
+  return nullptr;
+}
+
+void TframeMultiChart::fillSeries(TChartSeries *series, const TSCData *data,
+                                  const TMultiChartOffset &entry) const
+{
+  const double offset = cbxTimeOffset->isChecked() ? entry.TimeOffset : 0.0;
+  data->FillSeries(series, coefT(), TraceYCoef(coefD(), VertSizeDepth, entry.VertSize), offset,
+                   coefD() * entry.Depth);
+}
+
+void TframeMultiChart::RefreshData(TSCData *data)
+{
+  TSCAnalyses *rows = analyses();
+  if (data) {
+    if (!rows)
+      return;
+    const int row = rows->ViewIndexOf(data);
+    for (TMultiChartOffset &entry : TimeOffsets) {
+      if (entry.Index != row)
+        continue;
+      entry.VertSize = RowVertSize(*rows, row);
+      if (TChartSeries *series = SeriesOf(data)) {
+        fillSeries(series, data, entry);
+        chMulti2D->update();
+      }
+      return;
+    }
+    return;
+  }
+
+  NeedRecalc = false;
+  QSet<const void *> inactive;
+  for (int i = 0; i < chMulti2D->SeriesCount(); ++i)
+    if (chMulti2D->Series(i)->TagObject && !chMulti2D->SeriesActive(i))
+      inactive.insert(chMulti2D->Series(i)->TagObject);
+  chMulti2D->ClearAllSeries();
+  sAxes = chMulti2D->AddSeries(AxesSeriesTitle, QColor::fromRgb(1));
+  chMulti2D->SetSeriesInLegend(0, false);
+  chMulti2D->Chart().LeftAxis.Title = QStringLiteral("Depth [") + cmbDistance->UnitShortcut() + u']';
+  chMulti2D->Chart().BottomAxis.Title = QStringLiteral("Time [") + cmbTime->UnitShortcut() + u']';
+
+  const bool ticked = cbxTimeOffset->isChecked();
+  TMultiChartLayout layout;
+  if (rows)
+    layout = ComputeMultiChartLayout(*rows, ticked, coefT(), coefD());
+  TimeOffsets = layout.TimeOffsets;
+  VertSizeDepth = layout.VertSizeDepth;
+  if (TimeOffsets.isEmpty()) {
+    chMulti2D->SetAxisAutomatic(TChartAxisSide::Bottom, true);
+    chMulti2D->SetAxisAutomatic(TChartAxisSide::Left, true);
+    return;
+  }
+  chMulti2D->SetAxisRange(TChartAxisSide::Bottom, 0.0, layout.TimeMaximum);
+  chMulti2D->SetAxisRange(TChartAxisSide::Left, layout.DepthMinimum, layout.DepthMaximum);
+
+  for (const TMultiChartOffset &entry : TimeOffsets) {
+    const QList<TSCData *> &records = rows->AnalysesView[entry.Index].Data;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+      TSCData *record = records[i];
+      const QString title = record->GetIdentifier(coefD(), cmbDistance->UnitShortcut(), false);
+      TChartSeries *series = chMulti2D->AddSeries(title, SeismicPaletteColor(int(i)));
+      const int index = chMulti2D->SeriesCount() - 1;
+      series->TagObject = record;
+      chMulti2D->SetSeriesThinned(index, true);
+      fillSeries(series, record, entry);
+    }
+  }
+  for (int i = 1; i < chMulti2D->SeriesCount(); ++i)
+    if (inactive.contains(chMulti2D->Series(i)->TagObject))
+      chMulti2D->SetSeriesActive(i, false);
+  chMulti2D->update();
+}
+
+void TframeMultiChart::drawSmallAxes(QPainter &painter)
+{
+  const QRect plot = chMulti2D->PlotRect();
+  painter.save();
+  painter.setClipRect(plot);
+  const bool ticked = cbxTimeOffset->isChecked();
+  const double increment = chMulti2D->Chart().BottomAxis.Increment;
+  for (const TMultiChartOffset &entry : TimeOffsets) {
+    if (!std::isfinite(entry.TimeLength) || entry.TimeLength == 0.0)
+      continue;
+    const double x0 = chMulti2D->PixelOfX(coefT() * (ticked ? entry.TimeOffset : 0.0));
+    const double y0 = chMulti2D->PixelOfY(coefD() * entry.Depth);
+    const double h = std::abs(chMulti2D->PixelOfY(coefD() * (entry.Depth + VertSizeDepth)) - y0);
+    const double x1 = chMulti2D->PixelOfX(coefT() * ((ticked ? entry.TimeOffset : 0.0) + entry.TimeLength));
+    chMulti2D->DrawValueAxis(painter, QPointF(x0, y0), QPointF(x1, y0), 0.0, coefT() * entry.TimeLength,
+                             increment, 4);
+    chMulti2D->DrawValueAxis(painter, QPointF(x0, y0 - h), QPointF(x0, y0 + h), -entry.VertSize,
+                             entry.VertSize, 0.0, 4);
+  }
+  painter.restore();
+}
+
+void TframeMultiChart::ReceiveBroadcast(void *, TSCOperation operation, void *data)
+{
+  if (operation == scoFilter && data) {
+    // The data of a filter broadcast is the record whose filters were applied.
+    RefreshData(static_cast<TSCData *>(data));
+  } else if (operation == scoDefaultFilters) {
+    NeedRecalc = true;
+    if (IsShownPage && IsShownPage())
+      RefreshData(nullptr);
+  }
+}
