@@ -385,8 +385,12 @@ void TVistr::buildHeaderPanel(QWidget *page)
   button(btnRefresh, "btnRefresh", "Refresh", "Refresh");
   btnAutoRefresh->setCheckable(true);
   btnRefresh->setEnabled(false);
-  // Zone parameters belong to the own classic file only; a selection shows the button for it.
-  btnEditZoneParameters->setVisible(false);
+  // Zone parameters belong to the own classic file only; a selection shows the button for it. A
+  // tool bar shows and hides its widgets through their actions.
+  for (QAction *action : bar->actions())
+    if (bar->widgetForAction(action) == btnEditZoneParameters)
+      m_zonesAction = action;
+  showZonesButton(false);
   layout->addWidget(bar);
   frameCPTHeader1 = new TframeCPTHeader;
   frameCPTHeader1->setObjectName(QStringLiteral("frameCPTHeader1"));
@@ -711,14 +715,20 @@ void TVistr::selectionChanged()
     bStatus->panel(0)->setText(QFileInfo(test->Test->FileName).fileName());
     bStatus->panel(1)->setText(GetFileFormatName(test->Test->FileFormat));
     btnSave->setEnabled(!test->FromMultiFile && !test->Test->ReadingError);
-    btnEditZoneParameters->setVisible(test->Test->FileFormat == ffCPD);
+    showZonesButton(test->Test->FileFormat == ffCPD);
   } else {
     bStatus->panel(0)->clear();
     bStatus->panel(1)->clear();
     btnSave->setEnabled(false);
-    btnEditZoneParameters->setVisible(false);
+    showZonesButton(false);
     rollHeader(false);
   }
+}
+
+void TVistr::showZonesButton(bool shown)
+{
+  if (m_zonesAction)
+    m_zonesAction->setVisible(shown);
 }
 
 void TVistr::EditZoneParameters(bool newFile)

@@ -136,6 +136,7 @@ private:
   void writeSettings();
   void selectionChanged();
   void rollHeader(bool out);
+  void showZonesButton(bool shown);
   void folderChosen(const QString &folder);
   void setupMapHooks();
   void GetFilterSetings();
@@ -146,6 +147,7 @@ private:
 
   TOptions m_options;
   std::unique_ptr<TFolderScan> m_scan;
+  QAction *m_zonesAction = nullptr; // the tool bar's place of btnEditZoneParameters
   TBrowserListener m_listener;
   QString m_folder;
   bool m_creating = true;

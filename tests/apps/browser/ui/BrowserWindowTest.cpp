@@ -293,10 +293,14 @@ TEST_F(BrowserWindowTest, TheFileWorksOpenTheirDialogsAndZonesBelongToTheClassic
   EXPECT_EQ(titleOf([&] { window->acExportIFC->trigger(); }), "Export to IFC");
   EXPECT_EQ(titleOf([&] { window->btnAddNewCPD->click(); }), "Zone parameters - new, empty CPD file");
 
+  // What the user sees: the tool bar lays its buttons out on a shown window.
+  window->show();
   window->SelectTile(tileOf("cpt.gef"));
-  EXPECT_TRUE(window->btnEditZoneParameters->isHidden()) << "a foreign format has no zone parameters";
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window->btnEditZoneParameters->isVisible()) << "a foreign format has no zone parameters";
   window->SelectTile(tileOf("v5.cpd"));
-  ASSERT_FALSE(window->btnEditZoneParameters->isHidden());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window->btnEditZoneParameters->isVisible());
   EXPECT_TRUE(window->btnEditZoneParameters->isEnabled());
   EXPECT_TRUE(titleOf([&] { window->btnEditZoneParameters->click(); }).endsWith("v5.cpd"));
   EXPECT_FALSE(window->mnDatabase->isEnabled());
