@@ -1280,7 +1280,15 @@ void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute
       if (c == 0) {
         rep = ""; // cannot stand in XML at all
       } else {
-        std::snprintf(buf, sizeof buf, "&#%d;", int(c));
+        // By hand: a text of readings has one CR per line, and printf per CR cost more than the rest.
+        char *q = buf;
+        *q++ = '&';
+        *q++ = '#';
+        if (c >= 10)
+          *q++ = char('0' + c / 10);
+        *q++ = char('0' + c % 10);
+        *q++ = ';';
+        *q = 0;
         rep = buf;
       }
     }

@@ -105,22 +105,22 @@ QString MDFloatToStr(double aValue)
   return QString::number(aValue, 'g', QLocale::FloatingPointShortest);
 }
 
-QString MDFloatLines(const double *aValues, size_t aCount)
+QByteArray MDFloatLines(const double *aValues, size_t aCount)
 {
-  std::string out;
-  out.reserve(aCount * 12);
+  QByteArray out;
+  out.reserve(qsizetype(aCount) * 12);
   char buffer[64];
   for (size_t i = 0; i < aCount; ++i) {
     const double v = aValues[i];
     if (std::isfinite(v)) {
       const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-      out.append(buffer, r.ptr);
+      out.append(buffer, r.ptr - buffer);
     } else {
-      out += MDFloatToStr(v).toStdString();
+      out.append(MDFloatToStr(v).toLatin1());
     }
-    out += "\r\n";
+    out.append("\r\n", 2);
   }
-  return QString::fromLatin1(out.data(), qsizetype(out.size()));
+  return out;
 }
 
 double MDStrToFloat(QByteArrayView aText)
@@ -1155,7 +1155,8 @@ void TMDObject::SaveToXML(xml::Element *aNode) const
   else if (Units && m_info->FormulaUnitID != FormulaUnitID)
     writeUnits(aNode, Units, FormulaUnitID);
   if (m_objectType == mdoNative) {
-    xml::Element *data = addTextChild(aNode, QStringLiteral("Data"), MDFloatLines(Data.data(), Data.size()));
+    xml::Element *data = aNode->addChild(QStringLiteral("Data"));
+    data->setAsciiText(MDFloatLines(Data.data(), Data.size()));
     data->setAttribute(QStringLiteral("Count"), QString::number(Data.size()));
   }
 }
