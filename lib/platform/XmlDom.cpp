@@ -1252,6 +1252,9 @@ bool mayNeedEscape(std::uint64_t w, bool attribute)
 
 void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute)
 {
+  // Escaped texts gather here and reach out in one append: QByteArray's append costs more than the
+  // copy, and a text of readings has an escape on every line.
+  std::string escaped;
   const char *run = b;
   for (const char *p = b; p < e; ++p) {
     while (e - p >= 8) {
@@ -1280,7 +1283,7 @@ void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute
       if (c == 0) {
         rep = ""; // cannot stand in XML at all
       } else {
-        // By hand: a text of readings has one CR per line, and printf per CR cost more than the rest.
+        // By hand, for the same reason: printf per CR cost more than the rest of the writing.
         char *q = buf;
         *q++ = '&';
         *q++ = '#';
@@ -1293,12 +1296,17 @@ void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute
       }
     }
     if (rep) {
-      out.append(run, p - run);
-      out.append(rep);
+      escaped.append(run, size_t(p - run));
+      escaped.append(rep);
       run = p + 1;
     }
   }
-  out.append(run, e - run);
+  if (run == b) {
+    out.append(b, e - b);
+    return;
+  }
+  escaped.append(run, size_t(e - run));
+  out.append(escaped.data(), qsizetype(escaped.size()));
 }
 
 void appendEscaped(QByteArray &out, QStringView s, bool attribute)

@@ -107,20 +107,21 @@ QString MDFloatToStr(double aValue)
 
 QByteArray MDFloatLines(const double *aValues, size_t aCount)
 {
-  QByteArray out;
-  out.reserve(qsizetype(aCount) * 12);
+  // Built in a std::string: QByteArray's append per value costs more than the number's conversion.
+  std::string out;
+  out.reserve(aCount * 12);
   char buffer[64];
   for (size_t i = 0; i < aCount; ++i) {
     const double v = aValues[i];
     if (std::isfinite(v)) {
       const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-      out.append(buffer, r.ptr - buffer);
+      out.append(buffer, r.ptr);
     } else {
-      out.append(MDFloatToStr(v).toLatin1());
+      out += MDFloatToStr(v).toStdString();
     }
-    out.append("\r\n", 2);
+    out += "\r\n";
   }
-  return out;
+  return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 double MDStrToFloat(QByteArrayView aText)
