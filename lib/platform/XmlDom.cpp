@@ -1267,7 +1267,8 @@ void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute
     if (p >= e)
       break;
     const unsigned char c = static_cast<unsigned char>(*p);
-    const char *rep = nullptr;
+    std::string_view rep;
+    bool escapes = true;
     char buf[8];
     if (c == '&')
       rep = "&amp;";
@@ -1280,9 +1281,7 @@ void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute
     else if (c == '\'' && attribute)
       rep = "&apos;";
     else if (c < 0x20 && (attribute || (c != '\n' && c != '\t'))) {
-      if (c == 0) {
-        rep = ""; // cannot stand in XML at all
-      } else {
+      if (c != 0) { // NUL cannot stand in XML at all
         // By hand, for the same reason: printf per CR cost more than the rest of the writing.
         char *q = buf;
         *q++ = '&';
@@ -1291,11 +1290,14 @@ void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute
           *q++ = char('0' + c / 10);
         *q++ = char('0' + c % 10);
         *q++ = ';';
-        *q = 0;
-        rep = buf;
+        rep = std::string_view(buf, size_t(q - buf));
       }
+    } else {
+      escapes = false;
     }
-    if (rep) {
+    if (escapes) {
+      if (escaped.empty())
+        escaped.reserve(size_t(e - b) + size_t(e - b) / 4);
       escaped.append(run, size_t(p - run));
       escaped.append(rep);
       run = p + 1;
