@@ -1,7 +1,12 @@
 // A record file through the built-in plug-in (the plug-in reads it, writes the file-data document, the
 // program parses it into a block) beside the yardstick: the record reader alone plus filling the same
 // two columns of a block directly. 65,536 samples of a .geo file.
+//
+// ManagerLoadFloor is the least any load through a text answer must do, without the document's markup:
+// the reader, the two columns as lines of numbers passed as UTF-16 and read back, and the file's text as
+// the block's lines (which the block holds and the yardstick leaves out).
 #include "../PairedTiming.h"
+#include "MDFile.h"
 #include "MDManager.h"
 #include "SCData.h"
 
@@ -11,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -29,6 +35,38 @@ QString writeGeo(const QTemporaryDir &dir, int samples)
   f.open(QIODevice::WriteOnly);
   f.write(t);
   return path;
+}
+
+// The reader and two columns filled straight from it.
+void readDirectly(const QString &path)
+{
+  TSCData record;
+  record.LoadFile(path, nullptr);
+  TMDObjectsBlock block;
+  block.SetValuesCount(record.Count());
+  TMDObject *time = block.CreateNewObject(mdoNative);
+  TMDObject *amplitude = block.CreateNewObject(mdoNative);
+  time->Data.resize(size_t(record.Count()));
+  for (int i = 0; i < record.Count(); ++i)
+    time->Data[size_t(i)] = i * record.Interval();
+  amplitude->Data.assign(record.Data.begin(), record.Data.begin() + record.Count());
+  benchmark::DoNotOptimize(amplitude->Data.data());
+}
+
+std::vector<double> readLines(const QString &text)
+{
+  const QByteArray bytes = text.toUtf8();
+  std::vector<double> values;
+  const char *p = bytes.constData();
+  const char *end = p + bytes.size();
+  while (p < end) {
+    const char *eol = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+    if (!eol)
+      eol = end;
+    values.push_back(MDStrToFloat(QByteArrayView(p, eol - p)));
+    p = eol + 1;
+  }
+  return values;
 }
 
 void ManagerLoadFileGeo(benchmark::State &state)
@@ -50,22 +88,38 @@ void ManagerLoadFileGeo(benchmark::State &state)
           state.SkipWithError("the plug-in gave no block of the file's samples");
         benchmark::DoNotOptimize(block.get());
       },
-      [&] {
-        TSCData record;
-        record.LoadFile(path, nullptr);
-        TMDObjectsBlock block;
-        block.SetValuesCount(record.Count());
-        TMDObject *time = block.CreateNewObject(mdoNative);
-        TMDObject *amplitude = block.CreateNewObject(mdoNative);
-        time->Data.resize(size_t(record.Count()));
-        for (int i = 0; i < record.Count(); ++i)
-          time->Data[size_t(i)] = i * record.Interval();
-        amplitude->Data.assign(record.Data.begin(), record.Data.begin() + record.Count());
-        benchmark::DoNotOptimize(amplitude->Data.data());
-      });
+      [&] { readDirectly(path); });
   delete MDManagers();
   MDManagers() = nullptr;
 }
 BENCHMARK(ManagerLoadFileGeo)->Arg(65536)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ManagerLoadFloor(benchmark::State &state)
+{
+  QTemporaryDir dir;
+  const QString path = writeGeo(dir, int(state.range(0)));
+  benchpair::run(
+      state,
+      [&] {
+        TSCData record;
+        record.LoadFile(path, nullptr);
+        std::vector<double> times(size_t(record.Count()));
+        for (int i = 0; i < record.Count(); ++i)
+          times[size_t(i)] = i * record.Interval();
+        const QString timeText = QString::fromLatin1(MDFloatLines(times.data(), times.size()));
+        const QString amplitudeText =
+            QString::fromLatin1(MDFloatLines(record.Data.data(), size_t(record.Count())));
+        TMDObjectsBlock block;
+        block.SetValuesCount(record.Count());
+        block.CreateNewObject(mdoNative)->Data = readLines(timeText);
+        block.CreateNewObject(mdoNative)->Data = readLines(amplitudeText);
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        block.Lines = std::make_unique<QStringList>(MDTextLines(file.readAll()));
+        benchmark::DoNotOptimize(block.Lines.get());
+      },
+      [&] { readDirectly(path); });
+}
+BENCHMARK(ManagerLoadFloor)->Arg(65536)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

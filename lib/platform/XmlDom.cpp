@@ -1250,8 +1250,22 @@ bool mayNeedEscape(std::uint64_t w, bool attribute)
   return found != 0;
 }
 
+// Bytes that must be escaped: bit 0 in a text, bit 1 in an attribute value.
+constexpr std::array<unsigned char, 256> kEscapes = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 0x20; ++c)
+    t[size_t(c)] = c == '\n' || c == '\t' ? 2 : 3;
+  for (unsigned char c : {'&', '<', '>'})
+    t[c] = 3;
+  t[size_t('"')] = t[size_t('\'')] = 2;
+  return t;
+}();
+
 void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute)
 {
+  // Escaped texts gather here and reach out in one append: QByteArray's append costs more than the
+  // copy, and a text of readings has an escape on every line.
+  std::string escaped;
   const char *run = b;
   for (const char *p = b; p < e; ++p) {
     while (e - p >= 8) {
@@ -1261,10 +1275,15 @@ void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute
         break;
       p += 8;
     }
+    // Byte by byte up to the next escape: the words of a text of readings hold a line end every
+    // few bytes, so the word test alone would test most bytes twice.
+    const unsigned char mask = attribute ? 2 : 1;
+    while (p < e && !(kEscapes[static_cast<unsigned char>(*p)] & mask))
+      ++p;
     if (p >= e)
       break;
     const unsigned char c = static_cast<unsigned char>(*p);
-    const char *rep = nullptr;
+    std::string_view rep; // the table and these cases name the same bytes
     char buf[8];
     if (c == '&')
       rep = "&amp;";
@@ -1277,20 +1296,30 @@ void appendEscaped(QByteArray &out, const char *b, const char *e, bool attribute
     else if (c == '\'' && attribute)
       rep = "&apos;";
     else if (c < 0x20 && (attribute || (c != '\n' && c != '\t'))) {
-      if (c == 0) {
-        rep = ""; // cannot stand in XML at all
-      } else {
-        std::snprintf(buf, sizeof buf, "&#%d;", int(c));
-        rep = buf;
+      if (c != 0) { // NUL cannot stand in XML at all
+        // By hand, for the same reason: printf per CR cost more than the rest of the writing.
+        char *q = buf;
+        *q++ = '&';
+        *q++ = '#';
+        if (c >= 10)
+          *q++ = char('0' + c / 10);
+        *q++ = char('0' + c % 10);
+        *q++ = ';';
+        rep = std::string_view(buf, size_t(q - buf));
       }
     }
-    if (rep) {
-      out.append(run, p - run);
-      out.append(rep);
-      run = p + 1;
-    }
+    if (escaped.empty())
+      escaped.reserve(size_t(e - b) + size_t(e - b) / 4);
+    escaped.append(run, size_t(p - run));
+    escaped.append(rep);
+    run = p + 1;
   }
-  out.append(run, e - run);
+  if (run == b) {
+    out.append(b, e - b);
+    return;
+  }
+  escaped.append(run, size_t(e - run));
+  out.append(escaped.data(), qsizetype(escaped.size()));
 }
 
 void appendEscaped(QByteArray &out, QStringView s, bool attribute)

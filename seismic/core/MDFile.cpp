@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -54,6 +55,7 @@ QStringList MDTextLines(const QByteArray &aText)
   QStringList lines;
   const char *p = aText.constData();
   const char *end = p + aText.size();
+  lines.reserve(qsizetype(std::count(p, end, '\n')) + 1);
   while (p < end) {
     const char *eol = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
     const char *next = eol ? eol + 1 : end;
@@ -186,8 +188,7 @@ void TMDFileBlock::SaveToXML(xml::Element *aNode, TMDSaveOptions aOptions) const
     }
     if (aOptions & mdsData) {
       const size_t n = std::min(o.Values.size(), size_t(std::max(0, ValuesCount)));
-      const QString text = MDFloatLines(o.Values.data(), n);
-      addText(e, QStringLiteral("Data"), text);
+      e->addChild(QStringLiteral("Data"))->setAsciiText(MDFloatLines(o.Values.data(), n));
       e->setAttribute(QStringLiteral("Count"), QString::number(ValuesCount));
     }
   }

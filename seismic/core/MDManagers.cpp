@@ -168,7 +168,10 @@ TMDObjectsBlock *TMDManager::LoadFile(const QString &aFileName, int aBlockIndex)
   if (result < 0 || length < 0 || length > MaxTextLength)
     return nullptr;
   xml::Document doc;
-  if (!doc.loadFromData(copyText(text, length).toUtf8()) || !doc.root())
+  // Straight from the plug-in's text to the parser's UTF-8: a file's document is megabytes long.
+  const QByteArray data =
+      text && length > 0 ? QStringView(text, std::min(length, MaxTextLength)).toUtf8() : QByteArray();
+  if (!doc.loadFromData(data) || !doc.root())
     throw EMDError(QStringLiteral("The file data of %1 is no XML: %2").arg(aFileName, doc.error().message));
   const auto blocks = childrenNoCase(doc.root()->findChild(u"Blocks"), QStringLiteral("Block"));
   if (aBlockIndex < 0 || size_t(aBlockIndex) >= blocks.size())
@@ -355,7 +358,10 @@ int TMDManagers::AddLibrary(const QString &aLibraryName)
     return 0;
   }
   xml::Document doc;
-  if (!doc.loadFromData(copyText(text, length).toUtf8()) || !doc.root()) {
+  // Straight from the plug-in's text to the parser's UTF-8: a file's document is megabytes long.
+  const QByteArray data =
+      text && length > 0 ? QStringView(text, std::min(length, MaxTextLength)).toUtf8() : QByteArray();
+  if (!doc.loadFromData(data) || !doc.root()) {
     LoadErrors << QStringLiteral("%1: the manager text is no XML (%2)").arg(file, doc.error().message);
     return 0;
   }

@@ -105,8 +105,9 @@ QString MDFloatToStr(double aValue)
   return QString::number(aValue, 'g', QLocale::FloatingPointShortest);
 }
 
-QString MDFloatLines(const double *aValues, size_t aCount)
+QByteArray MDFloatLines(const double *aValues, size_t aCount)
 {
+  // Built in a std::string: QByteArray's append per value costs more than the number's conversion.
   std::string out;
   out.reserve(aCount * 12);
   char buffer[64];
@@ -120,7 +121,7 @@ QString MDFloatLines(const double *aValues, size_t aCount)
     }
     out += "\r\n";
   }
-  return QString::fromLatin1(out.data(), qsizetype(out.size()));
+  return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 double MDStrToFloat(QByteArrayView aText)
@@ -1155,7 +1156,8 @@ void TMDObject::SaveToXML(xml::Element *aNode) const
   else if (Units && m_info->FormulaUnitID != FormulaUnitID)
     writeUnits(aNode, Units, FormulaUnitID);
   if (m_objectType == mdoNative) {
-    xml::Element *data = addTextChild(aNode, QStringLiteral("Data"), MDFloatLines(Data.data(), Data.size()));
+    xml::Element *data = aNode->addChild(QStringLiteral("Data"));
+    data->setAsciiText(MDFloatLines(Data.data(), Data.size()));
     data->setAttribute(QStringLiteral("Count"), QString::number(Data.size()));
   }
 }

@@ -53,8 +53,8 @@ struct TMDCalcMethod {
 
 // The text form of numbers in the framework's files and texts: the shortest exact general form.
 QString MDFloatToStr(double aValue);
-// The values one a line, each followed by CR LF.
-QString MDFloatLines(const double *aValues, size_t aCount);
+// The values one a line, each followed by CR LF; plain ASCII, so that a document keeps it as bytes.
+QByteArray MDFloatLines(const double *aValues, size_t aCount);
 // NaN for a text that is no number.
 double MDStrToFloat(const QString &aText);
 double MDStrToFloat(QByteArrayView aText);

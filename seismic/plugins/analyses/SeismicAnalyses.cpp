@@ -11,10 +11,12 @@
 #include "SCRecordFiles.h"
 #include "XmlDom.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -35,7 +37,7 @@ constexpr int32_t TimeMsID = -80;
 
 std::mutex answerLock;
 std::u16string managersText;
-std::u16string fileText;
+QString fileText;
 
 std::u16string utf16(const QString &text)
 {
@@ -176,6 +178,8 @@ std::unique_ptr<TMDFileBlock> recordBlock(TMDFile *file, const TSCData &record, 
   TMDFileObject amplitude;
   amplitude.Code = AmplitudeID;
   amplitude.Name = QStringLiteral("Amplitude");
+  time.Values.reserve(size_t(record.Count()));
+  amplitude.Values.reserve(size_t(record.Count()));
   for (int i = 0; i < record.Count(); ++i) {
     time.Values.push_back(i * record.Interval());
     amplitude.Values.push_back(record.Data[i]);
@@ -196,23 +200,33 @@ std::unique_ptr<TMDFileBlock> recordBlock(TMDFile *file, const TSCData &record, 
   return block;
 }
 
-// "[Depth ft] 10" becomes ("Depth ft", "Depth", "10").
-std::unique_ptr<TMDFile_Section> headerSection(TMDFile *file)
+// "[Depth ft] 10" becomes ("Depth ft", "Depth", "10"). The text is scanned as bytes: of a record's tens
+// of thousands of lines only the few tag lines become strings.
+std::unique_ptr<TMDFile_Section> headerSection(TMDFile *file, const QByteArray &text)
 {
   static const QRegularExpression tag(QStringLiteral("^\\s*\\[([^\\]=]+)\\]\\s*(\\S.*)$"));
   auto section = std::make_unique<TMDFile_InfoSection>(file);
   section->Name = QStringLiteral("Header");
-  for (int i = 0; i < file->Lines.size(); ++i) {
-    if (!file->Lines[i].trimmed().startsWith(u'['))
-      continue;
-    const QRegularExpressionMatch m = tag.match(file->Lines[i]);
-    if (!m.hasMatch())
-      continue;
-    const QString original = m.captured(1).trimmed();
-    section->AddItem(original, original.section(u' ', 0, 0), m.captured(2).trimmed());
-    if (section->IndexStart < 0)
-      section->IndexStart = i;
-    section->IndexEnd = i;
+  const char *p = text.constData();
+  const char *end = p + text.size();
+  for (int i = 0; p < end; ++i) {
+    const char *eol = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+    const char *next = eol ? eol + 1 : end;
+    if (!eol)
+      eol = end;
+    if (std::memchr(p, '[', size_t(eol - p))) {
+      const QString line = MDTextLines(QByteArray::fromRawData(p, eol - p)).value(0);
+      const QRegularExpressionMatch m =
+          line.trimmed().startsWith(u'[') ? tag.match(line) : QRegularExpressionMatch();
+      if (m.hasMatch()) {
+        const QString original = m.captured(1).trimmed();
+        section->AddItem(original, original.section(u' ', 0, 0), m.captured(2).trimmed());
+        if (section->IndexStart < 0)
+          section->IndexStart = i;
+        section->IndexEnd = i;
+      }
+    }
+    p = next;
   }
   return section;
 }
@@ -264,11 +278,18 @@ EXPORT const char16_t *LoadFile(const char16_t *aFileName, int32_t *aLength, int
   *aLength = 0;
   *aResult = -1;
   const QString fileName = QString::fromUtf16(aFileName);
-  TMDFile file;
-  QString info;
-  if (SupportsFile(aFileName) < 0 || file.LoadFile(fileName, info) < 0)
+  if (SupportsFile(aFileName) < 0)
     return nullptr;
+  QFile source(fileName);
+  if (!source.open(QIODevice::ReadOnly))
+    return nullptr;
+  const QByteArray text = source.readAll();
+  source.close();
+  TMDFile file;
+  file.FileName = fileName;
   if (QFileInfo(fileName).suffix().compare(QStringLiteral("gru"), Qt::CaseInsensitive) == 0) {
+    // A .gru file's records are read from its lines; the other formats' readers read the file themselves.
+    file.Lines = MDTextLines(text);
     TSCGRGUSections sections;
     ParseGRUSections(file.Lines, sections);
     for (const TSCGRGUSection &s : sections)
@@ -286,11 +307,11 @@ EXPORT const char16_t *LoadFile(const char16_t *aFileName, int32_t *aLength, int
   }
   if (file.Data.empty())
     return nullptr;
-  file.Sections.push_back(headerSection(&file));
+  file.Sections.push_back(headerSection(&file, text));
   xml::Document doc;
   file.SaveToXML(doc.createRoot(QStringLiteral("File_Data")), mdsData | mdsVariables | mdsSections);
-  fileText = utf16(QString::fromUtf8(doc.saveToData(false)));
+  fileText = QString::fromUtf8(doc.saveToData(false));
   *aLength = int32_t(fileText.size());
   *aResult = 0;
-  return fileText.data();
+  return reinterpret_cast<const char16_t *>(fileText.utf16());
 }

@@ -337,6 +337,15 @@ TEST(XmlDom, EntitiesCDataAndEscaping)
   EXPECT_TRUE(saved.contains("v=\"&lt;a &amp; &quot;b&quot; &apos;c&apos;&gt;&#10;&#9;line\""))
       << saved.constData();
   EXPECT_TRUE(saved.contains("<t>x &lt; y &amp;&amp; z &gt; \"q\"&#13;\n</t>")) << saved.constData();
+  // Control characters by number in a text, a NUL dropped, tab and line feed as they are.
+  xml::Document controls;
+  controls.createRoot("c")->setText(QString::fromLatin1("a\x01"
+                                                        "b\x1f"
+                                                        "c\td\ne",
+                                                        9) +
+                                    QChar(0) + u'f');
+  EXPECT_TRUE(controls.saveToData().contains("<c>a&#1;b&#31;c\td\nef</c>"))
+      << controls.saveToData().constData();
   xml::Document back = parsed(saved);
   expectSameTree(*out.root(), *back.root());
 }

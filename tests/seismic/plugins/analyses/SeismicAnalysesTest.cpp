@@ -106,6 +106,10 @@ TEST(SeismicAnalyses, GeoRecordBecomesABlockOfMeasuredAndComputedColumns)
   ASSERT_EQ(block->Sections->size(), 1u);
   const TMDFile_InfoSection &header = *(*block->Sections)[0];
   EXPECT_EQ(header.Name, QStringLiteral("Header"));
+  // The tags stand on lines 2 to 8, after the comment and a blank line.
+  EXPECT_EQ(header.IndexStart, 2);
+  EXPECT_EQ(header.IndexEnd, 8);
+  EXPECT_EQ(header.Count(), 7);
   const int i = header.OriginalNameIndex(QStringLiteral("Depth ft"));
   ASSERT_GE(i, 0);
   EXPECT_EQ(header.Data[size_t(i)].InterpretedName, QStringLiteral("Depth"));
