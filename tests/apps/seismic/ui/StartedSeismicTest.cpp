@@ -4,6 +4,7 @@
 // what its menus and dialogs show once they are open, and when the operation panel reads "Done".
 #include "SeismicFixture.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -142,23 +143,21 @@ protected:
     return line;
   }
   // Opens a menu of the main window by a click on its title in the menu bar, and waits until the
-  // driver saw it open. Its items, as the driver logged them.
+  // driver saw it open; a click that came while a dialog was still going away is made again. Its
+  // items, as the driver logged them.
   QStringList menu(const QString &main, int x, const QString &title)
   {
-    const int before = driverLog().count("done: menu " + title + '\n');
-    xdotool({"mousemove", "--window", main, QString::number(x), "8", "click", "1"});
-    QStringList items;
-    QTest::qWaitFor(
-        [&] {
-          const QString log = driverLog();
-          if (log.count("done: menu " + title + '\n') <= before)
-            return false;
-          const qsizetype at = log.lastIndexOf("\nmenu: ");
-          items = log.mid(at + 8).section('\n', 0, 0).split('|');
-          return true;
-        },
-        20000);
-    return items;
+    const QString done = "done: menu " + title + '\n';
+    const int before = driverLog().count(done);
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+      xdotool({"mousemove", "--window", main, QString::number(x), "8", "click", "1"});
+      if (QTest::qWaitFor([&] { return driverLog().count(done) > before; }, 3000)) {
+        const QString log = driverLog();
+        return log.mid(log.lastIndexOf("\nmenu: ") + 8).section('\n', 0, 0).split('|');
+      }
+    }
+    return {};
   }
   // The record entries of the Data menu follow its last separator.
   static QStringList recordEntries(const QStringList &items)
@@ -187,8 +186,8 @@ protected:
 TEST_F(StartedSeismic, LoadsAFolderSavesAProjectAndOpensItInASecondStart)
 {
   // Closing the window ends the program as a user ends it, so that its settings are kept.
-  start({"title Select Data", "gone Select Data", "label Done", "menu Data", "menu Files", "title Save Project",
-         "gone Save Project", "closeall"});
+  start({"title Select Data", "gone Select Data", "label Done", "menu Data", "menu Files",
+         "title Save Project", "gone Save Project", "closeall"});
   const QString select = window("Select Data");
   ASSERT_FALSE(select.isEmpty()) << program.readAll().toStdString();
   // No message at start: the resource libraries beside the program are no plug-ins.
