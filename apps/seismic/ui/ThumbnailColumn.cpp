@@ -92,12 +92,14 @@ void TSCThumbnailColumn::paintEvent(QPaintEvent *event)
   QElapsedTimer drawing;
   drawing.start();
   QRect later;
+  bool drewOne = false;
   for (int i = std::max(0, exposed.top() / Pitch); i <= std::min(last, exposed.bottom() / Pitch); ++i) {
     const bool cached = m_tiles.contains(m_manager.GetData(i));
-    if (!cached && drawing.elapsed() >= PaintBudgetMs) {
+    if (!cached && drewOne && drawing.elapsed() >= PaintBudgetMs) {
       later |= QRect(0, i * Pitch, width(), Pitch);
       continue;
     }
+    drewOne = drewOne || !cached;
     painter.drawImage(0, i * Pitch, tile(i));
   }
   if (!later.isEmpty())
