@@ -1,11 +1,16 @@
 // While the record manager analyses 48 records of 65,536 samples on its pool, a 50 ms timer of the
 // main thread keeps firing: the counter "maxTimerGapMs" is the longest gap between two of its
-// shots over two seconds of the analysis (yardstick: the timer's own 50 ms). Then the analysis is
-// cancelled, as Esc does; "cancelToIdleMs" is the time until no job runs any more. Wall time.
+// shots over two seconds of the analysis (yardstick: the timer's own 50 ms). The main thread waits
+// in an event loop and redraws a record's thumbnail as it is analysed, as the main window does.
+// Then the analysis is cancelled, as Esc does; "cancelToIdleMs" is the time until no job runs any
+// more. Wall time.
 #include "SCManager.h"
+#include "ThumbnailColumn.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScrollArea>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -43,15 +48,26 @@ void app()
 void BM_TimerDuringAnalysis(benchmark::State &state)
 {
   app();
+  // The program has drawn its windows, and with them loaded its fonts, before any analysis starts.
+  QImage warm(TSCThumbnailColumn::ColumnWidth, TSCThumbnailColumn::Pitch, QImage::Format_RGB32);
+  LongRecord(0).DrawThumbnails(false, warm, 4);
   double worstGap = 0, worstCancel = 0;
   for (auto _ : state) {
     TSCManager manager;
     for (int i = 0; i < 48; ++i)
       manager.Records().push_back(std::make_unique<LongRecord>(i));
-    manager.Analyze({});
-    QElapsedTimer since, total;
+    QScrollArea view;
+    auto *column = new TSCThumbnailColumn(manager);
+    view.setWidget(column);
+    view.resize(TSCThumbnailColumn::ColumnWidth + 20, 600);
+    column->RefreshThumbnails();
+    view.show();
+    manager.Analyze([&](TSCData *record, TSCManager *) {
+      if (record)
+        column->RefreshThumbnail(record);
+    });
+    QElapsedTimer since;
     since.start();
-    total.start();
     double gap = 0;
     QTimer timer;
     timer.setInterval(50);
@@ -60,8 +76,9 @@ void BM_TimerDuringAnalysis(benchmark::State &state)
       since.restart();
     });
     timer.start();
-    while (total.elapsed() < 2000)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
     timer.stop();
     QElapsedTimer cancel;
     cancel.start();

@@ -55,6 +55,12 @@ void BM_ThumbnailColumnPaint(benchmark::State &state)
     column->RefreshThumbnails();
     column->repaint();
   }
+  // Tiles past the time one paint may take come with the next turns of the event loop.
+  for (int still = 0, before = -1; still < 3;) {
+    QApplication::processEvents();
+    still = column->CachedTiles() == before ? still + 1 : 0;
+    before = column->CachedTiles();
+  }
   state.counters["tileBytes"] = double(column->CachedImageBytes());
   state.counters["stripBytes"] =
       double(qint64(manager.Count() * 96 + 4) * TSCThumbnailColumn::ColumnWidth * 4);

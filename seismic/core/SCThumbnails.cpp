@@ -22,6 +22,60 @@ QColor bgr(unsigned value)
 
 constexpr int ChartWidth = 600;
 constexpr int ChartHeight = 256;
+constexpr int PlotWidth = ChartWidth - 86;
+
+// A record of tens of thousands of samples is drawn into a few hundred pixel columns, and stroking
+// every sample of it holds up the main thread for as long as the record's analysis would. Past its
+// first, lowest, highest and last sample a column shows nothing more, so only those are kept. Each
+// column becomes a line of its own, from the last sample of the column before: the rasterizer's
+// cost grows with the lines one path crosses on a scan line, and a dense record crosses them all.
+void keepColumnExtremes(TChartSeries &series, double xMax, int columns)
+{
+  if (series.Count() <= 4 * columns || !(xMax > 0.0) || !std::isfinite(xMax))
+    return;
+  const std::vector<double> x = series.X, y = series.Y;
+  const std::vector<char> null = series.Null;
+  series.Clear();
+  std::size_t previous = std::size_t(-1);
+  const auto flush = [&](std::size_t from, std::size_t to) {
+    if (from >= to)
+      return;
+    std::size_t lo = from, hi = from;
+    for (std::size_t i = from; i < to; ++i) {
+      if (y[i] < y[lo])
+        lo = i;
+      if (y[i] > y[hi])
+        hi = i;
+    }
+    std::size_t last = previous;
+    if (previous != std::size_t(-1))
+      series.AddPoint(x[previous], y[previous], false);
+    for (std::size_t i : {from, std::min(lo, hi), std::max(lo, hi), to - 1})
+      if (i != last)
+        series.AddPoint(x[i], y[i], false), last = i;
+    series.AddPoint(x[to - 1], y[to - 1], true);
+    previous = to - 1;
+  };
+  std::size_t from = 0;
+  long column = -1;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (null[i] || !std::isfinite(x[i]) || !std::isfinite(y[i])) {
+      flush(from, i);
+      series.AddPoint(x[i], y[i], null[i] != 0);
+      previous = std::size_t(-1);
+      from = i + 1;
+      column = -1;
+      continue;
+    }
+    const long c = long(std::floor(x[i] / xMax * columns));
+    if (c != column) {
+      flush(from, i);
+      from = i;
+      column = c;
+    }
+  }
+  flush(from, x.size());
+}
 
 QImage chartPicture(const TSCData &record, const TChartGradient &gradient)
 {
@@ -46,6 +100,7 @@ QImage chartPicture(const TSCData &record, const TChartGradient &gradient)
       yMax = std::max(yMax, y);
     }
   }
+  keepColumnExtremes(*series, xMax, PlotWidth);
   chart.BottomAxis.SetMinMax(0.0, xMax > 0.0 ? xMax : 1.0);
   chart.LeftAxis.SetMinMax(yMin, yMax > yMin ? yMax : yMin + 1.0);
   chart.LeftAxis.ValueFormat = QStringLiteral("0.00");
@@ -56,7 +111,7 @@ QImage chartPicture(const TSCData &record, const TChartGradient &gradient)
   picture.fill(Qt::white);
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::Antialiasing);
-  chart.DrawInto(painter, QRect(70, 12, ChartWidth - 86, ChartHeight - 60));
+  chart.DrawInto(painter, QRect(70, 12, PlotWidth, ChartHeight - 60));
   return picture;
 }
 

@@ -14,6 +14,11 @@
 //                     modallist           the items of the modal dialog's first list are logged
 //                     reject              the modal dialog is cancelled
 //                     closeall            every window is closed
+//                     label TEXT          a shown label reads TEXT
+//                     menu TITLE          the items of the open popup menu of that title are logged
+//                                         ("-" for a separator)
+//                     files               the entries of the modal file dialog's folder are logged
+//                                         once it lists a file
 // A program without a script of its own (a child it starts) is left alone.
 #include <QAbstractButton>
 #include <QAction>
@@ -21,8 +26,13 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
+#include <QLabel>
+#include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -68,6 +78,12 @@ bool play(const QString &step)
       if (top->isVisible() && top->windowTitle() == rest)
         return true;
     return false;
+  }
+  if (verb == QLatin1String("gone")) {
+    for (QWidget *top : QApplication::topLevelWidgets())
+      if (top->isVisible() && top->windowTitle() == rest)
+        return false;
+    return true;
   }
   if (verb == QLatin1String("click")) {
     QAbstractButton *button = shown<QAbstractButton>(rest);
@@ -146,6 +162,42 @@ bool play(const QString &step)
     for (int i = 0; i < list->count(); ++i)
       items << list->item(i)->text();
     log(QStringLiteral("list: ") + items.join(u'|'));
+    return true;
+  }
+  if (verb == QLatin1String("label")) {
+    for (QWidget *top : QApplication::topLevelWidgets())
+      for (QLabel *label : top->findChildren<QLabel *>())
+        if (top->isVisible() && label->isVisible() && label->text() == rest)
+          return true;
+    return false;
+  }
+  if (verb == QLatin1String("menu")) {
+    auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!popup || popup->title() != rest)
+      return false;
+    QStringList items;
+    for (QAction *action : popup->actions())
+      items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    log(QStringLiteral("menu: ") + items.join(u'|'));
+    return true;
+  }
+  if (verb == QLatin1String("files")) {
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    auto *view = dialog ? dialog->findChild<QListView *>(QStringLiteral("listView")) : nullptr;
+    auto *model = view ? qobject_cast<QFileSystemModel *>(view->model()) : nullptr;
+    if (!model)
+      return false;
+    // The folder is read on a thread of the model's own: its folders may show before its files.
+    QStringList entries;
+    bool file = false;
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+      const QModelIndex index = model->index(row, 0, view->rootIndex());
+      entries << model->fileName(index);
+      file = file || !model->isDir(index);
+    }
+    if (!file)
+      return false;
+    log(QStringLiteral("files: ") + entries.join(u'|'));
     return true;
   }
   log(QStringLiteral("unknown step: ") + step);

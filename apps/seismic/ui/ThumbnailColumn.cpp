@@ -1,6 +1,7 @@
 #include "ThumbnailColumn.h"
 
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -85,8 +86,25 @@ void TSCThumbnailColumn::paintEvent(QPaintEvent *event)
     it = index < 0 ? m_tiles.erase(it) : std::next(it);
   }
   painter.fillRect(exposed, QColor(0xC0, 0xDC, 0xC0));
-  for (int i = std::max(0, exposed.top() / Pitch); i <= std::min(last, exposed.bottom() / Pitch); ++i)
+  // A tile of a long record takes milliseconds to draw, and during an analysis the records in view
+  // end together: the tiles that do not fit into one short paint wait for the next turn of the
+  // event loop, so that the main thread never stops for a whole screenful.
+  QElapsedTimer drawing;
+  drawing.start();
+  QRect later;
+  bool drewOne = false;
+  for (int i = std::max(0, exposed.top() / Pitch); i <= std::min(last, exposed.bottom() / Pitch); ++i) {
+    const bool cached = m_tiles.contains(m_manager.GetData(i));
+    if (!cached && drewOne && drawing.elapsed() >= PaintBudgetMs) {
+      later |= QRect(0, i * Pitch, width(), Pitch);
+      continue;
+    }
+    drewOne = drewOne || !cached;
     painter.drawImage(0, i * Pitch, tile(i));
+  }
+  if (!later.isEmpty())
+    QMetaObject::invokeMethod(
+        this, [this, later] { update(later); }, Qt::QueuedConnection);
 }
 
 void TSCThumbnailColumn::mouseDoubleClickEvent(QMouseEvent *event)

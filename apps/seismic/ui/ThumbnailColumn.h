@@ -15,6 +15,8 @@ class TSCThumbnailColumn : public QWidget
 public:
   static constexpr int Pitch = 96;
   static constexpr int ColumnWidth = 166;
+  // Past this many milliseconds a paint draws no further tile; the rest follow in the next one.
+  static constexpr int PaintBudgetMs = 20;
 
   TSCThumbnailColumn(TSCManager &manager, QWidget *parent = nullptr);
 

@@ -366,6 +366,33 @@ TEST_F(RecordManager, RecordMenuGroupsByDepthAndByWaveType)
   EXPECT_TRUE(empty.Items[1].Enabled);
 }
 
+// A long record is drawn from each pixel column's extremes: a lone sample up and a lone sample
+// down still reach the top and the bottom of the picture.
+TEST_F(RecordManager, ThumbnailsOfLongRecordsKeepLoneSamples)
+{
+  TestRecord r;
+  r.SetKind(scwtP, scpNo);
+  r.SetInterval(0.0002);
+  QList<double> d(65536, 0.0);
+  d[10001] = -1.0;
+  d[40001] = 1.0;
+  r.SetSamples(d);
+  QImage big;
+  r.DrawThumbnails(true, big, 0);
+  const auto reddishRows = [&](int from, int to) {
+    int count = 0;
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < big.width(); ++x) {
+        const QColor c = big.pixelColor(x, y);
+        count += c.red() > 150 && c.green() < 120 && c.blue() < 120 ? 1 : 0;
+      }
+    return count;
+  };
+  // The plot spans rows 6 to 104 of the picture, zero lies half way.
+  EXPECT_GT(reddishRows(6, 30), 0);
+  EXPECT_GT(reddishRows(80, 104), 0);
+}
+
 TEST_F(RecordManager, StripAndTileCornersShowKindAndState)
 {
   TSCManager m(1);

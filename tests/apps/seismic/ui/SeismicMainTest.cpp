@@ -3,6 +3,7 @@
 #include "SeismicFixture.h"
 
 #include "DataForm.h"
+#include "PelorCompression.h"
 #include "SCFile.h"
 #include "SCIni.h"
 #include "ThumbnailColumn.h"
@@ -107,6 +108,28 @@ TEST_F(SeismicMain, ProjectsSaveAndOpenAgainWithTheirMessages)
   EXPECT_TRUE(Main().menuCompare->isEnabled());
   EXPECT_EQ(Main().ThumbnailColumn()->height(), count * 96 + 4);
   EXPECT_TRUE(interaction.shown.empty()) << interaction.shown.front().text.toStdString();
+
+  // The results leave out the last record's depth: a warning, and every record comes back all the same.
+  const auto saved = TPelorCompression::CreateDecompression(file, wat7z);
+  ASSERT_TRUE(saved);
+  QByteArray contents = *saved->GetStream("Contents.xml");
+  const qsizetype item = contents.lastIndexOf("<Item");
+  ASSERT_GE(item, 0) << contents.toStdString();
+  contents.remove(item, contents.indexOf("/>", item) + 2 - item);
+  auto archive = TPelorCompression::CreateArchive(wat7z);
+  for (const TPelorCompression::Item &kept : saved->Items())
+    archive->AddStream(kept.Name, kept.Name == "Contents.xml" ? contents : kept.Data);
+  archive->Compress(1);
+  const QString partial =
+      recordfiles::write(QDir(folder.path()), "partial.seismic", archive->CompressedStream());
+  Main().OpenProject(partial);
+  ASSERT_EQ(interaction.shown.size(), 1u);
+  EXPECT_EQ(interaction.shown.back().text, "Load Project File Warning (1)");
+  EXPECT_EQ(interaction.shown.back().kind, ui::MessageKind::Warning);
+  EXPECT_EQ(Main().Manager().Count(), count);
+  EXPECT_EQ(recordEntries(Main().menuData).size(), count);
+  EXPECT_EQ(Main().ThumbnailColumn()->height(), count * 96 + 4);
+  EXPECT_TRUE(Main().menuCompare->isEnabled());
 
   // Not a project at all: the reader's negative result is shown as it is.
   const QString broken = recordfiles::write(QDir(folder.path()), "broken.seismic", "not an archive");

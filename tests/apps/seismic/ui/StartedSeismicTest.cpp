@@ -1,8 +1,10 @@
 // The real program file, started as a user starts it from the build's program folder, with the
 // plug-in and the resource libraries beside it and a home of the test's own, under an X server of
-// the test's own, driven with xdotool through its windows and menus.
+// the test's own, driven with xdotool through its windows and menus. A driver preloaded into it tells
+// what its menus and dialogs show once they are open, and when the operation panel reads "Done".
 #include "SeismicFixture.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -71,9 +73,15 @@ protected:
     xvfb.waitForFinished(5000);
   }
 
-  void start()
+  // The driver plays its steps in order and logs what it saw; the test acts between them.
+  void start(const QStringList &steps)
   {
-    program.setProcessEnvironment(env);
+    QFile::remove(home.filePath("driver.log"));
+    QProcessEnvironment driven = env;
+    driven.insert("LD_PRELOAD", SUITE_PROGRAM_DRIVER);
+    driven.insert("SUITE_DRIVE_LOG", home.filePath("driver.log"));
+    driven.insert("SUITE_DRIVE_Quakora", steps.join('\n'));
+    program.setProcessEnvironment(driven);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(SUITE_PROGRAM_DIR "/seismic"), {});
     ASSERT_TRUE(program.waitForStarted(10000));
@@ -111,13 +119,51 @@ protected:
         },
         timeout);
   }
-  // Opens a menu of the main window by its place in the menu bar and picks an item by keys.
-  void menu(const QString &main, int x, const QStringList &keys)
+  QString driverLog()
   {
-    xdotool({"mousemove", "--window", main, QString::number(x), "8", "click", "1"});
-    QTest::qWait(300); // the menu's popup needs its own round trip through the X server
-    for (const QString &key : keys)
-      xdotool({"key", key});
+    QFile file(home.filePath("driver.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+  // The driver's line that starts with the prefix, once the step before it is done.
+  QString logged(const QString &step, const QString &prefix = {}, int timeout = 20000)
+  {
+    QString line;
+    QTest::qWaitFor(
+        [&] {
+          const QString log = driverLog();
+          if (!log.contains("done: " + step + '\n'))
+            return false;
+          if (prefix.isEmpty())
+            return true;
+          const qsizetype at = log.lastIndexOf('\n' + prefix);
+          line = at < 0 ? QString() : log.mid(at + 1).section('\n', 0, 0).mid(prefix.size());
+          return true;
+        },
+        timeout);
+    return line;
+  }
+  // Opens a menu of the main window by a click on its title in the menu bar, and waits until the
+  // driver saw it open; a click that came while a dialog was still going away is made again. Its
+  // items, as the driver logged them.
+  QStringList menu(const QString &main, int x, const QString &title)
+  {
+    const QString done = "done: menu " + title + '\n';
+    const int before = driverLog().count(done);
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+      xdotool({"mousemove", "--window", main, QString::number(x), "8", "click", "1"});
+      if (QTest::qWaitFor([&] { return driverLog().count(done) > before; }, 3000)) {
+        const QString log = driverLog();
+        return log.mid(log.lastIndexOf("\nmenu: ") + 8).section('\n', 0, 0).split('|');
+      }
+    }
+    return {};
+  }
+  // The record entries of the Data menu follow its last separator.
+  static QStringList recordEntries(const QStringList &items)
+  {
+    const qsizetype separator = items.lastIndexOf("-");
+    return separator < 0 ? QStringList() : items.mid(separator + 1);
   }
   void typeFileName(const QString &title, const QString &file)
   {
@@ -139,7 +185,9 @@ protected:
 
 TEST_F(StartedSeismic, LoadsAFolderSavesAProjectAndOpensItInASecondStart)
 {
-  start();
+  // Closing the window ends the program as a user ends it, so that its settings are kept.
+  start({"title Select Data", "gone Select Data", "label Done", "menu Data", "menu Files",
+         "title Save Project", "gone Save Project", "closeall"});
   const QString select = window("Select Data");
   ASSERT_FALSE(select.isEmpty()) << program.readAll().toStdString();
   // No message at start: the resource libraries beside the program are no plug-ins.
@@ -152,46 +200,49 @@ TEST_F(StartedSeismic, LoadsAFolderSavesAProjectAndOpensItInASecondStart)
   ASSERT_TRUE(gone("Select Data"));
   const QString main = window("Seismic");
   ASSERT_FALSE(main.isEmpty());
+  logged("label Done", {}, 60000);
+  ASSERT_TRUE(driverLog().contains("done: label Done")) << driverLog().toStdString();
 
-  // Files is disabled while the records load and are analysed: the save is tried until it takes.
+  // An entry per record in the Data menu, as it opens.
+  const QStringList data = recordEntries(menu(main, 60, "Data"));
+  ASSERT_EQ(data.size(), 3) << driverLog().toStdString();
+  for (const char *depth : {"2.00", "3.00", "4.00"})
+    EXPECT_EQ(data.filter(depth).size(), 1) << depth << " " << data.join(", ").toStdString();
+  xdotool({"key", "Escape"});
+
   const QString project = home.filePath("work.seismic");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        menu(main, 16, {"s"});
-        if (window("Save Project", 1500).isEmpty()) {
-          xdotool({"key", "Escape"});
-          return false;
-        }
-        typeFileName("Save Project", project);
-        return QTest::qWaitFor([&] { return QFile::exists(project); }, 10000);
-      },
-      30000));
+  ASSERT_FALSE(menu(main, 16, "Files").isEmpty()) << driverLog().toStdString();
+  xdotool({"key", "s"});
+  typeFileName("Save Project", project);
+  EXPECT_TRUE(program.waitForFinished(20000)) << driverLog().toStdString();
   const QString listing = run("7zz", {"l", project});
   EXPECT_TRUE(listing.contains("Contents.xml")) << listing.toStdString();
   stop();
 
-  start();
+  // The second start: the open dialog starts where the project was saved and lists it.
+  start({"menu Files", "files", "menu Data", "menu Files"});
   const QString again = window("Select Data");
-  ASSERT_FALSE(again.isEmpty());
+  ASSERT_FALSE(again.isEmpty()) << program.readAll().toStdString() << driverLog().toStdString()
+                                << xdotool({"search", "--onlyvisible", "--name", "."}).toStdString();
   xdotool({"windowfocus", again});
   xdotool({"key", "Escape"});
   ASSERT_TRUE(gone("Select Data"));
   const QString second = window("Seismic");
-  menu(second, 16, {"o"});
+  ASSERT_FALSE(menu(second, 16, "Files").isEmpty()) << driverLog().toStdString();
+  xdotool({"key", "o"});
+  const QString listed = logged("files", "files: ");
+  EXPECT_TRUE(listed.split('|').contains("work.seismic")) << driverLog().toStdString();
   typeFileName("Open Project", project);
+  const QStringList opened = recordEntries(menu(second, 60, "Data"));
+  EXPECT_EQ(opened, data) << driverLog().toStdString();
+  xdotool({"key", "Escape"});
+
   // What was opened is what a second save writes.
   const QString copy = home.filePath("again.seismic");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        menu(second, 16, {"s"});
-        if (window("Save Project", 1500).isEmpty()) {
-          xdotool({"key", "Escape"});
-          return false;
-        }
-        typeFileName("Save Project", copy);
-        return QTest::qWaitFor([&] { return QFile::exists(copy); }, 10000);
-      },
-      20000));
+  ASSERT_FALSE(menu(second, 16, "Files").isEmpty()) << driverLog().toStdString();
+  xdotool({"key", "s"});
+  typeFileName("Save Project", copy);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy); }, 10000));
   QProcess extract;
   extract.start("7zz", {"x", "-so", copy, "Contents.xml"});
   extract.waitForFinished(30000);
