@@ -177,6 +177,8 @@ void TfrmCross::Generate()
     ui::showError(QStringLiteral("No selected Cross-Style"));
     return;
   }
+  // The settings window points into the section about to be replaced.
+  CloseCrossSettings();
   frmCrossLine->Entities().GenerateCross(Cross);
   if (!Cross || Cross->Holes.empty()) {
     Cross.reset();
@@ -249,6 +251,7 @@ bool TfrmCross::SaveToFile(const QString &fileName)
 
 int TfrmCross::LoadFromFile(const QString &fileName)
 {
+  CloseCrossSettings();
   // The markers go before the holes they point at.
   TCPTCross_Holes none;
   frmCrossLine->Entities().Initialize(none);

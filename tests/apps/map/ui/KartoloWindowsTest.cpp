@@ -2,6 +2,7 @@
 #include "KartoloUiWorld.h"
 
 #include "CadFrame.h"
+#include "CrossSettingsDialog.h"
 #include "PelorUnitControls.h"
 #include "PickPolyline.h"
 
@@ -40,19 +41,37 @@ TEST_F(KartoloWindowsTest, MainWindowAndItsMenu)
   }
   EXPECT_EQ(crossWindows, 1);
   EXPECT_EQ(editors, 2);
-  // What the next part of the program brings is there, disabled, with a word why.
   EXPECT_TRUE(first->frmCrossLine->miViewHole->isEnabled());
   EXPECT_TRUE(first->frmCross->miViewHole->isEnabled());
   EXPECT_TRUE(first->frmCross->miEditHoleDisplay->isEnabled());
   EXPECT_TRUE(first->frmCross->btnCrossSettings->isEnabled());
-  for (QAction *a : {first->frmCrossLine->miEditHolePreview}) {
-    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    EXPECT_FALSE(a->toolTip().isEmpty()) << a->text().toStdString();
-  }
-  for (QPushButton *b : {first->frmCrossLine->btnSettings}) {
-    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    EXPECT_FALSE(b->toolTip().isEmpty());
-  }
+  EXPECT_TRUE(first->frmCrossLine->miEditHolePreview->isEnabled());
+  EXPECT_TRUE(first->frmCrossLine->btnSettings->isEnabled());
+}
+
+TEST_F(KartoloWindowsTest, ThePlanOpensTheSettingsWindowOnItsMarkers)
+{
+  start();
+  TfrmCross *cross = openCross();
+  cross->frmCrossLine->btnSettings->click();
+  ASSERT_NE(CrossSettingsWindow, nullptr);
+  EXPECT_EQ(CrossSettingsWindow->pgMain->currentWidget(), CrossSettingsWindow->tabCrossLine);
+  EXPECT_FALSE(CrossSettingsWindow->pgMain->isTabVisible(1)) << "no section yet";
+  EXPECT_EQ(CrossSettingsWindow->CrossLine(), &cross->frmCrossLine->Entities());
+
+  generate(*cross);
+  ASSERT_EQ(CrossSettingsWindow, nullptr) << "a new section closes the window";
+  cross->pages->setCurrentWidget(cross->tabSettings);
+  const auto &markers = cross->frmCrossLine->Entities().Holes;
+  ASSERT_GE(markers.size(), 2u);
+  cross->frmCrossLine->MenuHole = markers[1].get();
+  cross->frmCrossLine->miEditHolePreview->trigger();
+  ASSERT_NE(CrossSettingsWindow, nullptr);
+  EXPECT_TRUE(CrossSettingsWindow->pgMain->isTabVisible(1)) << "the section is shown";
+  EXPECT_EQ(CrossSettingsWindow->SelectedHoleCL(), markers[1].get());
+  EXPECT_EQ(CrossSettingsWindow->cmbSelectedHoleCL->currentIndex(), 1);
+  EXPECT_EQ(CrossSettingsWindow->frmHoleCL->Hole(), markers[1].get());
+  CrossSettingsWindow->close();
 }
 
 TEST_F(KartoloWindowsTest, CommandLineOpensTheFirstDocumentOnly)
