@@ -2,7 +2,12 @@
 #include "KartoloUiWorld.h"
 
 #include "CadFrame.h"
+#include "CrossData.h"
 #include "CrossSettingsDialog.h"
+#include "EntitiesHole.h"
+#include "HoleParameterSelections.h"
+#include "HoleViewer.h"
+#include "MapGlobals.h"
 #include "PelorUnitControls.h"
 #include "PickPolyline.h"
 
@@ -371,4 +376,44 @@ TEST_F(KartoloWindowsTest, MapUnitDialogStartsAtTheLastUnit)
   EXPECT_EQ(SelectMapUnit(cross), 5);
   EXPECT_EQ(shown, 5);
   EXPECT_EQ(LastMapUnitID, 5);
+}
+
+TEST_F(KartoloWindowsTest, OkInTheHoleViewerRedrawsTheCurvesOfThatHoleInTheSection)
+{
+  start();
+  TfrmCross *cross = openCross();
+  addHoles(*cross);
+  TCPTCross_DataInfo qc(7, QStringLiteral("Cone resistance"), QStringLiteral("qc"),
+                        &dmGlobals->unitsPressure);
+  for (const auto &hole : PlanHoles.Holes) {
+    hole->Parameters = std::make_unique<TCPTCross_Parameters>();
+    TCPTCross_Data *curve = hole->Parameters->Add(&qc);
+    curve->Data = {1, 2, 3};
+    curve->VerticalDataEmbeded = true;
+    curve->VerticalData = {0.5, 1, 1.5};
+  }
+  pickStyle(*cross->frmCrossLine, 1);
+  cross->frmCrossLine->btnSelectHoles->setChecked(true);
+  cross->frmCrossLine->miSelectAllHoles->trigger();
+  cross->frmCrossLine->btnCrossSection->click();
+  ASSERT_TRUE(cross->Cross);
+  TEntities_Cross &section = cross->frmCross->Entities();
+  ASSERT_EQ(section.Holes.size(), 3u);
+  TEntities_Hole &column = *section.Holes[1];
+  ASSERT_TRUE(column.SelectedParameters.empty());
+  const int hDwg = cross->frmCross->frmCAD->hDwg;
+  const auto before = DrawingInventory(hDwg);
+
+  TfrmHole *w = ShowHoleWindowAtPosition(column.Hole(), {}, column.Position, CrossWindowArea());
+  TCPTCross_Data *curve = column.Hole()->Parameters->GetParameter(7);
+  w->AddParameterGraph(curve);
+  w->btnOKClick();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(column.SelectedParameters, std::vector<TCPTCross_Data *>({curve}));
+  ASSERT_TRUE(cross->Cross->Holes[1].SelectedParameters);
+  EXPECT_EQ(*cross->Cross->Holes[1].SelectedParameters, column.SelectedParameters) << "a save keeps it";
+  EXPECT_TRUE(section.Holes[0]->SelectedParameters.empty()) << "other holes keep theirs";
+  EXPECT_TRUE(section.Holes[2]->SelectedParameters.empty());
+  EXPECT_NE(DrawingInventory(hDwg), before) << "the curve is drawn";
+  HoleParameterSelections() = THoleParameterSelections();
 }
