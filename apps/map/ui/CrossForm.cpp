@@ -6,6 +6,7 @@
 #include "CrossLineFrame.h"
 #include "CrossSettingsDialog.h"
 #include "EntitiesSettings.h"
+#include "HoleParameterSelections.h"
 #include "HoleViewer.h"
 #include "KartoloDocument.h"
 #include "MapGlobals.h"
@@ -261,6 +262,13 @@ int TfrmCross::LoadFromFile(const QString &fileName)
   parts.LoadedCross = &Cross;
   parts.Plan = frmCrossLine->State.get();
   parts.Section = frmCross->State.get();
+  parts.AfterSectionRead = [](TCPTCross_Cross &cross) {
+    // What the document's section draws for each hole is what the hole viewer offers from now on.
+    AddHoleParameterSelection(nullptr, {});
+    for (const TCrossHoleEntry &entry : cross.Holes)
+      if (entry.Hole && entry.SelectedParameters)
+        AddHoleParameterSelection(entry.Hole, *entry.SelectedParameters);
+  };
   m_locked = true;
   const int code = LoadKartoloDocument(fileName, parts);
   m_locked = false;

@@ -378,25 +378,43 @@ TEST_F(KartoloWindowsTest, MapUnitDialogStartsAtTheLastUnit)
   EXPECT_EQ(LastMapUnitID, 5);
 }
 
-TEST_F(KartoloWindowsTest, OkInTheHoleViewerRedrawsTheCurvesOfThatHoleInTheSection)
+// Holes C, A, B with one curve each (ID 7), generated in style 1.
+class KartoloCurvesTest : public KartoloWindowsTest
+{
+protected:
+  void TearDown() override
+  {
+    KartoloWindowsTest::TearDown();
+    HoleParameterSelections() = THoleParameterSelections();
+  }
+  void generateWithCurves(TfrmCross &cross)
+  {
+    // A kind the program's file dictionary knows, so that the document reads its curves back.
+    ASSERT_TRUE(CrossDataInfosFile && dmGlobals);
+    TCPTCross_DataInfo *info = CrossDataInfosFile->Add(std::make_unique<TCPTCross_DataInfo>(
+        id, QStringLiteral("Cone resistance"), QStringLiteral("qc"), &dmGlobals->unitsPressure));
+    addHoles(cross);
+    for (const auto &hole : PlanHoles.Holes) {
+      hole->Parameters = std::make_unique<TCPTCross_Parameters>();
+      TCPTCross_Data *curve = hole->Parameters->Add(info);
+      curve->Data = {1, 2, 3};
+      curve->VerticalDataEmbeded = true;
+      curve->VerticalData = {0.5, 1, 1.5};
+    }
+    pickStyle(*cross.frmCrossLine, 1);
+    cross.frmCrossLine->btnSelectHoles->setChecked(true);
+    cross.frmCrossLine->miSelectAllHoles->trigger();
+    cross.frmCrossLine->btnCrossSection->click();
+    ASSERT_TRUE(cross.Cross);
+  }
+  std::int32_t id = 7;
+};
+
+TEST_F(KartoloCurvesTest, OkInTheHoleViewerRedrawsTheCurvesOfThatHoleInTheSection)
 {
   start();
   TfrmCross *cross = openCross();
-  addHoles(*cross);
-  TCPTCross_DataInfo qc(7, QStringLiteral("Cone resistance"), QStringLiteral("qc"),
-                        &dmGlobals->unitsPressure);
-  for (const auto &hole : PlanHoles.Holes) {
-    hole->Parameters = std::make_unique<TCPTCross_Parameters>();
-    TCPTCross_Data *curve = hole->Parameters->Add(&qc);
-    curve->Data = {1, 2, 3};
-    curve->VerticalDataEmbeded = true;
-    curve->VerticalData = {0.5, 1, 1.5};
-  }
-  pickStyle(*cross->frmCrossLine, 1);
-  cross->frmCrossLine->btnSelectHoles->setChecked(true);
-  cross->frmCrossLine->miSelectAllHoles->trigger();
-  cross->frmCrossLine->btnCrossSection->click();
-  ASSERT_TRUE(cross->Cross);
+  generateWithCurves(*cross);
   TEntities_Cross &section = cross->frmCross->Entities();
   ASSERT_EQ(section.Holes.size(), 3u);
   TEntities_Hole &column = *section.Holes[1];
@@ -405,7 +423,7 @@ TEST_F(KartoloWindowsTest, OkInTheHoleViewerRedrawsTheCurvesOfThatHoleInTheSecti
   const auto before = DrawingInventory(hDwg);
 
   TfrmHole *w = ShowHoleWindowAtPosition(column.Hole(), {}, column.Position, CrossWindowArea());
-  TCPTCross_Data *curve = column.Hole()->Parameters->GetParameter(7);
+  TCPTCross_Data *curve = column.Hole()->Parameters->GetParameter(id);
   w->AddParameterGraph(curve);
   w->btnOKClick();
   QCoreApplication::processEvents();
@@ -415,5 +433,38 @@ TEST_F(KartoloWindowsTest, OkInTheHoleViewerRedrawsTheCurvesOfThatHoleInTheSecti
   EXPECT_TRUE(section.Holes[0]->SelectedParameters.empty()) << "other holes keep theirs";
   EXPECT_TRUE(section.Holes[2]->SelectedParameters.empty());
   EXPECT_NE(DrawingInventory(hDwg), before) << "the curve is drawn";
-  HoleParameterSelections() = THoleParameterSelections();
+}
+
+TEST_F(KartoloCurvesTest, AnOpenedDocumentHandsItsCurveChoicesToTheHoleViewer)
+{
+  start();
+  TfrmCross *cross = openCross();
+  generateWithCurves(*cross);
+  TEntities_Hole &column = *cross->frmCross->Entities().Holes[1];
+  const QString name = column.Hole()->Name;
+  TfrmHole *w = ShowHoleWindowAtPosition(column.Hole(), {}, column.Position, CrossWindowArea());
+  w->AddParameterGraph(column.Hole()->Parameters->GetParameter(id));
+  w->btnOKClick();
+  QCoreApplication::processEvents();
+  const QString file = dir.filePath(QStringLiteral("curves.kartolo"));
+  ASSERT_TRUE(cross->SaveToFile(file));
+
+  // What this run chose meanwhile goes: the document's choices replace it.
+  HoleParameterSelections().Items.clear();
+  HoleParameterSelections().FileDefault = {true, {id}};
+  ASSERT_EQ(cross->OpenDocument(file), 0);
+  EXPECT_FALSE(HoleParameterSelections().FileDefault.UseDefault);
+  TCPTCross_Hole *reopened = nullptr;
+  for (const auto &hole : PlanHoles.Holes)
+    if (hole->Name == name)
+      reopened = hole.get();
+  ASSERT_NE(reopened, nullptr);
+  const THoleParameterSelection *stored = HoleParameterSelections().Find(*reopened);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->DataIDs, std::vector<std::int32_t>({id}));
+  EXPECT_EQ(HoleParameterSelections().Items.size(), 3u) << "every hole of the section, once";
+  std::vector<TCPTCross_Data *> shown;
+  ApplyHoleParameterSelection(reopened, shown);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->DataInfo->ID, id);
 }
