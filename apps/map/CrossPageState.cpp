@@ -1,7 +1,10 @@
 #include "CrossPageState.h"
 
 #include "CadApi.h"
+#include "CrossData.h"
+#include "CrossHole.h"
 #include "CrossSection.h"
+#include "EntitiesHole.h"
 #include "EntitiesSettings.h"
 #include "MapGlobals.h"
 #include "NumberText.h"
@@ -158,6 +161,37 @@ void TCrossPageState::ResetBuilder()
   Entities->SetHatchScale(m_hatchScale);
   Entities->SetLayerFillingMode(m_layerFill);
   Entities->SetFillHoleBackGround(m_fillBackground);
+}
+
+void TCrossPageState::RefreshParameters(const TCPTCross_Hole *hole, const std::vector<std::int32_t> &ids,
+                                        bool asDefault, double position)
+{
+  if (!Entities || !hole)
+    return;
+  for (std::size_t i = 0; i < Entities->Holes.size(); ++i) {
+    TEntities_Hole &column = *Entities->Holes[i];
+    TCPTCross_Hole *h = column.Hole();
+    if (!h || !h->Parameters)
+      continue;
+    const bool taken = asDefault ? h->HoleType() == hole->HoleType()
+                                 : h == hole && (std::isnan(position) || column.Position == position);
+    if (!taken)
+      continue;
+    h->Parameters->SetSelected(column.SelectedParameters, ids);
+    // The section's own list too: the document saves that one.
+    if (Cross && i < Cross->Holes.size() && Cross->Holes[i].Hole == h) {
+      auto &stored = Cross->Holes[i].SelectedParameters;
+      if (!stored)
+        stored = std::make_unique<std::vector<TCPTCross_Data *>>();
+      *stored = column.SelectedParameters;
+    }
+    if (!asDefault)
+      column.RefreshData();
+  }
+  if (asDefault)
+    for (const auto &column : Entities->Holes)
+      column->RefreshData();
+  CadUpdate(hDwg);
 }
 
 void TCrossPageState::GenerateCross(TCPTCross_Cross *cross, std::int32_t vUnitID,

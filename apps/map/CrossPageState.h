@@ -14,6 +14,7 @@
 
 class QSettings;
 class TCPTCross_Cross;
+class TCPTCross_Hole;
 class TEntities_Settings;
 class TPelorCompression;
 namespace xml
@@ -89,6 +90,11 @@ public:
   // Draws the section on an emptied drawing.
   void GenerateCross(TCPTCross_Cross *cross, std::int32_t vUnitID, TEntities_Settings *settings,
                      double ratio);
+
+  // The curves a hole's columns draw: every column of the hole at that position (NaN: at any), or
+  // with asDefault every column of a hole of the same kind; their curves are redrawn.
+  void RefreshParameters(const TCPTCross_Hole *hole, const std::vector<std::int32_t> &ids, bool asDefault,
+                         double position);
 
   // True when the entity must stay (a protected one of the section's own).
   bool ErasingEntity(int hEntity);

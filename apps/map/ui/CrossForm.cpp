@@ -6,6 +6,7 @@
 #include "CrossLineFrame.h"
 #include "CrossSettingsDialog.h"
 #include "EntitiesSettings.h"
+#include "HoleParameterSelections.h"
 #include "HoleViewer.h"
 #include "KartoloDocument.h"
 #include "MapGlobals.h"
@@ -177,6 +178,8 @@ void TfrmCross::Generate()
     ui::showError(QStringLiteral("No selected Cross-Style"));
     return;
   }
+  // The settings window points into the section about to be replaced.
+  CloseCrossSettings();
   frmCrossLine->Entities().GenerateCross(Cross);
   if (!Cross || Cross->Holes.empty()) {
     Cross.reset();
@@ -249,6 +252,7 @@ bool TfrmCross::SaveToFile(const QString &fileName)
 
 int TfrmCross::LoadFromFile(const QString &fileName)
 {
+  CloseCrossSettings();
   // The markers go before the holes they point at.
   TCPTCross_Holes none;
   frmCrossLine->Entities().Initialize(none);
@@ -258,6 +262,13 @@ int TfrmCross::LoadFromFile(const QString &fileName)
   parts.LoadedCross = &Cross;
   parts.Plan = frmCrossLine->State.get();
   parts.Section = frmCross->State.get();
+  parts.AfterSectionRead = [](TCPTCross_Cross &cross) {
+    // What the document's section draws for each hole is what the hole viewer offers from now on.
+    AddHoleParameterSelection(nullptr, {});
+    for (const TCrossHoleEntry &entry : cross.Holes)
+      if (entry.Hole && entry.SelectedParameters)
+        AddHoleParameterSelection(entry.Hole, *entry.SelectedParameters);
+  };
   m_locked = true;
   const int code = LoadKartoloDocument(fileName, parts);
   m_locked = false;

@@ -3,6 +3,7 @@
 #include "CadApi.h"
 #include "CadFrame.h"
 #include "CadWindow.h"
+#include "CrossForm.h"
 #include "CrossSettingsDialog.h"
 #include "CrossSoilTypes.h"
 #include "EntitiesSettings.h"
@@ -412,6 +413,8 @@ void TframeCross::Initialize()
     drawImage(p, id, l, b, w, h);
   };
   State = std::make_unique<TCrossPageState>(frmCAD->hDwg, frmCAD->hWin);
+  OnHoleParametersChanged = [this](TCPTCross_Hole *hole, const std::vector<std::int32_t> &ids, bool asDefault,
+                                   double position) { RefreshParameters(hole, ids, asDefault, position); };
   State->LoadDrawing = [this](const QByteArray &data) {
     return CadFileOpenMem(frmCAD->hDwg, frmCAD->hWin, data) == 1;
   };
@@ -470,8 +473,18 @@ void TframeCross::DocumentLoaded()
   CadExecute(frmCAD->hDwg, frmCAD->hWin, CadCmdZoomExtents);
 }
 
+void TframeCross::RefreshParameters(TCPTCross_Hole *hole, const std::vector<std::int32_t> &ids,
+                                    bool asDefault, double position)
+{
+  // A hidden section page has no section to redraw.
+  if (!State || !CrossForm || !CrossForm->SectionShown())
+    return;
+  State->RefreshParameters(hole, ids, asDefault, position);
+}
+
 void TframeCross::Close()
 {
+  OnHoleParametersChanged = nullptr;
   State.reset();
   frmCAD->Close();
 }

@@ -29,6 +29,9 @@ public:
   TStatusPanels *StatusBar = nullptr;
   std::unique_ptr<TCrossPageState> State;
   TEntities_Cross &Entities() { return *State->Entities; }
+  // The curves of a hole's columns, chosen in the hole viewer; nothing while no section is shown.
+  void RefreshParameters(TCPTCross_Hole *hole, const std::vector<std::int32_t> &ids, bool asDefault,
+                         double position);
 
   QTabWidget *tabsSettings = nullptr;
   QWidget *tabCrossSection = nullptr, *tabLayers = nullptr, *tabSamples = nullptr, *tabData = nullptr,

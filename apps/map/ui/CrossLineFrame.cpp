@@ -3,6 +3,10 @@
 #include "CadApi.h"
 #include "CadFrame.h"
 #include "CadWindow.h"
+#include "CrossForm.h"
+#include "CrossFrame.h"
+#include "CrossPageState.h"
+#include "CrossSettingsDialog.h"
 #include "HoleViewer.h"
 #include "MapGlobals.h"
 #include "NumberText.h"
@@ -37,8 +41,6 @@ constexpr int kCmdRay = 206;
 constexpr int kCmdPolyline = 209;
 constexpr int kTypeLine = 2;
 constexpr int kTypePolyline = 3;
-
-const char *kNotYet = "Not available in this version";
 
 double distanceCoef(std::int32_t unitID)
 {
@@ -139,9 +141,7 @@ TframeCrossLine::TframeCrossLine(QWidget *parent) : QWidget(parent)
   btnSelectHoles->setEnabled(false);
   btnCrossSection->setEnabled(false);
   btnInvertDirection->setVisible(false);
-  // The settings window comes with the next part of the program.
-  btnSettings->setEnabled(false);
-  btnSettings->setToolTip(QLatin1String(kNotYet));
+  connect(btnSettings, &QPushButton::clicked, this, [this] { showCrossSettings(); });
 
   popHole = new QMenu(this);
   popHole->setObjectName(QStringLiteral("popHole"));
@@ -162,8 +162,10 @@ TframeCrossLine::TframeCrossLine(QWidget *parent) : QWidget(parent)
   miEditHolePreview->setObjectName(QStringLiteral("miEditHolePreview"));
   miRefresh = popHole->addAction(QStringLiteral("Refresh"));
   miRefreshAll = popHole->addAction(QStringLiteral("Refresh All"));
-  miEditHolePreview->setEnabled(false);
-  miEditHolePreview->setToolTip(QLatin1String(kNotYet));
+  connect(miEditHolePreview, &QAction::triggered, this, [this] {
+    if (MenuHole)
+      showCrossSettings()->SetSelectedHoleCL(MenuHole);
+  });
   connect(miViewHole, &QAction::triggered, this, [this] {
     if (MenuHole && MenuHole->Hole)
       ShowHoleWindow(MenuHole->Hole, CrossWindowArea());
@@ -549,6 +551,16 @@ void TframeCrossLine::SelectAllHoles()
   }
   MenuHole = previous;
   CadUpdate(frmCAD->hDwg);
+}
+
+TfrmCrossSettings *TframeCrossLine::showCrossSettings()
+{
+  // The section's tab comes along only while the window shows a section.
+  TEntities_Cross *section = nullptr;
+  if (CrossForm && CrossForm->pages->isTabVisible(CrossForm->pages->indexOf(CrossForm->tabCross)) &&
+      CrossForm->frmCross->State->Entities)
+    section = CrossForm->frmCross->State->Entities.get();
+  return ShowCrossSettingsForPlan(&Entities(), section, this);
 }
 
 void TframeCrossLine::ShowHoleMenu(TEntities_CrossLineHole *marker, const QPoint &globalPos)

@@ -16,6 +16,7 @@ class QAction;
 class QToolButton;
 class QPushButton;
 class TframeCAD;
+class TfrmCrossSettings;
 class TStatusPanels;
 
 class TframeCrossLine : public QWidget
@@ -87,6 +88,7 @@ public:
   void Close();
 
 private:
+  TfrmCrossSettings *showCrossSettings();
   void beep();
   void formatCrossLine();
   void afterLoad(QObject *sender);

@@ -6,9 +6,12 @@
 #include "EntitiesCross.h"
 #include "EntitiesHole.h"
 #include "MapGlobals.h"
+#include "PlanHoleMarker.h"
 #include "PlanSettings.h"
+#include "PlanView.h"
 #include "UserInteraction.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -213,6 +216,162 @@ bool TframeCrossHoleSettings::Check()
   return true;
 }
 
+// The marker frame ------------------------------------------------------------------------------------------
+
+TframeCrossLineSettings::TframeCrossLineSettings(QWidget *parent) : QWidget(parent)
+{
+  auto *layout = new QVBoxLayout(this);
+  auto *panels = new QHBoxLayout;
+  layout->addLayout(panels);
+  const char *titles[4] = {"Left", "Top", "Right", "Bottom"};
+  for (int p = 0; p < 4; ++p) {
+    auto *box = new QGroupBox(titles[p], this);
+    auto *column = new QVBoxLayout(box);
+    cmb[p] = new QComboBox(box);
+    for (const auto &[name, id] : HoleInfoItems())
+      cmb[p]->addItem(name, id);
+    cmb[p]->setCurrentIndex(-1);
+    ed[p] = new QLineEdit(box);
+    btnRefresh[p] = new QPushButton("Refresh", box);
+    column->addWidget(cmb[p]);
+    column->addWidget(ed[p]);
+    column->addWidget(btnRefresh[p]);
+    panels->addWidget(box);
+    connect(cmb[p], &QComboBox::currentIndexChanged, this, [this, p] {
+      if (Locked)
+        return;
+      FChanged = true;
+      showItem(p);
+    });
+    connect(ed[p], &QLineEdit::textEdited, this, [this, p] {
+      FChanged = true;
+      // What the user types is the marker's own text from now on.
+      Locked = true;
+      cmb[p]->setCurrentIndex(cmb[p]->findData(InfoUserText));
+      Locked = false;
+    });
+    connect(btnRefresh[p], &QPushButton::clicked, this, [this, p] { Refresh(p); });
+  }
+  auto *sizes = new QFormLayout;
+  layout->addLayout(sizes);
+  edSize = numberEdit(sizes, "&Symbol Size:");
+  edOffset = numberEdit(sizes, "&Offset:");
+  edTextSize = numberEdit(sizes, "&Text Size:");
+  for (QLineEdit *e : {edSize, edOffset, edTextSize})
+    connect(e, &QLineEdit::textEdited, this, [this] { FChanged = true; });
+}
+
+int TframeCrossLineSettings::itemOf(int position) const
+{
+  return cmb[position]->currentIndex() < 0 ? -1 : cmb[position]->currentData().toInt();
+}
+
+void TframeCrossLineSettings::showItem(int position)
+{
+  const int item = itemOf(position);
+  if (FHole) {
+    if (item != InfoUserText)
+      ed[position]->setText(item > InfoNone ? FHole->GetInfoText(item) : QString());
+    return;
+  }
+  ed[position]->setEnabled(item == InfoUserText);
+}
+
+void TframeCrossLineSettings::ShowHole(TEntities_CrossLineHole *marker)
+{
+  Locked = true;
+  FHole = marker;
+  for (int p = 0; p < 4; ++p) {
+    ed[p]->setEnabled(true);
+    if (!marker) {
+      cmb[p]->setCurrentIndex(-1);
+      ed[p]->clear();
+      continue;
+    }
+    const TEntities_CrossLineHoleEntity &entity = marker->Entities[p];
+    cmb[p]->setCurrentIndex(cmb[p]->findData(entity.Info));
+    if (entity.Info == InfoUserText)
+      ed[p]->setText(entity.Text);
+    else
+      ed[p]->setText(entity.Info > InfoNone ? marker->GetInfoText(entity.Info) : QString());
+  }
+  if (marker) {
+    showNumber(edSize, marker->HoleSize());
+    showNumber(edOffset, marker->HoleEntitiesOffset());
+    showNumber(edTextSize, marker->TextSize());
+  }
+  FChanged = false;
+  Locked = false;
+}
+
+void TframeCrossLineSettings::ShowSettings(const TEntities_CrossLineSettings &settings, bool changed)
+{
+  Locked = true;
+  FHole = nullptr;
+  for (int p = 0; p < 4; ++p) {
+    const TEntities_CrossLineHoleEntityInfo &entry = settings.HoleEntities[p];
+    cmb[p]->setCurrentIndex(cmb[p]->findData(entry.Info));
+    ed[p]->setText(entry.Info == InfoUserText ? entry.Text : QString());
+    ed[p]->setEnabled(entry.Info == InfoUserText);
+  }
+  showNumber(edSize, settings.Holes.HoleSize);
+  showNumber(edOffset, settings.Holes.HoleEntitiesOffset);
+  showNumber(edTextSize, settings.Holes.TextSize);
+  FChanged = changed;
+  Locked = false;
+}
+
+TEntities_CrossLineHoleEntityInfo TframeCrossLineSettings::Entry(int position) const
+{
+  TEntities_CrossLineHoleEntityInfo entry;
+  entry.Info = std::max(InfoNone, itemOf(position));
+  if (entry.Info == InfoUserText)
+    entry.Text = ed[position]->text();
+  return entry;
+}
+
+int TframeCrossLineSettings::Changes() const
+{
+  if (!FHole)
+    return 0;
+  // Bit of each position, in position order (left, top, right, bottom).
+  constexpr int positionBits[4] = {1, 2, 4, 8};
+  int changes = 0;
+  for (int p = 0; p < 4; ++p) {
+    const int item = itemOf(p);
+    if (item < 0)
+      continue;
+    const TEntities_CrossLineHoleEntity &current = FHole->Entities[p];
+    if (item != current.Info ||
+        (item == InfoUserText && ed[p]->text().compare(current.Text, Qt::CaseInsensitive) != 0))
+      changes |= positionBits[p];
+  }
+  const auto sizeChanged = [](const QLineEdit *edit, double current) {
+    const double v = valueOf(edit);
+    return !std::isnan(v) && v > 0 && v != current;
+  };
+  if (sizeChanged(edSize, FHole->HoleSize()))
+    changes |= 16;
+  if (const double v = valueOf(edOffset); !std::isnan(v) && v != FHole->HoleEntitiesOffset())
+    changes |= 32;
+  if (sizeChanged(edTextSize, FHole->TextSize()))
+    changes |= 64;
+  return changes;
+}
+
+void TframeCrossLineSettings::Refresh(int position)
+{
+  if (!FHole)
+    return;
+  const int item = itemOf(position);
+  QString text;
+  if (FHole && item == InfoUserText)
+    text = FHole->Entities[position].Info == InfoUserText ? FHole->Entities[position].Text : QString();
+  else if (FHole && item > InfoNone)
+    text = FHole->GetInfoText(item);
+  ed[position]->setText(text);
+}
+
 // The window ---------------------------------------------------------------------------------------------
 
 TfrmCrossSettings::TfrmCrossSettings(QWidget *parent)
@@ -235,11 +394,58 @@ TfrmCrossSettings::TfrmCrossSettings(QWidget *parent)
       ui::showError("The settings file " + FFileName + " could not be written.");
   });
   mnuHoles = menus->addMenu("&Holes");
+  mnuHolesCL = menus->addMenu("&Holes");
   layout->setMenuBar(menus);
 
   pgMain = new QTabWidget(this);
   layout->addWidget(pgMain);
-  auto *tabCross = new QWidget;
+  tabCrossLine = new QWidget;
+  auto *crossLineLayout = new QVBoxLayout(tabCrossLine);
+  pgCrossLine = new QTabWidget(tabCrossLine);
+  crossLineLayout->addWidget(pgCrossLine);
+  auto *generalCL = new QWidget;
+  auto *generalCLLayout = new QVBoxLayout(generalCL);
+  frmGeneralCL = new TframeCrossLineSettings(generalCL);
+  generalCLLayout->addWidget(frmGeneralCL);
+  pgCrossLine->addTab(generalCL, "General");
+  tabHolesCL = new QWidget;
+  auto *holesCLLayout = new QVBoxLayout(tabHolesCL);
+  cmbSelectedHoleCL = new QComboBox(tabHolesCL);
+  holesCLLayout->addWidget(cmbSelectedHoleCL);
+  frmHoleCL = new TframeCrossLineSettings(tabHolesCL);
+  holesCLLayout->addWidget(frmHoleCL);
+  pgCrossLine->addTab(tabHolesCL, "Holes");
+  pgCrossLine->setTabVisible(1, false);
+  auto *buttonsCL = new QHBoxLayout;
+  btnApplyCL = new QPushButton("Apply", tabCrossLine);
+  btnOKCL = new QPushButton("&OK", tabCrossLine);
+  auto *btnCancelCL = new QPushButton("Cancel", tabCrossLine);
+  buttonsCL->addStretch();
+  for (QPushButton *b : {btnApplyCL, btnOKCL, btnCancelCL})
+    buttonsCL->addWidget(b);
+  crossLineLayout->addLayout(buttonsCL);
+  btnHoleApplyCL = btnApplyCL;
+  pgMain->addTab(tabCrossLine, "Cross-Line");
+  const auto applyCL = [this] {
+    if (pgCrossLine->currentWidget() == tabHolesCL)
+      ApplyHoleCL();
+    else
+      ApplyGeneralCL();
+  };
+  connect(btnApplyCL, &QPushButton::clicked, this, applyCL);
+  connect(btnOKCL, &QPushButton::clicked, this, [this, applyCL] {
+    applyCL();
+    close();
+  });
+  connect(btnCancelCL, &QPushButton::clicked, this, &QWidget::close);
+  connect(cmbSelectedHoleCL, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (Locked || !FCrossLine || index < 0 || index >= int(FCrossLine->Holes.size()))
+      return;
+    SetSelectedHoleCL(FCrossLine->Holes[std::size_t(index)].get());
+  });
+  connect(pgMain, &QTabWidget::currentChanged, this, [this] { updateHolesMenus(); });
+
+  tabCross = new QWidget;
   auto *crossLayout = new QVBoxLayout(tabCross);
   pgCross = new QTabWidget(tabCross);
   crossLayout->addWidget(pgCross);
@@ -307,6 +513,8 @@ TfrmCrossSettings::TfrmCrossSettings(QWidget *parent)
     SetSelectedHole(FCross->Holes[std::size_t(index)].get());
   });
   frmGeneralHoleSettings->Load(FSettings->Settings.HoleSettings);
+  pgMain->setCurrentWidget(tabCrossLine);
+  updateHolesMenus();
   CrossSettingsWindow = this;
 }
 
@@ -315,6 +523,14 @@ TfrmCrossSettings::~TfrmCrossSettings()
   FSettingsCL.reset();
   if (CrossSettingsWindow == this)
     CrossSettingsWindow = nullptr;
+}
+
+void TfrmCrossSettings::closeEvent(QCloseEvent *event)
+{
+  // The window goes later; until then a new show must make a fresh one.
+  if (CrossSettingsWindow == this)
+    CrossSettingsWindow = nullptr;
+  QWidget::closeEvent(event);
 }
 
 void TfrmCrossSettings::showSettings(const TEntities_Settings_Cross &settings, bool withScales)
@@ -354,8 +570,8 @@ void TfrmCrossSettings::SetSettings(const TEntities_Settings &settings)
   FSettings->Settings = settings.Settings;
   showSettings(FSettings->Settings, !FCross);
   mnuHoles->clear();
-  mnuHoles->menuAction()->setVisible(false);
   pgCross->setTabVisible(1, false);
+  updateHolesMenus();
 }
 
 void TfrmCrossSettings::fillHoles()
@@ -379,7 +595,7 @@ void TfrmCrossSettings::fillHoles()
   Locked = false;
   const bool any = FCross && !FCross->Holes.empty();
   pgCross->setTabVisible(1, any);
-  mnuHoles->menuAction()->setVisible(any);
+  updateHolesMenus();
   if (any)
     SetSelectedHole(FCross->Holes.front().get());
 }
@@ -473,7 +689,8 @@ bool TfrmCrossSettings::OpenFile(const QString &fileName)
     return false;
   }
   FFileName = fileName;
-  FSettingsCL = std::move(plan);
+  PermanentSaveCL = true;
+  SetSettingsCL(*plan);
   SetSettings(*section);
   return true;
 }
@@ -482,15 +699,192 @@ bool TfrmCrossSettings::SaveFile(const QString &fileName)
 {
   const QFileInfo info(fileName);
   FFileName = info.path() + '/' + info.completeBaseName() + kExtension;
+  if (!m_generalCLShowsFile && FCrossLine) {
+    if (!FSettingsCL)
+      FSettingsCL = std::make_unique<TEntities_Settings_CrossLine>();
+    FCrossLine->AssignTo(*FSettingsCL);
+  }
   if (m_crossMode && FCross)
     FSettings->Assign(*FCross);
   return SaveCrossSettingsFile<TEntities_Settings_CrossLine>(FFileName, FSettingsCL.get(), FSettings.get());
+}
+
+// The plan's tab ------------------------------------------------------------------------------------------
+
+void TfrmCrossSettings::ShowTabs(bool crossLine, bool cross)
+{
+  pgMain->setTabVisible(pgMain->indexOf(tabCrossLine), crossLine);
+  pgMain->setTabVisible(pgMain->indexOf(tabCross), cross);
+  pgMain->setCurrentWidget(crossLine ? tabCrossLine : tabCross);
+  updateHolesMenus();
+}
+
+void TfrmCrossSettings::updateHolesMenus()
+{
+  mnuHoles->menuAction()->setVisible(pgMain->currentWidget() == tabCross && !mnuHoles->isEmpty());
+  mnuHolesCL->menuAction()->setVisible(pgMain->currentWidget() == tabCrossLine && !mnuHolesCL->isEmpty());
+}
+
+void TfrmCrossSettings::SetCrossLine(TEntities_CrossLine *plan)
+{
+  FCrossLine = plan;
+  m_generalCLShowsFile = false;
+  if (plan)
+    frmGeneralCL->ShowSettings(plan->Settings, false);
+  fillMarkers();
+}
+
+void TfrmCrossSettings::SetSettingsCL(const TEntities_Settings_CrossLine &settings)
+{
+  if (!FSettingsCL)
+    FSettingsCL = std::make_unique<TEntities_Settings_CrossLine>();
+  FSettingsCL->Assign(settings, false);
+  m_generalCLShowsFile = true;
+  frmGeneralCL->ShowSettings(FSettingsCL->Settings, true);
+  mnuHolesCL->clear();
+  pgCrossLine->setTabVisible(1, false);
+  updateHolesMenus();
+}
+
+void TfrmCrossSettings::fillMarkers()
+{
+  Locked = true;
+  cmbSelectedHoleCL->clear();
+  mnuHolesCL->clear();
+  FSelectedHoleCL = nullptr;
+  frmHoleCL->ShowHole(nullptr);
+  if (FCrossLine)
+    for (const auto &marker : FCrossLine->Holes) {
+      const QString name = marker->Hole ? marker->Hole->Name : QString();
+      cmbSelectedHoleCL->addItem(name);
+      QAction *item = mnuHolesCL->addAction(name);
+      item->setCheckable(true);
+      TEntities_CrossLineHole *m = marker.get();
+      connect(item, &QAction::triggered, this, [this, m] {
+        if (!Locked)
+          SetSelectedHoleCL(m);
+      });
+    }
+  Locked = false;
+  const bool any = FCrossLine && !FCrossLine->Holes.empty();
+  pgCrossLine->setTabVisible(1, any);
+  updateHolesMenus();
+  if (any)
+    SetSelectedHoleCL(FCrossLine->Holes.front().get());
+}
+
+void TfrmCrossSettings::selectMarkerInLists(TEntities_CrossLineHole *marker)
+{
+  Locked = true;
+  const int index = FCrossLine && marker ? FCrossLine->GetHoleIndex(marker) : -1;
+  cmbSelectedHoleCL->setCurrentIndex(index);
+  const QList<QAction *> items = mnuHolesCL->actions();
+  for (int i = 0; i < items.size(); ++i)
+    items[i]->setChecked(i == index);
+  Locked = false;
+}
+
+bool TfrmCrossSettings::SetSelectedHoleCL(TEntities_CrossLineHole *marker)
+{
+  if (marker == FSelectedHoleCL)
+    return true;
+  if (FSelectedHoleCL && frmHoleCL->Changes() != 0) {
+    const ui::Button answer = ui::ask("Current Hole Settings has changed\r\nDo You want to save it?",
+                                      ui::Yes | ui::No | ui::Cancel, ui::MessageKind::Warning);
+    if (answer == ui::Cancel) {
+      pgCrossLine->setCurrentWidget(tabHolesCL);
+      selectMarkerInLists(FSelectedHoleCL);
+      return false;
+    }
+    if (answer == ui::Yes)
+      ApplyHoleCL();
+  }
+  FSelectedHoleCL = marker;
+  selectMarkerInLists(marker);
+  frmHoleCL->ShowHole(marker);
+  return true;
+}
+
+void TfrmCrossSettings::ApplyGeneralCL()
+{
+  if (!PermanentSaveCL && !frmGeneralCL->Changed())
+    return;
+  TEntities_CrossLineSettings *target = FCrossLine    ? &FCrossLine->Settings
+                                        : FSettingsCL ? &FSettingsCL->Settings
+                                                      : nullptr;
+  if (!target)
+    return;
+  PermanentSaveCL = false;
+  for (int p : {posLeft, posTop, posRight, posBottom})
+    target->HoleEntities[p] = frmGeneralCL->Entry(p);
+  const double size = valueOf(frmGeneralCL->edSize);
+  const double offset = valueOf(frmGeneralCL->edOffset);
+  const double textSize = valueOf(frmGeneralCL->edTextSize);
+  if (!FCrossLine) {
+    if (!std::isnan(size) && size > 0)
+      target->Holes.HoleSize = size;
+    if (!std::isnan(offset))
+      target->Holes.HoleEntitiesOffset = offset;
+    if (!std::isnan(textSize) && textSize > 0)
+      target->Holes.TextSize = textSize;
+    return;
+  }
+  FCrossLine->ImplementStandardHoleEntities();
+  if (!std::isnan(size) && size > 0)
+    FCrossLine->SetHoleSetting(0, size);
+  if (!std::isnan(offset))
+    FCrossLine->SetHoleSetting(1, offset);
+  if (!std::isnan(textSize) && textSize > 0)
+    FCrossLine->SetHoleSetting(2, textSize);
+  frmHoleCL->ShowHole(FSelectedHoleCL);
+}
+
+void TfrmCrossSettings::ApplyHoleCL()
+{
+  TEntities_CrossLineHole *marker = FSelectedHoleCL;
+  if (!marker)
+    return;
+  const int changes = frmHoleCL->Changes();
+  for (int p = 0; p < 4; ++p) {
+    if (!(changes & (1 << p)))
+      continue;
+    const TEntities_CrossLineHoleEntityInfo entry = frmHoleCL->Entry(p);
+    if (entry.Info == InfoUserText)
+      marker->AddEntityUser(TPosition(p), entry.Text, false);
+    else
+      marker->AddEntity(TPosition(p), entry.Info, false);
+  }
+  if (changes & 16)
+    marker->SetHoleSetting(0, valueOf(frmHoleCL->edSize));
+  if (changes & 32)
+    marker->SetHoleSetting(1, valueOf(frmHoleCL->edOffset));
+  if (changes & 64)
+    marker->SetHoleSetting(2, valueOf(frmHoleCL->edTextSize));
+  CadUpdate(marker->hDwg);
+  frmHoleCL->ShowHole(marker);
+}
+
+// Showing the window ----------------------------------------------------------------------------------------
+
+TfrmCrossSettings *ShowCrossSettingsForPlan(TEntities_CrossLine *plan, TEntities_Cross *cross,
+                                            QWidget *parent)
+{
+  if (!CrossSettingsWindow)
+    new TfrmCrossSettings(parent);
+  CrossSettingsWindow->ShowTabs(true, cross != nullptr);
+  CrossSettingsWindow->SetCrossLine(plan);
+  if (cross)
+    CrossSettingsWindow->SetCross(cross);
+  CrossSettingsWindow->show();
+  CrossSettingsWindow->raise();
+  return CrossSettingsWindow;
 }
 
 TfrmCrossSettings *ShowCrossSettings(TEntities_Cross *cross, QWidget *parent)
 {
   if (!CrossSettingsWindow)
     new TfrmCrossSettings(parent);
+  CrossSettingsWindow->ShowTabs(false, true);
   CrossSettingsWindow->SetCross(cross);
   CrossSettingsWindow->show();
   CrossSettingsWindow->raise();

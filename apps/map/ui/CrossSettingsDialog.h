@@ -1,8 +1,10 @@
 #pragma once
-// The drawing settings of a cross-section: the section's scales, dimension offsets and column
-// settings, for the live section (changes go into its drawing at once) or for a settings file
-// (".kartolosettings") opened and saved here. One window at a time, not modal.
+// The drawing settings of a cross-section: the plan's hole markers and the section's scales,
+// dimension offsets and column settings, for the live plan and section (changes go into their
+// drawings at once) or for a settings file (".kartolosettings") opened and saved here. One window at
+// a time, not modal.
 #include "EntitiesSettings.h"
+#include "PlanSettings.h"
 
 #include <QWidget>
 #include <memory>
@@ -15,6 +17,8 @@ class QMenuBar;
 class QPushButton;
 class QTabWidget;
 class TEntities_Cross;
+class TEntities_CrossLine;
+class TEntities_CrossLineHole;
 class TEntities_Hole;
 class TEntities_Settings_CrossLine;
 
@@ -40,6 +44,39 @@ private:
   bool m_loading = false;
 };
 
+// A plan hole marker: what each of its four text positions shows, and its sizes. Shows either one
+// marker or the marker settings of a plan or a settings file.
+class TframeCrossLineSettings : public QWidget
+{
+public:
+  explicit TframeCrossLineSettings(QWidget *parent = nullptr);
+
+  void ShowHole(TEntities_CrossLineHole *marker);
+  // changed: the frame counts as changed from the start (settings just read from a file).
+  void ShowSettings(const TEntities_CrossLineSettings &settings, bool changed);
+  TEntities_CrossLineHole *Hole() const { return FHole; }
+  bool Changed() const { return FChanged; }
+  // What a position is set to: the item's ID (0 without a choice), with the text for user text.
+  TEntities_CrossLineHoleEntityInfo Entry(int position) const;
+  // For a marker: 1 left, 2 top, 4 right, 8 bottom, 16 symbol size, 32 offset, 64 text size.
+  int Changes() const;
+  void Refresh(int position);
+
+  // Indexed by position: left, top, right, bottom.
+  QComboBox *cmb[4];
+  QLineEdit *ed[4];
+  QPushButton *btnRefresh[4];
+  QLineEdit *edSize, *edOffset, *edTextSize;
+
+private:
+  void showItem(int position);
+  int itemOf(int position) const;
+
+  bool Locked = false;
+  bool FChanged = false;
+  TEntities_CrossLineHole *FHole = nullptr;
+};
+
 // The checks of an edit; a failure shows its message and gives the edit the focus.
 bool CheckValue(QLineEdit *edit, const QString &name, bool ask);
 bool CheckPositiveValue(QLineEdit *edit, const QString &name, bool valueKind);
@@ -60,6 +97,15 @@ public:
   bool SetSelectedHole(TEntities_Hole *hole);
   TEntities_Hole *SelectedHole() const { return FSelectedHole; }
   bool CrossMode() const { return m_crossMode; }
+  // The live plan, or none.
+  void SetCrossLine(TEntities_CrossLine *plan);
+  TEntities_CrossLine *CrossLine() const { return FCrossLine; }
+  // The plan part of an opened file: the window then edits its own copy.
+  void SetSettingsCL(const TEntities_Settings_CrossLine &settings);
+  const TEntities_Settings_CrossLine *SettingsCL() const { return FSettingsCL.get(); }
+  // Choosing another plan marker; false when the user kept the current one.
+  bool SetSelectedHoleCL(TEntities_CrossLineHole *marker);
+  TEntities_CrossLineHole *SelectedHoleCL() const { return FSelectedHoleCL; }
   const QString &FileName() const { return FFileName; }
 
   // "&Open" and "&Save" with the name already chosen.
@@ -70,6 +116,11 @@ public:
   bool ApplyGeneral();
   // "&Apply" of the Holes page.
   bool ApplyHole();
+  // "Apply" of the Cross-Line General and Holes pages.
+  void ApplyGeneralCL();
+  void ApplyHoleCL();
+  // Which of the two tabs are shown; the Cross-Line tab becomes active when it is.
+  void ShowTabs(bool crossLine, bool cross);
 
   QTabWidget *pgMain = nullptr, *pgCross = nullptr;
   QComboBox *cmbCrossStyle = nullptr, *cmbVUnit = nullptr, *cmbSelectedHole = nullptr;
@@ -79,11 +130,24 @@ public:
   TframeCrossHoleSettings *frmGeneralHoleSettings = nullptr, *frmSelectedHole = nullptr;
   QPushButton *btnApply = nullptr, *btnOK = nullptr, *btnCancel = nullptr, *btnHoleApply = nullptr;
   QMenu *mnuHoles = nullptr;
+  QWidget *tabCrossLine = nullptr, *tabCross = nullptr, *tabHolesCL = nullptr;
+  QTabWidget *pgCrossLine = nullptr;
+  QComboBox *cmbSelectedHoleCL = nullptr;
+  TframeCrossLineSettings *frmGeneralCL = nullptr, *frmHoleCL = nullptr;
+  QPushButton *btnApplyCL = nullptr, *btnOKCL = nullptr, *btnHoleApplyCL = nullptr;
+  QMenu *mnuHolesCL = nullptr;
+  bool PermanentSaveCL = false;
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
 
 private:
   void showSettings(const TEntities_Settings_Cross &settings, bool withScales);
   void fillHoles();
   void selectInLists(TEntities_Hole *hole);
+  void fillMarkers();
+  void selectMarkerInLists(TEntities_CrossLineHole *marker);
+  void updateHolesMenus();
 
   bool m_crossMode = false;
   bool Locked = false;
@@ -92,10 +156,18 @@ private:
   std::unique_ptr<TEntities_Settings> FSettings;
   // The plan's part of an opened file, written back by "&Save".
   std::unique_ptr<TEntities_Settings_CrossLine> FSettingsCL;
+  TEntities_CrossLine *FCrossLine = nullptr;
+  TEntities_CrossLineHole *FSelectedHoleCL = nullptr;
+  // The Cross-Line General frame shows FSettingsCL rather than the live plan.
+  bool m_generalCLShowsFile = false;
   QString FFileName;
 };
 
 // The one window, made on first use (null until then and after it closed).
 extern TfrmCrossSettings *CrossSettingsWindow;
+// From the section page: the section's tab alone.
 TfrmCrossSettings *ShowCrossSettings(TEntities_Cross *cross, QWidget *parent = nullptr);
+// From the plan page: the Cross-Line tab, active, and the section's tab when a section is shown.
+TfrmCrossSettings *ShowCrossSettingsForPlan(TEntities_CrossLine *plan, TEntities_Cross *cross,
+                                            QWidget *parent = nullptr);
 void CloseCrossSettings();

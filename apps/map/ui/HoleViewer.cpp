@@ -31,7 +31,9 @@
 #include <algorithm>
 #include <cmath>
 
-std::function<void(TCPTCross_Hole *hole, double position)> OnHoleParametersChanged;
+std::function<void(TCPTCross_Hole *hole, const std::vector<std::int32_t> &ids, bool asDefault,
+                   double position)>
+    OnHoleParametersChanged;
 
 namespace
 {
@@ -593,10 +595,11 @@ void TfrmHole::selectionStored()
 void TfrmHole::btnOKClick()
 {
   if (FHole && FHole->Parameters) {
-    HoleParameterSelections().Store(*FHole, ShownGraphIDs());
+    const std::vector<std::int32_t> ids = ShownGraphIDs();
+    HoleParameterSelections().Store(*FHole, ids);
     selectionStored();
     if (CrossForm && OnHoleParametersChanged)
-      OnHoleParametersChanged(FHole, FPosition);
+      OnHoleParametersChanged(FHole, ids, false, FPosition);
   }
   closeWindow(this);
 }
@@ -611,7 +614,7 @@ void TfrmHole::btnSetAsDefaultClick()
       if (other != this && other->Hole() && other->Hole()->HoleType() == FHole->HoleType())
         other->ShowParameterGraphs(ids);
     if (CrossForm && OnHoleParametersChanged)
-      OnHoleParametersChanged(nullptr, std::nan(""));
+      OnHoleParametersChanged(FHole, ids, true, std::nan(""));
   }
   closeWindow(this);
 }

@@ -132,6 +132,9 @@ TfrmHole *ShowSectionHoleWindow(TEntities_Cross &cross, const TEntities_TopBotto
 const std::vector<TfrmHole *> &HoleWindows();
 void CloseHoleWindows();
 
-// Called when a window stored a hole's selection (position NaN: every occurrence of the hole), so
-// that the section page redraws its curves; set by the cross-section window.
-extern std::function<void(TCPTCross_Hole *hole, double position)> OnHoleParametersChanged;
+// Called when a window stored a hole's selection (position NaN: every occurrence of the hole), or
+// made it the default of the hole's kind, so that the section page redraws its curves; set by the
+// section page.
+extern std::function<void(TCPTCross_Hole *hole, const std::vector<std::int32_t> &ids, bool asDefault,
+                          double position)>
+    OnHoleParametersChanged;

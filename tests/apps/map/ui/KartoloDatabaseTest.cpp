@@ -19,6 +19,7 @@
 #include "KartoloUiWorld.h"
 #include "LayerPropertiesList.h"
 #include "Layers.h"
+#include "OwnDisplay.h"
 #include "SelectTests.h"
 #include "SoilBar.h"
 #include "SoilStandards.h"
@@ -36,6 +37,38 @@
 
 namespace
 {
+
+// Lines of text in the area: runs of pixel rows that hold a pixel of that kind.
+template <typename Kind> int textLines(const QImage &image, const QRect &area, Kind kind)
+{
+  int lines = 0;
+  bool inLine = false;
+  for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y) {
+    bool found = false;
+    for (int x = area.left(); x <= area.right() && x < image.width() && !found; ++x)
+      found = kind(image.pixelColor(x, y));
+    lines += found && !inLine ? 1 : 0;
+    inLine = found;
+  }
+  return lines;
+}
+bool isText(const QColor &c)
+{
+  return c.value() < 100;
+}
+// The database entries' green, (0, 128, 0) with its anti-aliased edges.
+bool isGreen(const QColor &c)
+{
+  return c.green() > 90 && c.red() < 90 && c.blue() < 90;
+}
+int darkPixels(const QImage &image, const QRect &area)
+{
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+    for (int x = area.left(); x <= area.right() && x < image.width(); ++x)
+      count += image.pixelColor(x, y).value() < 60 ? 1 : 0;
+  return count;
+}
 
 class KartoloDatabaseTest : public KartoloUiWorld
 {
@@ -209,6 +242,89 @@ TEST_F(KartoloDatabaseTest, DatabaseHolesAndATestFileMakeASectionThatReopensOnly
   EXPECT_NE(cross->OpenDocument(document), 0);
   ASSERT_FALSE(answers.shown.empty());
   EXPECT_EQ(answers.shown.back().text, "File Error: -122");
+}
+
+TEST_F(KartoloDatabaseTest, TheStartedProgramListsTheProjectsHolesAndPlacesTheChosenOne)
+{
+  if (!haveTool(QStringLiteral("Xvfb")) || !haveTool(QStringLiteral("xdotool")) ||
+      !haveTool(QStringLiteral("xwd")))
+    GTEST_SKIP() << "Xvfb, xdotool and xwd are needed";
+  const QByteArray before = fileHash();
+  OwnDisplay display(dir.path());
+  ASSERT_TRUE(display.ok());
+  Xdo xdo(display.name());
+  const QString home = dir.filePath(QStringLiteral("home"));
+  QDir().mkpath(home);
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display.name());
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("HOME"), home);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral("config")));
+  // Where the database program keeps its file.
+  env.insert(QStringLiteral("ALLUSERSPROFILE"), dir.filePath(QStringLiteral("profile")));
+  env.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(SUITE_FONTCONFIG_FILE));
+  env.insert(QStringLiteral("ASAN_OPTIONS"),
+             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(QDir(QStringLiteral(SUITE_PROGRAM_DIR)).filePath(QStringLiteral("Kartolo")), {});
+  ASSERT_TRUE(program.waitForStarted());
+  struct Ender {
+    QProcess &p;
+    ~Ender()
+    {
+      if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+      }
+    }
+  } ender{program};
+
+  const qulonglong main = xdo.waitWindow(QStringLiteral("^Kartolo$"));
+  ASSERT_NE(main, 0u);
+  // "&Main", "&Holes List...".
+  xdo.keys(main, {QStringLiteral("alt+m"), QStringLiteral("Return")});
+  const qulonglong selection = xdo.waitWindow(QStringLiteral("^Hole selection$"));
+  ASSERT_NE(selection, 0u);
+  // Coordinates below are those of the window as the suite's fonts lay it out.
+  const QRect holesList(182, 90, 450, 160), chosenList(24, 352, 608, 170), plan(352, 92, 608, 700);
+  auto shot = [&](qulonglong window, const char *name) {
+    const QImage image = xdo.shot(window, dir.filePath(QLatin1String(name) + QStringLiteral(".xwd")));
+    image.save(dir.filePath(QLatin1String(name) + QStringLiteral(".png")));
+    return image;
+  };
+  ASSERT_TRUE(waitFor([&] { return textLines(shot(selection, "start"), chosenList, isText) == 2; }))
+      << "the two empty groups of the chosen list";
+  EXPECT_EQ(textLines(shot(selection, "start"), holesList, isText), 0);
+
+  // The project, then every hole of it: both listed, and both chosen in the database's green.
+  xdo.click(selection, 45, 52);
+  ASSERT_TRUE(waitFor([&] { return textLines(shot(selection, "project"), holesList, isText) == 2; }));
+  xdo.click(selection, 560, 56);
+  ASSERT_TRUE(waitFor([&] { return textLines(shot(selection, "all"), chosenList, isGreen) == 2; }));
+  // H-2 unticked: H-1 alone goes to the plan.
+  xdo.click(selection, 190, 112);
+  ASSERT_TRUE(waitFor([&] { return textLines(shot(selection, "one"), chosenList, isGreen) == 1; }));
+  xdo.click(selection, 167, 580);
+  ASSERT_TRUE(waitFor([&] { return xdo.window(QStringLiteral("^Hole selection$")) == 0; }));
+
+  // The one marker fills the plan's view: a circle half filled in black.
+  ASSERT_TRUE(waitFor([&] { return darkPixels(shot(main, "plan"), plan) > 20000; }))
+      << "the marker on the plan";
+
+  ASSERT_TRUE(xdo.askClose(main));
+  waitFor(
+      [&] {
+        return program.state() == QProcess::NotRunning || xdo.window(QStringLiteral("^Kartolo$")) != main;
+      },
+      5000);
+  if (program.state() != QProcess::NotRunning)
+    if (const qulonglong question = xdo.window(QStringLiteral("^Kartolo$")); question && question != main)
+      xdo.keys(question, {QStringLiteral("n")});
+  ASSERT_TRUE(program.waitForFinished(30000));
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(fileHash(), before) << "the map program only reads the database";
 }
 
 } // namespace

@@ -2,6 +2,12 @@
 #include "KartoloUiWorld.h"
 
 #include "CadFrame.h"
+#include "CrossData.h"
+#include "CrossSettingsDialog.h"
+#include "EntitiesHole.h"
+#include "HoleParameterSelections.h"
+#include "HoleViewer.h"
+#include "MapGlobals.h"
 #include "PelorUnitControls.h"
 #include "PickPolyline.h"
 
@@ -40,19 +46,37 @@ TEST_F(KartoloWindowsTest, MainWindowAndItsMenu)
   }
   EXPECT_EQ(crossWindows, 1);
   EXPECT_EQ(editors, 2);
-  // What the next part of the program brings is there, disabled, with a word why.
   EXPECT_TRUE(first->frmCrossLine->miViewHole->isEnabled());
   EXPECT_TRUE(first->frmCross->miViewHole->isEnabled());
   EXPECT_TRUE(first->frmCross->miEditHoleDisplay->isEnabled());
   EXPECT_TRUE(first->frmCross->btnCrossSettings->isEnabled());
-  for (QAction *a : {first->frmCrossLine->miEditHolePreview}) {
-    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    EXPECT_FALSE(a->toolTip().isEmpty()) << a->text().toStdString();
-  }
-  for (QPushButton *b : {first->frmCrossLine->btnSettings}) {
-    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    EXPECT_FALSE(b->toolTip().isEmpty());
-  }
+  EXPECT_TRUE(first->frmCrossLine->miEditHolePreview->isEnabled());
+  EXPECT_TRUE(first->frmCrossLine->btnSettings->isEnabled());
+}
+
+TEST_F(KartoloWindowsTest, ThePlanOpensTheSettingsWindowOnItsMarkers)
+{
+  start();
+  TfrmCross *cross = openCross();
+  cross->frmCrossLine->btnSettings->click();
+  ASSERT_NE(CrossSettingsWindow, nullptr);
+  EXPECT_EQ(CrossSettingsWindow->pgMain->currentWidget(), CrossSettingsWindow->tabCrossLine);
+  EXPECT_FALSE(CrossSettingsWindow->pgMain->isTabVisible(1)) << "no section yet";
+  EXPECT_EQ(CrossSettingsWindow->CrossLine(), &cross->frmCrossLine->Entities());
+
+  generate(*cross);
+  ASSERT_EQ(CrossSettingsWindow, nullptr) << "a new section closes the window";
+  cross->pages->setCurrentWidget(cross->tabSettings);
+  const auto &markers = cross->frmCrossLine->Entities().Holes;
+  ASSERT_GE(markers.size(), 2u);
+  cross->frmCrossLine->MenuHole = markers[1].get();
+  cross->frmCrossLine->miEditHolePreview->trigger();
+  ASSERT_NE(CrossSettingsWindow, nullptr);
+  EXPECT_TRUE(CrossSettingsWindow->pgMain->isTabVisible(1)) << "the section is shown";
+  EXPECT_EQ(CrossSettingsWindow->SelectedHoleCL(), markers[1].get());
+  EXPECT_EQ(CrossSettingsWindow->cmbSelectedHoleCL->currentIndex(), 1);
+  EXPECT_EQ(CrossSettingsWindow->frmHoleCL->Hole(), markers[1].get());
+  CrossSettingsWindow->close();
 }
 
 TEST_F(KartoloWindowsTest, CommandLineOpensTheFirstDocumentOnly)
@@ -352,4 +376,95 @@ TEST_F(KartoloWindowsTest, MapUnitDialogStartsAtTheLastUnit)
   EXPECT_EQ(SelectMapUnit(cross), 5);
   EXPECT_EQ(shown, 5);
   EXPECT_EQ(LastMapUnitID, 5);
+}
+
+// Holes C, A, B with one curve each (ID 7), generated in style 1.
+class KartoloCurvesTest : public KartoloWindowsTest
+{
+protected:
+  void TearDown() override
+  {
+    KartoloWindowsTest::TearDown();
+    HoleParameterSelections() = THoleParameterSelections();
+  }
+  void generateWithCurves(TfrmCross &cross)
+  {
+    // A kind the program's file dictionary knows, so that the document reads its curves back.
+    ASSERT_TRUE(CrossDataInfosFile && dmGlobals);
+    TCPTCross_DataInfo *info = CrossDataInfosFile->Add(std::make_unique<TCPTCross_DataInfo>(
+        id, QStringLiteral("Cone resistance"), QStringLiteral("qc"), &dmGlobals->unitsPressure));
+    addHoles(cross);
+    for (const auto &hole : PlanHoles.Holes) {
+      hole->Parameters = std::make_unique<TCPTCross_Parameters>();
+      TCPTCross_Data *curve = hole->Parameters->Add(info);
+      curve->Data = {1, 2, 3};
+      curve->VerticalDataEmbeded = true;
+      curve->VerticalData = {0.5, 1, 1.5};
+    }
+    pickStyle(*cross.frmCrossLine, 1);
+    cross.frmCrossLine->btnSelectHoles->setChecked(true);
+    cross.frmCrossLine->miSelectAllHoles->trigger();
+    cross.frmCrossLine->btnCrossSection->click();
+    ASSERT_TRUE(cross.Cross);
+  }
+  std::int32_t id = 7;
+};
+
+TEST_F(KartoloCurvesTest, OkInTheHoleViewerRedrawsTheCurvesOfThatHoleInTheSection)
+{
+  start();
+  TfrmCross *cross = openCross();
+  generateWithCurves(*cross);
+  TEntities_Cross &section = cross->frmCross->Entities();
+  ASSERT_EQ(section.Holes.size(), 3u);
+  TEntities_Hole &column = *section.Holes[1];
+  ASSERT_TRUE(column.SelectedParameters.empty());
+  const int hDwg = cross->frmCross->frmCAD->hDwg;
+  const auto before = DrawingInventory(hDwg);
+
+  TfrmHole *w = ShowHoleWindowAtPosition(column.Hole(), {}, column.Position, CrossWindowArea());
+  TCPTCross_Data *curve = column.Hole()->Parameters->GetParameter(id);
+  w->AddParameterGraph(curve);
+  w->btnOKClick();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(column.SelectedParameters, std::vector<TCPTCross_Data *>({curve}));
+  ASSERT_TRUE(cross->Cross->Holes[1].SelectedParameters);
+  EXPECT_EQ(*cross->Cross->Holes[1].SelectedParameters, column.SelectedParameters) << "a save keeps it";
+  EXPECT_TRUE(section.Holes[0]->SelectedParameters.empty()) << "other holes keep theirs";
+  EXPECT_TRUE(section.Holes[2]->SelectedParameters.empty());
+  EXPECT_NE(DrawingInventory(hDwg), before) << "the curve is drawn";
+}
+
+TEST_F(KartoloCurvesTest, AnOpenedDocumentHandsItsCurveChoicesToTheHoleViewer)
+{
+  start();
+  TfrmCross *cross = openCross();
+  generateWithCurves(*cross);
+  TEntities_Hole &column = *cross->frmCross->Entities().Holes[1];
+  const QString name = column.Hole()->Name;
+  TfrmHole *w = ShowHoleWindowAtPosition(column.Hole(), {}, column.Position, CrossWindowArea());
+  w->AddParameterGraph(column.Hole()->Parameters->GetParameter(id));
+  w->btnOKClick();
+  QCoreApplication::processEvents();
+  const QString file = dir.filePath(QStringLiteral("curves.kartolo"));
+  ASSERT_TRUE(cross->SaveToFile(file));
+
+  // What this run chose meanwhile goes: the document's choices replace it.
+  HoleParameterSelections().Items.clear();
+  HoleParameterSelections().FileDefault = {true, {id}};
+  ASSERT_EQ(cross->OpenDocument(file), 0);
+  EXPECT_FALSE(HoleParameterSelections().FileDefault.UseDefault);
+  TCPTCross_Hole *reopened = nullptr;
+  for (const auto &hole : PlanHoles.Holes)
+    if (hole->Name == name)
+      reopened = hole.get();
+  ASSERT_NE(reopened, nullptr);
+  const THoleParameterSelection *stored = HoleParameterSelections().Find(*reopened);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->DataIDs, std::vector<std::int32_t>({id}));
+  EXPECT_EQ(HoleParameterSelections().Items.size(), 3u) << "every hole of the section, once";
+  std::vector<TCPTCross_Data *> shown;
+  ApplyHoleParameterSelection(reopened, shown);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->DataInfo->ID, id);
 }
