@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QAbstractFileIconProvider;
 class QAction;
 class QCheckBox;
 class QFileSystemModel;
@@ -146,6 +147,7 @@ private:
 
   TOptions m_options;
   std::unique_ptr<TFolderScan> m_scan;
+  std::unique_ptr<QAbstractFileIconProvider> m_folderIcons;
   TBrowserListener m_listener;
   QString m_folder;
   bool m_creating = true;
