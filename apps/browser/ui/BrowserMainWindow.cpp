@@ -27,6 +27,7 @@
 #include "TestPreview.h"
 #include "UserInteraction.h"
 
+#include <QAbstractFileIconProvider>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
@@ -79,6 +80,23 @@ double filterValue(const QLineEdit *edit)
   const double value = QLocale::c().toDouble(edit->text().trimmed(), &ok);
   return ok ? value : NAN;
 }
+
+// The folder model asks for an icon and a type name of every entry it lists, on the GUI thread
+// and files included, though the tree never shows a file: in a folder of thousands of files the
+// mime lookups behind them held the window for a good part of a second. Folders keep theirs.
+class TFolderIconProvider : public QAbstractFileIconProvider
+{
+public:
+  QIcon icon(const QFileInfo &info) const override
+  {
+    return info.isFile() ? QIcon() : QAbstractFileIconProvider::icon(info);
+  }
+  using QAbstractFileIconProvider::icon;
+  QString type(const QFileInfo &info) const override
+  {
+    return info.isFile() ? QString() : QAbstractFileIconProvider::type(info);
+  }
+};
 
 } // namespace
 
@@ -198,6 +216,10 @@ TVistr::~TVistr()
     lcEventSetProc(kind, nullptr, 0, 0);
   if (frameCAD1)
     frameCAD1->Close();
+  // The model's listing thread asks the icon provider until the model is gone.
+  treeFolder->setModel(nullptr);
+  delete folderModel;
+  folderModel = nullptr;
 }
 
 QString TVistr::programFolder() const
@@ -223,6 +245,8 @@ void TVistr::build()
   caption->setObjectName(QStringLiteral("lbFolders"));
   foldersLayout->addWidget(caption);
   folderModel = new QFileSystemModel(this);
+  m_folderIcons = std::make_unique<TFolderIconProvider>();
+  folderModel->setIconProvider(m_folderIcons.get());
   // Folders only: a file never shows, whatever the desktop makes of it.
   folderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   folderModel->setRootPath(QDir::rootPath());

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QAbstractFileIconProvider;
 class QAction;
 class QCheckBox;
 class QFileSystemModel;
@@ -148,6 +149,7 @@ private:
   TOptions m_options;
   std::unique_ptr<TFolderScan> m_scan;
   QAction *m_zonesAction = nullptr; // the tool bar's place of btnEditZoneParameters
+  std::unique_ptr<QAbstractFileIconProvider> m_folderIcons;
   TBrowserListener m_listener;
   QString m_folder;
   bool m_creating = true;

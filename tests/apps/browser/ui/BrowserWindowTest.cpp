@@ -14,8 +14,11 @@
 #include "ModalAnswer.h"
 #include "TestFileLoader.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace
@@ -80,6 +84,35 @@ TEST_F(BrowserWindowTest, AScanShowsATilePerTestAndTheChosenTestsHeader)
   EXPECT_TRUE(window->bStatus->panelText(0).isEmpty());
   EXPECT_FALSE(window->btnCopyFile->isEnabled());
   EXPECT_TRUE(window->pHeader->isHidden());
+}
+
+// The tree skips the icon and type lookups of files, which it never shows; its folders look as the
+// folder model has them by default.
+TEST_F(BrowserWindowTest, TheTreeListsTheChosenFoldersSubfoldersWithTheirOwnIconsAndTypes)
+{
+  ASSERT_TRUE(copyReal("gef/cpt.gef", tests() + "cpt.gef"));
+  ASSERT_TRUE(QDir(tests()).mkdir("hole1"));
+  ASSERT_TRUE(QDir(tests()).mkdir("hole2"));
+  open();
+  ASSERT_TRUE(scan(tests()));
+  QFileSystemModel &model = *window->folderModel;
+  const QModelIndex folder = model.index(QDir::cleanPath(tests()));
+  ASSERT_TRUE(folder.isValid());
+  window->treeFolder->expand(folder);
+  QDeadlineTimer deadline(30000);
+  while (model.rowCount(folder) < 2 && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(model.rowCount(folder), 2);
+  const QAbstractFileIconProvider plain;
+  for (int row = 0; row < 2; ++row) {
+    const QModelIndex sub = model.index(row, 0, folder);
+    const QFileInfo info = model.fileInfo(sub);
+    EXPECT_TRUE(info.isDir()) << info.fileName().toStdString();
+    EXPECT_EQ(model.type(sub), plain.type(info));
+    const QIcon icon = model.fileIcon(sub);
+    EXPECT_EQ(icon.isNull(), plain.icon(info).isNull());
+    EXPECT_EQ(icon.name(), plain.icon(info).name());
+  }
 }
 
 TEST_F(BrowserWindowTest, SavingAGefTestAddsItsXcpdTileAndAnsweredNoLeavesTheTargetAlone)
