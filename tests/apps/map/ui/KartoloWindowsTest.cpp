@@ -4,6 +4,7 @@
 #include "CadFrame.h"
 #include "PelorUnitControls.h"
 #include "PickPolyline.h"
+#include "SelectTests.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -401,4 +402,22 @@ TEST_F(KartoloWindowsTest, ReloadAllHolesReadsTheFilesAgain)
   ASSERT_FALSE(answers.shown.empty());
   EXPECT_TRUE(answers.shown.back().text.contains(QLatin1String("error -1")))
       << answers.shown.back().text.toStdString();
+}
+
+TEST_F(KartoloWindowsTest, HolesListWithoutADatabaseOffersTheTestFiles)
+{
+  start();
+  QString page;
+  bool databaseEnabled = true;
+  QTimer::singleShot(0, [&] {
+    if (auto *w = dynamic_cast<TfrmSelectTests *>(QApplication::activeModalWidget())) {
+      page = w->pages->tabText(w->pages->currentIndex());
+      databaseEnabled = w->pages->widget(0)->isEnabled();
+      w->reject();
+    }
+  });
+  main().miMainHolesList->trigger();
+  EXPECT_EQ(page, "CPT tests");
+  EXPECT_FALSE(databaseEnabled);
+  EXPECT_EQ(CrossForm, nullptr) << "cancelled, no cross-section window opens";
 }
