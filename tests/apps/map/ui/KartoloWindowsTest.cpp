@@ -394,9 +394,11 @@ TEST_F(KartoloWindowsTest, ReloadAllHolesReadsTheFilesAgain)
   EXPECT_EQ(column("A").Hole()->Layers()->Count(), 4);
   EXPECT_EQ(column("A").Layers.Items.size(), 4u) << "the column is drawn from what was read";
   EXPECT_TRUE(column("A").SelectedParameters.empty());
-  for (const auto &entry : cross->Cross->Holes)
-    if (entry.Hole == a)
+  for (const auto &entry : cross->Cross->Holes) {
+    if (entry.Hole == a) {
       EXPECT_TRUE(entry.SelectedParameters->empty());
+    }
+  }
   EXPECT_EQ(column("B").Hole()->Layers()->Count(), 3) << "a hole whose file is gone keeps its layers";
   EXPECT_EQ(column("C").Hole()->Layers()->Count(), 3);
   ASSERT_FALSE(answers.shown.empty());
