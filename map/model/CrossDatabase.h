@@ -77,7 +77,7 @@ public:
 
   // 0 loaded; 1 when the database module could not load the hole (no layers then).
   int LoadHole();
-  int Reload();
+  int Reload() override;
   void SetupLayerDescriptions();
 };
 

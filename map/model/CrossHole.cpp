@@ -632,6 +632,9 @@ int TCPTCross_HoleFile::LoadFile(const QString &fileName, const TCPTCross_Graphi
 int TCPTCross_HoleFile::Reload()
 {
   const QString fileName = FileName;
+  // A file moved or deleted since must not empty the hole the section still shows.
+  if (!QFileInfo(fileName).isFile())
+    return -1;
   Clear();
   const int result = LoadFile(fileName, CrossSoilTypesFile);
   if (result != 0)

@@ -179,6 +179,8 @@ public:
 
   TCPTCross_HoleType HoleType() const { return GetHoleType(); }
   virtual TCPTCross_HoleType GetHoleType() const { return htUnknown; }
+  // Reads the hole again from where it came from; a hole with no source of its own keeps what it has.
+  virtual int Reload() { return 0; }
   TCPTCross_Layers *Layers() const { return LayersByMethod.GetByMethodID(SelectedMethod); }
   double Range(int index) const;
   double Minimum_Z() const { return Range(0); }
@@ -211,7 +213,7 @@ public:
   // -3 more than MaxLayers layers or a file too large for a soil column.
   static constexpr int MaxLayers = 100000;
   int LoadFile(const QString &fileName, const TCPTCross_GraphicDictionary *dictionary);
-  int Reload();
+  int Reload() override;
   void SaveToXML(xml::Element *element, TPelorCompression *archive) const override;
   int LoadFromXML(const xml::Element *element, const TPelorCompression *archive) override;
 };

@@ -7,6 +7,7 @@
 #include "XmlDom.h"
 #include "XmlUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -492,6 +493,65 @@ void TEntities_Cross::Rebuild()
   set |= CrossEntity(ceCrossDimension) | CrossEntity(ceAllHolesDimension);
   AddCrossEntities(set, false);
   CadUpdate(hDwg);
+}
+
+namespace
+{
+std::vector<std::int32_t> curveIDs(const std::vector<TCPTCross_Data *> &curves)
+{
+  std::vector<std::int32_t> ids;
+  for (const TCPTCross_Data *curve : curves)
+    if (curve && curve->DataInfo)
+      ids.push_back(curve->DataInfo->ID);
+  return ids;
+}
+} // namespace
+
+int TEntities_Cross::Reload()
+{
+  // Reading a hole again replaces its curves, so every column and entry choosing some of them keeps
+  // their IDs first and finds them again afterwards. A hole standing in the section more than once
+  // is read once.
+  std::vector<std::vector<std::int32_t>> columnCurves, entryCurves;
+  for (const auto &column : Holes)
+    columnCurves.push_back(curveIDs(column->SelectedParameters));
+  if (Cross)
+    for (const TCrossHoleEntry &entry : Cross->Holes)
+      entryCurves.push_back(entry.SelectedParameters ? curveIDs(*entry.SelectedParameters)
+                                                     : std::vector<std::int32_t>{});
+  for (auto &column : Holes)
+    column->SelectedParameters.clear();
+  if (Cross)
+    for (TCrossHoleEntry &entry : Cross->Holes)
+      if (entry.SelectedParameters)
+        entry.SelectedParameters->clear();
+
+  int result = 0;
+  std::vector<TCPTCross_Hole *> done;
+  for (const auto &column : Holes) {
+    TCPTCross_Hole *hole = column->Hole();
+    if (!hole || std::find(done.begin(), done.end(), hole) != done.end())
+      continue;
+    done.push_back(hole);
+    const int code = hole->Reload();
+    if (code != 0 && result == 0)
+      result = code;
+  }
+
+  for (std::size_t i = 0; i < Holes.size(); ++i) {
+    TEntities_Hole &column = *Holes[i];
+    if (TCPTCross_Hole *hole = column.Hole(); hole && hole->Parameters)
+      hole->Parameters->SetSelected(column.SelectedParameters, columnCurves[i]);
+    column.SetHole(column.Hole());
+  }
+  if (Cross)
+    for (std::size_t i = 0; i < Cross->Holes.size(); ++i) {
+      TCrossHoleEntry &entry = Cross->Holes[i];
+      if (entry.SelectedParameters && entry.Hole && entry.Hole->Parameters)
+        entry.Hole->Parameters->SetSelected(*entry.SelectedParameters, entryCurves[i]);
+    }
+  Rebuild();
+  return result;
 }
 
 void TEntities_Cross::SetLayerFillingMode(TLayerFillMode mode)

@@ -105,6 +105,9 @@ public:
   void RemoveSamplesEntities(TItemEntities set);
   void Refresh();
   void Rebuild();
+  // Every hole read again from its source and its column drawn anew, then Rebuild; curves chosen
+  // before stay chosen where the source still has them. The first failure of a hole, else 0.
+  int Reload();
 
   TEntities_TopBottomObject *GetHoleElement(int hEntity) const;
   // Whether the entity is the section's; unless safeErase, its handle is forgotten.

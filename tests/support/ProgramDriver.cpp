@@ -15,12 +15,20 @@
 //                     reject              the modal dialog is cancelled
 //                     closeall            every window is closed
 //                     label TEXT          a shown label reads TEXT
-//                     menu TITLE          the items of the open popup menu of that title are logged
-//                                         ("-" for a separator)
 //                     files               the entries of the modal file dialog's folder are logged
 //                                         once it lists a file
+// Steps that only look, so that a test giving its input from outside finds where to give it (the
+// places are logged in screen coordinates as "at TEXT: X Y WIDTH HEIGHT"):
+//                     where TEXT          the shown menu bar entry of that text or name, or
+//                                         the tab of that text ("OWNER/TEXT": of that tab widget)
+//                     menu TITLE          the popup menu of that title is shown; its items are
+//                                         logged ("-" for a separator)
+//                     entry NAME TEXT     the shown item view's entry of that text (at its root),
+//                                         also logging how many entries the view lists
+//                     current NAME TEXT   the item view of that name stands on that entry
 // A program without a script of its own (a child it starts) is left alone.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -33,8 +41,10 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -66,6 +76,32 @@ template <class T> T *shown(const QString &name = QString())
         return child;
   }
   return nullptr;
+}
+
+void logPlace(const QString &what, const QWidget *widget, QRect rect)
+{
+  const QPoint corner = widget->mapToGlobal(rect.topLeft());
+  log(QStringLiteral("at %1: %2 %3 %4 %5")
+          .arg(what)
+          .arg(corner.x())
+          .arg(corner.y())
+          .arg(rect.width())
+          .arg(rect.height()));
+}
+
+template <class T> QList<T *> allShown()
+{
+  QList<T *> found;
+  for (QWidget *top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible())
+      continue;
+    if (auto *self = qobject_cast<T *>(top))
+      found << self;
+    for (T *child : top->findChildren<T *>())
+      if (child->isVisible())
+        found << child;
+  }
+  return found;
 }
 
 // True once the step was played.
@@ -150,6 +186,51 @@ bool play(const QString &step)
     log(QStringLiteral("list: ") + items.join(u'|'));
     return true;
   }
+  if (verb == QLatin1String("where")) {
+    for (QMenuBar *bar : allShown<QMenuBar>())
+      for (QAction *action : bar->actions())
+        if (action->isVisible() && (action->text() == rest || action->objectName() == rest) &&
+            !bar->actionGeometry(action).isEmpty()) {
+          logPlace(rest, bar, bar->actionGeometry(action));
+          return true;
+        }
+    // A tab may be named by its tab widget too, "pages/Settings".
+    const QString owner = rest.contains(u'/') ? rest.section(u'/', 0, 0) : QString();
+    const QString tab = rest.section(u'/', owner.isEmpty() ? 0 : 1);
+    for (QTabBar *tabs : allShown<QTabBar>())
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == tab &&
+            (owner.isEmpty() || (tabs->parentWidget() && tabs->parentWidget()->objectName() == owner))) {
+          logPlace(rest, tabs, tabs->tabRect(i));
+          return true;
+        }
+    return false;
+  }
+  if (verb == QLatin1String("entry")) {
+    const QString name = rest.section(u' ', 0, 0), text = rest.section(u' ', 1);
+    for (QAbstractItemView *view : allShown<QAbstractItemView>()) {
+      if (view->objectName() != name || !view->model())
+        continue;
+      const int rows = view->model()->rowCount(view->rootIndex());
+      for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+        if (index.data().toString() != text)
+          continue;
+        view->scrollTo(index);
+        log(QStringLiteral("entries of %1: %2").arg(name).arg(rows));
+        logPlace(text, view->viewport(), view->visualRect(index));
+        return true;
+      }
+    }
+    return false;
+  }
+  if (verb == QLatin1String("current")) {
+    const QString name = rest.section(u' ', 0, 0), text = rest.section(u' ', 1);
+    for (QAbstractItemView *view : allShown<QAbstractItemView>())
+      if (view->objectName() == name && view->currentIndex().data().toString() == text)
+        return true;
+    return false;
+  }
   if (verb == QLatin1String("closeall")) {
     QApplication::closeAllWindows();
     return true;
@@ -172,8 +253,11 @@ bool play(const QString &step)
     return false;
   }
   if (verb == QLatin1String("menu")) {
-    auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    if (!popup || popup->title() != rest)
+    QMenu *popup = nullptr;
+    for (QMenu *menu : allShown<QMenu>())
+      if (menu->title() == rest)
+        popup = menu;
+    if (!popup)
       return false;
     QStringList items;
     for (QAction *action : popup->actions())

@@ -304,6 +304,14 @@ TframeCross::TframeCross(QWidget *parent) : QWidget(parent)
     Entities().Rebuild();
     finishDrawing();
   });
+  connect(popLayer->addAction(QStringLiteral("Reload all holes")), &QAction::triggered, this, [this] {
+    const int code = Entities().Reload();
+    finishDrawing();
+    if (code != 0)
+      ui::showWarning(
+          QStringLiteral("Not every hole could be read again from its file or database (error %1).")
+              .arg(code));
+  });
 
   connect(tabsSettings, &QTabWidget::currentChanged, this, [this](int index) { readTab(index); });
   connect(chkSafeErase, &QCheckBox::toggled, this, [this](bool on) {

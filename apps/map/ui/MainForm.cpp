@@ -2,17 +2,12 @@
 
 #include "CadFrame.h"
 #include "CrossForm.h"
-#include "CrossHole.h"
-#include "CrossSoilTypes.h"
 #include "KartoloConfig.h"
 #include "KartoloDocument.h"
-#include "UserInteraction.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -91,33 +86,6 @@ void TfrmMain::openCommandLineDocument()
     return;
   if (TfrmCross *cross = ShowCrossForm(mdiArea))
     cross->LoadFromFile(document);
-}
-
-void TfrmMain::holesFromFiles()
-{
-  const QStringList files = QFileDialog::getOpenFileNames(
-      this, QStringLiteral("Holes List"), CadCfg ? CadCfg->LastDirectory : QString(),
-      QStringLiteral("Soil-bar files (*.b01 *.b02 *.b03 *.b04 *.b05 *.b06 *.b07 *.b08 *.b09 *.b10);;"
-                     "All Files (*)"));
-  if (files.isEmpty())
-    return;
-  if (CadCfg)
-    CadCfg->LastDirectory = QFileInfo(files.front()).absolutePath();
-  TfrmCross *cross = ShowCrossForm(mdiArea);
-  if (!cross)
-    return;
-  for (const QString &file : files) {
-    if (PlanHoles.GetCPTHoleByFileName(file))
-      continue;
-    auto hole = std::make_unique<TCPTCross_HoleFile>();
-    const int result = hole->LoadFile(file, CrossSoilTypesFile);
-    if (result != 0) {
-      ui::showError(QStringLiteral("Error loading file %1").arg(file));
-      continue;
-    }
-    PlanHoles.Add(std::move(hole));
-  }
-  cross->PlanHolesChanged();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

@@ -32,7 +32,6 @@ protected:
   void closeEvent(QCloseEvent *event) override;
 
 private:
-  void holesFromFiles();
   // The hole selection window over the database and folders of test files (MainFormHoles.cpp).
   void holesFromSelection();
   void openCommandLineDocument();

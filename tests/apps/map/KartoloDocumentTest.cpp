@@ -69,6 +69,76 @@ void removeChild(xml::Element *node, QStringView name)
   if (xml::Element *c = node->findChild(name))
     node->removeChild(c);
 }
+
+quint32 crc32Of(const QByteArray &bytes)
+{
+  quint32 crc = 0xFFFFFFFFu;
+  for (char c : bytes) {
+    crc ^= quint8(c);
+    for (int k = 0; k < 8; ++k)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void putLittle(QByteArray &out, quint64 value, int bytes)
+{
+  for (int i = 0; i < bytes; ++i)
+    out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// The variable-length number of a 7z header, always in its nine-byte form, which every reader takes.
+void putNumber(QByteArray &out, quint64 value)
+{
+  out.append(char(0xFF));
+  putLittle(out, value, 8);
+}
+
+// A 7z archive of one stored (uncompressed) item whose header declares `declared` bytes while only
+// `data` follows: what a hostile document says about an item before anything is unpacked.
+QByteArray storedItemDeclaring(const QString &name, const QByteArray &data, quint64 declared)
+{
+  QByteArray header;
+  header += char(0x01); // header
+  header += char(0x04); // main streams
+  header += char(0x06); // pack info: at 0, one stream of data's size
+  putNumber(header, 0);
+  putNumber(header, 1);
+  header += char(0x09);
+  putNumber(header, quint64(data.size()));
+  header += char(0x00);
+  header += char(0x07); // unpack info: one folder of one copy coder
+  header += char(0x0B);
+  putNumber(header, 1);
+  header += char(0x00);
+  putNumber(header, 1);
+  header += char(0x01); // coder: an ID of one byte, a simple coder
+  header += char(0x00); // copy
+  header += char(0x0C);
+  putNumber(header, declared);
+  header += char(0x00);
+  header += char(0x08); // sub-streams: one per folder, sized as the folder
+  header += char(0x00);
+  header += char(0x00); // end of the streams
+  header += char(0x05); // files: one, with its name
+  putNumber(header, 1);
+  header += char(0x11);
+  QByteArray names(1, '\0');
+  for (QChar c : name + QChar(u'\0'))
+    putLittle(names, c.unicode(), 2);
+  putNumber(header, quint64(names.size()));
+  header += names;
+  header += char(0x00);
+  header += char(0x00);
+
+  QByteArray start;
+  putLittle(start, quint64(data.size()), 8);
+  putLittle(start, quint64(header.size()), 8);
+  putLittle(start, crc32Of(header), 4);
+  QByteArray archive("7z\xBC\xAF\x27\x1C\x00\x04", 8);
+  putLittle(archive, crc32Of(start), 4);
+  return archive + start + data + header;
+}
 } // namespace
 
 class KartoloDocumentTest : public KartoloWorld
@@ -301,6 +371,13 @@ TEST_F(KartoloDocumentTest, DamagedDocumentsAreRefused)
          });
        },
        -301},
+      {"an item declared 10 GB",
+       [&] {
+         write(
+             QStringLiteral("doc.kartolo"),
+             storedItemDeclaring(QStringLiteral("Contents.xml"), "<Cross-Section_File/>", quint64(10) << 30));
+       },
+       KartoloBadArchive},
       {"section drawing damaged",
        [&] {
          rewrite(file, nullptr, [](std::vector<TPelorCompression::Item> &items) {
@@ -318,6 +395,81 @@ TEST_F(KartoloDocumentTest, DamagedDocumentsAreRefused)
     EXPECT_EQ(load(file), c.code) << c.what;
     EXPECT_EQ(read(file), before) << c.what << ": the file is left as it was";
   }
+}
+
+TEST_F(KartoloDocumentTest, DeclaredSizeBeyondTheCapIsRefusedBeforeUnpacking)
+{
+  // The same archive declaring its true size opens, so the refusal is the cap's and not a bad header.
+  const QByteArray contents("<Cross-Section_File/>");
+  std::unique_ptr<TPelorCompression> honest;
+  try {
+    honest = TPelorCompression::CreateDecompression(
+        storedItemDeclaring(QStringLiteral("Contents.xml"), contents, quint64(contents.size())), wat7z);
+  } catch (const std::exception &e) {
+    FAIL() << e.what();
+  }
+  ASSERT_NE(honest->GetStream(QStringLiteral("Contents.xml")), nullptr);
+  EXPECT_EQ(*honest->GetStream(QStringLiteral("Contents.xml")), contents);
+
+  QString message;
+  try {
+    TPelorCompression::CreateDecompression(
+        storedItemDeclaring(QStringLiteral("Contents.xml"), contents, quint64(10) << 30), wat7z);
+  } catch (const std::exception &e) {
+    message = QString::fromUtf8(e.what());
+  }
+  EXPECT_TRUE(message.contains(QLatin1String("beyond the limit of 1 GiB"))) << message.toStdString();
+}
+
+TEST_F(KartoloDocumentTest, CurveItemCutShortGivesAWarning)
+{
+  makeSection();
+  TCPTCross_DataInfo info(1, QStringLiteral("qc"), QStringLiteral("qc"), nullptr);
+  for (const auto &hole : PlanHoles.Holes) {
+    hole->Parameters = std::make_unique<TCPTCross_ParametersFile>(hole.get());
+    TCPTCross_Data *curve = hole->Parameters->Add(&info);
+    curve->Data.assign(50, 1.5);
+  }
+  const QString file = path(QStringLiteral("doc.kartolo"));
+  ASSERT_TRUE(SaveKartoloDocument(file, saveParts()));
+  ASSERT_EQ(load(file), 0);
+  rewrite(file, nullptr, [](std::vector<TPelorCompression::Item> &items) {
+    for (auto &i : items)
+      if (i.Name == QLatin1String("Data\\A.data"))
+        i.Data.chop(8);
+  });
+  const int code = load(file);
+  EXPECT_EQ(code, CrossWarnCurveStreamDamaged << 8);
+  EXPECT_EQ(KartoloWarningText(code), "File Warning: $0000 $0800\n");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Holes.size(), 3u) << "the section is read in spite of the curve";
+}
+
+TEST_F(KartoloDocumentTest, LargePlanDrawingIsLeftOutAndDrawnAgain)
+{
+  makeSection();
+  // Text that does not pack, so that the plan drawing is large as the engine saves it.
+  QRandomGenerator random(7);
+  for (int i = 0; i < 120; ++i) {
+    QString filler(60000, QChar(u'x'));
+    for (QChar &c : filler)
+      c = QChar(u'0' + char16_t(random.bounded(75)));
+    CadAddText(planDwg, filler, 0, 0, 0);
+  }
+  QStringList messages;
+  plan->Entities.OnMessage = [&](const QString &m) { messages << m; };
+  const QString file = path(QStringLiteral("doc.kartolo"));
+  ASSERT_TRUE(SaveKartoloDocument(file, saveParts()));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QLatin1String("is not stored in the document")))
+      << messages[0].toStdString();
+  EXPECT_FALSE(
+      itemsOf(run7zz({QStringLiteral("l"), QStringLiteral("-slt"), file})).contains("CrossLine.vec"));
+
+  const int code = load(file);
+  EXPECT_EQ(code, KartoloPlanRecreatedBit);
+  EXPECT_EQ(KartoloWarningText(code), "File Warning: $0001 $0000\nCross-Line Recreated\n");
+  EXPECT_EQ(plan->Entities.Holes.size(), 3u);
 }
 
 TEST_F(KartoloDocumentTest, ContentsWithoutDeclarationAreWindows1252)

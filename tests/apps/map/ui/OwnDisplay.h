@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -117,6 +118,12 @@ public:
     QThread::msleep(200);
     run({"click", "1"});
     QThread::msleep(300);
+  }
+  // A click in the middle of a place on the screen.
+  void click(const QRect &place) const
+  {
+    run({"mousemove", "--sync", QString::number(place.center().x()), QString::number(place.center().y())});
+    run({"click", "1"});
   }
   // Asks the window to close, as a window manager's close button does.
   bool askClose(qulonglong w) const

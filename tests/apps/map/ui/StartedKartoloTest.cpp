@@ -5,11 +5,52 @@
 #include "CadFrame.h"
 #include "OwnDisplay.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+
+namespace
+{
+// What the driver inside the program logs: the n-th (from 1) line matching the pattern, with its
+// captures, once it is there.
+QStringList driverLine(const QString &log, const QString &pattern, int n = 1, int ms = 20000)
+{
+  const QRegularExpression line(QStringLiteral("^") + pattern + QStringLiteral("$"),
+                                QRegularExpression::MultilineOption);
+  QStringList captures;
+  waitFor(
+      [&] {
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly))
+          return false;
+        auto matches = line.globalMatch(QString::fromUtf8(f.readAll()));
+        for (int i = 1; matches.hasNext(); ++i) {
+          const QRegularExpressionMatch m = matches.next();
+          if (i == n) {
+            captures = m.capturedTexts();
+            return true;
+          }
+        }
+        return false;
+      },
+      ms);
+  return captures;
+}
+
+// Where on the screen the driver found what the step "where" or "entry" looked for.
+QRect placeOf(const QString &log, const QString &what, int n = 1)
+{
+  const QStringList c = driverLine(log,
+                                   QStringLiteral("at ") + QRegularExpression::escape(what) +
+                                       QStringLiteral(": (-?\\d+) (-?\\d+) (\\d+) (\\d+)"),
+                                   n);
+  return c.size() == 5 ? QRect(c[1].toInt(), c[2].toInt(), c[3].toInt(), c[4].toInt()) : QRect();
+}
+
+} // namespace
 
 class StartedKartoloTest : public KartoloUiWorld
 {
@@ -72,6 +113,15 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral("config")));
   env.insert(QStringLiteral("ALLUSERSPROFILE"), allUsers);
   env.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(SUITE_FONTCONFIG_FILE));
+  // The driver only looks: it tells where the menu, the tab and the listed entry are, and when the
+  // menu is open, while every key and click still comes from outside.
+  const QString driverLog = dir.filePath(QStringLiteral("driver.log"));
+  env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SUITE_PROGRAM_DRIVER));
+  env.insert(QStringLiteral("SUITE_DRIVE_LOG"), driverLog);
+  env.insert(QStringLiteral("SUITE_DRIVE_Kartolo"),
+             QStringLiteral("where Cross-Section\nmenu Cross-Section\nentry treeView "
+                            "section.kartolo\ncurrent treeView section.kartolo\n"
+                            "where pages/Settings\nwhere Cross-Section\nmenu Cross-Section\n"));
   env.insert(QStringLiteral("ASAN_OPTIONS"),
              env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
   program.setProcessEnvironment(env);
@@ -106,17 +156,32 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   xdo.keys(main, {QStringLiteral("alt+m"), QStringLiteral("Down"), QStringLiteral("Return")});
   ASSERT_NE(xdo.waitWindow(QStringLiteral("^Kartolo - \\[Cross-Section\\]$")), 0u);
   // The window's own menu "Cross-Section", then "&Open file".
-  xdo.click(main, 50, 25);
+  const QRect menu = placeOf(driverLog, QStringLiteral("Cross-Section"));
+  ASSERT_FALSE(menu.isEmpty()) << "the cross-section window's menu bar is not shown";
+  xdo.click(menu);
+  ASSERT_FALSE(driverLine(driverLog, QStringLiteral("done: menu Cross-Section")).isEmpty());
   xdo.keys(main, {QStringLiteral("o")});
   const qulonglong open = xdo.waitWindow(QStringLiteral("^Open Cross-Section$"));
   ASSERT_NE(open, 0u);
   xdo.type(open, docs + QLatin1Char('/'));
   xdo.keys(open, {QStringLiteral("Return")});
-  // The one entry the folder lists is the document: the first entry of the list, then Open. The
-  // list fills itself a moment after the folder changed.
-  QThread::msleep(1500);
-  xdo.click(open, 175, 72);
-  xdo.click(open, 175, 72);
+  // The folder lists the document alone; a double click on its entry opens it.
+  const QRect entry = placeOf(driverLog, QStringLiteral("section.kartolo"));
+  ASSERT_FALSE(entry.isEmpty()) << "the document is not listed; the driver logged:\n"
+                                <<
+      [&] {
+        QFile f(driverLog);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+      }();
+  EXPECT_EQ(driverLine(driverLog, QStringLiteral("entries of treeView: (\\d+)")).value(1), "1");
+  // A click may first have to close the completion list that typing the folder opened.
+  bool chosen = false;
+  for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+    xdo.click(entry);
+    chosen =
+        !driverLine(driverLog, QStringLiteral("done: current treeView section.kartolo"), 1, 3000).isEmpty();
+  }
+  ASSERT_TRUE(chosen) << "the listed entry could not be chosen";
   xdo.keys(open, {QStringLiteral("Return")});
   ASSERT_TRUE(waitFor([&] { return xdo.window(QStringLiteral("^Open Cross-Section$")) == 0; }));
 
@@ -131,8 +196,13 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   shot.save(dir.filePath(QStringLiteral("section.png")));
 
   // Back on the plan page, "Save file as ..." to a copy.
-  xdo.click(main, 37, 47);
-  xdo.click(main, 50, 25);
+  const QRect planTab = placeOf(driverLog, QStringLiteral("pages/Settings"));
+  ASSERT_FALSE(planTab.isEmpty());
+  xdo.click(planTab);
+  const QRect menuAgain = placeOf(driverLog, QStringLiteral("Cross-Section"), 2);
+  ASSERT_FALSE(menuAgain.isEmpty());
+  xdo.click(menuAgain);
+  ASSERT_FALSE(driverLine(driverLog, QStringLiteral("done: menu Cross-Section"), 2).isEmpty());
   xdo.keys(main, {QStringLiteral("Up"), QStringLiteral("Return")});
   const qulonglong save = xdo.waitWindow(QStringLiteral("^Save Cross-Section$"));
   ASSERT_NE(save, 0u);
