@@ -468,71 +468,73 @@ TEST_F(KartoloCurvesTest, AnOpenedDocumentHandsItsCurveChoicesToTheHoleViewer)
   ApplyHoleParameterSelection(reopened, shown);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->DataInfo->ID, id);
-  TEST_F(KartoloWindowsTest, ReloadAllHolesReadsTheFilesAgain)
-  {
-    start();
-    TfrmCross *cross = openCross();
-    generate(*cross);
-    TEntities_Cross &section = cross->frmCross->Entities();
-    ASSERT_EQ(section.Holes.size(), 3u);
-    auto column = [&](const char *name) -> TEntities_Hole & {
-      for (auto &c : section.Holes)
-        if (c->Hole()->Name == QLatin1String(name))
-          return *c;
-      ADD_FAILURE() << name;
-      return *section.Holes.front();
-    };
-    // A curve chosen by hand that the file does not hold: after reading again nothing may point at it.
-    TCPTCross_DataInfo info(1, QStringLiteral("qc"), QStringLiteral("qc"), nullptr);
-    TCPTCross_Hole *a = column("A").Hole();
-    a->Parameters = std::make_unique<TCPTCross_ParametersFile>(a);
-    TCPTCross_Data *curve = a->Parameters->Add(&info);
-    curve->Data.assign(10, 2.0);
-    column("A").SelectedParameters = {curve};
-    for (auto &entry : cross->Cross->Holes)
-      if (entry.Hole == a)
-        entry.SelectedParameters = std::make_unique<std::vector<TCPTCross_Data *>>(1, curve);
+}
 
-    // A gains a fourth layer on disk; B's file is gone.
-    write(QStringLiteral("A.b03"), UiSoilBarFile("A", 0, 0, 12) + "6.5;2;x;31;Sand\r\n");
-    QFile::remove(dir.filePath(QStringLiteral("B.b03")));
-    QAction *reload = nullptr;
-    for (QAction *action : cross->frmCross->popLayer->actions())
-      if (action->text() == QLatin1String("Reload all holes"))
-        reload = action;
-    ASSERT_NE(reload, nullptr);
-    answers.shown.clear();
-    reload->trigger();
+TEST_F(KartoloWindowsTest, ReloadAllHolesReadsTheFilesAgain)
+{
+  start();
+  TfrmCross *cross = openCross();
+  generate(*cross);
+  TEntities_Cross &section = cross->frmCross->Entities();
+  ASSERT_EQ(section.Holes.size(), 3u);
+  auto column = [&](const char *name) -> TEntities_Hole & {
+    for (auto &c : section.Holes)
+      if (c->Hole()->Name == QLatin1String(name))
+        return *c;
+    ADD_FAILURE() << name;
+    return *section.Holes.front();
+  };
+  // A curve chosen by hand that the file does not hold: after reading again nothing may point at it.
+  TCPTCross_DataInfo info(1, QStringLiteral("qc"), QStringLiteral("qc"), nullptr);
+  TCPTCross_Hole *a = column("A").Hole();
+  a->Parameters = std::make_unique<TCPTCross_ParametersFile>(a);
+  TCPTCross_Data *curve = a->Parameters->Add(&info);
+  curve->Data.assign(10, 2.0);
+  column("A").SelectedParameters = {curve};
+  for (auto &entry : cross->Cross->Holes)
+    if (entry.Hole == a)
+      entry.SelectedParameters = std::make_unique<std::vector<TCPTCross_Data *>>(1, curve);
 
-    EXPECT_EQ(column("A").Hole()->Layers()->Count(), 4);
-    EXPECT_EQ(column("A").Layers.Items.size(), 4u) << "the column is drawn from what was read";
-    EXPECT_TRUE(column("A").SelectedParameters.empty());
-    for (const auto &entry : cross->Cross->Holes) {
-      if (entry.Hole == a) {
-        EXPECT_TRUE(entry.SelectedParameters->empty());
-      }
+  // A gains a fourth layer on disk; B's file is gone.
+  write(QStringLiteral("A.b03"), UiSoilBarFile("A", 0, 0, 12) + "6.5;2;x;31;Sand\r\n");
+  QFile::remove(dir.filePath(QStringLiteral("B.b03")));
+  QAction *reload = nullptr;
+  for (QAction *action : cross->frmCross->popLayer->actions())
+    if (action->text() == QLatin1String("Reload all holes"))
+      reload = action;
+  ASSERT_NE(reload, nullptr);
+  answers.shown.clear();
+  reload->trigger();
+
+  EXPECT_EQ(column("A").Hole()->Layers()->Count(), 4);
+  EXPECT_EQ(column("A").Layers.Items.size(), 4u) << "the column is drawn from what was read";
+  EXPECT_TRUE(column("A").SelectedParameters.empty());
+  for (const auto &entry : cross->Cross->Holes) {
+    if (entry.Hole == a) {
+      EXPECT_TRUE(entry.SelectedParameters->empty());
     }
-    EXPECT_EQ(column("B").Hole()->Layers()->Count(), 3) << "a hole whose file is gone keeps its layers";
-    EXPECT_EQ(column("C").Hole()->Layers()->Count(), 3);
-    ASSERT_FALSE(answers.shown.empty());
-    EXPECT_TRUE(answers.shown.back().text.contains(QLatin1String("error -1")))
-        << answers.shown.back().text.toStdString();
   }
+  EXPECT_EQ(column("B").Hole()->Layers()->Count(), 3) << "a hole whose file is gone keeps its layers";
+  EXPECT_EQ(column("C").Hole()->Layers()->Count(), 3);
+  ASSERT_FALSE(answers.shown.empty());
+  EXPECT_TRUE(answers.shown.back().text.contains(QLatin1String("error -1")))
+      << answers.shown.back().text.toStdString();
+}
 
-  TEST_F(KartoloWindowsTest, HolesListWithoutADatabaseOffersTheTestFiles)
-  {
-    start();
-    QString page;
-    bool databaseEnabled = true;
-    QTimer::singleShot(0, [&] {
-      if (auto *w = dynamic_cast<TfrmSelectTests *>(QApplication::activeModalWidget())) {
-        page = w->pages->tabText(w->pages->currentIndex());
-        databaseEnabled = w->pages->widget(0)->isEnabled();
-        w->reject();
-      }
-    });
-    main().miMainHolesList->trigger();
-    EXPECT_EQ(page, "CPT tests");
-    EXPECT_FALSE(databaseEnabled);
-    EXPECT_EQ(CrossForm, nullptr) << "cancelled, no cross-section window opens";
-  }
+TEST_F(KartoloWindowsTest, HolesListWithoutADatabaseOffersTheTestFiles)
+{
+  start();
+  QString page;
+  bool databaseEnabled = true;
+  QTimer::singleShot(0, [&] {
+    if (auto *w = dynamic_cast<TfrmSelectTests *>(QApplication::activeModalWidget())) {
+      page = w->pages->tabText(w->pages->currentIndex());
+      databaseEnabled = w->pages->widget(0)->isEnabled();
+      w->reject();
+    }
+  });
+  main().miMainHolesList->trigger();
+  EXPECT_EQ(page, "CPT tests");
+  EXPECT_FALSE(databaseEnabled);
+  EXPECT_EQ(CrossForm, nullptr) << "cancelled, no cross-section window opens";
+}
