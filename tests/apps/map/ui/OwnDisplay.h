@@ -35,6 +35,18 @@ template <typename F> inline bool waitFor(F condition, int ms = 20000)
   return true;
 }
 
+// Kills the started program at the end of a test that did not end it.
+struct ProgramEnder {
+  QProcess &p;
+  ~ProgramEnder()
+  {
+    if (p.state() != QProcess::NotRunning) {
+      p.kill();
+      p.waitForFinished(5000);
+    }
+  }
+};
+
 // An X server of the test's own; the display number comes back through -displayfd.
 class OwnDisplay
 {

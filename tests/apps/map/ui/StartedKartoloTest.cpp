@@ -128,16 +128,7 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(QDir(QStringLiteral(SUITE_PROGRAM_DIR)).filePath(QStringLiteral("Kartolo")), {});
   ASSERT_TRUE(program.waitForStarted());
-  struct Ender {
-    QProcess &p;
-    ~Ender()
-    {
-      if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished(5000);
-      }
-    }
-  } ender{program};
+  const ProgramEnder ender{program};
 
   const qulonglong main = xdo.waitWindow(QStringLiteral("^Kartolo$"));
   ASSERT_NE(main, 0u);
