@@ -745,7 +745,8 @@ void TPelorUnitEdit::contextMenuEvent(QContextMenuEvent *event)
 
 bool TPelorUnitEdit::eventFilter(QObject *watched, QEvent *event)
 {
-  if (watched == m_label && event->type() == QEvent::ContextMenu) {
+  // The type first: a label being destroyed still sends events, and its pointer is then no label.
+  if (event->type() == QEvent::ContextMenu && watched == m_label) {
     if (QMenu *menu = PreparePopup()) {
       menu->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
       return true;

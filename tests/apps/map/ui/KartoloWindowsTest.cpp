@@ -167,7 +167,7 @@ TEST_F(KartoloWindowsTest, OpeningReportsCodesAndFailures)
 {
   start();
   TfrmCross *cross = openCross();
-  const QString zip = write(QStringLiteral("z.kartolo"), QByteArray("PK\x03\x04 not a document", 22));
+  const QString zip = write(QStringLiteral("z.kartolo"), QByteArray("PK\x03\x04 not a document"));
   EXPECT_EQ(cross->OpenDocument(zip), -2);
   ASSERT_FALSE(answers.shown.empty());
   EXPECT_EQ(answers.shown.back().text, "File Error: -2");

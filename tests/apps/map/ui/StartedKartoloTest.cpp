@@ -122,8 +122,8 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
              QStringLiteral("where Cross-Section\nmenu Cross-Section\nentry treeView "
                             "section.kartolo\ncurrent treeView section.kartolo\n"
                             "where pages/Settings\nwhere Cross-Section\nmenu Cross-Section\n"));
-  env.insert(QStringLiteral("ASAN_OPTIONS"),
-             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+  env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                 QStringLiteral(":detect_leaks=0:verify_asan_link_order=0"));
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(QDir(QStringLiteral(SUITE_PROGRAM_DIR)).filePath(QStringLiteral("Kartolo")), {});

@@ -79,6 +79,8 @@ protected:
     QFile::remove(home.filePath("driver.log"));
     QProcessEnvironment driven = env;
     driven.insert("LD_PRELOAD", SUITE_PROGRAM_DRIVER);
+    // In the sanitizer build the preloaded driver stands before the sanitizer's runtime.
+    driven.insert("ASAN_OPTIONS", driven.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
     driven.insert("SUITE_DRIVE_LOG", home.filePath("driver.log"));
     driven.insert("SUITE_DRIVE_Quakora", steps.join('\n'));
     program.setProcessEnvironment(driven);
