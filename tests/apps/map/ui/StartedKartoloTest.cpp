@@ -149,8 +149,17 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   // The window's own menu "Cross-Section", then "&Open file".
   const QRect menu = placeOf(driverLog, QStringLiteral("Cross-Section"));
   ASSERT_FALSE(menu.isEmpty()) << "the cross-section window's menu bar is not shown";
-  xdo.click(menu);
-  ASSERT_FALSE(driverLine(driverLog, QStringLiteral("done: menu Cross-Section")).isEmpty());
+  // A click a busy program did not take yet is given again, once the driver has not seen the
+  // menu open for a while.
+  const auto openMenu = [&](const QRect &place, int n) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      xdo.click(place);
+      if (!driverLine(driverLog, QStringLiteral("done: menu Cross-Section"), n, 8000).isEmpty())
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(openMenu(menu, 1));
   xdo.keys(main, {QStringLiteral("o")});
   const qulonglong open = xdo.waitWindow(QStringLiteral("^Open Cross-Section$"));
   ASSERT_NE(open, 0u);
@@ -192,8 +201,7 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   xdo.click(planTab);
   const QRect menuAgain = placeOf(driverLog, QStringLiteral("Cross-Section"), 2);
   ASSERT_FALSE(menuAgain.isEmpty());
-  xdo.click(menuAgain);
-  ASSERT_FALSE(driverLine(driverLog, QStringLiteral("done: menu Cross-Section"), 2).isEmpty());
+  ASSERT_TRUE(openMenu(menuAgain, 2));
   xdo.keys(main, {QStringLiteral("Up"), QStringLiteral("Return")});
   const qulonglong save = xdo.waitWindow(QStringLiteral("^Save Cross-Section$"));
   ASSERT_NE(save, 0u);
