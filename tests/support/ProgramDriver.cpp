@@ -26,6 +26,8 @@
 //                     entry NAME TEXT     the shown item view's entry of that text (at its root),
 //                                         also logging how many entries the view lists
 //                     current NAME TEXT   the item view of that name stands on that entry
+//                     tab TEXT            the tab of that text ("OWNER/TEXT" as for "where") is the
+//                                         current one, so that places logged after it are its page's
 // A program without a script of its own (a child it starts) is left alone.
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -204,6 +206,15 @@ bool play(const QString &step)
           logPlace(rest, tabs, tabs->tabRect(i));
           return true;
         }
+    return false;
+  }
+  if (verb == QLatin1String("tab")) {
+    const QString owner = rest.contains(u'/') ? rest.section(u'/', 0, 0) : QString();
+    const QString tab = rest.section(u'/', owner.isEmpty() ? 0 : 1);
+    for (QTabBar *tabs : allShown<QTabBar>())
+      if (tabs->tabText(tabs->currentIndex()) == tab &&
+          (owner.isEmpty() || (tabs->parentWidget() && tabs->parentWidget()->objectName() == owner)))
+        return true;
     return false;
   }
   if (verb == QLatin1String("entry")) {

@@ -225,7 +225,7 @@ void TfrmZoneParameters::modelToGrid()
       if (!Model.Rows[r][size_t(c)].isEmpty())
         grEdit->setItem(int(r), c, new QTableWidgetItem(Model.Rows[r][size_t(c)]));
   grEdit->setHorizontalHeaderItem(2, new QTableWidgetItem(ZoneListName(Model.LastSelected)));
-  chParams->Pane(0).Title = ZoneListName(Model.LastSelected);
+  chParams->Pane(0).Name = ZoneListName(Model.LastSelected);
   rgTestType->button(Model.LastSelected)->setChecked(true);
   for (int k = 0; k < ZoneListCount; ++k) {
     QFont font = rbKinds[k]->font();

@@ -118,10 +118,11 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   const QString driverLog = dir.filePath(QStringLiteral("driver.log"));
   env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SUITE_PROGRAM_DRIVER));
   env.insert(QStringLiteral("SUITE_DRIVE_LOG"), driverLog);
-  env.insert(QStringLiteral("SUITE_DRIVE_Kartolo"),
-             QStringLiteral("where Cross-Section\nmenu Cross-Section\nentry treeView "
-                            "section.kartolo\ncurrent treeView section.kartolo\n"
-                            "where pages/Settings\nwhere Cross-Section\nmenu Cross-Section\n"));
+  env.insert(
+      QStringLiteral("SUITE_DRIVE_Kartolo"),
+      QStringLiteral("where Cross-Section\nmenu Cross-Section\nentry treeView "
+                     "section.kartolo\ncurrent treeView section.kartolo\n"
+                     "where pages/Settings\ntab pages/Settings\nwhere Cross-Section\nmenu Cross-Section\n"));
   env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
                                                  QStringLiteral(":detect_leaks=0:verify_asan_link_order=0"));
   program.setProcessEnvironment(env);
