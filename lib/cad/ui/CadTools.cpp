@@ -211,13 +211,17 @@ void fillBox(Box &b)
   c->clear();
   if (!d)
     return;
-  switch (b.id) {
-  case 101:
-    for (const auto &l : d->layers) {
-      c->addItem(l->name, int(l->handle));
-      if (l->id == d->currentLayer)
+  // Layers, line types and dimension styles are listed alike: by name, carrying their handle.
+  const auto listTables = [c](const auto &tables, int current) {
+    for (const auto &t : tables) {
+      c->addItem(t->name, int(t->handle));
+      if (t->id == current)
         c->setCurrentIndex(c->count() - 1);
     }
+  };
+  switch (b.id) {
+  case 101:
+    listTables(d->layers, d->currentLayer);
     break;
   case 102:
     for (const auto &[name, index] : colourItems()) {
@@ -227,11 +231,7 @@ void fillBox(Box &b)
     }
     break;
   case 103:
-    for (const auto &t : d->lineTypes) {
-      c->addItem(t->name, int(t->handle));
-      if (t->id == d->currentLineType)
-        c->setCurrentIndex(c->count() - 1);
-    }
+    listTables(d->lineTypes, d->currentLineType);
     break;
   case 104:
     for (int w : weightItems()) {
@@ -241,11 +241,7 @@ void fillBox(Box &b)
     }
     break;
   case 105:
-    for (const auto &s : d->dimStyles) {
-      c->addItem(s->name, int(s->handle));
-      if (s->id == d->currentDimStyle)
-        c->setCurrentIndex(c->count() - 1);
-    }
+    listTables(d->dimStyles, d->currentDimStyle);
     break;
   }
 }

@@ -569,8 +569,8 @@ void TChartView::UndoZoom()
 void TChartView::glideTo(double top, double bottom, bool undo)
 {
   const auto arrived = [this, undo] {
-    if (undo ? bool(OnUndoZoom) : bool(OnZoom))
-      undo ? OnUndoZoom() : OnZoom();
+    if (const auto &report = undo ? OnUndoZoom : OnZoom)
+      report();
   };
   if (m_glide)
     m_glide->stop();
@@ -645,11 +645,14 @@ void TChartView::mousePressEvent(QMouseEvent *event)
     m_zoomDragging = false;
     return;
   }
-  if (const int bar = BarAt(pane, DepthAt(at.y())); bar >= 0 && OnBarClicked) {
+  clickAt(pane, at);
+}
+
+void TChartView::clickAt(int pane, QPoint at)
+{
+  if (const int bar = BarAt(pane, DepthAt(at.y())); bar >= 0 && OnBarClicked)
     OnBarClicked(pane, bar);
-    return;
-  }
-  if (OnClick)
+  else if (OnClick)
     OnClick(pane, ValueAt(pane, at.x()), DepthAt(at.y()));
 }
 
@@ -690,10 +693,7 @@ void TChartView::mouseReleaseEvent(QMouseEvent *event)
   m_zoomDragging = false;
   update();
   if (!dragged) {
-    if (const int bar = BarAt(pane, DepthAt(from.y())); bar >= 0 && OnBarClicked)
-      OnBarClicked(pane, bar);
-    else if (OnClick)
-      OnClick(pane, ValueAt(pane, from.x()), DepthAt(from.y()));
+    clickAt(pane, from);
     return;
   }
   const QRect plot = PlotRect(pane);

@@ -174,6 +174,8 @@ private:
   TChartAxis &placedValueAxis(int pane) const;
   void drawBars(QPainter &painter, int pane);
   int paneAt(QPoint at) const;
+  // A click on a pane: the bar under it describes itself, else the click is reported in values.
+  void clickAt(int pane, QPoint at);
   void glideTo(double top, double bottom, bool undo);
   void applyRange(double top, double bottom);
 
