@@ -56,16 +56,6 @@ double spectralEnergy(const QList<double> &raw, int from, int count, double inte
   return energy;
 }
 
-int binOf(double frequency, const TSCData &data)
-{
-  const int m = data.Count() - data.Count() % 2;
-  const double v = std::trunc(double(m) * frequency * data.Interval());
-  if (!(v >= 1.0))
-    return 1;
-  const int h = data.Count() / 2;
-  return v > double(h) ? h : int(v);
-}
-
 double arccot(double x)
 {
   return x == 0.0 ? std::numbers::pi / 2.0 : std::atan(1.0 / x);
@@ -302,8 +292,8 @@ void ApplyFilterShape(TSCData &data, TFilterShape shape)
       const TSCFilterItem item = filters.GetItem(i);
       if (!item.Active)
         continue;
-      const int b = binOf(item.Minimum, data);
-      const int w = binOf(item.Maximum, data) - b;
+      const int b = TSCFilters::Bin(item.Minimum, data);
+      const int w = TSCFilters::Bin(item.Maximum, data) - b;
       for (int k = b; k <= b + w && k < data.Spectrum.size(); ++k) {
         // A band of one bin weighs at its lower end.
         const double t = w == 0 ? 0.0 : double(k - b) / double(w);

@@ -22,15 +22,16 @@ const QString ClipboardFormat = QStringLiteral("SC_Filters");
 // The band 0 ... this many Hz takes every bin of any record.
 constexpr double AllFrequencies = 1000000.0;
 
-int binOf(double frequency, int m, double interval, int h)
+} // namespace
+
+int TSCFilters::Bin(double frequency, const TSCData &record)
 {
-  const double v = std::trunc(double(m) * frequency * interval);
+  const int h = record.Count() / 2;
+  const double v = std::trunc(double(2 * h) * frequency * record.Interval());
   if (!(v >= 1.0))
     return 1;
   return v > double(h) ? h : int(v);
 }
-
-} // namespace
 
 int TSCFilters::Add(bool active, double minimum, double maximum, const QString &comments)
 {
@@ -126,14 +127,13 @@ void TSCFilters::Run(const TSCData *data, QList<double> &filtered) const
     return;
   }
   const int h = record->Count() / 2;
-  const int m = 2 * h;
   QList<bool> bands(h + 1, false);
   bands[0] = ZeroOffset;
   for (const TSCFilterItem &item : FItems) {
     if (!item.Active)
       continue;
-    const int from = binOf(item.Minimum, m, record->Interval(), h);
-    const int to = binOf(item.Maximum, m, record->Interval(), h);
+    const int from = Bin(item.Minimum, *record);
+    const int to = Bin(item.Maximum, *record);
     for (int k = from; k <= to && k <= h; ++k)
       bands[k] = true;
   }

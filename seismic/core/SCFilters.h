@@ -46,6 +46,9 @@ public:
   // Keeps minimum <= maximum: a limit set across the other one swaps them.
   void SetMinMax(int index, int propIndex, double value);
   void Assign(const TSCFilters &value);
+  // The spectrum bin of the record a limit falls in, 1 .. Count / 2, as the filters run it; whatever
+  // shapes the bands of the filters must take the same bins.
+  static int Bin(double frequency, const TSCData &record);
 
   // Rebuilds the filtered samples of the record (the parent when null).
   void Run(TSCData *data) const;

@@ -230,25 +230,34 @@ void TSCManager::WaitForOperation()
   }
 }
 
-void TSCManager::Clear()
+int TSCManager::dropJobs(bool finishedToo)
 {
-  ++m_generation;
-  AfterThreads = nullptr;
   std::deque<std::unique_ptr<Job>> dropped;
+  int queued = 0;
   {
     std::unique_lock lock(m_mutex);
     m_stop = true;
     dropped.swap(m_jobs);
+    queued = int(dropped.size());
     m_finished.wait(lock, [this] { return m_running == 0; });
-    for (auto &job : m_done)
-      dropped.push_back(std::move(job));
-    m_done.clear();
+    if (finishedToo) {
+      for (auto &job : m_done)
+        dropped.push_back(std::move(job));
+      m_done.clear();
+    }
     m_stop = false;
   }
   for (auto &job : dropped)
     if (job->Record)
       job->Record->Thread = nullptr;
-  dropped.clear();
+  return queued;
+}
+
+void TSCManager::Clear()
+{
+  ++m_generation;
+  AfterThreads = nullptr;
+  dropJobs(true);
   ThreadsStarted = ThreadsFinished = 0;
   Data.clear();
   FileLines.clear();
@@ -261,20 +270,8 @@ void TSCManager::Cancel()
 {
   if (FOperation == scoNone)
     return;
-  std::deque<std::unique_ptr<Job>> dropped;
-  {
-    std::unique_lock lock(m_mutex);
-    m_stop = true;
-    dropped.swap(m_jobs);
-    m_finished.wait(lock, [this] { return m_running == 0; });
-    m_stop = false;
-  }
-  for (auto &job : dropped)
-    if (job->Record)
-      job->Record->Thread = nullptr;
   // The jobs not reached count as ended without a notification of their own.
-  ThreadsFinished += int(dropped.size());
-  dropped.clear();
+  ThreadsFinished += dropJobs(false);
   ProcessFinished();
   if (FOperation != scoNone && ThreadsFinished >= ThreadsStarted)
     EndOperation();

@@ -133,6 +133,9 @@ private:
   void Run(Job &job);
   void Finish(std::unique_ptr<Job> job);
   void EndOperation();
+  // Lets the running jobs end and takes the queued ones (and the finished ones not yet taken, when
+  // asked) away from their records; the number of queued jobs taken.
+  int dropJobs(bool finishedToo);
 
   TSCOperation FOperation = scoNone;
   TSCManagerReloadInfo FReloadInfo;

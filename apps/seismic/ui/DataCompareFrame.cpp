@@ -1,6 +1,7 @@
 #include "DataCompareFrame.h"
 
 #include "ExportChartForm.h"
+#include "IniUnitsControls.h"
 #include "PelorUnitControls.h"
 #include "SCAnalyses.h"
 #include "SCData.h"
@@ -208,17 +209,8 @@ void TframeDataCompare::Finalize()
 
 void TframeDataCompare::LoadIni(const TframeDataCompareIni &ini)
 {
-  for (auto [control, units] :
-       {std::pair{static_cast<TPelorUnitControlState *>(cmbTime), ini.Units.Time},
-        std::pair{static_cast<TPelorUnitControlState *>(edResultSpeed), ini.Units.Speed}}) {
-    if (units.Style != uvsUser) {
-      if (control->UnitValueStyle() != units.Style)
-        control == cmbTime ? cmbTime->SetUnitValueStyle(units.Style)
-                           : edResultSpeed->SetUnitValueStyle(units.Style);
-    } else if (control->UnitID() != units.ID) {
-      control == cmbTime ? cmbTime->SetUnitID(units.ID) : edResultSpeed->SetUnitID(units.ID);
-    }
-  }
+  ApplyIniUnits(cmbTime, ini.Units.Time);
+  ApplyIniUnits(edResultSpeed, ini.Units.Speed);
   cbxMark0->setChecked(ini.Mark0Value);
   if (cbxTimeLines->isChecked() != ini.TimeLines) {
     cbxTimeLines->setChecked(ini.TimeLines);
@@ -228,8 +220,8 @@ void TframeDataCompare::LoadIni(const TframeDataCompareIni &ini)
 
 void TframeDataCompare::SaveIni(TframeDataCompareIni &ini) const
 {
-  ini.Units.Time = {cmbTime->UnitValueStyle(), cmbTime->UnitID()};
-  ini.Units.Speed = {edResultSpeed->UnitValueStyle(), edResultSpeed->UnitID()};
+  ini.Units.Time = IniUnitsOf(cmbTime);
+  ini.Units.Speed = IniUnitsOf(edResultSpeed);
   ini.Mark0Value = cbxMark0->isChecked();
   ini.TimeLines = cbxTimeLines->isChecked();
 }

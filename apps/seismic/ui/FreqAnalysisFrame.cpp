@@ -1,5 +1,6 @@
 #include "FreqAnalysisFrame.h"
 
+#include "IniUnitsControls.h"
 #include "PelorUnitControls.h"
 #include "SCData.h"
 #include "SeismicGlobals.h"
@@ -934,29 +935,13 @@ void TframeFreqAnalysis::ClearAllData()
 
 // Settings and broadcasts ------------------------------------------------------------------------------
 
-namespace
-{
-void applyUnits(TPelorUnitComboBox *combo, const TIniUnits &u)
-{
-  if (u.Style != uvsUser) {
-    if (combo->UnitValueStyle() != u.Style)
-      combo->SetUnitValueStyle(u.Style);
-  } else if (combo->UnitID() != u.ID)
-    combo->SetUnitID(u.ID);
-}
-TIniUnits unitsOf(const TPelorUnitComboBox *combo)
-{
-  return {combo->UnitValueStyle(), combo->UnitID()};
-}
-} // namespace
-
 void TframeFreqAnalysis::LoadIni(const TframeFreqAnalysisIni &ini)
 {
   cbxToolLine->setChecked(ini.Data.ToolLine);
   cbxMark0->setChecked(ini.Data.MarkZeroValue);
-  applyUnits(cmbTime, ini.Units.Time);
-  applyUnits(cmbFreq, ini.Units.Frequency);
-  applyUnits(cmbPhase, ini.Units.Phase);
+  ApplyIniUnits(cmbTime, ini.Units.Time);
+  ApplyIniUnits(cmbFreq, ini.Units.Frequency);
+  ApplyIniUnits(cmbPhase, ini.Units.Phase);
   cbxLogarithmic->setChecked(ini.View.Logarithmic);
   cbxZoom->setChecked(ini.View.Zoom2D);
   chData->SetSeriesActive(0, ini.Series.Original);
@@ -969,9 +954,9 @@ void TframeFreqAnalysis::SaveIni(TframeFreqAnalysisIni &ini) const
 {
   ini.Data.ToolLine = cbxToolLine->isChecked();
   ini.Data.MarkZeroValue = cbxMark0->isChecked();
-  ini.Units.Time = unitsOf(cmbTime);
-  ini.Units.Frequency = unitsOf(cmbFreq);
-  ini.Units.Phase = unitsOf(cmbPhase);
+  ini.Units.Time = IniUnitsOf(cmbTime);
+  ini.Units.Frequency = IniUnitsOf(cmbFreq);
+  ini.Units.Phase = IniUnitsOf(cmbPhase);
   ini.View.Logarithmic = cbxLogarithmic->isChecked();
   ini.View.Zoom2D = cbxZoom->isChecked();
   ini.Series.Original = chData->SeriesActive(0);

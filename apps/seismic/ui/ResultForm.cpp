@@ -2,6 +2,7 @@
 
 #include "CompareForm.h"
 #include "ExportChartForm.h"
+#include "IniUnitsControls.h"
 #include "MultiChartFrame.h"
 #include "PelorUnitControls.h"
 #include "PelorValueEdit.h"
@@ -91,21 +92,6 @@ QWidget *page(QTabWidget *tabs, const QString &caption)
   auto *w = new QWidget(tabs);
   tabs->addTab(w, caption);
   return w;
-}
-
-void applyIniUnits(TPelorUnitComboBox *combo, const TIniUnits &units)
-{
-  if (units.Style != uvsUser) {
-    if (combo->UnitValueStyle() != units.Style)
-      combo->SetUnitValueStyle(units.Style);
-  } else if (combo->UnitID() != units.ID) {
-    combo->SetUnitID(units.ID);
-  }
-}
-
-TIniUnits iniUnits(const TPelorUnitComboBox *combo)
-{
-  return {combo->UnitValueStyle(), combo->UnitID()};
 }
 
 double coefOf(const TPelorUnitComboBox *combo)
@@ -304,12 +290,12 @@ void TfrmResult::loadUnits()
   if (!SeismicIni)
     return;
   const auto &r = SeismicIni->ResultForm;
-  applyIniUnits(cmbDistance, r.SpeedView.Depth);
-  applyIniUnits(cmbSpeed, r.SpeedView.Speed);
-  applyIniUnits(cmbAnalysesDistance, r.Analyses.Distance);
-  applyIniUnits(cmbAnalysesSpeed, r.Analyses.Speed);
-  applyIniUnits(frmMultiChart->cmbTime, r.MultiChart.Time);
-  applyIniUnits(frmMultiChart->cmbDistance, r.MultiChart.Distance);
+  ApplyIniUnits(cmbDistance, r.SpeedView.Depth);
+  ApplyIniUnits(cmbSpeed, r.SpeedView.Speed);
+  ApplyIniUnits(cmbAnalysesDistance, r.Analyses.Distance);
+  ApplyIniUnits(cmbAnalysesSpeed, r.Analyses.Speed);
+  ApplyIniUnits(frmMultiChart->cmbTime, r.MultiChart.Time);
+  ApplyIniUnits(frmMultiChart->cmbDistance, r.MultiChart.Distance);
   popAnalysesDistance->SetUnitID(cmbAnalysesDistance->UnitID());
   popAnalysesSpeed->SetUnitID(cmbAnalysesSpeed->UnitID());
 }
@@ -319,12 +305,12 @@ void TfrmResult::saveUnits() const
   if (!SeismicIni)
     return;
   auto &r = SeismicIni->ResultForm;
-  r.SpeedView.Depth = iniUnits(cmbDistance);
-  r.SpeedView.Speed = iniUnits(cmbSpeed);
-  r.Analyses.Distance = iniUnits(cmbAnalysesDistance);
-  r.Analyses.Speed = iniUnits(cmbAnalysesSpeed);
-  r.MultiChart.Time = iniUnits(frmMultiChart->cmbTime);
-  r.MultiChart.Distance = iniUnits(frmMultiChart->cmbDistance);
+  r.SpeedView.Depth = IniUnitsOf(cmbDistance);
+  r.SpeedView.Speed = IniUnitsOf(cmbSpeed);
+  r.Analyses.Distance = IniUnitsOf(cmbAnalysesDistance);
+  r.Analyses.Speed = IniUnitsOf(cmbAnalysesSpeed);
+  r.MultiChart.Time = IniUnitsOf(frmMultiChart->cmbTime);
+  r.MultiChart.Distance = IniUnitsOf(frmMultiChart->cmbDistance);
 }
 
 void TfrmResult::closeEvent(QCloseEvent *event)
