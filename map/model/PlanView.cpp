@@ -1,6 +1,7 @@
 #include "PlanView.h"
 
 #include "CadApi.h"
+#include "EntitiesItems.h"
 #include "KartoloElements.h"
 #include "MapGlobals.h"
 #include "NumberText.h"
@@ -17,14 +18,6 @@ namespace
 bool hasCoordinates(const TCPTCross_Hole &hole)
 {
   return !std::isnan(hole.X) && !std::isnan(hole.Y) && !std::isnan(hole.Z);
-}
-
-void eraseQuietly(int &handle)
-{
-  const int h = handle;
-  handle = 0;
-  if (h)
-    CadEntityErase(h, 1);
 }
 
 const QString kDrawingItem = QStringLiteral("CrossLine.vec");
@@ -245,7 +238,7 @@ int TEntities_CrossLine::makeCrossLineStyleCurrent()
 
 void TEntities_CrossLine::eraseCrossLine()
 {
-  eraseQuietly(hCrossLine);
+  EraseEntity(hCrossLine);
 }
 
 void TEntities_CrossLine::DrawCrossLine()
