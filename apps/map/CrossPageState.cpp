@@ -42,14 +42,6 @@ bool flag(const xml::Element *node, QStringView name, bool def)
     return def;
   return e->text().trimmed() != QLatin1String("0");
 }
-
-double distanceCoef(std::int32_t unitID)
-{
-  if (!dmGlobals)
-    return 1;
-  const int index = dmGlobals->unitsDistance.IndexOfID(unitID);
-  return index < 0 ? 1 : dmGlobals->unitsDistance.GetUnitCoefByIndex(index);
-}
 } // namespace
 
 QString CrossFrameSettingsGroup()
@@ -203,7 +195,7 @@ void TCrossPageState::GenerateCross(TCPTCross_Cross *cross, std::int32_t vUnitID
   Cross = cross;
   Settings = settings;
   VUnitID = vUnitID;
-  VCoef = distanceCoef(vUnitID);
+  VCoef = DistanceUnitCoefficient(vUnitID);
   HVRatio = ratio > 0 ? ratio : 1;
   Entities->RunCross(cross, vUnitID, VCoef / HVRatio, settings);
 }

@@ -18,14 +18,6 @@ constexpr int kTypeLine = 2, kTypePolyline = 3, kTypeText = 5, kTypeInsert = 6, 
               kTypeImage = 12, kTypeDimension = 11, kTypeRect = 18, kTypeMText = 19;
 constexpr int kDimHorizontal = 1;
 
-void erase(int &handle)
-{
-  const int h = handle;
-  handle = 0;
-  if (h)
-    CadEntityErase(h, 1);
-}
-
 // Forgets the handle unless the erase is refused; true when it was one of ours.
 bool claim(int &stored, int hEntity, bool safeErase)
 {
@@ -149,13 +141,13 @@ void TEntities_Grid::SetOffsetRight(double offset)
 
 void TEntities_Grid::Clear()
 {
-  erase(hEnt);
+  EraseEntity(hEnt);
 }
 
 void TEntities_Grid::Refresh(bool redraw)
 {
   const TEntities_Drawing &d = ParentCross;
-  erase(hEnt);
+  EraseEntity(hEnt);
   int block = BlockDefID ? CadGetBlockByID(d.hDwg, BlockDefID) : 0;
   if (block)
     CadBlockClear(block);

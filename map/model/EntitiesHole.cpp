@@ -12,14 +12,6 @@
 
 namespace
 {
-void erase(int &handle)
-{
-  const int h = handle;
-  handle = 0;
-  if (h)
-    CadEntityErase(h, 1);
-}
-
 int colorOf(std::uint32_t rgb)
 {
   return rgb == 0 ? 7 : CadSeekColor(rgb);
@@ -51,9 +43,9 @@ TEntities_WaterLevel::TEntities_WaterLevel(TEntities_Hole &hole, int id, const T
 
 void TEntities_WaterLevel::Erase()
 {
-  erase(Stabilized.hInsert);
-  erase(Drilled.hInsert);
-  erase(JoinLine);
+  EraseEntity(Stabilized.hInsert);
+  EraseEntity(Drilled.hInsert);
+  EraseEntity(JoinLine);
 }
 
 void TEntities_WaterLevel::Draw()
@@ -178,9 +170,9 @@ void TEntities_Hole::EraseAll()
   for (auto &w : WaterLevels)
     w->Erase();
   WaterLevels.clear();
-  erase(hName);
-  erase(hLine);
-  erase(hData);
+  EraseEntity(hName);
+  EraseEntity(hLine);
+  EraseEntity(hData);
   if (idData)
     if (const int block = CadGetBlockByID(Drawing.hDwg, idData))
       CadDeleteBlock(Drawing.hDwg, block);
@@ -297,7 +289,7 @@ int TEntities_Hole::CurveBlock()
 void TEntities_Hole::DrawCurves()
 {
   const TEntities_Drawing &d = Drawing;
-  erase(hData);
+  EraseEntity(hData);
   int block = idData ? CadGetBlockByID(d.hDwg, idData) : 0;
   if (block)
     CadBlockClear(block);
@@ -327,7 +319,7 @@ void TEntities_Hole::DrawCurves()
           parameters->FillCAD(d.hDwg, *curve, entities, i < 2 ? &grid : nullptr, d.VCoef, width);
       if (std::isnan(end)) {
         for (int &e : entities)
-          erase(e);
+          EraseEntity(e);
         continue;
       }
       block = CurveBlock();

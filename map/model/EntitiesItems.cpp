@@ -18,15 +18,6 @@ namespace
 constexpr int kTypeHatch = 10, kTypeImage = 12, kTypeDimension = 11, kTypeRect = 18, kTypeMText = 19;
 constexpr int kDimSize = 2, kDimLevel = 5;
 
-// The stored handle goes first, so that an entity the user already erased is never erased twice.
-void erase(int &handle)
-{
-  const int h = handle;
-  handle = 0;
-  if (h)
-    CadEntityErase(h, 1);
-}
-
 void childInt(xml::Element *e, const QString &name, long long value)
 {
   e->addChild(name)->setText(QString::number(value));
@@ -73,6 +64,14 @@ bool knownHatch(TEntities_Drawing &d, const QString &name)
 } // namespace
 
 TEntities_Drawing::TEntities_Drawing() : PatternFile(HatchPatternFile()) {}
+
+void EraseEntity(int &handle)
+{
+  const int h = handle;
+  handle = 0;
+  if (h)
+    CadEntityErase(h, 1);
+}
 
 int LoadedEntity(TEntities_Drawing &drawing, int id, std::initializer_list<int> types)
 {
@@ -178,7 +177,7 @@ void TEntities_TopBottomObject::RefreshRect()
 
 void TEntities_TopBottomObject::RenewFill()
 {
-  erase(hItemImage);
+  EraseEntity(hItemImage);
   CreateFill();
 }
 
@@ -273,7 +272,7 @@ void TEntities_TopBottomObject::RemoveEntities(TItemEntities set, bool redraw)
 {
   for (TItemEntity kind : {ieName, ieTop, ieBottom, ieCenter, ieSize})
     if (set & ItemEntity(kind))
-      erase(Handle(kind));
+      EraseEntity(Handle(kind));
   if (redraw)
     CadUpdate(Parent.Drawing.hDwg);
 }
@@ -281,8 +280,8 @@ void TEntities_TopBottomObject::RemoveEntities(TItemEntities set, bool redraw)
 void TEntities_TopBottomObject::DeleteEntities()
 {
   RemoveEntities(ItemEntitiesAll);
-  erase(hItemImage);
-  erase(hItem);
+  EraseEntity(hItemImage);
+  EraseEntity(hItem);
 }
 
 void TEntities_TopBottomObject::MoveName()
@@ -291,7 +290,7 @@ void TEntities_TopBottomObject::MoveName()
     return;
   // A name whose item became too thin goes; moving never makes one.
   if (Item->Value(TCPTCross_TopBottomObject::ipSize) < Parent.MinimumLayerThickness()) {
-    erase(hName);
+    EraseEntity(hName);
     return;
   }
   CadTextPutPoint(hName, Parent.NamePosition(),

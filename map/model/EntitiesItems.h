@@ -53,6 +53,10 @@ struct TEntities_Drawing {
   std::array<TCADObject_DimensionStyle, CrossDimStyleCount> DimensionStyles;
 };
 
+// Erases the entity of a stored handle and forgets it. The handle is cleared first, so that an entity
+// the user already erased is never erased twice.
+void EraseEntity(int &handle);
+
 // The entity of a stored ID when it is of one of the types and no other slot of the same load took
 // it; 0 otherwise, so that a damaged document can never make one slot erase another's entity.
 int LoadedEntity(TEntities_Drawing &drawing, int id, std::initializer_list<int> types);

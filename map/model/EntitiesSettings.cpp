@@ -105,10 +105,6 @@ bool knownDistanceUnit(std::int32_t id)
 {
   return dmGlobals && dmGlobals->unitsDistance.IndexOfID(id) >= 0;
 }
-double distanceCoefficient(std::int32_t id)
-{
-  return knownDistanceUnit(id) ? dmGlobals->unitsDistance.GetUnitCoefByID(id) : 1.0;
-}
 
 THookPoint readHook(const xml::Element *node, QStringView name, THookPoint def)
 {
@@ -186,7 +182,7 @@ void LoadTBOSettingsFromXML(const xml::Element *node, TEntities_TBOSettings &s)
 void TEntities_Settings_Cross::CalcDefaults(double d)
 {
   const double ratio = HVRatio > 0 ? HVRatio : 1.0;
-  const double a = d == 0 || !std::isfinite(d) ? 100.0 : d * distanceCoefficient(VUnitID) / ratio;
+  const double a = d == 0 || !std::isfinite(d) ? 100.0 : d * DistanceUnitCoefficient(VUnitID) / ratio;
 
   TEntities_HoleSettings &h = HoleSettings;
   h.Hole.NameHeight = 1;
@@ -289,7 +285,7 @@ void TEntities_Settings_Cross::LoadFromXML(const xml::Element *node, double d)
 
 double TEntities_Settings::VerticalCoefficient() const
 {
-  return distanceCoefficient(Settings.VUnitID);
+  return DistanceUnitCoefficient(Settings.VUnitID);
 }
 
 void TEntities_Settings::CalcDefaults(double d, bool withSectionSettings)

@@ -283,6 +283,14 @@ double TdmGlobals::GetUnits(int group, int unitIndex, TPelorUnits *&units, std::
   }
 }
 
+double DistanceUnitCoefficient(std::int32_t unitID)
+{
+  if (!dmGlobals)
+    return 1.0;
+  const int index = dmGlobals->unitsDistance.IndexOfID(unitID);
+  return index < 0 ? 1.0 : dmGlobals->unitsDistance.GetUnitCoefByIndex(index);
+}
+
 double ConvertTemperature(std::int32_t unitID, double value)
 {
   switch (unitID) {

@@ -61,5 +61,9 @@ extern TdmGlobals *dmGlobals;
 // The unit of the distance set in which plan and section are measured.
 extern std::int32_t CurrentDistanceUnitID;
 
+// A unit of the distance set as a coefficient; 1 while no sets are loaded or for an ID the set lacks,
+// so that a stale ID never scales a plan or section to nothing.
+double DistanceUnitCoefficient(std::int32_t unitID);
+
 // A temperature stored in degrees Celsius, in the temperature unit of that ID (1 C, 2 K, 3 F).
 double ConvertTemperature(std::int32_t unitID, double value);

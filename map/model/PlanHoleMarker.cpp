@@ -1,6 +1,7 @@
 #include "PlanHoleMarker.h"
 
 #include "CadApi.h"
+#include "EntitiesItems.h"
 #include "KartoloElements.h"
 #include "NumberText.h"
 #include "PlanView.h"
@@ -20,14 +21,6 @@ std::uint32_t nextMarkerKey()
 {
   static std::uint32_t key = 0;
   return ++key;
-}
-
-void eraseEntity(int &handle)
-{
-  const int h = handle;
-  handle = 0;
-  if (h)
-    CadEntityErase(h, 1);
 }
 
 bool defined(double v)
@@ -155,7 +148,7 @@ void TEntities_CrossLineHole::textPoint(TPosition position, double &x, double &y
 
 void TEntities_CrossLineHole::eraseText(TPosition position)
 {
-  eraseEntity(Entities[position].Handle);
+  EraseEntity(Entities[position].Handle);
 }
 
 void TEntities_CrossLineHole::placeText(TPosition position, int info, const QString &text)
@@ -307,10 +300,10 @@ void TEntities_CrossLineHole::RemoveSelection(int index, bool update)
 {
   if (index == -1) {
     for (TEntities_CrossLineHole_SelectionLines &m : SelectionLines)
-      eraseEntity(m.Entity);
+      EraseEntity(m.Entity);
     SelectionLines.clear();
   } else if (index >= 0 && index < SelectionLinesCount()) {
-    eraseEntity(SelectionLines[std::size_t(index)].Entity);
+    EraseEntity(SelectionLines[std::size_t(index)].Entity);
     SelectionLines.erase(SelectionLines.begin() + index);
   }
   if (update)

@@ -74,17 +74,10 @@ TPelorUnits &PlanDistanceUnits()
   return dmGlobals ? dmGlobals->unitsDistance : fallback;
 }
 
-double PlanUnitCoef(std::int32_t unitID)
-{
-  const TPelorUnits &units = PlanDistanceUnits();
-  const int index = units.IndexOfID(unitID);
-  return index >= 0 ? units.GetUnitCoefByIndex(index) : 1.0;
-}
-
 void WritePlanUnitRef(xml::Element *element, std::int32_t unitID)
 {
   element->setAttribute(QStringLiteral("ID"), QString::number(unitID));
-  element->setAttribute(QStringLiteral("Coefficient"), numtext::formatFloat(PlanUnitCoef(unitID)));
+  element->setAttribute(QStringLiteral("Coefficient"), numtext::formatFloat(DistanceUnitCoefficient(unitID)));
 }
 
 std::int32_t ReadPlanUnitRef(const xml::Element *element, std::int32_t def)

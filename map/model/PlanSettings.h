@@ -60,9 +60,6 @@ struct TEntities_CrossLineSettings_DimensionStyles {
 
 // The distance unit set of the program, in which plan sizes and coordinates are measured.
 TPelorUnits &PlanDistanceUnits();
-// The coefficient of a distance unit; 1 for an ID the set lacks, so that a stale ID never scales
-// the plan to nothing.
-double PlanUnitCoef(std::int32_t unitID);
 // Unit references of the plan: attributes "ID" and "Coefficient". Reading takes the unit of that ID,
 // else the unit of that coefficient, else def; no element gives def.
 void WritePlanUnitRef(xml::Element *element, std::int32_t unitID);

@@ -1,7 +1,9 @@
 #include "PlanView.h"
 
 #include "CadApi.h"
+#include "EntitiesItems.h"
 #include "KartoloElements.h"
+#include "MapGlobals.h"
 #include "NumberText.h"
 #include "PelorCompression.h"
 #include "XmlDom.h"
@@ -16,14 +18,6 @@ namespace
 bool hasCoordinates(const TCPTCross_Hole &hole)
 {
   return !std::isnan(hole.X) && !std::isnan(hole.Y) && !std::isnan(hole.Z);
-}
-
-void eraseQuietly(int &handle)
-{
-  const int h = handle;
-  handle = 0;
-  if (h)
-    CadEntityErase(h, 1);
 }
 
 const QString kDrawingItem = QStringLiteral("CrossLine.vec");
@@ -58,7 +52,7 @@ TEntities_CrossLine::TEntities_CrossLine()
 {
   DimensionStyles.CrossLine->SetTextStyle(*TextStyles.CrossLine);
   DimensionStyles.SelectionLine->SetTextStyle(*TextStyles.CrossLine);
-  Coef = PlanUnitCoef(Settings.CurrentUnit);
+  Coef = DistanceUnitCoefficient(Settings.CurrentUnit);
 }
 
 TEntities_CrossLine::~TEntities_CrossLine() = default;
@@ -69,7 +63,7 @@ void TEntities_CrossLine::Initialize(TCPTCross_Holes &holes)
 {
   {
     TEntities_Settings_CrossLine defaults;
-    defaults.CalcDefaults(PlanUnitCoef(Settings.CurrentUnit), holes);
+    defaults.CalcDefaults(DistanceUnitCoefficient(Settings.CurrentUnit), holes);
     // Defaults are sizes and table objects: the texts the user chose for the markers stay.
     for (int p = 0; p < 4; ++p)
       defaults.Settings.HoleEntities[p] = Settings.HoleEntities[p];
@@ -244,7 +238,7 @@ int TEntities_CrossLine::makeCrossLineStyleCurrent()
 
 void TEntities_CrossLine::eraseCrossLine()
 {
-  eraseQuietly(hCrossLine);
+  EraseEntity(hCrossLine);
 }
 
 void TEntities_CrossLine::DrawCrossLine()
@@ -290,7 +284,7 @@ void TEntities_CrossLine::SetCrossStyle(TCrossStyle style)
 void TEntities_CrossLine::Assign(const TEntities_Settings_CrossLine &settings)
 {
   Settings = settings.Settings;
-  Coef = PlanUnitCoef(Settings.CurrentUnit);
+  Coef = DistanceUnitCoefficient(Settings.CurrentUnit);
   AssignCadObject(*Layers.Holes, *settings.Layers.Holes, false);
   AssignCadObject(*Layers.SelectionLines, *settings.Layers.SelectionLines, false);
   AssignCadObject(*TextStyles.Holes, *settings.TextStyles.Holes, false);
@@ -355,7 +349,7 @@ void TEntities_CrossLine::SetUnit(int index, std::int32_t unitID)
   const double oldCoef = Coef;
   if (index == 0) {
     Settings.MapUnit = Settings.CurrentUnit = unitID;
-    Coef = PlanUnitCoef(unitID);
+    Coef = DistanceUnitCoefficient(unitID);
     rescale(Coef / oldCoef, false);
     return;
   }
@@ -364,7 +358,7 @@ void TEntities_CrossLine::SetUnit(int index, std::int32_t unitID)
   Segments.ExtractSegments(hCrossLine, oldCoef, CrossStyle);
   eraseCrossLine();
   Settings.CurrentUnit = unitID;
-  Coef = PlanUnitCoef(unitID);
+  Coef = DistanceUnitCoefficient(unitID);
   DrawCrossLine();
   rescale(Coef / oldCoef, true);
   for (const auto &marker : Holes)

@@ -34,8 +34,6 @@
 
 namespace
 {
-const char *kNotYet = "Not available in this version";
-
 void fillHooks(QComboBox *box, bool withCenter)
 {
   box->addItem(QStringLiteral("Left"), int(hpLeft));

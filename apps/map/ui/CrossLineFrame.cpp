@@ -42,14 +42,6 @@ constexpr int kCmdPolyline = 209;
 constexpr int kTypeLine = 2;
 constexpr int kTypePolyline = 3;
 
-double distanceCoef(std::int32_t unitID)
-{
-  if (!dmGlobals)
-    return 1;
-  const int index = dmGlobals->unitsDistance.IndexOfID(unitID);
-  return index < 0 ? 1 : dmGlobals->unitsDistance.GetUnitCoefByIndex(index);
-}
-
 QString unitShortcut(std::int32_t unitID)
 {
   if (!dmGlobals)
@@ -246,7 +238,7 @@ void TframeCrossLine::Initialize()
   frmCAD->EventSelectEntity = [this](int dwg, int ent, bool selected, bool final) {
     selectEntity(dwg, ent, selected, final);
   };
-  Entities().Coef = distanceCoef(CurrentDistanceUnitID);
+  Entities().Coef = DistanceUnitCoefficient(CurrentDistanceUnitID);
   Entities().OnMessage = [](const QString &text) { ui::showWarning(text); };
   State->SafeErase = true;
   chkSafeErase->setChecked(true);
@@ -589,7 +581,7 @@ void TframeCrossLine::ShowHoleMenu(TEntities_CrossLineHole *marker, const QPoint
       miRemove->setVisible(count == 1);
       miRemoveAll->setVisible(count > 0);
       miRemoveAt->menuAction()->setVisible(count > 0);
-      const double coef = distanceCoef(Entities().Settings.CurrentUnit);
+      const double coef = DistanceUnitCoefficient(Entities().Settings.CurrentUnit);
       const QString unit = unitShortcut(Entities().Settings.CurrentUnit);
       for (std::size_t i = 0; i < count; ++i) {
         QAction *item = miRemoveAt->addAction(
