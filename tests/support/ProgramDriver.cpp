@@ -80,6 +80,23 @@ template <class T> T *shown(const QString &name = QString())
   return nullptr;
 }
 
+// A place is logged once it has read the same for a few turns: a window that is still laying out
+// (a page just switched, a menu bar filling) would otherwise hand out where a widget was a moment
+// ago.
+bool settledPlace(const QWidget *widget, QRect rect)
+{
+  static QRect last;
+  static int sameTurns = 0;
+  const QRect global(widget->mapToGlobal(rect.topLeft()), rect.size());
+  sameTurns = global == last ? sameTurns + 1 : 0;
+  last = global;
+  if (sameTurns < 5)
+    return false;
+  last = QRect();
+  sameTurns = 0;
+  return true;
+}
+
 void logPlace(const QString &what, const QWidget *widget, QRect rect)
 {
   const QPoint corner = widget->mapToGlobal(rect.topLeft());
@@ -193,6 +210,8 @@ bool play(const QString &step)
       for (QAction *action : bar->actions())
         if (action->isVisible() && (action->text() == rest || action->objectName() == rest) &&
             !bar->actionGeometry(action).isEmpty()) {
+          if (!settledPlace(bar, bar->actionGeometry(action)))
+            return false;
           logPlace(rest, bar, bar->actionGeometry(action));
           return true;
         }
@@ -203,6 +222,8 @@ bool play(const QString &step)
       for (int i = 0; i < tabs->count(); ++i)
         if (tabs->tabText(i) == tab &&
             (owner.isEmpty() || (tabs->parentWidget() && tabs->parentWidget()->objectName() == owner))) {
+          if (!settledPlace(tabs, tabs->tabRect(i)))
+            return false;
           logPlace(rest, tabs, tabs->tabRect(i));
           return true;
         }

@@ -92,8 +92,6 @@ TfrmSelectTests::TfrmSelectTests(TTabulonGlobals *globals, TSelectTestsPlace &pl
     : QDialog(parent), m_globals(globals), m_place(place)
 {
   setWindowTitle("Hole selection");
-  // Wide enough for every column of both hole lists beside their project list and folder tree.
-  resize(900, 680);
   auto *layout = new QVBoxLayout(this);
   auto *splitter = new QSplitter(Qt::Vertical, this);
   layout->addWidget(splitter);

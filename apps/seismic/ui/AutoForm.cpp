@@ -530,9 +530,6 @@ TfrmAuto *NewAutoWindow()
   if (!frmMain)
     return nullptr;
   auto *form = new TfrmAuto;
-  QMdiSubWindow *window = frmMain->MdiArea()->addSubWindow(form);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->resize(1000, 700);
-  window->show();
+  frmMain->ShowInMdi(form, QSize(1000, 700));
   return form;
 }

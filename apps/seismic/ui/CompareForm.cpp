@@ -434,10 +434,7 @@ TfrmCompare *NewCompareWindow()
     form->frmData2->LoadIni(SeismicIni->CompareForm.Data2);
     form->frmDataCompare->LoadIni(SeismicIni->CompareForm.Compare);
   }
-  QMdiSubWindow *window = frmMain->MdiArea()->addSubWindow(form);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->resize(1000, 700);
-  window->show();
+  frmMain->ShowInMdi(form, QSize(1000, 700));
   return form;
 }
 

@@ -725,10 +725,7 @@ TfrmResult *RunResult()
       return form;
     }
   auto *form = new TfrmResult;
-  QMdiSubWindow *window = frmMain->MdiArea()->addSubWindow(form);
-  window->setAttribute(Qt::WA_DeleteOnClose);
   form->Initialize();
-  window->resize(1000, 700);
-  window->show();
+  frmMain->ShowInMdi(form, QSize(1000, 700));
   return form;
 }

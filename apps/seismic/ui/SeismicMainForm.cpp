@@ -445,14 +445,20 @@ TfrmData *TfrmSeismicMain::RunData(TSCData *record)
       return form;
     }
   auto *form = new TfrmData;
-  QMdiSubWindow *window = m_mdi->addSubWindow(form);
-  window->setAttribute(Qt::WA_DeleteOnClose);
   form->SetData(record);
   if (SeismicIni)
     form->Frame()->LoadIni(SeismicIni->DataForm.Analysis);
-  window->resize(900, 640);
-  window->show();
+  ShowInMdi(form, QSize(900, 640));
   return form;
+}
+
+QMdiSubWindow *TfrmSeismicMain::ShowInMdi(QWidget *form, QSize preferred)
+{
+  QMdiSubWindow *window = m_mdi->addSubWindow(form);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->resize(preferred);
+  window->show();
+  return window;
 }
 
 void TfrmSeismicMain::updateWindowMenu()

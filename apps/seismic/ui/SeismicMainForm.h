@@ -34,6 +34,8 @@ public:
 
   TSCManager &Manager() { return *m_manager; }
   QMdiArea *MdiArea() const { return m_mdi; }
+  // Shows a window of the program in the MDI area at its first size, freed when closed.
+  QMdiSubWindow *ShowInMdi(QWidget *form, QSize preferred);
   TSCThumbnailColumn *ThumbnailColumn() const { return m_thumbnails; }
   TfrmSelect *SelectWindow() const { return m_select; }
 
