@@ -13,6 +13,7 @@
 #include "GlobalObjects.h"
 #include "HatchList.h"
 #include "HoleParameterSelections.h"
+#include "HoleViewerLayout.h"
 #include "KartoloConfig.h"
 #include "KartoloDocument.h"
 #include "MapGlobals.h"
@@ -107,6 +108,8 @@ TKartoloProgram::~TKartoloProgram()
   m_database.reset();
   CrossDataInfosFile = nullptr;
   m_fileInfos.reset();
+  // The viewer's images are of the dictionaries that go now.
+  holeview::FreeHoleImages();
   CrossSoilTypesFile = nullptr;
   m_fileSoils.reset();
   CrossSampleTypesDB = nullptr;

@@ -167,7 +167,7 @@ TCPTCross_DataInfo::TAxisAutomatic TCPTCross_DataInfo::PrepareAxis(TChartAxis &a
   auto converted = [&](double v) {
     if (IsTemperature())
       return ConvertTemperature(unitID, v);
-    return Units ? BaseToDisplay(v) : v;
+    return Units ? BaseToUnit(v, unitID) : v;
   };
   TAxisAutomatic automatic;
   if (!std::isnan(Minimum)) {

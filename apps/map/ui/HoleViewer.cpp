@@ -17,15 +17,19 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -44,9 +48,14 @@ std::vector<TfrmHole *> &openWindows()
   return windows;
 }
 
-enum { colCheck = 0, colPosition = 1, colUnit = 2, colType = 3, colName = 4 };
+using holeview::colCheck;
+using holeview::colName;
+using holeview::colPosition;
+using holeview::colType;
+using holeview::colUnit;
 constexpr int ObjectRole = Qt::UserRole;
 constexpr int UnitRole = Qt::UserRole + 1;
+constexpr int ImageRole = Qt::UserRole + 2;
 
 // The window itself, or the MDI frame around it.
 void closeWindow(QWidget *w)
@@ -86,6 +95,20 @@ TfrmHole::TfrmHole(QWidget *parent) : QWidget(parent), FPosition(std::nan(""))
   for (int c = 0; c < 5; ++c)
     listMain->setColumnWidth(c, shared.ColumnWidths[std::size_t(c)]);
   listMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  listMain->setIconSize(QSize(holeview::HoleImageWidth, holeview::HoleImageHeight));
+  listMain->header()->setSectionsClickable(true);
+  listMain->header()->setSectionsMovable(true);
+  listMain->installEventFilter(this);
+  cmbUnits = new QComboBox(listMain->viewport());
+  cmbUnits->setObjectName("cmbUnits");
+  cmbUnits->hide();
+  cmbUnits->installEventFilter(this);
+  timerChartRepaint = new QTimer(this);
+  timerChartRepaint->setInterval(100);
+  timerResize = new QTimer(this);
+  timerResize->setInterval(500);
+  m_clock.start();
+  holeview::SharedHoleImages();
   for (const char *caption : {"Data", "Samples", "Hole", "Layers"}) {
     auto *group = new QTreeWidgetItem(listMain, {QString::fromLatin1(caption)});
     group->setFirstColumnSpanned(true);
@@ -136,7 +159,16 @@ TfrmHole::TfrmHole(QWidget *parent) : QWidget(parent), FPosition(std::nan(""))
 
   connect(listMain, &QTreeWidget::itemChanged, this,
           [this](QTreeWidgetItem *item, int column) { rowChanged(item, column); });
-  connect(listMain, &QTreeWidget::itemSelectionChanged, chHole, qOverload<>(&QWidget::update));
+  connect(listMain, &QTreeWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
+  connect(listMain, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem *item, int column) { unitCellClicked(item, column); });
+  connect(cmbUnits, &QComboBox::currentIndexChanged, this, [this] { unitChosen(); });
+  connect(listMain->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    if (m_sortingEnabled)
+      SortRows(column);
+  });
+  connect(timerChartRepaint, &QTimer::timeout, this, [this] { timerChartRepaintTimer(); });
+  connect(timerResize, &QTimer::timeout, this, [this] { timerResizeTimer(); });
   connect(legend, &QListWidget::itemChanged, this, [this](QListWidgetItem *entry) {
     if (m_filling)
       return;
@@ -218,6 +250,8 @@ void TfrmHole::SetHole(TCPTCross_Hole *hole)
   chHole->Pane(0).Title = hole ? caption : QString();
   SpecialLayers.clear();
   SpecialSamples.clear();
+  cmbUnits->hide();
+  m_unitCurve = nullptr;
   m_filling = true;
   for (int g = 0; g < 4; ++g)
     qDeleteAll(Group(g)->takeChildren());
@@ -243,6 +277,8 @@ void TfrmHole::fillHoleRows()
   legend->clear();
   const double coefficient = verticalCoefficient();
   const QString unit = verticalShortcut();
+  m_filling = true;
+  qDeleteAll(Group(grHole)->takeChildren());
   if (FHole) {
     auto add = [&](const QString &name, double value, const QString &nameColumn = QString()) {
       auto *row = new QTreeWidgetItem(Group(grHole));
@@ -250,7 +286,6 @@ void TfrmHole::fillHoleRows()
       row->setText(colName, nameColumn);
       row->setData(colCheck, ObjectRole, QVariant::fromValue(quintptr(FHole)));
     };
-    m_filling = true;
     add("X", FHole->X, FHole->Name);
     add("Y", FHole->Y);
     add("Z", FHole->Z);
@@ -259,19 +294,26 @@ void TfrmHole::fillHoleRows()
       add("Initial Water Level", water->Initial());
       add("Stabilized Water Level", water->Stabilized());
     }
-    m_filling = false;
   }
-  // The hole's axis fixes the depth range the chart shows.
-  TChartSeries *line = pane.AddSeries(&pane.BottomAxis, &pane.LeftAxis);
+  m_filling = false;
+  sHole = pane.AddSeries(&pane.BottomAxis, &pane.LeftAxis);
+  fillHoleLine();
+}
+
+// The hole's axis fixes the depth range the chart shows.
+void TfrmHole::fillHoleLine()
+{
+  const double coefficient = verticalCoefficient();
+  sHole->Clear();
   const double top = FHole ? FHole->Range(TCPTCross_TopBottomObjects::ipMinimumDepth) : std::nan("");
   const double bottom = FHole ? FHole->Range(TCPTCross_TopBottomObjects::ipMaximumDepth) : std::nan("");
   if (std::isnan(top) || std::isnan(bottom)) {
-    line->Add(0, 0);
-    line->Add(0, 1);
+    sHole->Add(0, 0);
+    sHole->Add(0, 1);
     chHole->SetDepthRange(0, 1);
   } else {
-    line->Add(0, top * coefficient);
-    line->Add(0, bottom * coefficient);
+    sHole->Add(0, top * coefficient);
+    sHole->Add(0, bottom * coefficient);
     chHole->SetDepthRange(top * coefficient, bottom > top ? bottom * coefficient : top * coefficient + 1);
   }
   chHole->update();
@@ -295,12 +337,50 @@ void TfrmHole::fillObjectRows(int group, const void *listPointer, bool layers)
     row->setText(colCheck, "0");
     row->setText(colPosition, holeview::ObjectRowText(FHole->Z, *object, coefficient, unit));
     row->setText(colUnit, holeview::ThicknessText(*object, coefficient, unit));
-    row->setText(colType, object->ObjectType ? object->ObjectType->Name : QString());
-    if (object->ObjectType)
-      row->setForeground(colType, fromBGR(object->ObjectType->Color));
+    setRowImage(row,
+                layers ? holeview::SharedHoleImages().LayerBase(FHole->HoleType(), FColorsOnly)
+                       : holeview::SharedHoleImages().SampleBase(FSampleTypesColorsOnly),
+                list);
     row->setText(colName, object->DisplayNames.join(' '));
   }
   m_filling = false;
+}
+
+void TfrmHole::setRowImage(QTreeWidgetItem *row, int base, const TCPTCross_TopBottomObjects &list)
+{
+  const holeview::THoleImages &images = holeview::SharedHoleImages();
+  const auto *object = static_cast<const TCPTCross_TopBottomObject *>(objectOf(row));
+  const int index = images.ImageIndex(base, list, *object);
+  row->setData(colType, ImageRole, index);
+  row->setIcon(colType, index >= 0 && index < int(images.Images.size())
+                            ? QIcon(QPixmap::fromImage(images.Images[std::size_t(index)]))
+                            : QIcon());
+}
+
+int TfrmHole::RowImageIndex(const QTreeWidgetItem *row)
+{
+  const QVariant index = row ? row->data(colType, ImageRole) : QVariant();
+  return index.isValid() ? index.toInt() : -1;
+}
+
+void TfrmHole::refreshRowImages(int group)
+{
+  if (!FHole)
+    return;
+  const TCPTCross_TopBottomObjects *list =
+      group == grLayers ? static_cast<const TCPTCross_TopBottomObjects *>(FHole->Layers())
+                        : FHole->Samples.get();
+  if (!list)
+    return;
+  const holeview::THoleImages &images = holeview::SharedHoleImages();
+  const int base = group == grLayers ? images.LayerBase(FHole->HoleType(), FColorsOnly)
+                                     : images.SampleBase(FSampleTypesColorsOnly);
+  const bool filling = m_filling;
+  m_filling = true;
+  for (int i = 0; i < Group(group)->childCount(); ++i)
+    setRowImage(Group(group)->child(i), base, *list);
+  m_filling = filling;
+  listMain->viewport()->update();
 }
 
 void TfrmHole::fillDataRows()
@@ -329,14 +409,7 @@ void TfrmHole::fillDataRows()
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(colCheck, Qt::Unchecked);
     row->setText(colCheck, "0");
-    QString position = holeview::RangeText(*type, unit, type->Minimum, type->Maximum);
-    if (curve->Count() > 0) {
-      double minimum = 0, maximum = 0;
-      curve->GetMinMax(minimum, maximum);
-      position += " (" + holeview::RangeText(*type, unit, minimum, maximum) + ")";
-    }
-    row->setText(colPosition, position);
-    row->setText(colUnit, type->Units ? type->Units->GetUnitShortcutByID(unit) : QString());
+    writeDataRow(row);
     row->setText(colType, type->Units ? type->Units->UnitsName() : QString());
     row->setText(colName, type->Shortcut.isEmpty() ? type->Name : type->Name + " (" + type->Shortcut + ")");
   }
@@ -346,6 +419,28 @@ void TfrmHole::fillDataRows()
   else
     for (TCPTCross_Data *p : SelectedParameters)
       AddParameterGraph(p);
+}
+
+// The texts that follow the row's unit.
+void TfrmHole::writeDataRow(QTreeWidgetItem *row)
+{
+  const auto *curve = static_cast<const TCPTCross_Data *>(objectOf(row));
+  const TCPTCross_DataInfo *type = curve ? curve->DataInfo : nullptr;
+  if (!type)
+    return;
+  const int unit = row->data(colCheck, UnitRole).toInt();
+  QString position = holeview::RangeText(*type, unit, type->Minimum, type->Maximum);
+  if (curve->Count() > 0) {
+    double minimum = 0, maximum = 0;
+    curve->GetMinMax(minimum, maximum);
+    if (!std::isnan(minimum))
+      position += " (" + holeview::RangeText(*type, unit, minimum, maximum) + ")";
+  }
+  const bool filling = m_filling;
+  m_filling = true;
+  row->setText(colPosition, position);
+  row->setText(colUnit, type->Units ? type->Units->GetUnitShortcutByID(unit) : QString());
+  m_filling = filling;
 }
 
 void TfrmHole::applyStoredSelection()
@@ -360,6 +455,16 @@ void TfrmHole::applyStoredSelection()
 TCPTCross_Data *TfrmHole::Graph(int index) const
 {
   return index >= 0 && index < GraphCount() ? m_graphs[std::size_t(index)].Parameter : nullptr;
+}
+
+TChartAxis *TfrmHole::GraphAxis(int index) const
+{
+  return index >= 0 && index < GraphCount() ? m_graphs[std::size_t(index)].Axis : nullptr;
+}
+
+TChartSeries *TfrmHole::GraphSeries(int index) const
+{
+  return index >= 0 && index < GraphCount() ? m_graphs[std::size_t(index)].Series : nullptr;
 }
 
 std::pair<double, double> TfrmHole::GraphSpan(int index) const
@@ -443,19 +548,13 @@ void TfrmHole::rebuildAxes()
   for (std::size_t k = 0; k < m_graphs.size(); ++k) {
     TGraph &g = m_graphs[k];
     const TCPTCross_DataInfo *type = g.Parameter->DataInfo;
-    const QTreeWidgetItem *row = RowOf(g.Parameter);
-    const int unit = row ? row->data(colCheck, UnitRole).toInt() : 0;
     g.Axis = pane.AddHorizontalAxis(TChartAxisSide::Top, spans[k].first, spans[k].second);
-    if (type)
-      type->PrepareAxis(*g.Axis, unit);
-    g.Axis->Title = type ? type->Name : QString();
     g.Series = pane.AddSeries(g.Axis, &pane.LeftAxis);
     const QColor color = type ? fromBGR(type->Color) : QColor(Qt::black);
     g.Series->Pen =
         QPen(color, std::max(1, int(std::lround((type ? type->Width : 1) / 254.0 * pixelsPerInch))));
     g.Series->LineVisible = g.Shown;
-    if (FHole && FHole->Parameters)
-      FHole->Parameters->FillSeries(*g.Series, *g.Parameter, unit, VerticalUnit());
+    prepareGraph(g);
     g.LegendEntry = new QListWidgetItem(type ? type->Name : QString(), legend);
     g.LegendEntry->setForeground(color);
     g.LegendEntry->setFlags(g.LegendEntry->flags() | Qt::ItemIsUserCheckable);
@@ -463,6 +562,39 @@ void TfrmHole::rebuildAxes()
   }
   m_filling = filling;
   chHole->update();
+}
+
+// The axis for the row's unit and the curve in it; limits the type leaves open follow the values.
+void TfrmHole::prepareGraph(TGraph &g)
+{
+  const TCPTCross_DataInfo *type = g.Parameter->DataInfo;
+  const QTreeWidgetItem *row = RowOf(g.Parameter);
+  const int unit = row ? row->data(colCheck, UnitRole).toInt() : 0;
+  TCPTCross_DataInfo::TAxisAutomatic automatic;
+  if (type)
+    automatic = type->PrepareAxis(*g.Axis, unit);
+  g.Axis->Title = type ? type->Name : QString();
+  g.Series->Clear();
+  if (FHole && FHole->Parameters)
+    FHole->Parameters->FillSeries(*g.Series, *g.Parameter, unit, VerticalUnit());
+  if (automatic.Minimum || automatic.Maximum) {
+    double low = std::nan(""), high = std::nan("");
+    for (int i = 0; i < g.Series->Count(); ++i) {
+      const double x = g.Series->X[std::size_t(i)];
+      if (g.Series->Null[std::size_t(i)] || std::isnan(x))
+        continue;
+      low = std::isnan(low) ? x : std::min(low, x);
+      high = std::isnan(high) ? x : std::max(high, x);
+    }
+    if (!std::isnan(low)) {
+      if (automatic.Minimum)
+        g.Axis->Minimum = low;
+      if (automatic.Maximum)
+        g.Axis->Maximum = high;
+      if (!(g.Axis->Maximum > g.Axis->Minimum))
+        g.Axis->Maximum = g.Axis->Minimum + 1;
+    }
+  }
 }
 
 // Reactions ----------------------------------------------------------------------------------------------
@@ -491,6 +623,164 @@ void TfrmHole::rowChanged(QTreeWidgetItem *item, int column)
   chHole->update();
 }
 
+void TfrmHole::unitCellClicked(QTreeWidgetItem *item, int column)
+{
+  if (column != colUnit || !item || !item->parent() ||
+      listMain->indexOfTopLevelItem(item->parent()) != grData)
+    return;
+  auto *curve = const_cast<TCPTCross_Data *>(static_cast<const TCPTCross_Data *>(objectOf(item)));
+  const TCPTCross_DataInfo *type = curve ? curve->DataInfo : nullptr;
+  if (!type || !type->Units)
+    return;
+  m_unitCurve = nullptr;
+  {
+    const QSignalBlocker blocker(cmbUnits);
+    cmbUnits->clear();
+    for (const TUnitInfo &unit : type->Units->Units())
+      cmbUnits->addItem(unit.UnitShortcut.isEmpty() ? unit.UnitName : unit.UnitShortcut, unit.ID);
+    cmbUnits->setCurrentIndex(cmbUnits->findData(item->data(colCheck, UnitRole)));
+  }
+  m_unitCurve = curve;
+  QRect cell = listMain->visualItemRect(item);
+  cell.setLeft(listMain->header()->sectionViewportPosition(colUnit));
+  cell.setWidth(listMain->header()->sectionSize(colUnit));
+  cmbUnits->setGeometry(cell);
+  cmbUnits->show();
+  cmbUnits->raise();
+  cmbUnits->setFocus();
+}
+
+void TfrmHole::unitChosen()
+{
+  QTreeWidgetItem *row = m_unitCurve ? RowOf(m_unitCurve) : nullptr;
+  if (!row || cmbUnits->currentIndex() < 0)
+    return;
+  const int unit = cmbUnits->currentData().toInt();
+  if (unit == row->data(colCheck, UnitRole).toInt())
+    return;
+  const bool filling = m_filling;
+  m_filling = true;
+  row->setData(colCheck, UnitRole, unit);
+  m_filling = filling;
+  writeDataRow(row);
+  for (TGraph &g : m_graphs)
+    if (g.Parameter == m_unitCurve)
+      prepareGraph(g);
+  chHole->update();
+}
+
+// Space ticks or unticks every selected layer and sample together, as the first of them decides.
+bool TfrmHole::spacePressed()
+{
+  // Groups and rows in the order they are shown.
+  std::vector<QTreeWidgetItem *> rows;
+  for (int g = 0; g < listMain->topLevelItemCount(); ++g)
+    if (g == grLayers || g == grSamples)
+      for (int i = 0; i < Group(g)->childCount(); ++i)
+        if (Group(g)->child(i)->isSelected())
+          rows.push_back(Group(g)->child(i));
+  if (rows.empty())
+    return false;
+  const bool on = rows.front()->text(colCheck) == QLatin1String("0");
+  for (QTreeWidgetItem *row : rows) {
+    setCheck(row, on);
+    auto &special = listMain->indexOfTopLevelItem(row->parent()) == grLayers ? SpecialLayers : SpecialSamples;
+    const auto *object = static_cast<const TCPTCross_TopBottomObject *>(objectOf(row));
+    std::erase(special, object);
+    if (on)
+      special.push_back(object);
+  }
+  rows.front()->setSelected(true);
+  chHole->update();
+  return true;
+}
+
+void TfrmHole::selectionChanged()
+{
+  if (m_repaints.RepaintNow(m_clock.elapsed()))
+    chHole->update();
+  else
+    timerChartRepaint->start();
+}
+
+void TfrmHole::timerChartRepaintTimer()
+{
+  timerChartRepaint->stop();
+  chHole->update();
+}
+
+void TfrmHole::resizeEvent(QResizeEvent *event)
+{
+  QWidget::resizeEvent(event);
+  // A resize drags over the header, which must not be taken for a column move or a sort click.
+  m_sortingEnabled = false;
+  listMain->header()->setSectionsMovable(false);
+  listMain->header()->setSectionsClickable(false);
+  timerResize->start();
+}
+
+void TfrmHole::timerResizeTimer()
+{
+  timerResize->stop();
+  m_sortingEnabled = true;
+  listMain->header()->setSectionsMovable(true);
+  listMain->header()->setSectionsClickable(true);
+}
+
+bool TfrmHole::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == listMain && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space &&
+      static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier)
+    return spacePressed();
+  if (watched == cmbUnits && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+    cmbUnits->hide();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TfrmHole::SortRows(int column)
+{
+  cmbUnits->hide();
+  const bool filling = m_filling;
+  m_filling = true;
+  auto reorder = [this](int group, const auto &before) {
+    QTreeWidgetItem *parent = Group(group);
+    std::vector<QTreeWidgetItem *> rows;
+    std::vector<QTreeWidgetItem *> selected;
+    for (int i = 0; i < parent->childCount(); ++i) {
+      rows.push_back(parent->child(i));
+      if (parent->child(i)->isSelected())
+        selected.push_back(parent->child(i));
+    }
+    std::stable_sort(rows.begin(), rows.end(), before);
+    QTreeWidgetItem *current = listMain->currentItem();
+    const QList<QTreeWidgetItem *> taken = parent->takeChildren();
+    for (QTreeWidgetItem *row : rows)
+      parent->addChild(row);
+    for (QTreeWidgetItem *row : selected)
+      row->setSelected(true);
+    if (current && taken.contains(current))
+      listMain->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+  };
+  auto key = [](const QTreeWidgetItem *row) {
+    const auto *object = static_cast<const TCPTCross_TopBottomObject *>(objectOf(row));
+    return holeview::TObjectSortKey{row->text(colCheck),
+                                    object && object->ObjectType ? object->ObjectType->Name : QString(),
+                                    row->text(colName), object};
+  };
+  for (int group : {grLayers, grSamples})
+    reorder(group, [&](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
+      return holeview::ObjectRowBefore(column, key(a), key(b));
+    });
+  if (holeview::ParameterColumnSorts(column))
+    reorder(grData, [column](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
+      return holeview::ParameterRowBefore(a->text(column), b->text(column));
+    });
+  m_filling = filling;
+  chHole->update();
+}
+
 void TfrmHole::pixelsPerWidthEdited()
 {
   bool ok = false;
@@ -510,6 +800,7 @@ void TfrmHole::SetColorsOnly(bool on)
   HoleParameterSelections().Viewer.ColorsOnly = on;
   if (cbxColorsOnly->isChecked() != on)
     cbxColorsOnly->setChecked(on);
+  refreshRowImages(grLayers);
   chHole->update();
 }
 
@@ -519,23 +810,41 @@ void TfrmHole::SetSampleTypesColorsOnly(bool on)
   HoleParameterSelections().Viewer.SampleColorsOnly = on;
   if (cbxSamplesMarkers->isChecked() == on)
     cbxSamplesMarkers->setChecked(!on);
+  refreshRowImages(grSamples);
   chHole->update();
 }
 
+// Rewrites what the vertical unit shows in place, so that checks, selections and row units stay.
 void TfrmHole::refreshRowsForUnit()
 {
-  if (!FHole || !chHole->PaneCount())
+  if (!FHole || !chHole->PaneCount() || !sHole)
     return;
-  const std::vector<std::int32_t> shown = ShownGraphIDs();
-  std::vector<std::int32_t> all;
-  for (const TGraph &g : m_graphs)
-    all.push_back(g.Parameter->DataInfo ? g.Parameter->DataInfo->ID : CrossNoID);
-  SetHole(FHole);
-  ShowParameterGraphs(all);
-  for (const TGraph &g : std::vector<TGraph>(m_graphs))
-    if (g.Parameter->DataInfo &&
-        std::find(shown.begin(), shown.end(), g.Parameter->DataInfo->ID) == shown.end())
-      SetGraphShown(g.Parameter, false);
+  const double coefficient = verticalCoefficient();
+  const QString unit = verticalShortcut();
+  const bool filling = m_filling;
+  m_filling = true;
+  QTreeWidgetItem *holeRows = Group(grHole);
+  const double water[2] = {
+      FHole->WaterLevels.Count() ? FHole->WaterLevels.GetTopMostWater()->Initial() : std::nan(""),
+      FHole->WaterLevels.Count() ? FHole->WaterLevels.GetTopMostWater()->Stabilized() : std::nan("")};
+  const std::pair<const char *, double> values[] = {{"X", FHole->X},
+                                                    {"Y", FHole->Y},
+                                                    {"Z", FHole->Z},
+                                                    {"Initial Water Level", water[0]},
+                                                    {"Stabilized Water Level", water[1]}};
+  for (int i = 0; i < holeRows->childCount() && i < 5; ++i)
+    holeRows->child(i)->setText(colPosition, holeview::HoleRowText(QString::fromLatin1(values[i].first),
+                                                                   values[i].second, coefficient, unit));
+  for (int group : {grLayers, grSamples})
+    for (int i = 0; i < Group(group)->childCount(); ++i) {
+      QTreeWidgetItem *row = Group(group)->child(i);
+      const auto *object = static_cast<const TCPTCross_TopBottomObject *>(objectOf(row));
+      row->setText(colPosition, holeview::ObjectRowText(FHole->Z, *object, coefficient, unit));
+      row->setText(colUnit, holeview::ThicknessText(*object, coefficient, unit));
+    }
+  m_filling = filling;
+  fillHoleLine();
+  rebuildAxes();
 }
 
 void TfrmHole::drawBackground(QPainter &painter)

@@ -3,6 +3,9 @@
 // layers, samples and parameters in a grouped list, and beside it a chart with the soil column,
 // the samples and up to five parameter graphs against depth. The graphs the user leaves on
 // become the hole's selection for the section.
+#include "HoleViewerLayout.h"
+
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -16,6 +19,7 @@ class QListWidget;
 class QListWidgetItem;
 class QMdiArea;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TChartAxis;
@@ -24,6 +28,7 @@ class TChartView;
 class TCPTCross_Data;
 class TCPTCross_Hole;
 class TCPTCross_TopBottomObject;
+class TCPTCross_TopBottomObjects;
 
 class TfrmHole : public QWidget
 {
@@ -44,6 +49,8 @@ public:
   void RemoveParameterGraph(TCPTCross_Data *parameter);
   int GraphCount() const { return int(m_graphs.size()); }
   TCPTCross_Data *Graph(int index) const;
+  TChartAxis *GraphAxis(int index) const;
+  TChartSeries *GraphSeries(int index) const;
   // The graph's per-cent span along the plot.
   std::pair<double, double> GraphSpan(int index) const;
   // A graph switched off in the legend stays drawn as an entry but is not stored.
@@ -59,6 +66,13 @@ public:
 
   void btnOKClick();
   void btnSetAsDefaultClick();
+  // The repaint a selection change put off; switching header dragging and sorting on again after
+  // a resize.
+  void timerChartRepaintTimer();
+  void timerResizeTimer();
+  // Sorts the layer and sample rows, or the parameter rows, by a list column.
+  void SortRows(int column);
+  bool SortingEnabled() const { return m_sortingEnabled; }
 
   // The parameters the section draws for the hole.
   std::vector<TCPTCross_Data *> SelectedParameters;
@@ -69,6 +83,9 @@ public:
   QComboBox *cmbVertical = nullptr;
   QLineEdit *edPixelsPerWidth = nullptr;
   QCheckBox *cbxColorsOnly = nullptr, *cbxSamplesMarkers = nullptr;
+  // Edits the unit of a parameter row over its "Unit / Size" cell.
+  QComboBox *cmbUnits = nullptr;
+  QTimer *timerChartRepaint = nullptr, *timerResize = nullptr;
   QPushButton *btnOK = nullptr, *btnCancel = nullptr, *btnSetAsDefault = nullptr;
 
   // List groups, in their order.
@@ -76,6 +93,12 @@ public:
   QTreeWidgetItem *Group(int group) const;
   // The row of a parameter, layer or sample.
   QTreeWidgetItem *RowOf(const void *object) const;
+  // The image index a layer or sample row shows in its Type column (-1 none).
+  static int RowImageIndex(const QTreeWidgetItem *row);
+
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   struct TGraph {
@@ -87,6 +110,15 @@ private:
   };
 
   void fillHoleRows();
+  void fillHoleLine();
+  void setRowImage(QTreeWidgetItem *row, int base, const TCPTCross_TopBottomObjects &list);
+  void refreshRowImages(int group);
+  void writeDataRow(QTreeWidgetItem *row);
+  void prepareGraph(TGraph &graph);
+  void unitCellClicked(QTreeWidgetItem *item, int column);
+  void unitChosen();
+  bool spacePressed();
+  void selectionChanged();
   void fillObjectRows(int group, const void *list, bool layers);
   void fillDataRows();
   void layoutGraphs();
@@ -109,6 +141,12 @@ private:
   bool FSampleTypesColorsOnly;
   int FPPW;
   bool m_filling = false;
+  TChartSeries *sHole = nullptr;
+  // The parameter whose unit cmbUnits edits.
+  TCPTCross_Data *m_unitCurve = nullptr;
+  bool m_sortingEnabled = true;
+  QElapsedTimer m_clock;
+  holeview::TRepaintThrottle m_repaints;
 };
 
 // From the plan: the hole's window without position, else the one nearest the section's start,

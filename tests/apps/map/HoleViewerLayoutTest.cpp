@@ -1,7 +1,8 @@
-// The hole viewer's texts, graph spans and soil-column bands.
+// The hole viewer's texts, graph spans, soil-column bands, row order and type images.
 #include "HoleViewerLayout.h"
 #include "CrossData.h"
 #include "CrossHole.h"
+#include "CrossSoilTypes.h"
 #include "MapGlobals.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,105 @@ TEST(HoleViewerLayout, LayersNeedBothLevelsAndASampleWithOneLevelIsABandOfNoHeig
   ASSERT_EQ(sampleBands.size(), 1u);
   EXPECT_DOUBLE_EQ(sampleBands[0].Top, 3);
   EXPECT_DOUBLE_EQ(sampleBands[0].Bottom, 3);
+}
+
+TEST(HoleViewerLayout, ObjectRowsSortByColumnAndFallBackToPositionHighestFirst)
+{
+  TCPTCross_TopBottomObject high(99, 98), low(95, 90), topOnly(97, std::nan("")), none;
+  const TObjectSortKey a{"1", "Sand", "b", &high}, b{"0", "clay", "B", &low}, c{"0", "Sand", "a", &topOnly},
+      d{"1", "", "", &none};
+  auto order = [&](int column) {
+    std::vector<TObjectSortKey> rows{d, c, b, a};
+    std::stable_sort(rows.begin(), rows.end(), [column](const TObjectSortKey &x, const TObjectSortKey &y) {
+      return ObjectRowBefore(column, x, y);
+    });
+    QString names;
+    for (const TObjectSortKey &row : rows)
+      names += row.Object == &high ? 'a' : row.Object == &low ? 'b' : row.Object == &topOnly ? 'c' : 'd';
+    return names;
+  };
+  const struct {
+    int column;
+    const char *expected;
+  } cases[] = {
+      {colCheck, "cbad"},    // "0" before "1", ties by position
+      {colPosition, "acbd"}, // no key of its own: positions, the one without last
+      {colUnit, "cdab"},     // without thickness first (by position among them), then 1 and 5
+      {colType, "dbac"},     // empty, "clay", then the sands by position
+      {colName, "dcab"},     // empty first, letter case ignored: "b" and "B" by position
+  };
+  for (const auto &t : cases)
+    EXPECT_EQ(order(t.column), t.expected) << t.column;
+  EXPECT_TRUE(ParameterColumnSorts(colName));
+  EXPECT_FALSE(ParameterColumnSorts(colPosition));
+  EXPECT_FALSE(ParameterColumnSorts(colUnit));
+}
+
+TEST(HoleViewerLayout, TypeImagesFitTheBitmapOrDrawTheColourAsARoundedRectangle)
+{
+  auto at = [](const QImage &image, int x, int y) { return image.pixelColor(x, y); };
+  // Yellow without a bitmap: a rounded rectangle, white outside the corners, black outline.
+  TCPTCross_SoilType sand(1, "Sand", 0x0000FFFF, nullptr);
+  const QImage plain = HoleTypeImage(&sand, false);
+  EXPECT_EQ(plain.size(), QSize(28, 19));
+  EXPECT_EQ(at(plain, 14, 9), QColor(Qt::yellow));
+  EXPECT_EQ(at(plain, 0, 0), QColor(Qt::white));
+  EXPECT_EQ(at(plain, 27, 18), QColor(Qt::white));
+  EXPECT_LT(at(plain, 14, 0).lightness(), 60);
+  EXPECT_LT(at(plain, 0, 9).lightness(), 60);
+
+  // A square bitmap fills the height and is centred; a wide one fills the width.
+  auto square = std::make_unique<QImage>(10, 10, QImage::Format_RGB32);
+  square->fill(Qt::blue);
+  TCPTCross_SoilType clay(2, "Clay", 0x000000FF, std::move(square));
+  const QImage fitted = HoleTypeImage(&clay, false);
+  EXPECT_EQ(at(fitted, 14, 0), QColor(Qt::blue));
+  EXPECT_EQ(at(fitted, 14, 18), QColor(Qt::blue));
+  EXPECT_EQ(at(fitted, 2, 9), QColor(Qt::white)) << "(28 - 19) / 2 columns left free";
+  auto wide = std::make_unique<QImage>(40, 10, QImage::Format_RGB32);
+  wide->fill(Qt::green);
+  TCPTCross_SoilType silt(3, "Silt", 0x00FFFFFF, std::move(wide));
+  const QImage widened = HoleTypeImage(&silt, false);
+  EXPECT_EQ(at(widened, 0, 9), QColor(Qt::green));
+  EXPECT_EQ(at(widened, 27, 9), QColor(Qt::green));
+  EXPECT_EQ(at(widened, 14, 2), QColor(Qt::white)) << "a band 7 high in the middle";
+  // Colour images ignore the bitmap.
+  EXPECT_EQ(at(HoleTypeImage(&clay, true), 14, 9), QColor(Qt::red));
+}
+
+TEST(HoleViewerLayout, ImageListHasHatchesThenColoursPerDictionaryAndUnknownTypesAfterTheirOwn)
+{
+  TCPTCross_SoilTypes fileSoils;
+  fileSoils.Add(std::make_unique<TCPTCross_SoilType>(1, "Sand", 0x0000FFFF, nullptr));
+  fileSoils.Add(std::make_unique<TCPTCross_SoilType>(2, "Clay", 0x000000FF, nullptr));
+  TCPTCross_SoilTypes dbSoils;
+  dbSoils.Add(std::make_unique<TCPTCross_SoilType>(7, "Gravel", 0x00808080, nullptr));
+  TCPTCross_SampleTypes samples;
+  const THoleImages images = BuildHoleImages(&fileSoils, &dbSoils, &samples);
+  ASSERT_EQ(images.Images.size(), std::size_t(3 + 3 + 2 + 2 + 1 + 1));
+  EXPECT_EQ(images.LayerBase(htFile, false), 0);
+  EXPECT_EQ(images.LayerBase(htFile, true), 3);
+  EXPECT_EQ(images.LayerBase(htDB, false), 6);
+  EXPECT_EQ(images.LayerBase(htDB, true), 8);
+  EXPECT_EQ(images.SampleBase(false), 10);
+  EXPECT_EQ(images.SampleBase(true), 11);
+  EXPECT_EQ(images.LayerBase(htCPT_DB, false), NoImageBase);
+  EXPECT_EQ(images.Images[4].pixelColor(14, 9), QColor(Qt::red)) << "clay's colour image";
+
+  TCPTCross_Layers layers(0, nullptr);
+  layers.Dictionary = &fileSoils;
+  auto *clay = layers.Add(std::make_unique<TCPTCross_Layer>());
+  clay->SetTypeID(2, &fileSoils);
+  auto *other = layers.Add(std::make_unique<TCPTCross_Layer>());
+  other->SetTypeID(99, &fileSoils);
+  EXPECT_EQ(images.ImageIndex(images.LayerBase(htFile, true), layers, *clay), 4);
+  EXPECT_EQ(images.ImageIndex(images.LayerBase(htFile, false), layers, *other), 2);
+  EXPECT_EQ(images.ImageIndex(NoImageBase, layers, *clay), -1) << "holes of other kinds show none";
+
+  // Without database soil types those get no images and database layers none.
+  const THoleImages fileOnly = BuildHoleImages(&fileSoils, nullptr, &samples);
+  EXPECT_EQ(fileOnly.LayerBase(htDB, false), NoImageBase);
+  EXPECT_EQ(fileOnly.SampleBase(false), 6);
 }
 
 } // namespace
