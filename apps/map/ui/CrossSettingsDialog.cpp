@@ -550,10 +550,12 @@ TfrmCrossSettings::TfrmCrossSettings(QWidget *parent)
   btnClearLayerNames = new QPushButton("Clear Layer Names", tabHoles);
   btnEditHoleLayerDescriptions = new QPushButton("Edit hole layer descriptions", tabHoles);
   btnHoleApply = new QPushButton("&Apply", tabHoles);
+  btnHoleCancel = new QPushButton("&Cancel", tabHoles);
   for (QPushButton *b : {btnGenerateLayerNames, btnClearLayerNames, btnEditHoleLayerDescriptions})
     holeButtons->addWidget(b);
   holeButtons->addStretch();
   holeButtons->addWidget(btnHoleApply);
+  holeButtons->addWidget(btnHoleCancel);
   holesLayout->addLayout(holeButtons);
   pgCross->addTab(tabHoles, "Holes");
   pgCross->setTabVisible(1, false);
@@ -565,6 +567,7 @@ TfrmCrossSettings::TfrmCrossSettings(QWidget *parent)
   });
   connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
   connect(btnHoleApply, &QPushButton::clicked, this, [this] { ApplyHole(); });
+  connect(btnHoleCancel, &QPushButton::clicked, this, &QWidget::close);
   connect(btnGenerateLayerDescriptions, &QPushButton::clicked, this,
           [this] { GenerateLayerDescriptions(true); });
   connect(btnClearLayerDescriptions, &QPushButton::clicked, this,

@@ -143,7 +143,8 @@ public:
             *edAllHolesDimensionsOffset = nullptr, *edGridFontHeight = nullptr;
   QWidget *grpScales = nullptr, *tabHoles = nullptr;
   TframeCrossHoleSettings *frmGeneralHoleSettings = nullptr, *frmSelectedHole = nullptr;
-  QPushButton *btnApply = nullptr, *btnOK = nullptr, *btnCancel = nullptr, *btnHoleApply = nullptr;
+  QPushButton *btnApply = nullptr, *btnOK = nullptr, *btnCancel = nullptr, *btnHoleApply = nullptr,
+              *btnHoleCancel = nullptr;
   QPushButton *btnGenerateLayerDescriptions = nullptr, *btnClearLayerDescriptions = nullptr,
               *btnEditLayerDescriptions = nullptr, *btnGenerateLayerNames = nullptr,
               *btnClearLayerNames = nullptr, *btnEditHoleLayerDescriptions = nullptr;
