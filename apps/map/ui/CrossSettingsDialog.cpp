@@ -1,14 +1,17 @@
 #include "CrossSettingsDialog.h"
 
 #include "CadApi.h"
+#include "CrossDatabase.h"
 #include "CrossHole.h"
 #include "CrossSettingsFile.h"
 #include "EntitiesCross.h"
 #include "EntitiesHole.h"
+#include "LayerPropertiesList.h"
 #include "MapGlobals.h"
 #include "PlanHoleMarker.h"
 #include "PlanSettings.h"
 #include "PlanView.h"
+#include "TabulonGlobals.h"
 #include "UserInteraction.h"
 
 #include <QCloseEvent>
@@ -24,6 +27,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -72,6 +76,33 @@ void showHook(QComboBox *list, THookPoint hook)
 THookPoint hookOf(const QComboBox *list)
 {
   return THookPoint(list->currentData().toInt());
+}
+
+// A depth or thickness in the section's vertical unit; "?" when it is not known.
+QString levelText(double value, double coefficient)
+{
+  return std::isnan(value) ? QStringLiteral("?") : QString::number(value * coefficient, 'f', 2);
+}
+
+// What a row of the layer and sample trees stands for: the drawn element and the text it switches.
+constexpr int kElementRole = Qt::UserRole;
+constexpr int kKindRole = Qt::UserRole + 1;
+
+TEntities_TopBottomObject *elementOf(const QTreeWidgetItem *row)
+{
+  return reinterpret_cast<TEntities_TopBottomObject *>(row->data(0, kElementRole).value<quintptr>());
+}
+
+// The hole whose layer descriptions come from the database, or none.
+TCPTCross_HoleTBN *databaseHole(const TEntities_Hole *column)
+{
+  auto *hole = column ? dynamic_cast<TCPTCross_HoleTBN *>(column->Hole()) : nullptr;
+  return hole && hole->HoleType() == htDB ? hole : nullptr;
+}
+
+const TPropertyDefinitions *layerDefinitions()
+{
+  return dmDataModule && dmDataModule->Globals() ? dmDataModule->Globals()->LayerProperties.get() : nullptr;
 }
 
 } // namespace
@@ -479,6 +510,14 @@ TfrmCrossSettings::TfrmCrossSettings(QWidget *parent)
   generalLayout->addWidget(offsets);
   frmGeneralHoleSettings = new TframeCrossHoleSettings(general);
   generalLayout->addWidget(frmGeneralHoleSettings);
+  auto *descriptions = new QHBoxLayout;
+  btnGenerateLayerDescriptions = new QPushButton("Generate Layer descriptions", general);
+  btnClearLayerDescriptions = new QPushButton("Clear Layer descriptions", general);
+  btnEditLayerDescriptions = new QPushButton("Edit Layer descriptions", general);
+  for (QPushButton *b : {btnGenerateLayerDescriptions, btnClearLayerDescriptions, btnEditLayerDescriptions})
+    descriptions->addWidget(b);
+  descriptions->addStretch();
+  generalLayout->addLayout(descriptions);
   auto *buttons = new QHBoxLayout;
   btnApply = new QPushButton("Apply", general);
   btnOK = new QPushButton("&OK", general);
@@ -495,8 +534,29 @@ TfrmCrossSettings::TfrmCrossSettings(QWidget *parent)
   holesLayout->addWidget(cmbSelectedHole);
   frmSelectedHole = new TframeCrossHoleSettings(tabHoles);
   holesLayout->addWidget(frmSelectedHole);
+  auto *trees = new QHBoxLayout;
+  for (auto [tree, title] : {std::pair{&tvLayers, "Layers"}, std::pair{&tvSamples, "Samples"}}) {
+    auto *box = new QGroupBox(title, tabHoles);
+    auto *boxLayout = new QVBoxLayout(box);
+    *tree = new QTreeWidget(box);
+    (*tree)->setHeaderHidden(true);
+    boxLayout->addWidget(*tree);
+    trees->addWidget(box);
+    connect(*tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *row) { treeItemChanged(row); });
+  }
+  holesLayout->addLayout(trees);
+  auto *holeButtons = new QHBoxLayout;
+  btnGenerateLayerNames = new QPushButton("Generate Layer Names", tabHoles);
+  btnClearLayerNames = new QPushButton("Clear Layer Names", tabHoles);
+  btnEditHoleLayerDescriptions = new QPushButton("Edit hole layer descriptions", tabHoles);
   btnHoleApply = new QPushButton("&Apply", tabHoles);
-  holesLayout->addWidget(btnHoleApply, 0, Qt::AlignRight);
+  btnHoleCancel = new QPushButton("&Cancel", tabHoles);
+  for (QPushButton *b : {btnGenerateLayerNames, btnClearLayerNames, btnEditHoleLayerDescriptions})
+    holeButtons->addWidget(b);
+  holeButtons->addStretch();
+  holeButtons->addWidget(btnHoleApply);
+  holeButtons->addWidget(btnHoleCancel);
+  holesLayout->addLayout(holeButtons);
   pgCross->addTab(tabHoles, "Holes");
   pgCross->setTabVisible(1, false);
 
@@ -507,6 +567,15 @@ TfrmCrossSettings::TfrmCrossSettings(QWidget *parent)
   });
   connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
   connect(btnHoleApply, &QPushButton::clicked, this, [this] { ApplyHole(); });
+  connect(btnHoleCancel, &QPushButton::clicked, this, &QWidget::close);
+  connect(btnGenerateLayerDescriptions, &QPushButton::clicked, this,
+          [this] { GenerateLayerDescriptions(true); });
+  connect(btnClearLayerDescriptions, &QPushButton::clicked, this,
+          [this] { GenerateLayerDescriptions(false); });
+  connect(btnEditLayerDescriptions, &QPushButton::clicked, this, [this] { EditLayerDescriptions(); });
+  connect(btnGenerateLayerNames, &QPushButton::clicked, this, [this] { GenerateLayerNames(true); });
+  connect(btnClearLayerNames, &QPushButton::clicked, this, [this] { GenerateLayerNames(false); });
+  connect(btnEditHoleLayerDescriptions, &QPushButton::clicked, this, [this] { EditHoleLayerDescriptions(); });
   connect(cmbSelectedHole, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (Locked || !FCross || index < 0 || index >= int(FCross->Holes.size()))
       return;
@@ -629,9 +698,148 @@ bool TfrmCrossSettings::SetSelectedHole(TEntities_Hole *hole)
   }
   FSelectedHole = hole;
   selectInLists(hole);
-  if (hole)
-    frmSelectedHole->Load(hole->Settings);
+  ShowSelectedHole();
   return true;
+}
+
+void TfrmCrossSettings::ShowSelectedHole()
+{
+  const int page = pgCross->indexOf(tabHoles);
+  fillTrees();
+  if (!FSelectedHole) {
+    pgCross->setTabVisible(page, false);
+    return;
+  }
+  pgCross->setTabVisible(page, true);
+  frmSelectedHole->Load(FSelectedHole->Settings);
+  btnEditHoleLayerDescriptions->setEnabled(databaseHole(FSelectedHole) != nullptr);
+}
+
+void TfrmCrossSettings::fillTrees()
+{
+  if (!FSelectedHole) {
+    tvLayers->clear();
+    tvSamples->clear();
+    return;
+  }
+  fillTree(tvLayers, FSelectedHole->Layers);
+  fillTree(tvSamples, FSelectedHole->Samples);
+}
+
+void TfrmCrossSettings::fillTree(QTreeWidget *tree, TEntities_TopBottomObjects &column)
+{
+  ++m_treesUpdating;
+  tree->clear();
+  const double coefficient = FCross ? FCross->VCoef : 1;
+  QString unit;
+  if (dmGlobals && FCross)
+    if (const int index = dmGlobals->unitsDistance.IndexOfID(FCross->VUnitID); index >= 0)
+      unit = dmGlobals->unitsDistance.GetUnitShortcutByIndex(index);
+  const TCPTCross_Hole *hole = FSelectedHole ? FSelectedHole->Hole() : nullptr;
+  const double z = hole ? hole->Z : std::nan("");
+  const struct {
+    const char *caption;
+    TItemEntity kind;
+  } children[] = {{column.IsSamples ? "Sample Name" : "Layer Name", ieName},
+                  {"Thickness", ieSize},
+                  {"Roof", ieTop},
+                  {"Bottom", ieBottom},
+                  {"Center", ieCenter}};
+  const auto mark = [](QTreeWidgetItem *row, TEntities_TopBottomObject *element, TItemEntity kind) {
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setData(0, kElementRole, QVariant::fromValue(reinterpret_cast<quintptr>(element)));
+    row->setData(0, kKindRole, int(kind));
+    row->setCheckState(0, element->GetEntity(kind) ? Qt::Checked : Qt::Unchecked);
+  };
+  for (const auto &element : column.Items) {
+    const TCPTCross_TopBottomObject *item = element->Item;
+    if (!item)
+      continue;
+    auto *row = new QTreeWidgetItem(tree);
+    const double thickness = item->Correct() ? item->Top - item->Bottom : std::nan("");
+    row->setText(0, QStringLiteral("%1 (%2 - %3) [%4]: %5")
+                        .arg(levelText(thickness, coefficient), levelText(z - item->Top, coefficient),
+                             levelText(z - item->Bottom, coefficient), unit, item->DisplayNames.join(' ')));
+    mark(row, element.get(), ieName);
+    for (const auto &c : children) {
+      auto *child = new QTreeWidgetItem(row);
+      child->setText(0, c.caption);
+      mark(child, element.get(), c.kind);
+    }
+  }
+  --m_treesUpdating;
+}
+
+void TfrmCrossSettings::treeItemChanged(QTreeWidgetItem *row)
+{
+  TEntities_TopBottomObject *element = elementOf(row);
+  if (m_treesUpdating || !FSelectedHole || !element)
+    return;
+  const auto kind = TItemEntity(row->data(0, kKindRole).toInt());
+  FSelectedHole->Layout();
+  if (row->checkState(0) == Qt::Checked)
+    element->AddEntities(ItemEntity(kind));
+  else
+    element->RemoveEntities(ItemEntity(kind));
+  CadUpdate(element->Parent.Drawing.hDwg);
+  // The checks show what is drawn: a name too thin to draw stays unchecked, and the layer's row
+  // and its name row are one switch.
+  ++m_treesUpdating;
+  QTreeWidgetItem *layer = row->parent() ? row->parent() : row;
+  const Qt::CheckState named = element->GetEntity(ieName) ? Qt::Checked : Qt::Unchecked;
+  layer->setCheckState(0, named);
+  if (layer->childCount() > 0)
+    layer->child(0)->setCheckState(0, named);
+  row->setCheckState(0, element->GetEntity(kind) ? Qt::Checked : Qt::Unchecked);
+  --m_treesUpdating;
+}
+
+void TfrmCrossSettings::GenerateLayerDescriptions(bool adding)
+{
+  if (!FCross)
+    return;
+  for (const auto &column : FCross->Holes)
+    column->Layout();
+  if (adding)
+    FCross->AddLayersEntities(ItemEntity(ieName));
+  else
+    FCross->RemoveLayerEntities(ItemEntity(ieName));
+  fillTrees();
+}
+
+void TfrmCrossSettings::GenerateLayerNames(bool adding)
+{
+  if (!FSelectedHole)
+    return;
+  FSelectedHole->ChangeObjectsNames(FSelectedHole->Layers, adding);
+  fillTrees();
+}
+
+void TfrmCrossSettings::describeAnew(TEntities_Hole &column)
+{
+  TCPTCross_HoleTBN *hole = databaseHole(&column);
+  if (!hole)
+    return;
+  hole->SetupLayerDescriptions();
+  column.Rebuild();
+}
+
+void TfrmCrossSettings::EditLayerDescriptions()
+{
+  if (!EditLayerDescriptionList(&ProgramLayerDescriptions(), 0, layerDefinitions(), this) || !FCross)
+    return;
+  for (const auto &column : FCross->Holes)
+    describeAnew(*column);
+  fillTrees();
+}
+
+void TfrmCrossSettings::EditHoleLayerDescriptions()
+{
+  TCPTCross_HoleTBN *hole = databaseHole(FSelectedHole);
+  if (!hole || !EditLayerDescriptionList(hole->SelectedProperties.get(), 1, layerDefinitions(), this))
+    return;
+  describeAnew(*FSelectedHole);
+  fillTrees();
 }
 
 bool TfrmCrossSettings::ApplyGeneral()

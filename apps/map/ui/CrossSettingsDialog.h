@@ -16,11 +16,14 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TEntities_Cross;
 class TEntities_CrossLine;
 class TEntities_CrossLineHole;
 class TEntities_Hole;
 class TEntities_Settings_CrossLine;
+class TEntities_TopBottomObjects;
 
 // The column settings of one section hole (or of all of them).
 class TframeCrossHoleSettings : public QWidget
@@ -96,6 +99,9 @@ public:
   // Choosing another section hole; false when the user kept the current one.
   bool SetSelectedHole(TEntities_Hole *hole);
   TEntities_Hole *SelectedHole() const { return FSelectedHole; }
+  // The Holes page for the selected hole: its layer and sample trees and its settings; hidden
+  // without one.
+  void ShowSelectedHole();
   bool CrossMode() const { return m_crossMode; }
   // The live plan, or none.
   void SetCrossLine(TEntities_CrossLine *plan);
@@ -116,6 +122,15 @@ public:
   bool ApplyGeneral();
   // "&Apply" of the Holes page.
   bool ApplyHole();
+  // The layer names of every hole drawn (or erased); the Holes page follows.
+  void GenerateLayerDescriptions(bool adding);
+  // The program's layer description list; confirmed, every database hole of the section describes
+  // its layers anew.
+  void EditLayerDescriptions();
+  // The layer names of the selected hole alone.
+  void GenerateLayerNames(bool adding);
+  // The selected database hole's own description list; confirmed, its layers are described anew.
+  void EditHoleLayerDescriptions();
   // "Apply" of the Cross-Line General and Holes pages.
   void ApplyGeneralCL();
   void ApplyHoleCL();
@@ -128,7 +143,14 @@ public:
             *edAllHolesDimensionsOffset = nullptr, *edGridFontHeight = nullptr;
   QWidget *grpScales = nullptr, *tabHoles = nullptr;
   TframeCrossHoleSettings *frmGeneralHoleSettings = nullptr, *frmSelectedHole = nullptr;
-  QPushButton *btnApply = nullptr, *btnOK = nullptr, *btnCancel = nullptr, *btnHoleApply = nullptr;
+  QPushButton *btnApply = nullptr, *btnOK = nullptr, *btnCancel = nullptr, *btnHoleApply = nullptr,
+              *btnHoleCancel = nullptr;
+  QPushButton *btnGenerateLayerDescriptions = nullptr, *btnClearLayerDescriptions = nullptr,
+              *btnEditLayerDescriptions = nullptr, *btnGenerateLayerNames = nullptr,
+              *btnClearLayerNames = nullptr, *btnEditHoleLayerDescriptions = nullptr;
+  // One parent row per layer (sample), checked while its name is drawn; its children the name and
+  // the dimensions, each checked while drawn.
+  QTreeWidget *tvLayers = nullptr, *tvSamples = nullptr;
   QMenu *mnuHoles = nullptr;
   QWidget *tabCrossLine = nullptr, *tabCross = nullptr, *tabHolesCL = nullptr;
   QTabWidget *pgCrossLine = nullptr;
@@ -144,6 +166,10 @@ protected:
 private:
   void showSettings(const TEntities_Settings_Cross &settings, bool withScales);
   void fillHoles();
+  void fillTrees();
+  void fillTree(QTreeWidget *tree, TEntities_TopBottomObjects &column);
+  void treeItemChanged(QTreeWidgetItem *row);
+  void describeAnew(TEntities_Hole &column);
   void selectInLists(TEntities_Hole *hole);
   void fillMarkers();
   void selectMarkerInLists(TEntities_CrossLineHole *marker);
@@ -151,6 +177,7 @@ private:
 
   bool m_crossMode = false;
   bool Locked = false;
+  int m_treesUpdating = 0;
   TEntities_Cross *FCross = nullptr;
   TEntities_Hole *FSelectedHole = nullptr;
   std::unique_ptr<TEntities_Settings> FSettings;
