@@ -4,18 +4,44 @@
 #include "TestLists.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
-QStringList TestFilesOf(const QString &folder)
+namespace
 {
-  // An unreadable file is still listed: its summary fails and shows it cannot be chosen.
+
+bool isTestFileName(const QString &name)
+{
+  for (const char *suffix : {".cpd", ".xcpd", ".xcpdx"})
+    if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
+} // namespace
+
+QStringList TestFilesOf(const QString &folder, bool *failed)
+{
+  // Qt's directory iterators end quietly on a read error, which would show a folder that cannot
+  // be read as one without tests. An unreadable file is still listed: its summary fails and shows
+  // it cannot be chosen.
+  namespace fs = std::filesystem;
   QStringList names;
-  QDirIterator it(folder, {"*.cpd", "*.xcpd", "*.xcpdx"}, QDir::Files | QDir::Hidden);
-  while (it.hasNext())
-    names << it.next();
+  std::error_code error;
+  const fs::path where(QFile::encodeName(folder).toStdString());
+  for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
+    const QString name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().native()));
+    std::error_code typeError;
+    if (isTestFileName(name) && it->is_regular_file(typeError))
+      names << QFile::decodeName(QByteArray::fromStdString(it->path().native()));
+  }
+  if (failed)
+    *failed = bool(error);
+  if (error)
+    names.clear();
   std::sort(names.begin(), names.end(),
             [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   return names;
@@ -43,9 +69,10 @@ TFolderListing ListTestFolder(const QString &folder, std::vector<TFolderTest> &t
   const QFileInfo where(folder);
   if (folder.isEmpty() || !where.exists() || !where.isDir())
     return TFolderListing::Missing;
-  if (!where.isReadable() || !where.isExecutable())
+  bool failed = false;
+  const QStringList files = TestFilesOf(folder, &failed);
+  if (failed)
     return TFolderListing::Failed;
-  const QStringList files = TestFilesOf(folder);
   tests.reserve(std::size_t(files.size()));
   for (int i = 0; i < files.size(); ++i) {
     if (hooks.Progress && !hooks.Progress(i, int(files.size())))

@@ -25,8 +25,8 @@ struct TFolderListingHooks {
 };
 
 // The masks "*.cpd", "*.xcpd" and "*.xcpdx", in name order. A missing folder lists nothing; one
-// that cannot be read is a failure. A summary that cannot be read is still listed, with no
-// coordinates and no classification, so that it cannot be chosen.
+// whose entries cannot be read (no permission, an I/O error) is a failure. A summary that cannot be read is
+// still listed, with no coordinates and no classification, so that it cannot be chosen.
 TFolderListing ListTestFolder(const QString &folder, std::vector<TFolderTest> &tests,
                               const TFolderListingHooks &hooks = {});
 
@@ -34,5 +34,5 @@ TFolderListing ListTestFolder(const QString &folder, std::vector<TFolderTest> &t
 // a file that cannot be read leaves it all missing. False when it could not be read.
 bool ReadTestSummary(TDaneSondowaniaFileInfo &info, const QString &fileName);
 
-// The file search alone.
-QStringList TestFilesOf(const QString &folder);
+// The file search alone; failed, when given, tells a folder that could not be read from an empty one.
+QStringList TestFilesOf(const QString &folder, bool *failed = nullptr);

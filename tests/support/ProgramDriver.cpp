@@ -28,9 +28,12 @@
 //                     current NAME TEXT   the item view of that name stands on that entry
 //                     tab TEXT            the tab of that text ("OWNER/TEXT" as for "where") is the
 //                                         current one, so that places logged after it are its page's
+//                     place NAME          the shown widget of that object name; of a list or other
+//                                         scrolled view, the part that shows its content
 // A program without a script of its own (a child it starts) is left alone.
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -228,6 +231,17 @@ bool play(const QString &step)
           return true;
         }
     return false;
+  }
+  if (verb == QLatin1String("place")) {
+    const QWidget *widget = shown<QWidget>(rest);
+    if (!widget)
+      return false;
+    if (const auto *area = qobject_cast<const QAbstractScrollArea *>(widget))
+      widget = area->viewport();
+    if (!settledPlace(widget, widget->rect()))
+      return false;
+    logPlace(rest, widget, widget->rect());
+    return true;
   }
   if (verb == QLatin1String("tab")) {
     const QString owner = rest.contains(u'/') ? rest.section(u'/', 0, 0) : QString();

@@ -29,11 +29,13 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -42,6 +44,7 @@ namespace
 const QColor kDatabaseColor(0, 128, 0);
 const QColor kFileColor(0, 0, 255);
 const QColor kInvalidColor(128, 128, 128);
+constexpr int kProgressAtOnce = 1000;
 
 QString number(double value)
 {
@@ -53,6 +56,13 @@ QString classificationName(int method)
   const TClassification *c =
       ListaKlasyfikacji ? ListaKlasyfikacji->GetClassificationByNumber(method) : nullptr;
   return c ? c->ClassificationName() : QStringLiteral("None");
+}
+
+// A project the database names nowhere reads the same as none.
+QString projectCaption(const TDatabaseProject *project)
+{
+  const QString name = project && project->ProjectName() ? project->ProjectName()->AsString() : QString();
+  return name.isEmpty() ? QStringLiteral("Unknown project") : name;
 }
 
 template <class T> T *pointerOf(const QTreeWidgetItem *item)
@@ -75,13 +85,35 @@ void setValidity(QTreeWidgetItem *item, bool valid)
     item->setForeground(c, valid ? QApplication::palette().text() : QBrush(kInvalidColor));
 }
 
+// A list that asks for the width of all its columns, so that the window opens showing them.
+class TColumnsList : public QTreeWidget
+{
+public:
+  TColumnsList(const QStringList &columns, const QList<int> &widths, QWidget *parent) : QTreeWidget(parent)
+  {
+    setHeaderLabels(columns);
+    for (int i = 0; i < widths.size(); ++i) {
+      setColumnWidth(i, widths[i]);
+      m_columnsWidth += widths[i];
+    }
+  }
+  QSize sizeHint() const override
+  {
+    QSize hint = QTreeWidget::sizeHint();
+    // Room for the scroll bar too: a long list must not hide the last column behind it.
+    hint.setWidth(
+        std::max(hint.width(), m_columnsWidth + 2 * frameWidth() + verticalScrollBar()->sizeHint().width()));
+    return hint;
+  }
+
+private:
+  int m_columnsWidth = 0;
+};
+
 QTreeWidget *list(const QStringList &columns, const QList<int> &widths, QWidget *parent)
 {
-  auto *w = new QTreeWidget(parent);
+  auto *w = new TColumnsList(columns, widths, parent);
   w->setRootIsDecorated(false);
-  w->setHeaderLabels(columns);
-  for (int i = 0; i < widths.size(); ++i)
-    w->setColumnWidth(i, widths[i]);
   return w;
 }
 
@@ -115,6 +147,7 @@ TfrmSelectTests::TfrmSelectTests(TTabulonGlobals *globals, TSelectTestsPlace &pl
   cbSoilStandard->setObjectName("cbSoilStandard");
   standardRow->addWidget(cbSoilStandard, 1);
   btnAddAllHoles = new QPushButton("Add all available holes", tabDatabase);
+  btnAddAllHoles->setObjectName("btnAddAllHoles");
   standardRow->addWidget(btnAddAllHoles);
   dbRight->addLayout(standardRow);
   lvDbTest = list({"Test name", "X", "Y", "Z", "Classification"}, {150, 70, 70, 70, 250}, tabDatabase);
@@ -154,6 +187,7 @@ TfrmSelectTests::TfrmSelectTests(TTabulonGlobals *globals, TSelectTestsPlace &pl
   fileBody->addLayout(folderSide, 1);
   auto *testSide = new QVBoxLayout;
   btnAddAllTests = new QPushButton("Add all CPT tests", tabFiles);
+  btnAddAllTests->setObjectName("btnAddAllTests");
   testSide->addWidget(btnAddAllTests, 0, Qt::AlignLeft);
   lvFileTests = list({"File name", "Test name", "X", "Y", "Z", "Classification"}, {100, 100, 70, 70, 70, 150},
                      tabFiles);
@@ -168,15 +202,13 @@ TfrmSelectTests::TfrmSelectTests(TTabulonGlobals *globals, TSelectTestsPlace &pl
   // What is chosen.
   auto *chosen = new QGroupBox("Selected objects", splitter);
   auto *chosenLayout = new QVBoxLayout(chosen);
-  lvSelected = new QTreeWidget(chosen);
+  lvSelected =
+      new TColumnsList({"Test name", "Path/Project", "Classification/standard"}, {130, 250, 150}, chosen);
   lvSelected->setObjectName("lvSelected");
-  lvSelected->setHeaderLabels({"Test name", "Path/Project", "Classification/standard"});
-  lvSelected->setColumnWidth(0, 130);
-  lvSelected->setColumnWidth(1, 250);
-  lvSelected->setColumnWidth(2, 150);
   lvSelected->setSelectionMode(QAbstractItemView::ExtendedSelection);
   chosenLayout->addWidget(lvSelected);
   btnRemoveSelected = new QPushButton("Remove selected", chosen);
+  btnRemoveSelected->setObjectName("btnRemoveSelected");
   chosenLayout->addWidget(btnRemoveSelected, 0, Qt::AlignLeft);
   for (const char *group : {"Database holes", "CPT file tests"}) {
     auto *item = new QTreeWidgetItem(lvSelected, {QString::fromLatin1(group)});
@@ -192,7 +224,9 @@ TfrmSelectTests::TfrmSelectTests(TTabulonGlobals *globals, TSelectTestsPlace &pl
   bottom->addWidget(lblStatus);
   bottom->addWidget(progress, 1);
   btnOK = new QPushButton("&OK", this);
+  btnOK->setObjectName("btnOK");
   btnCancel = new QPushButton("Cancel", this);
+  btnCancel->setObjectName("btnCancel");
   bottom->addWidget(btnOK);
   bottom->addWidget(btnCancel);
   layout->addLayout(bottom);
@@ -221,6 +255,9 @@ TfrmSelectTests::TfrmSelectTests(TTabulonGlobals *globals, TSelectTestsPlace &pl
     m_globals = nullptr;
   }
   lblDatabaseProblem->setVisible(!lblDatabaseProblem->text().isEmpty());
+  // Set here rather than left to the first show, which would hold a window to two thirds of the
+  // screen and cut the lists' last columns off.
+  resize(sizeHint());
   if (!m_place.LastDirectory.isEmpty() && QFileInfo(m_place.LastDirectory).isDir())
     ShowFolder(m_place.LastDirectory);
 }
@@ -347,9 +384,7 @@ void TfrmSelectTests::dbItemChanged(QTreeWidgetItem *item)
     if (!isChosen(hole)) {
       const TDatabaseProject *project = projectOf(hole->ID);
       const int standard = selectedStandard();
-      m_chosenHoles.push_back({hole, standard, standardName(standard),
-                               project && project->ProjectName() ? project->ProjectName()->AsString()
-                                                                 : QStringLiteral("Unknown project")});
+      m_chosenHoles.push_back({hole, standard, standardName(standard), projectCaption(project)});
     }
   } else {
     std::erase_if(m_chosenHoles, [hole](const TChosenHole &c) { return c.Hole->ID == hole->ID; });
@@ -377,7 +412,7 @@ void TfrmSelectTests::ShowFolder(const QString &folder)
     m_lastFolder.clear();
     return;
   }
-  if (path == m_lastFolder)
+  if (path == m_lastFolder && m_folderListed)
     return;
   edDirectory->setText(QDir::toNativeSeparators(path));
   const QModelIndex index = m_folders->index(path);
@@ -393,6 +428,10 @@ void TfrmSelectTests::ShowFolder(const QString &folder)
   TFolderListingHooks hooks;
   hooks.Reuse = [this](const QString &fileName) { return chosenFile(fileName); };
   hooks.Progress = [&wait](int done, int total) {
+    // A folder of thousands of tests shows its progress at once: read from a fast disk it can take
+    // less than the wait above, which would leave the window frozen and without a Cancel meanwhile.
+    if (done == 0 && total >= kProgressAtOnce)
+      wait.setMinimumDuration(0);
     wait.setMaximum(total);
     wait.setValue(done);
     return !wait.wasCanceled();
@@ -400,6 +439,8 @@ void TfrmSelectTests::ShowFolder(const QString &folder)
   const TFolderListing result = ListTestFolder(path, tests, hooks);
   QApplication::restoreOverrideCursor();
   m_lastFolder = path;
+  // Choosing the folder again reads it again after a failure or a cancel.
+  m_folderListed = result == TFolderListing::Listed;
   if (result == TFolderListing::Failed) {
     FDisableChecking = true;
     lvFileTests->clear();
@@ -549,8 +590,7 @@ void TfrmSelectTests::SetCrossMapHoles(TCPTCross_Holes *holes)
       const THoleDBInfo *info = project ? project->Tests.GetTestByID(db->DBID) : nullptr;
       const QString standard = standardName(db->SelectedMethod);
       if (info && !standard.isEmpty())
-        m_chosenHoles.push_back({info, db->SelectedMethod, standard,
-                                 project->ProjectName() ? project->ProjectName()->AsString() : QString()});
+        m_chosenHoles.push_back({info, db->SelectedMethod, standard, projectCaption(project)});
     }
   }
   refillSelected();

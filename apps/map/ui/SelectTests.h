@@ -111,6 +111,7 @@ private:
   bool FDisableChecking = false;
   QFileSystemModel *m_folders = nullptr;
   QString m_lastFolder;
+  bool m_folderListed = false;
   std::vector<TChosenHole> m_chosenHoles;
   std::vector<TDaneSondowaniaFileInfo *> m_chosenFiles;
   // Every summary this window read; the plan's holes are read anew on OK.

@@ -264,8 +264,17 @@ TEST_F(KartoloDatabaseTest, TheStartedProgramListsTheProjectsHolesAndPlacesTheCh
   // Where the database program keeps its file.
   env.insert(QStringLiteral("ALLUSERSPROFILE"), dir.filePath(QStringLiteral("profile")));
   env.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(SUITE_FONTCONFIG_FILE));
-  env.insert(QStringLiteral("ASAN_OPTIONS"),
-             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+  // The driver inside the program only tells where the lists, buttons and entries are and when a
+  // click has taken; every key and click comes from outside.
+  const DriverLog driver(dir.filePath(QStringLiteral("driver.log")));
+  env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SUITE_PROGRAM_DRIVER));
+  env.insert(QStringLiteral("SUITE_DRIVE_LOG"), driver.file());
+  env.insert(QStringLiteral("SUITE_DRIVE_Kartolo"),
+             QStringLiteral("place lvSelected\nplace lvDbTest\nplace btnAddAllHoles\nplace btnOK\n"
+                            "entry lbProjects North\ncurrent lbProjects North\n"
+                            "entry lvDbTest H-2\ncurrent lvDbTest H-2\nplace frmCADPlan\n"));
+  env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                 QStringLiteral(":detect_leaks=0:verify_asan_link_order=0"));
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(QDir(QStringLiteral(SUITE_PROGRAM_DIR)).filePath(QStringLiteral("Kartolo")), {});
@@ -278,8 +287,18 @@ TEST_F(KartoloDatabaseTest, TheStartedProgramListsTheProjectsHolesAndPlacesTheCh
   xdo.keys(main, {QStringLiteral("alt+m"), QStringLiteral("Return")});
   const qulonglong selection = xdo.waitWindow(QStringLiteral("^Hole selection$"));
   ASSERT_NE(selection, 0u);
-  // Coordinates below are those of the window as the suite's fonts lay it out.
-  const QRect holesList(182, 90, 450, 160), chosenList(24, 352, 608, 170), plan(352, 92, 608, 700);
+  const QRect chosenOnScreen = driver.place(QStringLiteral("lvSelected")),
+              holesOnScreen = driver.place(QStringLiteral("lvDbTest")),
+              addAll = driver.place(QStringLiteral("btnAddAllHoles")),
+              ok = driver.place(QStringLiteral("btnOK")), project = driver.place(QStringLiteral("North"));
+  ASSERT_FALSE(chosenOnScreen.isEmpty() || holesOnScreen.isEmpty() || addAll.isEmpty() || ok.isEmpty() ||
+               project.isEmpty())
+      << "the selection window's parts were not found; the driver logged:\n"
+      << driver.text().toStdString();
+  EXPECT_EQ(driver.line(QStringLiteral("entries of lbProjects: (\\d+)")).value(1), "1");
+  // The lists on the window's own picture.
+  const QPoint corner = xdo.origin(selection);
+  const QRect chosenList = chosenOnScreen.translated(-corner), holesList = holesOnScreen.translated(-corner);
   auto shot = [&](qulonglong window, const char *name) {
     const QImage image = xdo.shot(window, dir.filePath(QLatin1String(name) + QStringLiteral(".xwd")));
     image.save(dir.filePath(QLatin1String(name) + QStringLiteral(".png")));
@@ -289,18 +308,34 @@ TEST_F(KartoloDatabaseTest, TheStartedProgramListsTheProjectsHolesAndPlacesTheCh
       << "the two empty groups of the chosen list";
   EXPECT_EQ(textLines(shot(selection, "start"), holesList, isText), 0);
 
+  // A click a busy program did not take yet is given again, once the driver has not seen it take.
+  const auto choose = [&](const QRect &entry, const QString &taken) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      xdo.click(entry);
+      if (!driver.line(QRegularExpression::escape(QStringLiteral("done: ") + taken), 1, 8000).isEmpty())
+        return true;
+    }
+    return false;
+  };
   // The project, then every hole of it: both listed, and both chosen in the database's green.
-  xdo.click(selection, 45, 52);
+  ASSERT_TRUE(choose(project, QStringLiteral("current lbProjects North")));
   ASSERT_TRUE(waitFor([&] { return textLines(shot(selection, "project"), holesList, isText) == 2; }));
-  xdo.click(selection, 560, 56);
+  EXPECT_EQ(driver.line(QStringLiteral("entries of lvDbTest: (\\d+)")).value(1), "2");
+  xdo.click(addAll);
   ASSERT_TRUE(waitFor([&] { return textLines(shot(selection, "all"), chosenList, isGreen) == 2; }));
-  // H-2 unticked: H-1 alone goes to the plan.
-  xdo.click(selection, 190, 112);
+  // H-2 unticked from the keyboard once it is the current entry: H-1 alone goes to the plan.
+  const QRect second = driver.place(QStringLiteral("H-2"));
+  ASSERT_FALSE(second.isEmpty());
+  ASSERT_TRUE(choose(second, QStringLiteral("current lvDbTest H-2")));
+  xdo.keys(selection, {QStringLiteral("space")});
   ASSERT_TRUE(waitFor([&] { return textLines(shot(selection, "one"), chosenList, isGreen) == 1; }));
-  xdo.click(selection, 167, 580);
+  xdo.click(ok);
   ASSERT_TRUE(waitFor([&] { return xdo.window(QStringLiteral("^Hole selection$")) == 0; }));
 
   // The one marker fills the plan's view: a circle half filled in black.
+  const QRect planOnScreen = driver.place(QStringLiteral("frmCADPlan"));
+  ASSERT_FALSE(planOnScreen.isEmpty()) << "the plan is not shown";
+  const QRect plan = planOnScreen.translated(-xdo.origin(main));
   ASSERT_TRUE(waitFor([&] { return darkPixels(shot(main, "plan"), plan) > 20000; }))
       << "the marker on the plan";
 

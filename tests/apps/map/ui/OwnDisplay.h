@@ -5,9 +5,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -137,6 +139,21 @@ public:
     run({"mousemove", "--sync", QString::number(place.center().x()), QString::number(place.center().y())});
     run({"click", "1"});
   }
+  // Where the window's top left corner is on the screen: what turns a place the driver inside the
+  // program logged into one on the window's own picture.
+  QPoint origin(qulonglong w) const
+  {
+    QPoint corner(-1, -1);
+    for (const QString &line :
+         run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(w)})
+             .split(QLatin1Char('\n'))) {
+      if (line.startsWith(QLatin1String("X=")))
+        corner.setX(line.mid(2).toInt());
+      else if (line.startsWith(QLatin1String("Y=")))
+        corner.setY(line.mid(2).toInt());
+    }
+    return corner;
+  }
   // Asks the window to close, as a window manager's close button does.
   bool askClose(qulonglong w) const
   {
@@ -226,6 +243,55 @@ private:
     return image;
   }
   QString m_display;
+};
+
+// What the driver preloaded into a started program (tests/support/ProgramDriver.cpp) logs.
+class DriverLog
+{
+public:
+  explicit DriverLog(const QString &file) : m_file(file) {}
+  QString file() const { return m_file; }
+  // The n-th (from 1) line matching the whole pattern, with its captures, once it is there; empty
+  // when it did not come within the time.
+  QStringList line(const QString &pattern, int n = 1, int ms = 20000) const
+  {
+    const QRegularExpression whole(QStringLiteral("^") + pattern + QStringLiteral("$"),
+                                   QRegularExpression::MultilineOption);
+    QStringList captures;
+    waitFor(
+        [&] {
+          QFile f(m_file);
+          if (!f.open(QIODevice::ReadOnly))
+            return false;
+          auto matches = whole.globalMatch(QString::fromUtf8(f.readAll()));
+          for (int i = 1; matches.hasNext(); ++i) {
+            const QRegularExpressionMatch m = matches.next();
+            if (i == n) {
+              captures = m.capturedTexts();
+              return true;
+            }
+          }
+          return false;
+        },
+        ms);
+    return captures;
+  }
+  // Where on the screen the driver found what a "where", "entry" or "place" step looked for.
+  QRect place(const QString &what, int n = 1) const
+  {
+    const QStringList c = line(QStringLiteral("at ") + QRegularExpression::escape(what) +
+                                   QStringLiteral(": (-?\\d+) (-?\\d+) (\\d+) (\\d+)"),
+                               n);
+    return c.size() == 5 ? QRect(c[1].toInt(), c[2].toInt(), c[3].toInt(), c[4].toInt()) : QRect();
+  }
+  QString text() const
+  {
+    QFile f(m_file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
+private:
+  QString m_file;
 };
 
 // Pixels that are neither grey nor the blues of a selection: what soil colours give.

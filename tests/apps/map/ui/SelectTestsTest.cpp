@@ -5,19 +5,51 @@
 #include "HoleCPD.h"
 #include "MapWindowWorld.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
 
 using namespace mapdb;
+
+// While it lives the calling thread reads files as any user does: root otherwise lists a folder
+// whatever its mode says. Only the effective set is lowered, so the end restores it.
+class WithoutPermissionOverride
+{
+public:
+  WithoutPermissionOverride()
+  {
+    m_ok = syscall(SYS_capget, &m_header, m_saved) == 0;
+    __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    m_ok = m_ok && syscall(SYS_capset, &m_header, lowered) == 0;
+  }
+  ~WithoutPermissionOverride() { syscall(SYS_capset, &m_header, m_saved); }
+  WithoutPermissionOverride(const WithoutPermissionOverride &) = delete;
+  WithoutPermissionOverride &operator=(const WithoutPermissionOverride &) = delete;
+  bool ok() const { return m_ok; }
+
+private:
+  __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct m_saved[2] = {};
+  bool m_ok = false;
+};
 
 class SelectTestsTest : public MapWindowWorld
 {
@@ -199,6 +231,161 @@ TEST_P(SelectTestsTest, WithoutADatabaseOnlyTestFilesAreOffered)
   w.SetCrossMapHoles(&plan);
   w.btnOKClick();
   EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_P(SelectTestsTest, OpensShowingEveryColumnOfBothHoleLists)
+{
+  // Enough tests that the list scrolls: the scroll bar must not cover the last column either.
+  const QString first = writeTest("many", "t00.xcpd", 1, 2, 3);
+  for (int i = 1; i < 40; ++i)
+    ASSERT_EQ(
+        ::link(
+            QFile::encodeName(first).constData(),
+            QFile::encodeName(dir.filePath(QString("many/t%1.xcpd").arg(i, 2, 10, QChar('0')))).constData()),
+        0);
+  TfrmSelectTests w(world.globals.get(), place);
+  w.SetCrossMapHoles(&plan);
+  w.ShowFolder(dir.filePath("many"));
+  w.show();
+  const struct {
+    QTreeWidget *list;
+    int page;
+    QList<int> widths;
+  } lists[] = {{w.lvDbTest, 0, {150, 70, 70, 70, 250}}, {w.lvFileTests, 1, {100, 100, 70, 70, 70, 150}}};
+  for (const auto &l : lists) {
+    w.pages->setCurrentIndex(l.page);
+    QApplication::processEvents();
+    SCOPED_TRACE(l.list->objectName().toStdString());
+    const QHeaderView *header = l.list->header();
+    for (int c = 0; c < l.widths.size(); ++c) {
+      EXPECT_GE(header->sectionSize(c), l.widths[c]) << "column " << c;
+      EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), l.list->viewport()->width())
+          << "column " << c << " is cut off";
+    }
+  }
+  EXPECT_TRUE(w.lvFileTests->verticalScrollBar()->isVisible()) << "the case this guards";
+}
+
+TEST_P(SelectTestsTest, AHoleOfAProjectWithoutANameIsShownAsOfAnUnknownProject)
+{
+  world.sql("INSERT INTO Projects (ID, Archive) VALUES (?, ?)", {3, dbv::Boolean(false)});
+  world.sql("UPDATE Holes SET ProjectID = ? WHERE ID = ?", {3, world.HoleIDs["B-4"]});
+  world.module->LoadProjects();
+  place.LastProjectID = 3;
+  {
+    TfrmSelectTests w(world.globals.get(), place);
+    w.SetCrossMapHoles(&plan);
+    ASSERT_EQ(w.lbProjects->count(), 3);
+    selectStandard(w, "Euro");
+    ASSERT_EQ(w.lvDbTest->topLevelItemCount(), 1);
+    row(w.lvDbTest, "B-4")->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(chosen(w, 0), QStringList({"B-4 | Unknown project | Euro"}));
+    w.btnOKClick();
+  }
+  ASSERT_EQ(plan.Count(), 1);
+  // Chosen again from the plan it reads the same.
+  TfrmSelectTests again(world.globals.get(), place);
+  again.SetCrossMapHoles(&plan);
+  EXPECT_EQ(chosen(again, 0), QStringList({"B-4 | Unknown project | Euro"}));
+}
+
+TEST_P(SelectTestsTest, AFolderThatCannotBeReadSaysSoWhereOneThatVanishedOnlyEmptiesTheList)
+{
+  writeTest("open", "a.xcpd", 1, 2, 3);
+  writeTest("locked", "b.xcpd", 4, 5, 6);
+  const QString locked = dir.filePath("locked");
+  const QFileDevice::Permissions was = QFile::permissions(locked);
+  ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+  TfrmSelectTests w(world.globals.get(), place);
+  w.SetCrossMapHoles(&plan);
+  w.ShowFolder(dir.filePath("open"));
+  ASSERT_EQ(w.lvFileTests->topLevelItemCount(), 1);
+  {
+    WithoutPermissionOverride asAUser;
+    ASSERT_TRUE(asAUser.ok());
+    w.ShowFolder(locked);
+  }
+  EXPECT_EQ(w.lvFileTests->topLevelItemCount(), 0);
+  EXPECT_EQ(shown(), QStringList({"An error occured during retrieving list of cpt test. Make sure that "
+                                  "selected directory is still available"}));
+
+  // Once it can be read, choosing it again lists it.
+  ASSERT_TRUE(QFile::setPermissions(locked, was));
+  w.ShowFolder(locked);
+  ASSERT_EQ(w.lvFileTests->topLevelItemCount(), 1);
+  EXPECT_EQ(w.lvFileTests->topLevelItem(0)->text(0), "b.xcpd");
+
+  ASSERT_TRUE(QDir(locked).removeRecursively());
+  w.ShowFolder(locked);
+  EXPECT_EQ(w.lvFileTests->topLevelItemCount(), 0);
+  EXPECT_EQ(shown().size(), 1) << "a folder that is gone says nothing";
+}
+
+TEST_P(SelectTestsTest, ALargeFolderReadsUnderAProgressWhoseCancelKeepsWhatWasChosen)
+{
+  // Ten thousand tests (links to one file) among a few other files, and a chosen test of the
+  // folder that sorts last, so that a cancelled read never reaches it.
+  constexpr int kTests = 10000;
+  const QString big = dir.filePath("big");
+  const QByteArray source = QFile::encodeName(writeTest("big", "t00000.xcpd", 1, 2, 3));
+  for (int i = 1; i < kTests; ++i)
+    ASSERT_EQ(
+        ::link(
+            source.constData(),
+            QFile::encodeName(QDir(big).filePath(QString("t%1.xcpd").arg(i, 5, 10, QChar('0')))).constData()),
+        0);
+  for (int i = 0; i < 20; ++i)
+    QFile(QDir(big).filePath(QString("notes%1.txt").arg(i))).open(QIODevice::WriteOnly);
+  const QString last = writeTest("big", "zz-last.xcpd", 5, 6, 7);
+  auto inPlan = std::make_unique<TCPTCross_HoleCPD>();
+  ASSERT_TRUE(inPlan->LoadFromFile(last));
+  plan.Add(std::move(inPlan));
+
+  TfrmSelectTests w(world.globals.get(), place);
+  w.SetCrossMapHoles(&plan);
+  w.show();
+  selectStandard(w, "Basic");
+  row(w.lvDbTest, "B-1")->setCheckState(0, Qt::Checked);
+  const QStringList chosenBefore = chosen(w, 0) + chosen(w, 1);
+  ASSERT_EQ(chosenBefore.size(), 2);
+
+  // The read turns the event loop once the progress shows: a timer gets its turn there, as a
+  // user's click would, and presses Cancel.
+  QProgressDialog *seen = nullptr;
+  QTimer user;
+  user.setInterval(0);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    for (QProgressDialog *progress : w.findChildren<QProgressDialog *>())
+      if (progress->isVisible() && !seen) {
+        seen = progress;
+        EXPECT_EQ(progress->labelText(), "Reading the tests of the folder...");
+        EXPECT_EQ(progress->maximum(), kTests + 1);
+        progress->findChild<QPushButton *>()->click();
+        user.stop();
+      }
+  });
+  user.start();
+  w.ShowFolder(big);
+  user.stop();
+  ASSERT_NE(seen, nullptr) << "no progress was shown while ten thousand tests were read";
+  const int listed = w.lvFileTests->topLevelItemCount();
+  EXPECT_GT(listed, 0);
+  EXPECT_LT(listed, kTests) << "the read went on after Cancel";
+  EXPECT_EQ(w.lvFileTests->topLevelItem(0)->text(0), "t00000.xcpd");
+  EXPECT_EQ(chosen(w, 0) + chosen(w, 1), chosenBefore) << "a cancelled read loses nothing chosen";
+
+  // The window goes on as before: a listed test can be ticked, and choosing the folder again reads
+  // it whole, with the chosen ones ticked.
+  row(w.lvFileTests, "t00000.xcpd")->setCheckState(0, Qt::Checked);
+  w.ShowFolder(big);
+  ASSERT_EQ(w.lvFileTests->topLevelItemCount(), kTests + 1);
+  EXPECT_EQ(row(w.lvFileTests, "zz-last.xcpd")->checkState(0), Qt::Checked);
+  EXPECT_EQ(row(w.lvFileTests, "t00000.xcpd")->checkState(0), Qt::Checked);
+  w.btnOKClick();
+  EXPECT_EQ(plan.Count(), 3);
+  EXPECT_NE(plan.GetDBHoleByID(world.HoleIDs["B-1"]), nullptr);
+  EXPECT_NE(plan.GetCPTHoleByFileName(last), nullptr);
+  EXPECT_TRUE(interaction.shown.empty());
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(SelectTestsTest);
