@@ -11,6 +11,13 @@
 #include <cmath>
 #include <limits>
 
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace
 {
 
@@ -36,16 +43,26 @@ qsizetype soundLength(const TSCData &record, bool filteredData)
       {qsizetype(record.Count()), chosenSamples(record, filteredData).size(), qsizetype(SCSoundMaxSamples)});
 }
 
+// Only the time no other thread of the machine wants; nice 19 where the scheduler refuses that.
+// Neither can be undone without a privilege, so only threads that never load call it.
+void lowerOwnPriority()
+{
+#ifdef __linux__
+  sched_param param{};
+  param.sched_priority = 0;
+  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) != 0)
+    setpriority(PRIO_PROCESS, id_t(gettid()), 19);
+#endif
+}
+
 } // namespace
 
 TSCManager::TSCManager(int workers)
 {
   m_drain.setInterval(10);
   QObject::connect(&m_drain, &QTimer::timeout, this, [this] { ProcessFinished(); });
-  const int n = workers > 0 ? workers : std::max(1, QThread::idealThreadCount());
-  m_threads.reserve(std::size_t(n));
-  for (int i = 0; i < n; ++i)
-    m_threads.emplace_back([this] { WorkerLoop(); });
+  m_workerCount = workers > 0 ? workers : std::max(1, QThread::idealThreadCount());
+  StartWorkers(m_normal, false);
 }
 
 TSCManager::~TSCManager()
@@ -55,9 +72,11 @@ TSCManager::~TSCManager()
     std::lock_guard lock(m_mutex);
     m_closing = true;
   }
-  m_work.notify_all();
-  for (std::thread &t : m_threads)
-    t.join();
+  for (Pool *pool : {&m_normal, &m_idle}) {
+    pool->work.notify_all();
+    for (std::thread &t : pool->threads)
+      t.join();
+  }
 }
 
 TSCData *TSCManager::GetData(int index) const
@@ -65,19 +84,28 @@ TSCData *TSCManager::GetData(int index) const
   return index >= 0 && index < Count() ? Data[std::size_t(index)].get() : nullptr;
 }
 
-// The pool ------------------------------------------------------------------------------
+// The pools ------------------------------------------------------------------------------
 
-void TSCManager::WorkerLoop()
+void TSCManager::StartWorkers(Pool &pool, bool idle)
 {
+  pool.threads.reserve(std::size_t(m_workerCount));
+  for (int i = 0; i < m_workerCount; ++i)
+    pool.threads.emplace_back([this, &pool, idle] { WorkerLoop(pool, idle); });
+}
+
+void TSCManager::WorkerLoop(Pool &pool, bool idle)
+{
+  if (idle)
+    lowerOwnPriority();
   for (;;) {
     std::unique_ptr<Job> job;
     {
       std::unique_lock lock(m_mutex);
-      m_work.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
-      if (m_jobs.empty())
+      pool.work.wait(lock, [this, &pool] { return m_closing || !pool.jobs.empty(); });
+      if (pool.jobs.empty())
         return;
-      job = std::move(m_jobs.front());
-      m_jobs.pop_front();
+      job = std::move(pool.jobs.front());
+      pool.jobs.pop_front();
       ++m_running;
     }
     Run(*job);
@@ -145,12 +173,16 @@ void TSCManager::Start(std::vector<std::unique_ptr<Job>> jobs, TSCOperation oper
         Qt::QueuedConnection);
     return;
   }
+  const bool idle = operation != scoLoad;
+  Pool &pool = idle ? m_idle : m_normal;
+  if (pool.threads.empty())
+    StartWorkers(pool, idle);
   {
     std::lock_guard lock(m_mutex);
     for (auto &job : jobs)
-      m_jobs.push_back(std::move(job));
+      pool.jobs.push_back(std::move(job));
   }
-  m_work.notify_all();
+  pool.work.notify_all();
   m_drain.start();
 }
 
@@ -237,8 +269,12 @@ int TSCManager::dropJobs(bool finishedToo)
   {
     std::unique_lock lock(m_mutex);
     m_stop = true;
-    dropped.swap(m_jobs);
-    queued = int(dropped.size());
+    for (Pool *pool : {&m_normal, &m_idle}) {
+      queued += int(pool->jobs.size());
+      for (auto &job : pool->jobs)
+        dropped.push_back(std::move(job));
+      pool->jobs.clear();
+    }
     m_finished.wait(lock, [this] { return m_running == 0; });
     if (finishedToo) {
       for (auto &job : m_done)
@@ -280,20 +316,24 @@ void TSCManager::Cancel()
 bool TSCManager::RunNext(const TSCData *record)
 {
   std::lock_guard lock(m_mutex);
-  const auto it =
-      std::find_if(m_jobs.begin(), m_jobs.end(), [&](const auto &job) { return job->Record == record; });
-  if (it == m_jobs.end())
-    return false;
-  std::unique_ptr<Job> job = std::move(*it);
-  m_jobs.erase(it);
-  m_jobs.push_front(std::move(job));
-  return true;
+  for (Pool *pool : {&m_normal, &m_idle}) {
+    auto &jobs = pool->jobs;
+    const auto it =
+        std::find_if(jobs.begin(), jobs.end(), [&](const auto &job) { return job->Record == record; });
+    if (it == jobs.end())
+      continue;
+    std::unique_ptr<Job> job = std::move(*it);
+    jobs.erase(it);
+    jobs.push_front(std::move(job));
+    return true;
+  }
+  return false;
 }
 
 int TSCManager::PendingJobs()
 {
   std::lock_guard lock(m_mutex);
-  return int(m_jobs.size()) + m_running;
+  return int(m_normal.jobs.size() + m_idle.jobs.size()) + m_running;
 }
 
 // Operations -------------------------------------------------------------------------------
