@@ -12,8 +12,6 @@
 #include <limits>
 
 #ifdef __linux__
-#include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -43,15 +41,16 @@ qsizetype soundLength(const TSCData &record, bool filteredData)
       {qsizetype(record.Count()), chosenSamples(record, filteredData).size(), qsizetype(SCSoundMaxSamples)});
 }
 
-// Only the time no other thread of the machine wants; nice 19 where the scheduler refuses that.
-// Neither can be undone without a privilege, so only threads that never load call it.
+// Nice 19: the least a thread can ask for that still gets a share of a busy processor. A worker
+// may be stopped while it holds a lock of the kernel's that the main thread needs next (malloc
+// growing its heap takes the address space's), and the main thread then waits until the worker
+// runs again: under SCHED_IDLE that can take seconds on a machine busy with other programs, at
+// nice 19 a fraction of that. Not to be undone without a privilege, so only workers that never
+// load call it.
 void lowerOwnPriority()
 {
 #ifdef __linux__
-  sched_param param{};
-  param.sched_priority = 0;
-  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) != 0)
-    setpriority(PRIO_PROCESS, id_t(gettid()), 19);
+  setpriority(PRIO_PROCESS, id_t(gettid()), 19);
 #endif
 }
 

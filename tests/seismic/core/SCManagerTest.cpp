@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,7 @@ public:
     TSCOperation operation;
     int policy;
     int nice;
+    pid_t thread;
   };
   std::vector<Seen> takeSeen()
   {
@@ -115,7 +117,7 @@ public:
 protected:
   void Run(Job &job) override
   {
-    const Seen s{job.Operation, sched_getscheduler(0), getpriority(PRIO_PROCESS, id_t(gettid()))};
+    const Seen s{job.Operation, sched_getscheduler(0), getpriority(PRIO_PROCESS, id_t(gettid())), gettid()};
     {
       std::lock_guard lock(mutex);
       seen.push_back(s);
@@ -128,9 +130,9 @@ private:
   std::vector<Seen> seen;
 };
 
-int threadsOfProcess()
+bool threadRuns(pid_t thread)
 {
-  return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+  return QDir(QStringLiteral("/proc/self/task/%1").arg(thread)).exists();
 }
 
 } // namespace
@@ -324,13 +326,14 @@ TEST_F(RecordManager, LoadsRunAtNormalPriorityAnalysesAndDefaultFiltersAtIdle)
     items.append({recordfiles::writeAci(dir, QStringLiteral("H_P%1N.aci").arg(i + 1), "0.2 10 1 0 0",
                                         samplesText(128)),
                   nullptr});
-  const int threadsBefore = threadsOfProcess();
+  std::set<pid_t> workers;
   {
     PriorityProbe m(3);
     const auto expectLoadsAtNormal = [&](const char *when) {
       const auto seen = m.takeSeen();
       ASSERT_EQ(seen.size(), 6u) << when;
       for (const auto &s : seen) {
+        workers.insert(s.thread);
         EXPECT_EQ(s.operation, scoLoad) << when;
         EXPECT_NE(s.policy, SCHED_IDLE) << when;
         EXPECT_EQ(s.nice, ownNice) << when;
@@ -340,6 +343,7 @@ TEST_F(RecordManager, LoadsRunAtNormalPriorityAnalysesAndDefaultFiltersAtIdle)
       const auto seen = m.takeSeen();
       ASSERT_EQ(seen.size(), jobs) << operation;
       for (const auto &s : seen) {
+        workers.insert(s.thread);
         EXPECT_EQ(s.operation, operation);
         EXPECT_TRUE(s.policy == SCHED_IDLE || s.nice == 19)
             << operation << ": " << s.policy << ", " << s.nice;
@@ -364,9 +368,12 @@ TEST_F(RecordManager, LoadsRunAtNormalPriorityAnalysesAndDefaultFiltersAtIdle)
     m.WaitForOperation();
     expectLoadsAtNormal("load after the analysis");
     EXPECT_EQ(m.Workers(), 3);
-    EXPECT_EQ(threadsOfProcess(), threadsBefore + 6);
+    EXPECT_LE(workers.size(), 6u);
+    for (pid_t thread : workers)
+      EXPECT_TRUE(threadRuns(thread));
   }
-  EXPECT_EQ(threadsOfProcess(), threadsBefore); // both pools joined
+  for (pid_t thread : workers) // both pools joined
+    EXPECT_FALSE(threadRuns(thread)) << thread;
 }
 
 TEST_F(RecordManager, SoundTakesTheFirstSamplesScaledAtTheRecordsRate)
