@@ -12,6 +12,8 @@
 #include <limits>
 
 #ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -41,16 +43,18 @@ qsizetype soundLength(const TSCData &record, bool filteredData)
       {qsizetype(record.Count()), chosenSamples(record, filteredData).size(), qsizetype(SCSoundMaxSamples)});
 }
 
-// Nice 19: the least a thread can ask for that still gets a share of a busy processor. A worker
-// may be stopped while it holds a lock of the kernel's that the main thread needs next (malloc
-// growing its heap takes the address space's), and the main thread then waits until the worker
-// runs again: under SCHED_IDLE that can take seconds on a machine busy with other programs, at
-// nice 19 a fraction of that. Not to be undone without a privilege, so only workers that never
-// load call it.
+// Only the time no other thread of the machine wants; nice 19 where the scheduler refuses that.
+// Neither can be undone without a privilege, so only workers that never load call it.
+// A worker stopped while it holds a lock of the kernel's (malloc growing its heap takes the address
+// space's) holds up every thread that needs that lock until it runs again, which on a machine
+// saturated by other programs can take long; under ordinary load the main thread gains by far.
 void lowerOwnPriority()
 {
 #ifdef __linux__
-  setpriority(PRIO_PROCESS, id_t(gettid()), 19);
+  sched_param param{};
+  param.sched_priority = 0;
+  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) != 0)
+    setpriority(PRIO_PROCESS, id_t(gettid()), 19);
 #endif
 }
 
