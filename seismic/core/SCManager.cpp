@@ -9,11 +9,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #ifdef __linux__
-#include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -43,18 +42,33 @@ qsizetype soundLength(const TSCData &record, bool filteredData)
       {qsizetype(record.Count()), chosenSamples(record, filteredData).size(), qsizetype(SCSoundMaxSamples)});
 }
 
-// Only the time no other thread of the machine wants; nice 19 where the scheduler refuses that.
-// Neither can be undone without a privilege, so only workers that never load call it.
-// A worker stopped while it holds a lock of the kernel's (malloc growing its heap takes the address
-// space's) holds up every thread that needs that lock until it runs again, which on a machine
-// saturated by other programs can take long; under ordinary load the main thread gains by far.
+// A thread at low priority that the scheduler stops while it holds the process's address-space
+// lock (malloc mapping or growing memory takes it) holds up every thread that needs that lock, the
+// main thread's page faults and allocations among them, until it runs again: on a machine
+// saturated by other programs that took seconds. So an analysis worker gets its malloc heap while
+// it still runs at normal priority: a block above glibc's mapping threshold, once freed, raises
+// that threshold and the trimming one past its size, and a block just below it then grows the
+// thread's own heap, which stays when freed. The jobs' buffers then come from memory in place.
+void reserveHeap()
+{
+#ifdef __GLIBC__
+  constexpr std::size_t size = std::size_t(16) << 20;
+  void *volatile block; // keeps the compiler from leaving out the pairs
+  block = std::malloc(size);
+  std::free(block);
+  block = std::malloc(size - 65536);
+  std::free(block);
+#endif
+}
+
+// Nice 19, the least a thread can ask for and still get a share of a processor that others keep
+// busy. SCHED_IDLE would get none while they do, and a job then took seconds to notice a stop
+// request, all that time with the main thread waiting in Cancel. Not to be undone without a
+// privilege, so only workers that never load call it.
 void lowerOwnPriority()
 {
 #ifdef __linux__
-  sched_param param{};
-  param.sched_priority = 0;
-  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) != 0)
-    setpriority(PRIO_PROCESS, id_t(gettid()), 19);
+  setpriority(PRIO_PROCESS, id_t(gettid()), 19);
 #endif
 }
 
@@ -98,8 +112,10 @@ void TSCManager::StartWorkers(Pool &pool, bool idle)
 
 void TSCManager::WorkerLoop(Pool &pool, bool idle)
 {
-  if (idle)
+  if (idle) {
+    reserveHeap();
     lowerOwnPriority();
+  }
   for (;;) {
     std::unique_ptr<Job> job;
     {
