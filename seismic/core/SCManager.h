@@ -1,8 +1,8 @@
 #pragma once
 // The records the user works with, loaded, analysed and filtered by two pools of worker threads.
 // Loads run at normal priority: the user waits for them. Analyses and default filters can keep
-// every processor busy for minutes, so they run on workers at idle priority, where they take only
-// the time nothing else wants and the program stays responsive. On Linux a thread cannot raise
+// every processor busy for minutes, so they run on workers at the lowest priority, where they
+// yield to every other thread and the program stays responsive. On Linux a thread cannot raise
 // its priority again without a privilege users lack, hence two pools rather than one that
 // switches.
 // Jobs (one per record and operation) wait in their pool's queue; a running job alone touches its
@@ -134,7 +134,8 @@ protected:
     bool Loaded = false;
   };
 
-  // The work of one job, on the worker that took it.
+  // The work of one job, on the worker that took it. A class that overrides it clears the manager
+  // in its own destructor, so that no job runs into a half-destroyed object.
   virtual void Run(Job &job);
 
 private:
