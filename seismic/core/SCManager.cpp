@@ -49,9 +49,10 @@ qsizetype soundLength(const TSCData &record, bool filteredData)
 // it still runs at normal priority: a block above glibc's mapping threshold, once freed, raises
 // that threshold and the trimming one past its size, and a block just below it then grows the
 // thread's own heap, which stays when freed. The jobs' buffers then come from memory in place.
+// A sanitizer's allocator is none of glibc's: there it would only fill the quarantine.
 void reserveHeap()
 {
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   constexpr std::size_t size = std::size_t(16) << 20;
   void *volatile block; // keeps the compiler from leaving out the pairs
   block = std::malloc(size);
