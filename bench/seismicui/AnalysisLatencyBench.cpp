@@ -1,15 +1,17 @@
-// While the record manager analyses 48 records of 65,536 samples on its pool, a 50 ms timer of the
-// main thread keeps firing: the counter "maxTimerGapMs" is the longest gap between two of its
-// shots over two seconds of the analysis (yardstick: the timer's own 50 ms). The main thread waits
-// in an event loop and redraws a record's thumbnail as it is analysed, as the main window does.
-// Then the analysis is cancelled, as Esc does; "cancelToIdleMs" is the time until no job runs any
-// more. Wall time.
+// While the record manager analyses 48 records of 65,536 samples on its low-priority workers, a
+// 50 ms timer of the main thread keeps firing: the counter "maxTimerGapMs" is the longest gap
+// between two of its shots over two seconds of the analysis (yardstick: the timer's own 50 ms).
+// The main thread waits in an event loop, draws the column the first time and redraws a record's
+// thumbnail as it is analysed, as the main window does. Then the analysis is cancelled, as Esc
+// does; "cancelToIdleMs" is the time until no job runs any more. Wall time; "load1" is the
+// machine's load as the analysis started, which the gaps depend on.
 #include "SCManager.h"
 #include "ThumbnailColumn.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QScrollArea>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -35,6 +37,12 @@ public:
   }
 };
 
+double loadAverage()
+{
+  QFile f(QStringLiteral("/proc/loadavg"));
+  return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).toDouble() : -1;
+}
+
 // One application for both benchmarks of the program, whichever runs first.
 void app()
 {
@@ -51,7 +59,7 @@ void BM_TimerDuringAnalysis(benchmark::State &state)
   // The program has drawn its windows, and with them loaded its fonts, before any analysis starts.
   QImage warm(TSCThumbnailColumn::ColumnWidth, TSCThumbnailColumn::Pitch, QImage::Format_RGB32);
   LongRecord(0).DrawThumbnails(false, warm, 4);
-  double worstGap = 0, worstCancel = 0;
+  double worstGap = 0, worstCancel = 0, load = 0;
   for (auto _ : state) {
     TSCManager manager;
     for (int i = 0; i < 48; ++i)
@@ -62,6 +70,7 @@ void BM_TimerDuringAnalysis(benchmark::State &state)
     view.resize(TSCThumbnailColumn::ColumnWidth + 20, 600);
     column->RefreshThumbnails();
     view.show();
+    load = std::max(load, loadAverage());
     manager.Analyze([&](TSCData *record, TSCManager *) {
       if (record)
         column->RefreshThumbnail(record);
@@ -90,6 +99,7 @@ void BM_TimerDuringAnalysis(benchmark::State &state)
   }
   state.counters["maxTimerGapMs"] = worstGap;
   state.counters["cancelToIdleMs"] = worstCancel;
+  state.counters["load1"] = load;
 }
 BENCHMARK(BM_TimerDuringAnalysis)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

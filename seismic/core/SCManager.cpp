@@ -9,7 +9,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -36,16 +42,45 @@ qsizetype soundLength(const TSCData &record, bool filteredData)
       {qsizetype(record.Count()), chosenSamples(record, filteredData).size(), qsizetype(SCSoundMaxSamples)});
 }
 
+// A thread at low priority that the scheduler stops while it holds the process's address-space
+// lock (malloc mapping or growing memory takes it) holds up every thread that needs that lock, the
+// main thread's page faults and allocations among them, until it runs again: on a machine
+// saturated by other programs that took seconds. So an analysis worker gets its malloc heap while
+// it still runs at normal priority: a block above glibc's mapping threshold, once freed, raises
+// that threshold and the trimming one past its size, and a block just below it then grows the
+// thread's own heap, which stays when freed. The jobs' buffers then come from memory in place.
+// A sanitizer's allocator is none of glibc's: there it would only fill the quarantine.
+void reserveHeap()
+{
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  constexpr std::size_t size = std::size_t(16) << 20;
+  void *volatile block; // keeps the compiler from leaving out the pairs
+  block = std::malloc(size);
+  std::free(block);
+  block = std::malloc(size - 65536);
+  std::free(block);
+#endif
+}
+
+// Nice 19, the least a thread can ask for and still get a share of a processor that others keep
+// busy. SCHED_IDLE would get none while they do, and a job then took seconds to notice a stop
+// request, all that time with the main thread waiting in Cancel. Not to be undone without a
+// privilege, so only workers that never load call it.
+void lowerOwnPriority()
+{
+#ifdef __linux__
+  setpriority(PRIO_PROCESS, id_t(gettid()), 19);
+#endif
+}
+
 } // namespace
 
 TSCManager::TSCManager(int workers)
 {
   m_drain.setInterval(10);
   QObject::connect(&m_drain, &QTimer::timeout, this, [this] { ProcessFinished(); });
-  const int n = workers > 0 ? workers : std::max(1, QThread::idealThreadCount());
-  m_threads.reserve(std::size_t(n));
-  for (int i = 0; i < n; ++i)
-    m_threads.emplace_back([this] { WorkerLoop(); });
+  m_workerCount = workers > 0 ? workers : std::max(1, QThread::idealThreadCount());
+  StartWorkers(m_normal, false);
 }
 
 TSCManager::~TSCManager()
@@ -55,9 +90,11 @@ TSCManager::~TSCManager()
     std::lock_guard lock(m_mutex);
     m_closing = true;
   }
-  m_work.notify_all();
-  for (std::thread &t : m_threads)
-    t.join();
+  for (Pool *pool : {&m_normal, &m_idle}) {
+    pool->work.notify_all();
+    for (std::thread &t : pool->threads)
+      t.join();
+  }
 }
 
 TSCData *TSCManager::GetData(int index) const
@@ -65,19 +102,30 @@ TSCData *TSCManager::GetData(int index) const
   return index >= 0 && index < Count() ? Data[std::size_t(index)].get() : nullptr;
 }
 
-// The pool ------------------------------------------------------------------------------
+// The pools ------------------------------------------------------------------------------
 
-void TSCManager::WorkerLoop()
+void TSCManager::StartWorkers(Pool &pool, bool idle)
 {
+  pool.threads.reserve(std::size_t(m_workerCount));
+  for (int i = 0; i < m_workerCount; ++i)
+    pool.threads.emplace_back([this, &pool, idle] { WorkerLoop(pool, idle); });
+}
+
+void TSCManager::WorkerLoop(Pool &pool, bool idle)
+{
+  if (idle) {
+    reserveHeap();
+    lowerOwnPriority();
+  }
   for (;;) {
     std::unique_ptr<Job> job;
     {
       std::unique_lock lock(m_mutex);
-      m_work.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
-      if (m_jobs.empty())
+      pool.work.wait(lock, [this, &pool] { return m_closing || !pool.jobs.empty(); });
+      if (pool.jobs.empty())
         return;
-      job = std::move(m_jobs.front());
-      m_jobs.pop_front();
+      job = std::move(pool.jobs.front());
+      pool.jobs.pop_front();
       ++m_running;
     }
     Run(*job);
@@ -145,12 +193,16 @@ void TSCManager::Start(std::vector<std::unique_ptr<Job>> jobs, TSCOperation oper
         Qt::QueuedConnection);
     return;
   }
+  const bool idle = operation != scoLoad;
+  Pool &pool = idle ? m_idle : m_normal;
+  if (pool.threads.empty())
+    StartWorkers(pool, idle);
   {
     std::lock_guard lock(m_mutex);
     for (auto &job : jobs)
-      m_jobs.push_back(std::move(job));
+      pool.jobs.push_back(std::move(job));
   }
-  m_work.notify_all();
+  pool.work.notify_all();
   m_drain.start();
 }
 
@@ -237,8 +289,12 @@ int TSCManager::dropJobs(bool finishedToo)
   {
     std::unique_lock lock(m_mutex);
     m_stop = true;
-    dropped.swap(m_jobs);
-    queued = int(dropped.size());
+    for (Pool *pool : {&m_normal, &m_idle}) {
+      queued += int(pool->jobs.size());
+      for (auto &job : pool->jobs)
+        dropped.push_back(std::move(job));
+      pool->jobs.clear();
+    }
     m_finished.wait(lock, [this] { return m_running == 0; });
     if (finishedToo) {
       for (auto &job : m_done)
@@ -280,20 +336,24 @@ void TSCManager::Cancel()
 bool TSCManager::RunNext(const TSCData *record)
 {
   std::lock_guard lock(m_mutex);
-  const auto it =
-      std::find_if(m_jobs.begin(), m_jobs.end(), [&](const auto &job) { return job->Record == record; });
-  if (it == m_jobs.end())
-    return false;
-  std::unique_ptr<Job> job = std::move(*it);
-  m_jobs.erase(it);
-  m_jobs.push_front(std::move(job));
-  return true;
+  for (Pool *pool : {&m_normal, &m_idle}) {
+    auto &jobs = pool->jobs;
+    const auto it =
+        std::find_if(jobs.begin(), jobs.end(), [&](const auto &job) { return job->Record == record; });
+    if (it == jobs.end())
+      continue;
+    std::unique_ptr<Job> job = std::move(*it);
+    jobs.erase(it);
+    jobs.push_front(std::move(job));
+    return true;
+  }
+  return false;
 }
 
 int TSCManager::PendingJobs()
 {
   std::lock_guard lock(m_mutex);
-  return int(m_jobs.size()) + m_running;
+  return int(m_normal.jobs.size() + m_idle.jobs.size()) + m_running;
 }
 
 // Operations -------------------------------------------------------------------------------

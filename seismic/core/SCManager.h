@@ -1,7 +1,12 @@
 #pragma once
-// The records the user works with, loaded, analysed and filtered by a pool of worker threads.
-// Jobs (one per record and operation) wait in a queue; a running job alone touches its record.
-// Finished jobs wait in a second queue that the main thread drains: the record list, the
+// The records the user works with, loaded, analysed and filtered by two pools of worker threads.
+// Loads run at normal priority: the user waits for them. Analyses and default filters can keep
+// every processor busy for minutes, so they run on workers at the lowest priority, where they
+// yield to every other thread and the program stays responsive. On Linux a thread cannot raise
+// its priority again without a privilege users lack, hence two pools rather than one that
+// switches.
+// Jobs (one per record and operation) wait in their pool's queue; a running job alone touches its
+// record. Finished jobs wait in a further queue that the main thread drains: the record list, the
 // comparisons and every notification are only ever touched there, so windows need no lock.
 #include "SCAnalyses.h"
 #include "SCData.h"
@@ -110,14 +115,15 @@ public:
   static int GetThumbnailIndex(QPoint point);
   TSCData *GetThumbnailData(QPoint point) const;
 
-  int Workers() const { return int(m_threads.size()); }
+  // The workers of each pool; the idle pool starts with the first analysis or default filter.
+  int Workers() const { return m_workerCount; }
   // A window that waits for a record moves its job to the head of the queue; false when the
   // record has no job waiting (it runs already, or it is done).
   bool RunNext(const TSCData *record);
   // Jobs queued or running.
   int PendingJobs();
 
-private:
+protected:
   struct Job {
     TSCOperation Operation = scoNone;
     TSCData *Record = nullptr;
@@ -128,9 +134,20 @@ private:
     bool Loaded = false;
   };
 
+  // The work of one job, on the worker that took it. A class that overrides it clears the manager
+  // in its own destructor, so that no job runs into a half-destroyed object.
+  virtual void Run(Job &job);
+
+private:
+  struct Pool {
+    std::vector<std::thread> threads;
+    std::deque<std::unique_ptr<Job>> jobs;
+    std::condition_variable work; // jobs queued, or the pools are closing
+  };
+
   void Start(std::vector<std::unique_ptr<Job>> jobs, TSCOperation operation, TSCNotifyEvent after);
-  void WorkerLoop();
-  void Run(Job &job);
+  void StartWorkers(Pool &pool, bool idle);
+  void WorkerLoop(Pool &pool, bool idle);
   void Finish(std::unique_ptr<Job> job);
   void EndOperation();
   // Lets the running jobs end and takes the queued ones (and the finished ones not yet taken, when
@@ -146,15 +163,15 @@ private:
   std::vector<std::unique_ptr<TSCData>> Data;
   QStringList FileLines;
 
+  int m_workerCount = 1;
   std::mutex m_mutex;
-  std::condition_variable m_work;     // jobs queued, or the pool is closing
   std::condition_variable m_finished; // a job finished, or none runs any more
-  std::deque<std::unique_ptr<Job>> m_jobs;
+  Pool m_normal;                      // loads
+  Pool m_idle;                        // analyses and default filters
   std::deque<std::unique_ptr<Job>> m_done;
-  int m_running = 0;
+  int m_running = 0; // in both pools
   bool m_closing = false;
   std::atomic<bool> m_stop{false};
-  std::vector<std::thread> m_threads;
   // Drains the finished jobs on the main thread while an operation runs: the workers themselves
   // touch nothing but the queues, so Qt's event machinery never runs on them.
   QTimer m_drain;

@@ -88,19 +88,25 @@ void TSCThumbnailColumn::paintEvent(QPaintEvent *event)
   painter.fillRect(exposed, QColor(0xC0, 0xDC, 0xC0));
   // A tile of a long record takes milliseconds to draw, and during an analysis the records in view
   // end together: the tiles that do not fit into one short paint wait for the next turn of the
-  // event loop, so that the main thread never stops for a whole screenful.
+  // event loop, so that the main thread never stops for a whole screenful. A tile is judged to
+  // take as long as the slowest one drawn so far, so a paint does not overrun the budget by a
+  // whole tile.
   QElapsedTimer drawing;
   drawing.start();
   QRect later;
   bool drewOne = false;
+  qint64 slowestNs = 0;
   for (int i = std::max(0, exposed.top() / Pitch); i <= std::min(last, exposed.bottom() / Pitch); ++i) {
     const bool cached = m_tiles.contains(m_manager.GetData(i));
-    if (!cached && drewOne && drawing.elapsed() >= PaintBudgetMs) {
+    if (!cached && drewOne && drawing.nsecsElapsed() + slowestNs >= PaintBudgetMs * 1000000LL) {
       later |= QRect(0, i * Pitch, width(), Pitch);
       continue;
     }
+    const qint64 before = drawing.nsecsElapsed();
     drewOne = drewOne || !cached;
     painter.drawImage(0, i * Pitch, tile(i));
+    if (!cached)
+      slowestNs = std::max(slowestNs, drawing.nsecsElapsed() - before);
   }
   if (!later.isEmpty())
     QMetaObject::invokeMethod(

@@ -2,6 +2,7 @@
 #include "RecordFiles.h"
 #include "SCRecordFiles.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -9,7 +10,14 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
 #include <vector>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -86,6 +94,46 @@ protected:
   QDir dir{tmp.path()};
   std::vector<std::unique_ptr<TSCDataHeader>> headers;
 };
+
+// Reads, from inside every job, how the worker running it is scheduled.
+class PriorityProbe : public TSCManager
+{
+public:
+  using TSCManager::TSCManager;
+  ~PriorityProbe() override { Clear(); } // no job may run into the probe once it is gone
+
+  struct Seen {
+    TSCOperation operation;
+    int policy;
+    int nice;
+    pid_t thread;
+  };
+  std::vector<Seen> takeSeen()
+  {
+    std::lock_guard lock(mutex);
+    return std::exchange(seen, {});
+  }
+
+protected:
+  void Run(Job &job) override
+  {
+    const Seen s{job.Operation, sched_getscheduler(0), getpriority(PRIO_PROCESS, id_t(gettid())), gettid()};
+    {
+      std::lock_guard lock(mutex);
+      seen.push_back(s);
+    }
+    TSCManager::Run(job);
+  }
+
+private:
+  std::mutex mutex;
+  std::vector<Seen> seen;
+};
+
+bool threadRuns(pid_t thread)
+{
+  return QDir(QStringLiteral("/proc/self/task/%1").arg(thread)).exists();
+}
 
 } // namespace
 
@@ -268,6 +316,64 @@ TEST_F(RecordManager, ClearAndCancelDuringWork)
   m.Clear();
   EXPECT_EQ(m.Count(), 0);
   EXPECT_EQ(m.Analyses.ViewCount(), 0);
+}
+
+TEST_F(RecordManager, LoadsRunAtNormalPriorityAnalysesAndDefaultFiltersAtIdle)
+{
+  const int ownNice = getpriority(PRIO_PROCESS, id_t(gettid()));
+  QList<TSCLoadItem> items;
+  for (int i = 0; i < 6; ++i)
+    items.append({recordfiles::writeAci(dir, QStringLiteral("H_P%1N.aci").arg(i + 1), "0.2 10 1 0 0",
+                                        samplesText(128)),
+                  nullptr});
+  std::set<pid_t> workers;
+  {
+    PriorityProbe m(3);
+    const auto expectLoadsAtNormal = [&](const char *when) {
+      const auto seen = m.takeSeen();
+      ASSERT_EQ(seen.size(), 6u) << when;
+      for (const auto &s : seen) {
+        workers.insert(s.thread);
+        EXPECT_EQ(s.operation, scoLoad) << when;
+        EXPECT_NE(s.policy, SCHED_IDLE) << when;
+        EXPECT_EQ(s.nice, ownNice) << when;
+      }
+    };
+    const auto expectIdle = [&](TSCOperation operation, std::size_t jobs) {
+      const auto seen = m.takeSeen();
+      ASSERT_EQ(seen.size(), jobs) << operation;
+      for (const auto &s : seen) {
+        workers.insert(s.thread);
+        EXPECT_EQ(s.operation, operation);
+        EXPECT_TRUE(s.policy == SCHED_IDLE || s.nice == 19)
+            << operation << ": " << s.policy << ", " << s.nice;
+      }
+    };
+
+    m.LoadFiles(items, false, nullptr, wholeRecords(scaFFT));
+    m.WaitForOperation();
+    expectLoadsAtNormal("first load");
+    ASSERT_EQ(m.Count(), 6);
+    m.Analyze(nullptr);
+    m.WaitForOperation();
+    expectIdle(scoAnalyze, 6);
+    TSCFilters band;
+    band.Add(true, 100.0, 600.0, QString());
+    m.SetDefaultFilter(nullptr, band, nullptr);
+    m.WaitForOperation();
+    expectIdle(scoDefaultFilters, 6);
+    EXPECT_EQ(m.GetData(5)->Filtered.size(), m.GetData(5)->Count());
+    // The workers that analysed cannot get their priority back: the next load must not use them.
+    m.LoadFiles(items, false, nullptr, wholeRecords(scaFFT));
+    m.WaitForOperation();
+    expectLoadsAtNormal("load after the analysis");
+    EXPECT_EQ(m.Workers(), 3);
+    EXPECT_LE(workers.size(), 6u);
+    for (pid_t thread : workers)
+      EXPECT_TRUE(threadRuns(thread));
+  }
+  for (pid_t thread : workers) // both pools joined
+    EXPECT_FALSE(threadRuns(thread)) << thread;
 }
 
 TEST_F(RecordManager, SoundTakesTheFirstSamplesScaledAtTheRecordsRate)
