@@ -4,7 +4,9 @@
 // The main thread waits in an event loop, draws the column the first time and redraws a record's
 // thumbnail as it is analysed, as the main window does. Then the analysis is cancelled, as Esc
 // does; "cancelToIdleMs" is the time until no job runs any more. Wall time; "load1" is the
-// machine's load as the analysis started, which the gaps depend on.
+// machine's load as the analysis started, which the gaps depend on. "BM_TimerWithoutAnalysis" is
+// the same window and timer with no analysis at all: the gaps the machine's other programs alone
+// give the main thread, the floor below which no priority of the workers can bring the first.
 #include "SCManager.h"
 #include "ThumbnailColumn.h"
 
@@ -53,7 +55,7 @@ void app()
     new QApplication(argc, argv);
 }
 
-void BM_TimerDuringAnalysis(benchmark::State &state)
+void timerGaps(benchmark::State &state, bool analyse)
 {
   app();
   // The program has drawn its windows, and with them loaded its fonts, before any analysis starts.
@@ -71,10 +73,11 @@ void BM_TimerDuringAnalysis(benchmark::State &state)
     column->RefreshThumbnails();
     view.show();
     load = std::max(load, loadAverage());
-    manager.Analyze([&](TSCData *record, TSCManager *) {
-      if (record)
-        column->RefreshThumbnail(record);
-    });
+    if (analyse)
+      manager.Analyze([&](TSCData *record, TSCManager *) {
+        if (record)
+          column->RefreshThumbnail(record);
+      });
     QElapsedTimer since;
     since.start();
     double gap = 0;
@@ -101,6 +104,16 @@ void BM_TimerDuringAnalysis(benchmark::State &state)
   state.counters["cancelToIdleMs"] = worstCancel;
   state.counters["load1"] = load;
 }
+
+void BM_TimerDuringAnalysis(benchmark::State &state)
+{
+  timerGaps(state, true);
+}
+void BM_TimerWithoutAnalysis(benchmark::State &state)
+{
+  timerGaps(state, false);
+}
+BENCHMARK(BM_TimerWithoutAnalysis)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimerDuringAnalysis)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
