@@ -12,46 +12,6 @@
 #include <QRegularExpression>
 #include <QThread>
 
-namespace
-{
-// What the driver inside the program logs: the n-th (from 1) line matching the pattern, with its
-// captures, once it is there.
-QStringList driverLine(const QString &log, const QString &pattern, int n = 1, int ms = 20000)
-{
-  const QRegularExpression line(QStringLiteral("^") + pattern + QStringLiteral("$"),
-                                QRegularExpression::MultilineOption);
-  QStringList captures;
-  waitFor(
-      [&] {
-        QFile f(log);
-        if (!f.open(QIODevice::ReadOnly))
-          return false;
-        auto matches = line.globalMatch(QString::fromUtf8(f.readAll()));
-        for (int i = 1; matches.hasNext(); ++i) {
-          const QRegularExpressionMatch m = matches.next();
-          if (i == n) {
-            captures = m.capturedTexts();
-            return true;
-          }
-        }
-        return false;
-      },
-      ms);
-  return captures;
-}
-
-// Where on the screen the driver found what the step "where" or "entry" looked for.
-QRect placeOf(const QString &log, const QString &what, int n = 1)
-{
-  const QStringList c = driverLine(log,
-                                   QStringLiteral("at ") + QRegularExpression::escape(what) +
-                                       QStringLiteral(": (-?\\d+) (-?\\d+) (\\d+) (\\d+)"),
-                                   n);
-  return c.size() == 5 ? QRect(c[1].toInt(), c[2].toInt(), c[3].toInt(), c[4].toInt()) : QRect();
-}
-
-} // namespace
-
 class StartedKartoloTest : public KartoloUiWorld
 {
 };
@@ -115,9 +75,9 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   env.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(SUITE_FONTCONFIG_FILE));
   // The driver only looks: it tells where the menu, the tab and the listed entry are, and when the
   // menu is open, while every key and click still comes from outside.
-  const QString driverLog = dir.filePath(QStringLiteral("driver.log"));
+  const DriverLog log(dir.filePath(QStringLiteral("driver.log")));
   env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SUITE_PROGRAM_DRIVER));
-  env.insert(QStringLiteral("SUITE_DRIVE_LOG"), driverLog);
+  env.insert(QStringLiteral("SUITE_DRIVE_LOG"), log.file());
   env.insert(
       QStringLiteral("SUITE_DRIVE_Kartolo"),
       QStringLiteral("where Cross-Section\nmenu Cross-Section\nentry treeView "
@@ -148,14 +108,14 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   xdo.keys(main, {QStringLiteral("alt+m"), QStringLiteral("Down"), QStringLiteral("Return")});
   ASSERT_NE(xdo.waitWindow(QStringLiteral("^Kartolo - \\[Cross-Section\\]$")), 0u);
   // The window's own menu "Cross-Section", then "&Open file".
-  const QRect menu = placeOf(driverLog, QStringLiteral("Cross-Section"));
+  const QRect menu = log.place(QStringLiteral("Cross-Section"));
   ASSERT_FALSE(menu.isEmpty()) << "the cross-section window's menu bar is not shown";
   // A click a busy program did not take yet is given again, once the driver has not seen the
   // menu open for a while.
   const auto openMenu = [&](const QRect &place, int n) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       xdo.click(place);
-      if (!driverLine(driverLog, QStringLiteral("done: menu Cross-Section"), n, 8000).isEmpty())
+      if (!log.line(QStringLiteral("done: menu Cross-Section"), n, 8000).isEmpty())
         return true;
     }
     return false;
@@ -167,20 +127,19 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   xdo.type(open, docs + QLatin1Char('/'));
   xdo.keys(open, {QStringLiteral("Return")});
   // The folder lists the document alone; a double click on its entry opens it.
-  const QRect entry = placeOf(driverLog, QStringLiteral("section.kartolo"));
+  const QRect entry = log.place(QStringLiteral("section.kartolo"));
   ASSERT_FALSE(entry.isEmpty()) << "the document is not listed; the driver logged:\n"
                                 <<
       [&] {
-        QFile f(driverLog);
+        QFile f(log.file());
         return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
       }();
-  EXPECT_EQ(driverLine(driverLog, QStringLiteral("entries of treeView: (\\d+)")).value(1), "1");
+  EXPECT_EQ(log.line(QStringLiteral("entries of treeView: (\\d+)")).value(1), "1");
   // A click may first have to close the completion list that typing the folder opened.
   bool chosen = false;
   for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
     xdo.click(entry);
-    chosen =
-        !driverLine(driverLog, QStringLiteral("done: current treeView section.kartolo"), 1, 3000).isEmpty();
+    chosen = !log.line(QStringLiteral("done: current treeView section.kartolo"), 1, 3000).isEmpty();
   }
   ASSERT_TRUE(chosen) << "the listed entry could not be chosen";
   xdo.keys(open, {QStringLiteral("Return")});
@@ -197,10 +156,10 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   shot.save(dir.filePath(QStringLiteral("section.png")));
 
   // Back on the plan page, "Save file as ..." to a copy.
-  const QRect planTab = placeOf(driverLog, QStringLiteral("pages/Settings"));
+  const QRect planTab = log.place(QStringLiteral("pages/Settings"));
   ASSERT_FALSE(planTab.isEmpty());
   xdo.click(planTab);
-  const QRect menuAgain = placeOf(driverLog, QStringLiteral("Cross-Section"), 2);
+  const QRect menuAgain = log.place(QStringLiteral("Cross-Section"), 2);
   ASSERT_FALSE(menuAgain.isEmpty());
   ASSERT_TRUE(openMenu(menuAgain, 2));
   xdo.keys(main, {QStringLiteral("Up"), QStringLiteral("Return")});
