@@ -76,6 +76,9 @@ TfrmSeismicMain::TfrmSeismicMain(QWidget *parent) : QMainWindow(parent)
   m_thumbnails->OnRecordContext = [this](QPoint at, TSCData *) { ShowThumbnailBalloon(at); };
   layout->addWidget(m_scroll);
   m_mdi = new QMdiArea(central);
+  // A window larger than the area, or moved partly out of it, stays reachable by scrolling.
+  m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   layout->addWidget(m_mdi, 1);
   // A data window that loses the focus stores its frame's settings. Later, from the event loop: the
   // window may be going away right now, and then its settings go with it.

@@ -39,7 +39,8 @@ TEST_F(ArchivesDialogTest, ListFillsOnceShownAndSaveProposesTheProjectAndSaysOK)
   EXPECT_EQ(form.lvFiles->topLevelItemCount(), 0);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  QTRY_COMPARE(form.lvFiles->topLevelItemCount(), 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.lvFiles->topLevelItemCount() == 2; }))
+      << form.lvFiles->topLevelItemCount() << " rows";
   EXPECT_EQ(form.lvFiles->topLevelItem(0)->checkState(0), Qt::Checked);
   EXPECT_EQ(form.lvFiles->topLevelItem(1)->checkState(0), Qt::Unchecked);
   EXPECT_EQ(form.lvFiles->topLevelItem(1)->text(2), "not exists");
@@ -70,7 +71,7 @@ TEST_F(ArchivesDialogTest, MissingFolderLeavesSaveDisabled)
   TfrmExportFileGroup form(dir.filePath("none"));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  QTRY_VERIFY(!form.btnSave->isEnabled());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form.btnSave->isEnabled(); }));
   EXPECT_EQ(form.lvFiles->topLevelItemCount(), 0);
 }
 

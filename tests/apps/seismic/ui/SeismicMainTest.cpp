@@ -9,9 +9,11 @@
 #include "ThumbnailColumn.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace
 {
@@ -234,6 +236,24 @@ TEST_F(SeismicMain, ABrokenPluginIsNamedInOneMessageAfterStart)
   ASSERT_TRUE(QTest::qWaitFor([&] { return !interaction.shown.empty(); }, 5000));
   ASSERT_EQ(interaction.shown.size(), 1u);
   EXPECT_TRUE(interaction.shown[0].text.contains("libx.so")) << interaction.shown[0].text.toStdString();
+}
+
+TEST_F(SeismicMain, AWindowLargerThanTheWindowAreaCanBeScrolledTo)
+{
+  LoadFolder();
+  Main().resize(700, 500);
+  Main().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+  TfrmData *data = Main().RunData(Main().Manager().GetData(0));
+  ASSERT_NE(data, nullptr);
+  QMdiArea *area = Main().MdiArea();
+  QMdiSubWindow *window = area->activeSubWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_GT(window->frameGeometry().right(), area->viewport()->width()) << "the window must stick out";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return area->horizontalScrollBar()->isVisible(); }));
+  area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().right() <= area->viewport()->width(); }))
+      << "the window's right edge is reached by scrolling";
 }
 
 } // namespace
