@@ -2,7 +2,6 @@
 
 #include <QContextMenuEvent>
 #include <QEvent>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -51,16 +50,7 @@ TXYChartView::~TXYChartView() = default;
 
 void TXYChartView::applyWindowFont()
 {
-  const QFont &windowFont = font();
-  const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
-  const double points =
-      windowFont.pointSizeF() > 0 ? windowFont.pointSizeF() : QFontInfo(windowFont).pixelSize() * 72.0 / dpi;
-  m_chart.ScaleFonts(dpi);
-  m_chart.TitleFontSize = points;
-  for (TChartAxis *axis : {&m_chart.LeftAxis, &m_chart.RightAxis, &m_chart.TopAxis, &m_chart.BottomAxis}) {
-    axis->LabelFontName = windowFont.family();
-    axis->LabelFontSize = points;
-  }
+  m_chart.TitleFontSize = m_chart.UseWindowFont(font(), logicalDpiY() > 0 ? logicalDpiY() : 96.0);
 }
 
 void TXYChartView::changeEvent(QEvent *event)
