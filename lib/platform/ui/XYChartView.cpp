@@ -17,11 +17,6 @@ constexpr int kGrabPixels = 4;
 constexpr int kBox = 11;       // legend check box
 constexpr int kZoomPixels = 4; // a smaller drag is a click
 constexpr int kArrow = 12;     // the end of an axis strip that is its arrow
-
-TChartAxis &sideAxis(TChart &chart, TChartAxisSide side)
-{
-  return *chart.Axis(side);
-}
 } // namespace
 
 TXYChartView::TXYChartView(QWidget *parent) : QWidget(parent)
@@ -151,7 +146,7 @@ void TXYChartView::SetAxisAutomatic(TChartAxisSide side, bool automatic)
 void TXYChartView::SetAxisRange(TChartAxisSide side, double minimum, double maximum)
 {
   m_auto[int(side)] = false;
-  sideAxis(m_chart, side).SetMinMax(minimum, maximum);
+  axisOf(side).SetMinMax(minimum, maximum);
   update();
 }
 
@@ -161,7 +156,7 @@ void TXYChartView::Refresh()
        {TChartAxisSide::Left, TChartAxisSide::Right, TChartAxisSide::Bottom, TChartAxisSide::Top}) {
     if (!m_auto[int(side)])
       continue;
-    TChartAxis &axis = sideAxis(m_chart, side);
+    TChartAxis &axis = axisOf(side);
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     for (int i = 0; i < SeriesCount(); ++i) {
