@@ -7,6 +7,7 @@
 // machine's load as the analysis started, which the gaps depend on. "BM_TimerWithoutAnalysis" is
 // the same window and timer with no analysis at all: the gaps the machine's other programs alone
 // give the main thread, the floor below which no priority of the workers can bring the first.
+#include "OffscreenApplication.h"
 #include "SCManager.h"
 #include "ThumbnailColumn.h"
 
@@ -45,19 +46,9 @@ double loadAverage()
   return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).toDouble() : -1;
 }
 
-// One application for both benchmarks of the program, whichever runs first.
-void app()
-{
-  static int argc = 1;
-  static char name[] = "bench";
-  static char *argv[] = {name, nullptr};
-  if (!QCoreApplication::instance())
-    new QApplication(argc, argv);
-}
-
 void timerGaps(benchmark::State &state, bool analyse)
 {
-  app();
+  StartOffscreenApplication<QApplication>();
   // The program has drawn its windows, and with them loaded its fonts, before any analysis starts.
   QImage warm(TSCThumbnailColumn::ColumnWidth, TSCThumbnailColumn::Pitch, QImage::Format_RGB32);
   LongRecord(0).DrawThumbnails(false, warm, 4);

@@ -1,6 +1,7 @@
 // The main window's thumbnail column with 10 and with 1,000 records in a view 600 pixels high:
 // the bytes of tile images it holds after a paint (counter "tileBytes") beside the yardstick of the
 // whole strip the record manager draws at once ("stripBytes"), and the time of one paint.
+#include "OffscreenApplication.h"
 #include "SCManager.h"
 #include "ThumbnailColumn.h"
 
@@ -29,19 +30,9 @@ public:
   }
 };
 
-// One application for both benchmarks of the program, whichever runs first.
-void app()
-{
-  static int argc = 1;
-  static char name[] = "bench";
-  static char *argv[] = {name, nullptr};
-  if (!QCoreApplication::instance())
-    new QApplication(argc, argv);
-}
-
 void BM_ThumbnailColumnPaint(benchmark::State &state)
 {
-  app();
+  StartOffscreenApplication<QApplication>();
   TSCManager manager(1);
   for (int i = 0; i < state.range(0); ++i)
     manager.Records().push_back(std::make_unique<BenchRecord>(i));

@@ -1,5 +1,6 @@
 #include "Charts.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -256,6 +257,17 @@ QFont TChart::ScaledFont(const QString &family, double points, bool bold, bool i
   font.setBold(bold);
   font.setItalic(italic);
   return font;
+}
+
+double TChart::UseWindowFont(const QFont &font, double dpi)
+{
+  const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pixelSize() * 72.0 / dpi;
+  ScaleFonts(dpi);
+  for (TChartAxis *axis : {&LeftAxis, &RightAxis, &TopAxis, &BottomAxis}) {
+    axis->LabelFontName = font.family();
+    axis->LabelFontSize = points;
+  }
+  return points;
 }
 
 QFont TChart::AxisFont(const TChartAxis &axis) const

@@ -210,6 +210,9 @@ public:
 
   // Sets every axis font's point size scaled by dpi / 72 when drawn.
   void ScaleFonts(double dpi) { FontDpi = dpi; }
+  // The axis labels in a window's font on a screen of dpi: chart fonts are points at the chart's
+  // resolution, and the screen's makes them the window's size. The font's size in points.
+  double UseWindowFont(const QFont &font, double dpi);
   // Draws the chart with its plot area on plotRect (pixels of the painter's device).
   void DrawInto(QPainter &painter, const QRect &plotRect);
   const QRect &PlotRect() const { return m_plotRect; }

@@ -26,6 +26,15 @@ QString copyText(const char16_t *text, int32_t length)
   return QString(reinterpret_cast<const QChar *>(text), std::min(length, MaxTextLength));
 }
 
+// Straight from the plug-in's text to the parser's UTF-8, with no QString between: a file's
+// document is megabytes long.
+QByteArray utf8Text(const char16_t *text, int32_t length)
+{
+  if (!text || length <= 0)
+    return QByteArray();
+  return QStringView(text, std::min(length, MaxTextLength)).toUtf8();
+}
+
 std::u16string zeroTerminated(const QString &text)
 {
   return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
@@ -168,10 +177,7 @@ TMDObjectsBlock *TMDManager::LoadFile(const QString &aFileName, int aBlockIndex)
   if (result < 0 || length < 0 || length > MaxTextLength)
     return nullptr;
   xml::Document doc;
-  // Straight from the plug-in's text to the parser's UTF-8: a file's document is megabytes long.
-  const QByteArray data =
-      text && length > 0 ? QStringView(text, std::min(length, MaxTextLength)).toUtf8() : QByteArray();
-  if (!doc.loadFromData(data) || !doc.root())
+  if (!doc.loadFromData(utf8Text(text, length)) || !doc.root())
     throw EMDError(QStringLiteral("The file data of %1 is no XML: %2").arg(aFileName, doc.error().message));
   const auto blocks = childrenNoCase(doc.root()->findChild(u"Blocks"), QStringLiteral("Block"));
   if (aBlockIndex < 0 || size_t(aBlockIndex) >= blocks.size())
@@ -358,10 +364,7 @@ int TMDManagers::AddLibrary(const QString &aLibraryName)
     return 0;
   }
   xml::Document doc;
-  // Straight from the plug-in's text to the parser's UTF-8: a file's document is megabytes long.
-  const QByteArray data =
-      text && length > 0 ? QStringView(text, std::min(length, MaxTextLength)).toUtf8() : QByteArray();
-  if (!doc.loadFromData(data) || !doc.root()) {
+  if (!doc.loadFromData(utf8Text(text, length)) || !doc.root()) {
     LoadErrors << QStringLiteral("%1: the manager text is no XML (%2)").arg(file, doc.error().message);
     return 0;
   }

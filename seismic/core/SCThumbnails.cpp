@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -33,8 +34,9 @@ void keepColumnExtremes(TChartSeries &series, double xMax, int columns)
 {
   if (series.Count() <= 4 * columns || !(xMax > 0.0) || !std::isfinite(xMax))
     return;
-  const std::vector<double> x = series.X, y = series.Y;
-  const std::vector<char> null = series.Null;
+  // Taken out rather than copied: the series keeps only the few points put back.
+  const std::vector<double> x = std::move(series.X), y = std::move(series.Y);
+  const std::vector<char> null = std::move(series.Null);
   series.Clear();
   std::size_t previous = std::size_t(-1);
   const auto flush = [&](std::size_t from, std::size_t to) {

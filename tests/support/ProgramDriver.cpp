@@ -69,17 +69,26 @@ void log(const QString &line)
     file.write((line + u'\n').toUtf8());
 }
 
-template <class T> T *shown(const QString &name = QString())
+template <class T> QList<T *> allShown()
 {
+  QList<T *> found;
   for (QWidget *top : QApplication::topLevelWidgets()) {
     if (!top->isVisible())
       continue;
-    if (auto *self = qobject_cast<T *>(top); self && (name.isEmpty() || self->objectName() == name))
-      return self;
+    if (auto *self = qobject_cast<T *>(top))
+      found << self;
     for (T *child : top->findChildren<T *>())
-      if (child->isVisible() && (name.isEmpty() || child->objectName() == name))
-        return child;
+      if (child->isVisible())
+        found << child;
   }
+  return found;
+}
+
+template <class T> T *shown(const QString &name = QString())
+{
+  for (T *widget : allShown<T>())
+    if (name.isEmpty() || widget->objectName() == name)
+      return widget;
   return nullptr;
 }
 
@@ -111,19 +120,13 @@ void logPlace(const QString &what, const QWidget *widget, QRect rect)
           .arg(rect.height()));
 }
 
-template <class T> QList<T *> allShown()
+// The tab that "TEXT" names, or "OWNER/TEXT": the tab of that text in the tab widget of that name.
+bool namesTab(const QTabBar *tabs, int index, const QString &name)
 {
-  QList<T *> found;
-  for (QWidget *top : QApplication::topLevelWidgets()) {
-    if (!top->isVisible())
-      continue;
-    if (auto *self = qobject_cast<T *>(top))
-      found << self;
-    for (T *child : top->findChildren<T *>())
-      if (child->isVisible())
-        found << child;
-  }
-  return found;
+  const QString owner = name.contains(u'/') ? name.section(u'/', 0, 0) : QString();
+  const QString tab = name.section(u'/', owner.isEmpty() ? 0 : 1);
+  return tabs->tabText(index) == tab &&
+         (owner.isEmpty() || (tabs->parentWidget() && tabs->parentWidget()->objectName() == owner));
 }
 
 // True once the step was played.
@@ -218,13 +221,9 @@ bool play(const QString &step)
           logPlace(rest, bar, bar->actionGeometry(action));
           return true;
         }
-    // A tab may be named by its tab widget too, "pages/Settings".
-    const QString owner = rest.contains(u'/') ? rest.section(u'/', 0, 0) : QString();
-    const QString tab = rest.section(u'/', owner.isEmpty() ? 0 : 1);
     for (QTabBar *tabs : allShown<QTabBar>())
       for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i) == tab &&
-            (owner.isEmpty() || (tabs->parentWidget() && tabs->parentWidget()->objectName() == owner))) {
+        if (namesTab(tabs, i, rest)) {
           if (!settledPlace(tabs, tabs->tabRect(i)))
             return false;
           logPlace(rest, tabs, tabs->tabRect(i));
@@ -244,11 +243,8 @@ bool play(const QString &step)
     return true;
   }
   if (verb == QLatin1String("tab")) {
-    const QString owner = rest.contains(u'/') ? rest.section(u'/', 0, 0) : QString();
-    const QString tab = rest.section(u'/', owner.isEmpty() ? 0 : 1);
     for (QTabBar *tabs : allShown<QTabBar>())
-      if (tabs->tabText(tabs->currentIndex()) == tab &&
-          (owner.isEmpty() || (tabs->parentWidget() && tabs->parentWidget()->objectName() == owner)))
+      if (namesTab(tabs, tabs->currentIndex(), rest))
         return true;
     return false;
   }
@@ -292,10 +288,9 @@ bool play(const QString &step)
     return true;
   }
   if (verb == QLatin1String("label")) {
-    for (QWidget *top : QApplication::topLevelWidgets())
-      for (QLabel *label : top->findChildren<QLabel *>())
-        if (top->isVisible() && label->isVisible() && label->text() == rest)
-          return true;
+    for (QLabel *label : allShown<QLabel>())
+      if (label->text() == rest)
+        return true;
     return false;
   }
   if (verb == QLatin1String("menu")) {

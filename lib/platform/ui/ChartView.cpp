@@ -1,7 +1,6 @@
 #include "ChartView.h"
 
 #include <QEvent>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -64,16 +63,7 @@ TChart &TChartView::AddPane(const QString &title)
 
 void TChartView::applyWindowFont(TChart &pane) const
 {
-  // Chart fonts are points at the chart's resolution: the screen's makes them the window's size.
-  const QFont &windowFont = font();
-  const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
-  const double points =
-      windowFont.pointSizeF() > 0 ? windowFont.pointSizeF() : QFontInfo(windowFont).pixelSize() * 72.0 / dpi;
-  pane.ScaleFonts(dpi);
-  for (TChartAxis *axis : {&pane.LeftAxis, &pane.RightAxis, &pane.TopAxis, &pane.BottomAxis}) {
-    axis->LabelFontName = windowFont.family();
-    axis->LabelFontSize = points;
-  }
+  pane.UseWindowFont(font(), logicalDpiY() > 0 ? logicalDpiY() : 96.0);
 }
 
 void TChartView::changeEvent(QEvent *event)

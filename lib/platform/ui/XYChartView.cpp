@@ -2,7 +2,6 @@
 
 #include <QContextMenuEvent>
 #include <QEvent>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,11 +17,6 @@ constexpr int kGrabPixels = 4;
 constexpr int kBox = 11;       // legend check box
 constexpr int kZoomPixels = 4; // a smaller drag is a click
 constexpr int kArrow = 12;     // the end of an axis strip that is its arrow
-
-TChartAxis &sideAxis(TChart &chart, TChartAxisSide side)
-{
-  return *chart.Axis(side);
-}
 } // namespace
 
 TXYChartView::TXYChartView(QWidget *parent) : QWidget(parent)
@@ -51,16 +45,7 @@ TXYChartView::~TXYChartView() = default;
 
 void TXYChartView::applyWindowFont()
 {
-  const QFont &windowFont = font();
-  const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
-  const double points =
-      windowFont.pointSizeF() > 0 ? windowFont.pointSizeF() : QFontInfo(windowFont).pixelSize() * 72.0 / dpi;
-  m_chart.ScaleFonts(dpi);
-  m_chart.TitleFontSize = points;
-  for (TChartAxis *axis : {&m_chart.LeftAxis, &m_chart.RightAxis, &m_chart.TopAxis, &m_chart.BottomAxis}) {
-    axis->LabelFontName = windowFont.family();
-    axis->LabelFontSize = points;
-  }
+  m_chart.TitleFontSize = m_chart.UseWindowFont(font(), logicalDpiY() > 0 ? logicalDpiY() : 96.0);
 }
 
 void TXYChartView::changeEvent(QEvent *event)
@@ -161,7 +146,7 @@ void TXYChartView::SetAxisAutomatic(TChartAxisSide side, bool automatic)
 void TXYChartView::SetAxisRange(TChartAxisSide side, double minimum, double maximum)
 {
   m_auto[int(side)] = false;
-  sideAxis(m_chart, side).SetMinMax(minimum, maximum);
+  axisOf(side).SetMinMax(minimum, maximum);
   update();
 }
 
@@ -171,7 +156,7 @@ void TXYChartView::Refresh()
        {TChartAxisSide::Left, TChartAxisSide::Right, TChartAxisSide::Bottom, TChartAxisSide::Top}) {
     if (!m_auto[int(side)])
       continue;
-    TChartAxis &axis = sideAxis(m_chart, side);
+    TChartAxis &axis = axisOf(side);
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     for (int i = 0; i < SeriesCount(); ++i) {

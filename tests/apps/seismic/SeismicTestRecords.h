@@ -1,33 +1,14 @@
 #pragma once
 // Records whose header fields a test sets by hand, owned by the test and handed to the
 // comparisons in the manager's order.
+#include "RecordFiles.h"
 #include "SCAnalyses.h"
-#include "SCData.h"
 
 #include <QList>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-class TestRecord : public TSCData
-{
-public:
-  void SetInterval(double v) { FInterval = v; }
-  void SetDepth(double v) { FDepth = v; }
-  void SetKind(TSCWaveType type) { FWaveType = type; }
-  void SetOffsets(double x, double y)
-  {
-    FX = x;
-    FY = y;
-  }
-  void SetSamples(const QList<double> &samples)
-  {
-    Data = samples;
-    Filtered = samples;
-    FCount = int(samples.size());
-  }
-};
 
 struct TestRecords {
   std::vector<std::unique_ptr<TestRecord>> owned;
@@ -38,10 +19,11 @@ struct TestRecords {
     owned.push_back(std::make_unique<TestRecord>());
     TestRecord *r = owned.back().get();
     r->SetDepth(depth);
-    r->SetKind(type);
+    r->SetKind(type, r->Polarization());
     r->SetOffsets(0.0, 0.0);
     r->SetInterval(interval);
     r->SetSamples(samples);
+    r->Filtered = samples;
     return r;
   }
   // In the manager's order.
