@@ -227,6 +227,13 @@ QString TVistr::programFolder() const
   return m_options.ProgramFolder.isEmpty() ? withSlash(ProgramFolder()) : withSlash(m_options.ProgramFolder);
 }
 
+THandOverContext TVistr::handOverContext() const
+{
+  THandOverContext context = DefaultHandOverContext();
+  context.ProgramFolder = programFolder();
+  return context;
+}
+
 void TVistr::build()
 {
   auto *central = new QSplitter(Qt::Horizontal);
@@ -460,11 +467,7 @@ void TVistr::buildMenus()
       continue;
     QAction *module = run->addAction(modules[std::size_t(k)].DisplayName);
     module->setObjectName(QStringLiteral("acRunModule%1").arg(k));
-    connect(module, &QAction::triggered, this, [this, k] {
-      THandOverContext context = DefaultHandOverContext();
-      context.ProgramFolder = programFolder();
-      RunAplication(k, context);
-    });
+    connect(module, &QAction::triggered, this, [this, k] { RunAplication(k, handOverContext()); });
   }
   item(file, acJoinFiles, "acJoinFiles", "Join files", "", [this] { ShowJoinFilesDialog(this); });
   item(file, acExportIFC, "acExportIFC", "Export test to IFC", "", [this] { ExportTestsToIfc(); });
@@ -501,9 +504,7 @@ void TVistr::buildMenus()
   mapOpen->setObjectName(QStringLiteral("acMapOpen"));
   connect(mapOpen, &QAction::triggered, this, [this] {
     if (const TBrowserTestPtr test = m_scan->CPTFiles.ByMapKey(m_popupTest)) {
-      THandOverContext context = DefaultHandOverContext();
-      context.ProgramFolder = programFolder();
-      HandOverTest(*test, false, context);
+      HandOverTest(*test, false, handOverContext());
     }
   });
   QAction *mapPreview = menuCADTest->addAction(QStringLiteral("Preview"));
@@ -590,11 +591,7 @@ void TVistr::setupMapHooks()
   target.Files = &m_scan->CPTFiles;
   target.EntityUnderCursor = [](int hWnd, double, double) { return lcWndGetEntByPoint(hWnd, -1, -1); };
   target.ScreenPoint = [](double, double) { return QCursor::pos(); };
-  target.OpenTest = [this](const TBrowserTestPtr &test) {
-    THandOverContext context = DefaultHandOverContext();
-    context.ProgramFolder = programFolder();
-    HandOverTest(*test, false, context);
-  };
+  target.OpenTest = [this](const TBrowserTestPtr &test) { HandOverTest(*test, false, handOverContext()); };
   target.PopupTestMenu = [this](int tag, QPoint at) {
     m_popupTest = tag;
     menuCADTest->popup(at);
@@ -829,9 +826,7 @@ void TVistr::OpenSelected()
   const TBrowserTestPtr test = SelectedTest();
   if (!test || !test->Test)
     return;
-  THandOverContext context = DefaultHandOverContext();
-  context.ProgramFolder = programFolder();
-  HandOverTest(*test, true, context);
+  HandOverTest(*test, true, handOverContext());
 }
 
 void TVistr::CopySelectedTo()
