@@ -81,6 +81,13 @@ double filterValue(const QLineEdit *edit)
   return ok ? value : NAN;
 }
 
+bool confirmOverwrite(const QString &target)
+{
+  return ui::ask(QStringLiteral("File ") + QDir::toNativeSeparators(target) +
+                     QStringLiteral(" already exists. Overwrite?"),
+                 ui::Yes | ui::No, ui::MessageKind::Warning) == ui::Yes;
+}
+
 // The folder model asks for an icon and a type name of every entry it lists, on the GUI thread
 // and files included, though the tree never shows a file: in a folder of thousands of files the
 // mime lookups behind them held the window for a good part of a second. Folders keep theirs.
@@ -853,11 +860,7 @@ bool TVistr::CopyFile(const TBrowserTest &test, const QString &folder)
   const TRozszerzenia &associations =
       format >= 1 && format <= BrowserFormatCount ? state.Associations[std::size_t(format)] : none;
   const QStringList files = FilesOfTest(test.Test->FileName, associations, state.AssociatedFiles);
-  const TCopyOutcome outcome = CopyFilesInto(files, folder, [](const QString &target) {
-    return ui::ask(QStringLiteral("File ") + QDir::toNativeSeparators(target) +
-                       QStringLiteral(" already exists. Overwrite?"),
-                   ui::Yes | ui::No, ui::MessageKind::Warning) == ui::Yes;
-  });
+  const TCopyOutcome outcome = CopyFilesInto(files, folder, confirmOverwrite);
   if (!outcome.Ok) {
     ui::showError(outcome.Error);
     return false;
@@ -885,9 +888,7 @@ void TVistr::SaveSelected()
     refresh = true;
     isNew = !QFileInfo::exists(target);
   } else if (QFileInfo::exists(target)) {
-    if (ui::ask(QStringLiteral("File ") + QDir::toNativeSeparators(target) +
-                    QStringLiteral(" already exists. Overwrite?"),
-                ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes) {
+    if (!confirmOverwrite(target)) {
       lbHeaderCaption->setText(QStringLiteral("Save canceled ..."));
       btnSave->setEnabled(true);
       return;
