@@ -252,7 +252,9 @@ private:
       }
       return;
     }
-    postTest(loadSingleFileTest(F), messagesOf(user), false);
+    // Loaded before the messages are taken: they are what the loader said.
+    const std::shared_ptr<TDaneSondowania> test = loadSingleFileTest(F);
+    postTest(test, messagesOf(user), false);
   }
 
   void postTest(const std::shared_ptr<TDaneSondowania> &test, std::vector<TScanMessage> messages, bool multi)
