@@ -75,6 +75,28 @@ bool IsGefDissipationReport(const QString &fileName)
   return found && lines > 4;
 }
 
+namespace
+{
+
+// The thumbnail look of the current settings, taken once per scan or batch of tiles.
+TThumbnailSetup currentThumbnailSetup()
+{
+  return MakeThumbnailSetup(BrowserState().ViewSettings, GlobalCFG ? &GlobalCFG->ChannelsSettings : nullptr);
+}
+
+// A test of a file that holds one test, read the way the browser reads it.
+std::shared_ptr<TDaneSondowania> loadSingleFileTest(const QString &fileName)
+{
+  auto test = std::make_shared<TDaneSondowania>();
+  test->FileName = fileName;
+  QString directory;
+  LoadTestFile(*test, ffNone, fileName, false, directory, TLoadVariant::Browser);
+  test->Source = cptFile;
+  return test;
+}
+
+} // namespace
+
 // --- The queue between the worker and the GUI thread ---------------------------------------------
 
 struct TFolderScan::TResult {
@@ -102,9 +124,7 @@ class TScanWorker : public QThread
 {
 public:
   TScanWorker(TFolderScan &owner, int scan, bool reload, const QString &folder)
-      : m_owner(owner), m_scan(scan), m_reload(reload), m_folder(folder),
-        m_setup(MakeThumbnailSetup(BrowserState().ViewSettings,
-                                   GlobalCFG ? &GlobalCFG->ChannelsSettings : nullptr)),
+      : m_owner(owner), m_scan(scan), m_reload(reload), m_folder(folder), m_setup(currentThumbnailSetup()),
         m_masks(BrowserState().FileMasks), m_formats(BrowserState().ScannedFormats),
         m_filter(BrowserState().CoordinateFilter)
   {
@@ -232,11 +252,8 @@ private:
       }
       return;
     }
-    auto test = std::make_shared<TDaneSondowania>();
-    test->FileName = F;
-    QString directory;
-    LoadTestFile(*test, ffNone, F, false, directory, TLoadVariant::Browser);
-    test->Source = cptFile;
+    // Loaded before the messages are taken: they are what the loader said.
+    const std::shared_ptr<TDaneSondowania> test = loadSingleFileTest(F);
     postTest(test, messagesOf(user), false);
   }
 
@@ -348,8 +365,7 @@ void TFolderScan::TworzWykresy()
   ClearChartsData();
   if (Hooks.ScanStarted)
     Hooks.ScanStarted();
-  TThumbnailRenderer renderer(
-      MakeThumbnailSetup(BrowserState().ViewSettings, GlobalCFG ? &GlobalCFG->ChannelsSettings : nullptr));
+  TThumbnailRenderer renderer(currentThumbnailSetup());
   // Every test the scan listed, those of zipped multi-test files too: they are not on the map, but
   // they are tiles all the same.
   for (const TBrowserTestPtr &test : m_tests) {
@@ -367,16 +383,11 @@ TBrowserTestPtr TFolderScan::AppendTestToList(const QString &fileName)
   if (!QFileInfo(fileName).isFile())
     return {};
   auto test = std::make_shared<TBrowserTest>();
-  test->Test = std::make_shared<TDaneSondowania>();
-  test->Test->FileName = fileName;
-  QString directory;
-  LoadTestFile(*test->Test, ffNone, fileName, false, directory, TLoadVariant::Browser);
-  test->Test->Source = cptFile;
+  test->Test = loadSingleFileTest(fileName);
   m_tests.push_back(test);
   CPTFiles.Add(test);
   if (CheckInFilterRange(BrowserState().CoordinateFilter, test->Test.get())) {
-    TThumbnailRenderer renderer(
-        MakeThumbnailSetup(BrowserState().ViewSettings, GlobalCFG ? &GlobalCFG->ChannelsSettings : nullptr));
+    TThumbnailRenderer renderer(currentThumbnailSetup());
     m_tiles.push_back({test, renderer.Draw(*test->Test)});
     if (Hooks.TileAdded)
       Hooks.TileAdded(int(m_tiles.size()) - 1);
@@ -389,15 +400,9 @@ bool TFolderScan::ReloadTest(const TBrowserTestPtr &test)
   if (!test || std::find(m_tests.begin(), m_tests.end(), test) == m_tests.end())
     return false;
   // A fresh test: tiles, previews and the map may still hold the old one while this one loads.
-  auto fresh = std::make_shared<TDaneSondowania>();
-  const QString fileName = test->Test->FileName;
-  fresh->FileName = fileName;
-  QString directory;
-  LoadTestFile(*fresh, ffNone, fileName, false, directory, TLoadVariant::Browser);
-  fresh->Source = cptFile;
+  auto fresh = loadSingleFileTest(test->Test->FileName);
   test->Test = fresh;
-  TThumbnailRenderer renderer(
-      MakeThumbnailSetup(BrowserState().ViewSettings, GlobalCFG ? &GlobalCFG->ChannelsSettings : nullptr));
+  TThumbnailRenderer renderer(currentThumbnailSetup());
   for (int i = 0; i < int(m_tiles.size()); ++i)
     if (m_tiles[std::size_t(i)].Test == test) {
       m_tiles[std::size_t(i)].Image = renderer.Draw(*fresh);

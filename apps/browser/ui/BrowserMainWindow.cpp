@@ -81,6 +81,13 @@ double filterValue(const QLineEdit *edit)
   return ok ? value : NAN;
 }
 
+bool confirmOverwrite(const QString &target)
+{
+  return ui::ask(QStringLiteral("File ") + QDir::toNativeSeparators(target) +
+                     QStringLiteral(" already exists. Overwrite?"),
+                 ui::Yes | ui::No, ui::MessageKind::Warning) == ui::Yes;
+}
+
 // The folder model asks for an icon and a type name of every entry it lists, on the GUI thread
 // and files included, though the tree never shows a file: in a folder of thousands of files the
 // mime lookups behind them held the window for a good part of a second. Folders keep theirs.
@@ -225,6 +232,13 @@ TVistr::~TVistr()
 QString TVistr::programFolder() const
 {
   return m_options.ProgramFolder.isEmpty() ? withSlash(ProgramFolder()) : withSlash(m_options.ProgramFolder);
+}
+
+THandOverContext TVistr::handOverContext() const
+{
+  THandOverContext context = DefaultHandOverContext();
+  context.ProgramFolder = programFolder();
+  return context;
 }
 
 void TVistr::build()
@@ -460,11 +474,7 @@ void TVistr::buildMenus()
       continue;
     QAction *module = run->addAction(modules[std::size_t(k)].DisplayName);
     module->setObjectName(QStringLiteral("acRunModule%1").arg(k));
-    connect(module, &QAction::triggered, this, [this, k] {
-      THandOverContext context = DefaultHandOverContext();
-      context.ProgramFolder = programFolder();
-      RunAplication(k, context);
-    });
+    connect(module, &QAction::triggered, this, [this, k] { RunAplication(k, handOverContext()); });
   }
   item(file, acJoinFiles, "acJoinFiles", "Join files", "", [this] { ShowJoinFilesDialog(this); });
   item(file, acExportIFC, "acExportIFC", "Export test to IFC", "", [this] { ExportTestsToIfc(); });
@@ -501,9 +511,7 @@ void TVistr::buildMenus()
   mapOpen->setObjectName(QStringLiteral("acMapOpen"));
   connect(mapOpen, &QAction::triggered, this, [this] {
     if (const TBrowserTestPtr test = m_scan->CPTFiles.ByMapKey(m_popupTest)) {
-      THandOverContext context = DefaultHandOverContext();
-      context.ProgramFolder = programFolder();
-      HandOverTest(*test, false, context);
+      HandOverTest(*test, false, handOverContext());
     }
   });
   QAction *mapPreview = menuCADTest->addAction(QStringLiteral("Preview"));
@@ -590,11 +598,7 @@ void TVistr::setupMapHooks()
   target.Files = &m_scan->CPTFiles;
   target.EntityUnderCursor = [](int hWnd, double, double) { return lcWndGetEntByPoint(hWnd, -1, -1); };
   target.ScreenPoint = [](double, double) { return QCursor::pos(); };
-  target.OpenTest = [this](const TBrowserTestPtr &test) {
-    THandOverContext context = DefaultHandOverContext();
-    context.ProgramFolder = programFolder();
-    HandOverTest(*test, false, context);
-  };
+  target.OpenTest = [this](const TBrowserTestPtr &test) { HandOverTest(*test, false, handOverContext()); };
   target.PopupTestMenu = [this](int tag, QPoint at) {
     m_popupTest = tag;
     menuCADTest->popup(at);
@@ -829,9 +833,7 @@ void TVistr::OpenSelected()
   const TBrowserTestPtr test = SelectedTest();
   if (!test || !test->Test)
     return;
-  THandOverContext context = DefaultHandOverContext();
-  context.ProgramFolder = programFolder();
-  HandOverTest(*test, true, context);
+  HandOverTest(*test, true, handOverContext());
 }
 
 void TVistr::CopySelectedTo()
@@ -858,11 +860,7 @@ bool TVistr::CopyFile(const TBrowserTest &test, const QString &folder)
   const TRozszerzenia &associations =
       format >= 1 && format <= BrowserFormatCount ? state.Associations[std::size_t(format)] : none;
   const QStringList files = FilesOfTest(test.Test->FileName, associations, state.AssociatedFiles);
-  const TCopyOutcome outcome = CopyFilesInto(files, folder, [](const QString &target) {
-    return ui::ask(QStringLiteral("File ") + QDir::toNativeSeparators(target) +
-                       QStringLiteral(" already exists. Overwrite?"),
-                   ui::Yes | ui::No, ui::MessageKind::Warning) == ui::Yes;
-  });
+  const TCopyOutcome outcome = CopyFilesInto(files, folder, confirmOverwrite);
   if (!outcome.Ok) {
     ui::showError(outcome.Error);
     return false;
@@ -890,9 +888,7 @@ void TVistr::SaveSelected()
     refresh = true;
     isNew = !QFileInfo::exists(target);
   } else if (QFileInfo::exists(target)) {
-    if (ui::ask(QStringLiteral("File ") + QDir::toNativeSeparators(target) +
-                    QStringLiteral(" already exists. Overwrite?"),
-                ui::Yes | ui::No, ui::MessageKind::Warning) != ui::Yes) {
+    if (!confirmOverwrite(target)) {
       lbHeaderCaption->setText(QStringLiteral("Save canceled ..."));
       btnSave->setEnabled(true);
       return;

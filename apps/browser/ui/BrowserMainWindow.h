@@ -145,6 +145,8 @@ private:
   void rebuildFileMasks();
   void applyTileSize();
   QString programFolder() const;
+  // What handing a test over to another program needs, with this window's program folder.
+  THandOverContext handOverContext() const;
 
   TOptions m_options;
   std::unique_ptr<TFolderScan> m_scan;

@@ -4,50 +4,16 @@
 #include "FormatForms.h"
 #include "GlobalObjects.h"
 #include "MessageBoxInteraction.h"
+#include "OpeningWindow.h"
 #include "UserInteraction.h"
 
-#include <QDialog>
 #include <QLocale>
 #include <QMetaObject>
-#include <QProgressBar>
 #include <QScreen>
 #include <QToolTip>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <exception>
-
-namespace
-{
-
-// The window shown while the program starts.
-class TOpenFo : public QDialog
-{
-public:
-  TOpenFo()
-      : QDialog(nullptr,
-                Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
-  {
-    setObjectName(QStringLiteral("TOpenFo"));
-    setWindowTitle(QStringLiteral("Opening Vistrel"));
-    auto *layout = new QVBoxLayout(this);
-    progressOpen = new QProgressBar(this);
-    progressOpen->setObjectName(QStringLiteral("progressOpen"));
-    progressOpen->setRange(0, 100);
-    layout->addWidget(progressOpen);
-    resize(360, 60);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-      move(screen->availableGeometry().center() - rect().center());
-  }
-  void SetProgress(int value)
-  {
-    progressOpen->setValue(value);
-    progressOpen->repaint();
-  }
-  QProgressBar *progressOpen;
-};
-
-} // namespace
 
 TBrowserApplication::TBrowserApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -91,7 +57,7 @@ int VistrelMain(int argc, char **argv)
   TBrowserApplication application(argc, argv);
   // Every number the program shows or reads uses the point, whatever the regional settings.
   QLocale::setDefault(QLocale::c());
-  auto splash = std::make_unique<TOpenFo>();
+  auto splash = std::make_unique<TOpenFo>(QStringLiteral("Opening Vistrel"), QStringLiteral("progressOpen"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   splash->show();
   splash->SetProgress(0);

@@ -9,12 +9,11 @@
 #include "FormulaMessageDialogs.h"
 #include "GlobalObjects.h"
 #include "MessageBoxInteraction.h"
+#include "OpeningWindow.h"
 #include "SmallFormulaDialogs.h"
 #include "UserInteraction.h"
 
 #include <QApplication>
-#include <QProgressBar>
-#include <QVBoxLayout>
 
 class TSondrelInteraction : public TMessageBoxInteraction
 {
@@ -24,36 +23,6 @@ public:
   void updateProgress(const QString &text) override { UpdateProgressWindow(text); }
   void closeProgress() override { CloseProgressWindow(); }
 };
-
-namespace
-{
-
-// The window shown while the program starts.
-class TOpenFo : public QDialog
-{
-public:
-  TOpenFo()
-      : QDialog(nullptr,
-                Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
-  {
-    setObjectName(QStringLiteral("TOpenFo"));
-    setWindowTitle(QStringLiteral("Opening Pentara"));
-    auto *layout = new QVBoxLayout(this);
-    Progr = new QProgressBar(this);
-    Progr->setObjectName(QStringLiteral("Progr"));
-    Progr->setRange(0, 100);
-    layout->addWidget(Progr);
-    resize(360, 60);
-  }
-  void SetProgress(int value)
-  {
-    Progr->setValue(value);
-    Progr->repaint();
-  }
-  QProgressBar *Progr;
-};
-
-} // namespace
 
 std::unique_ptr<ui::UserInteraction> MakeMessageBoxInteraction()
 {
@@ -83,7 +52,7 @@ TSondrelProgram::~TSondrelProgram()
 int SondrelMain(int argc, char **argv)
 {
   QApplication application(argc, argv);
-  auto splash = std::make_unique<TOpenFo>();
+  auto splash = std::make_unique<TOpenFo>(QStringLiteral("Opening Pentara"), QStringLiteral("Progr"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   splash->show();
   splash->SetProgress(0);
