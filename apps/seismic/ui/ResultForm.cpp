@@ -221,38 +221,21 @@ TfrmResult::TfrmResult(QWidget *parent) : QWidget(parent)
 
   cmbDistance->OnUnitChange = [this] { RefreshChart(); };
   cmbSpeed->OnUnitChange = [this] { RefreshChart(); };
-  cmbAnalysesDistance->OnUnitChange = [this] {
-    if (!Locked()) {
-      BeginUpdate();
-      popAnalysesDistance->SetUnitID(cmbAnalysesDistance->UnitID());
-      unitsChanged(true);
-      EndUpdate();
-    }
+  // The table's unit list and its header popup show one unit: a change on either sets the other.
+  auto mirrorUnits = [this](auto *from, auto *to, bool distance) {
+    from->OnUnitChange = [this, from, to, distance] {
+      if (!Locked()) {
+        BeginUpdate();
+        to->SetUnitID(from->UnitID());
+        unitsChanged(distance);
+        EndUpdate();
+      }
+    };
   };
-  cmbAnalysesSpeed->OnUnitChange = [this] {
-    if (!Locked()) {
-      BeginUpdate();
-      popAnalysesSpeed->SetUnitID(cmbAnalysesSpeed->UnitID());
-      unitsChanged(false);
-      EndUpdate();
-    }
-  };
-  popAnalysesDistance->OnUnitChange = [this] {
-    if (!Locked()) {
-      BeginUpdate();
-      cmbAnalysesDistance->SetUnitID(popAnalysesDistance->UnitID());
-      unitsChanged(true);
-      EndUpdate();
-    }
-  };
-  popAnalysesSpeed->OnUnitChange = [this] {
-    if (!Locked()) {
-      BeginUpdate();
-      cmbAnalysesSpeed->SetUnitID(popAnalysesSpeed->UnitID());
-      unitsChanged(false);
-      EndUpdate();
-    }
-  };
+  mirrorUnits(cmbAnalysesDistance, popAnalysesDistance, true);
+  mirrorUnits(cmbAnalysesSpeed, popAnalysesSpeed, false);
+  mirrorUnits(popAnalysesDistance, cmbAnalysesDistance, true);
+  mirrorUnits(popAnalysesSpeed, cmbAnalysesSpeed, false);
   connect(grdAnalyses->horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](QPoint at) {
     const int column = grdAnalyses->horizontalHeader()->logicalIndexAt(at);
     TPelorUnitPopupMenu *menu = column == VelocityColumn ? popAnalysesSpeed : popAnalysesDistance;
