@@ -87,14 +87,8 @@ TframeFreqAnalysis::TframeFreqAnalysis(QWidget *parent) : QWidget(parent)
   btnPlayInterpreted = new QPushButton(QStringLiteral("Play Interpreted"), chData);
   chData->installEventFilter(this);
   chData->OnBeforeDrawSeries = [this](QPainter &painter) {
-    if (!cbxMark0->isChecked())
-      return;
-    const QRect plot = chData->PlotRect();
-    const int y = chData->PixelOfY(0.0);
-    if (y < plot.top() || y > plot.bottom())
-      return;
-    painter.setPen(chData->Chart().BottomAxis.AxisPen);
-    painter.drawLine(plot.left(), y, plot.right(), y);
+    if (cbxMark0->isChecked())
+      DrawZeroLine(painter, *chData);
   };
 
   chSpectrum = new TXYChartView(split);
@@ -1009,4 +1003,16 @@ void TframeFreqAnalysis::ReceiveBroadcast(void *sender, TSCOperation operation, 
   }
   if (m_data)
     UpdatePlayButtons();
+}
+
+void DrawZeroLine(QPainter &painter, const TXYChartView &chart)
+{
+  const QRect plot = chart.PlotRect();
+  const int y = chart.PixelOfY(0.0);
+  if (y < plot.top() || y > plot.bottom())
+    return;
+  painter.save();
+  painter.setPen(chart.Chart().BottomAxis.AxisPen);
+  painter.drawLine(plot.left(), y, plot.right(), y);
+  painter.restore();
 }
