@@ -5,6 +5,7 @@
 // polarization in its name), and a .gru file in a folder apart.
 #include "ModalAnswer.h"
 #include "RecordFiles.h"
+#include "SCData.h"
 #include "SCRecordFiles.h"
 #include "SeismicGlobals.h"
 #include "SeismicMainForm.h"
@@ -108,6 +109,15 @@ protected:
     WaitDone();
     // The selection's own questions (mixed wave types) are not what the tests look at.
     interaction.shown.clear();
+  }
+  // The nth loaded record at a depth, in the manager's order.
+  TSCData *at(double depth, int nth = 0)
+  {
+    for (int i = 0; i < Main().Manager().Count(); ++i)
+      if (TSCData *r = Main().Manager().GetData(i); r->Depth() == depth && nth-- == 0)
+        return r;
+    ADD_FAILURE() << "no record " << nth << " at " << depth;
+    return nullptr;
   }
   void WaitDone()
   {
