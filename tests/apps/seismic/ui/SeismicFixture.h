@@ -12,6 +12,7 @@
 #include "SeismicRun.h"
 #include "SelectForm.h"
 #include "UserInteraction.h"
+#include "VelocityRun.h"
 #include "WidgetTestApp.h"
 
 #include <QDir>
@@ -20,15 +21,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
-#include <numbers>
 
 inline QByteArray seismicSamples(int n, bool triplets)
 {
   QByteArray t;
-  for (int i = 0; i < n; ++i) {
-    const double v = std::sin(2 * std::numbers::pi * 50 * i * 0.0002) + 0.3 * std::sin(i * 0.7);
+  for (const double v : waveSamples(n)) {
     t += QByteArray::number(v, 'g', 6) + ' ';
     if (triplets)
       t += QByteArray::number(-v, 'g', 6) + ' ' + QByteArray::number(v * 0.5, 'g', 6) + ' ';
@@ -61,7 +59,7 @@ inline void writeSeismicFolder(const QDir &dir, bool upperCaseOne = false)
         lines.join("\r\n").toLatin1() + "\r\n");
 }
 
-class SeismicFixture : public ::testing::Test
+class SeismicFixture : public SeismicRunTest
 {
 protected:
   void SetUp() override
@@ -75,15 +73,6 @@ protected:
     writeSeismicFolder(records);
     Start();
   }
-  void TearDown() override { run.reset(); }
-
-  void Start()
-  {
-    run = std::make_unique<TSeismicRun>(QStringList{folder.filePath(QStringLiteral("seismic"))},
-                                        folder.filePath(QStringLiteral("config")),
-                                        folder.filePath(QStringLiteral("plugins")));
-  }
-  TfrmSeismicMain &Main() { return *run->Window(); }
 
   // Shows the selection window, lets action fill it and presses OK; true when it closed with OK.
   bool Select(std::function<void(TfrmSelect &)> action)
@@ -125,9 +114,5 @@ protected:
         << Main().OperationText().toStdString();
   }
 
-  QTemporaryDir folder;
   QDir records;
-  ui::ScriptedInteraction interaction;
-  ui::ScopedInteraction scoped{&interaction};
-  std::unique_ptr<TSeismicRun> run;
 };
