@@ -443,9 +443,8 @@ void TframeFreqAnalysis::SetData(TSCData *value)
   m_internal = TSCFilters(value);
   m_internal.ZeroOffset = true;
   if (value) {
-    const bool zero = m_internal.ZeroOffset;
     m_internal.Assign(value->Filters());
-    m_internal.ZeroOffset = value->Filters().ZeroOffset && zero;
+    m_internal.ZeroOffset = value->Filters().ZeroOffset;
   }
   if (m_killZeroOffset)
     m_internal.ZeroOffset = false;
