@@ -214,11 +214,7 @@ TfrmAuto::TfrmAuto(QWidget *parent) : QWidget(parent)
   edTimeOffset->OnChange = [this] { valueChanged(edTimeOffset); };
   edSpeed->OnChange = [this] { valueChanged(edSpeed); };
 
-  QList<TSCData *> records;
-  if (frmMain)
-    for (int i = 0; i < frmMain->Manager().Count(); ++i)
-      records << frmMain->Manager().GetData(i);
-  frmData->Initialize(records, false);
+  frmData->Initialize(ManagerRecords(), false);
   fillLists();
 
   connect(btnSelect, &QPushButton::clicked, this, [this] { Select(); });
@@ -282,11 +278,7 @@ void TfrmAuto::letGoOfFreedRecords()
   }
   frmData->SetData(nullptr);
   frmData->ClearAllData();
-  QList<TSCData *> records;
-  if (frmMain)
-    for (int i = 0; i < frmMain->Manager().Count(); ++i)
-      records << frmMain->Manager().GetData(i);
-  frmData->Initialize(records, false);
+  frmData->Initialize(ManagerRecords(), false);
   if (m_data1) {
     frmData->SetData(m_data1);
     frmData->AddData(m_data2);

@@ -45,15 +45,6 @@ QString mainDistanceShortcut()
   return u ? u->GetUnitShortcutByIndex(u->IndexOfID(u->MainUnitID())) : QStringLiteral("m");
 }
 
-QList<TSCData *> managerRecords()
-{
-  QList<TSCData *> list;
-  if (frmMain)
-    for (int i = 0; i < frmMain->Manager().Count(); ++i)
-      list << frmMain->Manager().GetData(i);
-  return list;
-}
-
 TSCData *recordOf(const QAction *action)
 {
   return static_cast<TSCData *>(action->data().value<void *>());
@@ -138,7 +129,7 @@ TfrmCompare::TfrmCompare(QWidget *parent) : QWidget(parent)
 
   pgMain->setTabVisible(1, false);
   pgMain->setTabVisible(2, false);
-  const QList<TSCData *> records = managerRecords();
+  const QList<TSCData *> records = ManagerRecords();
   for (TframeFreqAnalysis *frame : {frmData1, frmData2}) {
     frame->Initialize(records, true);
     frame->SetMultiDataView(true);

@@ -315,11 +315,7 @@ double TfrmResult::coefSpeed() const
 void TfrmResult::Initialize()
 {
   RefreshAnalyses();
-  QList<TSCData *> records;
-  if (frmMain)
-    for (int i = 0; i < frmMain->Manager().Count(); ++i)
-      records << frmMain->Manager().GetData(i);
-  RefreshData(records);
+  RefreshData(ManagerRecords());
   RefreshComparisons();
   RefreshChart();
   frmMultiChart->Initialize();
