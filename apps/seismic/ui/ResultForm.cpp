@@ -262,7 +262,6 @@ TfrmResult::TfrmResult(QWidget *parent) : QWidget(parent)
   connect(btnExport, &QPushButton::clicked, this, [this] { Export(); });
   connect(btnMeasurementsRefresh, &QPushButton::clicked, this, [this] { RefreshData(Data); });
   connect(btnComparisonsRefresh, &QPushButton::clicked, this, [this] { RefreshComparisons(); });
-  connect(frmMultiChart->btnRefresh, &QPushButton::clicked, this, [] {});
   connect(pgMain, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
 }
 
