@@ -2,6 +2,7 @@
 
 #include "AutoCalc.h"
 #include "FreqAnalysisFrame.h"
+#include "IniUnitsControls.h"
 #include "PelorUnitControls.h"
 #include "PelorValueEdit.h"
 #include "SCData.h"
@@ -471,8 +472,8 @@ void TfrmAuto::PartTransform()
 void TfrmAuto::showFilterShape(TSCData *record)
 {
   autocalc::ApplyFilterShape(*record, autocalc::TFilterShape(std::max(0, cmbFilter->currentIndex())));
-  const double kt = frmData->cmbTime->UnitCoefficient() > 0 ? frmData->cmbTime->UnitCoefficient() : 1.0;
-  const double kf = frmData->cmbFreq->UnitCoefficient() > 0 ? frmData->cmbFreq->UnitCoefficient() : 1.0;
+  const double kt = UnitCoefficientOr1(frmData->cmbTime);
+  const double kf = UnitCoefficientOr1(frmData->cmbFreq);
   for (int i = 0; i < frmData->chData->SeriesCount(); ++i)
     if (TChartSeries *s = frmData->chData->Series(i); s->TagObject == record && s != frmData->sOriginal) {
       record->FillSeries(scFiltered, s, kt, 1.0);

@@ -94,12 +94,6 @@ QWidget *page(QTabWidget *tabs, const QString &caption)
   return w;
 }
 
-double coefOf(const TPelorUnitComboBox *combo)
-{
-  const double k = combo->UnitCoefficient();
-  return k > 0 ? k : 1.0;
-}
-
 } // namespace
 
 TfrmResult::TfrmResult(QWidget *parent) : QWidget(parent)
@@ -303,12 +297,12 @@ void TfrmResult::closeEvent(QCloseEvent *event)
 
 double TfrmResult::coefDistance() const
 {
-  return coefOf(cmbAnalysesDistance);
+  return UnitCoefficientOr1(cmbAnalysesDistance);
 }
 
 double TfrmResult::coefSpeed() const
 {
-  return coefOf(cmbAnalysesSpeed);
+  return UnitCoefficientOr1(cmbAnalysesSpeed);
 }
 
 void TfrmResult::Initialize()
@@ -420,9 +414,9 @@ QStringList TfrmResult::ComparisonChoices(int row, QList<TSCAnalysis *> *analyse
     return u'"' + (r ? r->GetIdentifier(kd, sd, false) : QStringLiteral("?")) + u'"';
   };
   for (TSCAnalysis *a : list) {
-    const QString speed = std::isnan(a->Speed())
-                              ? QString()
-                              : oneDecimal(a->Speed() * coefOf(cmbSpeed)) + cmbSpeed->UnitShortcut();
+    const QString speed = std::isnan(a->Speed()) ? QString()
+                                                 : oneDecimal(a->Speed() * UnitCoefficientOr1(cmbSpeed)) +
+                                                       cmbSpeed->UnitShortcut();
     items << QStringList{quoted(a->Data1()), QStringLiteral("=>"), quoted(a->Data2()), speed,
                          u'"' + a->GetIdentifier(kd, sd) + u'"'}
                  .join(u',');
@@ -608,8 +602,9 @@ void TfrmResult::RefreshChart()
   chResult->Chart().LeftAxis.Title = QStringLiteral("Depth [") + cmbDistance->UnitShortcut() + u']';
   chResult->Chart().BottomAxis.Title = QStringLiteral("Velocity [") + cmbSpeed->UnitShortcut() + u']';
   if (Analyses) {
-    Analyses->FillSeriesAnalyses(sComparisons, coefOf(cmbDistance), coefOf(cmbSpeed));
-    Analyses->FillSeriesResult(sResults, sResultPoint, coefOf(cmbDistance), coefOf(cmbSpeed));
+    Analyses->FillSeriesAnalyses(sComparisons, UnitCoefficientOr1(cmbDistance), UnitCoefficientOr1(cmbSpeed));
+    Analyses->FillSeriesResult(sResults, sResultPoint, UnitCoefficientOr1(cmbDistance),
+                               UnitCoefficientOr1(cmbSpeed));
   }
   chResult->Refresh();
   // The velocity axis starts at its fixed minimum; its maximum follows the series.
@@ -643,9 +638,11 @@ void TfrmResult::PageChanged()
   QWidget *page = pgMain->currentWidget();
   if (page == tabSpeedView && ViewChanged != 0) {
     if (Analyses && (ViewChanged & ComparisonsChanged))
-      Analyses->FillSeriesAnalyses(sComparisons, coefOf(cmbDistance), coefOf(cmbSpeed));
+      Analyses->FillSeriesAnalyses(sComparisons, UnitCoefficientOr1(cmbDistance),
+                                   UnitCoefficientOr1(cmbSpeed));
     if (Analyses && (ViewChanged & ProfileChanged))
-      Analyses->FillSeriesResult(sResults, sResultPoint, coefOf(cmbDistance), coefOf(cmbSpeed));
+      Analyses->FillSeriesResult(sResults, sResultPoint, UnitCoefficientOr1(cmbDistance),
+                                 UnitCoefficientOr1(cmbSpeed));
     chResult->Refresh();
     ViewChanged = 0;
   } else if (page == tabMulti && frmMultiChart->NeedRecalc) {
