@@ -2,6 +2,7 @@
 
 #include "AutoCalc.h"
 #include "FreqAnalysisFrame.h"
+#include "IniUnitsControls.h"
 #include "PelorUnitControls.h"
 #include "PelorValueEdit.h"
 #include "SCData.h"
@@ -214,11 +215,7 @@ TfrmAuto::TfrmAuto(QWidget *parent) : QWidget(parent)
   edTimeOffset->OnChange = [this] { valueChanged(edTimeOffset); };
   edSpeed->OnChange = [this] { valueChanged(edSpeed); };
 
-  QList<TSCData *> records;
-  if (frmMain)
-    for (int i = 0; i < frmMain->Manager().Count(); ++i)
-      records << frmMain->Manager().GetData(i);
-  frmData->Initialize(records, false);
+  frmData->Initialize(ManagerRecords(), false);
   fillLists();
 
   connect(btnSelect, &QPushButton::clicked, this, [this] { Select(); });
@@ -282,11 +279,7 @@ void TfrmAuto::letGoOfFreedRecords()
   }
   frmData->SetData(nullptr);
   frmData->ClearAllData();
-  QList<TSCData *> records;
-  if (frmMain)
-    for (int i = 0; i < frmMain->Manager().Count(); ++i)
-      records << frmMain->Manager().GetData(i);
-  frmData->Initialize(records, false);
+  frmData->Initialize(ManagerRecords(), false);
   if (m_data1) {
     frmData->SetData(m_data1);
     frmData->AddData(m_data2);
@@ -479,8 +472,8 @@ void TfrmAuto::PartTransform()
 void TfrmAuto::showFilterShape(TSCData *record)
 {
   autocalc::ApplyFilterShape(*record, autocalc::TFilterShape(std::max(0, cmbFilter->currentIndex())));
-  const double kt = frmData->cmbTime->UnitCoefficient() > 0 ? frmData->cmbTime->UnitCoefficient() : 1.0;
-  const double kf = frmData->cmbFreq->UnitCoefficient() > 0 ? frmData->cmbFreq->UnitCoefficient() : 1.0;
+  const double kt = UnitCoefficientOr1(frmData->cmbTime);
+  const double kf = UnitCoefficientOr1(frmData->cmbFreq);
   for (int i = 0; i < frmData->chData->SeriesCount(); ++i)
     if (TChartSeries *s = frmData->chData->Series(i); s->TagObject == record && s != frmData->sOriginal) {
       record->FillSeries(scFiltered, s, kt, 1.0);

@@ -45,15 +45,6 @@ QString mainDistanceShortcut()
   return u ? u->GetUnitShortcutByIndex(u->IndexOfID(u->MainUnitID())) : QStringLiteral("m");
 }
 
-QList<TSCData *> managerRecords()
-{
-  QList<TSCData *> list;
-  if (frmMain)
-    for (int i = 0; i < frmMain->Manager().Count(); ++i)
-      list << frmMain->Manager().GetData(i);
-  return list;
-}
-
 TSCData *recordOf(const QAction *action)
 {
   return static_cast<TSCData *>(action->data().value<void *>());
@@ -130,16 +121,15 @@ TfrmCompare::TfrmCompare(QWidget *parent) : QWidget(parent)
   miData1 = new QMenu(QStringLiteral("Data 1"), this);
   miData2 = new QMenu(QStringLiteral("Data 2"), this);
   if (frmMain) {
-    for (auto [menu, index] : {std::pair{miData1, 1}, std::pair{miData2, 2}}) {
-      TSCMenuItem root;
-      frmMain->Manager().PrepareMenu(root, mainDistanceCoefficient(), mainDistanceShortcut());
-      fillMenu(menu, root, index);
-    }
+    TSCMenuItem root;
+    frmMain->Manager().PrepareMenu(root, mainDistanceCoefficient(), mainDistanceShortcut());
+    fillMenu(miData1, root, 1);
+    fillMenu(miData2, root, 2);
   }
 
   pgMain->setTabVisible(1, false);
   pgMain->setTabVisible(2, false);
-  const QList<TSCData *> records = managerRecords();
+  const QList<TSCData *> records = ManagerRecords();
   for (TframeFreqAnalysis *frame : {frmData1, frmData2}) {
     frame->Initialize(records, true);
     frame->SetMultiDataView(true);
@@ -201,9 +191,7 @@ void TfrmCompare::fillMenu(QMenu *menu, const TSCMenuItem &item, int index)
       continue;
     }
     if (!child.Record) {
-      QMenu *sub = menu->addMenu(child.Caption);
-      connect(sub, &QMenu::aboutToShow, this, [this, sub] { tickMenu(sub); });
-      fillMenu(sub, child, index);
+      fillMenu(menu->addMenu(child.Caption), child, index);
       continue;
     }
     QAction *action = menu->addAction(child.Caption);

@@ -1,6 +1,7 @@
 #include "DataCompareFrame.h"
 
 #include "ExportChartForm.h"
+#include "FreqAnalysisFrame.h"
 #include "IniUnitsControls.h"
 #include "PelorUnitControls.h"
 #include "SCAnalyses.h"
@@ -165,7 +166,10 @@ TframeDataCompare::TframeDataCompare(QWidget *parent) : QWidget(parent)
         static_cast<QAbstractButton *>(btnTimeLinesReset)})
     connect(b, &QAbstractButton::clicked, this, [this, b] { timeLinesClicked(b); });
 
-  chData->OnBeforeDrawSeries = [this](QPainter &painter) { drawZeroLine(painter); };
+  chData->OnBeforeDrawSeries = [this](QPainter &painter) {
+    if (cbxMark0->isChecked())
+      DrawZeroLine(painter, *chData);
+  };
   chData->OnAfterDraw = [this](QPainter &) { AfterRedraw(); };
   chData->OnAxisScroll = [this](TChartAxisSide) { AfterRedraw(); };
   chData->OnWheel = [this](QPoint pos, int delta) { ChartWheel(pos, delta); };
@@ -469,20 +473,6 @@ void TframeDataCompare::timeUnitChanged()
     setAxis(side, {r.Minimum * f, r.Maximum * f});
   }
   RefreshChart(true, 3);
-}
-
-void TframeDataCompare::drawZeroLine(QPainter &painter)
-{
-  if (!cbxMark0->isChecked())
-    return;
-  const QRect plot = chData->PlotRect();
-  const int y = chData->PixelOfY(0.0);
-  if (y < plot.top() || y > plot.bottom())
-    return;
-  painter.save();
-  painter.setPen(chData->Chart().BottomAxis.AxisPen);
-  painter.drawLine(plot.left(), y, plot.right(), y);
-  painter.restore();
 }
 
 void TframeDataCompare::ChartWheel(QPoint, int delta)

@@ -103,7 +103,6 @@ private:
   void valueChanged(TPelorUnitEdit *edit);
   void timeUnitChanged();
   void timeLinesClicked(QObject *sender);
-  void drawZeroLine(QPainter &painter);
   TAxisRange axis(int side) const;
   void setAxis(int side, const TAxisRange &range);
 

@@ -97,11 +97,7 @@ TfrmData::TfrmData(QWidget *parent) : QWidget(parent)
   fl->addWidget(m_file);
   m_pages->addTab(m_filePage, QStringLiteral("File"));
   m_pages->setCurrentIndex(0);
-  QList<TSCData *> all;
-  if (frmMain)
-    for (const auto &r : frmMain->Manager().Records())
-      all << r.get();
-  m_frame->Initialize(all, false);
+  m_frame->Initialize(ManagerRecords(), false);
 }
 
 TfrmData::~TfrmData() = default;

@@ -55,6 +55,14 @@ TPelorUnits *units(TPelorUnits TSeismicGlobals::*set)
   return dmGlobals ? &(dmGlobals->*set) : nullptr;
 }
 
+// The unit's coefficient in the program's set; fallback without the globals or for a unit the set
+// does not hold.
+double coefficient(TPelorUnits TSeismicGlobals::*set, std::int32_t unitID, double fallback)
+{
+  const TPelorUnits *u = units(set);
+  return u && u->IndexOfID(unitID) >= 0 ? u->GetUnitCoefByID(unitID) : fallback;
+}
+
 QToolButton *toolButton(const QString &text, const QString &hint, QWidget *parent)
 {
   auto *b = new QToolButton(parent);
@@ -87,14 +95,8 @@ TframeFreqAnalysis::TframeFreqAnalysis(QWidget *parent) : QWidget(parent)
   btnPlayInterpreted = new QPushButton(QStringLiteral("Play Interpreted"), chData);
   chData->installEventFilter(this);
   chData->OnBeforeDrawSeries = [this](QPainter &painter) {
-    if (!cbxMark0->isChecked())
-      return;
-    const QRect plot = chData->PlotRect();
-    const int y = chData->PixelOfY(0.0);
-    if (y < plot.top() || y > plot.bottom())
-      return;
-    painter.setPen(chData->Chart().BottomAxis.AxisPen);
-    painter.drawLine(plot.left(), y, plot.right(), y);
+    if (cbxMark0->isChecked())
+      DrawZeroLine(painter, *chData);
   };
 
   chSpectrum = new TXYChartView(split);
@@ -418,15 +420,12 @@ double TframeFreqAnalysis::TimeCoefficient(std::int32_t unitID) const
 {
   if (unitID == SCUnitMeasurementsID)
     return m_data && m_data->Interval() > 0 ? 1.0 / m_data->Interval() : 1.0;
-  TPelorUnits *set = units(&TSeismicGlobals::unitsTimeM);
-  return set && set->IndexOfID(unitID) >= 0 ? set->GetUnitCoefByID(unitID) : 1000.0;
+  return coefficient(&TSeismicGlobals::unitsTimeM, unitID, 1000.0);
 }
 
 double TframeFreqAnalysis::FreqCoefficient() const
 {
-  TPelorUnits *set = units(&TSeismicGlobals::unitsFrequency);
-  const std::int32_t id = cmbFreq->UnitID();
-  return set && set->IndexOfID(id) >= 0 ? set->GetUnitCoefByID(id) : 0.001;
+  return coefficient(&TSeismicGlobals::unitsFrequency, cmbFreq->UnitID(), 0.001);
 }
 
 void TframeFreqAnalysis::SetData(TSCData *value)
@@ -449,9 +448,8 @@ void TframeFreqAnalysis::SetData(TSCData *value)
   m_internal = TSCFilters(value);
   m_internal.ZeroOffset = true;
   if (value) {
-    const bool zero = m_internal.ZeroOffset;
     m_internal.Assign(value->Filters());
-    m_internal.ZeroOffset = value->Filters().ZeroOffset && zero;
+    m_internal.ZeroOffset = value->Filters().ZeroOffset;
   }
   if (m_killZeroOffset)
     m_internal.ZeroOffset = false;
@@ -771,10 +769,8 @@ void TframeFreqAnalysis::RefreshSpectrum(bool newTitle, bool phase)
   for (TAllDataItem &item : m_allData)
     item.Data->FillSeries(scAmplitude, item.Spectrum, k, 1.0);
   if (phase && !m_multiDataView) {
-    TPelorUnits *set = units(&TSeismicGlobals::unitsPhase);
-    const std::int32_t id = cmbPhase->UnitID();
-    const double p = set && set->IndexOfID(id) >= 0 ? set->GetUnitCoefByID(id) : 1.0;
-    m_data->FillSeries(scPhase, sPhase, k, p);
+    m_data->FillSeries(scPhase, sPhase, k,
+                       coefficient(&TSeismicGlobals::unitsPhase, cmbPhase->UnitID(), 1.0));
   }
   chSpectrum->Refresh();
 }
@@ -801,9 +797,7 @@ void TframeFreqAnalysis::TimeUnitChanged()
 
 void TframeFreqAnalysis::FreqUnitChanged()
 {
-  TPelorUnits *set = units(&TSeismicGlobals::unitsFrequency);
-  const double oldCoef = set && set->IndexOfID(m_freqTag) >= 0 ? set->GetUnitCoefByID(m_freqTag) : 1.0;
-  const double ratio = FreqCoefficient() / oldCoef;
+  const double ratio = FreqCoefficient() / coefficient(&TSeismicGlobals::unitsFrequency, m_freqTag, 1.0);
   edFilterMin->SetUnitID(cmbFreq->UnitID());
   edFilterMax->SetUnitID(cmbFreq->UnitID());
   for (int i = 0; i < chSpectrum->BandCount(); ++i)
@@ -1009,4 +1003,16 @@ void TframeFreqAnalysis::ReceiveBroadcast(void *sender, TSCOperation operation, 
   }
   if (m_data)
     UpdatePlayButtons();
+}
+
+void DrawZeroLine(QPainter &painter, const TXYChartView &chart)
+{
+  const QRect plot = chart.PlotRect();
+  const int y = chart.PixelOfY(0.0);
+  if (y < plot.top() || y > plot.bottom())
+    return;
+  painter.save();
+  painter.setPen(chart.Chart().BottomAxis.AxisPen);
+  painter.drawLine(plot.left(), y, plot.right(), y);
+  painter.restore();
 }

@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QListWidget;
 class QMenu;
+class QPainter;
 class QPushButton;
 class QToolButton;
 class QStandardItemModel;
@@ -130,3 +131,6 @@ private:
   std::int32_t m_timeTag = 0;
   std::int32_t m_freqTag = 0;
 };
+
+// The line at value 0 across a record chart's plot, in its bottom axis' pen, under the series.
+void DrawZeroLine(QPainter &painter, const TXYChartView &chart);

@@ -1,6 +1,7 @@
 #include "MultiChartFrame.h"
 
 #include "ExportChartForm.h"
+#include "IniUnitsControls.h"
 #include "PelorUnitControls.h"
 #include "SCAnalyses.h"
 #include "SCData.h"
@@ -93,14 +94,12 @@ TSCAnalyses *TframeMultiChart::analyses() const
 
 double TframeMultiChart::coefT() const
 {
-  const double k = cmbTime->UnitCoefficient();
-  return k > 0 ? k : 1.0;
+  return UnitCoefficientOr1(cmbTime);
 }
 
 double TframeMultiChart::coefD() const
 {
-  const double k = cmbDistance->UnitCoefficient();
-  return k > 0 ? k : 1.0;
+  return UnitCoefficientOr1(cmbDistance);
 }
 
 TChartSeries *TframeMultiChart::SeriesOf(const TSCData *data) const

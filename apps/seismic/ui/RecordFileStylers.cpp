@@ -41,16 +41,22 @@ void TSCRecordFileStyler::highlightBlock(const QString &text)
 {
   auto set = static_cast<void (QSyntaxHighlighter::*)(int, int, const QTextCharFormat &)>(
       &TSCRecordFileStyler::setFormat);
+  // Compiled once: the styler runs over every line of a shown file.
   static const QRegularExpression number(QStringLiteral("(?<![A-Za-z_])[-+]?\\d+(\\.\\d+)?([eE][-+]?\\d+)?"));
+  static const QRegularExpression ascii(QStringLiteral("\\bASCII\\b"));
+  static const QRegularExpression bracketed(QStringLiteral("\\[[^\\]]*\\]"));
+  static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
+  static const QRegularExpression gruMarks(QStringLiteral("[=#:!/]"));
+  static const QRegularExpression angled(QStringLiteral("<[^>]*>"));
   apply(*this, text, number, colour(QColor(0xFF, 0x00, 0xFF), true), set);
   switch (m_kind) {
   case ACI:
-    apply(*this, text, QRegularExpression(QStringLiteral("\\bASCII\\b")), colour(kGreen), set);
+    apply(*this, text, ascii, colour(kGreen), set);
     break;
   case GEO: {
-    apply(*this, text, QRegularExpression(QStringLiteral("\\bASCII\\b")), colour(kGreen), set);
-    apply(*this, text, QRegularExpression(QStringLiteral("\\[[^\\]]*\\]")), colour(kBlue), set);
-    apply(*this, text, QRegularExpression(QStringLiteral("\"[^\"]*\"")), colour(kGreen), set);
+    apply(*this, text, ascii, colour(kGreen), set);
+    apply(*this, text, bracketed, colour(kBlue), set);
+    apply(*this, text, quoted, colour(kGreen), set);
     // A line comment runs from its quote mark to the line's end.
     const int comment = int(text.indexOf(QLatin1Char('\'')));
     if (comment >= 0)
@@ -58,9 +64,9 @@ void TSCRecordFileStyler::highlightBlock(const QString &text)
     break;
   }
   case GRU:
-    apply(*this, text, QRegularExpression(QStringLiteral("[=#:!/]")), colour(kGreen), set);
-    apply(*this, text, QRegularExpression(QStringLiteral("\\[[^\\]]*\\]")), colour(kRed), set);
-    apply(*this, text, QRegularExpression(QStringLiteral("<[^>]*>")), colour(kBlue), set);
+    apply(*this, text, gruMarks, colour(kGreen), set);
+    apply(*this, text, bracketed, colour(kRed), set);
+    apply(*this, text, angled, colour(kBlue), set);
     break;
   }
 }

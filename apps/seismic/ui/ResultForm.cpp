@@ -94,12 +94,6 @@ QWidget *page(QTabWidget *tabs, const QString &caption)
   return w;
 }
 
-double coefOf(const TPelorUnitComboBox *combo)
-{
-  const double k = combo->UnitCoefficient();
-  return k > 0 ? k : 1.0;
-}
-
 } // namespace
 
 TfrmResult::TfrmResult(QWidget *parent) : QWidget(parent)
@@ -221,38 +215,21 @@ TfrmResult::TfrmResult(QWidget *parent) : QWidget(parent)
 
   cmbDistance->OnUnitChange = [this] { RefreshChart(); };
   cmbSpeed->OnUnitChange = [this] { RefreshChart(); };
-  cmbAnalysesDistance->OnUnitChange = [this] {
-    if (!Locked()) {
-      BeginUpdate();
-      popAnalysesDistance->SetUnitID(cmbAnalysesDistance->UnitID());
-      unitsChanged(true);
-      EndUpdate();
-    }
+  // The table's unit list and its header popup show one unit: a change on either sets the other.
+  auto mirrorUnits = [this](auto *from, auto *to, bool distance) {
+    from->OnUnitChange = [this, from, to, distance] {
+      if (!Locked()) {
+        BeginUpdate();
+        to->SetUnitID(from->UnitID());
+        unitsChanged(distance);
+        EndUpdate();
+      }
+    };
   };
-  cmbAnalysesSpeed->OnUnitChange = [this] {
-    if (!Locked()) {
-      BeginUpdate();
-      popAnalysesSpeed->SetUnitID(cmbAnalysesSpeed->UnitID());
-      unitsChanged(false);
-      EndUpdate();
-    }
-  };
-  popAnalysesDistance->OnUnitChange = [this] {
-    if (!Locked()) {
-      BeginUpdate();
-      cmbAnalysesDistance->SetUnitID(popAnalysesDistance->UnitID());
-      unitsChanged(true);
-      EndUpdate();
-    }
-  };
-  popAnalysesSpeed->OnUnitChange = [this] {
-    if (!Locked()) {
-      BeginUpdate();
-      cmbAnalysesSpeed->SetUnitID(popAnalysesSpeed->UnitID());
-      unitsChanged(false);
-      EndUpdate();
-    }
-  };
+  mirrorUnits(cmbAnalysesDistance, popAnalysesDistance, true);
+  mirrorUnits(cmbAnalysesSpeed, popAnalysesSpeed, false);
+  mirrorUnits(popAnalysesDistance, cmbAnalysesDistance, true);
+  mirrorUnits(popAnalysesSpeed, cmbAnalysesSpeed, false);
   connect(grdAnalyses->horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](QPoint at) {
     const int column = grdAnalyses->horizontalHeader()->logicalIndexAt(at);
     TPelorUnitPopupMenu *menu = column == VelocityColumn ? popAnalysesSpeed : popAnalysesDistance;
@@ -279,7 +256,6 @@ TfrmResult::TfrmResult(QWidget *parent) : QWidget(parent)
   connect(btnExport, &QPushButton::clicked, this, [this] { Export(); });
   connect(btnMeasurementsRefresh, &QPushButton::clicked, this, [this] { RefreshData(Data); });
   connect(btnComparisonsRefresh, &QPushButton::clicked, this, [this] { RefreshComparisons(); });
-  connect(frmMultiChart->btnRefresh, &QPushButton::clicked, this, [] {});
   connect(pgMain, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
 }
 
@@ -321,22 +297,18 @@ void TfrmResult::closeEvent(QCloseEvent *event)
 
 double TfrmResult::coefDistance() const
 {
-  return coefOf(cmbAnalysesDistance);
+  return UnitCoefficientOr1(cmbAnalysesDistance);
 }
 
 double TfrmResult::coefSpeed() const
 {
-  return coefOf(cmbAnalysesSpeed);
+  return UnitCoefficientOr1(cmbAnalysesSpeed);
 }
 
 void TfrmResult::Initialize()
 {
   RefreshAnalyses();
-  QList<TSCData *> records;
-  if (frmMain)
-    for (int i = 0; i < frmMain->Manager().Count(); ++i)
-      records << frmMain->Manager().GetData(i);
-  RefreshData(records);
+  RefreshData(ManagerRecords());
   RefreshComparisons();
   RefreshChart();
   frmMultiChart->Initialize();
@@ -442,9 +414,9 @@ QStringList TfrmResult::ComparisonChoices(int row, QList<TSCAnalysis *> *analyse
     return u'"' + (r ? r->GetIdentifier(kd, sd, false) : QStringLiteral("?")) + u'"';
   };
   for (TSCAnalysis *a : list) {
-    const QString speed = std::isnan(a->Speed())
-                              ? QString()
-                              : oneDecimal(a->Speed() * coefOf(cmbSpeed)) + cmbSpeed->UnitShortcut();
+    const QString speed = std::isnan(a->Speed()) ? QString()
+                                                 : oneDecimal(a->Speed() * UnitCoefficientOr1(cmbSpeed)) +
+                                                       cmbSpeed->UnitShortcut();
     items << QStringList{quoted(a->Data1()), QStringLiteral("=>"), quoted(a->Data2()), speed,
                          u'"' + a->GetIdentifier(kd, sd) + u'"'}
                  .join(u',');
@@ -630,8 +602,9 @@ void TfrmResult::RefreshChart()
   chResult->Chart().LeftAxis.Title = QStringLiteral("Depth [") + cmbDistance->UnitShortcut() + u']';
   chResult->Chart().BottomAxis.Title = QStringLiteral("Velocity [") + cmbSpeed->UnitShortcut() + u']';
   if (Analyses) {
-    Analyses->FillSeriesAnalyses(sComparisons, coefOf(cmbDistance), coefOf(cmbSpeed));
-    Analyses->FillSeriesResult(sResults, sResultPoint, coefOf(cmbDistance), coefOf(cmbSpeed));
+    Analyses->FillSeriesAnalyses(sComparisons, UnitCoefficientOr1(cmbDistance), UnitCoefficientOr1(cmbSpeed));
+    Analyses->FillSeriesResult(sResults, sResultPoint, UnitCoefficientOr1(cmbDistance),
+                               UnitCoefficientOr1(cmbSpeed));
   }
   chResult->Refresh();
   // The velocity axis starts at its fixed minimum; its maximum follows the series.
@@ -665,9 +638,11 @@ void TfrmResult::PageChanged()
   QWidget *page = pgMain->currentWidget();
   if (page == tabSpeedView && ViewChanged != 0) {
     if (Analyses && (ViewChanged & ComparisonsChanged))
-      Analyses->FillSeriesAnalyses(sComparisons, coefOf(cmbDistance), coefOf(cmbSpeed));
+      Analyses->FillSeriesAnalyses(sComparisons, UnitCoefficientOr1(cmbDistance),
+                                   UnitCoefficientOr1(cmbSpeed));
     if (Analyses && (ViewChanged & ProfileChanged))
-      Analyses->FillSeriesResult(sResults, sResultPoint, coefOf(cmbDistance), coefOf(cmbSpeed));
+      Analyses->FillSeriesResult(sResults, sResultPoint, UnitCoefficientOr1(cmbDistance),
+                                 UnitCoefficientOr1(cmbSpeed));
     chResult->Refresh();
     ViewChanged = 0;
   } else if (page == tabMulti && frmMultiChart->NeedRecalc) {

@@ -32,6 +32,15 @@
 
 TfrmSeismicMain *frmMain = nullptr;
 
+QList<TSCData *> ManagerRecords()
+{
+  QList<TSCData *> list;
+  if (frmMain)
+    for (int i = 0; i < frmMain->Manager().Count(); ++i)
+      list << frmMain->Manager().GetData(i);
+  return list;
+}
+
 QString CaseBlindPattern(const QString &extension)
 {
   QString pattern = QStringLiteral("*.");

@@ -144,3 +144,6 @@ QString CaseBlindPattern(const QString &extension);
 
 // The program's main window; null before start and after its end.
 extern TfrmSeismicMain *frmMain;
+
+// The main window's records in the manager's order; none without the window.
+QList<TSCData *> ManagerRecords();

@@ -28,14 +28,6 @@ protected:
     SeismicFixture::SetUp();
     LoadFolder();
   }
-  TSCData *at(double depth, int nth = 0)
-  {
-    for (int i = 0; i < Main().Manager().Count(); ++i)
-      if (TSCData *r = Main().Manager().GetData(i); r->Depth() == depth && nth-- == 0)
-        return r;
-    ADD_FAILURE() << "no record " << nth << " at " << depth;
-    return nullptr;
-  }
   QString id(const TSCData *r) { return r->GetIdentifier(1.0, QStringLiteral("m"), false); }
   static bool windowOpen(QWidget *form)
   {

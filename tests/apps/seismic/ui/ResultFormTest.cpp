@@ -26,14 +26,6 @@ protected:
     SeismicFixture::SetUp();
     LoadFolder();
   }
-  TSCData *at(double depth, int nth = 0)
-  {
-    for (int i = 0; i < Main().Manager().Count(); ++i)
-      if (TSCData *r = Main().Manager().GetData(i); r->Depth() == depth && nth-- == 0)
-        return r;
-    ADD_FAILURE() << "no record at " << depth;
-    return nullptr;
-  }
   TSCAnalyses &analyses() { return Main().Manager().Analyses; }
   TSCAnalysis *registered(TSCData *a, TSCData *b, double speed)
   {

@@ -5,12 +5,14 @@
 // polarization in its name), and a .gru file in a folder apart.
 #include "ModalAnswer.h"
 #include "RecordFiles.h"
+#include "SCData.h"
 #include "SCRecordFiles.h"
 #include "SeismicGlobals.h"
 #include "SeismicMainForm.h"
 #include "SeismicRun.h"
 #include "SelectForm.h"
 #include "UserInteraction.h"
+#include "VelocityRun.h"
 #include "WidgetTestApp.h"
 
 #include <QDir>
@@ -19,15 +21,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
-#include <numbers>
 
 inline QByteArray seismicSamples(int n, bool triplets)
 {
   QByteArray t;
-  for (int i = 0; i < n; ++i) {
-    const double v = std::sin(2 * std::numbers::pi * 50 * i * 0.0002) + 0.3 * std::sin(i * 0.7);
+  for (const double v : waveSamples(n)) {
     t += QByteArray::number(v, 'g', 6) + ' ';
     if (triplets)
       t += QByteArray::number(-v, 'g', 6) + ' ' + QByteArray::number(v * 0.5, 'g', 6) + ' ';
@@ -60,7 +59,7 @@ inline void writeSeismicFolder(const QDir &dir, bool upperCaseOne = false)
         lines.join("\r\n").toLatin1() + "\r\n");
 }
 
-class SeismicFixture : public ::testing::Test
+class SeismicFixture : public SeismicRunTest
 {
 protected:
   void SetUp() override
@@ -74,15 +73,6 @@ protected:
     writeSeismicFolder(records);
     Start();
   }
-  void TearDown() override { run.reset(); }
-
-  void Start()
-  {
-    run = std::make_unique<TSeismicRun>(QStringList{folder.filePath(QStringLiteral("seismic"))},
-                                        folder.filePath(QStringLiteral("config")),
-                                        folder.filePath(QStringLiteral("plugins")));
-  }
-  TfrmSeismicMain &Main() { return *run->Window(); }
 
   // Shows the selection window, lets action fill it and presses OK; true when it closed with OK.
   bool Select(std::function<void(TfrmSelect &)> action)
@@ -109,15 +99,20 @@ protected:
     // The selection's own questions (mixed wave types) are not what the tests look at.
     interaction.shown.clear();
   }
+  // The nth loaded record at a depth, in the manager's order.
+  TSCData *at(double depth, int nth = 0)
+  {
+    for (int i = 0; i < Main().Manager().Count(); ++i)
+      if (TSCData *r = Main().Manager().GetData(i); r->Depth() == depth && nth-- == 0)
+        return r;
+    ADD_FAILURE() << "no record " << nth << " at " << depth;
+    return nullptr;
+  }
   void WaitDone()
   {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main().OperationText() == QLatin1String("Done"); }, 30000))
         << Main().OperationText().toStdString();
   }
 
-  QTemporaryDir folder;
   QDir records;
-  ui::ScriptedInteraction interaction;
-  ui::ScopedInteraction scoped{&interaction};
-  std::unique_ptr<TSeismicRun> run;
 };

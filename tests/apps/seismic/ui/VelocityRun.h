@@ -32,18 +32,35 @@ inline std::int32_t unitIDOf(const TPelorUnits &units, const QString &shortcut)
   return 0;
 }
 
-class VelocityRun : public ::testing::Test
+// The program over a temporary folder (settings in "config", no plug-ins) with scripted answers to
+// its questions; Start() is left to the fixture, which may prepare the folder first.
+class SeismicRunTest : public ::testing::Test
+{
+protected:
+  void TearDown() override { run.reset(); }
+
+  void Start()
+  {
+    run = std::make_unique<TSeismicRun>(QStringList{folder.filePath(QStringLiteral("seismic"))},
+                                        folder.filePath(QStringLiteral("config")),
+                                        folder.filePath(QStringLiteral("plugins")));
+  }
+  TfrmSeismicMain &Main() { return *run->Window(); }
+
+  QTemporaryDir folder;
+  ui::ScriptedInteraction interaction;
+  ui::ScopedInteraction scoped{&interaction};
+  std::unique_ptr<TSeismicRun> run;
+};
+
+class VelocityRun : public SeismicRunTest
 {
 protected:
   void SetUp() override
   {
     WidgetTestApp();
-    run = std::make_unique<TSeismicRun>(QStringList{folder.filePath(QStringLiteral("seismic"))},
-                                        folder.filePath(QStringLiteral("config")),
-                                        folder.filePath(QStringLiteral("plugins")));
+    Start();
   }
-  void TearDown() override { run.reset(); }
-  TfrmSeismicMain &Main() { return *run->Window(); }
 
   // A P record of the hole, 512 samples at 0.2 ms, 0.5 m beside the hole.
   TestRecord *record(double depth, double phase = 0.0)
@@ -62,9 +79,5 @@ protected:
     return r;
   }
 
-  QTemporaryDir folder;
-  ui::ScriptedInteraction interaction;
-  ui::ScopedInteraction scoped{&interaction};
-  std::unique_ptr<TSeismicRun> run;
   std::vector<std::unique_ptr<TestRecord>> owned;
 };
