@@ -3,14 +3,7 @@
 #include "MapGlobals.h"
 #include "NumberText.h"
 #include "XmlDom.h"
-
-namespace
-{
-const xml::Element *child(const xml::Element *node, QStringView name)
-{
-  return node ? node->findChild(name) : nullptr;
-}
-} // namespace
+#include "XmlUtils.h"
 
 TCrossLinePageState::TCrossLinePageState(int hDwg, int hWin)
 {
@@ -37,13 +30,13 @@ void TCrossLinePageState::SaveToXML(const TCPTCross_Cross &cross, xml::Element *
 int TCrossLinePageState::LoadFromXML(const TCPTCross_Cross &cross, const xml::Element *node,
                                      const TPelorCompression *archive, TCPTCross_Holes &holes)
 {
-  const xml::Element *safe = child(node, u"SafeErase");
+  const xml::Element *safe = FindChildElem(node, u"SafeErase");
   SafeErase = !safe || safe->text().trimmed() != QLatin1String("0");
   double coef = 1;
   if (dmGlobals) {
     TPelorUnits &units = dmGlobals->unitsDistance;
     std::int32_t id = units.MainUnitID();
-    if (const xml::Element *e = child(node, u"Units")) {
+    if (const xml::Element *e = FindChildElem(node, u"Units")) {
       const int stored = numtext::readInt(e->attribute(u"ID"), -1);
       if (units.IndexOfID(stored) >= 0)
         id = stored;
@@ -51,7 +44,7 @@ int TCrossLinePageState::LoadFromXML(const TCPTCross_Cross &cross, const xml::El
     coef = units.GetUnitCoefByIndex(units.IndexOfID(id));
   }
   Entities.Coef = coef;
-  const xml::Element *entities = child(node, u"Entities");
+  const xml::Element *entities = FindChildElem(node, u"Entities");
   if (!entities)
     return -1;
   // The builder says when it had to draw the plan again; the document then reports it once.

@@ -10,6 +10,7 @@
 #include "NumberText.h"
 #include "PelorCompression.h"
 #include "XmlDom.h"
+#include "XmlUtils.h"
 
 #include <QSettings>
 #include <cmath>
@@ -30,14 +31,9 @@ int readHook(QSettings &settings, const QString &name, int def)
   return ok && value >= 0 && value <= 2 ? value : def;
 }
 
-const xml::Element *child(const xml::Element *node, QStringView name)
-{
-  return node ? node->findChild(name) : nullptr;
-}
-
 bool flag(const xml::Element *node, QStringView name, bool def)
 {
-  const xml::Element *e = child(node, name);
+  const xml::Element *e = FindChildElem(node, name);
   if (!e)
     return def;
   return e->text().trimmed() != QLatin1String("0");
@@ -264,7 +260,7 @@ int TCrossPageState::LoadFromXML(TCPTCross_Cross *cross, const xml::Element *nod
                                  const TPelorCompression *archive)
 {
   Cross = cross;
-  const xml::Element *fileName = child(node, u"FileName");
+  const xml::Element *fileName = FindChildElem(node, u"FileName");
   const QByteArray *drawing = fileName && archive ? archive->GetStream(fileName->text().trimmed()) : nullptr;
   if (!drawing)
     return -1;
@@ -273,11 +269,11 @@ int TCrossPageState::LoadFromXML(TCPTCross_Cross *cross, const xml::Element *nod
     return -1;
 
   int result = 0;
-  if (const xml::Element *settings = child(node, u"Settings")) {
+  if (const xml::Element *settings = FindChildElem(node, u"Settings")) {
     m_safeErase = flag(settings, u"SafeErase", true);
     SetUseColors(flag(settings, u"UseColors", CrossFrameDefaults.UseColors));
     double scale = CrossFrameDefaults.HatchScale;
-    if (const xml::Element *e = child(settings, u"HatchScale")) {
+    if (const xml::Element *e = FindChildElem(settings, u"HatchScale")) {
       double value = 0;
       if (numtext::tryParseFloat(e->text(), value) && std::isfinite(value) && value > 0)
         scale = value;
@@ -290,7 +286,7 @@ int TCrossPageState::LoadFromXML(TCPTCross_Cross *cross, const xml::Element *nod
     result |= CrossFrameNoSettings;
   }
 
-  if (const xml::Element *entities = child(node, u"Entities"))
+  if (const xml::Element *entities = FindChildElem(node, u"Entities"))
     Entities->LoadFromXML(cross, entities);
   else
     result |= CrossFrameNoEntities;

@@ -29,15 +29,6 @@ void readBool(const QSettings &settings, const QString &key, bool &value)
     value = false;
 }
 
-std::vector<std::int32_t> idsOf(const std::vector<TCPTCross_Data *> &list)
-{
-  std::vector<std::int32_t> ids;
-  for (const TCPTCross_Data *d : list)
-    if (d && d->DataInfo)
-      ids.push_back(d->DataInfo->ID);
-  return ids;
-}
-
 const QString &fileNameOf(const TCPTCross_Hole &hole)
 {
   static const QString none;
@@ -112,7 +103,7 @@ void THoleParameterSelections::Add(const TCPTCross_Hole *hole, const std::vector
     return;
   }
   if (Stored(*hole) && !Find(*hole))
-    Items.push_back({hole->HoleType(), dbIDOf(*hole), fileNameOf(*hole), idsOf(list)});
+    Items.push_back({hole->HoleType(), dbIDOf(*hole), fileNameOf(*hole), CurveIDs(list)});
 }
 
 void THoleParameterSelections::Store(const TCPTCross_Hole &hole, const std::vector<std::int32_t> &ids)

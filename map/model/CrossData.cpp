@@ -302,6 +302,15 @@ int TCPTCross_Parameters::IndexOf(const TCPTCross_Data *curve) const
   return -1;
 }
 
+std::vector<std::int32_t> CurveIDs(const std::vector<TCPTCross_Data *> &curves)
+{
+  std::vector<std::int32_t> ids;
+  for (const TCPTCross_Data *curve : curves)
+    if (curve && curve->DataInfo)
+      ids.push_back(curve->DataInfo->ID);
+  return ids;
+}
+
 void TCPTCross_Parameters::SetSelected(std::vector<TCPTCross_Data *> &list,
                                        const std::vector<std::int32_t> &ids) const
 {

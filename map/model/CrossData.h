@@ -122,6 +122,10 @@ public:
   int GetLine(int index) const { return Items.at(std::size_t(index)).Line; }
 };
 
+// The description IDs of chosen curves, in their order, as SetSelected takes them back; curves
+// without a description are left out.
+std::vector<std::int32_t> CurveIDs(const std::vector<TCPTCross_Data *> &curves);
+
 // Bits LoadFromXML of a curve list adds to what its callers report.
 constexpr int CrossWarnCurveStreamDamaged = 8;
 

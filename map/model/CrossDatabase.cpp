@@ -130,29 +130,26 @@ int TCPTCross_HolesTBN::LoadDB(bool checkCoordinates)
   if (!dmDataModule || !dmDataModule->Connected())
     return 0;
   const QSqlDatabase db = dmDataModule->Connection();
-  QString sql = QString("SELECT H.Name, H.ID, H.X, H.Y, H.Z, H.ProjectID FROM %1 AS H left join %2 as P on "
-                        "H.ProjectID=P.ID WHERE (P.ID is not null)")
-                    .arg(table(db, "Holes"), table(db, "Projects"));
+  // One row a hole and soil standard, in one statement: a database of thousands of holes would
+  // otherwise ask once more for every hole.
+  QString sql =
+      QString(
+          "SELECT H.Name, H.ID, H.X, H.Y, H.Z, H.ProjectID, HSS.SoilStandardID FROM %1 AS H join %2 as P "
+          "on H.ProjectID=P.ID join %3 as HSS on HSS.HoleID=H.ID join %4 as SS on HSS.SoilStandardID=SS.ID")
+          .arg(table(db, "Holes"), table(db, "Projects"), table(db, "Hole_SoilStandards"),
+               table(db, "SoilDefinitions_SoilStandards"));
   if (checkCoordinates)
-    sql += " AND (H.X is not null) and (H.Y is not null) and (H.Z is not null)";
-  sql += " ORDER BY H.ID";
-  const QString standardsSql =
-      QString("select HSS.SoilStandardID, SS.StandardName from %1 as HSS join %2 as SS on "
-              "HSS.SoilStandardID=SS.ID "
-              "WHERE HSS.HoleID=? ORDER BY HSS.OrderNumber")
-          .arg(table(db, "Hole_SoilStandards"), table(db, "SoilDefinitions_SoilStandards"));
-  for (const holesql::TRow &hole : holesql::Rows(db, sql)) {
-    const int holeID = holesql::ReadInt(hole[1], -1);
-    for (const holesql::TRow &standard : holesql::Rows(db, standardsSql, {holeID})) {
-      auto added = std::make_unique<TCPTCross_HoleTBN>(holeID);
-      added->Name = holesql::ReadText(hole[0]);
-      added->X = numberOrZero(hole[2]);
-      added->Y = numberOrZero(hole[3]);
-      added->Z = numberOrZero(hole[4]);
-      added->ProjectID = holesql::ReadInt(hole[5], -1);
-      added->SelectedMethod = holesql::ReadInt(standard[0], -1);
-      Add(std::move(added));
-    }
+    sql += " WHERE (H.X is not null) and (H.Y is not null) and (H.Z is not null)";
+  sql += " ORDER BY H.ID, HSS.OrderNumber";
+  for (const holesql::TRow &row : holesql::Rows(db, sql)) {
+    auto added = std::make_unique<TCPTCross_HoleTBN>(holesql::ReadInt(row[1], -1));
+    added->Name = holesql::ReadText(row[0]);
+    added->X = numberOrZero(row[2]);
+    added->Y = numberOrZero(row[3]);
+    added->Z = numberOrZero(row[4]);
+    added->ProjectID = holesql::ReadInt(row[5], -1);
+    added->SelectedMethod = holesql::ReadInt(row[6], -1);
+    Add(std::move(added));
   }
   return 0;
 }

@@ -487,18 +487,6 @@ void TEntities_Cross::Rebuild()
   CadUpdate(hDwg);
 }
 
-namespace
-{
-std::vector<std::int32_t> curveIDs(const std::vector<TCPTCross_Data *> &curves)
-{
-  std::vector<std::int32_t> ids;
-  for (const TCPTCross_Data *curve : curves)
-    if (curve && curve->DataInfo)
-      ids.push_back(curve->DataInfo->ID);
-  return ids;
-}
-} // namespace
-
 int TEntities_Cross::Reload()
 {
   // Reading a hole again replaces its curves, so every column and entry choosing some of them keeps
@@ -506,10 +494,10 @@ int TEntities_Cross::Reload()
   // is read once.
   std::vector<std::vector<std::int32_t>> columnCurves, entryCurves;
   for (const auto &column : Holes)
-    columnCurves.push_back(curveIDs(column->SelectedParameters));
+    columnCurves.push_back(CurveIDs(column->SelectedParameters));
   if (Cross)
     for (const TCrossHoleEntry &entry : Cross->Holes)
-      entryCurves.push_back(entry.SelectedParameters ? curveIDs(*entry.SelectedParameters)
+      entryCurves.push_back(entry.SelectedParameters ? CurveIDs(*entry.SelectedParameters)
                                                      : std::vector<std::int32_t>{});
   for (auto &column : Holes)
     column->SelectedParameters.clear();

@@ -36,10 +36,10 @@ namespace
 {
 void fillHooks(QComboBox *box, bool withCenter)
 {
-  box->addItem(QStringLiteral("Left"), int(hpLeft));
+  box->addItem(HookPointToStr(hpLeft), int(hpLeft));
   if (withCenter)
-    box->addItem(QStringLiteral("Center"), int(hpCenter));
-  box->addItem(QStringLiteral("Right"), int(hpRight));
+    box->addItem(HookPointToStr(hpCenter), int(hpCenter));
+  box->addItem(HookPointToStr(hpRight), int(hpRight));
 }
 
 QDoubleSpinBox *widthField(const char *name)

@@ -217,9 +217,7 @@ TframeCrossLine::~TframeCrossLine() = default;
 void TframeCrossLine::Initialize()
 {
   cmbCrossStyle->clear();
-  cmbCrossStyle->addItem(QStringLiteral("Projection to Polyline"), 3);
-  cmbCrossStyle->addItem(QStringLiteral("Hole by Hole"), 1);
-  cmbCrossStyle->addItem(QStringLiteral("By road coordinates"), 4);
+  AddCrossStyles(cmbCrossStyle);
   cmbCrossStyle->setCurrentIndex(-1);
   LastMapUnitID = dmGlobals ? dmGlobals->unitsDistance.MainUnitID() : 1;
   Selecting = false;

@@ -107,6 +107,13 @@ const TPropertyDefinitions *layerDefinitions()
 
 } // namespace
 
+void AddCrossStyles(QComboBox *list)
+{
+  for (auto [name, style] : {std::pair{"Projection to Polyline", 3}, std::pair{"Hole by Hole", 1},
+                             std::pair{"By road coordinates", 4}})
+    list->addItem(QString::fromLatin1(name), style);
+}
+
 // Value checks ---------------------------------------------------------------------------------------------
 
 bool CheckValue(QLineEdit *edit, const QString &name, bool ask)
@@ -485,9 +492,7 @@ TfrmCrossSettings::TfrmCrossSettings(QWidget *parent)
   auto *general = new QWidget;
   auto *generalLayout = new QVBoxLayout(general);
   cmbCrossStyle = new QComboBox(general);
-  for (auto [name, style] : {std::pair{"Projection to Polyline", 3}, std::pair{"Hole by Hole", 1},
-                             std::pair{"By road coordinates", 4}})
-    cmbCrossStyle->addItem(name, style);
+  AddCrossStyles(cmbCrossStyle);
   generalLayout->addWidget(cmbCrossStyle);
   auto *scales = new QGroupBox("Cross-Section Scales", general);
   grpScales = scales;

@@ -25,6 +25,10 @@ class TEntities_Hole;
 class TEntities_Settings_CrossLine;
 class TEntities_TopBottomObjects;
 
+// The section styles a user can choose, in the order the plan and the settings window list them;
+// each entry's data is its style.
+void AddCrossStyles(QComboBox *list);
+
 // The column settings of one section hole (or of all of them).
 class TframeCrossHoleSettings : public QWidget
 {

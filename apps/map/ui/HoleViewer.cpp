@@ -1004,11 +1004,7 @@ TfrmHole *ShowHoleWindowAtPosition(TCPTCross_Hole *hole, const std::vector<TCPTC
   else
     found = newWindow(hole, area);
   found->SetPosition(position);
-  std::vector<std::int32_t> ids;
-  for (const TCPTCross_Data *p : parameters)
-    if (p && p->DataInfo)
-      ids.push_back(p->DataInfo->ID);
-  found->ShowParameterGraphs(ids);
+  found->ShowParameterGraphs(CurveIDs(parameters));
   return found;
 }
 

@@ -220,7 +220,7 @@ TEST_F(KartoloDocumentTest, SavedDocumentOpensAsItWasSaved)
 {
   const QString file = saved();
   section->SetSafeErase(false);
-  const auto planBefore = Inventory(planDwg), sectionBefore = Inventory(sectionDwg);
+  const auto planBefore = DrawingInventory(planDwg), sectionBefore = DrawingInventory(sectionDwg);
   ASSERT_FALSE(sectionBefore.empty());
   QString error;
   ASSERT_TRUE(SaveKartoloDocument(file, saveParts(), &error));
@@ -236,8 +236,8 @@ TEST_F(KartoloDocumentTest, SavedDocumentOpensAsItWasSaved)
     names << e.Hole->Name;
   EXPECT_EQ(names, (QStringList{"A", "B", "C"}));
   EXPECT_EQ(PlanHoles.Count(), 3);
-  EXPECT_EQ(Inventory(planDwg), planBefore);
-  EXPECT_EQ(Inventory(sectionDwg), sectionBefore);
+  EXPECT_EQ(DrawingInventory(planDwg), planBefore);
+  EXPECT_EQ(DrawingInventory(sectionDwg), sectionBefore);
   EXPECT_FALSE(section->SafeErase());
   EXPECT_EQ(section->UseColors(), useColors);
   EXPECT_DOUBLE_EQ(section->HatchScale(), 1.0);

@@ -9,23 +9,14 @@
 #include "CrossSection.h"
 #include "CrossSoilTypes.h"
 #include "KartoloDocument.h"
+#include "KartoloTestFiles.h"
 #include "MapGlobals.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
-
-// Three holes of two soils each; name, X, Y, Z.
-inline QByteArray SoilBarFile(const char *name, double x, double y, double z)
-{
-  return QByteArray("[TEST]\r\nFile version=SONDREL-001\r\nX=") + QByteArray::number(x) +
-         "\r\nY=" + QByteArray::number(y) + "\r\nZ=" + QByteArray::number(z) +
-         "\r\nMethod=Robertson\r\nTestNo=" + name +
-         "\r\n\r\n[DATA]\r\n0;2.5;x;51;Clay\r\n2.5;3;x;31;Sand\r\n5.5;1;x;51;Clay\r\n";
-}
 
 class KartoloWorld : public ::testing::Test
 {
@@ -133,15 +124,6 @@ protected:
     parts.Plan = plan.get();
     parts.Section = section.get();
     return LoadKartoloDocument(file, parts);
-  }
-  // Entities of a drawing by type and layer name: what a user would see drawn.
-  static std::map<QString, int> Inventory(int hDwg)
-  {
-    std::map<QString, int> counts;
-    for (int layer = CadGetFirstLayer(hDwg); layer; layer = CadGetNextLayer(hDwg, layer))
-      for (int e = CadLayerGetFirstEntity(layer); e; e = CadLayerGetNextEntity(layer, e))
-        ++counts[CadLayerGetName(layer) + QLatin1Char('/') + QString::number(CadEntityGetType(e))];
-    return counts;
   }
 
   QTemporaryDir dir;

@@ -9,6 +9,7 @@
 #include "CrossLineFrame.h"
 #include "KartoloDocument.h"
 #include "KartoloRun.h"
+#include "KartoloTestFiles.h"
 #include "MainForm.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
@@ -26,25 +27,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
-
-inline QByteArray UiSoilBarFile(const char *name, double x, double y, double z)
-{
-  return QByteArray("[TEST]\r\nFile version=SONDREL-001\r\nX=") + QByteArray::number(x) +
-         "\r\nY=" + QByteArray::number(y) + "\r\nZ=" + QByteArray::number(z) +
-         "\r\nMethod=Robertson\r\nTestNo=" + name +
-         "\r\n\r\n[DATA]\r\n0;2.5;x;51;Clay\r\n2.5;3;x;31;Sand\r\n5.5;1;x;51;Clay\r\n";
-}
-
-inline std::map<QString, int> DrawingInventory(int hDwg)
-{
-  std::map<QString, int> counts;
-  for (int layer = CadGetFirstLayer(hDwg); layer; layer = CadGetNextLayer(hDwg, layer))
-    for (int e = CadLayerGetFirstEntity(layer); e; e = CadLayerGetNextEntity(layer, e))
-      ++counts[CadLayerGetName(layer) + QLatin1Char('/') + QString::number(CadEntityGetType(e))];
-  return counts;
-}
 
 class KartoloUiWorld : public ::testing::Test
 {
@@ -102,10 +85,9 @@ protected:
     } holes[] = {{"C", 40, 0, 8, 40}, {"A", 0, 0, 12, std::nan("")}, {"B", 20, 5, 10, 20}};
     for (const auto &h : holes) {
       auto hole = std::make_unique<TCPTCross_HoleFile>();
-      ASSERT_EQ(
-          hole->LoadFile(write(QString::fromLatin1(h.name) + ".b03", UiSoilBarFile(h.name, h.x, h.y, h.z)),
-                         nullptr),
-          0);
+      ASSERT_EQ(hole->LoadFile(
+                    write(QString::fromLatin1(h.name) + ".b03", SoilBarFile(h.name, h.x, h.y, h.z)), nullptr),
+                0);
       hole->RoadCoordinate = withRoad ? h.road : std::nan("");
       PlanHoles.Add(std::move(hole));
     }

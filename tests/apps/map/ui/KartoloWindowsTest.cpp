@@ -496,7 +496,7 @@ TEST_F(KartoloWindowsTest, ReloadAllHolesReadsTheFilesAgain)
       entry.SelectedParameters = std::make_unique<std::vector<TCPTCross_Data *>>(1, curve);
 
   // A gains a fourth layer on disk; B's file is gone.
-  write(QStringLiteral("A.b03"), UiSoilBarFile("A", 0, 0, 12) + "6.5;2;x;31;Sand\r\n");
+  write(QStringLiteral("A.b03"), SoilBarFile("A", 0, 0, 12) + "6.5;2;x;31;Sand\r\n");
   QFile::remove(dir.filePath(QStringLiteral("B.b03")));
   QAction *reload = nullptr;
   for (QAction *action : cross->frmCross->popLayer->actions())

@@ -56,7 +56,7 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   stop();
   PlanHoles.Holes.clear();
   write(QStringLiteral("docs/notes.txt"), "not a section");
-  write(QStringLiteral("docs/hole.b03"), UiSoilBarFile("X", 0, 0, 1));
+  write(QStringLiteral("docs/hole.b03"), SoilBarFile("X", 0, 0, 1));
   write(QStringLiteral("docs/section.kartolo.bak"), "old");
 
   OwnDisplay display(dir.path());
