@@ -27,6 +27,28 @@ bool hasText(const TDaneSondowania &test, int field)
   return !test.HeaderText(field).isEmpty();
 }
 
+double luminance(const QColor &c)
+{
+  const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The blue title keeps its colour unless the tile's own colour hides it: on the blue of GEF tiles,
+// or on black, it could not be read. Black or white, whichever stands out more, then.
+QColor readableOn(const QColor &text, const QColor &background)
+{
+  if (contrast(text, background) >= 3.0)
+    return text;
+  return contrast(Qt::black, background) >= contrast(Qt::white, background) ? QColor(Qt::black)
+                                                                            : QColor(Qt::white);
+}
+
 } // namespace
 
 TThumbnailSetup MakeThumbnailSetup(const TViewSettings &view, const TCPTChannelList *channels)
@@ -149,7 +171,7 @@ QImage TThumbnailRenderer::Draw(const TDaneSondowania &test)
   // Room for two title lines whatever the test shows, so that the graphs of every tile line up.
   const int top = 2 * lineHeight + 2;
   painter.setFont(m_titleFont);
-  painter.setPen(titleColour);
+  painter.setPen(test.ReadingError ? titleColour : readableOn(titleColour, Background));
   for (int i = 0; i < title.size(); ++i)
     painter.drawText(QRect(2, 1 + i * lineHeight, m_size.Width - 4, lineHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, title[i]);

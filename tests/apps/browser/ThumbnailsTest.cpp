@@ -100,6 +100,23 @@ TEST_F(Thumbnails, CornerMarksStackFromTheTopRight)
   EXPECT_NE(image.pixelColor(W - 13, 30), QColor(128, 0, 0)) << "no vane tests";
 }
 
+TEST_F(Thumbnails, TheTitleStandsOutOnEveryFormatsColour)
+{
+  TThumbnailRenderer renderer(setup());
+  auto t = makeTest();
+  for (int format = 1; format <= BrowserFormatCount; ++format) {
+    t->FileFormat = TCPTFileFormat(format);
+    const QImage image = renderer.Draw(*t);
+    const QColor background = image.pixelColor(image.width() - 2, 1);
+    // The title's pixels are the ones whose grey differs most from the tile's.
+    int furthest = 0;
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 60; ++x)
+        furthest = std::max(furthest, std::abs(qGray(image.pixel(x, y)) - qGray(background.rgb())));
+    EXPECT_GT(furthest, 60) << "format " << format << " on " << background.name().toStdString();
+  }
+}
+
 TEST(CoordinateFilter, BoundsAreExclusiveAndMissingCoordinatesFail)
 {
   TDaneSondowania t;
