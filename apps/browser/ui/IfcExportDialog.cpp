@@ -167,6 +167,9 @@ void TfrmTestIFCExport::SetTestList(const std::vector<TDaneSondowania *> &aTests
       choice->setCurrentIndex(-1);
     grTests->setCellWidget(row, ColClassification, choice);
   }
+  // Test names are the rows' one identification: long ones must not be cut to a few characters.
+  grTests->resizeColumnToContents(ColName);
+  grTests->setColumnWidth(ColName, std::clamp(grTests->columnWidth(ColName), 100, 300));
   btnExport->setEnabled(cbProjectHeaderSource->count() > 0);
   if (cbProjectHeaderSource->count() > 0)
     cbProjectHeaderSource->setCurrentIndex(0);

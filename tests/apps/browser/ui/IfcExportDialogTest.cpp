@@ -52,6 +52,15 @@ TEST_F(IfcExportDialogTest, ForeignTestsOnlyLeaveExportDisabled)
     EXPECT_EQ(form.grTests->item(row, 3)->text(), "Not a CPD test file");
 }
 
+TEST_F(IfcExportDialogTest, ALongTestNameIsShownWhole)
+{
+  auto a = own("CPT000000063044_IMBRO_A", 10, 20, 5);
+  TfrmTestIFCExport form;
+  form.SetTestList({a.get()});
+  const int needed = form.grTests->fontMetrics().horizontalAdvance(form.grTests->item(0, 1)->text());
+  EXPECT_GE(form.grTests->columnWidth(1), needed);
+}
+
 TEST_F(IfcExportDialogTest, ListedTestsAreExportedFromTheChosenFile)
 {
   auto a = own("A", 10, 20, 5), noY = own("N", 1, 1, 1);
