@@ -470,6 +470,10 @@ QMdiSubWindow *TfrmSeismicMain::ShowInMdi(QWidget *form, QSize preferred)
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->resize(preferred);
   window->show();
+  // The area scrolls to what a new window adds on its right and bottom; its own top left, where
+  // its controls begin, is what the user needs first.
+  m_mdi->horizontalScrollBar()->setValue(m_mdi->horizontalScrollBar()->minimum());
+  m_mdi->verticalScrollBar()->setValue(m_mdi->verticalScrollBar()->minimum());
   return window;
 }
 

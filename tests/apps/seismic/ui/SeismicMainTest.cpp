@@ -250,6 +250,9 @@ TEST_F(SeismicMain, AWindowLargerThanTheWindowAreaCanBeScrolledTo)
   QMdiSubWindow *window = area->activeSubWindow();
   ASSERT_NE(window, nullptr);
   ASSERT_GT(window->frameGeometry().right(), area->viewport()->width()) << "the window must stick out";
+  QApplication::processEvents();
+  EXPECT_GE(window->frameGeometry().left(), 0) << "it opens with its left side, where its controls are, in view";
+  EXPECT_GE(window->frameGeometry().top(), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return area->horizontalScrollBar()->isVisible(); }));
   area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
   EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().right() <= area->viewport()->width(); }))
