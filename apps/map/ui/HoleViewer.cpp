@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -124,6 +125,12 @@ TfrmHole::TfrmHole(QWidget *parent) : QWidget(parent), FPosition(std::nan(""))
   legend->setObjectName("legend");
   legend->setMaximumWidth(160);
   chartLayout->addWidget(legend);
+  // The list opens showing all its columns, the chart taking what the window has beside it.
+  const int listWidth = listMain->header()->length() + 2 * listMain->frameWidth() +
+                        listMain->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+  listMain->setMinimumWidth(std::min(listWidth, 200));
+  splitter->setSizes({listWidth, 560});
+  resize(listWidth + 600, 600);
   TChart &pane = chHole->AddPane(QString());
   pane.BottomAxis.Visible = false;
   pane.BottomAxis.SetMinMax(0, 1);
@@ -247,7 +254,7 @@ void TfrmHole::SetHole(TCPTCross_Hole *hole)
   FHole = hole;
   const QString caption = hole ? "Hole: " + hole->Name : QStringLiteral("Hole");
   setWindowTitle(caption);
-  chHole->Pane(0).Title = hole ? caption : QString();
+  chHole->Pane(0).Name = hole ? caption : QString();
   SpecialLayers.clear();
   SpecialSamples.clear();
   cmbUnits->hide();

@@ -113,22 +113,27 @@ bool TChartView::captionShown(const TChart &pane) const
   return true;
 }
 
+double TChartView::roomAbove(const TChart &pane) const
+{
+  const TAxisRoom top = axisRoom(pane, pane.TopAxis);
+  double room = top.labels + top.title;
+  for (int i = 0; i < pane.CustomAxisCount(); ++i) {
+    const TChartAxis &axis = *pane.CustomAxis(i);
+    if (axis.Side == TChartAxisSide::Top) {
+      const TAxisRoom partial = axisRoom(pane, axis);
+      room = std::max(room, partial.labels + partial.title);
+    }
+  }
+  return room;
+}
+
 int TChartView::marginTop() const
 {
   double need = 0;
   for (const auto &pane : m_panes) {
-    const TAxisRoom top = axisRoom(*pane, pane->TopAxis);
     const double caption = captionShown(*pane) ? QFontMetricsF(font(), this).height() + kTitleGap : 0;
-    need = std::max({need, top.labels + top.title + caption, axisRoom(*pane, pane->LeftAxis).overhang,
+    need = std::max({need, roomAbove(*pane) + caption, axisRoom(*pane, pane->LeftAxis).overhang,
                      axisRoom(*pane, pane->RightAxis).overhang});
-    // Axes that cover part of the plot's width along the top need the same room as the top axis.
-    for (int i = 0; i < pane->CustomAxisCount(); ++i) {
-      const TChartAxis &axis = *pane->CustomAxis(i);
-      if (axis.Side == TChartAxisSide::Top) {
-        const TAxisRoom room = axisRoom(*pane, axis);
-        need = std::max(need, room.labels + room.title + caption);
-      }
-    }
   }
   return kPad + int(std::ceil(need));
 }
@@ -450,8 +455,9 @@ void TChartView::drawTitles(QPainter &painter, int index)
     painter.drawText(QRectF(axis.StartPx, top - room.labels - room.title, axis.EndPx - axis.StartPx, h),
                      Qt::AlignCenter | Qt::TextDontClip, axis.Title);
   }
+  // Over every top axis, the partial ones too: they may stand higher than the pane's own.
   if (captionShown(pane))
-    across(top - topRoom.labels - topRoom.title - kTitleGap - h, pane.Name);
+    across(top - roomAbove(pane) - kTitleGap - h, pane.Name);
   const TAxisRoom bottomRoom = axisRoom(pane, pane.BottomAxis);
   if (pane.BottomAxis.Visible && !pane.BottomAxis.Title.isEmpty())
     across(bottom + bottomRoom.labels + kTitleGap, pane.BottomAxis.Title);

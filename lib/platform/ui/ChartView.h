@@ -162,6 +162,8 @@ private:
     double overhang = 0;
   };
   TAxisRoom axisRoom(const TChart &pane, const TChartAxis &axis) const;
+  // The labels and titles over a pane's plot: its top axis's and those of its partial top axes.
+  double roomAbove(const TChart &pane) const;
   bool captionShown(const TChart &pane) const;
   int marginTop() const;
   int marginBottom() const;

@@ -147,6 +147,18 @@ TEST_F(HoleViewerTest, RowsShowTheHoleItsLayersAndItsCurves)
   EXPECT_EQ(rowTexts(*w, TfrmHole::grHole, 1).value(0), "X = 125000.00 [cm]");
 }
 
+TEST_F(HoleViewerTest, TheWindowOpensWithEveryColumnOfItsListInView)
+{
+  TfrmHole *w = ShowHoleWindow(hole.get(), nullptr);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QHeaderView *header = w->listMain->header();
+  for (int c = 0; c < header->count(); ++c)
+    EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), w->listMain->viewport()->width())
+        << "column " << c << " is cut off";
+  EXPECT_GE(w->chHole->width(), 300);
+}
+
 TEST_F(HoleViewerTest, ASixthGraphPushesOutTheFirstAndGraphsShareTheWidth)
 {
   TfrmHole *w = ShowHoleWindow(hole.get(), nullptr);

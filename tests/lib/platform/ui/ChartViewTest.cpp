@@ -297,6 +297,24 @@ TEST_F(ChartViewTest, APaneTitleIsWrittenOnceAboveThePane)
   EXPECT_EQ(again.TextsContaining("Blow count").size(), 1u);
 }
 
+TEST_F(ChartViewTest, APaneTitleStandsAboveThePartialAxesAlongTheTop)
+{
+  TChart &pane = view.AddPane("Hole: CPT-1");
+  for (int i = 0; i < 2; ++i) {
+    TChartAxis *axis = pane.AddHorizontalAxis(TChartAxisSide::Top, 10 + 45 * i, 50 + 45 * i);
+    axis->SetMinMax(0, 3);
+    axis->Title = QStringLiteral("s%1 [MPa]").arg(i + 1);
+  }
+  TRecordingDevice device(view.width(), view.height(), 96, 96);
+  view.render(&device);
+  ASSERT_EQ(device.TextsContaining("Hole: CPT-1").size(), 1u);
+  const QRectF title = device.TextsContaining("Hole: CPT-1")[0]->rect;
+  for (const TRecordedItem *text : device.Texts())
+    if (text->rect != title)
+      EXPECT_FALSE(text->rect.intersects(title)) << text->text.toStdString();
+  EXPECT_GE(title.top(), 0);
+}
+
 } // namespace
 
 namespace
