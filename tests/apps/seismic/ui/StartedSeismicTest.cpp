@@ -2,6 +2,7 @@
 // plug-in and the resource libraries beside it and a home of the test's own, under an X server of
 // the test's own, driven with xdotool through its windows and menus. A driver preloaded into it tells
 // what its menus and dialogs show once they are open, and when the operation panel reads "Done".
+#include "OwnDisplay.h"
 #include "SeismicFixture.h"
 
 #include <QDeadlineTimer>
@@ -30,25 +31,11 @@ protected:
   void SetUp() override
   {
     WidgetTestApp();
-    // An X server of the test's own, on the first display number that is free.
-    for (int display = 140 + int(QCoreApplication::applicationPid() % 40); display < 220; ++display) {
-      if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
-        continue;
-      xvfb.start("Xvfb",
-                 {QStringLiteral(":%1").arg(display), "-screen", "0", "1400x900x24", "-nolisten", "tcp"});
-      if (!xvfb.waitForStarted(5000))
-        continue;
-      QElapsedTimer wait;
-      wait.start();
-      while (wait.elapsed() < 5000 && xvfb.state() == QProcess::Running &&
-             !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
-        QTest::qWait(20);
-      if (xvfb.state() == QProcess::Running) {
-        this->display = QStringLiteral(":%1").arg(display);
-        break;
-      }
-    }
-    ASSERT_FALSE(display.isEmpty()) << "no X server";
+    // An X server of the test's own: the number it took comes back from the server itself, so
+    // tests running at once never share one.
+    server = std::make_unique<OwnDisplay>(home.path());
+    ASSERT_TRUE(server->ok()) << "no X server";
+    display = server->name();
     env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");
     env.insert("DISPLAY", display);
@@ -69,8 +56,7 @@ protected:
   void TearDown() override
   {
     stop();
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
+    server.reset();
   }
 
   // The driver plays its steps in order and logs what it saw; the test acts between them.
@@ -182,7 +168,8 @@ protected:
   QDir records;
   QString display;
   QProcessEnvironment env;
-  QProcess xvfb, program;
+  std::unique_ptr<OwnDisplay> server;
+  QProcess program;
 };
 
 TEST_F(StartedSeismic, LoadsAFolderSavesAProjectAndOpensItInASecondStart)
