@@ -1,4 +1,5 @@
 #include "CadApi.h"
+#include "CadEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,7 +101,9 @@ TEST(Exchange, DxfPassesTheAuditAndReadsBackLayersCoordinatesWeightsTextsAndInse
   EXPECT_NEAR(y2, 2e-3, 1e-9);
   EXPECT_EQ(CadEntityGetLineWeight(line), 50);
   EXPECT_EQ(CadEntityGetLayerID(line), CadLayerGetID(CadGetLayerByName(back, "Walls")));
-  EXPECT_EQ(CadEntityGetColor(line), 1);
+  EXPECT_EQ(CadEntityGetColor(line), 256) << "drawn by its layer, as in the drawing";
+  EXPECT_EQ(CadLayerGetColor(CadGetLayerByName(back, "Walls")), 1);
+  EXPECT_EQ(CadLayerGetColor(CadGetLayerByName(back, "Notes")), 5);
 
   ASSERT_EQ(types[5].size(), 1u);
   EXPECT_EQ(CadTextGetText(types[5][0]), "Borehole 7");
@@ -295,3 +298,82 @@ TEST(Exchange, ALongImportReportsProgressAndCanBeCancelled)
 }
 
 } // namespace
+
+namespace
+{
+
+// The entities of a drawing's model by type.
+std::map<int, std::vector<const cad::Entity *>> modelByType(const cad::Drawing &d)
+{
+  std::map<int, std::vector<const cad::Entity *>> out;
+  for (const cad::Entity *e : d.model()->entities)
+    out[e->type].push_back(e);
+  return out;
+}
+
+QString fixturePath(const char *name)
+{
+  return QStringLiteral(SUITE_TEST_DATA "/dxf/") + QLatin1String(name);
+}
+
+} // namespace
+
+TEST(ExchangeImport, AnEntityGdalCannotReadIsCountedAndTheRestLoads)
+{
+  cad::Drawing d;
+  ASSERT_TRUE(cad::openFile(d, fixturePath("fit_spline.dxf"))) << d.lastError.toStdString();
+  auto types = modelByType(d);
+  EXPECT_EQ(types[cad::TypeLine].size(), 1u);
+  EXPECT_EQ(types[cad::TypePolyline].size(), 1u) << "the circle, as GDAL gives it";
+  EXPECT_EQ(types[cad::TypeText].size(), 1u);
+  ASSERT_EQ(d.warnings.size(), 1) << d.warnings.join(" | ").toStdString();
+  EXPECT_TRUE(d.warnings[0].startsWith("1 objects of the file could not be read")) << d.warnings[0].toStdString();
+}
+
+TEST(ExchangeImport, TextOfA2010FileIsReadAsUtf8)
+{
+  cad::Drawing d;
+  ASSERT_TRUE(cad::openFile(d, fixturePath("utf8_text_r2010.dxf"))) << d.lastError.toStdString();
+  QStringList texts;
+  for (const cad::Entity *e : d.model()->entities)
+    if (e->type == cad::TypeText || e->type == cad::TypeMText)
+      texts << e->text;
+  EXPECT_EQ(texts, QStringList{QStringLiteral("Zürich Ø")});
+}
+
+TEST(ExchangeImport, LayersKeepTheirColoursAndEntitiesTheirOwnOrByLayer)
+{
+  cad::Drawing d;
+  ASSERT_TRUE(cad::openFile(d, fixturePath("layer_colours.dxf"))) << d.lastError.toStdString();
+  const cad::Layer *red = d.layerByName("Red");
+  const cad::Layer *green = d.layerByName("Green");
+  ASSERT_TRUE(red && green);
+  EXPECT_EQ(red->colour, 1);
+  EXPECT_EQ(green->colour, 3);
+  auto types = modelByType(d);
+  ASSERT_EQ(types[cad::TypeLine].size(), 2u);
+  std::map<double, int> colourByHeight;
+  for (const cad::Entity *e : types[cad::TypeLine])
+    colourByHeight[e->points[0].y] = e->colour;
+  EXPECT_EQ(colourByHeight[0], cad::ColourByLayer);
+  EXPECT_EQ(colourByHeight[5], 5);
+  // Inside the block the circle on layer 0 takes the colour of the insert's layer.
+  ASSERT_EQ(types[cad::TypeInsert].size(), 1u);
+  const cad::Entity *insert = types[cad::TypeInsert][0];
+  EXPECT_EQ(insert->layerId, green->id);
+  const cad::Block *mark = d.blockById(insert->refBlockId);
+  ASSERT_TRUE(mark);
+  ASSERT_FALSE(mark->entities.empty());
+  EXPECT_EQ(mark->entities[0]->colour, cad::ColourByBlock);
+}
+
+TEST(ExchangeImport, AFileThatGivesNothingToDrawIsRefusedWithItsReason)
+{
+  cad::Drawing d;
+  d.addEntity(cad::TypePoint)->points.push_back({1, 2, 3});
+  EXPECT_FALSE(cad::openFile(d, fixturePath("construction_lines_only.dxf")));
+  EXPECT_TRUE(d.lastError.contains("construction_lines_only.dxf")) << d.lastError.toStdString();
+  EXPECT_TRUE(d.lastError.contains("nothing to draw") || d.lastError.contains("can be drawn"))
+      << d.lastError.toStdString();
+  EXPECT_EQ(d.entities.size(), 1u) << "the drawing is as it was";
+}
