@@ -276,6 +276,12 @@ public:
   Importer(Drawing &d, const Progress &progress, qint64 fileSize, const DxfFacts *facts, bool shapefile)
       : m_d(d), m_progress(progress), m_fileSize(fileSize), m_facts(facts), m_shapefile(shapefile)
   {
+    // Names are matched without regard to case, as the drawing's own look-ups match them; kept
+    // here so that each new name is not looked for through every name before it.
+    for (const auto &l : d.layers)
+      m_layers.emplace(l->name.toCaseFolded(), l->id);
+    for (const auto &b : d.blocks)
+      m_blocks.emplace(b->name.toCaseFolded(), b.get());
   }
 
   bool run(GDALDatasetH ds, QString &error);
@@ -291,38 +297,35 @@ private:
   qint64 m_droppedVertices = 0;
   const DxfFacts *m_facts;
   bool m_shapefile;
-  std::map<QString, Block *> m_blocks;
-  std::unordered_map<QString, int> m_layers; // layer IDs by name as the file spells it
+  std::unordered_map<QString, Block *> m_blocks; // by folded name
+  std::unordered_map<QString, int> m_layers;     // layer IDs by folded name
   QString m_sourceLayer; // the driver's layer, for features that name none of their own
 
   int layerId(const QString &name)
   {
     const QString n = name.isEmpty() ? QStringLiteral("0") : name;
-    if (auto it = m_layers.find(n); it != m_layers.end())
+    const QString key = n.toCaseFolded();
+    if (auto it = m_layers.find(key); it != m_layers.end())
       return it->second;
-    Layer *l = m_d.layerByName(n);
-    if (!l) {
-      l = m_d.addLayer(n);
-      if (m_facts)
-        if (auto c = m_facts->layerColours.find(n.toCaseFolded()); c != m_facts->layerColours.end()) {
-          // A negative colour is the colour of a layer that is switched off.
-          l->colour = std::clamp(std::abs(c->second), 1, 255);
-          l->visible = c->second >= 0;
-        }
-    }
-    m_layers.emplace(n, l->id);
+    Layer *l = m_d.addLayer(n);
+    if (m_facts)
+      if (auto c = m_facts->layerColours.find(key); c != m_facts->layerColours.end()) {
+        // A negative colour is the colour of a layer that is switched off.
+        l->colour = std::clamp(std::abs(c->second), 1, 255);
+        l->visible = c->second >= 0;
+      }
+    m_layers.emplace(key, l->id);
     return l->id;
   }
 
   Block *blockNamed(const QString &name)
   {
-    auto it = m_blocks.find(name);
+    const QString key = name.toCaseFolded();
+    auto it = m_blocks.find(key);
     if (it != m_blocks.end())
       return it->second;
-    Block *b = m_d.blockByName(name);
-    if (!b)
-      b = m_d.addBlock(name);
-    m_blocks[name] = b;
+    Block *b = m_d.addBlock(name);
+    m_blocks.emplace(key, b);
     return b;
   }
 

@@ -98,6 +98,16 @@ struct TableIndex {
   {
     if (size == list.size() && (list.empty() || list.back()->handle == lastHandle))
       return;
+    // Objects added at the end since (the common case, one at a time) join the index as they are.
+    if (size != size_t(-1) && size > 0 && size < list.size() && list[size - 1]->handle == lastHandle) {
+      for (size_t i = size; i < list.size(); ++i) {
+        ids.emplace(list[i]->id, i);
+        names.emplace(list[i]->name.toCaseFolded(), i);
+      }
+      size = list.size();
+      lastHandle = list.back()->handle;
+      return;
+    }
     rebuild(list);
   }
   template <class T> void rebuild(const std::vector<std::unique_ptr<T>> &list)
