@@ -1,6 +1,7 @@
 // Drawings made to hang, exhaust or break the engine: each ends at once with its message.
 #include "AddressSpace.h"
 #include "CadEngine.h"
+#include "FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -244,4 +245,31 @@ TEST(HostileDrawings, AnArchiveThatUnpacksBeyondMemoryIsRefused)
   EXPECT_FALSE(loaded2);
   EXPECT_TRUE(error2.contains("does not fit in memory")) << error2.toStdString();
 #endif
+}
+
+TEST(HostileDrawings, ADrawingSavedOntoAFullDiskKeepsTheOldFileAndSaysTheDiskIsFull)
+{
+  RUN_ON_FULL_DISK(256 * 1024, [](const QString &dir) -> QString {
+    const QString path = QDir(dir).filePath(QStringLiteral("plan.vec"));
+    Drawing d;
+    lineIn(d, *d.model(), 0, 0, 1, 1);
+    if (!saveFile(d, path))
+      return QStringLiteral("the first save failed on an empty disk: ") + d.lastError;
+    QFile first(path);
+    first.open(QIODevice::ReadOnly);
+    const QByteArray old = first.readAll();
+    first.close();
+    for (int i = 0; i < 2000; ++i)
+      lineIn(d, *d.model(), i * 0.37, i * 0.11, i * 1.3, i * 2.7);
+    fulldisk::fill(dir);
+    if (saveFile(d, path))
+      return QStringLiteral("a save reported success on a full disk");
+    if (!d.lastError.contains(QStringLiteral("the disk is full")))
+      return QStringLiteral("the reason given was \"%1\"").arg(d.lastError);
+    QFile again(path);
+    again.open(QIODevice::ReadOnly);
+    if (again.readAll() != old)
+      return QStringLiteral("the old file changed");
+    return {};
+  });
 }
