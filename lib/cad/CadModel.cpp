@@ -144,14 +144,8 @@ template <class T> T *findByName(TableIndex &index, const std::vector<std::uniqu
   index.follow(list);
   const auto it = index.names.find(name.toCaseFolded());
   if (it != index.names.end() && it->second < list.size() &&
-      list[it->second]->name.compare(name, Qt::CaseInsensitive) == 0) {
-    // A renamed object earlier in the table would have been found first by a walk.
-    bool earlier = false;
-    for (size_t i = 0; i < it->second && !earlier; ++i)
-      earlier = list[i]->name.compare(name, Qt::CaseInsensitive) == 0;
-    if (!earlier)
-      return list[it->second].get();
-  }
+      list[it->second]->name.compare(name, Qt::CaseInsensitive) == 0)
+    return list[it->second].get();
   // Not indexed under that name: a rename may have given it since, so the table is walked.
   for (const auto &o : list)
     if (o->name.compare(name, Qt::CaseInsensitive) == 0) {
