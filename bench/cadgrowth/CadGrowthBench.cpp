@@ -73,26 +73,37 @@ void openFileBench(benchmark::State &state, const QString &path)
   }
 }
 
-void BM_VecBlockChain(benchmark::State &state)
+// Opens the drawing `build` makes of n elements, saved as .vec or as DXF.
+template <class Build> void openVecOf(benchmark::State &state, Build build)
 {
   const int n = int(state.range(0));
   Drawing d;
-  chainOfBlocks(d, n);
+  build(d, n);
   openVec(state, saveVec(d));
   perElement(state, n);
 }
 
-void BM_DxfBlockChain(benchmark::State &state)
+template <class Build> void openDxfOf(benchmark::State &state, Build build)
 {
   const int n = int(state.range(0));
   QTemporaryDir dir;
-  const QString path = dir.filePath("chain.dxf");
+  const QString path = dir.filePath("drawing.dxf");
   Drawing d;
-  chainOfBlocks(d, n);
+  build(d, n);
   if (!saveFile(d, path))
     state.SkipWithError(d.lastError.toUtf8().constData());
   openFileBench(state, path);
   perElement(state, n);
+}
+
+void BM_VecBlockChain(benchmark::State &state)
+{
+  openVecOf(state, chainOfBlocks);
+}
+
+void BM_DxfBlockChain(benchmark::State &state)
+{
+  openDxfOf(state, chainOfBlocks);
 }
 
 void BM_VecIdsGivenAnew(benchmark::State &state)
@@ -100,6 +111,7 @@ void BM_VecIdsGivenAnew(benchmark::State &state)
   const int n = int(state.range(0));
   QByteArray xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VecDrawing Version=\"1.0\"><Layers>"
                  "<Layer ID=\"1\" Name=\"0\"/></Layers><Blocks><Block ID=\"2\" Name=\"*Model_Space\" Model=\"1\">");
+  // Every other entity without an ID, the rest sharing one.
   for (int i = 0; i < n; ++i)
     xml += "<Line ID=\"" + QByteArray(i % 2 ? "0" : "7") + "\" Layer=\"1\" P=\"0 0 0 1 " + QByteArray::number(i) +
            " 0\"/>";
@@ -110,24 +122,12 @@ void BM_VecIdsGivenAnew(benchmark::State &state)
 
 void BM_VecLayersOfTen(benchmark::State &state)
 {
-  const int n = int(state.range(0));
-  Drawing d;
-  layersOfTen(d, n);
-  openVec(state, saveVec(d));
-  perElement(state, n);
+  openVecOf(state, layersOfTen);
 }
 
 void BM_DxfLayersOfTen(benchmark::State &state)
 {
-  const int n = int(state.range(0));
-  QTemporaryDir dir;
-  const QString path = dir.filePath("layers.dxf");
-  Drawing d;
-  layersOfTen(d, n);
-  if (!saveFile(d, path))
-    state.SkipWithError(d.lastError.toUtf8().constData());
-  openFileBench(state, path);
-  perElement(state, n);
+  openDxfOf(state, layersOfTen);
 }
 
 } // namespace

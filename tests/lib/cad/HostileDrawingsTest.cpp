@@ -216,8 +216,8 @@ TEST(HostileDrawings, IdsThatLeaveNoRoomAreRefusedAndNeverWritten)
 
 TEST(HostileDrawings, AnArchiveThatUnpacksBeyondMemoryIsRefused)
 {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
 #else
   // Spaces pack a thousandfold: a bomb beyond the entry cap, and an entry within it that still
   // does not fit in the memory the process is given.
