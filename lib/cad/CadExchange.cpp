@@ -1287,12 +1287,14 @@ bool importExchange(const QString &fileName, Drawing &into, QString &error, cons
   }
   // A file GDAL opened is loaded with what it gave; what it could not read is told in one message.
   if (capture.count() > 0)
-    into.warnings << QStringLiteral("%1 objects of the file could not be read (%2)")
+    into.warnings << (capture.count() == 1 ? QStringLiteral("%1 object of the file could not be read (%2)")
+                                           : QStringLiteral("%1 objects of the file could not be read (%2)"))
                          .arg(capture.count())
                          .arg(capture.failures());
-  if (importer.droppedVertices() > 0)
-    into.warnings << QStringLiteral("%1 vertices whose coordinates were not finite numbers were left out")
-                         .arg(importer.droppedVertices());
+  if (const qint64 dropped = importer.droppedVertices(); dropped > 0)
+    into.warnings << (dropped == 1 ? QStringLiteral("%1 vertex whose coordinates were not finite numbers was left out")
+                                   : QStringLiteral("%1 vertices whose coordinates were not finite numbers were left out"))
+                         .arg(dropped);
   return true;
 }
 

@@ -330,7 +330,7 @@ TEST(ExchangeImport, AnEntityGdalCannotReadIsCountedAndTheRestLoads)
   EXPECT_EQ(types[cad::TypePolyline].size(), 1u) << "the circle, as GDAL gives it";
   EXPECT_EQ(types[cad::TypeText].size(), 1u);
   ASSERT_EQ(d.warnings.size(), 1) << d.warnings.join(" | ").toStdString();
-  EXPECT_TRUE(d.warnings[0].startsWith("1 objects of the file could not be read")) << d.warnings[0].toStdString();
+  EXPECT_TRUE(d.warnings[0].startsWith("1 object of the file could not be read")) << d.warnings[0].toStdString();
 }
 
 TEST(ExchangeImport, TextOfA2010FileIsReadAsUtf8)

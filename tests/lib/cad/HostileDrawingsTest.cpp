@@ -164,7 +164,7 @@ TEST(HostileDrawings, NonFiniteCoordinatesAreLeftOutAtImportAndNeverWritten)
 
   Drawing d;
   ASSERT_TRUE(openFile(d, path)) << d.lastError.toStdString();
-  EXPECT_TRUE(d.warnings.join('|').contains("1 vertices whose coordinates were not finite numbers"))
+  EXPECT_TRUE(d.warnings.join('|').contains("1 vertex whose coordinates were not finite numbers was left out"))
       << d.warnings.join('|').toStdString();
   for (const auto &[id, e] : d.entities)
     for (const Vertex &v : e->points)
