@@ -25,6 +25,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace cad
 {
@@ -898,6 +899,9 @@ QByteArray patchDxf(const QByteArray &bytes, const Drawing &d, const std::vector
   // Which records are entities of which section or block.
   std::vector<std::pair<QString, size_t>> owner(records.size(), {QString(), size_t(-1)});
   std::map<QString, size_t> counts;
+  std::unordered_set<QString> written; // layer names the table holds, folded
+  size_t lastLayer = size_t(-1);
+  auto layerColour = [](const Layer &l) { return QByteArray::number(l.visible ? l.colour : -l.colour); };
   QByteArray section;
   QString block;
   const QString model = QStringLiteral("\n*model"); // no block name starts with a line break
@@ -912,8 +916,11 @@ QByteArray patchDxf(const QByteArray &bytes, const Drawing &d, const std::vector
       continue;
     }
     if (section == "TABLES" && type == "LAYER") {
-      if (const Layer *l = d.layerByName(QString::fromUtf8(valueOf(records[i], 2))))
-        setGroup(records[i], 62, QByteArray::number(l->visible ? l->colour : -l->colour));
+      const QString name = QString::fromUtf8(valueOf(records[i], 2));
+      written.insert(name.toCaseFolded());
+      lastLayer = i;
+      if (const Layer *l = d.layerByName(name))
+        setGroup(records[i], 62, layerColour(*l));
     } else if (section == "BLOCKS" && type == "BLOCK") {
       block = QString::fromUtf8(valueOf(records[i], 2));
       if (const Block *b = blockColours.count(block) ? d.blockByName(block) : nullptr) {
@@ -941,6 +948,34 @@ QByteArray patchDxf(const QByteArray &bytes, const Drawing &d, const std::vector
       colours = &it->second;
     if (colours && colours->size() == counts[key])
       setColour(records[i], (*colours)[index]);
+  }
+  // GDAL lists only the layers something was written on; the others join them, each made after the
+  // last one with a handle of its own above every handle of the file.
+  if (lastLayer != size_t(-1)) {
+    qulonglong seed = 0;
+    for (const DxfRecord &r : records)
+      for (const DxfGroup &x : r)
+        if (x.code == 5)
+          seed = std::max(seed, x.value.trimmed().toULongLong(nullptr, 16) + 1);
+    std::vector<DxfRecord> added;
+    for (const auto &l : d.layers) {
+      if (written.count(l->name.toCaseFolded()))
+        continue;
+      DxfRecord r = records[lastLayer];
+      setGroup(r, 5, QByteArray::number(seed++, 16).toUpper());
+      setGroup(r, 2, l->name.toUtf8());
+      setGroup(r, 62, layerColour(*l));
+      added.push_back(std::move(r));
+    }
+    records.insert(records.begin() + qsizetype(lastLayer) + 1, added.begin(), added.end());
+    // The seed for handles made after these.
+    for (DxfRecord &r : records) {
+      for (size_t k = 0; k + 1 < r.size(); ++k)
+        if (r[k].code == 9 && r[k].value.trimmed() == "$HANDSEED" && r[k + 1].code == 5)
+          r[k + 1].value = QByteArray::number(seed, 16).toUpper();
+      if (head(r) == "ENDSEC")
+        break;
+    }
   }
   QByteArray out;
   out.reserve(bytes.size() + bytes.size() / 20);

@@ -395,6 +395,7 @@ void sectionDrawing(cad::Drawing &d)
   Layer *data = d.addLayer("Data");
   data->colour = 3;
   Layer *outline = d.addLayer("Outline");
+  d.addLayer("Spare")->colour = 4; // nothing on it yet
   Block *gridBlock = d.addBlock("CrossSectionGrid");
   gridBlock->y = -40;
   auto inBlock = [&](Entity *e, Block *b) {
@@ -519,10 +520,12 @@ TEST(ExchangeExport, ADxfHoldsTheSectionWhereItIsWithItsBlockBasesDimensionsAndC
   const QString facts = run(python,
                             {"-c",
                              "import sys, ezdxf\n"
-                             "doc = ezdxf.readfile(sys.argv[1])\n"
+                             "from ezdxf import recover\n"
+                             "doc, auditor = recover.readfile(sys.argv[1])\n"
+                             "print('errors', len(auditor.errors))\n"
                              "b = doc.blocks.get('CrossSectionGrid')\n"
                              "print('base', tuple(b.block.dxf.base_point)[:2])\n"
-                             "for name in ('Section grid', 'Data', 'Outline'):\n"
+                             "for name in ('Section grid', 'Data', 'Outline', 'Spare'):\n"
                              "    print('layer', name, doc.layers.get(name).color)\n"
                              "for e in doc.modelspace():\n"
                              "    if e.dxf.layer in ('Outline', 'Data') and e.dxftype() in ('LWPOLYLINE', 'POLYLINE', 'LINE'):\n"
@@ -530,9 +533,11 @@ TEST(ExchangeExport, ADxfHoldsTheSectionWhereItIsWithItsBlockBasesDimensionsAndC
                              path},
                             &code);
   ASSERT_EQ(code, 0) << facts.toStdString();
+  EXPECT_TRUE(facts.contains("errors 0")) << facts.toStdString();
   EXPECT_TRUE(facts.contains("base (0.0, -40.0)")) << facts.toStdString();
   EXPECT_TRUE(facts.contains("layer Section grid 8")) << facts.toStdString();
   EXPECT_TRUE(facts.contains("layer Data 3")) << facts.toStdString();
+  EXPECT_TRUE(facts.contains("layer Spare 4")) << "every layer of the drawing: " << facts.toStdString();
   EXPECT_TRUE(facts.contains("colour Outline 3 7")) << "colour 7 stays 7: " << facts.toStdString();
   EXPECT_TRUE(facts.contains("colour Data 2 256")) << "by layer stays by layer: " << facts.toStdString();
 }
