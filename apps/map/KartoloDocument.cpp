@@ -6,6 +6,7 @@
 #include "CrossSection.h"
 #include "NumberText.h"
 #include "PelorCompression.h"
+#include "RegularFile.h"
 #include "Text8Bit.h"
 #include "XmlDom.h"
 
@@ -113,12 +114,14 @@ int LoadKartoloDocument(const QString &fileName, const TKartoloDocumentParts &pa
   std::unique_ptr<TPelorCompression> archive;
   try {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (regularfile::open(file, fileName, TPelorArchiveLimits().Total) != regularfile::Status::Opened)
       return KartoloBadArchive;
-    const QByteArray bytes = file.readAll();
-    // Only a 7z archive is a document, whatever else libarchive could open under that name.
-    if (!bytes.startsWith(QByteArray("7z\xBC\xAF\x27\x1C", 6)))
+    // Only a 7z archive is a document, whatever else libarchive could open under that name; the
+    // signature is read first, so that a large file of another kind is not read whole.
+    const QByteArray signature("7z\xBC\xAF\x27\x1C", 6);
+    if (file.read(signature.size()) != signature)
       return KartoloBadArchive;
+    const QByteArray bytes = signature + file.readAll();
     archive = TPelorCompression::CreateDecompression(bytes, wat7z, fileName);
   } catch (const std::exception &) {
     return KartoloBadArchive;

@@ -32,9 +32,13 @@ bool loadCancelled(Drawing &drawing, int percent);
 // untouched on failure; the error names what was wrong.
 constexpr qsizetype MaxVertices = 10'000'000;
 constexpr qsizetype MaxEntities = 20'000'000;
+// Writers give nothing for a drawing the reader would refuse (a coordinate that is not finite, IDs
+// run out), and say why.
 QByteArray saveVec(const Drawing &drawing);
+QByteArray saveVec(const Drawing &drawing, QString &error);
 bool loadVec(const QByteArray &bytes, Drawing &into, QString &error);
 QByteArray drawingXml(const Drawing &drawing);
+QByteArray drawingXml(const Drawing &drawing, QString &error);
 bool readDrawingXml(const QByteArray &xml, Drawing &into, QString &error);
 
 // The one entry of a .vec archive.

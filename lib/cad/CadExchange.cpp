@@ -2,9 +2,16 @@
 // on the way (dimensions become lines and texts, arcs polylines); only .vec keeps a drawing whole.
 #include "CadEngine.h"
 
+#include "RegularFile.h"
+
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTransform>
 #include <QtMath>
 
 #include <cpl_conv.h>
@@ -13,9 +20,12 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace cad
 {
@@ -39,32 +49,148 @@ public:
   ErrorCapture &operator=(const ErrorCapture &) = delete;
 
   QString failures() const { return m_failures.join(QStringLiteral("; ")); }
+  // How many failures were reported, of which the first few are kept.
+  int count() const { return m_count; }
 
 private:
   static void CPL_STDCALL handle(CPLErr level, CPLErrorNum, const char *message)
   {
     auto *self = static_cast<ErrorCapture *>(CPLGetErrorHandlerUserData());
-    if (self && level >= CE_Failure && self->m_failures.size() < 5)
+    if (!self || level < CE_Failure)
+      return;
+    ++self->m_count;
+    if (self->m_failures.size() < 5)
       self->m_failures << QString::fromUtf8(message).trimmed();
   }
   QStringList m_failures;
+  int m_count = 0;
 };
 
 // The config options that shape what the DXF driver reads and writes, for this thread only.
 class DxfOptions
 {
 public:
-  DxfOptions()
+  // utf8: the file is of a version that stores its text as UTF-8 whatever its code page says.
+  explicit DxfOptions(bool utf8 = false) : m_utf8(utf8)
   {
     CPLSetThreadLocalConfigOption("DXF_INLINE_BLOCKS", "FALSE");
     CPLSetThreadLocalConfigOption("DXF_MERGE_BLOCK_GEOMETRIES", "FALSE");
+    if (m_utf8)
+      CPLSetThreadLocalConfigOption("DXF_ENCODING", "UTF-8");
   }
   ~DxfOptions()
   {
     CPLSetThreadLocalConfigOption("DXF_INLINE_BLOCKS", nullptr);
     CPLSetThreadLocalConfigOption("DXF_MERGE_BLOCK_GEOMETRIES", nullptr);
+    if (m_utf8)
+      CPLSetThreadLocalConfigOption("DXF_ENCODING", nullptr);
   }
+  DxfOptions(const DxfOptions &) = delete;
+  DxfOptions &operator=(const DxfOptions &) = delete;
+
+private:
+  bool m_utf8;
 };
+
+// One group of a text DXF: its code and its value, as two lines.
+struct DxfGroup {
+  int code = -1;
+  QByteArray value;
+};
+
+// Reads the groups of a text DXF one after another.
+class DxfGroups
+{
+public:
+  explicit DxfGroups(QIODevice &in) : m_in(in) {}
+  bool next(DxfGroup &g)
+  {
+    QByteArray code = m_in.readLine(256);
+    if (code.isEmpty())
+      return false;
+    bool ok = false;
+    g.code = code.trimmed().toInt(&ok);
+    if (!ok)
+      return false;
+    g.value = m_in.readLine();
+    while (g.value.endsWith('\n') || g.value.endsWith('\r'))
+      g.value.chop(1);
+    return true;
+  }
+
+private:
+  QIODevice &m_in;
+};
+
+// What GDAL does not pass on from a DXF: the version, the layers' colours and each entity's own
+// colour code, by the entity's handle.
+struct DxfFacts {
+  QByteArray version;
+  std::unordered_map<QString, int> layerColours; // by folded name
+  std::unordered_map<QString, int> colours;      // by handle; absent: by layer
+  std::unordered_map<QString, bool> trueColour;  // by handle, where the entity gives red, green, blue
+};
+
+DxfFacts readDxfFacts(QIODevice &in)
+{
+  DxfFacts facts;
+  DxfGroups groups(in);
+  DxfGroup g;
+  QByteArray section, entity, variable;
+  QString handle, name;
+  int colour = ColourByLayer;
+  bool rgb = false;
+  auto finish = [&] {
+    if (entity == "LAYER" && section == "TABLES") {
+      if (!name.isEmpty())
+        facts.layerColours.emplace(name.toCaseFolded(), colour);
+    } else if (!handle.isEmpty() && (section == "ENTITIES" || section == "BLOCKS")) {
+      facts.colours.emplace(handle, colour);
+      if (rgb)
+        facts.trueColour.emplace(handle, true);
+    }
+    handle.clear();
+    name.clear();
+    colour = ColourByLayer;
+    rgb = false;
+  };
+  while (groups.next(g)) {
+    if (g.code == 0) {
+      finish();
+      entity = g.value.trimmed();
+      if (entity == "ENDSEC")
+        section.clear();
+      continue;
+    }
+    if (entity == "SECTION" && g.code == 2) {
+      section = g.value.trimmed();
+      continue;
+    }
+    if (section == "HEADER") {
+      if (g.code == 9)
+        variable = g.value.trimmed();
+      else if (variable == "$ACADVER" && g.code == 1)
+        facts.version = g.value.trimmed();
+      continue;
+    }
+    if (g.code == 5)
+      handle = QString::fromLatin1(g.value.trimmed()).toUpper();
+    else if (g.code == 2)
+      name = QString::fromUtf8(g.value.trimmed());
+    else if (g.code == 62)
+      colour = g.value.trimmed().toInt();
+    else if (g.code == 420)
+      rgb = true;
+  }
+  finish();
+  return facts;
+}
+
+// Whether a version string (AC1015, AC1021 …) is of 2007 or later, whose text is UTF-8.
+bool unicodeVersion(const QByteArray &version)
+{
+  return version.startsWith("AC") && version.mid(2).toInt() >= 1021;
+}
 
 QString fieldText(OGRFeatureH f, const char *name)
 {
@@ -133,51 +259,90 @@ double styleNumber(const QString &text, double fallback)
   return ok && std::isfinite(v) ? v : fallback;
 }
 
+bool finite(const Vertex &v)
+{
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A light shade of a colour, for the fill of an area drawn with its outline.
+std::uint32_t lightShade(const std::array<int, 3> &c)
+{
+  auto mix = [](int v) { return std::uint32_t(v + (255 - v) * 3 / 4); };
+  return mix(c[0]) << 16 | mix(c[1]) << 8 | mix(c[2]);
+}
+
 class Importer
 {
 public:
-  Importer(Drawing &d, const Progress &progress, qint64 fileSize)
-      : m_d(d), m_progress(progress), m_fileSize(fileSize)
+  Importer(Drawing &d, const Progress &progress, qint64 fileSize, const DxfFacts *facts, bool shapefile)
+      : m_d(d), m_progress(progress), m_fileSize(fileSize), m_facts(facts), m_shapefile(shapefile)
   {
+    // Names are matched without regard to case, as the drawing's own look-ups match them; kept
+    // here so that each new name is not looked for through every name before it.
+    for (const auto &l : d.layers)
+      m_layers.emplace(l->name.toCaseFolded(), l->id);
+    for (const auto &b : d.blocks)
+      m_blocks.emplace(b->name.toCaseFolded(), b.get());
   }
 
   bool run(GDALDatasetH ds, QString &error);
+  // Vertices left out because a coordinate was not a finite number.
+  qint64 droppedVertices() const { return m_droppedVertices; }
+  qint64 features() const { return m_done; }
 
 private:
   Drawing &m_d;
   const Progress &m_progress;
   qint64 m_fileSize = 0;
   qint64 m_done = 0, m_total = 0;
-  std::map<QString, Block *> m_blocks;
+  qint64 m_droppedVertices = 0;
+  const DxfFacts *m_facts;
+  bool m_shapefile;
+  std::unordered_map<QString, Block *> m_blocks; // by folded name
+  std::unordered_map<QString, int> m_layers;     // layer IDs by folded name
   QString m_sourceLayer; // the driver's layer, for features that name none of their own
 
   int layerId(const QString &name)
   {
     const QString n = name.isEmpty() ? QStringLiteral("0") : name;
-    if (Layer *l = m_d.layerByName(n))
-      return l->id;
-    return m_d.addLayer(n)->id;
+    const QString key = n.toCaseFolded();
+    if (auto it = m_layers.find(key); it != m_layers.end())
+      return it->second;
+    Layer *l = m_d.addLayer(n);
+    if (m_facts)
+      if (auto c = m_facts->layerColours.find(key); c != m_facts->layerColours.end()) {
+        // A negative colour is the colour of a layer that is switched off.
+        l->colour = std::clamp(std::abs(c->second), 1, 255);
+        l->visible = c->second >= 0;
+      }
+    m_layers.emplace(key, l->id);
+    return l->id;
   }
 
   Block *blockNamed(const QString &name)
   {
-    auto it = m_blocks.find(name);
+    const QString key = name.toCaseFolded();
+    auto it = m_blocks.find(key);
     if (it != m_blocks.end())
       return it->second;
-    Block *b = m_d.blockByName(name);
-    if (!b)
-      b = m_d.addBlock(name);
-    m_blocks[name] = b;
+    Block *b = m_d.addBlock(name);
+    m_blocks.emplace(key, b);
     return b;
   }
 
-  static std::vector<Vertex> points(OGRGeometryH g)
+  // The vertices of a geometry, without those that are no finite numbers (a .vec cannot hold them).
+  std::vector<Vertex> points(OGRGeometryH g)
   {
     std::vector<Vertex> out;
     const int n = OGR_G_GetPointCount(g);
     out.reserve(size_t(std::max(n, 0)));
-    for (int i = 0; i < n; ++i)
-      out.push_back(Vertex{OGR_G_GetX(g, i), OGR_G_GetY(g, i), OGR_G_GetZ(g, i)});
+    for (int i = 0; i < n; ++i) {
+      const Vertex v{OGR_G_GetX(g, i), OGR_G_GetY(g, i), OGR_G_GetZ(g, i)};
+      if (finite(v))
+        out.push_back(v);
+      else
+        ++m_droppedVertices;
+    }
     return out;
   }
 
@@ -193,9 +358,29 @@ private:
       e->colour = colourFromStyle(c->second);
     if (auto w = pen.find(QStringLiteral("w")); w != pen.end())
       e->weight = int(std::lround(styleNumber(w->second, 0) * 100));
-    if (into && !into->model)
+    ownColour(e, f);
+    if (into && !into->model) {
       m_d.moveToBlock(e, into);
+      // What lies on layer 0 in a block takes the layer of the insert that shows it.
+      const Layer *l = m_d.layerById(e->layerId);
+      if (e->colour == ColourByLayer && l && l->name == QLatin1String("0"))
+        e->colour = ColourByBlock;
+    }
     return e;
+  }
+
+  // The colour the DXF gives the entity itself ("by layer" where it gives none), in place of the
+  // one GDAL worked out from its layer.
+  void ownColour(Entity *e, OGRFeatureH f)
+  {
+    if (!m_facts)
+      return;
+    const QString handle = fieldText(f, "EntityHandle").toUpper();
+    const auto it = handle.isEmpty() ? m_facts->colours.end() : m_facts->colours.find(handle);
+    if (it == m_facts->colours.end() || m_facts->trueColour.count(handle))
+      return;
+    const int c = std::abs(it->second);
+    e->colour = c == 0 ? ColourByBlock : c >= 1 && c <= 255 ? c : ColourByLayer;
   }
 
   void geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Block *into);
@@ -213,11 +398,17 @@ void Importer::geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Blo
     if (text.isEmpty())
       text = fieldText(f, "TEXT");
     const Vertex at{OGR_G_GetX(g, 0), OGR_G_GetY(g, 0), OGR_G_GetZ(g, 0)};
+    if (!finite(at)) {
+      ++m_droppedVertices;
+      break;
+    }
     if (!blockName.isEmpty()) {
       Entity *e = add(TypeInsert, f, style, into);
       e->points.push_back(at);
       e->refBlockId = blockNamed(blockName)->id;
       e->angle = fieldReal(f, "BlockAngle", 0);
+      if (!std::isfinite(e->angle))
+        e->angle = 0;
       const int i = OGR_F_GetFieldIndex(f, "BlockScale");
       if (i >= 0 && OGR_F_IsFieldSetAndNotNull(f, i)) {
         int n = 0;
@@ -235,6 +426,10 @@ void Importer::geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Blo
       e->text = label.count(QStringLiteral("t")) ? value("t") : text;
       e->height = styleNumber(value("s"), fieldReal(f, "HEIGHT", 2.5));
       e->angle = styleNumber(value("a"), fieldReal(f, "ANGLE", 0));
+      if (!std::isfinite(e->height))
+        e->height = 2.5;
+      if (!std::isfinite(e->angle))
+        e->angle = 0;
       if (label.count(QStringLiteral("c")))
         e->colour = colourFromStyle(value("c"));
       e->styleId = m_d.currentTextStyle;
@@ -281,9 +476,12 @@ void Importer::geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Blo
                (cx * cx + cy * cy) * (bx - ax)) /
               den;
       }
+      const double radius = std::hypot(pts[0].x - c.x, pts[0].y - c.y);
+      if (!finite(c) || !std::isfinite(radius))
+        break;
       Entity *e = add(TypeCircle, f, style, into);
       e->points.push_back(c);
-      e->radius = std::hypot(pts[0].x - c.x, pts[0].y - c.y);
+      e->radius = radius;
       break;
     }
     [[fallthrough]];
@@ -312,6 +510,19 @@ void Importer::geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Blo
     e->filled = true;
     if (auto c = brush.find(QStringLiteral("fc")); c != brush.end())
       e->colour = colourFromStyle(c->second);
+    if (m_shapefile && !e->paths.empty()) {
+      // An area of a map is its outline over a light fill of its layer's colour, so that what lies
+      // under it stays in view.
+      const Layer *l = m_d.layerById(e->layerId);
+      const int index = e->colour == ColourByLayer && l ? l->colour : e->colour;
+      e->hasFillRgb = true;
+      e->fillRgb = lightShade(index == ColourForeground ? std::array<int, 3>{0, 0, 0} : paletteRgb(index));
+      for (const auto &ring : e->paths) {
+        Entity *outline = add(TypePolyline, f, style, into);
+        outline->points = ring;
+        outline->closed = true;
+      }
+    }
     // A pattern's name is kept, its lines are not: the outline stands for it.
     const QString pattern = fieldText(f, "Text");
     if (!pattern.isEmpty() && pattern.compare(QLatin1String("SOLID"), Qt::CaseInsensitive) != 0)
@@ -393,13 +604,12 @@ bool Importer::run(GDALDatasetH ds, QString &error)
     }
   }
   // An insert through which a block would contain itself would draw for ever.
-  for (const auto &b : m_d.blocks)
-    for (Entity *e : std::vector<Entity *>(b->entities))
-      if (!b->model && e->type == TypeInsert && m_d.reaches(e->refBlockId, b->id)) {
-        m_d.warnings
-            << QStringLiteral("an insert made block \"%1\" contain itself and was left out").arg(b->name);
-        m_d.erase(e);
-      }
+  for (Entity *e : loopingInserts(m_d)) {
+    const Block *b = m_d.blockById(e->blockId);
+    m_d.warnings << QStringLiteral("an insert made block \"%1\" contain itself and was left out")
+                        .arg(b ? b->name : QString());
+    m_d.erase(e);
+  }
   return true;
 }
 
@@ -457,6 +667,7 @@ struct Shape {
   QString blockName;
   bool solid = true;
   QString pattern;
+  int anchor = 1; // of a text: 1 to 9, bottom left to top right
 };
 
 std::vector<Vertex> arcPoints(const Vertex &c, double r, double a0, double a1)
@@ -519,6 +730,7 @@ std::vector<Shape> shapesOf(const Drawing &d, const Entity &e)
     s.text = e.type == TypeMText ? decodeMText(e.text) : e.text;
     s.height = e.height;
     s.angle = e.angle;
+    s.anchor = 1 + std::clamp(e.alignment, 0, 8);
     break;
   case TypeInsert:
     if (const Block *b = d.blockById(e.refBlockId)) {
@@ -530,16 +742,43 @@ std::vector<Shape> shapesOf(const Drawing &d, const Entity &e)
     }
     break;
   case TypeDimension: {
-    if (e.points.size() >= 2) {
-      Shape line;
-      line.pts = {e.points[0], e.points[1]};
-      out.push_back(line);
-    }
-    s.kind = Shape::Text;
-    s.pts = {e.points.size() > 2 ? e.points[2] : e.points[0]};
-    s.text = dimensionText(d, e);
+    // The lines and the text where the view draws them: a distance between two points measured
+    // along the line through the third, or a level from the point to its label.
+    const auto &p = e.points;
     const DimStyle *style = d.dimStyleById(e.styleId);
-    s.height = style ? style->textHeight : 2.5;
+    s.kind = Shape::Text;
+    s.text = dimensionText(d, e);
+    s.height = style ? style->textHeight * style->scale : 2.5;
+    auto line = [&](const Vertex &a, const Vertex &b) {
+      Shape l;
+      l.pts = {a, b};
+      out.push_back(std::move(l));
+    };
+    if ((e.dimKind == 1 || e.dimKind == 2) && p.size() >= 3) {
+      Vertex a = p[0], b = p[1];
+      if (e.dimKind == 1) {
+        a.y = p[2].y;
+        b.y = p[2].y;
+      } else {
+        const double dx = p[1].x - p[0].x, dy = p[1].y - p[0].y, len = std::hypot(dx, dy);
+        if (len > 0) {
+          const double nx = -dy / len, ny = dx / len;
+          const double off = (p[2].x - p[0].x) * nx + (p[2].y - p[0].y) * ny;
+          a = Vertex{p[0].x + nx * off, p[0].y + ny * off, p[0].z};
+          b = Vertex{p[1].x + nx * off, p[1].y + ny * off, p[1].z};
+          s.angle = qRadiansToDegrees(std::atan2(dy, dx));
+        }
+      }
+      line(p[0], a);
+      line(p[1], b);
+      line(a, b);
+      s.pts = {Vertex{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}};
+      s.anchor = 2;
+    } else {
+      if (p.size() >= 2)
+        line(p[0], p.back());
+      s.pts = {p.back()};
+    }
     break;
   }
   case TypeHatch:
@@ -587,6 +826,165 @@ OGRGeometryH pointGeometry(const Vertex &v)
   return g;
 }
 
+// The colour code a DXF entity is to carry: its own index, 0 by block, 256 by layer; -1 where a
+// true colour leaves the code to GDAL.
+int dxfColour(const Entity &e)
+{
+  if (e.hasRgb)
+    return -1;
+  return e.colour == ColourByBlock || (e.colour >= 1 && e.colour <= 255) ? e.colour : ColourByLayer;
+}
+
+// One record of a text DXF: the groups from a code 0 to the next.
+using DxfRecord = std::vector<DxfGroup>;
+
+QByteArray groupText(const DxfGroup &g)
+{
+  return QByteArray::number(g.code).rightJustified(3, ' ') + "\n" + g.value + "\n";
+}
+
+void setGroup(DxfRecord &r, int code, const QByteArray &value)
+{
+  for (DxfGroup &g : r)
+    if (g.code == code) {
+      g.value = value;
+      return;
+    }
+}
+
+// Gives an entity record its colour code, after its layer as the format orders them.
+void setColour(DxfRecord &r, int colour)
+{
+  if (colour < 0)
+    return;
+  r.erase(std::remove_if(r.begin(), r.end(), [](const DxfGroup &g) { return g.code == 62; }), r.end());
+  if (colour == ColourByLayer)
+    return;
+  auto at = std::find_if(r.begin(), r.end(), [](const DxfGroup &g) { return g.code == 8; });
+  r.insert(at == r.end() ? r.end() : at + 1, DxfGroup{62, QByteArray::number(colour)});
+}
+
+QByteArray dxfNumber(double v)
+{
+  return QByteArray::number(v, 'g', 17);
+}
+
+// What GDAL's writer cannot say, put into the file it wrote: the base points of the blocks, the
+// colours of the layers, and each entity's colour code as the drawing has it (GDAL writes the
+// nearest of its palette to a colour it is given, which makes 7 into 255, and never "by layer").
+// The colours of a section's entities go in the order they were written, and only where the
+// section holds as many entities as were written to it.
+QByteArray patchDxf(const QByteArray &bytes, const Drawing &d, const std::vector<int> &modelColours,
+                    const std::map<QString, std::vector<int>> &blockColours)
+{
+  QBuffer in;
+  in.setData(bytes);
+  in.open(QIODevice::ReadOnly);
+  DxfGroups groups(in);
+  std::vector<DxfRecord> records;
+  DxfGroup g;
+  while (groups.next(g)) {
+    if (g.code == 0 || records.empty())
+      records.emplace_back();
+    records.back().push_back(g);
+  }
+  auto head = [](const DxfRecord &r) { return r.empty() || r[0].code != 0 ? QByteArray() : r[0].value.trimmed(); };
+  auto valueOf = [](const DxfRecord &r, int code) {
+    for (const DxfGroup &x : r)
+      if (x.code == code)
+        return x.value.trimmed();
+    return QByteArray();
+  };
+  auto isSub = [](const QByteArray &type) { return type == "VERTEX" || type == "SEQEND" || type == "ATTRIB"; };
+  // Which records are entities of which section or block.
+  std::vector<std::pair<QString, size_t>> owner(records.size(), {QString(), size_t(-1)});
+  std::map<QString, size_t> counts;
+  std::unordered_set<QString> written; // layer names the table holds, folded
+  size_t lastLayer = size_t(-1);
+  auto layerColour = [](const Layer &l) { return QByteArray::number(l.visible ? l.colour : -l.colour); };
+  QByteArray section;
+  QString block;
+  const QString model = QStringLiteral("\n*model"); // no block name starts with a line break
+  for (size_t i = 0; i < records.size(); ++i) {
+    const QByteArray type = head(records[i]);
+    if (type == "SECTION") {
+      section = valueOf(records[i], 2);
+      continue;
+    }
+    if (type == "ENDSEC") {
+      section.clear();
+      continue;
+    }
+    if (section == "TABLES" && type == "LAYER") {
+      const QString name = QString::fromUtf8(valueOf(records[i], 2));
+      written.insert(name.toCaseFolded());
+      lastLayer = i;
+      if (const Layer *l = d.layerByName(name))
+        setGroup(records[i], 62, layerColour(*l));
+    } else if (section == "BLOCKS" && type == "BLOCK") {
+      block = QString::fromUtf8(valueOf(records[i], 2));
+      if (const Block *b = blockColours.count(block) ? d.blockByName(block) : nullptr) {
+        setGroup(records[i], 10, dxfNumber(b->x));
+        setGroup(records[i], 20, dxfNumber(b->y));
+        setGroup(records[i], 30, dxfNumber(b->z));
+      }
+    } else if (section == "BLOCKS" && type == "ENDBLK") {
+      block.clear();
+    } else if ((section == "BLOCKS" && !block.isEmpty()) || section == "ENTITIES") {
+      if (!isSub(type)) {
+        const QString key = section == "ENTITIES" ? model : block;
+        owner[i] = {key, counts[key]++};
+      }
+    }
+  }
+  for (size_t i = 0; i < records.size(); ++i) {
+    const auto &[key, index] = owner[i];
+    if (index == size_t(-1))
+      continue;
+    const std::vector<int> *colours = nullptr;
+    if (key == model)
+      colours = &modelColours;
+    else if (auto it = blockColours.find(key); it != blockColours.end())
+      colours = &it->second;
+    if (colours && colours->size() == counts[key])
+      setColour(records[i], (*colours)[index]);
+  }
+  // GDAL lists only the layers something was written on; the others join them, each made after the
+  // last one with a handle of its own above every handle of the file.
+  if (lastLayer != size_t(-1)) {
+    qulonglong seed = 0;
+    for (const DxfRecord &r : records)
+      for (const DxfGroup &x : r)
+        if (x.code == 5)
+          seed = std::max(seed, x.value.trimmed().toULongLong(nullptr, 16) + 1);
+    std::vector<DxfRecord> added;
+    for (const auto &l : d.layers) {
+      if (written.count(l->name.toCaseFolded()))
+        continue;
+      DxfRecord r = records[lastLayer];
+      setGroup(r, 5, QByteArray::number(seed++, 16).toUpper());
+      setGroup(r, 2, l->name.toUtf8());
+      setGroup(r, 62, layerColour(*l));
+      added.push_back(std::move(r));
+    }
+    records.insert(records.begin() + qsizetype(lastLayer) + 1, added.begin(), added.end());
+    // The seed for handles made after these.
+    for (DxfRecord &r : records) {
+      for (size_t k = 0; k + 1 < r.size(); ++k)
+        if (r[k].code == 9 && r[k].value.trimmed() == "$HANDSEED" && r[k + 1].code == 5)
+          r[k + 1].value = QByteArray::number(seed, 16).toUpper();
+      if (head(r) == "ENDSEC")
+        break;
+    }
+  }
+  QByteArray out;
+  out.reserve(bytes.size() + bytes.size() / 20);
+  for (const DxfRecord &r : records)
+    for (const DxfGroup &x : r)
+      out += groupText(x);
+  return out;
+}
+
 bool writeDxf(const Drawing &d, const QString &fileName, QString &error)
 {
   GDALDriverH driver = GDALGetDriverByName("DXF");
@@ -594,16 +992,28 @@ bool writeDxf(const Drawing &d, const QString &fileName, QString &error)
     error = QStringLiteral("GDAL has no DXF driver");
     return false;
   }
+  // GDAL writes beside the file; what it wrote is completed and put in the file's place at once.
+  const QFileInfo target(fileName);
+  QTemporaryFile staged(target.dir().filePath(QStringLiteral(".%1.XXXXXX.dxf").arg(target.completeBaseName())));
+  if (!staged.open()) {
+    error = QStringLiteral("the file could not be created (%1)").arg(staged.errorString());
+    return false;
+  }
+  staged.close();
   DxfOptions options;
   GDALDatasetH ds =
-      GDALCreate(driver, QFile::encodeName(fileName).constData(), 0, 0, 0, GDT_Unknown, nullptr);
+      GDALCreate(driver, QFile::encodeName(staged.fileName()).constData(), 0, 0, 0, GDT_Unknown, nullptr);
   if (!ds) {
     error = QStringLiteral("the file could not be created");
     return false;
   }
   bool ok = true;
+  std::vector<int> modelColours;
+  std::map<QString, std::vector<int>> blockColours;
   auto write = [&](OGRLayerH layer, const Entity &e, const QString *blockName) {
+    std::vector<int> &colours = blockName ? blockColours[*blockName] : modelColours;
     for (const Shape &s : shapesOf(d, e)) {
+      colours.push_back(dxfColour(e));
       OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(layer));
       const Layer *l = d.layerById(e.layerId);
       OGR_F_SetFieldString(f, OGR_F_GetFieldIndex(f, "Layer"),
@@ -628,9 +1038,10 @@ bool writeDxf(const Drawing &d, const QString &fileName, QString &error)
       case Shape::Text:
         OGR_F_SetGeometryDirectly(f, pointGeometry(s.pts[0]));
         OGR_F_SetFieldString(f, OGR_F_GetFieldIndex(f, "Text"), s.text.toUtf8().constData());
-        style = QStringLiteral("LABEL(f:\"Arial\",t:%1,s:%2g,a:%3,c:%4)")
+        style = QStringLiteral("LABEL(f:\"Arial\",t:%1,s:%2g,a:%3,c:%4,p:%5)")
                     .arg(quoted(s.text), QString::number(s.height, 'g', 17),
-                         QString::number(s.angle, 'g', 17), hexColour(d, e));
+                         QString::number(s.angle, 'g', 17), hexColour(d, e))
+                    .arg(s.anchor);
         break;
       case Shape::Insert: {
         OGR_F_SetGeometryDirectly(f, pointGeometry(s.pts[0]));
@@ -668,9 +1079,79 @@ bool writeDxf(const Drawing &d, const QString &fileName, QString &error)
     for (const Entity *e : m->entities)
       write(entities, *e, nullptr);
   GDALClose(ds);
-  if (!ok)
+  if (!ok) {
     error = QStringLiteral("the drawing could not be written");
-  return ok;
+    return false;
+  }
+  QFile written(staged.fileName());
+  if (!written.open(QIODevice::ReadOnly)) {
+    error = QStringLiteral("the file could not be read back (%1)").arg(written.errorString());
+    return false;
+  }
+  const QByteArray bytes = patchDxf(written.readAll(), d, modelColours, blockColours);
+  written.close();
+  QSaveFile out(fileName);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    error = out.errorString();
+    return false;
+  }
+  return true;
+}
+
+// A shapefile has no blocks: an insert is written as its block's entities, placed as it places
+// them, on its layer where they lie on layer 0.
+constexpr long long MaxExpandedEntities = 10'000'000;
+
+struct Placed {
+  Shape shape;
+  const Layer *layer = nullptr;
+};
+
+void placeShapes(const Drawing &d, const Entity &e, const QTransform &t, const Layer *layer0, int depth,
+                 std::vector<Placed> &out)
+{
+  const Layer *own = d.layerById(e.layerId);
+  const Layer *layer = own && own->name == QLatin1String("0") && layer0 ? layer0 : own;
+  if (e.type == TypeInsert) {
+    const Block *b = d.blockById(e.refBlockId);
+    if (!b || e.points.empty() || depth >= 64)
+      return;
+    QTransform inner;
+    inner.translate(e.points[0].x, e.points[0].y);
+    inner.rotate(e.angle);
+    inner.scale(e.scale, e.scale);
+    inner.translate(-b->x, -b->y);
+    const QTransform placed = inner * t;
+    for (const Entity *child : b->entities)
+      placeShapes(d, *child, placed, layer, depth + 1, out);
+    return;
+  }
+  const double factor = std::sqrt(std::abs(t.determinant()));
+  const double turn = qRadiansToDegrees(std::atan2(t.m12(), t.m11()));
+  for (Shape s : shapesOf(d, e)) {
+    auto move = [&](Vertex &v) {
+      const QPointF p = t.map(QPointF(v.x, v.y));
+      v.x = p.x();
+      v.y = p.y();
+    };
+    for (Vertex &v : s.pts)
+      move(v);
+    for (auto &ring : s.rings)
+      for (Vertex &v : ring)
+        move(v);
+    s.height *= factor;
+    s.angle += turn;
+    out.push_back(Placed{std::move(s), layer});
+  }
+}
+
+std::vector<Placed> placedShapes(const Drawing &d, const Block *model)
+{
+  std::vector<Placed> out;
+  if (model)
+    for (const Entity *e : model->entities)
+      placeShapes(d, *e, QTransform(), nullptr, 0, out);
+  return out;
 }
 
 bool writeShapefiles(const Drawing &d, const QString &fileName, QString &error)
@@ -722,13 +1203,16 @@ bool writeShapefiles(const Drawing &d, const QString &fileName, QString &error)
       }
     }
   }
+  const Block *m = d.model();
+  if (ok && m && expandedEntityCount(d, *m, MaxExpandedEntities) >= MaxExpandedEntities) {
+    error = QStringLiteral("the drawing's blocks expand to more than %1 entities").arg(MaxExpandedEntities);
+    ok = false;
+  }
   if (ok) {
-    const Block *m = d.model();
-    for (const Entity *e : m ? m->entities : std::vector<Entity *>()) {
-      const Layer *l = d.layerById(e->layerId);
-      for (const Shape &s : shapesOf(d, *e)) {
-        if (s.kind == Shape::Insert)
-          continue; // a shapefile has no blocks
+    for (const Placed &placed : placedShapes(d, m)) {
+      const Layer *l = placed.layer;
+      const Shape &s = placed.shape;
+      {
         Out &o = s.kind == Shape::Line ? outs[0] : s.kind == Shape::Polygon ? outs[1] : outs[2];
         OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(o.layer));
         OGR_F_SetFieldString(f, OGR_F_GetFieldIndex(f, "LAYER"),
@@ -764,8 +1248,12 @@ bool importExchange(const QString &fileName, Drawing &into, QString &error, cons
 {
   registerDrivers();
   const QFileInfo info(fileName);
-  if (!info.isFile()) {
-    error = QStringLiteral("the file does not exist");
+  // GDAL would block on a FIFO and read a device for ever: the file and every companion it may open
+  // beside it pass the regular-file check first.
+  if (const auto status = regularfile::check(fileName, regularfile::kUnlimited);
+      status != regularfile::Status::Opened) {
+    error = status == regularfile::Status::Missing ? QStringLiteral("the file does not exist")
+                                                   : regularfile::reasonText(status);
     return false;
   }
   const QString suffix = info.suffix().toLower();
@@ -785,9 +1273,29 @@ bool importExchange(const QString &fileName, Drawing &into, QString &error, cons
         return false;
       }
     }
+    // Whatever shares its name (.shx, .dbf, .prj, .cpg, indexes) may be opened by the driver.
+    const QString prefix = info.completeBaseName() + u'.';
+    const QFileInfoList companions =
+        info.dir().entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &c : companions) {
+      if (!c.fileName().startsWith(prefix, Qt::CaseInsensitive))
+        continue;
+      const auto status = regularfile::check(c.filePath(), regularfile::kUnlimited);
+      if (status != regularfile::Status::Opened) {
+        error = QStringLiteral("%1 beside it: %2").arg(c.fileName(), regularfile::reasonText(status));
+        return false;
+      }
+    }
+  }
+  DxfFacts facts;
+  const bool isDxf = suffix == QLatin1String("dxf");
+  if (isDxf) {
+    QFile in;
+    if (regularfile::open(in, fileName, regularfile::kUnlimited) == regularfile::Status::Opened)
+      facts = readDxfFacts(in);
   }
   ErrorCapture capture;
-  DxfOptions options;
+  DxfOptions options(isDxf && unicodeVersion(facts.version));
   GDALDatasetH ds = GDALOpenEx(QFile::encodeName(fileName).constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
                                drivers, nullptr, nullptr);
   if (!ds) {
@@ -798,21 +1306,53 @@ bool importExchange(const QString &fileName, Drawing &into, QString &error, cons
   into.entities.clear();
   for (const auto &b : into.blocks)
     b->entities.clear();
-  Importer importer(into, progress, info.size());
+  Importer importer(into, progress, info.size(), isDxf ? &facts : nullptr, suffix == QLatin1String("shp"));
   const bool ok = importer.run(ds, error);
   GDALClose(ds);
-  if (ok && !capture.failures().isEmpty()) {
-    error = QStringLiteral("the file is damaged (%1)").arg(capture.failures());
+  if (!ok)
+    return false;
+  if (into.entities.empty()) {
+    // A file that gives nothing to draw is refused, with what it held.
+    error = importer.features() > 0
+                ? QStringLiteral("none of its %1 objects has a shape that can be drawn").arg(importer.features())
+                : QStringLiteral("the file holds nothing to draw");
+    if (capture.count() > 0)
+      error += QStringLiteral(" (%1)").arg(capture.failures());
     return false;
   }
-  return ok;
+  // A file GDAL opened is loaded with what it gave; what it could not read is told in one message.
+  if (capture.count() > 0)
+    into.warnings << (capture.count() == 1 ? QStringLiteral("%1 object of the file could not be read (%2)")
+                                           : QStringLiteral("%1 objects of the file could not be read (%2)"))
+                         .arg(capture.count())
+                         .arg(capture.failures());
+  if (const qint64 dropped = importer.droppedVertices(); dropped > 0)
+    into.warnings << (dropped == 1 ? QStringLiteral("%1 vertex whose coordinates were not finite numbers was left out")
+                                   : QStringLiteral("%1 vertices whose coordinates were not finite numbers were left out"))
+                         .arg(dropped);
+  return true;
 }
 
 bool exportExchange(const Drawing &drawing, const QString &fileName, QString &error)
 {
   registerDrivers();
-  ErrorCapture capture;
   const bool dxf = QFileInfo(fileName).suffix().compare(QLatin1String("dxf"), Qt::CaseInsensitive) == 0;
+  // GDAL would open a FIFO or a device in the way for writing and block on it or fill it.
+  QStringList targets{fileName};
+  if (!dxf) {
+    const QFileInfo info(fileName);
+    const QString base = info.dir().filePath(info.completeBaseName());
+    for (const char *set : {"_lines", "_polygons", "_points"})
+      for (const char *ext : {".shp", ".shx", ".dbf", ".prj", ".cpg"})
+        targets << base + QLatin1String(set) + QLatin1String(ext);
+  }
+  for (const QString &t : targets)
+    if (const auto status = regularfile::check(t, regularfile::kUnlimited);
+        status != regularfile::Status::Opened && status != regularfile::Status::Missing) {
+      error = QStringLiteral("%1: %2").arg(QFileInfo(t).fileName(), regularfile::reasonText(status));
+      return false;
+    }
+  ErrorCapture capture;
   const bool ok = dxf ? writeDxf(drawing, fileName, error) : writeShapefiles(drawing, fileName, error);
   if (!ok && !capture.failures().isEmpty())
     error += QStringLiteral(" (%1)").arg(capture.failures());

@@ -1,9 +1,12 @@
 #include "CadEngine.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace cad
 {
@@ -34,13 +37,14 @@ bool openFile(Drawing &target, const QString &fileName, const Progress &progress
   bool ok = false;
   raiseLoadSave(target, 0, 0, 0);
   if (suffix == QLatin1String("vec")) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-      error = f.errorString();
-    else if (f.size() > MaxVecFileBytes)
+    // A FIFO would block the read, a device such as /dev/zero never end it.
+    const regularfile::Contents file = regularfile::read(fileName, MaxVecFileBytes);
+    if (file.status == regularfile::Status::TooLarge)
       error = QStringLiteral("the file is larger than any drawing");
+    else if (!file.ok())
+      error = regularfile::reasonText(file.status);
     else
-      ok = loadVec(f.readAll(), loaded, error);
+      ok = loadVec(file.bytes, loaded, error);
   } else if (suffix == QLatin1String("dxf") || suffix == QLatin1String("shp") ||
              suffix == QLatin1String("dwg")) {
     // Long imports report through the load event, whose answer 1 cancels them.
@@ -70,13 +74,17 @@ bool saveFile(Drawing &drawing, const QString &fileName)
   raiseLoadSave(drawing, 1, 0, 0);
   if (suffix == QLatin1String("vec")) {
     QSaveFile f(fileName);
-    const QByteArray bytes = saveVec(drawing);
-    if (bytes.isEmpty())
-      error = QStringLiteral("the drawing could not be packed");
-    else if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-      error = f.errorString();
-    else
+    const QByteArray bytes = saveVec(drawing, error);
+    if (bytes.isEmpty()) {
+      // error says why
+    } else if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+      // A full disk is often reported without a reason of its own.
+      const QStorageInfo disk(QFileInfo(fileName).absolutePath());
+      error = disk.isValid() && disk.bytesAvailable() < bytes.size() ? QStringLiteral("the disk is full")
+                                                                       : f.errorString();
+    } else {
       ok = true;
+    }
   } else if (suffix == QLatin1String("dxf") || suffix == QLatin1String("shp")) {
     ok = exportExchange(drawing, fileName, error);
   } else {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace cad
 {
@@ -84,23 +85,81 @@ const std::array<std::array<int, 3>, 256> &palette()
   return p;
 }
 
-template <class T> T *findById(const std::vector<std::unique_ptr<T>> &list, int id)
+// An index over one table: position by ID and by folded name. It is rebuilt when the table's size
+// or its last object changed (tables grow and shrink at their ends), and a name found there is
+// checked against the object, since names change in place.
+struct TableIndex {
+  std::unordered_map<int, size_t> ids;
+  std::unordered_map<QString, size_t> names;
+  size_t size = size_t(-1);
+  std::uint32_t lastHandle = 0;
+
+  template <class T> void follow(const std::vector<std::unique_ptr<T>> &list)
+  {
+    if (size == list.size() && (list.empty() || list.back()->handle == lastHandle))
+      return;
+    // Objects added at the end since (the common case, one at a time) join the index as they are.
+    if (size != size_t(-1) && size > 0 && size < list.size() && list[size - 1]->handle == lastHandle) {
+      for (size_t i = size; i < list.size(); ++i) {
+        ids.emplace(list[i]->id, i);
+        names.emplace(list[i]->name.toCaseFolded(), i);
+      }
+      size = list.size();
+      lastHandle = list.back()->handle;
+      return;
+    }
+    rebuild(list);
+  }
+  template <class T> void rebuild(const std::vector<std::unique_ptr<T>> &list)
+  {
+    ids.clear();
+    names.clear();
+    ids.reserve(list.size());
+    names.reserve(list.size());
+    // The first of equal keys wins, as a walk from the front would find it.
+    for (size_t i = 0; i < list.size(); ++i) {
+      ids.emplace(list[i]->id, i);
+      names.emplace(list[i]->name.toCaseFolded(), i);
+    }
+    size = list.size();
+    lastHandle = list.empty() ? 0 : list.back()->handle;
+  }
+};
+
+template <class T> T *findById(TableIndex &index, const std::vector<std::unique_ptr<T>> &list, int id)
 {
-  for (const auto &o : list)
-    if (o->id == id)
-      return o.get();
-  return nullptr;
+  index.follow(list);
+  const auto it = index.ids.find(id);
+  if (it == index.ids.end())
+    return nullptr;
+  if (it->second < list.size() && list[it->second]->id == id)
+    return list[it->second].get();
+  index.rebuild(list);
+  const auto again = index.ids.find(id);
+  return again == index.ids.end() ? nullptr : list[again->second].get();
 }
 
-template <class T> T *findByName(const std::vector<std::unique_ptr<T>> &list, const QString &name)
+template <class T> T *findByName(TableIndex &index, const std::vector<std::unique_ptr<T>> &list, const QString &name)
 {
+  index.follow(list);
+  const auto it = index.names.find(name.toCaseFolded());
+  if (it != index.names.end() && it->second < list.size() &&
+      list[it->second]->name.compare(name, Qt::CaseInsensitive) == 0)
+    return list[it->second].get();
+  // Not indexed under that name: a rename may have given it since, so the table is walked.
   for (const auto &o : list)
-    if (o->name.compare(name, Qt::CaseInsensitive) == 0)
+    if (o->name.compare(name, Qt::CaseInsensitive) == 0) {
+      index.rebuild(list);
       return o.get();
+    }
   return nullptr;
 }
 
 } // namespace
+
+struct Drawing::Lookups {
+  TableIndex layers, textStyles, dimStyles, lineTypes, blocks;
+};
 
 std::array<int, 3> paletteRgb(int index)
 {
@@ -161,7 +220,7 @@ Object *objectByHandle(std::uint32_t handle)
   return it == objects.end() ? nullptr : it->second;
 }
 
-Drawing::Drawing() : Object(ObjectKind::Drawing)
+Drawing::Drawing() : Object(ObjectKind::Drawing), m_lookups(std::make_unique<Lookups>())
 {
   registerObject(this);
   drawing = this;
@@ -236,50 +295,56 @@ void Drawing::takeContents(Drawing &other)
   warnings = other.warnings;
   lastError.clear();
   pendingPaths.clear();
+  forgetLookups();
   other.reset();
   notify(Change::Everything);
 }
 
 Layer *Drawing::layerById(int id) const
 {
-  return findById(layers, id);
+  return findById(m_lookups->layers, layers, id);
 }
 Layer *Drawing::layerByName(const QString &name) const
 {
-  return findByName(layers, name);
+  return findByName(m_lookups->layers, layers, name);
 }
 TextStyle *Drawing::textStyleById(int id) const
 {
-  return findById(textStyles, id);
+  return findById(m_lookups->textStyles, textStyles, id);
 }
 TextStyle *Drawing::textStyleByName(const QString &name) const
 {
-  return findByName(textStyles, name);
+  return findByName(m_lookups->textStyles, textStyles, name);
 }
 DimStyle *Drawing::dimStyleById(int id) const
 {
-  return findById(dimStyles, id);
+  return findById(m_lookups->dimStyles, dimStyles, id);
 }
 DimStyle *Drawing::dimStyleByName(const QString &name) const
 {
-  return findByName(dimStyles, name);
+  return findByName(m_lookups->dimStyles, dimStyles, name);
 }
 LineType *Drawing::lineTypeById(int id) const
 {
-  return findById(lineTypes, id);
+  return findById(m_lookups->lineTypes, lineTypes, id);
 }
 LineType *Drawing::lineTypeByName(const QString &name) const
 {
-  return findByName(lineTypes, name);
+  return findByName(m_lookups->lineTypes, lineTypes, name);
 }
 Block *Drawing::blockById(int id) const
 {
-  return findById(blocks, id);
+  return findById(m_lookups->blocks, blocks, id);
 }
 Block *Drawing::blockByName(const QString &name) const
 {
-  return findByName(blocks, name);
+  return findByName(m_lookups->blocks, blocks, name);
 }
+void Drawing::forgetLookups() const
+{
+  *m_lookups = Lookups();
+}
+
 Entity *Drawing::entityById(int id) const
 {
   const auto it = entities.find(id);
@@ -390,21 +455,114 @@ void Drawing::moveToBlock(Entity *entity, Block *block)
 bool Drawing::reaches(int outer, int inner) const
 {
   std::vector<int> stack{outer};
-  std::vector<int> seen;
+  std::unordered_set<int> seen;
   while (!stack.empty()) {
     const int id = stack.back();
     stack.pop_back();
     if (id == inner)
       return true;
-    if (std::find(seen.begin(), seen.end(), id) != seen.end())
+    if (!seen.insert(id).second)
       continue;
-    seen.push_back(id);
     if (const Block *b = blockById(id))
       for (const Entity *e : b->entities)
         if (e->type == TypeInsert)
           stack.push_back(e->refBlockId);
   }
   return false;
+}
+
+std::vector<Entity *> loopingInserts(const Drawing &d)
+{
+  // A depth-first walk from every block in turn; an insert that leads back to a block still on the
+  // walk's path closes a loop. Without those the blocks form no loop, and each block is walked once.
+  enum State : char { Unseen, OnPath, Done };
+  std::unordered_map<const Block *, State> state;
+  state.reserve(d.blocks.size());
+  std::vector<Entity *> out;
+  struct Step {
+    const Block *block;
+    size_t next;
+  };
+  for (const auto &root : d.blocks) {
+    if (state[root.get()] != Unseen)
+      continue;
+    std::vector<Step> path{{root.get(), 0}};
+    state[root.get()] = OnPath;
+    while (!path.empty()) {
+      Step &top = path.back();
+      if (top.next == top.block->entities.size()) {
+        state[top.block] = Done;
+        path.pop_back();
+        continue;
+      }
+      Entity *e = top.block->entities[top.next++];
+      if (e->type != TypeInsert)
+        continue;
+      const Block *inner = d.blockById(e->refBlockId);
+      if (!inner)
+        continue;
+      State &s = state[inner];
+      if (s == OnPath) {
+        if (!top.block->model)
+          out.push_back(e);
+      } else if (s == Unseen) {
+        s = OnPath;
+        path.push_back({inner, 0});
+      }
+    }
+  }
+  return out;
+}
+
+namespace
+{
+
+// Calls visit(block) for the root and every block it reaches, each once and after the blocks its
+// own inserts name; a block met again while it is being walked is left out (it would loop).
+template <class Visit> void eachBlockInnerFirst(const Drawing &d, const Block &root, Visit visit)
+{
+  std::unordered_set<const Block *> entered;
+  struct Step {
+    const Block *block;
+    size_t next;
+  };
+  std::vector<Step> path{{&root, 0}};
+  entered.insert(&root);
+  while (!path.empty()) {
+    Step &top = path.back();
+    if (top.next == top.block->entities.size()) {
+      const Block *b = top.block;
+      path.pop_back();
+      visit(*b);
+      continue;
+    }
+    const Entity *e = top.block->entities[top.next++];
+    if (e->type != TypeInsert)
+      continue;
+    if (const Block *inner = d.blockById(e->refBlockId); inner && entered.insert(inner).second)
+      path.push_back({inner, 0});
+  }
+}
+
+} // namespace
+
+long long expandedEntityCount(const Drawing &d, const Block &block, long long cap)
+{
+  std::unordered_map<const Block *, long long> count;
+  eachBlockInnerFirst(d, block, [&](const Block &b) {
+    long long n = 0;
+    for (const Entity *e : b.entities) {
+      long long add = 1;
+      if (e->type == TypeInsert)
+        if (const Block *inner = d.blockById(e->refBlockId)) {
+          const auto it = count.find(inner);
+          add = it == count.end() ? 0 : it->second;
+        }
+      n = std::min(cap, n + add);
+    }
+    count[&b] = n;
+  });
+  return count[&block];
 }
 
 namespace
@@ -422,56 +580,54 @@ struct Bounds {
   bool empty() const { return l > r; }
 };
 
-void addBlock(const Drawing &d, const Block &block, double ox, double oy, double s, double a, Bounds &out,
-              int depth)
+// The bounds of a block's own entities in its coordinates, less its base point. An insert adds the
+// corners of its block's bounds, placed by its scale and angle, so each block is measured once.
+void addEntity(const Drawing &d, const Block &block, const Entity &e,
+               const std::unordered_map<const Block *, Bounds> &inner, Bounds &out)
 {
-  if (depth > 64)
-    return;
-  const double c = std::cos(qDegreesToRadians(a)), sn = std::sin(qDegreesToRadians(a));
-  auto put = [&](double x, double y) {
-    x = (x - block.x) * s;
-    y = (y - block.y) * s;
-    out.add(ox + x * c - y * sn, oy + x * sn + y * c);
-  };
-  for (const Entity *e : block.entities) {
-    switch (e->type) {
-    case TypeCircle:
-    case TypeArc:
-      if (!e->points.empty()) {
-        put(e->points[0].x - e->radius, e->points[0].y - e->radius);
-        put(e->points[0].x + e->radius, e->points[0].y + e->radius);
-      }
-      break;
-    case TypeRect:
-    case TypeImage:
-      if (!e->points.empty()) {
-        put(e->points[0].x - e->width / 2, e->points[0].y - e->height / 2);
-        put(e->points[0].x + e->width / 2, e->points[0].y + e->height / 2);
-      }
-      break;
-    case TypeInsert:
-      if (const Block *inner = d.blockById(e->refBlockId); inner && !e->points.empty()) {
-        Bounds sub;
-        addBlock(d, *inner, 0, 0, e->scale, e->angle, sub, depth + 1);
-        if (!sub.empty()) {
-          put(e->points[0].x + sub.l + inner->x * 0, e->points[0].y + sub.b);
-          put(e->points[0].x + sub.r, e->points[0].y + sub.t);
-        }
-      }
-      break;
-    case TypeRay:
-      if (!e->points.empty())
-        put(e->points[0].x, e->points[0].y);
-      break;
-    case TypeHatch:
-      for (const auto &path : e->paths)
-        for (const Vertex &v : path)
-          put(v.x, v.y);
-      break;
-    default:
-      for (const Vertex &v : e->points)
-        put(v.x, v.y);
+  auto put = [&](double x, double y) { out.add(x - block.x, y - block.y); };
+  switch (e.type) {
+  case TypeCircle:
+  case TypeArc:
+    if (!e.points.empty()) {
+      put(e.points[0].x - e.radius, e.points[0].y - e.radius);
+      put(e.points[0].x + e.radius, e.points[0].y + e.radius);
     }
+    break;
+  case TypeRect:
+  case TypeImage:
+    if (!e.points.empty()) {
+      put(e.points[0].x - e.width / 2, e.points[0].y - e.height / 2);
+      put(e.points[0].x + e.width / 2, e.points[0].y + e.height / 2);
+    }
+    break;
+  case TypeInsert: {
+    const Block *b = d.blockById(e.refBlockId);
+    if (!b || e.points.empty())
+      break;
+    const auto it = inner.find(b);
+    if (it == inner.end() || it->second.empty())
+      break;
+    const Bounds &sub = it->second;
+    const double c = std::cos(qDegreesToRadians(e.angle)), sn = std::sin(qDegreesToRadians(e.angle));
+    for (const auto &[x, y] : {std::pair{sub.l, sub.b}, {sub.r, sub.b}, {sub.r, sub.t}, {sub.l, sub.t}}) {
+      const double sx = x * e.scale, sy = y * e.scale;
+      put(e.points[0].x + sx * c - sy * sn, e.points[0].y + sx * sn + sy * c);
+    }
+    break;
+  }
+  case TypeRay:
+    if (!e.points.empty())
+      put(e.points[0].x, e.points[0].y);
+    break;
+  case TypeHatch:
+    for (const auto &path : e.paths)
+      for (const Vertex &v : path)
+        put(v.x, v.y);
+    break;
+  default:
+    for (const Vertex &v : e.points)
+      put(v.x, v.y);
   }
 }
 
@@ -480,14 +636,20 @@ void addBlock(const Drawing &d, const Block &block, double ox, double oy, double
 bool blockExtents(const Drawing &drawing, const Block &block, double &left, double &bottom, double &right,
                   double &top)
 {
-  Bounds b;
-  addBlock(drawing, block, block.x, block.y, 1, 0, b, 0);
+  std::unordered_map<const Block *, Bounds> measured;
+  eachBlockInnerFirst(drawing, block, [&](const Block &b) {
+    Bounds out;
+    for (const Entity *e : b.entities)
+      addEntity(drawing, b, *e, measured, out);
+    measured[&b] = out;
+  });
+  const Bounds &b = measured[&block];
   if (b.empty())
     return false;
-  left = b.l;
-  bottom = b.b;
-  right = b.r;
-  top = b.t;
+  left = b.l + block.x;
+  bottom = b.b + block.y;
+  right = b.r + block.x;
+  top = b.t + block.y;
   return true;
 }
 

@@ -259,6 +259,9 @@ public:
   void moveToBlock(Entity *entity, Block *block);
   // Whether block `outer` reaches block `inner` through its inserts (a block reaches itself).
   bool reaches(int outer, int inner) const;
+  // The lookups by ID keep an index that follows additions and removals at the ends of the tables;
+  // whoever changes IDs of table objects in place calls this afterwards.
+  void forgetLookups() const;
 
   // The one listener of the drawing's changes (its view); the entity is null for Tables and Everything.
   std::function<void(Change, Entity *)> onChange;
@@ -273,6 +276,8 @@ public:
 
 private:
   int m_nextId = 1;
+  struct Lookups;
+  mutable std::unique_ptr<Lookups> m_lookups;
 };
 
 // A window that shows a drawing, known here by its handle so that both call sets reach it; the view
@@ -309,6 +314,14 @@ inline WindowObject *windowByHandle(std::uint32_t h)
 {
   return byHandle<WindowObject>(h, ObjectKind::Window);
 }
+
+// The inserts that close a loop of blocks (a block reaching itself through them), found in one walk
+// over the blocks; without them the blocks nest without end.
+std::vector<Entity *> loopingInserts(const Drawing &drawing);
+
+// How many entities a block draws with its inserts expanded, counting each block once; stops
+// counting at `cap`, so that a few nested blocks that would draw billions are told fast.
+long long expandedEntityCount(const Drawing &drawing, const Block &block, long long cap);
 
 // Bounds of the drawn entities of a block, their inserts expanded; false when there is nothing.
 bool blockExtents(const Drawing &drawing, const Block &block, double &left, double &bottom, double &right,

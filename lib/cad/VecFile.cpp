@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,6 +19,9 @@ namespace
 
 constexpr int Major = 1;
 constexpr int Minor = 0;
+// The highest next ID a drawing may hold: room for its cap of entities above it, so that adding to
+// a drawing read back never runs its IDs past the integer.
+constexpr long long MaxNextId = INT32_MAX - MaxEntities;
 
 // --- Writing -------------------------------------------------------------------------------------------
 
@@ -25,6 +29,14 @@ class Writer
 {
 public:
   QByteArray out;
+  // Set by a value the reader would refuse: the file is not written then.
+  QString refused;
+
+  void finite(const char *name, double value)
+  {
+    if (!std::isfinite(value) && refused.isEmpty())
+      refused = QStringLiteral("a value of %1 is not a finite number").arg(QLatin1String(name));
+  }
 
   void raw(const char *s) { out.append(s); }
   void open(const char *name)
@@ -48,6 +60,7 @@ public:
   }
   void real(const char *name, double value)
   {
+    finite(name, value);
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     plain(name, buf, r.ptr);
@@ -58,6 +71,7 @@ public:
     out.append(name);
     out.append("=\"");
     for (size_t i = 0; i < count; ++i) {
+      finite(name, values[i]);
       if (i)
         out.append(' ');
       char buf[32];
@@ -171,6 +185,10 @@ void writeEntity(Writer &w, const Entity &e)
   const char *name = elementName(e.type);
   if (!name)
     return;
+  // The reader refuses a drawing with an entity short of its points, as it would a damaged one.
+  const size_t needed = e.type == TypeHatch ? 0 : e.type == TypeLine || e.type == TypeRay ? 2 : 1;
+  if (e.points.size() < needed && w.refused.isEmpty())
+    w.refused = QStringLiteral("%1 %2 has too few points").arg(QLatin1String(name)).arg(e.id);
   w.open(name);
   w.attr("ID", e.id);
   w.attr("Layer", e.layerId);
@@ -664,11 +682,17 @@ void Reader::readEntity(const xml::Element &x, Block &block, int type)
 
 void Reader::repair()
 {
-  int next = std::max(m_d.nextId(), m_maxId + 1);
-  for (Object *o : m_renumber) {
+  // New IDs follow the highest one; IDs that leave no room for them would overflow.
+  const long long first = std::max<long long>(m_d.nextId(), (long long)m_maxId + 1);
+  if (first + (long long)m_renumber.size() > MaxNextId)
+    fail(QStringLiteral("the IDs of the drawing reach %1 and leave no room for new ones")
+             .arg(std::max<long long>(first - 1, m_maxId)));
+  int next = int(first);
+  for (size_t i = 0; i < m_renumber.size(); ++i) {
+    Object *o = m_renumber[i];
     if (o->kind == ObjectKind::Entity) {
-      const int key = -int(std::find(m_renumber.begin(), m_renumber.end(), o) - m_renumber.begin()) - 1;
-      auto node = m_d.entities.extract(key);
+      // The key readEntity gave it: minus its place in the list, counted from one.
+      auto node = m_d.entities.extract(-int(i) - 1);
       o->id = next++;
       node.key() = o->id;
       m_d.entities.insert(std::move(node));
@@ -677,6 +701,7 @@ void Reader::repair()
     }
   }
   m_d.setNextId(next);
+  m_d.forgetLookups();
   // A block may have been renumbered after its entities were read.
   for (const auto &b : m_d.blocks)
     for (Entity *e : b->entities)
@@ -740,16 +765,12 @@ void Reader::repair()
     m_d.erase(e);
   drop.clear();
   // An insert through which its own block would contain itself is dropped, so nothing draws forever.
-  for (const auto &b : m_d.blocks) {
-    if (b->model)
-      continue;
-    for (Entity *e : std::vector<Entity *>(b->entities))
-      if (e->type == TypeInsert && m_d.reaches(e->refBlockId, b->id)) {
-        m_d.warnings << QStringLiteral("insert %1 made block \"%2\" contain itself and was dropped")
-                            .arg(e->id)
-                            .arg(b->name);
-        m_d.erase(e);
-      }
+  for (Entity *e : loopingInserts(m_d)) {
+    const Block *b = m_d.blockById(e->blockId);
+    m_d.warnings << QStringLiteral("insert %1 made block \"%2\" contain itself and was dropped")
+                        .arg(e->id)
+                        .arg(b ? b->name : QString());
+    m_d.erase(e);
   }
 }
 
@@ -757,6 +778,16 @@ void Reader::repair()
 
 QByteArray drawingXml(const Drawing &d)
 {
+  QString error;
+  return drawingXml(d, error);
+}
+
+QByteArray drawingXml(const Drawing &d, QString &error)
+{
+  if (d.nextId() > MaxNextId) {
+    error = QStringLiteral("the drawing has used up its IDs");
+    return {};
+  }
   Writer w;
   w.out.reserve(qsizetype(d.entities.size()) * 120 + 4096);
   w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
@@ -863,21 +894,32 @@ QByteArray drawingXml(const Drawing &d)
     w.raw("</Block>\n");
   }
   w.raw("</Blocks>\n</VecDrawing>\n");
+  if (!w.refused.isEmpty()) {
+    error = w.refused;
+    return {};
+  }
   return w.out;
 }
 
 bool readDrawingXml(const QByteArray &bytes, Drawing &into, QString &error)
 {
-  xml::Document doc;
-  if (!doc.loadFromData(bytes)) {
-    error = QStringLiteral("the drawing is not readable XML: %1").arg(doc.error().toString());
-    return false;
-  }
-  into.warnings.clear();
   try {
-    Reader(into, size_t(bytes.size() / 100)).read(*doc.root());
-  } catch (const Failure &f) {
-    error = f.message;
+    xml::Document doc;
+    if (!doc.loadFromData(bytes)) {
+      error = QStringLiteral("the drawing is not readable XML: %1").arg(doc.error().toString());
+      return false;
+    }
+    into.warnings.clear();
+    try {
+      Reader(into, size_t(bytes.size() / 100)).read(*doc.root());
+    } catch (const Failure &f) {
+      error = f.message;
+      into.reset();
+      return false;
+    }
+  } catch (const std::bad_alloc &) {
+    // A drawing too large for the memory at hand is refused like a damaged one.
+    error = QStringLiteral("the drawing does not fit in memory");
     into.reset();
     return false;
   }
@@ -886,7 +928,19 @@ bool readDrawingXml(const QByteArray &bytes, Drawing &into, QString &error)
 
 QByteArray saveVec(const Drawing &drawing)
 {
-  return zipDrawing(drawingXml(drawing));
+  QString error;
+  return saveVec(drawing, error);
+}
+
+QByteArray saveVec(const Drawing &drawing, QString &error)
+{
+  const QByteArray xml = drawingXml(drawing, error);
+  if (xml.isEmpty())
+    return {};
+  QByteArray zip = zipDrawing(xml);
+  if (zip.isEmpty())
+    error = QStringLiteral("the drawing could not be packed");
+  return zip;
 }
 
 bool loadVec(const QByteArray &bytes, Drawing &into, QString &error)

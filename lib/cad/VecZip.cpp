@@ -5,6 +5,8 @@
 #include "ComponentErrors.h"
 #include "PelorCompression.h"
 
+#include <new>
+
 namespace cad
 {
 
@@ -14,8 +16,10 @@ namespace
 const QString EntryName = QStringLiteral("drawing.xml");
 // 2000-01-01 00:00:00 UTC: a stored time that says nothing about when the drawing was saved.
 constexpr qint64 EntryTime = 946684800;
-// A drawing within the element caps of its reader inflates to well below this.
-constexpr qint64 MaxXmlBytes = qint64(1) << 30;
+// Checked against the size the archive states before anything is unpacked, and again while it is:
+// the drawings of sections and plans are a few megabytes, and the reader's tree takes several times
+// the text, so a larger entry would only exhaust memory.
+constexpr qint64 MaxXmlBytes = qint64(256) << 20;
 
 } // namespace
 
@@ -49,6 +53,9 @@ bool unzipDrawing(const QByteArray &zip, QByteArray &xml, QString &error)
     return true;
   } catch (const EPelorArchiveError &e) {
     error = e.Message();
+    return false;
+  } catch (const std::bad_alloc &) {
+    error = QStringLiteral("the drawing does not fit in memory");
     return false;
   }
 }

@@ -9,6 +9,7 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <new>
 
 namespace
 {
@@ -341,12 +342,20 @@ void TPelorCompression::Decompress()
     // Sized once by what the archive says (which the reads check, as an archive may understate it),
     // with one byte more so that the end shows as a read of nothing.
     qsizetype used = 0;
-    item.Data.resize(qsizetype(std::min(std::max<qint64>(stated + 1, 1), std::min(room + 1, TrustedSize))));
+    // Memory that cannot be had refuses the archive like any other limit.
+    auto resize = [&](qint64 size) {
+      try {
+        item.Data.resize(qsizetype(size));
+      } catch (const std::bad_alloc &) {
+        fail(QStringLiteral("item \"%1\" does not fit in memory").arg(item.Name));
+      }
+    };
+    resize(std::min(std::max<qint64>(stated + 1, 1), std::min(room + 1, TrustedSize)));
     for (;;) {
       if (used == item.Data.size()) {
         if (used > room)
           fail(beyond);
-        item.Data.resize(qsizetype(std::min<qint64>(room + 1, used + std::max<qsizetype>(ReadBlock, used))));
+        resize(std::min<qint64>(room + 1, used + std::max<qsizetype>(ReadBlock, used)));
       }
       const la_ssize_t n =
           archive_read_data(reader.get(), item.Data.data() + used, size_t(item.Data.size() - used));

@@ -3,6 +3,7 @@
 #include "CadApi.h"
 #include "CadEngine.h"
 
+#include <QDebug>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
@@ -23,6 +24,8 @@ namespace
 {
 
 constexpr int MaxInsertDepth = 32;
+// More entities than a view can show in any useful time, however the blocks nest.
+constexpr long long MaxPaintedEntities = 10'000'000;
 // A ray has no end; this far along it stands for the drawing's edge.
 constexpr double RayReach = 1e6;
 
@@ -838,6 +841,7 @@ DrawingScene *DrawingScene::of(std::uint32_t drawingHandle)
 void DrawingScene::changed(Change change, Entity *entity)
 {
   m_extentsKnown = false;
+  m_refusalKnown = false;
   switch (change) {
   case Change::Added:
   case Change::Changed:
@@ -1137,10 +1141,29 @@ void DrawingScene::renderDrawing(QPainter &painter, const QRectF &target, const 
   painter.restore();
 }
 
+QString DrawingScene::paintRefusal()
+{
+  if (!m_drawing || !m_drawing->model())
+    return {};
+  if (!m_refusalKnown) {
+    m_refusalKnown = true;
+    const QString before = m_refusal;
+    m_refusal.clear();
+    if (expandedEntityCount(*m_drawing, *m_drawing->model(), MaxPaintedEntities) >= MaxPaintedEntities)
+      m_refusal = QStringLiteral("The drawing is not shown: its blocks expand to more than %L1 entities")
+                      .arg(MaxPaintedEntities);
+    if (!m_refusal.isEmpty() && m_refusal != before) {
+      qWarning().noquote() << m_refusal;
+      raisePrompt(int(m_handle), m_refusal);
+    }
+  }
+  return m_refusal;
+}
+
 void DrawingScene::paintRect(QPainter &painter, const QRectF &rect)
 {
   sync();
-  if (!m_drawing)
+  if (!m_drawing || !paintRefusal().isEmpty())
     return;
   // A rectangle holding the whole drawing shows every entity: the model's own list is walked
   // then, which spares the index on the first paint of a drawing and at every zoom to the extents.

@@ -102,6 +102,9 @@ public:
   void paintRect(QPainter &painter, const QRectF &rect);
   // Renders the drawing's rectangle into the target rectangle of a painter, y up, centred.
   void renderDrawing(QPainter &painter, const QRectF &target, const QRectF &source);
+  // Why the drawing is not painted: its inserts would draw more entities than any view can show
+  // (nested blocks grow that number fast). Empty while it is painted.
+  QString paintRefusal();
 
 private:
   void changed(Change change, Entity *entity);
@@ -125,6 +128,8 @@ private:
   std::unordered_set<int> m_pending;
   QRectF m_extents; // valid while m_extentsKnown
   bool m_extentsKnown = false;
+  bool m_refusalKnown = false;
+  QString m_refusal;
   bool m_hasExtents = false;
   bool m_rebuild = true;
   bool m_tables = false;

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include <sys/resource.h>
+
 namespace
 {
 QString run7zz(const QStringList &arguments)
@@ -538,4 +540,21 @@ TEST_F(KartoloDocumentTest, InflatedCountsReadWhatIsThere)
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->Holes.size(), 3u);
   EXPECT_EQ(PlanHoles.Count(), 3);
+}
+
+TEST_F(KartoloDocumentTest, AFileOfAnotherKindIsRefusedByItsFirstBytesWithoutBeingReadWhole)
+{
+  // A large sparse file: reading it whole would take its size in memory.
+  const QString big = path(QStringLiteral("sparse.kartolo"));
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(400) << 20));
+  }
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  EXPECT_EQ(load(big), KartoloBadArchive);
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << "kilobytes more at the peak";
 }

@@ -1,10 +1,14 @@
 #include "CadApi.h"
+#include "CadEngine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <gdal.h>
+#include <ogr_api.h>
 
 #include <cmath>
 #include <map>
@@ -100,7 +104,9 @@ TEST(Exchange, DxfPassesTheAuditAndReadsBackLayersCoordinatesWeightsTextsAndInse
   EXPECT_NEAR(y2, 2e-3, 1e-9);
   EXPECT_EQ(CadEntityGetLineWeight(line), 50);
   EXPECT_EQ(CadEntityGetLayerID(line), CadLayerGetID(CadGetLayerByName(back, "Walls")));
-  EXPECT_EQ(CadEntityGetColor(line), 1);
+  EXPECT_EQ(CadEntityGetColor(line), 256) << "drawn by its layer, as in the drawing";
+  EXPECT_EQ(CadLayerGetColor(CadGetLayerByName(back, "Walls")), 1);
+  EXPECT_EQ(CadLayerGetColor(CadGetLayerByName(back, "Notes")), 5);
 
   ASSERT_EQ(types[5].size(), 1u);
   EXPECT_EQ(CadTextGetText(types[5][0]), "Borehole 7");
@@ -295,3 +301,276 @@ TEST(Exchange, ALongImportReportsProgressAndCanBeCancelled)
 }
 
 } // namespace
+
+namespace
+{
+
+// The entities of a drawing's model by type.
+std::map<int, std::vector<const cad::Entity *>> modelByType(const cad::Drawing &d)
+{
+  std::map<int, std::vector<const cad::Entity *>> out;
+  for (const cad::Entity *e : d.model()->entities)
+    out[e->type].push_back(e);
+  return out;
+}
+
+QString fixturePath(const char *name)
+{
+  return QStringLiteral(SUITE_TEST_DATA "/dxf/") + QLatin1String(name);
+}
+
+} // namespace
+
+TEST(ExchangeImport, AnEntityGdalCannotReadIsCountedAndTheRestLoads)
+{
+  cad::Drawing d;
+  ASSERT_TRUE(cad::openFile(d, fixturePath("fit_spline.dxf"))) << d.lastError.toStdString();
+  auto types = modelByType(d);
+  EXPECT_EQ(types[cad::TypeLine].size(), 1u);
+  EXPECT_EQ(types[cad::TypePolyline].size(), 1u) << "the circle, as GDAL gives it";
+  EXPECT_EQ(types[cad::TypeText].size(), 1u);
+  ASSERT_EQ(d.warnings.size(), 1) << d.warnings.join(" | ").toStdString();
+  EXPECT_TRUE(d.warnings[0].startsWith("1 object of the file could not be read")) << d.warnings[0].toStdString();
+}
+
+TEST(ExchangeImport, TextOfA2010FileIsReadAsUtf8)
+{
+  cad::Drawing d;
+  ASSERT_TRUE(cad::openFile(d, fixturePath("utf8_text_r2010.dxf"))) << d.lastError.toStdString();
+  QStringList texts;
+  for (const cad::Entity *e : d.model()->entities)
+    if (e->type == cad::TypeText || e->type == cad::TypeMText)
+      texts << e->text;
+  EXPECT_EQ(texts, QStringList{QStringLiteral("Zürich Ø")});
+}
+
+TEST(ExchangeImport, LayersKeepTheirColoursAndEntitiesTheirOwnOrByLayer)
+{
+  cad::Drawing d;
+  ASSERT_TRUE(cad::openFile(d, fixturePath("layer_colours.dxf"))) << d.lastError.toStdString();
+  const cad::Layer *red = d.layerByName("Red");
+  const cad::Layer *green = d.layerByName("Green");
+  ASSERT_TRUE(red && green);
+  EXPECT_EQ(red->colour, 1);
+  EXPECT_EQ(green->colour, 3);
+  auto types = modelByType(d);
+  ASSERT_EQ(types[cad::TypeLine].size(), 2u);
+  std::map<double, int> colourByHeight;
+  for (const cad::Entity *e : types[cad::TypeLine])
+    colourByHeight[e->points[0].y] = e->colour;
+  EXPECT_EQ(colourByHeight[0], cad::ColourByLayer);
+  EXPECT_EQ(colourByHeight[5], 5);
+  // Inside the block the circle on layer 0 takes the colour of the insert's layer.
+  ASSERT_EQ(types[cad::TypeInsert].size(), 1u);
+  const cad::Entity *insert = types[cad::TypeInsert][0];
+  EXPECT_EQ(insert->layerId, green->id);
+  const cad::Block *mark = d.blockById(insert->refBlockId);
+  ASSERT_TRUE(mark);
+  ASSERT_FALSE(mark->entities.empty());
+  EXPECT_EQ(mark->entities[0]->colour, cad::ColourByBlock);
+}
+
+TEST(ExchangeImport, AFileThatGivesNothingToDrawIsRefusedWithItsReason)
+{
+  cad::Drawing d;
+  d.addEntity(cad::TypePoint)->points.push_back({1, 2, 3});
+  EXPECT_FALSE(cad::openFile(d, fixturePath("construction_lines_only.dxf")));
+  EXPECT_TRUE(d.lastError.contains("construction_lines_only.dxf")) << d.lastError.toStdString();
+  EXPECT_TRUE(d.lastError.contains("nothing to draw") || d.lastError.contains("can be drawn"))
+      << d.lastError.toStdString();
+  EXPECT_EQ(d.entities.size(), 1u) << "the drawing is as it was";
+}
+
+namespace
+{
+
+// A section as the map program draws it: a grid block whose base lies below the origin, inserted
+// on its own layer; data markers inserted on another; outlines of the foreground colour; a line by
+// layer; a distance and a level dimension.
+void sectionDrawing(cad::Drawing &d)
+{
+  using namespace cad;
+  Layer *grid = d.addLayer("Section grid");
+  grid->colour = 8;
+  Layer *data = d.addLayer("Data");
+  data->colour = 3;
+  Layer *outline = d.addLayer("Outline");
+  d.addLayer("Spare")->colour = 4; // nothing on it yet
+  Block *gridBlock = d.addBlock("CrossSectionGrid");
+  gridBlock->y = -40;
+  auto inBlock = [&](Entity *e, Block *b) {
+    d.moveToBlock(e, b);
+    return e;
+  };
+  Entity *axis = inBlock(d.addEntity(TypeLine), gridBlock);
+  axis->layerId = d.layerByName("0")->id;
+  axis->points = {{0, -40, 0}, {100, -40, 0}};
+  Entity *label = inBlock(d.addEntity(TypeText), gridBlock);
+  label->points = {{0, -40, 0}};
+  label->text = "-40.00";
+  label->height = 2;
+  Entity *gridInsert = d.addEntity(TypeInsert);
+  gridInsert->layerId = grid->id;
+  gridInsert->refBlockId = gridBlock->id;
+  gridInsert->points = {{0, -40, 0}};
+
+  Block *marker = d.addBlock("Marker");
+  Entity *tick = inBlock(d.addEntity(TypeLine), marker);
+  tick->points = {{0, 0, 0}, {0, 1, 0}};
+  for (double x : {20.0, 60.0}) {
+    Entity *m = d.addEntity(TypeInsert);
+    m->layerId = data->id;
+    m->refBlockId = marker->id;
+    m->points = {{x, -10, 0}};
+  }
+
+  Entity *shape = d.addEntity(TypePolyline);
+  shape->layerId = outline->id;
+  shape->colour = ColourForeground;
+  shape->points = {{0, 0, 0}, {100, 0, 0}, {100, -30, 0}};
+  Entity *byLayer = d.addEntity(TypeLine);
+  byLayer->layerId = data->id;
+  byLayer->points = {{0, 5, 0}, {100, 5, 0}};
+
+  Entity *distance = d.addEntity(TypeDimension);
+  distance->dimKind = 1;
+  distance->points = {{20, -30, 0}, {84.83, -30, 0}, {50, -35, 0}};
+  distance->text = "64.83";
+  Entity *level = d.addEntity(TypeDimension);
+  level->dimKind = 5;
+  level->points = {{60, -12.5, 0}, {70, -12.5, 0}};
+  level->text = "-12.50";
+}
+
+// The features of a file as GDAL reads it, blocks expanded: layer, text, and bounds of each.
+struct Read {
+  QString layer, text;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+std::vector<Read> readWithGdal(const QString &path)
+{
+  std::vector<Read> out;
+  GDALAllRegister();
+  GDALDatasetH ds = GDALOpenEx(QFile::encodeName(path).constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+  if (!ds)
+    return out;
+  for (int i = 0; i < GDALDatasetGetLayerCount(ds); ++i) {
+    OGRLayerH l = GDALDatasetGetLayer(ds, i);
+    OGR_L_ResetReading(l);
+    while (OGRFeatureH f = OGR_L_GetNextFeature(l)) {
+      Read r;
+      for (const char *field : {"Layer", "LAYER"})
+        if (int k = OGR_F_GetFieldIndex(f, field); k >= 0)
+          r.layer = QString::fromUtf8(OGR_F_GetFieldAsString(f, k));
+      for (const char *field : {"Text", "TEXT"})
+        if (int k = OGR_F_GetFieldIndex(f, field); k >= 0)
+          r.text = QString::fromUtf8(OGR_F_GetFieldAsString(f, k));
+      if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) {
+        OGREnvelope e;
+        OGR_G_GetEnvelope(g, &e);
+        r.minX = e.MinX, r.minY = e.MinY, r.maxX = e.MaxX, r.maxY = e.MaxY;
+      }
+      out.push_back(r);
+      OGR_F_Destroy(f);
+    }
+  }
+  GDALClose(ds);
+  return out;
+}
+
+const Read *withText(const std::vector<Read> &rs, const QString &text)
+{
+  for (const Read &r : rs)
+    if (r.text == text)
+      return &r;
+  return nullptr;
+}
+
+} // namespace
+
+TEST(ExchangeExport, ADxfHoldsTheSectionWhereItIsWithItsBlockBasesDimensionsAndColours)
+{
+  QTemporaryDir dir;
+  cad::Drawing d;
+  sectionDrawing(d);
+  const QString path = dir.filePath("section.dxf");
+  ASSERT_TRUE(cad::saveFile(d, path)) << d.lastError.toStdString();
+
+  const std::vector<Read> read = readWithGdal(path);
+  const Read *label = withText(read, "-40.00");
+  ASSERT_TRUE(label) << "the grid's label";
+  EXPECT_NEAR(label->minY, -40, 1e-9) << "the grid stands where the drawing has it";
+  bool axis = false;
+  for (const Read &r : read)
+    axis = axis || (r.text.isEmpty() && std::abs(r.minY + 40) < 1e-9 && std::abs(r.maxY + 40) < 1e-9 &&
+                    std::abs(r.maxX - 100) < 1e-9);
+  EXPECT_TRUE(axis) << "the grid's axis at y = -40";
+  const Read *distance = withText(read, "64.83");
+  ASSERT_TRUE(distance);
+  EXPECT_NEAR(distance->minX, 52.415, 1e-6) << "the text stands over the middle of its line";
+  EXPECT_NEAR(distance->minY, -35, 1e-9);
+  const Read *level = withText(read, "-12.50");
+  ASSERT_TRUE(level);
+  EXPECT_NEAR(level->minX, 70, 1e-9);
+  EXPECT_NEAR(level->minY, -12.5, 1e-9);
+
+  // What the DXF says in its own terms, as another reader sees it.
+  int code = 0;
+  const QString facts = run(python,
+                            {"-c",
+                             "import sys, ezdxf\n"
+                             "from ezdxf import recover\n"
+                             "doc, auditor = recover.readfile(sys.argv[1])\n"
+                             "print('errors', len(auditor.errors))\n"
+                             "b = doc.blocks.get('CrossSectionGrid')\n"
+                             "print('base', tuple(b.block.dxf.base_point)[:2])\n"
+                             "for name in ('Section grid', 'Data', 'Outline', 'Spare'):\n"
+                             "    print('layer', name, doc.layers.get(name).color)\n"
+                             "for e in doc.modelspace():\n"
+                             "    if e.dxf.layer in ('Outline', 'Data') and e.dxftype() in ('LWPOLYLINE', 'POLYLINE', 'LINE'):\n"
+                             "        print('colour', e.dxf.layer, len(list(e.vertices())) if e.dxftype() == 'LWPOLYLINE' else 2, e.dxf.color)\n",
+                             path},
+                            &code);
+  ASSERT_EQ(code, 0) << facts.toStdString();
+  EXPECT_TRUE(facts.contains("errors 0")) << facts.toStdString();
+  EXPECT_TRUE(facts.contains("base (0.0, -40.0)")) << facts.toStdString();
+  EXPECT_TRUE(facts.contains("layer Section grid 8")) << facts.toStdString();
+  EXPECT_TRUE(facts.contains("layer Data 3")) << facts.toStdString();
+  EXPECT_TRUE(facts.contains("layer Spare 4")) << "every layer of the drawing: " << facts.toStdString();
+  EXPECT_TRUE(facts.contains("colour Outline 3 7")) << "colour 7 stays 7: " << facts.toStdString();
+  EXPECT_TRUE(facts.contains("colour Data 2 256")) << "by layer stays by layer: " << facts.toStdString();
+}
+
+TEST(ExchangeExport, ShapefilesHoldInsertsAsTheirBlocksEntitiesAndDimensionsAtTheirPlaces)
+{
+  QTemporaryDir dir;
+  cad::Drawing d;
+  sectionDrawing(d);
+  ASSERT_TRUE(cad::saveFile(d, dir.filePath("section.shp"))) << d.lastError.toStdString();
+  const std::vector<Read> lines = readWithGdal(dir.filePath("section_lines.shp"));
+  const std::vector<Read> points = readWithGdal(dir.filePath("section_points.shp"));
+  std::map<QString, int> perLayer;
+  for (const Read &r : lines)
+    ++perLayer[r.layer];
+  EXPECT_EQ(perLayer["Section grid"], 1) << "the grid's axis, on its insert's layer";
+  EXPECT_EQ(perLayer["Data"], 3) << "two markers and the line by layer";
+  EXPECT_EQ(perLayer["Outline"], 1);
+  for (const Read &r : lines)
+    if (r.layer == "Section grid") {
+      EXPECT_NEAR(r.minY, -40, 1e-9);
+      EXPECT_NEAR(r.maxX, 100, 1e-9);
+    }
+  bool marker60 = false;
+  for (const Read &r : lines)
+    marker60 = marker60 || (r.layer == "Data" && std::abs(r.minX - 60) < 1e-9 && std::abs(r.minY + 10) < 1e-9 &&
+                            std::abs(r.maxY + 9) < 1e-9);
+  EXPECT_TRUE(marker60) << "a marker placed by its insert";
+  const Read *label = withText(points, "-40.00");
+  ASSERT_TRUE(label);
+  EXPECT_NEAR(label->minY, -40, 1e-9);
+  const Read *distance = withText(points, "64.83");
+  ASSERT_TRUE(distance);
+  EXPECT_NEAR(distance->minX, 52.415, 1e-6);
+  EXPECT_NEAR(distance->minY, -35, 1e-9);
+}

@@ -164,6 +164,29 @@ TEST_F(View, InsertsPaintTheirBlockThroughTheirTransform)
   EXPECT_FALSE(dark(image, 100, 50)) << "the line ends at twice the block's length";
 }
 
+TEST_F(View, BlocksThatExpandBeyondWhatAViewCanShowAreRefusedWithAMessage)
+{
+  // Each block inserts the next twice: 64 levels would draw 2^63 lines.
+  std::vector<int> blocks;
+  for (int k = 0; k < 64; ++k)
+    blocks.push_back(CadAddBlock(hDwg, QStringLiteral("B%1").arg(k), 0, 0, 0));
+  CadBlockAddEntity(blocks.back(), CadAddLine(hDwg, 0, 0, 0, 1, 0, 0));
+  for (int k = 62; k >= 0; --k)
+    for (int y : {0, 1})
+      CadBlockAddEntity(blocks[size_t(k)], CadAddInsBlock(hDwg, CadBlockGetID(blocks[size_t(k) + 1]), 0, y, 0, 1, 0));
+  CadAddInsBlock(hDwg, CadBlockGetID(blocks.front()), 0, 0, 0, 1, 0);
+  const QImage image = render(QRectF(-10, -10, 100, 100));
+  EXPECT_FALSE(dark(image, 40, 360)) << "nothing of it is drawn";
+  cad::DrawingScene *scene = cad::DrawingScene::of(std::uint32_t(hDwg));
+  ASSERT_TRUE(scene);
+  EXPECT_TRUE(scene->paintRefusal().contains("expand to more than")) << scene->paintRefusal().toStdString();
+
+  // A drawing of a few nested blocks is drawn as before.
+  CadEntityErase(CadBlockGetFirstEntity(blocks[0]), 1);
+  CadEntityErase(CadBlockGetFirstEntity(blocks[0]), 1);
+  EXPECT_TRUE(scene->paintRefusal().isEmpty());
+}
+
 TEST_F(View, WeightZeroStaysOnePixelAtAnyZoom)
 {
   const int line = CadAddLine(hDwg, 0, 50, 0, 100, 50, 0);
