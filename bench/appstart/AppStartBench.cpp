@@ -1,70 +1,26 @@
 // How long a user waits from starting the test browser or the map program until its main window's
 // first pixels are on the screen, beside a bare Qt program (Qt Widgets alone) showing a main window
-// of the same (maximised) size. Each is
-// a fresh process on an X server of the benchmark's own, timed from the start of the process until
-// it reports the first paint of its main window flushed, so loading the libraries counts as a user
-// feels it. The programs run their own main unchanged (splash and all); the report comes from an
-// event filter the process installs as its application is made. Each program runs once untimed
-// first, so the timed starts find the settings a user's second start finds; then the program and the
-// bare window alternate in 7 pairs and the medians are reported.
-#include "BrowserRun.h"
-#include "KartoloRun.h"
-
-#include <QApplication>
+// of the same (maximised) size. Each is a fresh process on an X server of the benchmark's own,
+// timed from the start of the process until it reports the first paint of its main window flushed,
+// so loading the libraries counts as a user feels it. The programs are the built ones and run their
+// own main unchanged (splash and all); the report comes from a small preloaded library whose event
+// filter the application installs as it is made. Each program runs once untimed first, so the timed
+// starts find the settings a user's second start finds; then the program and the bare window
+// alternate in 7 pairs and the medians are reported.
+#include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
-#include <QFileInfo>
-#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include "OwnDisplay.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 #include <vector>
-
 namespace
 {
 
-QString g_self;
-
-// The first paint of a main window that is shown: handled, flushed in the same repaint, reported
-// once the event loop turns again, and the process ends there.
-class MainWindowPixels : public QObject
-{
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override
-  {
-    if (event->type() == QEvent::Paint && !m_done && watched->isWidgetType()) {
-      QWidget *widget = static_cast<QWidget *>(watched);
-      if (qobject_cast<QMainWindow *>(widget->window()) && widget->window()->isVisible()) {
-        m_done = true;
-        QTimer::singleShot(0, [] {
-          std::fputs("painted\n", stdout);
-          std::fflush(stdout);
-          _exit(0);
-        });
-      }
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
-private:
-  bool m_done = false;
-};
-
-void watchMainWindow()
-{
-  static MainWindowPixels watch;
-  QCoreApplication::instance()->installEventFilter(&watch);
-}
-
-// Milliseconds from starting the program (this one again, or the bare window's) to its report.
+// Milliseconds from starting the program to its report.
 double timeChild(const QString &executable, const QStringList &arguments, const QString &display,
                  const QString &home)
 {
@@ -76,6 +32,7 @@ double timeChild(const QString &executable, const QStringList &arguments, const 
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
   environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
   environment.insert(QStringLiteral("ALLUSERSPROFILE"), home + QStringLiteral("/shared"));
+  environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FIRST_PIXELS_WATCH));
   child.setProcessEnvironment(environment);
   child.setWorkingDirectory(home);
   QElapsedTimer clock;
@@ -108,14 +65,14 @@ void startBesideBareWindow(benchmark::State &state, const QString &program)
   }
   const QString home = dir.filePath(QStringLiteral("home"));
   QDir().mkpath(home + QStringLiteral("/shared"));
-  timeChild(g_self, {program}, display.name(), home);
+  timeChild(program, {}, display.name(), home);
   timeChild(QStringLiteral(BARE_WINDOW), {}, display.name(), home);
   std::vector<double> ours, bare;
   bool programFirst = true;
   for (auto _ : state) {
-    const double a = programFirst ? timeChild(g_self, {program}, display.name(), home) : 0;
+    const double a = programFirst ? timeChild(program, {}, display.name(), home) : 0;
     const double b = timeChild(QStringLiteral(BARE_WINDOW), {}, display.name(), home);
-    const double c = programFirst ? a : timeChild(g_self, {program}, display.name(), home);
+    const double c = programFirst ? a : timeChild(program, {}, display.name(), home);
     programFirst = !programFirst;
     if (c < 0 || b < 0) {
       state.SkipWithError("a child did not report its first paint");
@@ -132,12 +89,12 @@ void startBesideBareWindow(benchmark::State &state, const QString &program)
 
 void BM_VistrelStartToFirstPixels(benchmark::State &state)
 {
-  startBesideBareWindow(state, QStringLiteral("--vistrel"));
+  startBesideBareWindow(state, QStringLiteral(VISTREL));
 }
 
 void BM_KartoloStartToFirstPixels(benchmark::State &state)
 {
-  startBesideBareWindow(state, QStringLiteral("--kartolo"));
+  startBesideBareWindow(state, QStringLiteral(KARTOLO));
 }
 
 } // namespace
@@ -145,23 +102,3 @@ void BM_KartoloStartToFirstPixels(benchmark::State &state)
 BENCHMARK(BM_VistrelStartToFirstPixels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_KartoloStartToFirstPixels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
-int main(int argc, char **argv)
-{
-  g_self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
-  if (argc >= 2 && std::strcmp(argv[1], "--vistrel") == 0) {
-    qAddPreRoutine(watchMainWindow);
-    int n = 1;
-    return VistrelMain(n, argv);
-  }
-  if (argc >= 2 && std::strcmp(argv[1], "--kartolo") == 0) {
-    qAddPreRoutine(watchMainWindow);
-    int n = 1;
-    return KartoloMain(n, argv);
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
