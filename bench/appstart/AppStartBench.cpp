@@ -6,7 +6,8 @@
 // own main unchanged (splash and all); the report comes from a small preloaded library whose event
 // filter the application installs as it is made. Each program runs once untimed first, so the timed
 // starts find the settings a user's second start finds; then the program and the bare window
-// alternate in 7 pairs and the medians are reported.
+// alternate in 7 pairs and the medians are reported. Beside them runs the bare window linking GDAL,
+// which both programs load at the start through the CAD engine.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -67,24 +68,30 @@ void startBesideBareWindow(benchmark::State &state, const QString &program)
   QDir().mkpath(home + QStringLiteral("/shared"));
   timeChild(program, {}, display.name(), home);
   timeChild(QStringLiteral(BARE_WINDOW), {}, display.name(), home);
-  std::vector<double> ours, bare;
+  timeChild(QStringLiteral(BARE_WINDOW_GDAL), {}, display.name(), home);
+  std::vector<double> ours, bare, floor;
   bool programFirst = true;
   for (auto _ : state) {
     const double a = programFirst ? timeChild(program, {}, display.name(), home) : 0;
     const double b = timeChild(QStringLiteral(BARE_WINDOW), {}, display.name(), home);
+    const double f = timeChild(QStringLiteral(BARE_WINDOW_GDAL), {}, display.name(), home);
     const double c = programFirst ? a : timeChild(program, {}, display.name(), home);
     programFirst = !programFirst;
-    if (c < 0 || b < 0) {
+    if (c < 0 || b < 0 || f < 0) {
       state.SkipWithError("a child did not report its first paint");
       return;
     }
     ours.push_back(c);
     bare.push_back(b);
+    floor.push_back(f);
     state.SetIterationTime(c / 1000);
   }
   state.counters["ours_median_ms"] = median(ours);
   state.counters["bare_window_median_ms"] = median(bare);
   state.counters["ratio"] = median(ours) / median(bare);
+  // The bare window with the libraries of the CAD engine's exchange loaded as well.
+  state.counters["bare_with_gdal_median_ms"] = median(floor);
+  state.counters["ratio_to_bare_with_gdal"] = median(ours) / median(floor);
 }
 
 void BM_VistrelStartToFirstPixels(benchmark::State &state)
