@@ -16,16 +16,15 @@
 #include "UserInteraction.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include "AcceptDialogs.h"
 #include "OwnDisplay.h"
 #include "SyntheticGef.h"
 
@@ -42,7 +41,7 @@ namespace
 {
 
 const char *g_self = nullptr;
-int g_dialogsAnswered = 0;
+benchdialogs::AcceptDialogs *g_answers = nullptr;
 
 // Ends the process once the first paint that satisfies ready() has been handled and its pixels
 // flushed (the flush follows the paint in the same repaint; the report waits one turn of the loop).
@@ -63,7 +62,7 @@ protected:
     if (m_ready()) {
       m_done = true;
       QTimer::singleShot(0, [] {
-        std::printf("painted %d\n", g_dialogsAnswered);
+        std::printf("painted %d\n", g_answers ? g_answers->Answered() : 0);
         std::fflush(stdout);
         _exit(0);
       });
@@ -76,36 +75,13 @@ private:
   bool m_done = false;
 };
 
-void answer(QDialog *dialog)
-{
-  for (QPushButton *button : dialog->findChildren<QPushButton *>())
-    if (button->isDefault() || button->text().remove('&') == QStringLiteral("OK")) {
-      button->click();
-      return;
-    }
-  dialog->accept();
-}
-
-class AcceptDialogs : public QObject
-{
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override
-  {
-    if (event->type() == QEvent::Show)
-      if (auto *dialog = qobject_cast<QDialog *>(watched)) {
-        ++g_dialogsAnswered;
-        QTimer::singleShot(0, dialog, [dialog] { answer(dialog); });
-      }
-    return QObject::eventFilter(watched, event);
-  }
-};
-
 // The program as its main runs it, without the splash. Untimed (the first start in a fresh
 // settings folder), it writes its settings and ends once the page is there.
 int startedChild(int argc, char **argv, const QString &file, bool timed)
 {
   QApplication application(argc, argv);
-  AcceptDialogs answers;
+  benchdialogs::AcceptDialogs answers;
+  g_answers = &answers;
   application.installEventFilter(&answers);
   const std::unique_ptr<ui::UserInteraction> interaction = MakeMessageBoxInteraction();
   ui::ScopedInteraction scoped(interaction.get());
