@@ -46,7 +46,7 @@ struct Environment {
     static char name[] = "bench";
     static char *argv[] = {name, nullptr};
     // Widgets: the browser's window is timed here too.
-    app = std::make_unique<QApplication>(argc, argv);
+    app = new QApplication(argc, argv);
     context.ChannelsSettings = &cfg.ChannelsSettings;
     SetGlobalTestRecordContext(&context);
     GlobalCFG = &cfg;
@@ -77,7 +77,9 @@ struct Environment {
     }
   }
   QString gefFolder() const { return gefDir.path() + QStringLiteral("/gef"); }
-  std::unique_ptr<QGuiApplication> app;
+  // Lives until the process ends: destroyed among the statics, after the widgets' own globals, it
+  // would crash in Qt's post routines.
+  QApplication *app = nullptr;
   TCPT_CFG cfg;
   TTestRecordContext context;
   ui::ScriptedInteraction user;
