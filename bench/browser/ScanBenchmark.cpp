@@ -2,6 +2,7 @@
 // run: when the first thumbnail arrives, when the last one does, how long the GUI thread's event
 // loop went without turning, and the heap a loaded test holds. Then thumbnails against drawing
 // their points as bare polylines into the same images.
+#include "BrowserMainWindow.h"
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
@@ -14,13 +15,17 @@
 #include "Thumbnails.h"
 #include "UserInteraction.h"
 
+#include <QAbstractItemModel>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QListView>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -36,10 +41,12 @@ struct Environment {
   Environment()
   {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ALLUSERSPROFILE", dir.filePath(QStringLiteral("shared")).toUtf8());
     static int argc = 1;
     static char name[] = "bench";
     static char *argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    // Widgets: the browser's window is timed here too.
+    app = new QApplication(argc, argv);
     context.ChannelsSettings = &cfg.ChannelsSettings;
     SetGlobalTestRecordContext(&context);
     GlobalCFG = &cfg;
@@ -58,13 +65,27 @@ struct Environment {
       QFile::copy(real + source, target);
       files << target;
     }
+    // The GEF folder: 2,000 copies of GEF tests that read without a warning.
+    QDir().mkpath(gefFolder());
+    const QStringList gefSources = {"gef/cpt.gef", "gef/CPT000000063044_IMBRO_A.gef"};
+    for (int i = 0; i < kFiles; ++i) {
+      const QString source = gefSources[i % gefSources.size()];
+      const QString target = QDir(gefFolder()).filePath(
+          QStringLiteral("g%1_%2").arg(i, 4, 10, QLatin1Char('0')).arg(QFileInfo(source).fileName()));
+      QFile::copy(real + source, target);
+      gefFiles << target;
+    }
   }
-  std::unique_ptr<QGuiApplication> app;
+  QString gefFolder() const { return gefDir.path() + QStringLiteral("/gef"); }
+  // Lives until the process ends: destroyed among the statics, after the widgets' own globals, it
+  // would crash in Qt's post routines.
+  QApplication *app = nullptr;
   TCPT_CFG cfg;
   TTestRecordContext context;
   ui::ScriptedInteraction user;
   QTemporaryDir dir;
-  QStringList files;
+  QTemporaryDir gefDir;
+  QStringList files, gefFiles;
 };
 
 Environment &env()
@@ -74,13 +95,13 @@ Environment &env()
 }
 
 // Detect, load and draw every file in turn on this thread: what the scan does, without a worker.
-double loadAndDrawInTurn()
+double loadAndDrawInTurn(const QStringList &files)
 {
   QElapsedTimer timer;
   timer.start();
   TThumbnailRenderer renderer(MakeThumbnailSetup(BrowserState().ViewSettings, &env().cfg.ChannelsSettings));
   std::vector<std::shared_ptr<TDaneSondowania>> tests;
-  for (const QString &file : env().files) {
+  for (const QString &file : files) {
     if (!BrowserState().Scans(DetectTestFileFormat(file)))
       continue;
     auto test = std::make_shared<TDaneSondowania>();
@@ -97,7 +118,7 @@ void BM_ScanAgainstLoadingInTurn(benchmark::State &state)
   Environment &e = env();
   double first = 0, whole = 0, yardstick = 0, longestGap = 0, tiles = 0;
   for (auto _ : state) {
-    yardstick = loadAndDrawInTurn();
+    yardstick = loadAndDrawInTurn(e.files);
     TFolderScan scan;
     QElapsedTimer timer;
     bool done = false;
@@ -137,6 +158,71 @@ void BM_ScanAgainstLoadingInTurn(benchmark::State &state)
   state.counters["tiles"] = tiles;
 }
 BENCHMARK(BM_ScanAgainstLoadingInTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The browser's window itself on a folder of 2,000 GEF tests: from choosing the folder until the
+// list holds every tile and has painted it, and until the first tile is in the list, beside the
+// same detection, loads and drawings in turn on one thread. The window and its scan are built
+// before the timing, as they are on screen before a user picks a folder.
+void BM_WindowListAgainstLoadingInTurn(benchmark::State &state)
+{
+  Environment &e = env();
+  const QString data = e.dir.filePath(QStringLiteral("windowdata/"));
+  const QString program = e.dir.filePath(QStringLiteral("windowprogram/"));
+  QDir().mkpath(data);
+  QDir().mkpath(program);
+  TVistr::TOptions options;
+  options.DataFolder = data;
+  options.ProgramFolder = program;
+  options.ListenForMessages = false;
+  TVistr window({}, options);
+  window.resize(1400, 1000);
+  window.show();
+  QCoreApplication::processEvents();
+  const int expected = int(e.gefFiles.size());
+  double first = 0, whole = 0, yardstick = 0, firstSum = 0, wholeSum = 0, yardstickSum = 0;
+  int rows = 0;
+  bool listFirst = true;
+  for (auto _ : state) {
+    if (!listFirst)
+      yardstickSum += yardstick = loadAndDrawInTurn(e.gefFiles);
+    // An empty folder first, so each round fills the list from nothing.
+    window.SetFolder(data);
+    QDeadlineTimer settle(20000);
+    while ((window.Scan().Running() || window.Tiles->rowCount() > 0) && !settle.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QElapsedTimer timer;
+    first = -1;
+    const QMetaObject::Connection added =
+        QObject::connect(window.Tiles, &QAbstractItemModel::rowsInserted, [&] {
+          if (first < 0)
+            first = double(timer.nsecsElapsed()) / 1e6;
+        });
+    timer.start();
+    window.SetFolder(e.gefFolder());
+    QDeadlineTimer deadline(120000);
+    while ((window.Scan().Running() || window.Tiles->rowCount() < expected) && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    // The list paints what it now holds.
+    window.lvCharts->viewport()->repaint();
+    whole = double(timer.nsecsElapsed()) / 1e6;
+    QObject::disconnect(added);
+    rows = window.Tiles->rowCount();
+    if (listFirst)
+      yardstickSum += yardstick = loadAndDrawInTurn(e.gefFiles);
+    listFirst = !listFirst;
+    firstSum += first;
+    wholeSum += whole;
+    state.SetIterationTime(whole / 1e3);
+  }
+  const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["first_tile_ms"] = firstSum / n;
+  state.counters["whole_list_ms"] = wholeSum / n;
+  state.counters["in_turn_ms"] = yardstickSum / n;
+  state.counters["whole_ratio"] = wholeSum / yardstickSum;
+  state.counters["tiles"] = rows;
+  window.Scan().BreakThreads();
+}
+BENCHMARK(BM_WindowListAgainstLoadingInTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The heap one loaded test holds, over every file of the folder.
 void BM_HeapPerTest(benchmark::State &state)

@@ -1,7 +1,8 @@
 // The drawing's view over 100,000 lines in a 1920 x 1080 offscreen window, beside a bare QPainter
 // loop drawing the same lines into such an image: redraw at the extents and of 1 % of the area,
-// 1,000 picks beside a linear scan of bounding boxes, opening to the first paint beside the model's
-// open alone, and the memory model and scene hold per entity.
+// 1,000 picks beside a linear scan of bounding boxes, opening a .vec file of 10^4 to 10^6 lines and
+// 10 % texts to the first paint beside a bare program drawing the same from a flat binary file, and
+// the memory model and scene hold per entity.
 #include "../PairedTiming.h"
 #include "CadApi.h"
 #include "CadEngine.h"
@@ -16,9 +17,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -100,8 +104,13 @@ void BM_RedrawExtents(benchmark::State &state)
 {
   Fixture &f = fixture();
   QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+  // Each side clears the image and draws, both timed alike.
   benchpair::run(
-      state, [&] { image.fill(Qt::white); }, [&] { viewDraw(image, *f.scene, f.extents); },
+      state,
+      [&] {
+        image.fill(Qt::white);
+        viewDraw(image, *f.scene, f.extents);
+      },
       [&] {
         image.fill(Qt::white);
         bareDraw(image, f.lines, f.extents);
@@ -158,27 +167,123 @@ void BM_HitTests(benchmark::State &state)
 }
 BENCHMARK(BM_HitTests)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Opening the .vec into a drawing shown in a window, to its first paint, beside the model's open alone.
+// A drawing of that many lines and a tenth as many texts, as a .vec file on disk and as the flat
+// binary file a bare program reads: per line four doubles, per text three doubles (point and
+// height), its length and its UTF-8 bytes.
+struct TextItem {
+  double x, y, height;
+  QByteArray text;
+};
+
+struct DrawingFiles {
+  QTemporaryDir dir;
+  QString vec, flat;
+  explicit DrawingFiles(int lines)
+  {
+    const std::vector<Segment> segs = segments(lines);
+    std::vector<TextItem> texts;
+    QRandomGenerator random(71);
+    for (int i = 0; i < lines / 10; ++i)
+      texts.push_back({random.bounded(10000.0), random.bounded(10000.0), 2.0 + random.bounded(3.0),
+                       QByteArray("B-") + QByteArray::number(i)});
+    const int d = CadCreate();
+    build(d, segs);
+    for (const TextItem &t : texts)
+      CadAddText2(d, QString::fromUtf8(t.text), t.x, t.y, 0, 0, t.height, 1, 0, 0);
+    QByteArray bytes;
+    CadFileSaveMem(d, 0, &bytes);
+    CadDelete(d);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    vec = dir.filePath(QStringLiteral("drawing.vec"));
+    QFile v(vec);
+    v.open(QIODevice::WriteOnly);
+    v.write(bytes);
+    flat = dir.filePath(QStringLiteral("drawing.bin"));
+    QFile f(flat);
+    f.open(QIODevice::WriteOnly);
+    const qint64 counts[2] = {qint64(segs.size()), qint64(texts.size())};
+    f.write(reinterpret_cast<const char *>(counts), sizeof counts);
+    f.write(reinterpret_cast<const char *>(segs.data()), qint64(segs.size() * sizeof(Segment)));
+    for (const TextItem &t : texts) {
+      const double xyh[3] = {t.x, t.y, t.height};
+      const qint32 n = qint32(t.text.size());
+      f.write(reinterpret_cast<const char *>(xyh), sizeof xyh);
+      f.write(reinterpret_cast<const char *>(&n), sizeof n);
+      f.write(t.text);
+    }
+  }
+};
+
+// The bare program: the flat file read, its extents found, lines and texts drawn at the fit.
+void bareOpenAndDraw(const QString &path, QImage &image)
+{
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  const QByteArray bytes = file.readAll();
+  const char *p = bytes.constData();
+  qint64 counts[2];
+  std::memcpy(counts, p, sizeof counts);
+  p += sizeof counts;
+  std::vector<Segment> lines(static_cast<size_t>(counts[0]));
+  std::memcpy(lines.data(), p, lines.size() * sizeof(Segment));
+  p += lines.size() * sizeof(Segment);
+  std::vector<TextItem> texts(static_cast<size_t>(counts[1]));
+  for (TextItem &t : texts) {
+    double xyh[3];
+    qint32 n = 0;
+    std::memcpy(xyh, p, sizeof xyh);
+    std::memcpy(&n, p + sizeof xyh, sizeof n);
+    p += sizeof xyh + sizeof n;
+    t = {xyh[0], xyh[1], xyh[2], QByteArray(p, n)};
+    p += n;
+  }
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const Segment &s : lines) {
+    x0 = std::min({x0, s.x1, s.x2});
+    x1 = std::max({x1, s.x1, s.x2});
+    y0 = std::min({y0, s.y1, s.y2});
+    y1 = std::max({y1, s.y1, s.y2});
+  }
+  const QRectF source(x0, y0, x1 - x0, y1 - y0);
+  image.fill(Qt::white);
+  bareDraw(image, lines, source);
+  QPainter painter(&image);
+  const double k = std::min(Width / source.width(), Height / source.height());
+  const double dx = (Width - source.width() * k) / 2, dy = Height - (Height - source.height() * k) / 2;
+  QFont font;
+  painter.setPen(Qt::black);
+  for (const TextItem &t : texts) {
+    font.setPixelSize(std::max(1, int(t.height * k)));
+    painter.setFont(font);
+    painter.drawText(QPointF(dx + (t.x - source.left()) * k, dy - (t.y - source.top()) * k),
+                     QString::fromUtf8(t.text));
+  }
+}
+
+// The .vec file opened into a drawing shown in a window, to its first paint at the extents, beside
+// the bare program reading the same lines and texts from its flat file and drawing them into an
+// image of the window's size.
 void BM_OpenToFirstPaint(benchmark::State &state)
 {
-  Fixture &f = fixture();
+  StartOffscreenApplication<QApplication>("bench_cadview");
+  const DrawingFiles files(int(state.range(0)));
   QWidget host;
   host.resize(Width, Height);
-  int shown = CadCreate(), bare = CadCreate();
+  const int shown = CadCreate();
   const int window = CadWndCreate(shown, &host, 7, 0, 0, Width, Height);
   QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+  QImage bareImage(Width, Height, QImage::Format_ARGB32_Premultiplied);
   using clock = std::chrono::steady_clock;
   double openSeconds = 0, zoomSeconds = 0, paintSeconds = 0;
   benchpair::run(
       state,
       [&] {
         CadFileNew(shown, window);
-        CadFileNew(bare, 0);
         cad::viewOf(window)->drawingScene()->sync();
       },
       [&] {
         const auto t0 = clock::now();
-        CadFileOpenMem(shown, window, f.vec);
+        CadFileOpen(shown, window, files.vec);
         const auto t1 = clock::now();
         CadExecute(shown, window, CadCmdZoomExtents);
         const auto t2 = clock::now();
@@ -189,7 +294,7 @@ void BM_OpenToFirstPaint(benchmark::State &state)
         zoomSeconds += std::chrono::duration<double>(t2 - t1).count();
         paintSeconds += std::chrono::duration<double>(t3 - t2).count();
       },
-      [&] { CadFileOpenMem(bare, 0, f.vec); });
+      [&] { bareOpenAndDraw(files.flat, bareImage); });
   // Where the view's part goes: the open into the shown drawing, the zoom to the extents, the paint.
   const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["open_ms"] = 1e3 * openSeconds / n;
@@ -197,9 +302,14 @@ void BM_OpenToFirstPaint(benchmark::State &state)
   state.counters["paint_ms"] = 1e3 * paintSeconds / n;
   CadWndDelete(window);
   CadDelete(shown);
-  CadDelete(bare);
 }
-BENCHMARK(BM_OpenToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_OpenToFirstPaint)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 long long residentBytes()
 {

@@ -278,6 +278,7 @@ void BM_BroXML_XmlParsePlusFromChars(benchmark::State &state)
 BENCHMARK(BM_GEF_Reader)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_GEF_BareFromChars)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GEF_ReaderAgainstFloor)
+    ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)

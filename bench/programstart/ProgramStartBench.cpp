@@ -12,6 +12,8 @@
 #include "SondrelProgram.h"
 #include "UserInteraction.h"
 
+#include "AcceptDialogs.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -65,31 +67,6 @@ private:
   std::function<bool()> m_ready;
 };
 
-// Clicks what the user clicks to go on: the default button, else OK.
-void answer(QDialog *dialog)
-{
-  for (QPushButton *button : dialog->findChildren<QPushButton *>())
-    if (button->isDefault() || button->text().remove('&') == QStringLiteral("OK")) {
-      button->click();
-      return;
-    }
-  dialog->accept();
-}
-
-// The questions a file leaves open (the GEF import form) are answered with their defaults at once:
-// the user's think time is no part of the machine's.
-class AcceptDialogs : public QObject
-{
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override
-  {
-    if (event->type() == QEvent::Show)
-      if (auto *dialog = qobject_cast<QDialog *>(watched))
-        QTimer::singleShot(0, dialog, [dialog] { answer(dialog); });
-    return QObject::eventFilter(watched, event);
-  }
-};
-
 int minimalChild(int argc, char **argv)
 {
   QApplication application(argc, argv);
@@ -105,7 +82,7 @@ int minimalChild(int argc, char **argv)
 int programChild(int argc, char **argv, const QString &file, bool timed)
 {
   QApplication application(argc, argv);
-  AcceptDialogs answers;
+  benchdialogs::AcceptDialogs answers;
   application.installEventFilter(&answers);
   const std::unique_ptr<ui::UserInteraction> interaction = MakeMessageBoxInteraction();
   ui::ScopedInteraction scoped(interaction.get());

@@ -1,7 +1,7 @@
-// The record's transforms against their yardsticks. The radix-2 transform runs forward and back
-// (signs -1 and +1) beside FFTW's FFTW_ESTIMATE plans, whose creation is not timed; both start each
-// round from the same samples, so the copy costs both the same. The band transform of 4096 samples,
-// every bin, runs beside a bare loop over the same tables.
+// The record's transforms against their yardsticks: the fast spectrum beside FFTW's real-input
+// transform of the same samples, and the band transform of 4096 samples, every bin, beside a bare
+// loop over the same tables.
+#include "../PairedTiming.h"
 #include "SCData.h"
 #include "SCSpectrum.h"
 
@@ -17,53 +17,62 @@
 namespace
 {
 
-std::vector<TSCSpectrumElement> randomComplex(std::size_t n)
+// The record's fast spectrum (PelorFFT of n + 1 samples, so n points) beside FFTW's real-input
+// transform of the same n samples, paired in every iteration. Before each, untimed, the record gets
+// back its count and loses its spectrum, so each timed call allocates its bins as a worker's does;
+// FFTW's plan and arrays are made before the run. The second argument picks FFTW's planner:
+// 0 FFTW_ESTIMATE (the tests' plans), 1 FFTW_MEASURE (plans timed on this machine, its fastest).
+// The first transform of a length also builds that length's twiddle table, kept for later records
+// as FFTW keeps its plan; the benchmark's first iteration pays it.
+class SpectrumRecord : public TSCData
 {
-  std::mt19937 random(11);
-  std::uniform_real_distribution<double> value(-1.0, 1.0);
-  std::vector<TSCSpectrumElement> x(n + 1);
-  for (auto &e : x)
-    e = {value(random), value(random)};
-  return x;
-}
-
-void RadixTwoRoundTrip(benchmark::State &state)
-{
-  const int order = int(state.range(0));
-  const std::size_t n = std::size_t(1) << order;
-  const std::vector<TSCSpectrumElement> source = randomComplex(n);
-  std::vector<TSCSpectrumElement> x(source);
-  for (auto _ : state) {
-    std::memcpy(x.data(), source.data(), n * sizeof(TSCSpectrumElement));
-    // Above order 15 the checked transform refuses; the routine inside it runs any order.
-    PelorFastTransformUnchecked(order, -1, x.data());
-    PelorFastTransformUnchecked(order, +1, x.data());
-    benchmark::DoNotOptimize(x.data());
+public:
+  explicit SpectrumRecord(int n)
+  {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    Data.resize(n + 1);
+    for (double &v : Data)
+      v = value(random);
+    FInterval = 0.0002;
+    Reset();
   }
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(n));
-}
-BENCHMARK(RadixTwoRoundTrip)->Arg(12)->Arg(15)->Arg(16)->Arg(20)->Unit(benchmark::kMicrosecond);
-
-void FftwRoundTrip(benchmark::State &state)
-{
-  const int order = int(state.range(0));
-  const std::size_t n = std::size_t(1) << order;
-  const std::vector<TSCSpectrumElement> source = randomComplex(n);
-  fftw_complex *x = fftw_alloc_complex(n);
-  fftw_plan forward = fftw_plan_dft_1d(int(n), x, x, FFTW_FORWARD, FFTW_ESTIMATE);
-  fftw_plan backward = fftw_plan_dft_1d(int(n), x, x, FFTW_BACKWARD, FFTW_ESTIMATE);
-  for (auto _ : state) {
-    std::memcpy(x, source.data(), n * sizeof(TSCSpectrumElement));
-    fftw_execute(forward);
-    fftw_execute(backward);
-    benchmark::DoNotOptimize(x);
+  void Reset()
+  {
+    FCount = int(Data.size());
+    Spectrum = QList<TSCSpectrumElement>();
   }
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(n));
-  fftw_destroy_plan(forward);
-  fftw_destroy_plan(backward);
-  fftw_free(x);
+};
+
+void SpectrumAgainstRealInputFftw(benchmark::State &state)
+{
+  const int n = 1 << state.range(0);
+  SpectrumRecord r(n);
+  double *in = fftw_alloc_real(std::size_t(n));
+  fftw_complex *out = fftw_alloc_complex(std::size_t(n / 2 + 1));
+  fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, state.range(1) ? FFTW_MEASURE : FFTW_ESTIMATE);
+  for (int l = 0; l < n; ++l)
+    in[l] = r.Data[l + 1];
+  benchpair::run(
+      state, [&] { r.Reset(); },
+      [&] {
+        r.PelorFFT();
+        benchmark::DoNotOptimize(r.Spectrum.constData());
+      },
+      [&] {
+        fftw_execute(plan);
+        benchmark::DoNotOptimize(out);
+      });
+  if (r.Count() != n || r.Spectrum.size() != n / 2 + 1)
+    state.SkipWithError("the record's transform gave another length");
+  fftw_destroy_plan(plan);
+  fftw_free(in);
+  fftw_free(out);
 }
-BENCHMARK(FftwRoundTrip)->Arg(12)->Arg(15)->Arg(16)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpectrumAgainstRealInputFftw)
+    ->ArgsProduct({benchmark::CreateDenseRange(12, 20, 1), {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 constexpr int BesselSamples = 4096;
 

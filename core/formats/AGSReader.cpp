@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -82,11 +83,29 @@ bool readNumber(QStringView text, double &value)
   return numtext::tryParseFloat(text, value) && std::isfinite(value);
 }
 
+bool isDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
 bool readNumber(const TAGSValue &stored, double &value)
 {
   if (stored.Wide)
     return readNumber(stored.Text(), value);
-  return numtext::tryParseFloat(stored.Bytes, value) && std::isfinite(value);
+  // Most readings are plain numbers that begin and end with a digit, with no blanks, plus sign or
+  // words around them: those are parsed where they stand, and everything else the general way,
+  // which gives the same value for them.
+  const std::string_view b = stored.Bytes;
+  if (!b.empty() && b.size() <= 64 && isDigit(b.back()) &&
+      (isDigit(b.front()) || (b.size() > 1 && (b.front() == '-' || b.front() == '.') && (isDigit(b[1]) || b[1] == '.')))) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(b.data(), b.data() + b.size(), v);
+    if (ec == std::errc() && end == b.data() + b.size()) {
+      value = v;
+      return std::isfinite(v);
+    }
+  }
+  return numtext::tryParseFloat(b, value) && std::isfinite(value);
 }
 
 // AGS 3 --------------------------------------------------------------------------------------------

@@ -33,8 +33,11 @@ QString Lines::text(std::string_view part) const
 void splitLines(QByteArray bytes, Lines &out)
 {
   out.utf8 = false;
-  if (bytes.size() >= 2 && ((uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) ||
-                            (uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF))) {
+  // Read through a const reference: the non-const operator[] would detach the copy the caller
+  // shares with us and duplicate the whole file.
+  const QByteArray &shared = bytes;
+  if (shared.size() >= 2 && ((uchar(shared[0]) == 0xFF && uchar(shared[1]) == 0xFE) ||
+                             (uchar(shared[0]) == 0xFE && uchar(shared[1]) == 0xFF))) {
     bytes = text8::decodeTextFile(bytes).toUtf8();
     out.utf8 = true;
   } else if (bytes.startsWith("\xEF\xBB\xBF")) {

@@ -157,6 +157,13 @@ public:
     return true;
   }
 
+  // Room for the rows of that many data lines, so that no column grows by copying itself.
+  void reserve(size_t lines)
+  {
+    for (auto &values : m_values)
+      values.reserve(lines);
+  }
+
   // Moves the rows read into the test.
   void flush()
   {
@@ -285,6 +292,7 @@ DataCheck readDataLines(DataReader &reader, const TGEFHeader &header, const read
   const bool lastHasNoLineEnd =
       end == file.lines.size() && !bytes.isEmpty() && bytes.back() != '\n' && bytes.back() != '\r';
   const std::string separator = header.RECORDSEPARATOR.toLatin1().toStdString();
+  reader.reserve(end - from);
   for (size_t i = from; i < end; ++i) {
     if (!reader.readLine(file.lines[i])) {
       check.error = QStringLiteral("Error in data line: ") + QString::number(i + 1);

@@ -4,6 +4,7 @@
 #include "SCSpectrum.h"
 
 #include "Charts.h"
+#include "SCRealTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,13 +170,10 @@ void TSCData::PelorFFT()
     ++p;
   const int n = 1 << p;
   FCount = n;
-  Spectrum.resize(n + 1);
-  TSCSpectrumElement *s = Spectrum.data();
-  const double *data = Data.constData();
-  for (int i = 0; i <= n; ++i)
-    s[i] = {data[n - i] / n * 2.0, 0.0};
-  PelorFastTransform(p, -1, Spectrum);
+  // The record is real, so its n points take a complex transform of n / 2 and a split step; every
+  // length is transformed, the longest records too.
   Spectrum.resize(n / 2 + 1);
+  SCRealSpectrum(p, Data.constData(), Spectrum.data());
 }
 
 void TSCData::Reinterprete(QList<double> &result, bool zeroOffset, double minFreq, double maxFreq) const

@@ -199,9 +199,6 @@ TframeMap::TframeMap(QWidget *parent) : QWidget(parent)
   buildActions();
   buildMenus();
   buildToolBars();
-  OpenDialog = new QFileDialog(this, QStringLiteral("Open"));
-  OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
-  OpenDialog->setFileMode(QFileDialog::ExistingFile);
 }
 
 TframeMap::~TframeMap()
@@ -695,6 +692,12 @@ void TframeMap::run(QAction *a)
   } else if (n == QLatin1String("viewRulers")) {
     lcPropPutInt(hLcWnd, kPropRulers, a->isChecked() ? 1 : 0);
   } else if (n == QLatin1String("fileOpen")) {
+    // Made when first asked for: a file dialog takes a good share of the window's start.
+    if (!OpenDialog) {
+      OpenDialog = new QFileDialog(this, QStringLiteral("Open"));
+      OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
+      OpenDialog->setFileMode(QFileDialog::ExistingFile);
+    }
     if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty())
       OpenDrawing(OpenDialog->selectedFiles().front());
   } else if (n == QLatin1String("fileNew")) {

@@ -105,7 +105,7 @@ public:
   QWidget *pCAD = nullptr;
   QWidget *paneProperties = nullptr;
   QMenuBar *MainMenu = nullptr;
-  QFileDialog *OpenDialog = nullptr;
+  QFileDialog *OpenDialog = nullptr; // made at the first File > Open
 
 protected:
   void resizeEvent(QResizeEvent *event) override;

@@ -265,6 +265,17 @@ TEST(FieldFileLines, LineEndsOfEveryKindAndNoEmptyLastLine)
   }
 }
 
+TEST(FieldFileLines, TheFilesBytesAreSharedNotCopied)
+{
+  // The lines point into the very bytes the caller read: a file is held once, however large.
+  const QByteArray file = QByteArray("#EOH=\r\n1;2;3!\r\n").repeated(64);
+  fieldfile::Lines lines;
+  fieldfile::splitLines(file, lines);
+  EXPECT_EQ(lines.bytes.constData(), file.constData());
+  ASSERT_EQ(lines.count(), 128);
+  EXPECT_EQ(lines[0].data(), file.constData());
+}
+
 TEST(FieldFileNumbers, TheFilesSeparatorAndNothingElse)
 {
   struct Case {

@@ -102,12 +102,19 @@ TEST(SCSpectrum, FastTransformOfARamp)
   EXPECT_EQ(r.Count(), 8);
   expectBins(r.Spectrum, {{9, 0}, {1, -2.414214}, {1, -1}, {1, -0.414214}, {1, 0}});
 
-  TestRecord loaded;
-  loaded.SetInterval(0.001);
-  loaded.SetSamples({0, 1, 2, 3, 4, 5, 6, 7});
-  loaded.PelorFFT(); // 4 points: the order the transform refuses
-  EXPECT_EQ(loaded.Count(), 4);
-  expectBins(loaded.Spectrum, {{2, 0}, {1.5, 0}, {1, 0}});
+  // 4 and 2 points are transformed too, not left as the scaled samples.
+  TestRecord four;
+  four.SetInterval(0.001);
+  four.SetSamples({0, 1, 2, 3, 4, 5, 6, 7});
+  four.PelorFFT();
+  EXPECT_EQ(four.Count(), 4);
+  expectBins(four.Spectrum, {{5, 0}, {1, -1}, {1, 0}});
+  TestRecord two;
+  two.SetInterval(0.001);
+  two.SetSamples({0, 1, 2});
+  two.PelorFFT();
+  EXPECT_EQ(two.Count(), 2);
+  expectBins(two.Spectrum, {{3, 0}, {1, 0}});
 }
 
 TEST(SCSpectrum, FastTransformSizes)
@@ -116,10 +123,9 @@ TEST(SCSpectrum, FastTransformSizes)
     int count;
     int countAfter;
     qsizetype bins;
-    bool transformed;
   };
-  const Case cases[] = {{1000, 512, 257, true},       {2, 0, 0, false}, {3, 2, 2, false}, {9, 8, 5, true},
-                        {65537, 65536, 32769, false}, {0, 0, 0, false}};
+  const Case cases[] = {{1000, 512, 257}, {2, 0, 0},           {3, 2, 2},
+                        {9, 8, 5},        {65537, 65536, 32769}, {0, 0, 0}};
   for (const Case &c : cases) {
     TestRecord r;
     r.SetInterval(0.001);
@@ -127,9 +133,6 @@ TEST(SCSpectrum, FastTransformSizes)
     r.PelorFFT();
     EXPECT_EQ(r.Count(), c.countAfter) << c.count;
     EXPECT_EQ(r.Spectrum.size(), c.bins) << c.count;
-    if (!c.transformed && c.bins > 0)
-      for (qsizetype i = 0; i < c.bins; ++i)
-        EXPECT_DOUBLE_EQ(r.Spectrum[i].a, r.Data[c.countAfter - i] / c.countAfter * 2.0) << c.count;
   }
   QList<TSCSpectrumElement> x(17);
   EXPECT_EQ(PelorFastTransform(4, -1, x), 0);
@@ -140,7 +143,8 @@ TEST(SCSpectrum, FastTransformSizes)
 
 TEST(SCSpectrum, FastTransformAgreesWithFftw)
 {
-  for (int order = 3; order <= 15; ++order) {
+  // Every length up to twice the longest a record file gives (its reader stops at 2^20 samples).
+  for (int order = 1; order <= 20; ++order) {
     const int n = 1 << order;
     TestRecord r;
     r.SetInterval(0.001);
@@ -162,12 +166,42 @@ TEST(SCSpectrum, FastTransformAgreesWithFftw)
     double worst = 0.0;
     for (int k = 0; k <= n / 2; ++k)
       worst = std::max({worst, std::abs(r.Spectrum[k].a - out[k][0]), std::abs(r.Spectrum[k].b - out[k][1])});
-    // The twiddles built by repeated multiplication drift on the longest arrays.
-    const double tolerance = order >= 14 ? 1e-11 : 1e-12;
-    EXPECT_LE(worst, tolerance * maxAbs(out, n)) << "order " << order;
+    EXPECT_LE(worst, 1e-12 * maxAbs(out, n)) << "order " << order;
+    EXPECT_EQ(r.Spectrum[0].b, 0.0) << "order " << order;
+    EXPECT_EQ(r.Spectrum[n / 2].b, 0.0) << "order " << order;
     fftw_destroy_plan(plan);
     fftw_free(in);
     fftw_free(out);
+  }
+}
+
+TEST(SCSpectrum, FastTransformOfLongRecordsShowsTheirSine)
+{
+  // Records longer than 65,536 samples up to the readers' cap: a sine of amplitude 3 with 64 periods
+  // over the transformed points stands at bin 64 and nowhere else.
+  for (int count : {131072, 131073, SCMaxSamples, SCMaxSamples + 1}) {
+    int n = 1;
+    while (2 * n <= count - 1)
+      n *= 2;
+    QList<double> s(count);
+    for (int l = 0; l < count; ++l)
+      s[l] = 3.0 * std::sin(2.0 * std::numbers::pi * 64.0 * double(l % n) / double(n));
+    TestRecord r;
+    r.SetInterval(0.001);
+    r.SetSamples(s);
+    r.PelorFFT();
+    ASSERT_EQ(r.Count(), n) << count;
+    TChartAxis bottom(TChartAxisSide::Bottom), left(TChartAxisSide::Left);
+    TChartSeries series(&bottom, &left);
+    r.FillSeries(scAmplitude, &series, 1.0, 1.0);
+    ASSERT_EQ(series.Count(), n / 2) << count;
+    int largest = 0;
+    for (int i = 1; i < series.Count(); ++i)
+      if (series.Y[i] > series.Y[largest])
+        largest = i;
+    EXPECT_EQ(largest + 1, 64) << count; // point i is bin i + 1
+    EXPECT_NEAR(series.Y[63], 3.0, 1e-9) << count;
+    EXPECT_NEAR(series.Y[64], 0.0, 1e-9) << count;
   }
 }
 
