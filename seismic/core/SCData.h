@@ -58,6 +58,9 @@ inline constexpr std::int32_t SCFormatGEO = 0x03000000;
 // Reader warnings: the file holds no samples; the samples were cut at MaxSamples.
 inline constexpr std::int32_t SCNoSamples = 0x7FFF0000;
 inline constexpr std::int32_t SCSamplesCut = 0x00000001;
+// A sample read as NaN or infinity ("nan", "inf", "1e999"): reading stopped before it, as at a
+// missing number, since one such value would turn the whole spectrum into NaN.
+inline constexpr std::int32_t SCSampleNotFinite = 0x00000002;
 // A record holds no more samples than this: a hostile file must not take all memory.
 inline constexpr int SCMaxSamples = 1048576;
 

@@ -685,11 +685,39 @@ bool TfrmSeismicMain::event(QEvent *event)
     m_activated = true;
     // After the activation is done: the selection window is modal and runs its own loop.
     QTimer::singleShot(0, this, [this] {
-      if (ShowSelectData())
-        ReloadData();
+      if (m_startMessageShowing) {
+        m_selectAfterMessage = true;
+        return;
+      }
+      ShowStartMessage();
+      OpenSelectData();
     });
   }
   return result;
+}
+
+void TfrmSeismicMain::SetStartMessage(const QString &text)
+{
+  m_startMessage = text;
+  QTimer::singleShot(0, this, [this] { ShowStartMessage(); });
+}
+
+void TfrmSeismicMain::ShowStartMessage()
+{
+  if (m_startMessage.isEmpty() || m_startMessageShowing)
+    return;
+  const QString text = std::exchange(m_startMessage, QString());
+  m_startMessageShowing = true;
+  ui::showError(text);
+  m_startMessageShowing = false;
+  if (std::exchange(m_selectAfterMessage, false))
+    OpenSelectData();
+}
+
+void TfrmSeismicMain::OpenSelectData()
+{
+  if (ShowSelectData())
+    ReloadData();
 }
 
 void TfrmSeismicMain::closeEvent(QCloseEvent *event)

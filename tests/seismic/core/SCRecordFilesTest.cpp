@@ -269,6 +269,36 @@ TEST_F(RecordFiles, SamplesStopAtTheRecordLimitWithAWarning)
   EXPECT_EQ(r.Data.size(), SCMaxSamples);
 }
 
+TEST_F(RecordFiles, NonFiniteSamplesEndTheSamplesWithAWarning)
+{
+  // Read as doubles these are NaN or infinite; one of them makes every spectrum bin NaN.
+  for (const char *bad : {"nan", "NaN", "inf", "-inf", "1e999", "-1e999"}) {
+    SCOPED_TRACE(bad);
+    TSCData aci;
+    UniaxialMode = true;
+    const QString a = writeAci(dir, QStringLiteral("H_P2N.aci"), "0.02 10 3 0.5 0",
+                               QByteArray("1 2 3 ") + bad + " 5 6");
+    EXPECT_EQ(aci.LoadFile(a, nullptr), SCFormatACI | SCSampleNotFinite);
+    EXPECT_EQ(aci.Data, (QList<double>{1, 2, 3}));
+    UniaxialMode = false;
+    const QString first = writeAci(dir, QStringLiteral("H_P3N.aci"), "0.02 10 3 0.5 0",
+                                   QByteArray(bad) + " 0 " + bad + " 4 5 6");
+    EXPECT_EQ(aci.LoadACI(first), SCSampleNotFinite | SCNoSamples);
+    EXPECT_TRUE(aci.Data.isEmpty());
+
+    GeoFile g;
+    const QByteArray text = geoText(g) + "1.5\t0\r\n2.5\t0\r\n-1\t0\r\n3\t0\r\n" + bad + "\t0\r\n4\t0\r\n";
+    TSCData geo;
+    EXPECT_EQ(geo.LoadFile(write(dir, QStringLiteral("a.geo"), text), nullptr),
+              SCFormatGEO | SCSampleNotFinite);
+    EXPECT_EQ(geo.Data, (QList<double>{1.5, 2.5, -1, 3}));
+    geo.PelorFFT();
+    ASSERT_FALSE(geo.Spectrum.isEmpty());
+    for (const TSCSpectrumElement &e : geo.Spectrum)
+      ASSERT_TRUE(std::isfinite(e.a) && std::isfinite(e.b));
+  }
+}
+
 TEST_F(RecordFiles, FilesAboveTheTextLimitAreNotRead)
 {
   const QString path = dir.filePath(QStringLiteral("H_S1L.aci"));

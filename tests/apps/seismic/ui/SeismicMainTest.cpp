@@ -3,11 +3,13 @@
 #include "SeismicFixture.h"
 
 #include "DataForm.h"
+#include "MDManager.h"
 #include "PelorCompression.h"
 #include "SCFile.h"
 #include "SCIni.h"
 #include "ThumbnailColumn.h"
 
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -236,6 +238,42 @@ TEST_F(SeismicMain, ABrokenPluginIsNamedInOneMessageAfterStart)
   ASSERT_TRUE(QTest::qWaitFor([&] { return !interaction.shown.empty(); }, 5000));
   ASSERT_EQ(interaction.shown.size(), 1u);
   EXPECT_TRUE(interaction.shown[0].text.contains("libx.so")) << interaction.shown[0].text.toStdString();
+}
+
+// Damaged copies of the program's own plug-in: the loader would map pages past their end.
+QMap<QString, QByteArray> damagedPlugins()
+{
+  QFile plugin(QStringLiteral(SUITE_PROGRAM_DIR "/SeismicAnalyses.so"));
+  if (!plugin.open(QIODevice::ReadOnly))
+    return {};
+  const QByteArray whole = plugin.readAll();
+  // Past the first pages, before the section table at the end.
+  const QByteArray cut = whole.left(std::min<qsizetype>(100000, whole.size() / 2));
+  // The ELF header is 64 bytes; the program headers follow it.
+  const QByteArray inHeaders = whole.left(64 + 20);
+  return {{"libtrunc.so", cut}, {"libzero.so", QByteArray(whole.size(), '\0')}, {"libphdr.so", inHeaders},
+          {"libwhole.so", whole}};
+}
+
+TEST_F(SeismicMain, DamagedLibrariesAreNamedAndTheWholeOneStillLoads)
+{
+  run.reset();
+  QDir plugins(folder.filePath("plugins"));
+  plugins.mkpath(".");
+  const QMap<QString, QByteArray> files = damagedPlugins();
+  ASSERT_EQ(files.size(), 4);
+  for (auto it = files.begin(); it != files.end(); ++it)
+    recordfiles::write(plugins, it.key(), it.value());
+  interaction.shown.clear();
+  Start();
+  ASSERT_EQ(run->PluginErrors().size(), 3) << run->PluginErrors().join('\n').toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !interaction.shown.empty(); }, 5000));
+  ASSERT_EQ(interaction.shown.size(), 1u);
+  for (const char *name : {"libtrunc.so", "libzero.so", "libphdr.so"})
+    EXPECT_TRUE(interaction.shown[0].text.contains(name)) << interaction.shown[0].text.toStdString();
+  EXPECT_FALSE(interaction.shown[0].text.contains("libwhole.so"));
+  ASSERT_NE(MDManagers(), nullptr);
+  EXPECT_GT(MDManagers()->Count(), 0);
 }
 
 TEST_F(SeismicMain, AWindowLargerThanTheWindowAreaCanBeScrolledTo)
