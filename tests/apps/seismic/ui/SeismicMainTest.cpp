@@ -9,7 +9,6 @@
 #include "SCIni.h"
 #include "ThumbnailColumn.h"
 
-#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -238,21 +237,6 @@ TEST_F(SeismicMain, ABrokenPluginIsNamedInOneMessageAfterStart)
   ASSERT_TRUE(QTest::qWaitFor([&] { return !interaction.shown.empty(); }, 5000));
   ASSERT_EQ(interaction.shown.size(), 1u);
   EXPECT_TRUE(interaction.shown[0].text.contains("libx.so")) << interaction.shown[0].text.toStdString();
-}
-
-// Damaged copies of the program's own plug-in: the loader would map pages past their end.
-QMap<QString, QByteArray> damagedPlugins()
-{
-  QFile plugin(QStringLiteral(SUITE_PROGRAM_DIR "/SeismicAnalyses.so"));
-  if (!plugin.open(QIODevice::ReadOnly))
-    return {};
-  const QByteArray whole = plugin.readAll();
-  // Past the first pages, before the section table at the end.
-  const QByteArray cut = whole.left(std::min<qsizetype>(100000, whole.size() / 2));
-  // The ELF header is 64 bytes; the program headers follow it.
-  const QByteArray inHeaders = whole.left(64 + 20);
-  return {{"libtrunc.so", cut}, {"libzero.so", QByteArray(whole.size(), '\0')}, {"libphdr.so", inHeaders},
-          {"libwhole.so", whole}};
 }
 
 TEST_F(SeismicMain, DamagedLibrariesAreNamedAndTheWholeOneStillLoads)
