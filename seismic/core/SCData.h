@@ -146,6 +146,8 @@ QString GetIdentifier(const TSCDataHeader *record, double coefficient, const QSt
 // The order of the record manager: no depth first, then by depth, then by SortOrder.
 int CompareRecords(const TSCDataHeader *a, const TSCDataHeader *b);
 
+class TGRUItemIndex;
+
 class TSCData : public TSCDataHeader
 {
 public:
@@ -180,6 +182,9 @@ public:
 
   // The stop request of the job working on the record, which a long transform polls; not owned.
   const std::atomic<bool> *Thread = nullptr;
+  // The items of the .gru file's lines, read once for all its records; without it LoadGRU scans
+  // the lines. Not owned.
+  const TGRUItemIndex *GRUItems = nullptr;
   QList<double> Data;
   // May share the very array of Data (no filter changes the signal).
   QList<double> Filtered;

@@ -256,6 +256,30 @@ bool isBlankLine(const QString &line)
 
 } // namespace
 
+TGRUItemIndex::TGRUItemIndex(const QStringList &lines)
+{
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString &line = lines[i];
+    if (line.startsWith(u'['))
+      continue;
+    gruItems(line, [this, i](const GruItem &item) {
+      const std::int64_t key = (std::int64_t(i) << 32) | std::uint32_t(item.Channel);
+      if (!m_values.contains(key))
+        m_values.insert(key, item.Value);
+      return true;
+    });
+  }
+}
+
+bool TGRUItemIndex::Find(int line, int channel, double &value) const
+{
+  const auto it = m_values.constFind((std::int64_t(line) << 32) | std::uint32_t(channel));
+  if (it == m_values.constEnd())
+    return false;
+  value = it.value();
+  return true;
+}
+
 std::int32_t ReadRecordFileLines(const QString &fileName, QStringList &lines)
 {
   try {
@@ -620,17 +644,26 @@ std::int32_t TSCData::LoadGRU(const QStringList *lines)
   Data.clear();
   for (int i = FStartLine + 1; i < FEndLine; ++i) {
     std::int32_t cut = 0;
-    gruItems((*lines)[i], [this, &cut](const GruItem &item) {
-      if (item.Channel != FChannelNo)
-        return true;
+    const auto take = [this, &cut](double value) {
       if (Data.size() == SCMaxSamples)
         cut = SCSamplesCut;
-      else if (!std::isfinite(item.Value))
+      else if (!std::isfinite(value))
         cut = SCSampleNotFinite;
       else
-        Data.append(item.Value);
-      return false;
-    });
+        Data.append(value);
+    };
+    if (GRUItems) {
+      double value = 0.0;
+      if (GRUItems->Find(i, FChannelNo, value))
+        take(value);
+    } else {
+      gruItems((*lines)[i], [this, &take](const GruItem &item) {
+        if (item.Channel != FChannelNo)
+          return true;
+        take(item.Value);
+        return false;
+      });
+    }
     if (cut) {
       result |= cut;
       break;

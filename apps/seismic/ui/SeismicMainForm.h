@@ -42,6 +42,8 @@ public:
   // The selection window, made on first use; true when it closed with OK.
   bool ShowSelectData();
   void ReloadData();
+  // The most entries of one Data menu; longer lists are split into submenus of this many.
+  static constexpr int DataMenuChunk = 500;
   // A message for the user at start (the libraries that did not load): shown once the event loop
   // runs, and always before the selection window opens, so that it never stands hidden under it.
   void SetStartMessage(const QString &text);

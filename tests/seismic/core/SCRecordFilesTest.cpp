@@ -255,6 +255,45 @@ TEST_F(RecordFiles, GeneratedSoundingGivesARecordPerChannelOfEachTest)
   EXPECT_NEAR(GRUFileHeader.DateTime, 46375.4375, 1e-9);
 }
 
+TEST_F(RecordFiles, TheItemIndexGivesEachRecordWhatItsOwnScanGives)
+{
+  // Lines that repeat a channel (its first item counts), lack one, hold a value that is no number
+  // or an item without a colon, and a test beside them.
+  const QStringList lines{QStringLiteral("[TEST]"),
+                          QStringLiteral("test number = H"),
+                          QStringLiteral("[DATA]"),
+                          QStringLiteral("[SEISMIC TEST = 1 DEPTH = 1.00]"),
+                          QStringLiteral("#17:1#18:2#19:3!"),
+                          QStringLiteral("#18:5#17:4#17:99!"),
+                          QStringLiteral("#19:6#junk#18:7!"),
+                          QStringLiteral("#17:8#18:x#19:9!"),
+                          QStringLiteral("[SEISMIC TEST = 2 DEPTH = 2.00]"),
+                          QStringLiteral("#17:10#18:11!"),
+                          QStringLiteral("#17:12#18:13!"),
+                          QStringLiteral("[SEISMIC TEST END]"),
+                          QStringLiteral("[END OF DATA]")};
+  TSCGRGUSections sections;
+  ParseGRUSections(lines, sections);
+  ASSERT_EQ(sections.size(), 2);
+  const TGRUItemIndex index(lines);
+  int compared = 0;
+  for (const TSCGRGUSection &s : sections)
+    for (int channel : s.ChannelNumbers) {
+      const QString load = QStringLiteral("x.gru|%1|%2|%3").arg(s.StartLine).arg(s.EndLine).arg(channel);
+      TSCData scanned, indexed;
+      indexed.GRUItems = &index;
+      const std::int32_t result = scanned.LoadFile(load, &lines);
+      EXPECT_EQ(indexed.LoadFile(load, &lines), result) << channel;
+      EXPECT_EQ(indexed.Data, scanned.Data) << channel;
+      ++compared;
+    }
+  EXPECT_EQ(compared, 5);
+  TSCData first;
+  first.GRUItems = &index;
+  first.LoadFile(QStringLiteral("x.gru|3|8|17"), &lines);
+  EXPECT_EQ(first.Data, (QList<double>{1, 4, 8}));
+}
+
 TEST_F(RecordFiles, SamplesStopAtTheRecordLimitWithAWarning)
 {
   QByteArray line;
