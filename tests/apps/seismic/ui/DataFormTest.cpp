@@ -3,6 +3,7 @@
 
 #include "DataForm.h"
 #include "FreqAnalysisFrame.h"
+#include "SCIni.h"
 #include "PelorUnitControls.h"
 #include "SoundOutput.h"
 #include "ThumbnailColumn.h"
@@ -101,6 +102,28 @@ TEST_F(DataWindow, AFilterTypedInKilohertzIsListedAppliedAndSavedAsTyped)
   ASSERT_EQ(saved.Count(), 1);
   EXPECT_DOUBLE_EQ(saved.GetItem(0).Minimum, 50);
   EXPECT_DOUBLE_EQ(saved.GetItem(0).Maximum, 200);
+}
+
+TEST_F(DataWindow, FilterDialogsFollowTheFolderOfTheLastFileChosen)
+{
+  TframeFreqAnalysis *frame = Main().RunData(Record(0))->Frame();
+  frame->AddFilter();
+  QDir elsewhere(folder.filePath("sets"));
+  elsewhere.mkpath(".");
+  const QString saved = elsewhere.filePath("mine.scfs");
+  frame->ChooseSaveFile = [&] { return saved; };
+  frame->btnSaveFilters->click();
+  ASSERT_TRUE(QFile::exists(saved));
+  EXPECT_EQ(TframeFreqAnalysis::FilterDialogFolder(), elsewhere.absolutePath());
+  EXPECT_EQ(SeismicIni->GlobalsDM.FiltersFolder, elsewhere.absolutePath());
+  // Opening one from a third folder moves the dialogs there; the saved folder stays the one kept.
+  QDir third(folder.filePath("third"));
+  third.mkpath(".");
+  ASSERT_TRUE(QFile::copy(saved, third.filePath("copy.scfs")));
+  frame->ChooseLoadFile = [&] { return third.filePath("copy.scfs"); };
+  frame->btnLoadFilters->click();
+  EXPECT_EQ(TframeFreqAnalysis::FilterDialogFolder(), third.absolutePath());
+  EXPECT_EQ(SeismicIni->GlobalsDM.FiltersFolder, elsewhere.absolutePath());
 }
 
 TEST_F(DataWindow, FilterFilesGetTheirExtensionAndLoadFailuresAreShown)
