@@ -10,6 +10,7 @@
 // into its analysis, as Esc does; "cancelToIdleMs" is the time until no job runs any more. Wall
 // time; "load1" is the machine's load when the run started.
 #include "OffscreenApplication.h"
+#include "SCData.h"
 #include "SCManager.h"
 #include "SeismicGlobals.h"
 #include "SeismicMainForm.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -179,5 +181,58 @@ void BM_HostileGru(benchmark::State &state)
   state.counters["load1"] = load;
 }
 BENCHMARK(BM_HostileGru)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace
+{
+
+// A large .aci record of range(0) triplets read as the record manager reads an S file: once per
+// axis. "peakRssMB" is the resident peak of the two reads (reset before them), "afterMB" what stays
+// resident once both records are freed, "fileMB" the file's size; wall time, "load1" as above.
+void BM_LargeAci(benchmark::State &state)
+{
+  const qint64 triplets = state.range(0);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("BIG_S5L.aci"));
+  {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+      return;
+    f.write("0.02 10 5 0.5 0\r\nASCII\r\n");
+    QByteArray chunk;
+    for (qint64 i = 0; i < triplets; ++i) {
+      chunk += QByteArray::number(i % 2000 - 1000) + " 0.5 -12.25 ";
+      if (chunk.size() > (1 << 20)) {
+        f.write(chunk);
+        chunk.clear();
+      }
+    }
+    f.write(chunk + "\r\n");
+  }
+  double peak = 0, after = 0, load = 0;
+  for (auto _ : state) {
+    load = loadAverage();
+    resetPeakRss();
+    {
+      TSCData x, y;
+      x.ACI_XY = scACI_X;
+      y.ACI_XY = scACI_Y;
+      benchmark::DoNotOptimize(x.LoadFile(path, nullptr));
+      benchmark::DoNotOptimize(y.LoadFile(path, nullptr));
+      peak = peakRssMB();
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+      for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+          after = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  state.counters["peakRssMB"] = peak;
+  state.counters["afterMB"] = after;
+  state.counters["fileMB"] = double(QFileInfo(path).size()) / (1 << 20);
+  state.counters["load1"] = load;
+}
+BENCHMARK(BM_LargeAci)->Arg(10000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
