@@ -1,4 +1,5 @@
 #include "MDManager.h"
+#include "LibraryImage.h"
 #include "MDPluginABI.h"
 #include "XmlDom.h"
 #include "XmlUtils.h"
@@ -95,6 +96,8 @@ std::shared_ptr<QLibrary> openLibrary(const QString &path, QString &error)
     l->unload();
     delete l;
   });
+  if (!libraryimage::looksWhole(path, error))
+    return nullptr;
   if (!library->load()) {
     error = library->errorString();
     return nullptr;

@@ -58,6 +58,9 @@ inline constexpr std::int32_t SCFormatGEO = 0x03000000;
 // Reader warnings: the file holds no samples; the samples were cut at MaxSamples.
 inline constexpr std::int32_t SCNoSamples = 0x7FFF0000;
 inline constexpr std::int32_t SCSamplesCut = 0x00000001;
+// A sample read as NaN or infinity ("nan", "inf", "1e999"): reading stopped before it, as at a
+// missing number, since one such value would turn the whole spectrum into NaN.
+inline constexpr std::int32_t SCSampleNotFinite = 0x00000002;
 // A record holds no more samples than this: a hostile file must not take all memory.
 inline constexpr int SCMaxSamples = 1048576;
 
@@ -143,6 +146,8 @@ QString GetIdentifier(const TSCDataHeader *record, double coefficient, const QSt
 // The order of the record manager: no depth first, then by depth, then by SortOrder.
 int CompareRecords(const TSCDataHeader *a, const TSCDataHeader *b);
 
+class TGRUItemIndex;
+
 class TSCData : public TSCDataHeader
 {
 public:
@@ -177,6 +182,9 @@ public:
 
   // The stop request of the job working on the record, which a long transform polls; not owned.
   const std::atomic<bool> *Thread = nullptr;
+  // The items of the .gru file's lines, read once for all its records; without it LoadGRU scans
+  // the lines. Not owned.
+  const TGRUItemIndex *GRUItems = nullptr;
   QList<double> Data;
   // May share the very array of Data (no filter changes the signal).
   QList<double> Filtered;

@@ -3,6 +3,7 @@
 #include "NumberText.h"
 #include "SCRecordFiles.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
@@ -21,6 +22,9 @@ namespace
 {
 
 const double NoFrequencyLimit = 1000000.0;
+
+// The longest the main thread books finished jobs before it returns to its events.
+constexpr qint64 BookingSliceMs = 20;
 
 // round(1 / interval) as a sound rate, 0 when the interval gives none.
 int soundRate(double interval)
@@ -208,7 +212,11 @@ void TSCManager::Start(std::vector<std::unique_ptr<Job>> jobs, TSCOperation oper
 
 void TSCManager::ProcessFinished()
 {
-  for (;;) {
+  // Booked in slices: thousands of tiny records finish at once, and the window must go on taking
+  // clicks and Esc between the slices.
+  QElapsedTimer slice;
+  slice.start();
+  while (!slice.hasExpired(BookingSliceMs)) {
     std::unique_ptr<Job> job;
     {
       std::lock_guard lock(m_mutex);
@@ -227,6 +235,7 @@ void TSCManager::Finish(std::unique_ptr<Job> job)
   TSCData *record = job->Record;
   if (job->Operation == scoLoad) {
     record = nullptr;
+    job->Loading->GRUItems = nullptr; // the index goes with the next load
     if (job->Loaded) {
       record = job->Loading.get();
       const double maxTime = FReloadInfo.MaxTime;
@@ -317,6 +326,7 @@ void TSCManager::Clear()
   ThreadsStarted = ThreadsFinished = 0;
   Data.clear();
   FileLines.clear();
+  FileItems.reset();
   FOperation = scoNone;
   m_drain.stop();
   Analyses.ReloadData({});
@@ -383,10 +393,18 @@ int TSCManager::LoadFiles(const QList<TSCLoadItem> &items, bool singleFile, TSCN
       add(item.LoadString, scACI_None);
     }
   }
-  if (singleFile && !items.isEmpty())
-    ReadRecordFileLines(items.first().LoadString.section(u'|', 0, 0), FileLines);
-  else
+  FileItems.reset();
+  if (singleFile && !items.isEmpty()) {
+    const QString file = items.first().LoadString.section(u'|', 0, 0);
+    ReadRecordFileLines(file, FileLines);
+    if (QFileInfo(file).suffix().compare(QLatin1String("gru"), Qt::CaseInsensitive) == 0) {
+      FileItems = std::make_unique<TGRUItemIndex>(FileLines);
+      for (const auto &job : jobs)
+        job->Loading->GRUItems = FileItems.get();
+    }
+  } else {
     FileLines.clear();
+  }
   const int started = int(jobs.size());
   Start(std::move(jobs), scoLoad, std::move(afterLoad));
   return started;

@@ -10,6 +10,7 @@
 // comparisons and every notification are only ever touched there, so windows need no lock.
 #include "SCAnalyses.h"
 #include "SCData.h"
+#include "SCRecordFiles.h"
 
 #include <QImage>
 #include <QList>
@@ -162,6 +163,7 @@ private:
   int ThreadsFinished = 0;
   std::vector<std::unique_ptr<TSCData>> Data;
   QStringList FileLines;
+  std::unique_ptr<TGRUItemIndex> FileItems; // of FileLines when they are a .gru file's
 
   int m_workerCount = 1;
   std::mutex m_mutex;

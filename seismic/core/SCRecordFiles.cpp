@@ -69,6 +69,30 @@ QStringList blankSeparated(const QString &line)
   return tokens;
 }
 
+// The blank-separated tokens of a line, one at a time, as views into it.
+class BlankTokens
+{
+public:
+  explicit BlankTokens(QStringView line) : m_line(line) {}
+  bool next(QStringView &token)
+  {
+    const auto blank = [this](qsizetype i) { return m_line[i] == u' ' || m_line[i] == u'\t'; };
+    while (m_at < m_line.size() && blank(m_at))
+      ++m_at;
+    if (m_at >= m_line.size())
+      return false;
+    const qsizetype start = m_at;
+    while (m_at < m_line.size() && !blank(m_at))
+      ++m_at;
+    token = m_line.mid(start, m_at - start);
+    return true;
+  }
+
+private:
+  QStringView m_line;
+  qsizetype m_at = 0;
+};
+
 // The numbers of an .aci header line: a token followed by another must be a number, the last one
 // may be anything (it is then missing).
 class HeaderNumbers
@@ -232,6 +256,30 @@ bool isBlankLine(const QString &line)
 
 } // namespace
 
+TGRUItemIndex::TGRUItemIndex(const QStringList &lines)
+{
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString &line = lines[i];
+    if (line.startsWith(u'['))
+      continue;
+    gruItems(line, [this, i](const GruItem &item) {
+      const std::int64_t key = (std::int64_t(i) << 32) | std::uint32_t(item.Channel);
+      if (!m_values.contains(key))
+        m_values.insert(key, item.Value);
+      return true;
+    });
+  }
+}
+
+bool TGRUItemIndex::Find(int line, int channel, double &value) const
+{
+  const auto it = m_values.constFind((std::int64_t(line) << 32) | std::uint32_t(channel));
+  if (it == m_values.constEnd())
+    return false;
+  value = it.value();
+  return true;
+}
+
 std::int32_t ReadRecordFileLines(const QString &fileName, QStringList &lines)
 {
   try {
@@ -387,7 +435,9 @@ std::int32_t TSCData::LoadACI(const QString &fileName)
   if (result < 0)
     return result;
   try {
-    const QStringList tokens = blankSeparated(lines.size() > 2 ? lines[2].trimmed() : QString());
+    // Walked token by token: a list of the tokens of a 10^7-triplet line would take gigabytes.
+    const QString line = lines.size() > 2 ? lines[2] : QString();
+    BlankTokens tokens(QStringView(line).trimmed());
     // Which value of each triplet the record takes; every value in uniaxial files.
     int taken = -1;
     if (UniaxialMode)
@@ -398,11 +448,15 @@ std::int32_t TSCData::LoadACI(const QString &fileName)
       taken = 2;
     Data.clear();
     if (taken >= 0) {
-      Data.reserve(std::min<qsizetype>(tokens.size(), SCMaxSamples));
-      for (int i = 0; i < tokens.size(); ++i) {
+      QStringView token;
+      for (qsizetype i = 0; tokens.next(token); ++i) {
         double v = 0.0;
-        if (!numtext::tryParseFloat(tokens[i], v))
+        if (!numtext::tryParseFloat(token, v))
           break;
+        if (!std::isfinite(v)) {
+          result |= SCSampleNotFinite;
+          break;
+        }
         if (taken != 3 && i % 3 != taken)
           continue;
         if (Data.size() == SCMaxSamples) {
@@ -524,7 +578,12 @@ std::int32_t TSCData::LoadGEO(const QString &fileName)
         break;
       }
       const qsizetype tab = line.indexOf(u'\t');
-      read.append(tab < 0 ? 0.0 : parseOr(QStringView(line).left(tab), 0.0));
+      const double v = tab < 0 ? 0.0 : parseOr(QStringView(line).left(tab), 0.0);
+      if (!std::isfinite(v)) {
+        result |= SCSampleNotFinite;
+        break;
+      }
+      read.append(v);
     }
     const double n = double(read.size());
     const qsizetype start = qsizetype(std::nearbyint(n * GEO_PreTrigger / 100.0));
@@ -584,18 +643,29 @@ std::int32_t TSCData::LoadGRU(const QStringList *lines)
     return result;
   Data.clear();
   for (int i = FStartLine + 1; i < FEndLine; ++i) {
-    bool cut = false;
-    gruItems((*lines)[i], [this, &cut](const GruItem &item) {
-      if (item.Channel != FChannelNo)
-        return true;
+    std::int32_t cut = 0;
+    const auto take = [this, &cut](double value) {
       if (Data.size() == SCMaxSamples)
-        cut = true;
+        cut = SCSamplesCut;
+      else if (!std::isfinite(value))
+        cut = SCSampleNotFinite;
       else
-        Data.append(item.Value);
-      return false;
-    });
+        Data.append(value);
+    };
+    if (GRUItems) {
+      double value = 0.0;
+      if (GRUItems->Find(i, FChannelNo, value))
+        take(value);
+    } else {
+      gruItems((*lines)[i], [this, &take](const GruItem &item) {
+        if (item.Channel != FChannelNo)
+          return true;
+        take(item.Value);
+        return false;
+      });
+    }
     if (cut) {
-      result |= SCSamplesCut;
+      result |= cut;
       break;
     }
   }

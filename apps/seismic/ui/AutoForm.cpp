@@ -30,6 +30,14 @@
 namespace
 {
 
+// A label's "&" marks its key only once it has a buddy; without one it is drawn as it stands.
+QLabel *buddyLabel(const QString &text, QWidget *buddy)
+{
+  auto *label = new QLabel(text, buddy->parentWidget());
+  label->setBuddy(buddy);
+  return label;
+}
+
 void fill(TChartSeries *series, const QList<QPointF> &points)
 {
   series->Clear();
@@ -73,9 +81,9 @@ QWidget *chartPage(QTabWidget *tabs, const QString &caption, TXYChartView *&char
     e->SetIncrement(0.1);
     e->SetValue(std::nan(""));
   }
-  panel->addWidget(new QLabel(QStringLiteral("&Minimum:"), page), 0, 0);
+  panel->addWidget(buddyLabel(QStringLiteral("&Minimum:"), minimum), 0, 0);
   panel->addWidget(minimum, 0, 1);
-  panel->addWidget(new QLabel(QStringLiteral("Ma&xmimum:"), page), 0, 2);
+  panel->addWidget(buddyLabel(QStringLiteral("Ma&xmimum:"), maximum), 0, 2);
   panel->addWidget(maximum, 0, 3);
   layout->addLayout(panel);
   tabs->addTab(page, caption);
@@ -123,9 +131,9 @@ TfrmAuto::TfrmAuto(QWidget *parent) : QWidget(parent)
   edAddSubSub = new QLineEdit(tabAddSub);
   edAddSubAdd->setReadOnly(true);
   edAddSubSub->setReadOnly(true);
-  panel->addWidget(new QLabel(QStringLiteral("&Add:"), tabAddSub), 1, 0);
+  panel->addWidget(buddyLabel(QStringLiteral("&Add:"), edAddSubAdd), 1, 0);
   panel->addWidget(edAddSubAdd, 1, 1);
-  panel->addWidget(new QLabel(QStringLiteral("&Sub:"), tabAddSub), 1, 2);
+  panel->addWidget(buddyLabel(QStringLiteral("&Sub:"), edAddSubSub), 1, 2);
   panel->addWidget(edAddSubSub, 1, 3);
 
   tabFFT = chartPage(pgMain, QStringLiteral("FFT"), chFFT, QStringLiteral("Frequency [kHz]"), edFFTMinimum,
@@ -179,9 +187,9 @@ TfrmAuto::TfrmAuto(QWidget *parent) : QWidget(parent)
   scrollMain->setRange(autocalc::MinPosition, autocalc::MaxPosition);
   auto *lblOffset = new QLabel(QStringLiteral("&Time Offset"), bottom);
   auto *lblSpeed = new QLabel(QStringLiteral("&Velocity"), bottom);
-  grid->addWidget(new QLabel(QStringLiteral("Data &1:"), bottom), 0, 0);
+  grid->addWidget(buddyLabel(QStringLiteral("Data &1:"), cmbData1), 0, 0);
   grid->addWidget(cmbData1, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Data &2:"), bottom), 0, 2);
+  grid->addWidget(buddyLabel(QStringLiteral("Data &2:"), cmbData2), 0, 2);
   grid->addWidget(cmbData2, 0, 3);
   grid->addWidget(btnSelect, 0, 4);
   grid->addWidget(new QLabel(QStringLiteral("Filter:"), bottom), 0, 5);

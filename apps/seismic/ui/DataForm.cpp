@@ -2,6 +2,7 @@
 
 #include "FreqAnalysisFrame.h"
 #include "RecordFileStylers.h"
+#include "RegularFile.h"
 #include "SCData.h"
 #include "SCIni.h"
 #include "SeismicMainForm.h"
@@ -132,22 +133,22 @@ void TfrmData::FillPages()
   if (m_data)
     for (const auto &[name, value] : DataInfoRows(*m_data))
       AddInfo(name, value);
+  // The name comes from a project file: it may name a FIFO or a device as well as a record.
   const QFileInfo file(m_data ? m_data->FileName() : QString());
-  const bool show = m_data && file.exists() && file.size() <= kMaxShownFile;
+  const regularfile::Contents contents =
+      m_data ? regularfile::read(file.absoluteFilePath(), kMaxShownFile) : regularfile::Contents{};
+  const bool show = contents.ok();
   m_pages->setTabVisible(2, show);
   if (show) {
-    QFile f(file.absoluteFilePath());
-    if (f.open(QIODevice::ReadOnly)) {
-      m_file->setPlainText(QString::fromLatin1(f.readAll()));
-      CreateRecordFileStyler(file.fileName(), m_file->document());
-      QTextCursor cursor(m_file->document());
-      if (m_data->StartLine() >= 0) {
-        cursor.movePosition(QTextCursor::End);
-        m_file->setTextCursor(cursor);
-        cursor = QTextCursor(m_file->document()->findBlockByNumber(m_data->StartLine()));
-      }
+    m_file->setPlainText(QString::fromLatin1(contents.bytes));
+    CreateRecordFileStyler(file.fileName(), m_file->document());
+    QTextCursor cursor(m_file->document());
+    if (m_data->StartLine() >= 0) {
+      cursor.movePosition(QTextCursor::End);
       m_file->setTextCursor(cursor);
+      cursor = QTextCursor(m_file->document()->findBlockByNumber(m_data->StartLine()));
     }
+    m_file->setTextCursor(cursor);
   }
   m_frame->SetData(m_data);
 }

@@ -27,7 +27,23 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <limits>
+
+bool TfrmExportChart::IsFastLine(const TChartSeries &series)
+{
+  if (!series.LineVisible || series.PointStyle != TChartPointStyle::None)
+    return false;
+  double last = -std::numeric_limits<double>::infinity();
+  for (std::size_t k = 0; k < series.X.size(); ++k) {
+    if (series.Null[k] || std::isnan(series.X[k]))
+      continue;
+    if (series.X[k] < last)
+      return false;
+    last = series.X[k];
+  }
+  return true;
+}
 
 TfrmExportChart::TfrmExportChart(const TXYChartView &source, QWidget *parent) : QDialog(parent)
 {
@@ -61,8 +77,11 @@ void TfrmExportChart::applyDefaults()
 {
   chExport->LegendCheckBoxes = false;
   chExport->LegendScrollWidth = 0;
+  // Only the fast lines are thinned: lines without marks over a rising axis, the traces and spectra
+  // whose points outnumber the pixels. A velocity profile runs down the depth with steps that share
+  // a velocity column, and a point series shows every mark: either would be drawn wrong.
   for (int i = 0; i < chExport->SeriesCount(); ++i)
-    chExport->SetSeriesThinned(i, true);
+    chExport->SetSeriesThinned(i, IsFastLine(*chExport->Series(i)));
   TChart &chart = chExport->Chart();
   chart.Gradient.Visible = false;
   chart.AxisTitlesVisible = true;

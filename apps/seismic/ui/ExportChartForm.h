@@ -9,6 +9,7 @@
 class QLabel;
 class QStatusBar;
 class QToolBar;
+class TChartSeries;
 class TPagePreview;
 class TXYChartView;
 
@@ -29,6 +30,9 @@ public:
   TPagePreview *Page();
 
   std::function<QString()> ChooseSaveFile;
+
+  // A line without marks whose X values never fall: drawn with one point per pixel column.
+  static bool IsFastLine(const TChartSeries &series);
 
   QToolBar *TeeCommander1;
   TXYChartView *chExport;

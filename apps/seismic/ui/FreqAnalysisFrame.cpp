@@ -3,6 +3,7 @@
 #include "IniUnitsControls.h"
 #include "PelorUnitControls.h"
 #include "SCData.h"
+#include "SCIni.h"
 #include "SeismicGlobals.h"
 #include "SeismicMainForm.h"
 #include "SoundOutput.h"
@@ -259,18 +260,22 @@ TframeFreqAnalysis::TframeFreqAnalysis(QWidget *parent) : QWidget(parent)
   connect(btnAddFilter, &QToolButton::clicked, this, [this] { AddFilter(); });
   connect(btnDeleteFilter, &QToolButton::clicked, this, [this] { DeleteFilter(); });
   connect(btnLoadFilters, &QToolButton::clicked, this, [this] {
-    const QString file = ChooseLoadFile
-                             ? ChooseLoadFile()
-                             : QFileDialog::getOpenFileName(this, QString(), QString(), filterFileFilter());
-    if (!file.isEmpty())
-      LoadFilters(file);
+    const QString file =
+        ChooseLoadFile ? ChooseLoadFile()
+                       : QFileDialog::getOpenFileName(this, QString(), FilterDialogFolder(), filterFileFilter());
+    if (file.isEmpty())
+      return;
+    FilterDialogChosen(file, false);
+    LoadFilters(file);
   });
   connect(btnSaveFilters, &QToolButton::clicked, this, [this] {
-    const QString file = ChooseSaveFile
-                             ? ChooseSaveFile()
-                             : QFileDialog::getSaveFileName(this, QString(), QString(), filterFileFilter());
-    if (!file.isEmpty())
-      SaveFilters(file);
+    const QString file =
+        ChooseSaveFile ? ChooseSaveFile()
+                       : QFileDialog::getSaveFileName(this, QString(), FilterDialogFolder(), filterFileFilter());
+    if (file.isEmpty())
+      return;
+    FilterDialogChosen(file, true);
+    SaveFilters(file);
   });
   connect(btnApplyFilters, &QToolButton::clicked, this, [this] { ApplyFilters(); });
   connect(btnApply, &QPushButton::clicked, this, [this] { ApplyFilters(); });
@@ -489,6 +494,30 @@ void TframeFreqAnalysis::UpdatePlayButtons()
 }
 
 // Filters -------------------------------------------------------------------------------------------
+
+namespace
+{
+// The filter-set dialogs of every window share the files last chosen in them, for the session.
+QString lastFilterOpened, lastFilterSaved, lastFilterFolder;
+} // namespace
+
+QString TframeFreqAnalysis::FilterDialogFolder()
+{
+  if (!lastFilterFolder.isEmpty())
+    return lastFilterFolder;
+  return SeismicIni ? SeismicIni->GlobalsDM.FiltersFolder : QString();
+}
+
+void TframeFreqAnalysis::FilterDialogChosen(const QString &file, bool saved)
+{
+  const QString start = SeismicIni ? SeismicIni->GlobalsDM.FiltersFolder : QString();
+  (saved ? lastFilterSaved : lastFilterOpened) = file;
+  lastFilterFolder = QFileInfo(file).absolutePath();
+  // The folder the next start's dialogs open in, as the settings keep it.
+  if (SeismicIni)
+    SeismicIni->GlobalsDM.FiltersFolder = TSeismicIni::DialogsFolder(
+        SeismicIni->ProgramFolder(), lastFilterOpened, start, lastFilterSaved, start);
+}
 
 QString TframeFreqAnalysis::FilterText(int index) const
 {

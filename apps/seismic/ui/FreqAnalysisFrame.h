@@ -91,6 +91,10 @@ public:
   // The file dialogs ask through these, so tests can answer them.
   std::function<QString()> ChooseLoadFile;
   std::function<QString()> ChooseSaveFile;
+  // Where the filter-set dialogs open: the folder of the file last chosen in one this session,
+  // else the settings' FiltersFolder; a chosen file also sets FiltersFolder as the settings keep it.
+  static QString FilterDialogFolder();
+  static void FilterDialogChosen(const QString &file, bool saved);
   // "Edit ...": the owner opens the record's data window.
   std::function<void(TSCData *)> OnEdit;
 

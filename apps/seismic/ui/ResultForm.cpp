@@ -606,9 +606,24 @@ void TfrmResult::RefreshChart()
     Analyses->FillSeriesResult(sResults, sResultPoint, UnitCoefficientOr1(cmbDistance),
                                UnitCoefficientOr1(cmbSpeed));
   }
+  FitVelocityAxis();
+}
+
+void TfrmResult::FitVelocityAxis()
+{
   chResult->Refresh();
-  // The velocity axis starts at its fixed minimum; its maximum follows the series.
-  chResult->SetAxisRange(TChartAxisSide::Bottom, 0.0, std::max(1.0, chResult->Chart().BottomAxis.Maximum));
+  // The velocity axis starts at its fixed minimum; its maximum is the largest velocity drawn, read
+  // from the series each time, since a range set by hand is no longer automatic.
+  double maximum = 0.0;
+  for (int i = 0; i < chResult->SeriesCount(); ++i) {
+    if (!chResult->SeriesActive(i))
+      continue;
+    const TChartSeries &series = *chResult->Series(i);
+    for (std::size_t k = 0; k < series.X.size(); ++k)
+      if (!series.Null[k] && std::isfinite(series.X[k]))
+        maximum = std::max(maximum, series.X[k]);
+  }
+  chResult->SetAxisRange(TChartAxisSide::Bottom, 0.0, maximum > 0.0 ? maximum : 1.0);
 }
 
 void TfrmResult::doubleClicked(QTableWidget *g, int row, int column)
@@ -643,7 +658,7 @@ void TfrmResult::PageChanged()
     if (Analyses && (ViewChanged & ProfileChanged))
       Analyses->FillSeriesResult(sResults, sResultPoint, UnitCoefficientOr1(cmbDistance),
                                  UnitCoefficientOr1(cmbSpeed));
-    chResult->Refresh();
+    FitVelocityAxis();
     ViewChanged = 0;
   } else if (page == tabMulti && frmMultiChart->NeedRecalc) {
     frmMultiChart->RefreshData(nullptr);

@@ -49,6 +49,8 @@ public:
   void RefreshComparisons(TSCAnalysis *analysis, int row);
   void RefreshComparisons(int column);
   void RefreshChart();
+  // The bottom axis from 0 to the largest velocity of the active series.
+  void FitVelocityAxis();
   void ReceiveBroadcast(void *sender, TSCOperation operation, void *data) override;
 
   // The "Comparison" drop-down of a data row: "None", then one item per comparison the row may take.

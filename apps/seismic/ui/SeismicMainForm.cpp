@@ -499,24 +499,48 @@ void TfrmSeismicMain::RebuildDataMenu()
 
 void TfrmSeismicMain::addDataMenuItems(QMenu *menu, const TSCMenuItem &item)
 {
+  // A menu costs the system time by the square of its entries (each new one is looked for among
+  // the others): a file of 10^5 records would hold the window for a minute. A run of more than
+  // DataMenuChunk records goes into submenus of that many, named by the positions they hold.
+  std::vector<const TSCMenuItem *> records;
+  const auto addRecords = [&] {
+    const auto addRecord = [this](QMenu *to, const TSCMenuItem &child) {
+      QAction *action = to->addAction(child.Caption);
+      action->setCheckable(true);
+      action->setData(QVariant::fromValue(static_cast<void *>(child.Record)));
+      TSCData *record = child.Record;
+      connect(action, &QAction::triggered, this, [this, record] { RunData(record); });
+    };
+    if (std::ssize(records) <= DataMenuChunk) {
+      for (const TSCMenuItem *child : records)
+        addRecord(menu, *child);
+    } else {
+      for (std::size_t first = 0; first < records.size(); first += DataMenuChunk) {
+        const std::size_t last = std::min(records.size(), first + DataMenuChunk);
+        QMenu *sub = menu->addMenu(QStringLiteral("%1 - %2").arg(first + 1).arg(last));
+        connect(sub, &QMenu::aboutToShow, this, [this, sub] { checkDataMenu(sub); });
+        for (std::size_t i = first; i < last; ++i)
+          addRecord(sub, *records[i]);
+      }
+    }
+    records.clear();
+  };
   for (const TSCMenuItem &child : item.Items) {
+    if (!child.Separator && child.Items.empty() && child.Record) {
+      records.push_back(&child);
+      continue;
+    }
+    addRecords();
     if (child.Separator) {
       menu->addSeparator();
       continue;
     }
-    if (!child.Items.empty() || !child.Record) {
-      QMenu *sub = menu->addMenu(child.Caption);
-      sub->setEnabled(child.Enabled);
-      connect(sub, &QMenu::aboutToShow, this, [this, sub] { checkDataMenu(sub); });
-      addDataMenuItems(sub, child);
-      continue;
-    }
-    QAction *action = menu->addAction(child.Caption);
-    action->setCheckable(true);
-    action->setData(QVariant::fromValue(static_cast<void *>(child.Record)));
-    TSCData *record = child.Record;
-    connect(action, &QAction::triggered, this, [this, record] { RunData(record); });
+    QMenu *sub = menu->addMenu(child.Caption);
+    sub->setEnabled(child.Enabled);
+    connect(sub, &QMenu::aboutToShow, this, [this, sub] { checkDataMenu(sub); });
+    addDataMenuItems(sub, child);
   }
+  addRecords();
 }
 
 void TfrmSeismicMain::checkDataMenu(QMenu *menu)
@@ -685,11 +709,39 @@ bool TfrmSeismicMain::event(QEvent *event)
     m_activated = true;
     // After the activation is done: the selection window is modal and runs its own loop.
     QTimer::singleShot(0, this, [this] {
-      if (ShowSelectData())
-        ReloadData();
+      if (m_startMessageShowing) {
+        m_selectAfterMessage = true;
+        return;
+      }
+      ShowStartMessage();
+      OpenSelectData();
     });
   }
   return result;
+}
+
+void TfrmSeismicMain::SetStartMessage(const QString &text)
+{
+  m_startMessage = text;
+  QTimer::singleShot(0, this, [this] { ShowStartMessage(); });
+}
+
+void TfrmSeismicMain::ShowStartMessage()
+{
+  if (m_startMessage.isEmpty() || m_startMessageShowing)
+    return;
+  const QString text = std::exchange(m_startMessage, QString());
+  m_startMessageShowing = true;
+  ui::showError(text);
+  m_startMessageShowing = false;
+  if (std::exchange(m_selectAfterMessage, false))
+    OpenSelectData();
+}
+
+void TfrmSeismicMain::OpenSelectData()
+{
+  if (ShowSelectData())
+    ReloadData();
 }
 
 void TfrmSeismicMain::closeEvent(QCloseEvent *event)

@@ -42,6 +42,11 @@ public:
   // The selection window, made on first use; true when it closed with OK.
   bool ShowSelectData();
   void ReloadData();
+  // The most entries of one Data menu; longer lists are split into submenus of this many.
+  static constexpr int DataMenuChunk = 500;
+  // A message for the user at start (the libraries that did not load): shown once the event loop
+  // runs, and always before the selection window opens, so that it never stands hidden under it.
+  void SetStartMessage(const QString &text);
   // Empty name: the operation panel shows "Done".
   void StartOperation(const QString &operationName, int operationMax);
   // What the operation panel shows: "Loading (3 / 8)", or "Done".
@@ -131,6 +136,11 @@ private:
   TfrmSelect *m_select = nullptr; // owned by the window (Qt parent)
   void *m_actionSender = nullptr;
   bool m_activated = false;
+  QString m_startMessage;
+  bool m_startMessageShowing = false;
+  bool m_selectAfterMessage = false;
+  void ShowStartMessage();
+  void OpenSelectData();
   QString m_balloonHeader, m_balloonText;
   QPointer<QWidget> m_balloon;
   QSet<const TSCData *> m_busy;

@@ -25,11 +25,8 @@ TSeismicRun::TSeismicRun(const QStringList &arguments, const QString &userFolder
   m_window = std::make_unique<TfrmSeismicMain>();
   InstallVelocityWindows(*m_window);
   m_pluginErrors = m_globals->LoadPlugins(pluginFolder.isEmpty() ? reslib::libraryFolder() : pluginFolder);
-  if (!m_pluginErrors.isEmpty()) {
-    // Once the window stands, so the message has a parent and the start is not held up.
-    const QString text = m_pluginErrors.join(QLatin1Char('\n'));
-    QTimer::singleShot(0, m_window.get(), [text] { ui::showError(text); });
-  }
+  if (!m_pluginErrors.isEmpty())
+    m_window->SetStartMessage(m_pluginErrors.join(QLatin1Char('\n')));
 }
 
 TSeismicRun::~TSeismicRun()

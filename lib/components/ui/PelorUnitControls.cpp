@@ -477,12 +477,12 @@ void TPelorUnitComboBox::contextMenuEvent(QContextMenuEvent *event)
 
 // Unit edit ---------------------------------------------------------------------------------
 
-TPelorUnitEdit::TPelorUnitEdit(QWidget *parent) : TPelorCustomValueEdit(parent)
+TPelorUnitEdit::TPelorUnitEdit(QWidget *parent) : TPelorCustomValueEdit(parent) {}
+
+void TPelorUnitEdit::TextTaken()
 {
-  connect(this, &QLineEdit::textChanged, this, [this] {
-    if (!m_showingBase)
-      m_baseValue = Value() / Coef();
-  });
+  if (!m_showingBase)
+    m_baseValue = Value() / Coef();
 }
 
 TPelorUnitEdit::~TPelorUnitEdit()
@@ -572,8 +572,11 @@ void TPelorUnitEdit::SetLabel(QLabel *label, const QString &baseCaption, int spa
   m_label = label;
   m_baseCaption = baseCaption;
   m_spacing = spacing;
-  if (label)
+  // The caption's "&" marks the key that leads to this edit; without a buddy it is drawn as is.
+  if (label) {
     label->installEventFilter(this);
+    label->setBuddy(this);
+  }
   UnitsRefresh();
 }
 

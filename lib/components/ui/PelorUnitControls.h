@@ -240,6 +240,7 @@ protected:
   void moveEvent(QMoveEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void changeEvent(QEvent *event) override;
+  void TextTaken() override;
 
 private:
   double Coef() const { return m_coefficient == 0 ? 1.0 : m_coefficient; }

@@ -374,6 +374,7 @@ void TPelorCustomValueEdit::CheckData()
 
 void TPelorCustomValueEdit::Changed()
 {
+  TextTaken();
   const bool error = OutOfRange(Value());
   ApplyColor(error ? m_errorColor : m_correctColor);
   if (error && !m_loading)
@@ -531,7 +532,6 @@ void TPelorCustomValueEdit::SetSpinVisible(bool visible)
     m_spinDown->setArrowType(Qt::DownArrow);
     for (QToolButton *b : {m_spinUp, m_spinDown}) {
       b->setCursor(Qt::ArrowCursor);
-      b->setFocusProxy(this);
       b->setFocusPolicy(Qt::NoFocus);
       b->setAutoRepeat(true);
       b->show();

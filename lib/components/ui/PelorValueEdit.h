@@ -105,6 +105,9 @@ protected:
   void Beep() const;
   void CheckData();
   virtual void ShowValueText(double value);
+  // Runs on every text change before the colour, the beep and OnChange: a derived edit that keeps
+  // state of its own brings it up to the new text here, so the handlers read the typed value.
+  virtual void TextTaken() {}
 
 private:
   bool OutOfRange(double value) const;

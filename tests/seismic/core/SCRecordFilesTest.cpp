@@ -255,6 +255,45 @@ TEST_F(RecordFiles, GeneratedSoundingGivesARecordPerChannelOfEachTest)
   EXPECT_NEAR(GRUFileHeader.DateTime, 46375.4375, 1e-9);
 }
 
+TEST_F(RecordFiles, TheItemIndexGivesEachRecordWhatItsOwnScanGives)
+{
+  // Lines that repeat a channel (its first item counts), lack one, hold a value that is no number
+  // or an item without a colon, and a test beside them.
+  const QStringList lines{QStringLiteral("[TEST]"),
+                          QStringLiteral("test number = H"),
+                          QStringLiteral("[DATA]"),
+                          QStringLiteral("[SEISMIC TEST = 1 DEPTH = 1.00]"),
+                          QStringLiteral("#17:1#18:2#19:3!"),
+                          QStringLiteral("#18:5#17:4#17:99!"),
+                          QStringLiteral("#19:6#junk#18:7!"),
+                          QStringLiteral("#17:8#18:x#19:9!"),
+                          QStringLiteral("[SEISMIC TEST = 2 DEPTH = 2.00]"),
+                          QStringLiteral("#17:10#18:11!"),
+                          QStringLiteral("#17:12#18:13!"),
+                          QStringLiteral("[SEISMIC TEST END]"),
+                          QStringLiteral("[END OF DATA]")};
+  TSCGRGUSections sections;
+  ParseGRUSections(lines, sections);
+  ASSERT_EQ(sections.size(), 2);
+  const TGRUItemIndex index(lines);
+  int compared = 0;
+  for (const TSCGRGUSection &s : sections)
+    for (int channel : s.ChannelNumbers) {
+      const QString load = QStringLiteral("x.gru|%1|%2|%3").arg(s.StartLine).arg(s.EndLine).arg(channel);
+      TSCData scanned, indexed;
+      indexed.GRUItems = &index;
+      const std::int32_t result = scanned.LoadFile(load, &lines);
+      EXPECT_EQ(indexed.LoadFile(load, &lines), result) << channel;
+      EXPECT_EQ(indexed.Data, scanned.Data) << channel;
+      ++compared;
+    }
+  EXPECT_EQ(compared, 5);
+  TSCData first;
+  first.GRUItems = &index;
+  first.LoadFile(QStringLiteral("x.gru|3|8|17"), &lines);
+  EXPECT_EQ(first.Data, (QList<double>{1, 4, 8}));
+}
+
 TEST_F(RecordFiles, SamplesStopAtTheRecordLimitWithAWarning)
 {
   QByteArray line;
@@ -267,6 +306,36 @@ TEST_F(RecordFiles, SamplesStopAtTheRecordLimitWithAWarning)
       r.LoadFile(writeAci(dir, QStringLiteral("H_P1N.aci"), "0.02 10 3 0.5 0", line), nullptr);
   EXPECT_EQ(result, SCFormatACI | SCSamplesCut);
   EXPECT_EQ(r.Data.size(), SCMaxSamples);
+}
+
+TEST_F(RecordFiles, NonFiniteSamplesEndTheSamplesWithAWarning)
+{
+  // Read as doubles these are NaN or infinite; one of them makes every spectrum bin NaN.
+  for (const char *bad : {"nan", "NaN", "inf", "-inf", "1e999", "-1e999"}) {
+    SCOPED_TRACE(bad);
+    TSCData aci;
+    UniaxialMode = true;
+    const QString a = writeAci(dir, QStringLiteral("H_P2N.aci"), "0.02 10 3 0.5 0",
+                               QByteArray("1 2 3 ") + bad + " 5 6");
+    EXPECT_EQ(aci.LoadFile(a, nullptr), SCFormatACI | SCSampleNotFinite);
+    EXPECT_EQ(aci.Data, (QList<double>{1, 2, 3}));
+    UniaxialMode = false;
+    const QString first = writeAci(dir, QStringLiteral("H_P3N.aci"), "0.02 10 3 0.5 0",
+                                   QByteArray(bad) + " 0 " + bad + " 4 5 6");
+    EXPECT_EQ(aci.LoadACI(first), SCSampleNotFinite | SCNoSamples);
+    EXPECT_TRUE(aci.Data.isEmpty());
+
+    GeoFile g;
+    const QByteArray text = geoText(g) + "1.5\t0\r\n2.5\t0\r\n-1\t0\r\n3\t0\r\n" + bad + "\t0\r\n4\t0\r\n";
+    TSCData geo;
+    EXPECT_EQ(geo.LoadFile(write(dir, QStringLiteral("a.geo"), text), nullptr),
+              SCFormatGEO | SCSampleNotFinite);
+    EXPECT_EQ(geo.Data, (QList<double>{1.5, 2.5, -1, 3}));
+    geo.PelorFFT();
+    ASSERT_FALSE(geo.Spectrum.isEmpty());
+    for (const TSCSpectrumElement &e : geo.Spectrum)
+      ASSERT_TRUE(std::isfinite(e.a) && std::isfinite(e.b));
+  }
 }
 
 TEST_F(RecordFiles, FilesAboveTheTextLimitAreNotRead)

@@ -9,6 +9,7 @@
 #include "XYChartView.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -70,6 +71,27 @@ TEST_F(AutoForm, TypedTimeOffsetsMoveTheScrollBarWithinItsRange)
   form->edSpeed->SetBaseValue(500.0);
   EXPECT_EQ(form->scrollMain->value(), -20);
   EXPECT_NEAR(form->edTimeOffset->BaseValue(), 0.002, 1e-12);
+}
+
+TEST_F(AutoForm, TypedKeysAreTakenAsTypedAndLabelsShowTheirKeys)
+{
+  TSCData *a = held(2.0, 0.0001, 2048), *b = held(3.0, 0.0001, 2048);
+  TfrmAuto *form = opened(a, b);
+  form->btnSelect->click();
+  form->edSpeed->setFocus();
+  form->edSpeed->selectAll();
+  QTest::keyClicks(form->edSpeed, QStringLiteral("500"));
+  EXPECT_NEAR(form->edTimeOffset->BaseValue(), 0.002, 1e-12);
+  EXPECT_EQ(form->scrollMain->value(), -20);
+  // A label with a key letter has the control it leads to; otherwise the "&" is drawn.
+  int keyed = 0;
+  for (QLabel *label : form->findChildren<QLabel *>()) {
+    if (!label->text().contains(u'&'))
+      continue;
+    ++keyed;
+    EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+  }
+  EXPECT_GE(keyed, 6);
 }
 
 TEST_F(AutoForm, PagesFollowTheShiftAndThePeakSearchReports)

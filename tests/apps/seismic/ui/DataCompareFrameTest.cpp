@@ -5,6 +5,7 @@
 #include "XYChartView.h"
 #include "ZoomWheelFrame.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -122,6 +123,34 @@ TEST_F(DataCompareFrameTest, RegisteringNeedsAVelocity)
   ASSERT_EQ(Main().Manager().Analyses.Count(), 1);
   EXPECT_EQ(frame->Analysis, Main().Manager().Analyses.GetAnalysis(0));
   EXPECT_NEAR(frame->Analysis->Speed(), (std::sqrt(9.25) - std::sqrt(4.25)) / 0.005, 0.05);
+}
+
+TEST_F(DataCompareFrameTest, TypedNumbersAreTakenAsTypedAndRegistered)
+{
+  setBoth();
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  QApplication::setActiveWindow(frame.get());
+  const auto type = [](TPelorUnitEdit *edit, const QString &text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+  };
+  const double path = std::sqrt(9.25) - std::sqrt(4.25);
+  // The shift in ms: the velocity is that of 6.3 ms, not of the 6 typed before the point.
+  type(frame->edResultTime, QStringLiteral("6.3"));
+  EXPECT_NEAR(frame->edResultSpeed->BaseValue(), path / 0.0063, 0.05);
+  EXPECT_EQ(frame->edResultSpeed->text(), QString::number(path / 0.0063, 'f', 1));
+  // A single digit is a value too.
+  type(frame->edResultTime, QStringLiteral("4"));
+  EXPECT_NEAR(frame->Speed(), path / 0.004, 0.05);
+  frame->btnRegister->click();
+  ASSERT_EQ(Main().Manager().Analyses.Count(), 1);
+  EXPECT_NEAR(Main().Manager().Analyses.GetAnalysis(0)->Speed(), path / 0.004, 0.05);
+  // And the other way: a velocity gives its shift.
+  type(frame->edResultSpeed, QStringLiteral("250"));
+  EXPECT_NEAR(frame->edResultTime->BaseValue(), path / 250, 1e-6);
 }
 
 TEST_F(DataCompareFrameTest, PhaseExchangeNegatesTheSecondRecordOnly)

@@ -3,6 +3,7 @@
 
 #include "DataForm.h"
 #include "FreqAnalysisFrame.h"
+#include "SCIni.h"
 #include "PelorUnitControls.h"
 #include "SoundOutput.h"
 #include "ThumbnailColumn.h"
@@ -19,6 +20,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace
 {
@@ -70,6 +74,56 @@ TEST_F(DataWindow, SetAsDefaultRunsFiltersOverEveryRecord)
   WaitDone();
   for (int i = 0; i < Main().Manager().Count(); ++i)
     EXPECT_EQ(Record(i)->Filters().Count(), 1) << i;
+}
+
+TEST_F(DataWindow, AFilterTypedInKilohertzIsListedAppliedAndSavedAsTyped)
+{
+  TframeFreqAnalysis *frame = Main().RunData(Record(0))->Frame();
+  frame->AddFilter();
+  // The maximum first: while it is typed its first key "0" would fall below the minimum and swap them.
+  for (auto [edit, text] : {std::pair{frame->edFilterMax, "0.2"}, std::pair{frame->edFilterMin, "0.05"}}) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+  }
+  EXPECT_EQ(frame->listFilters->item(0)->text(), "0.050 kHz - 0.200 kHz");
+  EXPECT_DOUBLE_EQ(frame->InternalFilters().GetItem(0).Minimum, 50);
+  EXPECT_DOUBLE_EQ(frame->InternalFilters().GetItem(0).Maximum, 200);
+  frame->btnApply->click();
+  ASSERT_EQ(Record(0)->Filters().Count(), 1);
+  EXPECT_DOUBLE_EQ(Record(0)->Filters().GetItem(0).Maximum, 200);
+  const QList<double> &filtered = Record(0)->Filtered;
+  ASSERT_FALSE(filtered.isEmpty());
+  EXPECT_GT(*std::max_element(filtered.begin(), filtered.end()), 0.0);
+
+  frame->SaveFilters(folder.filePath("typed.scfs"));
+  TSCFilters saved;
+  ASSERT_EQ(saved.LoadFromFile(folder.filePath("typed.scfs")), 0);
+  ASSERT_EQ(saved.Count(), 1);
+  EXPECT_DOUBLE_EQ(saved.GetItem(0).Minimum, 50);
+  EXPECT_DOUBLE_EQ(saved.GetItem(0).Maximum, 200);
+}
+
+TEST_F(DataWindow, FilterDialogsFollowTheFolderOfTheLastFileChosen)
+{
+  TframeFreqAnalysis *frame = Main().RunData(Record(0))->Frame();
+  frame->AddFilter();
+  QDir elsewhere(folder.filePath("sets"));
+  elsewhere.mkpath(".");
+  const QString saved = elsewhere.filePath("mine.scfs");
+  frame->ChooseSaveFile = [&] { return saved; };
+  frame->btnSaveFilters->click();
+  ASSERT_TRUE(QFile::exists(saved));
+  EXPECT_EQ(TframeFreqAnalysis::FilterDialogFolder(), elsewhere.absolutePath());
+  EXPECT_EQ(SeismicIni->GlobalsDM.FiltersFolder, elsewhere.absolutePath());
+  // Opening one from a third folder moves the dialogs there; the saved folder stays the one kept.
+  QDir third(folder.filePath("third"));
+  third.mkpath(".");
+  ASSERT_TRUE(QFile::copy(saved, third.filePath("copy.scfs")));
+  frame->ChooseLoadFile = [&] { return third.filePath("copy.scfs"); };
+  frame->btnLoadFilters->click();
+  EXPECT_EQ(TframeFreqAnalysis::FilterDialogFolder(), third.absolutePath());
+  EXPECT_EQ(SeismicIni->GlobalsDM.FiltersFolder, elsewhere.absolutePath());
 }
 
 TEST_F(DataWindow, FilterFilesGetTheirExtensionAndLoadFailuresAreShown)
@@ -172,6 +226,24 @@ TEST_F(DataWindow, TheFilePageShowsFilesUpTo64KiB)
     EXPECT_EQ(form.FilePageShown(), shown) << file.toStdString();
     if (shown)
       EXPECT_TRUE(form.FileText()->toPlainText().startsWith("0.2 10 2"));
+  }
+}
+
+TEST_F(DataWindow, TheFilePageReadsOnlyARegularFile)
+{
+  // The record's file name comes from the project: it may be swapped for a FIFO (the window would
+  // wait on it for ever) or a link to a device of size 0 that never ends.
+  const QString fifo = folder.filePath("HOLE1_P7N.aci");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString zero = folder.filePath("HOLE1_P6N.aci");
+  ASSERT_TRUE(QFile::link("/dev/zero", zero));
+  for (const QString &name : {fifo, zero}) {
+    TSCData record;
+    record.SetFileName(name);
+    TfrmData form;
+    form.SetData(&record);
+    EXPECT_FALSE(form.FilePageShown()) << name.toStdString();
+    EXPECT_TRUE(form.FileText()->toPlainText().isEmpty());
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 namespace
@@ -54,6 +55,65 @@ protected:
   TXYChartView *source = nullptr;
   std::unique_ptr<TfrmExportChart> form;
 };
+
+// A velocity profile as the Speed View draws it: steps down the depth, calculation marks beside.
+TEST(ExportChartOfAProfile, StepsAndMarksComeOutAsTheWindowDrawsThem)
+{
+  WidgetTestApp();
+  TXYChartView chart;
+  chart.resize(820, 600);
+  chart.Chart().LeftAxis.Inverted = true;
+  TChartSeries *marks = chart.AddSeries(QStringLiteral("Calculations"), QColor(0x00, 0x80, 0xFF),
+                                        TChartAxisSide::Bottom, TChartAxisSide::Left);
+  marks->LineVisible = false;
+  marks->PointStyle = TChartPointStyle::Rectangle;
+  marks->PointSize = 3;
+  marks->PointColor = QColor(0x00, 0x80, 0xFF);
+  // Two marks in one velocity column: both are shown.
+  marks->Add(150, 2);
+  marks->Add(150, 3.5);
+  TChartSeries *profile =
+      chart.AddSeries(QStringLiteral("Analyses' Result"), Qt::red, TChartAxisSide::Bottom, TChartAxisSide::Left);
+  profile->Pen.setWidth(3);
+  const double steps[][3] = {{150, 1, 5}, {250, 5, 12}, {100, 12, 20}}; // velocity, from, to
+  for (const auto &step : steps) {
+    profile->Add(step[0], step[1]);
+    profile->Add(step[0], step[2]);
+  }
+  chart.SetAxisRange(TChartAxisSide::Bottom, 0, 300);
+  chart.SetAxisRange(TChartAxisSide::Left, 0, 20);
+
+  TfrmExportChart form(chart);
+  form.resize(820, 600);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("profile.png"));
+  QString error;
+  ASSERT_TRUE(form.SaveTo(name, &error)) << error.toStdString();
+  const QImage image = QImage(name).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(image.size(), form.chExport->size());
+  const auto near = [&](double velocity, double depth, QRgb colour) {
+    const int x = form.chExport->PixelOfX(velocity), y = form.chExport->PixelOfY(depth);
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (image.valid(x + dx, y + dy) && image.pixel(x + dx, y + dy) == colour)
+          return true;
+    return false;
+  };
+  const QRgb red = QColor(Qt::red).rgb();
+  // Three depths, each on its step and away from the velocities of the steps beside it.
+  struct Case {
+    double depth, velocity, elsewhere;
+  };
+  for (const Case c : {Case{3, 150, 200}, Case{8, 250, 200}, Case{16, 100, 175}}) {
+    EXPECT_TRUE(near(c.velocity, c.depth, red)) << c.depth;
+    EXPECT_FALSE(near(c.elsewhere, c.depth, red)) << c.depth;
+  }
+  const QRgb blue = QColor(0x00, 0x80, 0xFF).rgb();
+  EXPECT_TRUE(near(150, 2, blue));
+  EXPECT_TRUE(near(150, 3.5, blue));
+}
 
 TEST_F(ExportChart, TheCopyLeavesTheChartsControlsAndInactiveSeriesBehind)
 {

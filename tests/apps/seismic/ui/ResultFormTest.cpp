@@ -121,6 +121,28 @@ TEST_F(ResultForm, AVelocityTypedInKilometresPerHourIsKeptInMetresPerSecond)
   EXPECT_EQ(analyses().GetViewType(0), scavNone);
 }
 
+TEST_F(ResultForm, TheVelocityAxisEndsAtTheLargestVelocityOfTheProfile)
+{
+  registered(at(2.0), at(3.0), 150.0);
+  TfrmResult *form = RunResult();
+  form->ChooseComparison(0, 1);
+  // Typed velocities above the comparison's, seen once the Speed View is shown again.
+  for (const char *typed : {"300", "251.3", "420.5"}) {
+    SCOPED_TRACE(typed);
+    form->pgMain->setCurrentWidget(form->tabAnayses);
+    form->FinishEdit(1, 2, QString::fromLatin1(typed));
+    form->pgMain->setCurrentWidget(form->tabSpeedView);
+    const TChartAxis &axis = form->chResult->Chart().BottomAxis;
+    EXPECT_EQ(axis.Minimum, 0.0);
+    EXPECT_NEAR(axis.Maximum, QByteArray(typed).toDouble(), 1e-9);
+  }
+  // Back below the largest: the axis shrinks to it.
+  form->pgMain->setCurrentWidget(form->tabAnayses);
+  form->FinishEdit(1, 2, QStringLiteral("100"));
+  form->pgMain->setCurrentWidget(form->tabSpeedView);
+  EXPECT_NEAR(form->chResult->Chart().BottomAxis.Maximum, 150.0, 1e-9);
+}
+
 TEST_F(ResultForm, ThePopupOffersWhatTheCellCanTake)
 {
   TfrmResult *form = RunResult();

@@ -16,12 +16,30 @@
 #include "WidgetTestApp.h"
 
 #include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Copies of the program's own plug-in, whole ("libwhole.so") and damaged so that the system's
+// loader would map pages past their end.
+inline QMap<QString, QByteArray> damagedPlugins()
+{
+  QFile plugin(QStringLiteral(SUITE_PROGRAM_DIR "/SeismicAnalyses.so"));
+  if (!plugin.open(QIODevice::ReadOnly))
+    return {};
+  const QByteArray whole = plugin.readAll();
+  // Past the first pages, before the section table at the end.
+  const QByteArray cut = whole.left(std::min<qsizetype>(100000, whole.size() / 2));
+  // The ELF header is 64 bytes; the program headers follow it.
+  const QByteArray inHeaders = whole.left(64 + 20);
+  return {{"libtrunc.so", cut}, {"libzero.so", QByteArray(whole.size(), '\0')}, {"libphdr.so", inHeaders},
+          {"libwhole.so", whole}};
+}
 
 inline QByteArray seismicSamples(int n, bool triplets)
 {

@@ -3,6 +3,7 @@
 #include "SeismicFixture.h"
 
 #include "DataForm.h"
+#include "MDManager.h"
 #include "PelorCompression.h"
 #include "SCFile.h"
 #include "SCIni.h"
@@ -236,6 +237,69 @@ TEST_F(SeismicMain, ABrokenPluginIsNamedInOneMessageAfterStart)
   ASSERT_TRUE(QTest::qWaitFor([&] { return !interaction.shown.empty(); }, 5000));
   ASSERT_EQ(interaction.shown.size(), 1u);
   EXPECT_TRUE(interaction.shown[0].text.contains("libx.so")) << interaction.shown[0].text.toStdString();
+}
+
+TEST_F(SeismicMain, DamagedLibrariesAreNamedAndTheWholeOneStillLoads)
+{
+  run.reset();
+  QDir plugins(folder.filePath("plugins"));
+  plugins.mkpath(".");
+  const QMap<QString, QByteArray> files = damagedPlugins();
+  ASSERT_EQ(files.size(), 4);
+  for (auto it = files.begin(); it != files.end(); ++it)
+    recordfiles::write(plugins, it.key(), it.value());
+  interaction.shown.clear();
+  Start();
+  ASSERT_EQ(run->PluginErrors().size(), 3) << run->PluginErrors().join('\n').toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !interaction.shown.empty(); }, 5000));
+  ASSERT_EQ(interaction.shown.size(), 1u);
+  for (const char *name : {"libtrunc.so", "libzero.so", "libphdr.so"})
+    EXPECT_TRUE(interaction.shown[0].text.contains(name)) << interaction.shown[0].text.toStdString();
+  EXPECT_FALSE(interaction.shown[0].text.contains("libwhole.so"));
+  ASSERT_NE(MDManagers(), nullptr);
+  EXPECT_GT(MDManagers()->Count(), 0);
+}
+
+TEST_F(SeismicMain, AFileOfManyRecordsListsThemInDataSubmenusOfAFewHundred)
+{
+  // One test of 1200 channels: every record is listed, but no menu holds more than the chunk.
+  QString items;
+  for (int k = 1; k <= 1200; ++k)
+    items += QStringLiteral("#%1:%2").arg(k).arg(k % 7);
+  const QString file = recordfiles::write(
+      QDir(folder.path()), "many.gru",
+      ("[TEST]\r\ntest number = MANY\r\n[DATA]\r\n[SEISMIC TEST = 1 DEPTH = 1.00]\r\n" + items +
+       "!\r\n" + items + "!\r\n[SEISMIC TEST END]\r\n[END OF DATA]\r\n")
+          .toLatin1());
+  ASSERT_TRUE(Select([&](TfrmSelect &s) {
+    s.SetCorrectFilesOnly(false);
+    s.SetFileName(file);
+  }));
+  Main().ReloadData();
+  WaitDone();
+  ASSERT_EQ(Main().Manager().Count(), 1200);
+  int listed = 0;
+  QStringList chunks;
+  std::function<void(QMenu *)> walk = [&](QMenu *menu) {
+    int entries = 0;
+    for (QAction *a : menu->actions()) {
+      if (a->menu()) {
+        walk(a->menu());
+        if (menu == Main().menuData)
+          chunks << a->text();
+      } else if (a->data().isValid()) {
+        ++entries;
+        if (menu->parent() == Main().menuData || menu == Main().menuData)
+          ++listed;
+      }
+    }
+    EXPECT_LE(entries, TfrmSeismicMain::DataMenuChunk) << menu->title().toStdString();
+  };
+  walk(Main().menuData);
+  EXPECT_TRUE(chunks.contains("1 - 500")) << chunks.join(", ").toStdString();
+  EXPECT_TRUE(chunks.contains("501 - 1000"));
+  EXPECT_TRUE(chunks.contains("1001 - 1200"));
+  EXPECT_EQ(listed, 1200);
 }
 
 TEST_F(SeismicMain, AWindowLargerThanTheWindowAreaCanBeScrolledTo)

@@ -71,7 +71,7 @@ protected:
     driven.insert("SUITE_DRIVE_Quakora", steps.join('\n'));
     program.setProcessEnvironment(driven);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(SUITE_PROGRAM_DIR "/seismic"), {});
+    program.start(programFolder + QStringLiteral("/seismic"), {});
     ASSERT_TRUE(program.waitForStarted(10000));
   }
   void stop()
@@ -165,6 +165,8 @@ protected:
   }
 
   QTemporaryDir home;
+  // Where the program file and the libraries it loads lie.
+  QString programFolder = QStringLiteral(SUITE_PROGRAM_DIR);
   QDir records;
   QString display;
   QProcessEnvironment env;
@@ -238,6 +240,37 @@ TEST_F(StartedSeismic, LoadsAFolderSavesAProjectAndOpensItInASecondStart)
   const QString contents = QString::fromUtf8(extract.readAllStandardOutput());
   EXPECT_TRUE(contents.contains("HOLE1_P3N.ACI")) << contents.left(2000).toStdString();
   EXPECT_TRUE(contents.contains("HOLE1_P4N.aci"));
+}
+
+TEST_F(StartedSeismic, DamagedLibrariesBesideTheProgramAreNamedBeforeTheSelectionWindow)
+{
+  // A program folder of the test's own: the program, its libraries and three damaged ones.
+  QDir folder(home.filePath("program"));
+  folder.mkpath(".");
+  const QDir built(QStringLiteral(SUITE_PROGRAM_DIR));
+  QStringList files = built.entryList({"*.so"}, QDir::Files);
+  files << "seismic";
+  for (const QString &file : files)
+    ASSERT_TRUE(QFile::copy(built.filePath(file), folder.filePath(file))) << file.toStdString();
+  QMap<QString, QByteArray> damaged = damagedPlugins();
+  damaged.remove("libwhole.so"); // the program's own plug-in is there already
+  ASSERT_EQ(damaged.size(), 3);
+  for (auto it = damaged.begin(); it != damaged.end(); ++it)
+    recordfiles::write(folder, it.key(), it.value());
+  programFolder = folder.path();
+
+  // The message stands alone: the selection window comes once it is answered.
+  start({"title Quakora", "gone Select Data", "message", "title Select Data"});
+  logged("message", {}, 60000);
+  // One message of a line per library, as the driver logged it.
+  const QString log = driverLog();
+  const QString message = log.mid(log.indexOf("message: ")).section("\ndone: message", 0, 0);
+  ASSERT_TRUE(log.contains("done: message\n")) << program.readAll().toStdString() << log.toStdString();
+  EXPECT_TRUE(driverLog().contains("done: gone Select Data\n")) << driverLog().toStdString();
+  for (const QString &name : damaged.keys())
+    EXPECT_TRUE(message.contains(name)) << message.toStdString();
+  EXPECT_FALSE(window("Select Data").isEmpty()) << driverLog().toStdString();
+  EXPECT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
 }
 
 } // namespace

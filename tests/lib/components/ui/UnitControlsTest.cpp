@@ -515,6 +515,54 @@ TEST_F(VelocityEdit, ShowsTheBaseValueInTheChosenUnitAndTypingSetsIt)
   EXPECT_DOUBLE_EQ(edit->MaxValue(), maxOrigin / 3.6);
 }
 
+TEST_F(VelocityEdit, HandlersReadTheValueJustTyped)
+{
+  // Each key's handler sees the text with that key in it, in the edit's unit and in the base unit.
+  edit->SetUnitID(-2);
+  edit->SetBaseValue(0);
+  QList<std::pair<double, double>> seen;
+  edit->OnChange = [this, &seen] { seen.append({edit->Value(), edit->BaseValue()}); };
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("7.2"));
+  ASSERT_EQ(seen.size(), 3);
+  const double typed[] = {7, 7, 7.2};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(seen[i].first, typed[i]) << i;
+    EXPECT_DOUBLE_EQ(seen[i].second, typed[i] / 3.6) << i;
+  }
+  seen.clear();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  ASSERT_EQ(seen.size(), 2);
+  EXPECT_DOUBLE_EQ(seen[1].second, 7 / 3.6);
+}
+
+TEST_F(VelocityEdit, AnEditWithSpinButtonsTakesTheFocusByClickAndByTab)
+{
+  QLineEdit before(&form);
+  before.setGeometry(10, 100, 80, 20);
+  QWidget::setTabOrder(&before, edit);
+  edit->SetSpinVisible(true);
+  edit->SetCalcVisible(true);
+  form.resize(400, 200);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QApplication::setActiveWindow(&form);
+  before.setFocus();
+  ASSERT_TRUE(before.hasFocus());
+  QTest::keyClick(&before, Qt::Key_Tab);
+  EXPECT_TRUE(edit->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  before.setFocus();
+  QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, edit->height() / 2));
+  EXPECT_TRUE(edit->hasFocus());
+  // The keys go to the edit, not to the control that had the focus.
+  edit->selectAll();
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+  EXPECT_EQ(edit->text(), QStringLiteral("12"));
+  EXPECT_TRUE(before.text().isEmpty());
+}
+
 TEST_F(VelocityEdit, NaNIsAnEmptyTextAndSafeValueFiresNoChange)
 {
   edit->SetBaseValue(NaN);
