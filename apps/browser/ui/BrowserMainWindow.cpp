@@ -122,8 +122,15 @@ QVariant TTileModel::data(const QModelIndex &index, int role) const
   switch (role) {
   case Qt::DecorationRole:
     return tile.Image;
-  case Qt::ToolTipRole:
-    return tile.Test && tile.Test->Test ? QDir::toNativeSeparators(tile.Test->Test->FileName) : QString();
+  case Qt::ToolTipRole: {
+    if (!tile.Test || !tile.Test->Test)
+      return QString();
+    // The file, and for a file that could not be read what its reader said about it.
+    QString tip = QDir::toNativeSeparators(tile.Test->Test->FileName);
+    if (!tile.Test->ReadMessage.isEmpty())
+      tip += u'\n' + tile.Test->ReadMessage;
+    return tip;
+  }
   case kTileTestRole:
     return index.row();
   default:
@@ -742,11 +749,15 @@ void TVistr::selectionChanged()
     ShowTestHeader(test);
     bStatus->panel(0)->setText(QFileInfo(test->Test->FileName).fileName());
     bStatus->panel(1)->setText(GetFileFormatName(test->Test->FileFormat));
+    bStatus->panel(2)->setText(test->Test->ReadingError ? test->ReadMessage.section(u'\n', 0, 0) : QString());
+    bStatus->panel(2)->setToolTip(test->Test->ReadingError ? test->ReadMessage : QString());
     btnSave->setEnabled(!test->FromMultiFile && !test->Test->ReadingError);
     showZonesButton(test->Test->FileFormat == ffCPD);
   } else {
     bStatus->panel(0)->clear();
     bStatus->panel(1)->clear();
+    bStatus->panel(2)->clear();
+    bStatus->panel(2)->setToolTip(QString());
     btnSave->setEnabled(false);
     showZonesButton(false);
     rollHeader(false);
@@ -789,8 +800,15 @@ void TVistr::rollHeader(bool out)
 
 void TVistr::ShowTestHeader(const TBrowserTestPtr &test)
 {
-  if (!test || !test->Test || test->Test->ReadingError)
+  if (!test || !test->Test)
     return;
+  if (test->Test->ReadingError) {
+    // A file that could not be read has no header: the panel must not go on showing another
+    // test's values beside this test's name in the status bar.
+    frameCPTHeader1->SetHeader(nullptr, true);
+    lbHeaderCaption->clear();
+    return;
+  }
   if (!m_scanStarted)
     frameCPTHeader1->SetHeader(nullptr, true);
   ApplyLanguageTexts(test->Test->Header.get(), GlobalLanguage);
@@ -861,13 +879,32 @@ bool TVistr::CopyFile(const TBrowserTest &test, const QString &folder)
       format >= 1 && format <= BrowserFormatCount ? state.Associations[std::size_t(format)] : none;
   const QStringList files = FilesOfTest(test.Test->FileName, associations, state.AssociatedFiles);
   const TCopyOutcome outcome = CopyFilesInto(files, folder, confirmOverwrite);
-  if (!outcome.Ok) {
-    ui::showError(outcome.Error);
-    return false;
+  // Says what happened to each file: one whose overwrite was refused was not copied.
+  const auto names = [](const QStringList &paths) {
+    QStringList shown;
+    for (const QString &path : paths)
+      shown << QFileInfo(path).fileName();
+    return shown.join(QStringLiteral(", "));
+  };
+  QStringList lines;
+  if (!outcome.Copied.isEmpty()) {
+    if (outcome.Skipped.isEmpty() && outcome.Ok)
+      lines << QStringLiteral("File %1 has been copied").arg(QDir::toNativeSeparators(test.Test->FileName));
+    else
+      lines << QStringLiteral("Copied to %1: %2").arg(QDir::toNativeSeparators(folder), names(outcome.Copied));
   }
-  ui::showMessage(
-      QStringLiteral("File %1 has been copied").arg(QDir::toNativeSeparators(test.Test->FileName)));
-  return true;
+  if (!outcome.Skipped.isEmpty())
+    lines << QStringLiteral("Not copied, the files in %1 were kept: %2")
+                 .arg(QDir::toNativeSeparators(folder), names(outcome.Skipped));
+  if (!outcome.Ok)
+    lines << QStringLiteral("Copying failed: %1").arg(outcome.Error);
+  if (lines.isEmpty())
+    lines << QStringLiteral("Nothing was copied.");
+  if (outcome.Ok)
+    ui::showMessage(lines.join(u'\n'));
+  else
+    ui::showError(lines.join(u'\n'));
+  return outcome.Ok && !outcome.Copied.isEmpty();
 }
 
 void TVistr::SaveSelected()

@@ -4,6 +4,7 @@
 #include "BrowserUiFixture.h"
 #include "CadApi.h"
 #include "CadFrame.h"
+#include "CPTHeaderFrame.h"
 #include "CadWindow.h"
 #include "ConfigFolder.h"
 #include "DaneSondowaniaInOut.h"
@@ -199,6 +200,33 @@ TEST_F(BrowserWindowTest, ShowOnMapZoomsAroundTheTestAndMarksItsFirstEntity)
   EXPECT_TRUE(lcPropGetBool(entity, 5033));
 }
 
+// A file that could not be read: its tooltip and the status bar give the reader's reason, and the
+// header panel no longer shows the test selected before.
+TEST_F(BrowserWindowTest, AReadErrorTellsItsReasonAndEmptiesTheHeader)
+{
+  ASSERT_TRUE(copyReal("gef/cpt.gef", tests() + "cpt.gef"));
+  QFile empty(tests() + "m_empty.xcpd");
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  open();
+  ASSERT_TRUE(scan(tests()));
+  EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(" | ").toStdString();
+  const int gef = tileOf("cpt.gef"), bad = tileOf("m_empty.xcpd");
+  ASSERT_GE(gef, 0);
+  ASSERT_GE(bad, 0);
+  const QString tip = window->Tiles->data(window->Tiles->index(bad), Qt::ToolTipRole).toString();
+  EXPECT_TRUE(tip.startsWith(QDir::toNativeSeparators(tests() + "m_empty.xcpd"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains("damaged")) << tip.toStdString();
+  window->SelectTile(gef);
+  ASSERT_NE(window->frameCPTHeader1->Header(), nullptr);
+  EXPECT_TRUE(window->bStatus->panelText(2).isEmpty());
+  window->SelectTile(bad);
+  EXPECT_EQ(window->bStatus->panelText(0), "m_empty.xcpd");
+  EXPECT_TRUE(window->bStatus->panelText(2).contains("m_empty.xcpd")) << window->bStatus->panelText(2).toStdString();
+  EXPECT_EQ(window->frameCPTHeader1->Header(), nullptr);
+  EXPECT_FALSE(window->lbHeaderCaption->text().contains("cpt.gef")) << window->lbHeaderCaption->text().toStdString();
+}
+
 TEST_F(BrowserWindowTest, TheTileMenuIsRefusedForAReadErrorOnlyWhenErrorsAreOff)
 {
   open();
@@ -248,6 +276,49 @@ TEST_F(BrowserWindowTest, MissingFoldersAreNamedAndACopyTakesItsAssociatedFiles)
   ASSERT_TRUE(window->CopyFile(*window->SelectedTest(), alone));
   EXPECT_TRUE(QFileInfo::exists(alone + "/cpt.gef"));
   EXPECT_FALSE(QFileInfo::exists(alone + "/cpt.abc"));
+}
+
+// The message says what happened to each file: a refused overwrite copied nothing.
+TEST_F(BrowserWindowTest, CopyToTellsWhatWasCopiedAndWhatWasKept)
+{
+  openTwoTests();
+  window->SelectTile(tileOf("cpt.gef"));
+  BrowserState().Associations[2] = {{"*.abc", "notes"}};
+  QFile notes(tests() + "cpt.abc");
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write("n");
+  notes.close();
+  const QString target = root.filePath("target");
+  ASSERT_TRUE(QDir().mkpath(target));
+  for (const char *name : {"/cpt.gef", "/cpt.abc"}) {
+    QFile old(target + name);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  const struct {
+    std::vector<ui::Button> answers;
+    const char *copied; // the names the message gives as copied, empty for none
+    const char *kept;
+    QByteArray gef, abc; // the targets afterwards
+  } cases[] = {
+      {{ui::No, ui::No}, "", "cpt.gef, cpt.abc", "old", "old"},
+      {{ui::No, ui::Yes}, "cpt.abc", "cpt.gef", "old", "n"},
+  };
+  for (const auto &c : cases) {
+    user.shown.clear();
+    for (ui::Button answer : c.answers)
+      user.queueAnswer(answer);
+    window->CopyFile(*window->SelectedTest(), target);
+    ASSERT_FALSE(shownTexts().isEmpty());
+    const QString said = shownTexts().back();
+    EXPECT_FALSE(said.contains("has been copied")) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString("were kept: ") + c.kept)) << said.toStdString();
+    EXPECT_EQ(said.contains("Copied to"), *c.copied != 0) << said.toStdString();
+    if (*c.copied)
+      EXPECT_TRUE(said.contains(QString(": ") + c.copied)) << said.toStdString();
+    EXPECT_EQ(bytesOf(target + "/cpt.gef"), c.gef);
+    EXPECT_EQ(bytesOf(target + "/cpt.abc"), c.abc);
+  }
 }
 
 TEST_F(BrowserWindowTest, TheSettingsMessageRescansWithReloadingAndAnswersTheWindow)
