@@ -10,6 +10,7 @@
 #include "CPT_Language.h"
 #include "CSVEditForm.h"
 #include "CadFrame.h"
+#include "CadView.h"
 #include "CadWindow.h"
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
@@ -18,6 +19,7 @@
 #include "IniFile.h"
 #include "LcApi.h"
 #include "MapFrame.h"
+#include "MapLeastMarks.h"
 #include "MapSymbols.h"
 #include "ProgramLauncher.h"
 #include "SettingsFile.h"
@@ -181,6 +183,8 @@ TVistr::TVistr(const QStringList &arguments, const TOptions &options, QWidget *p
   files.hWnd = frameCAD1->hLcWnd;
   files.hBlockModel = frameCAD1->hlcModelBlock;
   files.RedrawMap = [this] { frameCAD1->RedrawWindow(); };
+  if (auto *view = frameCAD1->pCAD ? frameCAD1->pCAD->findChild<cad::CadView *>() : nullptr)
+    m_leastMarks = new TMapLeastMarks(view, files);
   setupMapHooks();
   buildLanguageMenu();
   frameCAD1->SetEditorAllowed(true);

@@ -26,6 +26,7 @@ class QTreeView;
 class TStatusPanels;
 class TframeCPTHeader;
 class TframeMap;
+class TMapLeastMarks;
 
 // The tiles of the scan as a list: each row's picture is its thumbnail, its data its test.
 class TTileModel : public QAbstractListModel
@@ -109,6 +110,8 @@ public:
   TStatusPanels *bStatus = nullptr;
   QTabWidget *pgTestData = nullptr;
   TframeMap *frameCAD1 = nullptr;
+  // Keeps the tests' marks a few pixels large however far the map is zoomed out.
+  TMapLeastMarks *m_leastMarks = nullptr;
   QCheckBox *cbEnableFilters = nullptr;
   QLineEdit *edXFrom = nullptr, *edXTo = nullptr, *edYFrom = nullptr, *edYTo = nullptr, *edZFrom = nullptr,
             *edZTo = nullptr;

@@ -5,6 +5,7 @@
 #include "CadApi.h"
 #include "CadFrame.h"
 #include "CPTHeaderFrame.h"
+#include "CadView.h"
 #include "CadWindow.h"
 #include "ConfigFolder.h"
 #include "DaneSondowaniaInOut.h"
@@ -225,6 +226,45 @@ TEST_F(BrowserWindowTest, AReadErrorTellsItsReasonAndEmptiesTheHeader)
   EXPECT_TRUE(window->bStatus->panelText(2).contains("m_empty.xcpd")) << window->bStatus->panelText(2).toStdString();
   EXPECT_EQ(window->frameCPTHeader1->Header(), nullptr);
   EXPECT_FALSE(window->lbHeaderCaption->text().contains("cpt.gef")) << window->lbHeaderCaption->text().toStdString();
+}
+
+// Symbols of 2 drawing units on a map of tests 60 km apart would be far less than a pixel: they
+// are drawn a few pixels large all the same, and the drawing keeps its sizes.
+TEST_F(BrowserWindowTest, TestsKilometresApartStayInSightOnTheZoomedOutMap)
+{
+  open();
+  window->resize(1000, 800);
+  window->show();
+  window->pgTestData->setCurrentIndex(1);
+  TCPTFiles &files = window->Scan().CPTFiles;
+  for (const auto &[x, y] : {std::pair{0.0, 0.0}, {60000.0, 0.0}, {0.0, 60000.0}, {60000.0, 60000.0}}) {
+    auto test = wrap(makeTest());
+    place(*test->Test, x, y);
+    test->Test->SetHeaderText(100, "T");
+    files.Add(test);
+  }
+  window->frameCAD1->ZoomAll();
+  auto *view = window->frameCAD1->pCAD->findChild<cad::CadView *>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(view->pixelSize(), 10.0) << "tens of metres a pixel";
+  const QImage image = view->viewport()->grab().toImage();
+  const auto redAround = [&](QPointF at) {
+    int red = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+      for (int dx = -6; dx <= 6; ++dx) {
+        const QPoint p = at.toPoint() + QPoint(dx, dy) * image.devicePixelRatio();
+        if (!image.rect().contains(p))
+          continue;
+        const QColor c = image.pixelColor(p);
+        red += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+      }
+    return red;
+  };
+  for (const TBrowserTestPtr &test : files.Items())
+    EXPECT_GE(redAround(view->mapFromScene(QPointF(test->Test->HeaderNative(208), test->Test->HeaderNative(209)))), 9)
+        << test->Test->HeaderNative(208) << ", " << test->Test->HeaderNative(209);
+  EXPECT_DOUBLE_EQ(BrowserState().CADDrawDefinitions.FSymbolSize, 2.0);
+  EXPECT_DOUBLE_EQ(BrowserState().CADDrawDefinitions.FTextHeight, 2.0);
 }
 
 TEST_F(BrowserWindowTest, TheTileMenuIsRefusedForAReadErrorOnlyWhenErrorsAreOff)
