@@ -38,6 +38,7 @@
 #include <QDoubleValidator>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -104,6 +105,21 @@ public:
   QString type(const QFileInfo &info) const override
   {
     return info.isFile() ? QString() : QAbstractFileIconProvider::type(info);
+  }
+};
+
+// The folder model lists folders only, but a path asked of it becomes a row even when it names a
+// file: the tree shows what is a folder and nothing else.
+class TFoldersOnly : public QSortFilterProxyModel
+{
+public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+  bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+  {
+    const auto *folders = static_cast<const QFileSystemModel *>(sourceModel());
+    return folders->isDir(folders->index(row, 0, parent));
   }
 };
 
@@ -236,6 +252,8 @@ TVistr::~TVistr()
     frameCAD1->Close();
   // The model's listing thread asks the icon provider until the model is gone.
   treeFolder->setModel(nullptr);
+  delete m_folderRows;
+  m_folderRows = nullptr;
   delete folderModel;
   folderModel = nullptr;
 }
@@ -277,7 +295,9 @@ void TVistr::build()
   folderModel->setRootPath(QDir::rootPath());
   treeFolder = new QTreeView;
   treeFolder->setObjectName(QStringLiteral("treeFolder"));
-  treeFolder->setModel(folderModel);
+  m_folderRows = new TFoldersOnly(this);
+  m_folderRows->setSourceModel(folderModel);
+  treeFolder->setModel(m_folderRows);
   for (int column = 1; column < folderModel->columnCount(); ++column)
     treeFolder->hideColumn(column);
   treeFolder->setHeaderHidden(true);
@@ -290,7 +310,7 @@ void TVistr::build()
   connect(treeFolder->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex &current) {
             if (!m_creating && current.isValid())
-              folderChosen(folderModel->filePath(current));
+              folderChosen(folderModel->filePath(m_folderRows->mapToSource(current)));
           });
 
   // Right: tiles with the header panel, and the map.
@@ -653,7 +673,7 @@ void TVistr::SetFolder(const QString &folder)
 {
   const QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder));
   m_folder = path;
-  const QModelIndex index = folderModel->index(path);
+  const QModelIndex index = m_folderRows->mapFromSource(folderModel->index(path));
   if (index.isValid()) {
     m_creating = true;
     treeFolder->setCurrentIndex(index);

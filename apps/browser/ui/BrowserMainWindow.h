@@ -27,6 +27,7 @@ class TStatusPanels;
 class TframeCPTHeader;
 class TframeMap;
 class TMapLeastMarks;
+class QSortFilterProxyModel;
 
 // The tiles of the scan as a list: each row's picture is its thumbnail, its data its test.
 class TTileModel : public QAbstractListModel
@@ -98,6 +99,8 @@ public:
 
   QTreeView *treeFolder = nullptr;
   QFileSystemModel *folderModel = nullptr;
+  // The tree's rows: the folder model's folders.
+  QSortFilterProxyModel *m_folderRows = nullptr;
   QListView *lvCharts = nullptr;
   TTileModel *Tiles = nullptr;
   QWidget *pHeader = nullptr;

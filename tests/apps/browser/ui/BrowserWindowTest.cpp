@@ -100,7 +100,7 @@ TEST_F(BrowserWindowTest, TheTreeListsTheChosenFoldersSubfoldersWithTheirOwnIcon
   QFileSystemModel &model = *window->folderModel;
   const QModelIndex folder = model.index(QDir::cleanPath(tests()));
   ASSERT_TRUE(folder.isValid());
-  window->treeFolder->expand(folder);
+  window->treeFolder->expand(window->treeFolder->currentIndex());
   QDeadlineTimer deadline(30000);
   while (model.rowCount(folder) < 2 && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -114,6 +114,34 @@ TEST_F(BrowserWindowTest, TheTreeListsTheChosenFoldersSubfoldersWithTheirOwnIcon
     const QIcon icon = model.fileIcon(sub);
     EXPECT_EQ(icon.isNull(), plain.icon(info).isNull());
     EXPECT_EQ(icon.name(), plain.icon(info).name());
+  }
+}
+
+// The folders tree lists folders only: a file that turns up in a listed folder, or one whose
+// name reached the folder model, is never a row of it.
+TEST_F(BrowserWindowTest, TheFoldersTreeNeverListsAFile)
+{
+  ASSERT_TRUE(copyReal("gef/cpt.gef", tests() + "cpt.gef"));
+  ASSERT_TRUE(QDir(tests()).mkdir("hole1"));
+  open();
+  ASSERT_TRUE(scan(tests()));
+  QAbstractItemModel &tree = *window->treeFolder->model();
+  const QModelIndex folder = window->treeFolder->currentIndex();
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_EQ(QDir::cleanPath(folder.data(QFileSystemModel::FilePathRole).toString()), QDir::cleanPath(tests()));
+  window->treeFolder->expand(folder);
+  QFile log(tests() + "n1123.log");
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+  log.write("x");
+  log.close();
+  // Asked for by its path, as anything naming a file may.
+  window->folderModel->index(tests() + "n1123.log");
+  window->folderModel->index(tests() + "cpt.gef");
+  QCoreApplication::processEvents();
+  ASSERT_GE(tree.rowCount(folder), 1);
+  for (int row = 0; row < tree.rowCount(folder); ++row) {
+    const QString path = tree.index(row, 0, folder).data(QFileSystemModel::FilePathRole).toString();
+    EXPECT_TRUE(QFileInfo(path).isDir()) << path.toStdString();
   }
 }
 
