@@ -862,6 +862,19 @@ bool TVistr::OffersFileMenu(const TBrowserTestPtr &test) const
 
 bool TVistr::eventFilter(QObject *watched, QEvent *event)
 {
+  // The list reports a double click of any button, and a right click soon after a left one on the
+  // same tile is one: that would hand the test over. Only the left button's opens; any other
+  // second press stays the press it is.
+  if (watched == lvCharts->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const auto *click = static_cast<QMouseEvent *>(event);
+    if (click->button() != Qt::LeftButton) {
+      QMouseEvent press(QEvent::MouseButtonPress, click->position(), click->scenePosition(),
+                        click->globalPosition(), click->button(), click->buttons(), click->modifiers(),
+                        click->pointingDevice());
+      QCoreApplication::sendEvent(watched, &press);
+      return true;
+    }
+  }
   if (watched == lvCharts->viewport() && event->type() == QEvent::MouseButtonPress &&
       BrowserState().AutoExpandHeaderWindow && SelectedTest() && !pHeader->isVisible())
     rollHeader(true);

@@ -26,6 +26,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -293,6 +295,29 @@ TEST_F(BrowserWindowTest, TestsKilometresApartStayInSightOnTheZoomedOutMap)
         << test->Test->HeaderNative(208) << ", " << test->Test->HeaderNative(209);
   EXPECT_DOUBLE_EQ(BrowserState().CADDrawDefinitions.FSymbolSize, 2.0);
   EXPECT_DOUBLE_EQ(BrowserState().CADDrawDefinitions.FTextHeight, 2.0);
+}
+
+// A right click soon after a click on the same tile makes a double click of the right button:
+// only the left button's double click opens the test.
+TEST_F(BrowserWindowTest, OnlyALeftDoubleClickOpensATile)
+{
+  openTwoTests();
+  window->resize(900, 700);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QWidget *tiles = window->lvCharts->viewport();
+  const QPoint first = window->lvCharts->visualRect(window->Tiles->index(0)).center();
+  const QPoint second = window->lvCharts->visualRect(window->Tiles->index(1)).center();
+  QSignalSpy opened(window->lvCharts, &QListView::doubleClicked);
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    window->SelectTile(0);
+    QTest::mouseClick(tiles, Qt::LeftButton, {}, second);
+    QTest::mouseDClick(tiles, button, {}, second);
+    EXPECT_EQ(opened.count(), 0) << "button " << int(button);
+    QTest::mouseClick(tiles, Qt::LeftButton, {}, first);
+  }
+  QTest::mouseDClick(tiles, Qt::LeftButton, {}, first);
+  EXPECT_EQ(opened.count(), 1);
 }
 
 TEST_F(BrowserWindowTest, TheTileMenuIsRefusedForAReadErrorOnlyWhenErrorsAreOff)
