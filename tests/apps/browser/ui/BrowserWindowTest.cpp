@@ -128,10 +128,14 @@ TEST_F(BrowserWindowTest, TheFoldersTreeNeverListsAFile)
   open();
   ASSERT_TRUE(scan(tests()));
   QAbstractItemModel &tree = *window->treeFolder->model();
-  const QModelIndex folder = window->treeFolder->currentIndex();
+  // Rows come and go while the folder is listed: the index is kept as the model moves it.
+  const QPersistentModelIndex folder = window->treeFolder->currentIndex();
   ASSERT_TRUE(folder.isValid());
   ASSERT_EQ(QDir::cleanPath(folder.data(QFileSystemModel::FilePathRole).toString()), QDir::cleanPath(tests()));
   window->treeFolder->expand(folder);
+  QDeadlineTimer deadline(30000);
+  while (tree.rowCount(folder) < 1 && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   QFile log(tests() + "n1123.log");
   ASSERT_TRUE(log.open(QIODevice::WriteOnly));
   log.write("x");
