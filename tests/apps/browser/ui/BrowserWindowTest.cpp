@@ -56,6 +56,12 @@ protected:
         return i;
     return -1;
   }
+  static void writeBytes(const QString &path, const QByteArray &bytes)
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
   // Answers the next folder dialog with the folder.
   static void answerFolder(const QString &folder)
   {
@@ -240,9 +246,7 @@ TEST_F(BrowserWindowTest, ShowOnMapZoomsAroundTheTestAndMarksItsFirstEntity)
 TEST_F(BrowserWindowTest, AReadErrorTellsItsReasonAndEmptiesTheHeader)
 {
   ASSERT_TRUE(copyReal("gef/cpt.gef", tests() + "cpt.gef"));
-  QFile empty(tests() + "m_empty.xcpd");
-  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-  empty.close();
+  writeBytes(tests() + "m_empty.xcpd", "");
   open();
   ASSERT_TRUE(scan(tests()));
   EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(" | ").toStdString();
@@ -353,10 +357,7 @@ TEST_F(BrowserWindowTest, MissingFoldersAreNamedAndACopyTakesItsAssociatedFiles)
 
   // A GEF association: the file of the test's name with that extension goes along.
   BrowserState().Associations[2] = {{"*.abc", "notes"}};
-  QFile notes(tests() + "cpt.abc");
-  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-  notes.write("n");
-  notes.close();
+  writeBytes(tests() + "cpt.abc", "n");
   const QString target = root.filePath("target");
   ASSERT_TRUE(QDir().mkpath(target));
   answerFolder(target);
@@ -381,17 +382,11 @@ TEST_F(BrowserWindowTest, CopyToTellsWhatWasCopiedAndWhatWasKept)
   openTwoTests();
   window->SelectTile(tileOf("cpt.gef"));
   BrowserState().Associations[2] = {{"*.abc", "notes"}};
-  QFile notes(tests() + "cpt.abc");
-  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-  notes.write("n");
-  notes.close();
+  writeBytes(tests() + "cpt.abc", "n");
   const QString target = root.filePath("target");
   ASSERT_TRUE(QDir().mkpath(target));
-  for (const char *name : {"/cpt.gef", "/cpt.abc"}) {
-    QFile old(target + name);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-  }
+  for (const char *name : {"/cpt.gef", "/cpt.abc"})
+    writeBytes(target + name, "old");
   const struct {
     std::vector<ui::Button> answers;
     const char *copied; // the names the message gives as copied, empty for none
