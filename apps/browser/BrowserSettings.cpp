@@ -2,6 +2,7 @@
 
 #include "ConfigFolder.h"
 #include "IniFile.h"
+#include "Text8Bit.h"
 #include "TestFileFormats.h"
 
 #include <QDir>
@@ -181,5 +182,9 @@ bool WriteBrowserIni(const QString &fileName, const TBrowserState &state, const 
 {
   IniFile ini(fileName);
   WriteBrowserIni(ini, state, lastDir, lastProject);
-  return ini.save(fileName);
+  // The file stays 8-bit while it can; a folder name of letters beyond Windows-1252 ("ł") would
+  // come back as "?", so such a file is written as UTF-8 with its marker, which the reader knows.
+  const QString text = ini.toText();
+  const bool fits = text8::fromWindows1252(text8::toWindows1252(text)) == text;
+  return ini.save(fileName, fits ? IniFile::Encoding::Windows1252 : IniFile::Encoding::Utf8);
 }

@@ -3,6 +3,7 @@
 // list the map shows, the tiles and the map's entities only refer to them, so a test stays alive
 // while anything still shows it, even across a rescan.
 #include <QImage>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,9 @@ struct TBrowserTest {
   std::vector<int> EntitiesList;
   // From a zipped multi-test file: no map symbol, and "Open" sends its index in that file.
   bool FromMultiFile = false;
+  // What reading the file had to say, one message a line: nothing is asked while the browser
+  // reads, so a failed file's reason is told by its tile's tooltip and the status bar.
+  QString ReadMessage;
 };
 using TBrowserTestPtr = std::shared_ptr<TBrowserTest>;
 

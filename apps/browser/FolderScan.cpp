@@ -84,13 +84,26 @@ TThumbnailSetup currentThumbnailSetup()
   return MakeThumbnailSetup(BrowserState().ViewSettings, GlobalCFG ? &GlobalCFG->ChannelsSettings : nullptr);
 }
 
-// A test of a file that holds one test, read the way the browser reads it.
-std::shared_ptr<TDaneSondowania> loadSingleFileTest(const QString &fileName)
+// A test of a file that holds one test, read the way the browser reads it. Nothing is shown
+// meanwhile: what the loader and its readers said comes back in said, one message a line.
+std::shared_ptr<TDaneSondowania> loadSingleFileTest(const QString &fileName, QString &said)
 {
   auto test = std::make_shared<TDaneSondowania>();
   test->FileName = fileName;
   QString directory;
-  LoadTestFile(*test, ffNone, fileName, false, directory, TLoadVariant::Browser);
+  QStringList messages;
+  {
+    ui::ScriptedInteraction user;
+    ui::ScopedThreadInteraction scope(&user);
+    LoadTestFile(*test, ffNone, fileName, false, directory, TLoadVariant::Browser, &messages);
+    // A reader that speaks for itself spoke before the loader kept its own messages.
+    QStringList direct;
+    for (const auto &shown : user.shown)
+      direct << shown.text;
+    messages = direct + messages;
+  }
+  messages.removeDuplicates();
+  said = messages.join(u'\n');
   test->Source = cptFile;
   return test;
 }
@@ -100,13 +113,12 @@ std::shared_ptr<TDaneSondowania> loadSingleFileTest(const QString &fileName)
 // --- The queue between the worker and the GUI thread ---------------------------------------------
 
 struct TFolderScan::TResult {
-  enum Kind { Loaded, Redraw, Message, Done } Type = Loaded;
+  enum Kind { Loaded, Redraw, Done } Type = Loaded;
   int Scan = 0;
   TBrowserTestPtr Test;
   QImage Image;
   bool HasTile = false;
   bool AddToMap = false;
-  std::vector<TScanMessage> Messages;
   bool Complete = false;
   bool FolderLost = false;
   QString Folder;
@@ -151,9 +163,11 @@ protected:
         try {
           processFile(name);
         } catch (...) {
-          auto r = result(TFolderScan::TResult::Message);
-          r->Messages.push_back({int(ui::MessageKind::Error), QStringLiteral("Error in %1").arg(name)});
-          m_owner.post(std::move(r));
+          // Listed as unreadable: nothing waits for the user while a folder is read.
+          auto test = std::make_shared<TDaneSondowania>();
+          test->FileName = m_folder + name;
+          test->ReadingError = true;
+          postTest(test, QStringLiteral("Error in %1").arg(name), false);
         }
       }
       complete = complete && !isInterruptionRequested();
@@ -205,12 +219,12 @@ private:
     r.HasTile = true;
   }
 
-  static std::vector<TScanMessage> messagesOf(const ui::ScriptedInteraction &user)
+  static QString messagesOf(const ui::ScriptedInteraction &user)
   {
-    std::vector<TScanMessage> messages;
+    QStringList messages;
     for (const auto &shown : user.shown)
-      messages.push_back({int(shown.kind), shown.text});
-    return messages;
+      messages << shown.text;
+    return messages.join(u'\n');
   }
 
   void processFile(const QString &name)
@@ -226,9 +240,11 @@ private:
       auto test = std::make_shared<TDaneSondowania>();
       test->FileName = F;
       test->ReadingError = true;
-      postTest(test, {}, false);
+      postTest(test, QStringLiteral("The file is larger than the browser reads."), false);
       return;
     }
+    if (m_owner.BeforeReading)
+      m_owner.BeforeReading(F);
     ui::ScriptedInteraction user;
     ui::ScopedThreadInteraction scope(&user);
     const TCPTFileFormat format = DetectTestFileFormat(F);
@@ -248,23 +264,24 @@ private:
       }
       for (std::size_t i = 0; i < tests.size(); ++i) {
         tests[i]->Source = cptMultiFile;
-        postTest(tests[i], i == 0 ? messagesOf(user) : std::vector<TScanMessage>{}, true);
+        postTest(tests[i], i == 0 ? messagesOf(user) : QString(), true);
       }
       return;
     }
-    // Loaded before the messages are taken: they are what the loader said.
-    const std::shared_ptr<TDaneSondowania> test = loadSingleFileTest(F);
-    postTest(test, messagesOf(user), false);
+    QString said;
+    const std::shared_ptr<TDaneSondowania> test = loadSingleFileTest(F, said);
+    const QString detected = messagesOf(user);
+    postTest(test, detected.isEmpty() ? said : said.isEmpty() ? detected : detected + u'\n' + said, false);
   }
 
-  void postTest(const std::shared_ptr<TDaneSondowania> &test, std::vector<TScanMessage> messages, bool multi)
+  void postTest(const std::shared_ptr<TDaneSondowania> &test, const QString &said, bool multi)
   {
     auto r = result(TFolderScan::TResult::Loaded);
     r->Test = std::make_shared<TBrowserTest>();
     r->Test->Test = test;
     r->Test->FromMultiFile = multi;
+    r->Test->ReadMessage = said;
     r->AddToMap = !multi;
-    r->Messages = std::move(messages);
     draw(*r);
     m_owner.post(std::move(r));
   }
@@ -383,7 +400,7 @@ TBrowserTestPtr TFolderScan::AppendTestToList(const QString &fileName)
   if (!QFileInfo(fileName).isFile())
     return {};
   auto test = std::make_shared<TBrowserTest>();
-  test->Test = loadSingleFileTest(fileName);
+  test->Test = loadSingleFileTest(fileName, test->ReadMessage);
   m_tests.push_back(test);
   CPTFiles.Add(test);
   if (CheckInFilterRange(BrowserState().CoordinateFilter, test->Test.get())) {
@@ -400,7 +417,7 @@ bool TFolderScan::ReloadTest(const TBrowserTestPtr &test)
   if (!test || std::find(m_tests.begin(), m_tests.end(), test) == m_tests.end())
     return false;
   // A fresh test: tiles, previews and the map may still hold the old one while this one loads.
-  auto fresh = loadSingleFileTest(test->Test->FileName);
+  auto fresh = loadSingleFileTest(test->Test->FileName, test->ReadMessage);
   test->Test = fresh;
   TThumbnailRenderer renderer(currentThumbnailSetup());
   for (int i = 0; i < int(m_tiles.size()); ++i)
@@ -465,8 +482,6 @@ void TFolderScan::deliver(TResult &r)
 {
   if (r.Scan != m_scan)
     return;
-  for (const TScanMessage &m : r.Messages)
-    ui::current().message(ui::MessageKind(m.Kind), m.Text, ui::Ok);
   switch (r.Type) {
   case TResult::Loaded:
     m_tests.push_back(r.Test);
@@ -480,13 +495,15 @@ void TFolderScan::deliver(TResult &r)
         Hooks.TileAdded(int(m_tiles.size()) - 1);
     }
     break;
-  case TResult::Message:
-    break;
   case TResult::Done:
     if (r.FolderLost) {
       m_folderLost = true;
       ui::showError(
           QStringLiteral("The folder %1 is no longer available.").arg(QDir::toNativeSeparators(r.Folder)));
+      // While the message was up the user may have started another scan: this one's end is no
+      // longer the list's.
+      if (r.Scan != m_scan)
+        return;
     }
     if (r.Complete && Hooks.ZoomMap)
       Hooks.ZoomMap();

@@ -26,12 +26,6 @@ bool MatchesFileMask(const QString &fileName, const QStringList &masks);
 // A GEF file with more than 4 lines one of which holds "REPORTCODE" and "GEF-DISS-REPORT".
 bool IsGefDissipationReport(const QString &fileName);
 
-// A message the loading of a test had for the user, shown on the GUI thread.
-struct TScanMessage {
-  int Kind = 0; // ui::MessageKind
-  QString Text;
-};
-
 // What the window does with a scan's steps; unset ones are skipped.
 struct TScanHooks {
   std::function<void()> ClearMap;          // the map's new drawing, before a scan starts
@@ -87,6 +81,10 @@ public:
 
   // Drains what the worker has handed over; the event loop calls it, tests may too.
   void DeliverPending();
+
+  // Called on the worker thread before each file is read, with its name: tests hold a scan
+  // there to replace it while one of its files is being read.
+  std::function<void(const QString &fileName)> BeforeReading;
 
 private:
   friend class TScanWorker;

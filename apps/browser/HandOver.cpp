@@ -20,6 +20,22 @@ THandOverContext DefaultHandOverContext()
   return context;
 }
 
+namespace
+{
+
+// A program that takes a file over may first ask its user a question (whether to save the test it
+// shows) and answers the hand-over only then. While it asks, it still answers a message of another
+// connection at once; a program that hangs answers none.
+bool answersMeanwhile(const THandOverContext &context)
+{
+  const std::shared_ptr<progmsg::Connection> probe =
+      progmsg::Connection::connectTo(context.WindowClass, context.TimeoutMs);
+  // WM_USER+150 asks for the main window; every program of the suite answers it.
+  return probe && probe->send(progmsg::PostedMessage{progmsg::WM_USER + 150, 0, 0}, context.TimeoutMs).has_value();
+}
+
+} // namespace
+
 int HandOverIndex(const TBrowserTest &test, bool fromTile)
 {
   if (fromTile && test.Test->Source == cptMultiFile)
@@ -45,6 +61,11 @@ THandOverResult HandOverTest(const TBrowserTest &test, bool fromTile, const THan
     frame.copyData = progmsg::CopyData::fromText(n, F, quint32((F.size() + 1) * 2));
     const std::optional<qint64> reply = peer->send(frame, context.TimeoutMs);
     if (!reply) {
+      if (answersMeanwhile(context)) {
+        ui::showMessage(QStringLiteral("The interpretation program is busy with a question. Answer it there to "
+                                       "go on with the test handed over."));
+        return THandOverResult::Busy;
+      }
       ui::showError(QStringLiteral("The interpretation program does not answer."));
       return THandOverResult::NoAnswer;
     }

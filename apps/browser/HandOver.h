@@ -20,7 +20,9 @@ struct THandOverContext {
 // The program folder, the INI file and the launcher of the running program.
 THandOverContext DefaultHandOverContext();
 
-enum class THandOverResult { NotInstalled, Sent, Refused, NoAnswer, Started, StartFailed };
+// Busy: no reply in time, but the program answers meanwhile: it is asking its user a question and
+// takes the test over once that is answered.
+enum class THandOverResult { NotInstalled, Sent, Refused, Busy, NoAnswer, Started, StartFailed };
 
 // The index "Open" sends: from a tile, a test of a multi-test file sends its place in that file;
 // otherwise (and always from the map) the test's current test.

@@ -39,8 +39,9 @@ double contrast(const QColor &a, const QColor &b)
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The blue title keeps its colour unless the tile's own colour hides it: on the blue of GEF tiles,
-// or on black, it could not be read. Black or white, whichever stands out more, then.
+// The blue title, and the red one of a read error, keep their colour unless the tile's colour
+// hides it: blue on the blue of GEF tiles or on black, red on the red a read error keeps from the
+// tile before it. Black or white, whichever stands out more, then.
 QColor readableOn(const QColor &text, const QColor &background)
 {
   if (contrast(text, background) >= 3.0)
@@ -171,7 +172,7 @@ QImage TThumbnailRenderer::Draw(const TDaneSondowania &test)
   // Room for two title lines whatever the test shows, so that the graphs of every tile line up.
   const int top = 2 * lineHeight + 2;
   painter.setFont(m_titleFont);
-  painter.setPen(test.ReadingError ? titleColour : readableOn(titleColour, Background));
+  painter.setPen(readableOn(titleColour, Background));
   for (int i = 0; i < title.size(); ++i)
     painter.drawText(QRect(2, 1 + i * lineHeight, m_size.Width - 4, lineHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, title[i]);

@@ -83,16 +83,36 @@ void resetForLoad(TDaneSondowania &t)
   t.FileLoaded = false;
 }
 
+// Where a message of the load goes: to the browser's list when it keeps one, else to the user.
+struct TLoadMessages {
+  QStringList *Kept = nullptr; // the browser's: nothing is shown
+  bool keeps() const { return Kept != nullptr; }
+  void error(const QString &text) const
+  {
+    if (Kept)
+      Kept->append(text);
+    else
+      ui::showError(text);
+  }
+  void information(const QString &text) const
+  {
+    if (Kept)
+      Kept->append(text);
+    else
+      ui::showMessage(text);
+  }
+};
+
 // Runs the readers of the format in order; the first that succeeds reads the file. The message
 // names the file as asked for: a reader that resets the test has emptied the test's own name.
 bool readFile(TDaneSondowania &t, const QString &fileName, TCPTFileFormat format, bool interactive,
-              bool browser)
+              bool browser, const TLoadMessages &out)
 {
   const TTestFileDriver *driver = TestFileDriver(format);
   if (!driver || driver->Readers.empty()) {
-    if (!browser)
-      ui::showError(QStringLiteral("Reading of %1 (%2) is not available yet.")
-                        .arg(GetFileFormatName(format), QFileInfo(t.FileName).fileName()));
+    if (!browser || out.keeps())
+      out.error(QStringLiteral("Reading of %1 (%2) is not available yet.")
+                    .arg(GetFileFormatName(format), QFileInfo(t.FileName).fileName()));
     return false;
   }
   QStringList messages;
@@ -104,21 +124,22 @@ bool readFile(TDaneSondowania &t, const QString &fileName, TCPTFileFormat format
     if (ok) {
       // A reader that read the file may still have had something to say (skipped lines, an empty
       // test); why a reader tried before it could not is no longer of interest.
-      if (!request.Message.isEmpty())
-        ui::showMessage(request.Message);
+      if (!request.Message.isEmpty() && (!browser || out.keeps()))
+        out.information(request.Message);
       return true;
     }
   }
-  // The browser shows only the message of the program's own files.
+  // The browser shows only the message of the program's own files; one that keeps the messages
+  // gets every reason.
   for (const QString &m : messages)
-    if (!browser || m.startsWith(QLatin1String("File: ")))
-      ui::showError(m);
-  if (!browser)
-    ui::showError(QStringLiteral("File ") + fileName + QStringLiteral(" read error or file not exists"));
+    if (!browser || out.keeps() || m.startsWith(QLatin1String("File: ")))
+      out.error(m);
+  if (!browser || (out.keeps() && messages.isEmpty()))
+    out.error(QStringLiteral("File ") + fileName + QStringLiteral(" read error or file not exists"));
   return false;
 }
 
-void checkConeAreaFactor(TDaneSondowania &t, bool interactive)
+void checkConeAreaFactor(TDaneSondowania &t, const TLoadMessages &out)
 {
   THeaderField *a = t.HEADER_CONE_AREA_FACTOR_A();
   if (!a)
@@ -126,8 +147,8 @@ void checkConeAreaFactor(TDaneSondowania &t, bool interactive)
   const double v = a->NativeValue();
   if (v >= 0 && v <= 1)
     return;
-  ui::showError(QStringLiteral("Value of \"%1\" is out of range.\r\nThe \"a\" value must be between 0 and 1")
-                    .arg(a->DisplayName()));
+  out.error(QStringLiteral("Value of \"%1\" is out of range.\r\nThe \"a\" value must be between 0 and 1")
+                .arg(a->DisplayName()));
 }
 
 void settleOffshore(TDaneSondowania &t)
@@ -230,22 +251,23 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
 namespace
 {
 bool loadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString &aFileName, bool aInteractive,
-                  QString &aDirectory, TLoadVariant aVariant);
+                  QString &aDirectory, TLoadVariant aVariant, const TLoadMessages &out);
 }
 
 bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString &aFileName, bool aInteractive,
-                  QString &aDirectory, TLoadVariant aVariant)
+                  QString &aDirectory, TLoadVariant aVariant, QStringList *aMessages)
 {
+  const TLoadMessages out{aVariant == TLoadVariant::Browser ? aMessages : nullptr};
   // A FIFO would hang the load and a device would be read until memory runs out.
   if (const QFileInfo info(aFileName); info.exists() && !info.isFile()) {
     resetForLoad(aDane);
     aDane.FileName = aFileName;
     aDane.ReadingError = true;
-    ui::showError(QStringLiteral("File %1 is not a regular file and cannot be read.").arg(aFileName));
+    out.error(QStringLiteral("File %1 is not a regular file and cannot be read.").arg(aFileName));
     return false;
   }
   try {
-    const bool loaded = loadTestFile(aDane, aFormat, aFileName, aInteractive, aDirectory, aVariant);
+    const bool loaded = loadTestFile(aDane, aFormat, aFileName, aInteractive, aDirectory, aVariant, out);
     // A test that leaves no room for the threads drawing it needs counts as one too large to read.
     if (loaded && !platform::workerThreadsCanStart())
       throw std::bad_alloc();
@@ -256,7 +278,7 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
     aDane.FileName = aFileName;
     aDane.ReadingError = true;
     showSoilColumnOf(aVariant, false);
-    ui::showError(QStringLiteral("Not enough memory to read the file %1.").arg(aFileName));
+    out.error(QStringLiteral("Not enough memory to read the file %1.").arg(aFileName));
     return false;
   }
 }
@@ -264,7 +286,7 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
 namespace
 {
 bool loadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString &aFileName, bool aInteractive,
-                  QString &aDirectory, TLoadVariant aVariant)
+                  QString &aDirectory, TLoadVariant aVariant, const TLoadMessages &out)
 {
   const bool browser = aVariant == TLoadVariant::Browser;
   resetForLoad(aDane);
@@ -277,8 +299,8 @@ bool loadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
     if (format == ffNone)
       format = fallbackFormat(upperExtension(aFileName));
     if (format == ffNone) {
-      if (!browser)
-        ui::showError(QStringLiteral("Unknown \"%1\" file type").arg(upperExtension(aFileName)));
+      if (!browser || out.keeps())
+        out.error(QStringLiteral("Unknown \"%1\" file type").arg(upperExtension(aFileName)));
       return false;
     }
   }
@@ -288,7 +310,7 @@ bool loadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
 
   if (browser && format == ffCORBAR)
     return false;
-  const bool ok = readFile(aDane, aFileName, format, aInteractive, browser);
+  const bool ok = readFile(aDane, aFileName, format, aInteractive, browser, out);
   aDane.ReadingError = !ok;
   if (!ok) {
     showSoilColumnOf(aVariant, false);
@@ -299,8 +321,8 @@ bool loadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
     aDane.FileName = aFileName;
   TTestFileLoadSteps &steps = TestFileLoadSteps();
 
-  if (!browser)
-    checkConeAreaFactor(aDane, aInteractive);
+  if (!browser || out.keeps())
+    checkConeAreaFactor(aDane, out);
   if (aDane.ParamExists(7) && aDane.ParamExists(8) && !aDane.ParamExists(6))
     run(steps.CalculateResultantInclinationChannel, aDane);
   CalculateLengthAndDepthChannels(aDane);

@@ -7,6 +7,7 @@
 #include "TestLists.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -44,13 +45,15 @@ bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
 
 // The test browser has no main form: it shows neither the unknown-type, read-error nor cone-area
 // messages (only the own-file message), applies the import settings silently whatever they give,
-// leaves the main form's steps out and reads no COR/BAR files. Beside is a test read next to the
+// leaves the main form's steps out and reads no COR/BAR files. Given aMessages, the browser
+// variant shows nothing at all: every message of the load (a reader's reason why a file failed
+// among them) is appended there for the caller to show where it fits. Beside is a test read next to the
 // open one (the lower file of an append): read as the interpretation program reads it, but the
 // main form (status bar, selected classification, soil column, file actions) keeps showing the
 // open test.
 enum class TLoadVariant { Interpretation, Browser, Beside };
 bool LoadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString &aFileName, bool aInteractive,
-                  QString &aDirectory, TLoadVariant aVariant);
+                  QString &aDirectory, TLoadVariant aVariant, QStringList *aMessages = nullptr);
 
 // Writes the test in an own format beside its file (.cpd, .xcpd or .xcpdx) and renames the test
 // to it. False when writing fails or for cpdUnknown.

@@ -35,6 +35,9 @@ public:
   std::atomic<qint64> Reply{0};
   // Off: a message that waits is held until Release, as by a program that hangs.
   std::atomic<bool> Answers{true};
+  // On: a file handed over is held until Release while the stand-in goes on answering other
+  // messages, as by a program asking its user a question before it takes the file.
+  std::atomic<bool> AsksQuestion{false};
 
   void Release()
   {
@@ -63,6 +66,16 @@ private:
       listener.handler = [this](progmsg::Connection &, const progmsg::Frame &frame) -> qint64 {
         std::unique_lock lock(m_owner.m_mutex);
         m_owner.m_frames.push_back(frame);
+        if (frame.waits && m_owner.AsksQuestion && frame.message.message == progmsg::WM_COPYDATA) {
+          // The question's own event loop: other connections are served meanwhile.
+          while (!m_owner.m_released) {
+            lock.unlock();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+            lock.lock();
+          }
+          return m_owner.Reply;
+        }
         if (frame.waits && !m_owner.Answers)
           m_owner.m_changed.wait(lock, [this] { return m_owner.m_released; });
         return m_owner.Reply;

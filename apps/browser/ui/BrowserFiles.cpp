@@ -103,10 +103,11 @@ TCopyOutcome CopyFilesInto(const QStringList &files, const QString &folder,
   TCopyOutcome outcome;
   for (const QString &file : files) {
     const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
-    if (QFileInfo(target).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(file).absoluteFilePath() ||
+        (QFileInfo::exists(target) && !(overwrite && overwrite(target)))) {
+      outcome.Skipped << file;
       continue;
-    if (QFileInfo::exists(target) && !(overwrite && overwrite(target)))
-      continue;
+    }
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly)) {
       outcome.Ok = false;

@@ -36,12 +36,13 @@ QStringList FilesOfTest(const QString &testFile, const TRozszerzenia &associatio
 
 // Copies each file into the folder under its own name, each written under a temporary name and
 // renamed, so a failed copy leaves no partial file. An existing target is overwritten only when
-// overwrite says so (it is asked per file); a refused one is skipped. False with the system's reason
-// at the first failure.
+// overwrite says so (it is asked per file); a refused one is skipped, and so is a file already in
+// that folder. False with the system's reason at the first failure.
 struct TCopyOutcome {
   bool Ok = true;
   QString Error;
-  QStringList Copied;
+  QStringList Copied;  // the targets written
+  QStringList Skipped; // the files not copied, their targets left as they were
 };
 TCopyOutcome CopyFilesInto(const QStringList &files, const QString &folder,
                            const std::function<bool(const QString &target)> &overwrite);

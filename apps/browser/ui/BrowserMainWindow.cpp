@@ -10,6 +10,7 @@
 #include "CPT_Language.h"
 #include "CSVEditForm.h"
 #include "CadFrame.h"
+#include "CadView.h"
 #include "CadWindow.h"
 #include "ConfigFolder.h"
 #include "DaneSondowania.h"
@@ -18,6 +19,7 @@
 #include "IniFile.h"
 #include "LcApi.h"
 #include "MapFrame.h"
+#include "MapLeastMarks.h"
 #include "MapSymbols.h"
 #include "ProgramLauncher.h"
 #include "SettingsFile.h"
@@ -36,6 +38,7 @@
 #include <QDoubleValidator>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -105,6 +108,21 @@ public:
   }
 };
 
+// The folder model lists folders only, but a path asked of it becomes a row even when it names a
+// file: the tree shows what is a folder and nothing else.
+class TFoldersOnly : public QSortFilterProxyModel
+{
+public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+  bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+  {
+    const auto *folders = static_cast<const QFileSystemModel *>(sourceModel());
+    return folders->isDir(folders->index(row, 0, parent));
+  }
+};
+
 } // namespace
 
 // --- Tiles -------------------------------------------------------------------------------------------
@@ -122,8 +140,15 @@ QVariant TTileModel::data(const QModelIndex &index, int role) const
   switch (role) {
   case Qt::DecorationRole:
     return tile.Image;
-  case Qt::ToolTipRole:
-    return tile.Test && tile.Test->Test ? QDir::toNativeSeparators(tile.Test->Test->FileName) : QString();
+  case Qt::ToolTipRole: {
+    if (!tile.Test || !tile.Test->Test)
+      return QString();
+    // The file, and for a file that could not be read what its reader said about it.
+    QString tip = QDir::toNativeSeparators(tile.Test->Test->FileName);
+    if (!tile.Test->ReadMessage.isEmpty())
+      tip += u'\n' + tile.Test->ReadMessage;
+    return tip;
+  }
   case kTileTestRole:
     return index.row();
   default:
@@ -174,6 +199,8 @@ TVistr::TVistr(const QStringList &arguments, const TOptions &options, QWidget *p
   files.hWnd = frameCAD1->hLcWnd;
   files.hBlockModel = frameCAD1->hlcModelBlock;
   files.RedrawMap = [this] { frameCAD1->RedrawWindow(); };
+  if (auto *view = frameCAD1->pCAD ? frameCAD1->pCAD->findChild<cad::CadView *>() : nullptr)
+    m_leastMarks = new TMapLeastMarks(view, files);
   setupMapHooks();
   buildLanguageMenu();
   frameCAD1->SetEditorAllowed(true);
@@ -225,6 +252,8 @@ TVistr::~TVistr()
     frameCAD1->Close();
   // The model's listing thread asks the icon provider until the model is gone.
   treeFolder->setModel(nullptr);
+  delete m_folderRows;
+  m_folderRows = nullptr;
   delete folderModel;
   folderModel = nullptr;
 }
@@ -266,7 +295,9 @@ void TVistr::build()
   folderModel->setRootPath(QDir::rootPath());
   treeFolder = new QTreeView;
   treeFolder->setObjectName(QStringLiteral("treeFolder"));
-  treeFolder->setModel(folderModel);
+  m_folderRows = new TFoldersOnly(this);
+  m_folderRows->setSourceModel(folderModel);
+  treeFolder->setModel(m_folderRows);
   for (int column = 1; column < folderModel->columnCount(); ++column)
     treeFolder->hideColumn(column);
   treeFolder->setHeaderHidden(true);
@@ -279,7 +310,7 @@ void TVistr::build()
   connect(treeFolder->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex &current) {
             if (!m_creating && current.isValid())
-              folderChosen(folderModel->filePath(current));
+              folderChosen(folderModel->filePath(m_folderRows->mapToSource(current)));
           });
 
   // Right: tiles with the header panel, and the map.
@@ -642,7 +673,7 @@ void TVistr::SetFolder(const QString &folder)
 {
   const QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder));
   m_folder = path;
-  const QModelIndex index = folderModel->index(path);
+  const QModelIndex index = m_folderRows->mapFromSource(folderModel->index(path));
   if (index.isValid()) {
     m_creating = true;
     treeFolder->setCurrentIndex(index);
@@ -742,11 +773,15 @@ void TVistr::selectionChanged()
     ShowTestHeader(test);
     bStatus->panel(0)->setText(QFileInfo(test->Test->FileName).fileName());
     bStatus->panel(1)->setText(GetFileFormatName(test->Test->FileFormat));
+    bStatus->panel(2)->setText(test->Test->ReadingError ? test->ReadMessage.section(u'\n', 0, 0) : QString());
+    bStatus->panel(2)->setToolTip(test->Test->ReadingError ? test->ReadMessage : QString());
     btnSave->setEnabled(!test->FromMultiFile && !test->Test->ReadingError);
     showZonesButton(test->Test->FileFormat == ffCPD);
   } else {
     bStatus->panel(0)->clear();
     bStatus->panel(1)->clear();
+    bStatus->panel(2)->clear();
+    bStatus->panel(2)->setToolTip(QString());
     btnSave->setEnabled(false);
     showZonesButton(false);
     rollHeader(false);
@@ -789,8 +824,15 @@ void TVistr::rollHeader(bool out)
 
 void TVistr::ShowTestHeader(const TBrowserTestPtr &test)
 {
-  if (!test || !test->Test || test->Test->ReadingError)
+  if (!test || !test->Test)
     return;
+  if (test->Test->ReadingError) {
+    // A file that could not be read has no header: the panel must not go on showing another
+    // test's values beside this test's name in the status bar.
+    frameCPTHeader1->SetHeader(nullptr, true);
+    lbHeaderCaption->clear();
+    return;
+  }
   if (!m_scanStarted)
     frameCPTHeader1->SetHeader(nullptr, true);
   ApplyLanguageTexts(test->Test->Header.get(), GlobalLanguage);
@@ -820,6 +862,19 @@ bool TVistr::OffersFileMenu(const TBrowserTestPtr &test) const
 
 bool TVistr::eventFilter(QObject *watched, QEvent *event)
 {
+  // The list reports a double click of any button, and a right click soon after a left one on the
+  // same tile is one: that would hand the test over. Only the left button's opens; any other
+  // second press stays the press it is.
+  if (watched == lvCharts->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const auto *click = static_cast<QMouseEvent *>(event);
+    if (click->button() != Qt::LeftButton) {
+      QMouseEvent press(QEvent::MouseButtonPress, click->position(), click->scenePosition(),
+                        click->globalPosition(), click->button(), click->buttons(), click->modifiers(),
+                        click->pointingDevice());
+      QCoreApplication::sendEvent(watched, &press);
+      return true;
+    }
+  }
   if (watched == lvCharts->viewport() && event->type() == QEvent::MouseButtonPress &&
       BrowserState().AutoExpandHeaderWindow && SelectedTest() && !pHeader->isVisible())
     rollHeader(true);
@@ -861,13 +916,32 @@ bool TVistr::CopyFile(const TBrowserTest &test, const QString &folder)
       format >= 1 && format <= BrowserFormatCount ? state.Associations[std::size_t(format)] : none;
   const QStringList files = FilesOfTest(test.Test->FileName, associations, state.AssociatedFiles);
   const TCopyOutcome outcome = CopyFilesInto(files, folder, confirmOverwrite);
-  if (!outcome.Ok) {
-    ui::showError(outcome.Error);
-    return false;
+  // Says what happened to each file: one whose overwrite was refused was not copied.
+  const auto names = [](const QStringList &paths) {
+    QStringList shown;
+    for (const QString &path : paths)
+      shown << QFileInfo(path).fileName();
+    return shown.join(QStringLiteral(", "));
+  };
+  QStringList lines;
+  if (!outcome.Copied.isEmpty()) {
+    if (outcome.Skipped.isEmpty() && outcome.Ok)
+      lines << QStringLiteral("File %1 has been copied").arg(QDir::toNativeSeparators(test.Test->FileName));
+    else
+      lines << QStringLiteral("Copied to %1: %2").arg(QDir::toNativeSeparators(folder), names(outcome.Copied));
   }
-  ui::showMessage(
-      QStringLiteral("File %1 has been copied").arg(QDir::toNativeSeparators(test.Test->FileName)));
-  return true;
+  if (!outcome.Skipped.isEmpty())
+    lines << QStringLiteral("Not copied, the files in %1 were kept: %2")
+                 .arg(QDir::toNativeSeparators(folder), names(outcome.Skipped));
+  if (!outcome.Ok)
+    lines << QStringLiteral("Copying failed: %1").arg(outcome.Error);
+  if (lines.isEmpty())
+    lines << QStringLiteral("Nothing was copied.");
+  if (outcome.Ok)
+    ui::showMessage(lines.join(u'\n'));
+  else
+    ui::showError(lines.join(u'\n'));
+  return outcome.Ok && !outcome.Copied.isEmpty();
 }
 
 void TVistr::SaveSelected()

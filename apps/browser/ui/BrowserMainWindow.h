@@ -26,6 +26,8 @@ class QTreeView;
 class TStatusPanels;
 class TframeCPTHeader;
 class TframeMap;
+class TMapLeastMarks;
+class QSortFilterProxyModel;
 
 // The tiles of the scan as a list: each row's picture is its thumbnail, its data its test.
 class TTileModel : public QAbstractListModel
@@ -97,6 +99,8 @@ public:
 
   QTreeView *treeFolder = nullptr;
   QFileSystemModel *folderModel = nullptr;
+  // The tree's rows: the folder model's folders.
+  QSortFilterProxyModel *m_folderRows = nullptr;
   QListView *lvCharts = nullptr;
   TTileModel *Tiles = nullptr;
   QWidget *pHeader = nullptr;
@@ -109,6 +113,8 @@ public:
   TStatusPanels *bStatus = nullptr;
   QTabWidget *pgTestData = nullptr;
   TframeMap *frameCAD1 = nullptr;
+  // Keeps the tests' marks a few pixels large however far the map is zoomed out.
+  TMapLeastMarks *m_leastMarks = nullptr;
   QCheckBox *cbEnableFilters = nullptr;
   QLineEdit *edXFrom = nullptr, *edXTo = nullptr, *edYFrom = nullptr, *edYTo = nullptr, *edZFrom = nullptr,
             *edZTo = nullptr;

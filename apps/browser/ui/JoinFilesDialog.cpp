@@ -1,5 +1,6 @@
 #include "JoinFilesDialog.h"
 
+#include "AxisLabels.h"
 #include "ChartView.h"
 #include "DaneSondowania.h"
 #include "FileWorksDialogs.h"
@@ -151,8 +152,10 @@ void TfrmJoinFiles::UpdateCharts()
         lo = std::isnan(lo) ? series->X[size_t(i)] : std::min(lo, series->X[size_t(i)]);
         hi = std::isnan(hi) ? series->X[size_t(i)] : std::max(hi, series->X[size_t(i)]);
       }
-    if (!std::isnan(lo))
+    if (!std::isnan(lo)) {
       Chart1->Pane(c).BottomAxis.SetMinMax(lo, hi > lo ? hi : lo + 1);
+      FitLabelDecimals(Chart1->Pane(c).BottomAxis);
+    }
   }
   if (!std::isnan(top))
     Chart1->SetDepthRange(top, bottom > top ? bottom : top + 1);

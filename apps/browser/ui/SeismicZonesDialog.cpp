@@ -64,8 +64,41 @@ QString chosenFile(QFileDialog *aDialog)
 
 } // namespace
 
+int SelectWaveType(QWidget *aParent)
+{
+  QDialog dialog(aParent);
+  dialog.setObjectName(QStringLiteral("frmSelectWaveType"));
+  dialog.setWindowTitle(QStringLiteral("Import SCPT"));
+  auto *text = new QLabel(QStringLiteral("Cannot recognize wave type in imported file."), &dialog);
+  auto *group = new QGroupBox(QStringLiteral("Select wave type:"), &dialog);
+  group->setObjectName(QStringLiteral("rgWaveType"));
+  auto *items = new QButtonGroup(&dialog);
+  auto *column = new QVBoxLayout(group);
+  const char *captions[] = {"S wave", "P wave", "break import"};
+  for (int i = 0; i < 3; ++i) {
+    auto *item = new QRadioButton(QString::fromLatin1(captions[i]), group);
+    items->addButton(item, i);
+    column->addWidget(item);
+  }
+  auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  ok->setObjectName(QStringLiteral("btnOK"));
+  ok->setDefault(true);
+  ok->setEnabled(false);
+  QObject::connect(items, &QButtonGroup::idClicked, ok, [ok] { ok->setEnabled(true); });
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  auto *layout = new QVBoxLayout(&dialog);
+  layout->addWidget(text);
+  layout->addWidget(group);
+  layout->addWidget(ok, 0, Qt::AlignRight);
+  if (dialog.exec() != QDialog::Accepted)
+    return -1;
+  const int chosen = items->checkedId();
+  return chosen == 0 ? 1 : chosen == 1 ? 2 : -1;
+}
+
 TfrmZoneParameters::TfrmZoneParameters(QWidget *aParent) : QDialog(aParent)
 {
+  Model.SelectWaveType = [this] { return SelectWaveType(this); };
   setWindowTitle(QStringLiteral("Zone parameters - new, empty CPD file"));
   const auto edit = [this] { return new QLineEdit(this); };
   edFrom = edit(), edTo = edit(), edStep = edit(), edX = edit(), edY = edit(), edZ = edit(),
@@ -94,7 +127,9 @@ TfrmZoneParameters::TfrmZoneParameters(QWidget *aParent) : QDialog(aParent)
   pane.BottomAxis.Visible = false;
   pane.AddSeries(&pane.BottomAxis, &pane.LeftAxis)->Pen = QPen(Qt::blue, 2);
   dlgOpen = fileDialog(this, QStringLiteral("cpd"), QStringLiteral("CPD files (*.cpd)"), false);
-  dlgImport = fileDialog(this, QStringLiteral("scspd"), QStringLiteral("Seismic (*.scspd)"), false);
+  // A text import is recognised by its content, whatever its name ends with.
+  dlgImport = fileDialog(this, QString(), QStringLiteral("Seismic (*.scspd)"), false);
+  dlgImport->setNameFilters({QStringLiteral("Seismic (*.scspd)"), QStringLiteral("All files (*)")});
   dlgSave = fileDialog(this, QStringLiteral("cpd"), QStringLiteral("CPD (*.cpd)"), true);
 
   auto *left = new QVBoxLayout;

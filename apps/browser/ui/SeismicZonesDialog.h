@@ -15,6 +15,10 @@ class QRadioButton;
 class QTableWidget;
 class TChartView;
 
+// "Import SCPT": asks which wave a file of no recognised wave type holds. 1 for S wave, 2 for
+// P wave, -1 for "break import" or a dialog closed otherwise.
+int SelectWaveType(QWidget *aParent);
+
 class TfrmZoneParameters : public QDialog
 {
 public:

@@ -1,5 +1,7 @@
 #include "TestPreview.h"
 
+#include "AxisLabels.h"
+
 #include "BrowserSettings.h"
 #include "CPT_CFG.h"
 #include "ChannelSettings.h"
@@ -78,6 +80,7 @@ TframePreview::TframePreview(QWidget *parent) : QWidget(parent)
   pane.LeftAxis.Title = QStringLiteral("Depth [m]");
   pane.BottomAxis.Visible = false;
   pane.OnAfterDraw = [this](TChart &, QPainter &painter) { drawAfter(painter); };
+  KeepLabelsApart(pane);
   zoomch->OnZoom = [this] { ZoomChanged(); };
   zoomch->OnUndoZoom = [this] { ZoomChanged(); };
   layout->addWidget(zoomch, 1);
@@ -243,6 +246,7 @@ void TframePreview::rebuild()
     axis->GridVisible = false;
     axis->SetMinMax(s->BaseToDisplay(s->Minimum), s->BaseToDisplay(s->Maximum));
     axis->Increment = std::abs(s->BaseToDisplay(s->Maximum) - s->BaseToDisplay(s->Minimum)) / 10.0;
+    FitLabelDecimals(*axis);
     TChartSeries *series = pane.AddSeries(axis, &pane.LeftAxis);
     series->Tag = channel;
     series->TagObject = s;

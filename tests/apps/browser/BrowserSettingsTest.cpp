@@ -2,6 +2,7 @@
 #include "IniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,34 @@ TEST(BrowserSettings, ColoursAreWrittenRedInTheLowestByteAndOtherKeysStay)
   TBrowserState again;
   ReadBrowserIni(file, again, dir.path() + "/");
   EXPECT_EQ(again.ViewSettings.Colors, state.ViewSettings.Colors);
+}
+
+// Folder names come back as they were written, those beyond the 8-bit code page too; a file that
+// needs nothing more stays 8-bit.
+TEST(BrowserSettings, FolderNamesOfAnyLettersComeBack)
+{
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Vistr.ini");
+  const struct {
+    QString name;
+    bool eightBit; // the file stays Windows-1252
+  } cases[] = {{QString::fromUtf8("Pomiary/Łódź ł"), false},
+               {QString::fromUtf8("Měření/Ørsted"), false},
+               {QString::fromUtf8("Müller/Café"), true},
+               {"plain", true}};
+  for (const auto &c : cases) {
+    const QString folder = dir.filePath(c.name) + "/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TBrowserState state;
+    state.LastCopyDir = folder;
+    ASSERT_TRUE(WriteBrowserIni(file, state, folder));
+    QFile raw(file);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_EQ(!raw.readAll().startsWith("\xEF\xBB\xBF"), c.eightBit) << c.name.toStdString();
+    TBrowserState again;
+    EXPECT_EQ(ReadBrowserIni(file, again, dir.path() + "/").FolderToShow, folder) << c.name.toStdString();
+    EXPECT_EQ(again.LastCopyDir, folder) << c.name.toStdString();
+  }
 }
 
 TEST(BrowserSettings, TheStartFolderWinsOverLastDirWhichZDanychSuppresses)

@@ -14,9 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -246,14 +250,132 @@ TEST_F(FolderScanFixture, AVanishingFolderEndsWithWhatWasLoadedAndAMessage)
   QDir(gone).removeRecursively();
 }
 
-TEST_F(FolderScanFixture, ALoadersMessagesAreShownOnTheGuiThreadWithTheirTest)
+// A GEF of two columns with the given column lines and #LASTSCAN, and three data lines.
+QByteArray smallGef(const QByteArray &columns, int lastScan = 3)
 {
-  write(dir.filePath("bad.xcpd"), "<CPDDataFile><not closed");
+  return "#GEFID= 1, 1, 0\r\n#COLUMN= 2\r\n" + columns + "#LASTSCAN= " + QByteArray::number(lastScan) +
+         "\r\n#EOH=\r\n0.1 1.0\r\n0.2 1.1\r\n0.3 1.2\r\n";
+}
+
+// Nothing waits for the user while a folder is read: every file gets its tile, and a file the
+// readers had something to say about keeps it for its tooltip.
+TEST_F(FolderScanFixture, EachReadersFailureIsATileThatKeepsItsReasonAndNothingIsShown)
+{
+  const QByteArray length = "#COLUMNINFO= 1, m, Sondeerlengte, 1\r\n";
+  const QByteArray qc = "#COLUMNINFO= 2, MPa, Conusweerstand, 2\r\n";
+  const QByteArray fs = "#COLUMNINFO= 3, MPa, Plaatselijke wrijving, 3\r\n";
+  const struct {
+    const char *file;
+    QByteArray content;
+    const char *reason; // a part of what the tile keeps
+  } cases[] = {
+      {"unknown.xml", "<?xml version=\"1.0\"?>\n<LogProject version=\"1.0.0.0\"><Logs>\n", "unknown or invalid"},
+      {"short.gef", smallGef(length + qc, 2519), "#LASTSCAN declares 2519 rows; the file holds 3."},
+      {"nolength.gef", smallGef(qc + fs), "Penetration length is not detected in file"},
+      {"nocolumns.gef", smallGef(""), "Missing info about columns in file."},
+      {"stray.txt", "just some notes\r\nof a field day\r\n", "No tests in file"},
+      {"m_empty.xcpd", "", "m_empty.xcpd"},
+  };
+  for (const auto &c : cases)
+    write(dir.filePath(c.file), c.content);
   ASSERT_TRUE(run(true, dir.path()));
+  EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(" | ").toStdString();
+  QStringList listed;
+  for (const TTile &tile : scan.Tiles())
+    listed << QFileInfo(tile.Test->Test->FileName).fileName() + ": " + tile.Test->ReadMessage;
+  ASSERT_EQ(scan.Tiles().size(), std::size(cases)) << listed.join(" | ").toStdString();
+  for (const auto &c : cases) {
+    const auto tile = std::find_if(scan.Tiles().begin(), scan.Tiles().end(), [&](const TTile &t) {
+      return t.Test->Test->FileName.endsWith(QString::fromLatin1(c.file));
+    });
+    ASSERT_NE(tile, scan.Tiles().end()) << c.file;
+    EXPECT_TRUE(tile->Test->ReadMessage.contains(QString::fromLatin1(c.reason)))
+        << c.file << ": " << tile->Test->ReadMessage.toStdString();
+  }
+}
+
+// A message box of a scan runs the event loop, and the user may pick another folder meanwhile:
+// nothing of the first scan reaches the second one's list, and only the second one ends.
+TEST_F(FolderScanFixture, AScanReplacedWhileItsMessageIsUpLeavesOnlyTheNewFolder)
+{
+  class PickingFolder : public ui::ScriptedInteraction
+  {
+  public:
+    std::function<void()> OnMessage;
+    ui::Button message(ui::MessageKind kind, const QString &text, ui::Buttons buttons) override
+    {
+      if (OnMessage)
+        std::exchange(OnMessage, nullptr)();
+      return ScriptedInteraction::message(kind, text, buttons);
+    }
+  } user;
+  ui::ScopedInteraction scope(&user);
+  QTemporaryDir other;
+  copy("gef/cpt_voids.gef", other.filePath("only.gef"));
+  write(dir.filePath("m_empty.xcpd"), "");
+  for (int i = 0; i < 30; ++i)
+    copy("gef/cpt.gef", dir.filePath(QString("t%1.gef").arg(i)));
+  const QString gone = dir.path() + "-gone";
+  int finishes = 0;
+  scan.Hooks.Finished = [&](bool complete) {
+    ++finishes;
+    finished = true;
+    this->complete = complete;
+  };
+  bool moved = false;
+  scan.Hooks.TileAdded = [&](int) {
+    if (!std::exchange(moved, true))
+      QDir().rename(dir.path(), gone);
+  };
+  bool replaced = false;
+  user.OnMessage = [&] {
+    replaced = true;
+    scan.StartThread(true, other.path());
+  };
+  scan.StartThread(true, dir.path());
+  QDeadlineTimer deadline(60000);
+  while (!(replaced && !scan.Running()) && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(replaced) << "a message was shown during the scan";
+  for (int i = 0; i < 100; ++i)
+    scan.DeliverPending();
+  QDir(gone).removeRecursively();
+  ASSERT_EQ(scan.Tests().size(), 1u);
+  EXPECT_TRUE(scan.Tests()[0]->Test->FileName.endsWith("only.gef"));
   ASSERT_EQ(scan.Tiles().size(), 1u);
-  EXPECT_TRUE(scan.Tiles()[0].Test->Test->ReadingError);
-  ASSERT_FALSE(shownTexts().isEmpty()) << "the worker's loader said something";
-  EXPECT_TRUE(shownTexts().front().startsWith("File: ")) << shownTexts().front().toStdString();
+  EXPECT_EQ(scan.CPTFiles.Count(), 1);
+  EXPECT_EQ(finishes, 1) << "the replaced scan's end is not reported";
+  EXPECT_TRUE(complete);
+}
+
+// Picking another folder while a file of the scan is still being read.
+TEST_F(FolderScanFixture, AScanReplacedWhileAFileIsReadLeavesOnlyTheNewFolder)
+{
+  QTemporaryDir other;
+  copy("gef/cpt_voids.gef", other.filePath("only.gef"));
+  copy("gef/cpt.gef", dir.filePath("slow.gef"));
+  copy("gef/cpt.gef", dir.filePath("next.gef"));
+  std::atomic<bool> reading{false};
+  scan.BeforeReading = [&](const QString &file) {
+    if (!file.startsWith(dir.path()))
+      return;
+    reading = true;
+    // Held until the scan is asked to stop: the file is read once another scan was picked.
+    while (!QThread::currentThread()->isInterruptionRequested())
+      QThread::yieldCurrentThread();
+  };
+  finished = false;
+  scan.StartThread(true, dir.path());
+  QDeadlineTimer deadline(60000);
+  while (!reading && !deadline.hasExpired())
+    QThread::yieldCurrentThread();
+  ASSERT_TRUE(reading);
+  ASSERT_TRUE(run(true, other.path()));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(scan.Tests().size(), 1u);
+  EXPECT_TRUE(scan.Tests()[0]->Test->FileName.endsWith("only.gef"));
+  EXPECT_EQ(scan.Tiles().size(), 1u);
+  EXPECT_EQ(scan.CPTFiles.Count(), 1);
 }
 
 QByteArray checksum(const QString &path)

@@ -130,6 +130,21 @@ TEST_F(HandOver, AProgramThatDoesNotAnswerIsReportedAndNothingStarts)
   EXPECT_TRUE(starts.empty());
 }
 
+// The program asks whether to save the test it shows before it takes the next one: it is there,
+// and the test opens once the user answers.
+TEST_F(HandOver, AProgramAskingAQuestionIsBusyNotSilent)
+{
+  TInterpretationStandIn sondrel(context.WindowClass);
+  sondrel.AsksQuestion = true;
+  context.TimeoutMs = 300;
+  EXPECT_EQ(HandOverTest(*testNamed("/d/a.gef"), true, context), THandOverResult::Busy);
+  sondrel.Release();
+  ASSERT_EQ(shownTexts().size(), 1);
+  EXPECT_FALSE(shownTexts()[0].contains("does not answer")) << shownTexts()[0].toStdString();
+  EXPECT_TRUE(shownTexts()[0].contains("busy with a question")) << shownTexts()[0].toStdString();
+  EXPECT_TRUE(starts.empty()) << "the running program has the test";
+}
+
 TEST_F(HandOver, WithoutTheProgramRunningTheFolderIsWrittenAndItStarts)
 {
   {

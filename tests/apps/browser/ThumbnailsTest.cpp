@@ -50,23 +50,43 @@ TEST_F(Thumbnails, MissingValuesAreGapsAndValuesBeyondTheRangeLieOnItsEdge)
   EXPECT_EQ(s->X[4], 0);
 }
 
-TEST_F(Thumbnails, AReadErrorIsRedOnTheColourOfTheTileBefore)
+// The greatest difference of grey between the title's corner of the tile and its background.
+int titleStandsOut(const QImage &image)
 {
-  TThumbnailRenderer renderer(setup());
-  auto good = makeTest();
-  good->FileFormat = ffCPD; // green
-  const QImage first = renderer.Draw(*good);
-  auto bad = std::make_shared<TDaneSondowania>();
-  bad->ReadingError = true;
-  bad->FileFormat = ffGEF1_0_0; // blue, not used
-  const QImage second = renderer.Draw(*bad);
-  EXPECT_EQ(second.pixelColor(1, 1), QColor(0, 128, 0));
-  bool red = false;
-  for (int y = 0; y < 15 && !red; ++y)
-    for (int x = 0; x < 60 && !red; ++x)
-      red = second.pixelColor(x, y).red() > 200 && second.pixelColor(x, y).green() < 80;
-  EXPECT_TRUE(red) << "the red title";
-  EXPECT_EQ(first.size(), QSize(150, 180));
+  const QColor background = image.pixelColor(image.width() - 2, 1);
+  int furthest = 0;
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 60; ++x)
+      furthest = std::max(furthest, std::abs(qGray(image.pixel(x, y)) - qGray(background.rgb())));
+  return furthest;
+}
+
+TEST_F(Thumbnails, AReadErrorIsRedOnTheColourOfTheTileBeforeWhereRedCanBeRead)
+{
+  const struct {
+    QColor before; // the colour of the tile drawn before
+    bool red;      // the title stays red
+  } cases[] = {{Qt::white, true}, {QColor(0, 128, 0), false}, {QColor(128, 0, 0), false}};
+  for (const auto &c : cases) {
+    BrowserState().ViewSettings.Colors[std::size_t(ffCPD - 1)] = c.before;
+    TThumbnailRenderer renderer(setup());
+    auto good = makeTest();
+    good->FileFormat = ffCPD;
+    const QImage first = renderer.Draw(*good);
+    auto bad = std::make_shared<TDaneSondowania>();
+    bad->ReadingError = true;
+    bad->FileFormat = ffGEF1_0_0; // blue, not used
+    const QImage second = renderer.Draw(*bad);
+    EXPECT_EQ(second.pixelColor(1, 1), c.before);
+    bool red = false;
+    for (int y = 0; y < 15 && !red; ++y)
+      for (int x = 0; x < 60 && !red; ++x)
+        red = second.pixelColor(x, y).red() > 200 && second.pixelColor(x, y).green() < 80 &&
+              second.pixelColor(x, y) != c.before;
+    EXPECT_EQ(red, c.red) << c.before.name().toStdString();
+    EXPECT_GT(titleStandsOut(second), 60) << "READ ERROR on " << c.before.name().toStdString();
+    EXPECT_EQ(first.size(), QSize(150, 180));
+  }
 }
 
 TEST_F(Thumbnails, AChannelOutsideTheTableLeavesItsColumnEmpty)
@@ -107,13 +127,8 @@ TEST_F(Thumbnails, TheTitleStandsOutOnEveryFormatsColour)
   for (int format = 1; format <= BrowserFormatCount; ++format) {
     t->FileFormat = TCPTFileFormat(format);
     const QImage image = renderer.Draw(*t);
-    const QColor background = image.pixelColor(image.width() - 2, 1);
     // The title's pixels are the ones whose grey differs most from the tile's.
-    int furthest = 0;
-    for (int y = 0; y < 14; ++y)
-      for (int x = 0; x < 60; ++x)
-        furthest = std::max(furthest, std::abs(qGray(image.pixel(x, y)) - qGray(background.rgb())));
-    EXPECT_GT(furthest, 60) << "format " << format << " on " << background.name().toStdString();
+    EXPECT_GT(titleStandsOut(image), 60) << "format " << format;
   }
 }
 

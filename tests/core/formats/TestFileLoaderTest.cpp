@@ -365,6 +365,34 @@ TEST_F(TestFileLoader, BrowserVariantStaysQuietAndSettlesSilently)
   EXPECT_NE(test.UnitWeightMode, 0);
 }
 
+// The browser asks nothing while it reads: a reader's message, of a file read or not, and the
+// loader's own go to the list the browser keeps, and without one nowhere.
+TEST_F(TestFileLoader, TheBrowserVariantKeepsEveryMessageAndShowsNone)
+{
+  const QByteArray head = "#GEFID= 1, 1, 0\r\n#COLUMN= 2\r\n#COLUMNINFO= 1, m, Sondeerlengte, 1\r\n"
+                          "#COLUMNINFO= 2, MPa, Conusweerstand, 2\r\n";
+  const QByteArray rows = "#EOH=\r\n0.1 1.0\r\n0.2 1.1\r\n";
+  const struct {
+    QString file;
+    bool loads;
+    const char *kept; // a part of the messages kept
+  } cases[] = {
+      {write("short.gef", head + "#LASTSCAN= 2519\r\n" + rows), true, "#LASTSCAN declares 2519 rows"},
+      {write("nocolumns.gef", "#GEFID= 1, 1, 0\r\n#COLUMN= 2\r\n" + rows), true, "Missing info about columns"},
+      {write("a.xyz", "x"), false, "Unknown \".XYZ\" file type"},
+      {path("gone.gef"), false, "File read error"},
+  };
+  QString d;
+  for (const auto &c : cases) {
+    QStringList kept;
+    EXPECT_EQ(LoadTestFile(test, ffNone, c.file, true, d, TLoadVariant::Browser, &kept), c.loads)
+        << c.file.toStdString();
+    EXPECT_TRUE(kept.join('\n').contains(QString::fromLatin1(c.kept))) << kept.join(" | ").toStdString();
+    EXPECT_EQ(LoadTestFile(test, ffNone, c.file, true, d, TLoadVariant::Browser), c.loads);
+  }
+  EXPECT_TRUE(user.shown.empty()) << shownTexts().join(" | ").toStdString();
+}
+
 // A test read beside the open one (the lower file of an append) reaches none of the main form's
 // hooks, whether its read succeeds or fails; the same file opened as the test does.
 TEST_F(TestFileLoader, ATestReadBesideTheOpenOneLeavesTheMainFormAlone)

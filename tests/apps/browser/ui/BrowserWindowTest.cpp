@@ -4,6 +4,8 @@
 #include "BrowserUiFixture.h"
 #include "CadApi.h"
 #include "CadFrame.h"
+#include "CPTHeaderFrame.h"
+#include "CadView.h"
 #include "CadWindow.h"
 #include "ConfigFolder.h"
 #include "DaneSondowaniaInOut.h"
@@ -24,6 +26,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -51,6 +55,12 @@ protected:
       if (QFileInfo(tiles[std::size_t(i)].Test->Test->FileName).fileName() == name)
         return i;
     return -1;
+  }
+  static void writeBytes(const QString &path, const QByteArray &bytes)
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
   }
   // Answers the next folder dialog with the folder.
   static void answerFolder(const QString &folder)
@@ -98,7 +108,7 @@ TEST_F(BrowserWindowTest, TheTreeListsTheChosenFoldersSubfoldersWithTheirOwnIcon
   QFileSystemModel &model = *window->folderModel;
   const QModelIndex folder = model.index(QDir::cleanPath(tests()));
   ASSERT_TRUE(folder.isValid());
-  window->treeFolder->expand(folder);
+  window->treeFolder->expand(window->treeFolder->currentIndex());
   QDeadlineTimer deadline(30000);
   while (model.rowCount(folder) < 2 && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -112,6 +122,38 @@ TEST_F(BrowserWindowTest, TheTreeListsTheChosenFoldersSubfoldersWithTheirOwnIcon
     const QIcon icon = model.fileIcon(sub);
     EXPECT_EQ(icon.isNull(), plain.icon(info).isNull());
     EXPECT_EQ(icon.name(), plain.icon(info).name());
+  }
+}
+
+// The folders tree lists folders only: a file that turns up in a listed folder, or one whose
+// name reached the folder model, is never a row of it.
+TEST_F(BrowserWindowTest, TheFoldersTreeNeverListsAFile)
+{
+  ASSERT_TRUE(copyReal("gef/cpt.gef", tests() + "cpt.gef"));
+  ASSERT_TRUE(QDir(tests()).mkdir("hole1"));
+  open();
+  ASSERT_TRUE(scan(tests()));
+  QAbstractItemModel &tree = *window->treeFolder->model();
+  // Rows come and go while the folder is listed: the index is kept as the model moves it.
+  const QPersistentModelIndex folder = window->treeFolder->currentIndex();
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_EQ(QDir::cleanPath(folder.data(QFileSystemModel::FilePathRole).toString()), QDir::cleanPath(tests()));
+  window->treeFolder->expand(folder);
+  QDeadlineTimer deadline(30000);
+  while (tree.rowCount(folder) < 1 && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QFile log(tests() + "n1123.log");
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+  log.write("x");
+  log.close();
+  // Asked for by its path, as anything naming a file may.
+  window->folderModel->index(tests() + "n1123.log");
+  window->folderModel->index(tests() + "cpt.gef");
+  QCoreApplication::processEvents();
+  ASSERT_GE(tree.rowCount(folder), 1);
+  for (int row = 0; row < tree.rowCount(folder); ++row) {
+    const QString path = tree.index(row, 0, folder).data(QFileSystemModel::FilePathRole).toString();
+    EXPECT_TRUE(QFileInfo(path).isDir()) << path.toStdString();
   }
 }
 
@@ -199,6 +241,93 @@ TEST_F(BrowserWindowTest, ShowOnMapZoomsAroundTheTestAndMarksItsFirstEntity)
   EXPECT_TRUE(lcPropGetBool(entity, 5033));
 }
 
+// A file that could not be read: its tooltip and the status bar give the reader's reason, and the
+// header panel no longer shows the test selected before.
+TEST_F(BrowserWindowTest, AReadErrorTellsItsReasonAndEmptiesTheHeader)
+{
+  ASSERT_TRUE(copyReal("gef/cpt.gef", tests() + "cpt.gef"));
+  writeBytes(tests() + "m_empty.xcpd", "");
+  open();
+  ASSERT_TRUE(scan(tests()));
+  EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(" | ").toStdString();
+  const int gef = tileOf("cpt.gef"), bad = tileOf("m_empty.xcpd");
+  ASSERT_GE(gef, 0);
+  ASSERT_GE(bad, 0);
+  const QString tip = window->Tiles->data(window->Tiles->index(bad), Qt::ToolTipRole).toString();
+  EXPECT_TRUE(tip.startsWith(QDir::toNativeSeparators(tests() + "m_empty.xcpd"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains("damaged")) << tip.toStdString();
+  window->SelectTile(gef);
+  ASSERT_NE(window->frameCPTHeader1->Header(), nullptr);
+  EXPECT_TRUE(window->bStatus->panelText(2).isEmpty());
+  window->SelectTile(bad);
+  EXPECT_EQ(window->bStatus->panelText(0), "m_empty.xcpd");
+  EXPECT_TRUE(window->bStatus->panelText(2).contains("m_empty.xcpd")) << window->bStatus->panelText(2).toStdString();
+  EXPECT_EQ(window->frameCPTHeader1->Header(), nullptr);
+  EXPECT_FALSE(window->lbHeaderCaption->text().contains("cpt.gef")) << window->lbHeaderCaption->text().toStdString();
+}
+
+// Symbols of 2 drawing units on a map of tests 60 km apart would be far less than a pixel: they
+// are drawn a few pixels large all the same, and the drawing keeps its sizes.
+TEST_F(BrowserWindowTest, TestsKilometresApartStayInSightOnTheZoomedOutMap)
+{
+  open();
+  window->resize(1000, 800);
+  window->show();
+  window->pgTestData->setCurrentIndex(1);
+  TCPTFiles &files = window->Scan().CPTFiles;
+  for (const auto &[x, y] : {std::pair{0.0, 0.0}, {60000.0, 0.0}, {0.0, 60000.0}, {60000.0, 60000.0}}) {
+    auto test = wrap(makeTest());
+    place(*test->Test, x, y);
+    test->Test->SetHeaderText(100, "T");
+    files.Add(test);
+  }
+  window->frameCAD1->ZoomAll();
+  auto *view = window->frameCAD1->pCAD->findChild<cad::CadView *>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(view->pixelSize(), 10.0) << "tens of metres a pixel";
+  const QImage image = view->viewport()->grab().toImage();
+  const auto redAround = [&](QPointF at) {
+    int red = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+      for (int dx = -6; dx <= 6; ++dx) {
+        const QPoint p = at.toPoint() + QPoint(dx, dy) * image.devicePixelRatio();
+        if (!image.rect().contains(p))
+          continue;
+        const QColor c = image.pixelColor(p);
+        red += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+      }
+    return red;
+  };
+  for (const TBrowserTestPtr &test : files.Items())
+    EXPECT_GE(redAround(view->mapFromScene(QPointF(test->Test->HeaderNative(208), test->Test->HeaderNative(209)))), 9)
+        << test->Test->HeaderNative(208) << ", " << test->Test->HeaderNative(209);
+  EXPECT_DOUBLE_EQ(BrowserState().CADDrawDefinitions.FSymbolSize, 2.0);
+  EXPECT_DOUBLE_EQ(BrowserState().CADDrawDefinitions.FTextHeight, 2.0);
+}
+
+// A right click soon after a click on the same tile makes a double click of the right button:
+// only the left button's double click opens the test.
+TEST_F(BrowserWindowTest, OnlyALeftDoubleClickOpensATile)
+{
+  openTwoTests();
+  window->resize(900, 700);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QWidget *tiles = window->lvCharts->viewport();
+  const QPoint first = window->lvCharts->visualRect(window->Tiles->index(0)).center();
+  const QPoint second = window->lvCharts->visualRect(window->Tiles->index(1)).center();
+  QSignalSpy opened(window->lvCharts, &QListView::doubleClicked);
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    window->SelectTile(0);
+    QTest::mouseClick(tiles, Qt::LeftButton, {}, second);
+    QTest::mouseDClick(tiles, button, {}, second);
+    EXPECT_EQ(opened.count(), 0) << "button " << int(button);
+    QTest::mouseClick(tiles, Qt::LeftButton, {}, first);
+  }
+  QTest::mouseDClick(tiles, Qt::LeftButton, {}, first);
+  EXPECT_EQ(opened.count(), 1);
+}
+
 TEST_F(BrowserWindowTest, TheTileMenuIsRefusedForAReadErrorOnlyWhenErrorsAreOff)
 {
   open();
@@ -228,10 +357,7 @@ TEST_F(BrowserWindowTest, MissingFoldersAreNamedAndACopyTakesItsAssociatedFiles)
 
   // A GEF association: the file of the test's name with that extension goes along.
   BrowserState().Associations[2] = {{"*.abc", "notes"}};
-  QFile notes(tests() + "cpt.abc");
-  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-  notes.write("n");
-  notes.close();
+  writeBytes(tests() + "cpt.abc", "n");
   const QString target = root.filePath("target");
   ASSERT_TRUE(QDir().mkpath(target));
   answerFolder(target);
@@ -248,6 +374,43 @@ TEST_F(BrowserWindowTest, MissingFoldersAreNamedAndACopyTakesItsAssociatedFiles)
   ASSERT_TRUE(window->CopyFile(*window->SelectedTest(), alone));
   EXPECT_TRUE(QFileInfo::exists(alone + "/cpt.gef"));
   EXPECT_FALSE(QFileInfo::exists(alone + "/cpt.abc"));
+}
+
+// The message says what happened to each file: a refused overwrite copied nothing.
+TEST_F(BrowserWindowTest, CopyToTellsWhatWasCopiedAndWhatWasKept)
+{
+  openTwoTests();
+  window->SelectTile(tileOf("cpt.gef"));
+  BrowserState().Associations[2] = {{"*.abc", "notes"}};
+  writeBytes(tests() + "cpt.abc", "n");
+  const QString target = root.filePath("target");
+  ASSERT_TRUE(QDir().mkpath(target));
+  for (const char *name : {"/cpt.gef", "/cpt.abc"})
+    writeBytes(target + name, "old");
+  const struct {
+    std::vector<ui::Button> answers;
+    const char *copied; // the names the message gives as copied, empty for none
+    const char *kept;
+    QByteArray gef, abc; // the targets afterwards
+  } cases[] = {
+      {{ui::No, ui::No}, "", "cpt.gef, cpt.abc", "old", "old"},
+      {{ui::No, ui::Yes}, "cpt.abc", "cpt.gef", "old", "n"},
+  };
+  for (const auto &c : cases) {
+    user.shown.clear();
+    for (ui::Button answer : c.answers)
+      user.queueAnswer(answer);
+    window->CopyFile(*window->SelectedTest(), target);
+    ASSERT_FALSE(shownTexts().isEmpty());
+    const QString said = shownTexts().back();
+    EXPECT_FALSE(said.contains("has been copied")) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString("were kept: ") + c.kept)) << said.toStdString();
+    EXPECT_EQ(said.contains("Copied to"), *c.copied != 0) << said.toStdString();
+    if (*c.copied)
+      EXPECT_TRUE(said.contains(QString(": ") + c.copied)) << said.toStdString();
+    EXPECT_EQ(bytesOf(target + "/cpt.gef"), c.gef);
+    EXPECT_EQ(bytesOf(target + "/cpt.abc"), c.abc);
+  }
 }
 
 TEST_F(BrowserWindowTest, TheSettingsMessageRescansWithReloadingAndAnswersTheWindow)

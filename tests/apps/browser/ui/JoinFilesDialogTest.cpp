@@ -1,5 +1,6 @@
 #include "JoinFilesDialog.h"
 #include "FileWorksUiFixture.h"
+#include "ChartView.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -68,6 +69,32 @@ TEST_F(JoinFilesDialogTest, FilesAreAddedListedBandedAndSaved)
   QTest::mouseClick(form.btnDelete, Qt::LeftButton);
   EXPECT_EQ(form.lbFileList->count(), 0);
   EXPECT_EQ(form.Model.FileType, ffNone);
+}
+
+// A friction of a few hundredths: its labels carry the decimals of their ticks.
+TEST_F(JoinFilesDialogTest, AxisLabelsStateTheirTicks)
+{
+  QByteArray text = "x\r\n<GORILLA! header>\r\n[TEST]\r\ntest name=S1\r\ntest number=3\r\n[DATA]\r\n";
+  for (int i = 0; i < 50; ++i)
+    text += QStringLiteral("*D:%1#1:%2#2:%3\r\n").arg(i * 0.02, 0, 'f', 2).arg(i).arg(i * 0.0008, 0, 'f', 4).toLatin1();
+  write("a.001", text);
+  TfrmJoinFiles form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  answerFileDialog(dir.path(), {"a.001"}, &form);
+  QTest::mouseClick(form.btnAddFiles, Qt::LeftButton);
+  ASSERT_EQ(form.lbFileList->count(), 1);
+  form.lbFileList->item(0)->setSelected(true);
+  for (int c = 0; c < 2; ++c) {
+    TChartAxis &axis = form.Chart1->Pane(c).BottomAxis;
+    ASSERT_GT(axis.Maximum, axis.Minimum) << "pane " << c;
+    const std::vector<double> ticks = axis.TickValues();
+    ASSERT_GE(ticks.size(), 2u);
+    for (double v : ticks)
+      EXPECT_NEAR(QString(axis.LabelText(v)).remove(u' ').toDouble(), v, 1e-9)
+          << "pane " << c << ": " << axis.LabelText(v).toStdString();
+  }
+  EXPECT_LT(form.Chart1->Pane(1).BottomAxis.Maximum, 0.1) << "the friction's own range";
 }
 
 } // namespace

@@ -2,11 +2,18 @@
 #include "FileWorksUiFixture.h"
 
 #include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -89,6 +96,95 @@ TEST_F(SeismicZonesDialogTest, ImportSelectsTheImportedKind)
   answerFileDialog(dir.path(), {"u.txt"}, &form);
   QTest::mouseClick(form.btnImport, Qt::LeftButton);
   EXPECT_EQ(shownTexts(), QStringList{"Unknown file format."});
+}
+
+// A text import of any name is picked through "All files (*)" with the dialog's own Open button.
+TEST_F(SeismicZonesDialogTest, ImportPicksATextFileOfAnyName)
+{
+  TfrmZoneParameters form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  write("vs.txt", "[Description]\r\nWave Type=S\r\n[RESULT]\r\n1;2;300\r\n");
+  const QString folder = dir.path();
+  bool openEnabled = false;
+  QStringList filters;
+  WhenModal(
+      [&](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files) {
+          dialog->reject();
+          return;
+        }
+        filters = files->nameFilters();
+        files->setDirectory(folder);
+        files->selectNameFilter(QStringLiteral("All files (*)"));
+        if (auto *model = files->findChild<QFileSystemModel *>())
+          QTest::qWaitFor([&] { return model->rowCount(model->index(folder)) > 0; }, 10000);
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(QStringLiteral("vs.txt"));
+        QPushButton *open = files->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+        QTest::qWaitFor([&] { return open->isEnabled(); }, 5000);
+        openEnabled = open->isEnabled();
+        if (openEnabled)
+          open->click();
+        else
+          dialog->reject();
+      },
+      &form);
+  QTest::mouseClick(form.btnImport, Qt::LeftButton);
+  EXPECT_EQ(filters, (QStringList{"Seismic (*.scspd)", "All files (*)"}));
+  ASSERT_TRUE(openEnabled) << "Open takes vs.txt";
+  EXPECT_EQ(shownTexts(), QStringList{"Import completed."});
+  EXPECT_TRUE(form.rbKinds[1]->isChecked());
+}
+
+// A file of no wave type asks for it: OK waits for a choice, and the choice sets the kind.
+TEST_F(SeismicZonesDialogTest, AnUnknownWaveTypeIsAskedWithItsOwnDialog)
+{
+  TfrmZoneParameters form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  write("w.txt", "[Description]\r\nWave Type=X\r\n[RESULT]\r\n1;2;300\r\n");
+  answerFileDialog(dir.path(), {"w.txt"}, &form);
+  QString title, text, group;
+  bool okBefore = true, okAfter = false;
+  QStringList items;
+  // After the file dialog, the wave type's.
+  QTimer waveType;
+  waveType.setInterval(5);
+  QObject::connect(&waveType, &QTimer::timeout, [&] {
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (!dialog || dialog->objectName() != "frmSelectWaveType" || !dialog->isVisible())
+      return;
+    waveType.stop();
+    title = dialog->windowTitle();
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+      text += label->text();
+    if (auto *box = dialog->findChild<QGroupBox *>())
+      group = box->title();
+    for (QRadioButton *item : dialog->findChildren<QRadioButton *>())
+      items << item->text();
+    auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("btnOK"));
+    okBefore = ok && ok->isEnabled();
+    for (QRadioButton *item : dialog->findChildren<QRadioButton *>())
+      if (item->text() == "P wave")
+        item->click();
+    okAfter = ok && ok->isEnabled();
+    if (ok && okAfter)
+      ok->click();
+    else
+      dialog->reject();
+  });
+  waveType.start();
+  QTest::mouseClick(form.btnImport, Qt::LeftButton);
+  EXPECT_EQ(title, "Import SCPT");
+  EXPECT_EQ(text, "Cannot recognize wave type in imported file.");
+  EXPECT_EQ(group, "Select wave type:");
+  EXPECT_EQ(items, (QStringList{"S wave", "P wave", "break import"}));
+  EXPECT_FALSE(okBefore) << "OK waits for a choice";
+  EXPECT_TRUE(okAfter);
+  EXPECT_EQ(shownTexts(), QStringList{"Import completed."});
+  EXPECT_TRUE(form.rbKinds[2]->isChecked()) << "P wave";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ChannelSettings.h"
 #include "ChartView.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -127,6 +128,68 @@ TEST_F(TestPreviewTest, TheCursorReadsEachChannelAtItsPrecisionAndTheDepthAtTwoD
   EXPECT_EQ(frame.lValues->topLevelItem(3)->text(1), "") << "a missing reading";
   frame.CursorMoved(50);
   EXPECT_EQ(frame.lValues->topLevelItem(1)->text(1), "");
+}
+
+// The labels the pane draws on a channel's axis, each with its tick and its pixel span.
+struct DrawnLabel {
+  double tick;
+  QString text;
+  double left, right;
+};
+std::vector<DrawnLabel> drawnLabels(TChart &pane, TChartAxis &axis)
+{
+  std::vector<DrawnLabel> labels;
+  const QFontMetricsF metrics(pane.AxisFont(axis));
+  for (double v : axis.TickValues()) {
+    QString text = axis.LabelText(v);
+    if (pane.OnGetAxisLabel)
+      pane.OnGetAxisLabel(pane, axis, v, text);
+    if (text.trimmed().isEmpty())
+      continue;
+    const double half = metrics.horizontalAdvance(text) / 2;
+    labels.push_back({v, text, axis.CalcPos(v) - half, axis.CalcPos(v) + half});
+  }
+  return labels;
+}
+
+// Ticks a tenth of the channel's range apart, each labelled with its own value; the labels of
+// axes side by side never run into each other.
+TEST_F(TestPreviewTest, AxisLabelsStateTheirTicksAndKeepOutOfTheNextAxis)
+{
+  const struct {
+    int channel;
+    double minimum, maximum;
+  } ranges[] = {{3, -0.5, 2.0}, {2, 0.0, 0.04}, {1, 0.0, 35.0}, {4, 0.0, 8.0}};
+  for (const auto &r : ranges) {
+    cfg.ChannelsSettings.GetByNumber(r.channel)->Minimum = r.minimum;
+    cfg.ChannelsSettings.GetByNumber(r.channel)->Maximum = r.maximum;
+  }
+  TframePreview frame;
+  frame.Initialize();
+  frame.SetDane(sample());
+  frame.lbChannelsList->item(3)->setCheckState(Qt::Checked);
+  frame.resize(700, 500);
+  QImage image(frame.zoomch->size(), QImage::Format_RGB32);
+  frame.zoomch->render(&image);
+  TChart &pane = frame.zoomch->Pane(0);
+  std::vector<std::vector<DrawnLabel>> axes;
+  for (const auto &shown : frame.Shown()) {
+    TChartAxis &axis = *shown.Axis;
+    for (double v : axis.TickValues()) {
+      const QString text = axis.LabelText(v);
+      EXPECT_NEAR(QString(text).remove(u' ').toDouble(), v, 1e-9) << text.toStdString();
+    }
+    axes.push_back(drawnLabels(pane, axis));
+  }
+  ASSERT_EQ(axes.size(), 4u);
+  TChartAxis &u2 = *frame.Shown()[2].Axis;
+  EXPECT_DOUBLE_EQ(u2.EffectiveIncrement(), 0.25);
+  EXPECT_EQ(u2.LabelText(0.25), "0.25");
+  EXPECT_EQ(u2.LabelText(1.75), "1.75");
+  for (std::size_t a = 0; a + 1 < axes.size(); ++a)
+    for (const DrawnLabel &mine : axes[a])
+      for (const DrawnLabel &next : axes[a + 1])
+        EXPECT_LE(mine.right, next.left) << mine.text.toStdString() << " runs into " << next.text.toStdString();
 }
 
 TEST_F(TestPreviewTest, AGroundWaterLevelIsDrawnAsABlueLine)
