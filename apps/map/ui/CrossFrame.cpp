@@ -108,7 +108,7 @@ private:
     } else {
       FCross->RemoveLayerEntities(set);
     }
-    CadUpdate(FCross->hDwg);
+    RedrawCrossDrawing(FCross->hDwg);
   }
   TEntities_Cross *FCross;
   std::vector<QCheckBox *> m_boxes;
@@ -268,14 +268,25 @@ TframeCross::TframeCross(QWidget *parent) : QWidget(parent)
       QAction *a = menu->addAction(QLatin1String(text));
       connect(a, &QAction::triggered, this, [this, set] { InsertItemEntities(set); });
     }
+  // These act on the column of the element the menu was opened on; "Refresh All" and "Rebuild All"
+  // below act on the whole section.
   QMenu *refresh = popLayer->addMenu(QStringLiteral("&Refresh Hole"));
-  connect(refresh->addAction(QStringLiteral("&Refresh")), &QAction::triggered, this, [this] {
-    Entities().Refresh();
-    finishDrawing();
+  refresh->setObjectName(QStringLiteral("miRefreshHole"));
+  QAction *refreshColumn = refresh->addAction(QStringLiteral("&Refresh"));
+  refreshColumn->setObjectName(QStringLiteral("miRefreshHoleRefresh"));
+  connect(refreshColumn, &QAction::triggered, this, [this] {
+    if (TEntities_Hole *column = SectionHoleOf(Entities(), MenuElement)) {
+      column->Refresh();
+      finishDrawing();
+    }
   });
-  connect(refresh->addAction(QStringLiteral("Re&build")), &QAction::triggered, this, [this] {
-    Entities().Rebuild();
-    finishDrawing();
+  QAction *rebuildColumn = refresh->addAction(QStringLiteral("Re&build"));
+  rebuildColumn->setObjectName(QStringLiteral("miRefreshHoleRebuild"));
+  connect(rebuildColumn, &QAction::triggered, this, [this] {
+    if (TEntities_Hole *column = SectionHoleOf(Entities(), MenuElement)) {
+      column->Rebuild();
+      finishDrawing();
+    }
   });
   connect(popLayer->addAction(QStringLiteral("Refresh &Data")), &QAction::triggered, this, [this] {
     for (auto &column : Entities().Holes)

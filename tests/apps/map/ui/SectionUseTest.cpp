@@ -2,13 +2,21 @@
 // operations leave on the drawing, and the plan after the hole list changes.
 #include "KartoloUiWorld.h"
 
+#include "CadEngine.h"
 #include "CadFrame.h"
 #include "EntitiesHole.h"
 #include "MapGlobals.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 class SectionUseTest : public KartoloUiWorld
 {
@@ -120,4 +128,145 @@ TEST_F(SectionUseTest, ANewHoleListRedrawsThePlanFromThatListAlone)
   // The holes given again: their markers once, no section line.
   addHoles(*cross);
   EXPECT_EQ(DrawingInventory(plan), markers);
+}
+
+TEST_F(SectionUseTest, RefreshAndRebuildOfTheHoleMenuActOnThatHolesColumnOnly)
+{
+  start();
+  TfrmCross *cross = openCross();
+  generate(*cross);
+  TframeCross &page = *cross->frmCross;
+  ASSERT_GE(page.Entities().Holes.size(), 2u);
+  TEntities_TopBottomObject *first = page.Entities().Holes[0]->Layers.Items.front().get();
+  TEntities_TopBottomObject *second = page.Entities().Holes[1]->Layers.Items.front().get();
+  const int itemsLayer = CadEntityGetLayerID(first->hItem);
+  const int other = CadLayerGetID(CadGetLayerByName(page.frmCAD->hDwg, QStringLiteral("0")));
+  ASSERT_NE(other, itemsLayer);
+  const auto centre = [](int rect) {
+    double x = 0, y = 0, z = 0;
+    CadRectGetCenter(rect, &x, &y, &z);
+    return QPointF(x, y);
+  };
+  const QPointF secondAt = centre(second->hItem);
+  const auto disturb = [&] {
+    for (TEntities_TopBottomObject *item : {first, second}) {
+      CadRectPutCenter(item->hItem, 1000, 1000, 0);
+      CadEntityPutLayerID(item->hItem, page.frmCAD->hDwg, other);
+    }
+  };
+  QAction *refresh = page.popLayer->findChild<QAction *>(QStringLiteral("miRefreshHoleRefresh"));
+  QAction *rebuild = page.popLayer->findChild<QAction *>(QStringLiteral("miRefreshHoleRebuild"));
+  ASSERT_TRUE(refresh && rebuild);
+
+  disturb();
+  page.MenuElement = second;
+  refresh->trigger();
+  EXPECT_EQ(centre(second->hItem), secondAt);
+  EXPECT_EQ(centre(first->hItem), QPointF(1000, 1000)) << "another hole's column is left as it is";
+
+  disturb();
+  rebuild->trigger();
+  EXPECT_EQ(CadEntityGetLayerID(second->hItem), itemsLayer);
+  EXPECT_EQ(CadEntityGetLayerID(first->hItem), other);
+}
+
+namespace
+{
+// The parts of a widget painted since the filter was set.
+class PaintedRegion : public QObject
+{
+public:
+  explicit PaintedRegion(QWidget *w) { w->installEventFilter(this); }
+  QRegion region;
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override
+  {
+    if (event->type() == QEvent::Paint)
+      region += static_cast<QPaintEvent *>(event)->region();
+    return false;
+  }
+};
+} // namespace
+
+TEST_F(SectionUseTest, GeneratedLayerPositionsStandOnTheirLevelsAndAreShownAtOnce)
+{
+  start();
+  TfrmCross *cross = openCross();
+  generate(*cross);
+  TframeCross &page = *cross->frmCross;
+  page.window()->resize(1200, 900);
+  QCoreApplication::processEvents();
+  CadExecute(page.frmCAD->hDwg, page.frmCAD->hWin, CadCmdZoomExtents);
+  QCoreApplication::processEvents();
+  PaintedRegion painted(viewport(page));
+
+  // "Generate layer positions": Top and Bottom ticked, Generate, Close.
+  bool driven = false;
+  QTimer::singleShot(0, [&] {
+    QWidget *dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog && dialog->objectName() == QLatin1String("frmLayerPosition"));
+    for (QCheckBox *box : dialog->findChildren<QCheckBox *>())
+      box->setChecked(box->text() == QLatin1String("Top") || box->text() == QLatin1String("Bottom"));
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+      if (button->text() == QLatin1String("Generate"))
+        button->click();
+    painted.region = QRegion();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    driven = true;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+      if (button->text() == QLatin1String("Close"))
+        button->click();
+  });
+  page.btnLayerPositions->click();
+  ASSERT_TRUE(driven);
+
+  // Each level's points lie on its layer boundary, read back from the saved drawing.
+  const QString vec = dir.filePath(QStringLiteral("section.vec"));
+  ASSERT_EQ(CadFileSaveAs(page.frmCAD->hDwg, page.frmCAD->hWin, vec), 1);
+  QFile f(vec);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray xml;
+  QString error;
+  ASSERT_TRUE(cad::unzipDrawing(f.readAll(), xml, error)) << error.toStdString();
+  const QString text = QString::fromUtf8(xml);
+  int levels = 0;
+  for (const auto &column : page.Entities().Holes)
+    for (const auto &item : column->Layers.Items) {
+      const auto *model = item->Item;
+      for (const auto &[handle, level] : {std::pair{item->hTop, model->Top}, {item->hBottom, model->Bottom}}) {
+        ASSERT_NE(handle, 0);
+        const QRegularExpression element(
+            QStringLiteral("<[^>]*\\sID=\"%1\"[^>]*>").arg(CadEntityGetID(handle)));
+        const QString tag = element.match(text).captured(0);
+        const QStringList p = QRegularExpression(QStringLiteral("P=\"([^\"]*)\""))
+                                  .match(tag)
+                                  .captured(1)
+                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_EQ(p.size(), 9) << tag.toStdString();
+        const double y = level * page.Entities().VCoef;
+        for (int i : {1, 4, 7})
+          EXPECT_NEAR(p[i].toDouble(), y, 1e-6) << tag.toStdString();
+        EXPECT_EQ(p.mid(6, 3), p.mid(3, 3)) << "the text stands at the leader's end";
+        ++levels;
+        // Shown without a zoom: the view was painted again where the level is drawn.
+        double x = 0, yy = 0, z = 0;
+        CadDimGetPoint(handle, 1, &x, &yy, &z);
+        const QPoint px = pixelOf(page, x, yy);
+        if (viewport(page)->rect().contains(px))
+          EXPECT_TRUE(painted.region.contains(px)) << tag.toStdString();
+      }
+    }
+  EXPECT_GT(levels, 0);
+}
+
+TEST_F(SectionUseTest, TheRatiosCalculatorIsDisabledWithTheRatio)
+{
+  start();
+  TfrmCross *cross = openCross();
+  EXPECT_TRUE(cross->frmCrossLine->btnRatio->isEnabled());
+  generate(*cross);
+  EXPECT_FALSE(cross->frmCrossLine->edRatio->isEnabled());
+  EXPECT_FALSE(cross->frmCrossLine->btnRatio->isEnabled()) << "the calculator would still change it";
 }
