@@ -1338,7 +1338,7 @@ void TfrmCAD::changeEvent(QEvent *event)
 
 void TfrmCAD::closeEvent(QCloseEvent *event)
 {
-  if (!m_closed && frmCAD->HasChanges()) {
+  if (!m_closed && !SkipCloseQuery && frmCAD->HasChanges()) {
     switch (ui::ask(QStringLiteral("Save changes to the drawing?"), ui::Yes | ui::No | ui::Cancel)) {
     case ui::Yes:
       frmCAD->Save();

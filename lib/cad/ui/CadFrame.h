@@ -244,6 +244,8 @@ public:
   explicit TfrmCAD(QWidget *parent = nullptr);
   TframeCAD *frmCAD = nullptr;
   TStatusPanels *StatusBar = nullptr;
+  // Set by an owner that ends without a question (its windows are being destroyed).
+  bool SkipCloseQuery = false;
 
 protected:
   void changeEvent(QEvent *event) override;

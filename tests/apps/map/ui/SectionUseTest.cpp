@@ -104,6 +104,16 @@ TEST_F(SectionUseTest, FileCloseOfADrawingWindowClosesThatWindowOnlyAndAsksAbout
   EXPECT_EQ(answers.shown.size(), 2u);
   EXPECT_EQ(editors(), 0);
   EXPECT_TRUE(main().isVisible());
+
+  // Ending the program asks the same; Cancel keeps it running with the drawing.
+  editor = openEditor();
+  ASSERT_NE(editor, nullptr);
+  CadAddLine(editor->frmCAD->hDwg, 0, 0, 0, 10, 10, 0);
+  answers.queueAnswer(ui::Cancel);
+  EXPECT_FALSE(main().close());
+  EXPECT_EQ(answers.shown.size(), 3u);
+  EXPECT_TRUE(main().isVisible());
+  EXPECT_EQ(editors(), 1);
 }
 
 TEST_F(SectionUseTest, ANewHoleListRedrawsThePlanFromThatListAlone)
@@ -269,4 +279,45 @@ TEST_F(SectionUseTest, TheRatiosCalculatorIsDisabledWithTheRatio)
   generate(*cross);
   EXPECT_FALSE(cross->frmCrossLine->edRatio->isEnabled());
   EXPECT_FALSE(cross->frmCrossLine->btnRatio->isEnabled()) << "the calculator would still change it";
+}
+
+TEST_F(SectionUseTest, ANewTextIsReadableAtTheZoomItIsPlacedAt)
+{
+  start();
+  main().miMainCAD->trigger();
+  QCoreApplication::processEvents();
+  QMdiSubWindow *sub = main().mdiArea->activeSubWindow();
+  auto *editor = sub ? dynamic_cast<TfrmCAD *>(sub->widget()) : nullptr;
+  ASSERT_NE(editor, nullptr);
+  const int dwg = editor->frmCAD->hDwg, win = editor->frmCAD->hWin;
+  auto *view = qobject_cast<QGraphicsView *>(CadWndWidget(win));
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    double viewWidth;
+    bool styleHeightKept;
+  };
+  for (const Case &c : {Case{4600, false}, Case{40, true}}) {
+    SCOPED_TRACE(c.viewWidth);
+    CadWndZoomRect(win, 0, 0, c.viewWidth, c.viewWidth / 2);
+    QCoreApplication::processEvents();
+    double left = 0, bottom = 0, right = 0, top = 0;
+    CadWndGetView(win, &left, &bottom, &right, &top);
+    const double unitsPerPixel = (right - left) / view->viewport()->width();
+    answers.queueText(QStringLiteral("Label"));
+    CadExecute(dwg, win, 245);
+    CadCWPutText(QStringLiteral("%1,%2").arg((left + right) / 2).arg((bottom + top) / 2));
+    QCoreApplication::processEvents();
+    int text = 0;
+    for (int layer = CadGetFirstLayer(dwg); layer; layer = CadGetNextLayer(dwg, layer))
+      for (int e = CadLayerGetFirstEntity(layer); e; e = CadLayerGetNextEntity(layer, e))
+        if (CadTextGetText(e) == QLatin1String("Label"))
+          text = e;
+    ASSERT_NE(text, 0) << "the text command made no text";
+    const double height = CadTextGetHeight(text);
+    if (c.styleHeightKept)
+      EXPECT_DOUBLE_EQ(height, 2.5);
+    else
+      EXPECT_GE(height / unitsPerPixel, 12) << height << " units is " << height / unitsPerPixel << " pixels";
+    CadEntityErase(text, 1);
+  }
 }
