@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -272,22 +273,17 @@ TframeCross::TframeCross(QWidget *parent) : QWidget(parent)
   // below act on the whole section.
   QMenu *refresh = popLayer->addMenu(QStringLiteral("&Refresh Hole"));
   refresh->setObjectName(QStringLiteral("miRefreshHole"));
-  QAction *refreshColumn = refresh->addAction(QStringLiteral("&Refresh"));
-  refreshColumn->setObjectName(QStringLiteral("miRefreshHoleRefresh"));
-  connect(refreshColumn, &QAction::triggered, this, [this] {
-    if (TEntities_Hole *column = SectionHoleOf(Entities(), MenuElement)) {
-      column->Refresh();
-      finishDrawing();
-    }
-  });
-  QAction *rebuildColumn = refresh->addAction(QStringLiteral("Re&build"));
-  rebuildColumn->setObjectName(QStringLiteral("miRefreshHoleRebuild"));
-  connect(rebuildColumn, &QAction::triggered, this, [this] {
-    if (TEntities_Hole *column = SectionHoleOf(Entities(), MenuElement)) {
-      column->Rebuild();
-      finishDrawing();
-    }
-  });
+  for (auto [text, name, act] : {std::tuple{"&Refresh", "miRefreshHoleRefresh", &TEntities_Hole::Refresh},
+                                 {"Re&build", "miRefreshHoleRebuild", &TEntities_Hole::Rebuild}}) {
+    QAction *a = refresh->addAction(QLatin1String(text));
+    a->setObjectName(QLatin1String(name));
+    connect(a, &QAction::triggered, this, [this, act] {
+      if (TEntities_Hole *column = SectionHoleOf(Entities(), MenuElement)) {
+        (column->*act)();
+        finishDrawing();
+      }
+    });
+  }
   connect(popLayer->addAction(QStringLiteral("Refresh &Data")), &QAction::triggered, this, [this] {
     for (auto &column : Entities().Holes)
       for (const auto *items : {&column->Layers.Items, &column->Samples.Items})

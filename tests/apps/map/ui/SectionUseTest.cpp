@@ -28,6 +28,19 @@ protected:
     EXPECT_NE(view, nullptr);
     return view ? view->mapFromScene(QPointF(x, y)) : QPoint();
   }
+  // A generated section of three holes, its whole drawing in a window of a good size.
+  TframeCross &shownSection()
+  {
+    start();
+    TfrmCross *cross = openCross();
+    generate(*cross);
+    TframeCross &page = *cross->frmCross;
+    page.window()->resize(1200, 900);
+    QCoreApplication::processEvents();
+    CadExecute(page.frmCAD->hDwg, page.frmCAD->hWin, CadCmdZoomExtents);
+    QCoreApplication::processEvents();
+    return page;
+  }
   static QWidget *viewport(TframeCross &page)
   {
     auto *view = qobject_cast<QGraphicsView *>(CadWndWidget(page.frmCAD->hWin));
@@ -37,14 +50,7 @@ protected:
 
 TEST_F(SectionUseTest, ARightClickOnEveryColumnOpensTheElementMenuThroughTheGrid)
 {
-  start();
-  TfrmCross *cross = openCross();
-  generate(*cross);
-  TframeCross &page = *cross->frmCross;
-  page.window()->resize(1200, 900);
-  QCoreApplication::processEvents();
-  CadExecute(page.frmCAD->hDwg, page.frmCAD->hWin, CadCmdZoomExtents);
-  QCoreApplication::processEvents();
+  TframeCross &page = shownSection();
   ASSERT_TRUE(page.Entities().Grid) << "the grid insert lies over every column";
   ASSERT_EQ(page.Entities().Holes.size(), 3u);
   for (const auto &column : page.Entities().Holes) {
@@ -201,14 +207,7 @@ protected:
 
 TEST_F(SectionUseTest, GeneratedLayerPositionsStandOnTheirLevelsAndAreShownAtOnce)
 {
-  start();
-  TfrmCross *cross = openCross();
-  generate(*cross);
-  TframeCross &page = *cross->frmCross;
-  page.window()->resize(1200, 900);
-  QCoreApplication::processEvents();
-  CadExecute(page.frmCAD->hDwg, page.frmCAD->hWin, CadCmdZoomExtents);
-  QCoreApplication::processEvents();
+  TframeCross &page = shownSection();
   PaintedRegion painted(viewport(page));
 
   // "Generate layer positions": Top and Bottom ticked, Generate, Close.
