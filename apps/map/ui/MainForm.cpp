@@ -100,7 +100,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
   }
   // Each changed drawing of an editor window is asked about; Cancel keeps the program.
   for (QMdiSubWindow *sub : mdiArea->subWindowList())
-    if (dynamic_cast<TfrmCAD *>(sub->widget()) && !sub->close()) {
+    if (auto *editor = dynamic_cast<TfrmCAD *>(sub->widget()); editor && !editor->CloseQuery()) {
       event->ignore();
       return;
     }

@@ -897,11 +897,14 @@ bool TframeCAD::HasChanges() const
 void TframeCAD::CloseForm()
 {
   // The form that holds the frame: its MDI child where it is one, else its own window.
-  for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+  for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+    if (auto *editor = dynamic_cast<TfrmCAD *>(w); editor && !editor->CloseQuery())
+      return;
     if (qobject_cast<QMdiSubWindow *>(w) || w->isWindow()) {
       w->close();
       return;
     }
+  }
 }
 
 void TframeCAD::loadLinetypes(const QString &fileName)
@@ -1336,23 +1339,27 @@ void TfrmCAD::changeEvent(QEvent *event)
   QMainWindow::changeEvent(event);
 }
 
+bool TfrmCAD::CloseQuery()
+{
+  if (m_closed || SkipCloseQuery || !frmCAD->HasChanges())
+    return true;
+  switch (ui::ask(QStringLiteral("Save changes to the drawing?"), ui::Yes | ui::No | ui::Cancel)) {
+  case ui::Yes:
+    frmCAD->Save();
+    return !frmCAD->HasChanges();
+  case ui::No:
+    return true;
+  default:
+    return false;
+  }
+}
+
 void TfrmCAD::closeEvent(QCloseEvent *event)
 {
-  if (!m_closed && !SkipCloseQuery && frmCAD->HasChanges()) {
-    switch (ui::ask(QStringLiteral("Save changes to the drawing?"), ui::Yes | ui::No | ui::Cancel)) {
-    case ui::Yes:
-      frmCAD->Save();
-      if (frmCAD->HasChanges()) {
-        event->ignore();
-        return;
-      }
-      break;
-    case ui::No:
-      break;
-    default:
-      event->ignore();
-      return;
-    }
+  // The user's own close asks here; File > Close and the program's end ask before they close.
+  if (event->spontaneous() && !CloseQuery()) {
+    event->ignore();
+    return;
   }
   if (!m_closed) {
     m_closed = true;

@@ -246,6 +246,9 @@ public:
   TStatusPanels *StatusBar = nullptr;
   // Set by an owner that ends without a question (its windows are being destroyed).
   bool SkipCloseQuery = false;
+  // Asks before a changed drawing is lost: false when the user keeps it (Cancel, or Yes and the
+  // save did not happen).
+  bool CloseQuery();
 
 protected:
   void changeEvent(QEvent *event) override;
