@@ -8,6 +8,7 @@
 #include "MapGlobals.h"
 #include "NumberText.h"
 #include "PelorUnits.h"
+#include "RegularFile.h"
 #include "Text8Bit.h"
 #include "XmlDom.h"
 #include "XmlUtils.h"
@@ -638,14 +639,18 @@ int TCPTCross_ParametersFile::LoadFile(const QString &fileName, const TCPTCross_
   FileName = fileName;
   if (!infos)
     infos = CrossDataInfosFile;
-  QFile file(fileName);
-  if (!QFileInfo::exists(fileName) || !file.open(QIODevice::ReadOnly))
+  // The document names the file: a FIFO or a device under that name is refused, not read.
+  QFile file;
+  const regularfile::Status status = regularfile::open(file, fileName, crosstext::MaxTextFileSize);
+  if (status != regularfile::Status::Opened && status != regularfile::Status::TooLarge)
     return -1;
   if (!infos || !infos->IsID(0))
     return -2;
-  if (file.size() > crosstext::MaxTextFileSize)
+  if (status == regularfile::Status::TooLarge)
     return -3;
-  const QByteArray bytes = file.readAll();
+  const QByteArray bytes = file.read(crosstext::MaxTextFileSize + 1);
+  if (bytes.size() > crosstext::MaxTextFileSize)
+    return -3;
   crosstext::TextLines lines = crosstext::readLines(bytes);
   if (lines.isEmpty() && !bytes.isEmpty())
     lines = crosstext::readLines(text8::fromWindows1252(bytes));

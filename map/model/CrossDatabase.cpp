@@ -305,6 +305,8 @@ void TCPTCross_SoilTypesTBN::LoadData(const TTabulonGlobals &globals)
       Add(std::move(item));
     }
   }
+  // The drawing takes its colours by index: without them every soil is drawn black.
+  PrepareEntityColors();
 }
 
 // Parameter descriptions ------------------------------------------------------------------------------------

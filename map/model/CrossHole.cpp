@@ -4,6 +4,7 @@
 #include "FavoritesAndDisplaySettings.h"
 #include "NumberText.h"
 #include "PelorCompression.h"
+#include "RegularFile.h"
 #include "SoilBarFiles.h"
 #include "UserInteraction.h"
 #include "XmlDom.h"
@@ -548,8 +549,10 @@ int TCPTCross_HoleFile::LoadFile(const QString &fileName, const TCPTCross_Graphi
 {
   FileName = fileName;
   Name = QFileInfo(fileName).fileName();
-  QFile file(fileName);
-  if (!QFileInfo::exists(fileName) || !file.open(QIODevice::ReadOnly))
+  // Named by a document or a list: a FIFO or a device under that name is refused, not read.
+  QFile file;
+  const regularfile::Status status = regularfile::open(file, fileName, kMaxSoilBarClassicFileSize);
+  if (status != regularfile::Status::Opened && status != regularfile::Status::TooLarge)
     return -1;
   const QString suffix = QFileInfo(fileName).suffix().toLower();
   int method = 0;
@@ -567,10 +570,13 @@ int TCPTCross_HoleFile::LoadFile(const QString &fileName, const TCPTCross_Graphi
   TCPTCross_Layers *layers = AddLayers(method);
   layers->Items.clear();
   layers->Dictionary = dictionary;
-  if (file.size() > kMaxSoilBarClassicFileSize)
+  if (status == regularfile::Status::TooLarge)
+    return -3;
+  const QByteArray bytes = file.read(kMaxSoilBarClassicFileSize + 1);
+  if (bytes.size() > kMaxSoilBarClassicFileSize)
     return -3;
 
-  const crosstext::TextLines lines = crosstext::readLines(file.readAll());
+  const crosstext::TextLines lines = crosstext::readLines(bytes);
   int result = 0;
   enum { None, Test, Data } section = None;
   for (QStringView raw : lines.lines) {

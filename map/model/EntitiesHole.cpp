@@ -558,16 +558,22 @@ void TEntities_Hole::SaveToXML(xml::Element *node) const
   id(data, QStringLiteral("Entity"), hData);
 }
 
-void TEntities_Hole::LoadFromXML(TCPTCross_Hole *hole, const xml::Element *node)
+namespace
 {
-  m_hole = hole;
-  Settings = Section.HoleSettings;
-  WaterLevels.clear();
-  Layers.Hole = m_hole;
-  Samples.Hole = m_hole;
-  if (!node)
-    return;
-  const xml::Element *holeNode = FindChildElem(node, u"Hole");
+// A hook point of the earlier form: its name or its number.
+THookPoint earlierHook(const xml::Element *element, THookPoint def)
+{
+  const QString text = GetPropStr(element, u"Hook", QString()).trimmed();
+  bool number = false;
+  const int n = text.toInt(&number);
+  if (number)
+    return n >= int(hpLeft) && n <= int(hpRight) ? THookPoint(n) : def;
+  return StrToHookPoint(text, def);
+}
+} // namespace
+
+void TEntities_Hole::loadCurrentForm(const xml::Element *node, const xml::Element *holeNode)
+{
   Settings.Hole.NameOffset =
       GetChildFloat(FindChildElem(holeNode, u"Settings"), u"NameOffset", Settings.Hole.NameOffset);
   const xml::Element *entities = FindChildElem(holeNode, u"Entities");
@@ -592,6 +598,56 @@ void TEntities_Hole::LoadFromXML(TCPTCross_Hole *hole, const xml::Element *node)
     Settings.Data.Width = GetChildFloat(dataSettings, u"Width", Settings.Data.Width);
   }
   hData = LoadedEntity(Drawing, GetChildInt(data, u"Entity", 0), {6});
+}
+
+// Documents before the column had its "Hole" element: the offsets and hooks as attributes, the
+// entities' IDs directly under the column, the layer items in "Layers" itself.
+void TEntities_Hole::loadEarlierForm(const xml::Element *node)
+{
+  if (const xml::Element *position = FindChildElem(node, u"PositionSettings")) {
+    Settings.Hole.NameOffset = GetPropFloat(position, u"HoleNameOffset", Settings.Hole.NameOffset);
+    Settings.Layers.NameOffset = GetPropFloat(position, u"LayerNameOffset", Settings.Layers.NameOffset);
+    Settings.Layers.DimOffset = GetPropFloat(position, u"LayerDimOffset", Settings.Layers.DimOffset);
+    if (const xml::Element *hole = FindChildElem(position, u"Hole")) {
+      const double width = GetPropFloat(hole, u"Size", Settings.Layers.Width);
+      if (width > 0)
+        Settings.Layers.Width = width;
+      Settings.Layers.HookPoint = earlierHook(hole, Settings.Layers.HookPoint);
+    }
+  }
+  hName = LoadedEntity(Drawing, GetElemInt(FindChildElem(node, u"Name"), 0), {5});
+  hLine = LoadedEntity(Drawing, GetElemInt(FindChildElem(node, u"Line"), 0), {3});
+  Layers.ReferenceItems = m_hole ? m_hole->Layers() : nullptr;
+  Layers.LoadFromXML(FindChildElem(node, u"Layers"));
+  Samples.ReferenceItems = m_hole ? m_hole->Samples.get() : nullptr;
+  Samples.LoadFromXML(nullptr);
+  if (const xml::Element *data = FindChildElem(node, u"Data")) {
+    const double width = GetPropFloat(data, u"Size", Settings.Data.Width);
+    if (width > 0)
+      Settings.Data.Width = width;
+    const THookPoint hook = earlierHook(data, Settings.Data.HookPoint);
+    if (hook == hpLeft || hook == hpRight)
+      Settings.Data.HookPoint = hook;
+    hData = LoadedEntity(Drawing, GetElemInt(data, 0), {6});
+  }
+}
+
+void TEntities_Hole::LoadFromXML(TCPTCross_Hole *hole, const xml::Element *node)
+{
+  m_hole = hole;
+  Settings = Section.HoleSettings;
+  WaterLevels.clear();
+  Layers.Hole = m_hole;
+  Samples.Hole = m_hole;
+  if (!node)
+    return;
+  const xml::Element *holeNode = FindChildElem(node, u"Hole");
+  if (!holeNode && (FindChildElem(node, u"PositionSettings") || FindChildElem(node, u"Name") ||
+                    FindChildElem(node, u"Line"))) {
+    loadEarlierForm(node);
+  } else {
+    loadCurrentForm(node, holeNode);
+  }
   idData = hData ? CadInsGetBlockID(hData) : 0;
   Layout();
 }

@@ -84,6 +84,8 @@ public:
   void LoadFromXML(TCPTCross_Hole *hole, const xml::Element *node);
 
 private:
+  void loadCurrentForm(const xml::Element *node, const xml::Element *holeNode);
+  void loadEarlierForm(const xml::Element *node);
   void EraseAll();
   void Restyle();
   void PlaceByDataHook(TEntities_TopBottomObjects &column, bool names, double offset);

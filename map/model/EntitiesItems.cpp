@@ -196,8 +196,10 @@ bool TEntities_Layer::CreateFill()
     return false;
   TEntities_Drawing &d = Parent.Drawing;
   const TCPTCross_GraphicDictItem *soil = Item->ObjectType;
-  const bool hatch =
-      Parent.FillMode() == fmHatch && soil && !soil->HatchName.isEmpty() && knownHatch(d, soil->HatchName);
+  // "SOLID" is no pattern of the file but the plain fill itself, in the soil's colour.
+  const bool solid = soil && soil->HatchName.compare(QLatin1String("SOLID"), Qt::CaseInsensitive) == 0;
+  const bool hatch = Parent.FillMode() == fmHatch && soil && !soil->HatchName.isEmpty() && !solid &&
+                     knownHatch(d, soil->HatchName);
   const int soilColor = soil ? soil->EntityColor : 7;
   if (!CadAddHatchPath(d.hDwg, hItem))
     return false;
@@ -206,7 +208,7 @@ bool TEntities_Layer::CreateFill()
             : CadAddHatch(d.hDwg, QString(), QString(), 1, 0);
   if (!hItemImage)
     return false;
-  const int color = Parent.FillMode() == fmColor || Parent.UseColorForHatch() ? soilColor : 7;
+  const int color = Parent.FillMode() == fmColor || Parent.UseColorForHatch() || solid ? soilColor : 7;
   CadEntityPutColor(hItemImage, color);
   CadEntityPutLayerID(hItemImage, d.hDwg, Parent.ItemsLayer().ID);
   return true;
@@ -245,6 +247,7 @@ int TEntities_TopBottomObject::AddEntities(TItemEntities set)
     const double y = l.level * d.VCoef;
     CadAddDimPoint(0, Parent.Position(), y, 0);
     CadAddDimPoint(1, Parent.DimPosition(), y, 0);
+    CadAddDimPoint(2, Parent.DimPosition(), y, 0);
     const int h = CadAddDim(d.hDwg, kDimLevel);
     Handle(l.kind) = h;
     CadEntityPutLayerID(h, d.hDwg, Parent.DimensionsLayer().ID);
@@ -295,7 +298,9 @@ void TEntities_TopBottomObject::MoveName()
   }
   CadTextPutPoint(hName, Parent.NamePosition(),
                   Item->Value(TCPTCross_TopBottomObject::ipCenter) * Parent.Drawing.VCoef, 0);
-  CadTextPutWidth(hName, Parent.NameWidth());
+  // The name's box width is given when it is made; its glyphs keep the font's own width (earlier
+  // drawings stored the box width as the width factor and drew names three times too wide).
+  CadTextPutWidth(hName, 1);
   CadTextPutAlign(hName, Parent.NameAlignment);
   CadTextPutHeight(hName, Parent.NameTextHeight());
 }
@@ -319,6 +324,7 @@ void TEntities_TopBottomObject::MoveLevels(bool keepY)
       CadDimGetPoint(l.handle, 0, &x, &y, &z);
     CadDimPutPoint(l.handle, 0, Parent.Position(), y, 0);
     CadDimPutPoint(l.handle, 1, Parent.DimPosition(), y, 0);
+    CadDimPutPoint(l.handle, 2, Parent.DimPosition(), y, 0);
   }
   if (hSize) {
     double x = 0, y0 = Item->Bottom * v, y1 = Item->Top * v, y2 = 0, z = 0;
@@ -415,6 +421,8 @@ void TEntities_TopBottomObject::LoadFromXML(const xml::Element *node)
     hItemImage = get(u"ItemImage", fills);
     for (const EntityElement &e : kEntityElements)
       SetEntity(e.Kind, get(e.Name, e.Kind == ieName ? names : dims));
+    if (hName)
+      CadTextPutWidth(hName, 1);
     return;
   }
   // The earlier form kept the handles' IDs in attributes.

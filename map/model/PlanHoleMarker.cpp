@@ -76,6 +76,16 @@ void TEntities_CrossLineHole::Insert(TEntities_CrossLine *plan, TCPTCross_Hole *
   }
 }
 
+void TEntities_CrossLineHole::EraseEntities()
+{
+  EraseEntity(hHole);
+  for (int p = 0; p < 4; ++p)
+    eraseText(TPosition(p));
+  for (TEntities_CrossLineHole_SelectionLines &m : SelectionLines)
+    EraseEntity(m.Entity);
+  SelectionLines.clear();
+}
+
 void TEntities_CrossLineHole::SetSettings(const TEntities_CrossLineHoleSettings &settings)
 {
   if (m_parent)

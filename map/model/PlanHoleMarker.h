@@ -68,6 +68,8 @@ public:
 
   void Initialize(TEntities_CrossLine *plan, TCPTCross_Hole *hole);
   void Insert(TEntities_CrossLine *plan, TCPTCross_Hole *hole);
+  // Takes the marker's symbol, texts and selection lines off the plan.
+  void EraseEntities();
   // The marker point in drawing coordinates.
   double PX() const { return Hole->X * Coef; }
   double PY() const { return Hole->Y * Coef; }

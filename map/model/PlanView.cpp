@@ -69,6 +69,12 @@ void TEntities_CrossLine::Initialize(TCPTCross_Holes &holes)
       defaults.Settings.HoleEntities[p] = Settings.HoleEntities[p];
     Assign(defaults);
   }
+  // The plan is drawn from the new list alone: the former markers and the section line through
+  // them go with it.
+  for (const auto &marker : Holes)
+    marker->EraseEntities();
+  eraseCrossLine();
+  Segments.Segments.clear();
   CreateCommonEntities();
   BrokenLineHoles.clear();
   Holes.clear();

@@ -2,6 +2,7 @@
 
 #include "CadApi.h"
 #include "CadFrame.h"
+#include "CadWindow.h"
 #include "CrossFrame.h"
 #include "CrossLineFrame.h"
 #include "CrossSettingsDialog.h"
@@ -192,7 +193,8 @@ void TfrmCross::Generate()
   ShowSectionPage(true);
   pageChanged();
   for (QWidget *w : std::initializer_list<QWidget *>{
-           frmCrossLine->btnCrossSection, frmCrossLine->edRatio, frmCrossLine->cmbCrossStyle,
+           frmCrossLine->btnCrossSection, frmCrossLine->edRatio, frmCrossLine->btnRatio,
+           frmCrossLine->cmbCrossStyle,
            frmCrossLine->btnSelectHoles, frmCrossLine->btnDrawPolyline, frmCrossLine->btnSelectPolyline,
            frmCrossLine->btnInvertDirection})
     w->setEnabled(false);
@@ -342,6 +344,15 @@ void TfrmCross::closeEvent(QCloseEvent *event)
   CloseHoleWindows();
   CloseCrossSettings();
   CloseFrames();
+}
+
+void RedrawCrossDrawing(int hDwg)
+{
+  if (!CrossForm || !hDwg)
+    return;
+  for (const TframeCAD *frame : {CrossForm->frmCross->frmCAD, CrossForm->frmCrossLine->frmCAD})
+    if (frame && frame->hDwg == hDwg)
+      CadWndRedraw(frame->hWin);
 }
 
 TfrmCross *ShowCrossForm(QMdiArea *area)

@@ -78,5 +78,7 @@ extern TfrmCross *CrossForm;
 // Brings the window to the front, or makes it; null (with the error shown) while the hole selection
 // window is open.
 TfrmCross *ShowCrossForm(QMdiArea *area);
+// Shows what the builders just changed in the drawing in the cross-section window's view of it.
+void RedrawCrossDrawing(int hDwg);
 // Set by the hole selection window while it is open.
 extern bool SelectHolesWindowOpen;

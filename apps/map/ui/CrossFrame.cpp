@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -108,7 +109,7 @@ private:
     } else {
       FCross->RemoveLayerEntities(set);
     }
-    CadUpdate(FCross->hDwg);
+    RedrawCrossDrawing(FCross->hDwg);
   }
   TEntities_Cross *FCross;
   std::vector<QCheckBox *> m_boxes;
@@ -268,15 +269,21 @@ TframeCross::TframeCross(QWidget *parent) : QWidget(parent)
       QAction *a = menu->addAction(QLatin1String(text));
       connect(a, &QAction::triggered, this, [this, set] { InsertItemEntities(set); });
     }
+  // These act on the column of the element the menu was opened on; "Refresh All" and "Rebuild All"
+  // below act on the whole section.
   QMenu *refresh = popLayer->addMenu(QStringLiteral("&Refresh Hole"));
-  connect(refresh->addAction(QStringLiteral("&Refresh")), &QAction::triggered, this, [this] {
-    Entities().Refresh();
-    finishDrawing();
-  });
-  connect(refresh->addAction(QStringLiteral("Re&build")), &QAction::triggered, this, [this] {
-    Entities().Rebuild();
-    finishDrawing();
-  });
+  refresh->setObjectName(QStringLiteral("miRefreshHole"));
+  for (auto [text, name, act] : {std::tuple{"&Refresh", "miRefreshHoleRefresh", &TEntities_Hole::Refresh},
+                                 {"Re&build", "miRefreshHoleRebuild", &TEntities_Hole::Rebuild}}) {
+    QAction *a = refresh->addAction(QLatin1String(text));
+    a->setObjectName(QLatin1String(name));
+    connect(a, &QAction::triggered, this, [this, act] {
+      if (TEntities_Hole *column = SectionHoleOf(Entities(), MenuElement)) {
+        (column->*act)();
+        finishDrawing();
+      }
+    });
+  }
   connect(popLayer->addAction(QStringLiteral("Refresh &Data")), &QAction::triggered, this, [this] {
     for (auto &column : Entities().Holes)
       for (const auto *items : {&column->Layers.Items, &column->Samples.Items})

@@ -114,9 +114,10 @@ TframeCrossLine::TframeCrossLine(QWidget *parent) : QWidget(parent)
   edRatio->setRange(0.001, 1e6);
   edRatio->setValue(1.0);
   ratioRow->addWidget(edRatio);
-  auto *calc = new QToolButton;
-  calc->setText(QStringLiteral("..."));
-  ratioRow->addWidget(calc);
+  btnRatio = new QToolButton;
+  btnRatio->setObjectName(QStringLiteral("btnRatio"));
+  btnRatio->setText(QStringLiteral("..."));
+  ratioRow->addWidget(btnRatio);
   scalesLayout->addLayout(ratioRow);
   tools->addWidget(scales);
   tools->addStretch();
@@ -175,12 +176,12 @@ TframeCrossLine::TframeCrossLine(QWidget *parent) : QWidget(parent)
   connect(miRemoveAll, &QAction::triggered, this, [this] {
     if (MenuHole)
       MenuHole->RemoveSelection(-1, true);
-    CadUpdate(Entities().hDwg);
+    RedrawCrossDrawing(Entities().hDwg);
   });
   connect(miRefresh, &QAction::triggered, this, [this] {
     if (MenuHole)
       MenuHole->Refresh(true);
-    CadUpdate(Entities().hDwg);
+    RedrawCrossDrawing(Entities().hDwg);
   });
   connect(miRefreshAll, &QAction::triggered, this, [this] { Entities().Refresh(); });
 
@@ -205,7 +206,9 @@ TframeCrossLine::TframeCrossLine(QWidget *parent) : QWidget(parent)
     if (!Locked && edHoleSize->value() > 0)
       Entities().SetHoleSetting(0, edHoleSize->value());
   });
-  connect(calc, &QToolButton::clicked, this, [this] {
+  connect(btnRatio, &QToolButton::clicked, this, [this] {
+    if (!edRatio->isEnabled())
+      return;
     double value = edRatio->value();
     if (RunPelorCalculator(this, value) && value > 0)
       edRatio->setValue(value);
@@ -366,7 +369,7 @@ void TframeCrossLine::SetCrossLine(const std::vector<TCrossPoint> &points)
     CadAddVertex(p.X, p.Y, 0);
   Entities().hCrossLine = CadAddPolyline(hDwg, 0, 0);
   formatCrossLine();
-  CadUpdate(hDwg);
+  RedrawCrossDrawing(hDwg);
 }
 
 std::vector<TCrossPoint> TframeCrossLine::CrossLineVertices() const
@@ -401,7 +404,7 @@ void TframeCrossLine::InvertDirection()
   for (int i = 0; i < int(points.size()); ++i)
     CadPlinePutVer(line, i, points[std::size_t(i)].X, points[std::size_t(i)].Y, 0);
   formatCrossLine();
-  CadUpdate(frmCAD->hDwg);
+  RedrawCrossDrawing(frmCAD->hDwg);
 }
 
 void TframeCrossLine::formatCrossLine()
@@ -468,7 +471,7 @@ bool TframeCrossLine::ProjectHole(int mode)
   }
   if (done) {
     btnCrossSection->setEnabled(true);
-    CadUpdate(frmCAD->hDwg);
+    RedrawCrossDrawing(frmCAD->hDwg);
   } else {
     beep();
   }
@@ -514,7 +517,7 @@ bool TframeCrossLine::RemoveHole()
     return true;
   }
   marker->RemoveSelection(-1, true);
-  CadUpdate(frmCAD->hDwg);
+  RedrawCrossDrawing(frmCAD->hDwg);
   return true;
 }
 
@@ -540,7 +543,7 @@ void TframeCrossLine::SelectAllHoles()
     }
   }
   MenuHole = previous;
-  CadUpdate(frmCAD->hDwg);
+  RedrawCrossDrawing(frmCAD->hDwg);
 }
 
 TfrmCrossSettings *TframeCrossLine::showCrossSettings()
@@ -586,7 +589,7 @@ void TframeCrossLine::ShowHoleMenu(TEntities_CrossLineHole *marker, const QPoint
             QString::asprintf("%.1f [%s]", marker->SelectionLines[i].Position * coef, qPrintable(unit)));
         connect(item, &QAction::triggered, this, [this, marker, i] {
           marker->RemoveSelection(int(i), true);
-          CadUpdate(frmCAD->hDwg);
+          RedrawCrossDrawing(frmCAD->hDwg);
         });
       }
     }
@@ -633,7 +636,7 @@ void TframeCrossLine::afterExecute(int command)
     else
       beep();
     CrossMode = -1;
-    CadUpdate(hDwg);
+    RedrawCrossDrawing(hDwg);
   }
 }
 

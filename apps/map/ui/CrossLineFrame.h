@@ -39,6 +39,7 @@ public:
               *btnSelectPolyline = nullptr, *btnInvertDirection = nullptr;
   QCheckBox *chkMap = nullptr, *chkSafeErase = nullptr;
   QDoubleSpinBox *edRatio = nullptr;
+  QToolButton *btnRatio = nullptr; // the calculator for edRatio, enabled with it
 
   QMenu *popHole = nullptr;
   QAction *miAdd = nullptr, *miPerpendicular = nullptr, *miNearest = nullptr, *miUserProjection = nullptr,

@@ -1,6 +1,7 @@
 #include "CrossSettingsDialog.h"
 
 #include "CadApi.h"
+#include "CrossForm.h"
 #include "CrossDatabase.h"
 #include "CrossHole.h"
 #include "CrossSettingsFile.h"
@@ -786,7 +787,7 @@ void TfrmCrossSettings::treeItemChanged(QTreeWidgetItem *row)
     element->AddEntities(ItemEntity(kind));
   else
     element->RemoveEntities(ItemEntity(kind));
-  CadUpdate(element->Parent.Drawing.hDwg);
+  RedrawCrossDrawing(element->Parent.Drawing.hDwg);
   // The checks show what is drawn: a name too thin to draw stays unchecked, and the layer's row
   // and its name row are one switch.
   ++m_treesUpdating;
@@ -809,6 +810,7 @@ void TfrmCrossSettings::GenerateLayerDescriptions(bool adding)
     FCross->AddLayersEntities(ItemEntity(ieName));
   else
     FCross->RemoveLayerEntities(ItemEntity(ieName));
+  RedrawCrossDrawing(FCross->hDwg);
   fillTrees();
 }
 
@@ -889,7 +891,7 @@ bool TfrmCrossSettings::ApplyHole()
   FSelectedHole->SetSettings(frmSelectedHole->Settings());
   frmSelectedHole->Changed = false;
   if (FCross && FCross->hDwg)
-    CadUpdate(FCross->hDwg);
+    RedrawCrossDrawing(FCross->hDwg);
   return true;
 }
 
@@ -1073,7 +1075,7 @@ void TfrmCrossSettings::ApplyHoleCL()
     marker->SetHoleSetting(1, valueOf(frmHoleCL->edOffset));
   if (changes & 64)
     marker->SetHoleSetting(2, valueOf(frmHoleCL->edTextSize));
-  CadUpdate(marker->hDwg);
+  RedrawCrossDrawing(marker->hDwg);
   frmHoleCL->ShowHole(marker);
 }
 

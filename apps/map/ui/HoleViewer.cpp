@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -72,6 +73,23 @@ QColor fromBGR(std::uint32_t color)
   return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
+// The check column holds "1" or "0" for sorting and for the Space key; only the box is shown.
+class CheckBoxOnlyDelegate : public QStyledItemDelegate
+{
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+  {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(Qt::CheckStateRole).isValid()) {
+      option->text.clear();
+      option->features &= ~QStyleOptionViewItem::HasDisplay;
+    }
+  }
+};
+
 const void *objectOf(const QTreeWidgetItem *item)
 {
   return reinterpret_cast<const void *>(item->data(colCheck, ObjectRole).value<quintptr>());
@@ -99,6 +117,10 @@ TfrmHole::TfrmHole(QWidget *parent) : QWidget(parent), FPosition(std::nan(""))
   listMain->setIconSize(QSize(holeview::HoleImageWidth, holeview::HoleImageHeight));
   listMain->header()->setSectionsClickable(true);
   listMain->header()->setSectionsMovable(true);
+  // The rows' indentation goes into the wide Position column: in the check column it pushed the
+  // boxes out of their 20 pixels.
+  listMain->setTreePosition(1);
+  listMain->setItemDelegateForColumn(colCheck, new CheckBoxOnlyDelegate(listMain));
   listMain->installEventFilter(this);
   cmbUnits = new QComboBox(listMain->viewport());
   cmbUnits->setObjectName("cmbUnits");

@@ -55,6 +55,9 @@ TfrmMain::~TfrmMain()
   if (CrossForm)
     CrossForm->SkipCloseQuery = true;
   for (QMdiSubWindow *sub : mdiArea->subWindowList())
+    if (auto *editor = dynamic_cast<TfrmCAD *>(sub->widget()))
+      editor->SkipCloseQuery = true;
+  for (QMdiSubWindow *sub : mdiArea->subWindowList())
     if (sub->widget())
       sub->widget()->close();
   for (QMdiSubWindow *sub : mdiArea->subWindowList())
@@ -95,6 +98,12 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     event->ignore();
     return;
   }
+  // Each changed drawing of an editor window is asked about; Cancel keeps the program.
+  for (QMdiSubWindow *sub : mdiArea->subWindowList())
+    if (auto *editor = dynamic_cast<TfrmCAD *>(sub->widget()); editor && !editor->CloseQuery()) {
+      event->ignore();
+      return;
+    }
   if (CrossForm)
     CrossForm->SkipCloseQuery = true;
   mdiArea->closeAllSubWindows();

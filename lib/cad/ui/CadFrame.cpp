@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -870,6 +871,40 @@ void TframeCAD::Initialize(TStatusPanels *statusBar)
   UpdateControls();
   CadWndResize(hWin, 0, 0, pCAD->width(), pCAD->height());
   CadRegen(hDwg);
+  MarkUnchanged();
+}
+
+// Every addition takes an ID, every erase or undo changes the entities held: together they tell a
+// drawing changed since it was opened or saved without each command reporting it.
+std::array<std::size_t, 3> TframeCAD::changeMark() const
+{
+  const cad::Drawing *d = cad::drawingByHandle(std::uint32_t(hDwg));
+  if (!d)
+    return {};
+  return {std::size_t(d->nextId()), d->entities.size(), d->undo.size() + d->redo.size()};
+}
+
+void TframeCAD::MarkUnchanged()
+{
+  m_unchanged = changeMark();
+}
+
+bool TframeCAD::HasChanges() const
+{
+  return changeMark() != m_unchanged;
+}
+
+void TframeCAD::CloseForm()
+{
+  // The form that holds the frame: its MDI child where it is one, else its own window.
+  for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+    if (auto *editor = dynamic_cast<TfrmCAD *>(w); editor && !editor->CloseQuery())
+      return;
+    if (qobject_cast<QMdiSubWindow *>(w) || w->isWindow()) {
+      w->close();
+      return;
+    }
+  }
 }
 
 void TframeCAD::loadLinetypes(const QString &fileName)
@@ -947,6 +982,7 @@ void TframeCAD::AfterOpen(const QString &fileName, QObject *sender)
   CadExecute(hDwg, hWin, CadCmdZoomExtents);
   CadExecute(hDwg, hWin, CadCmdRefreshTools);
   setWindowTitle(QStringLiteral("CAD Editor [") + CadGetShortFileName(hDwg) + QStringLiteral("]"));
+  MarkUnchanged();
   if (EventOnLoad)
     EventOnLoad(sender);
 }
@@ -1001,6 +1037,7 @@ void TframeCAD::Save()
     ui::showError(CadGetLastError(hDwg));
     return;
   }
+  MarkUnchanged();
   const QString shortName = CadGetShortFileName(hDwg);
   setWindowTitle(ProjectCaption.isEmpty()
                      ? QStringLiteral("CAD Editor [") + shortName + QStringLiteral("]")
@@ -1019,6 +1056,7 @@ void TframeCAD::SaveAs()
     ui::showError(CadGetLastError(hDwg));
     return;
   }
+  MarkUnchanged();
   setWindowTitle(ProjectCaption.isEmpty()
                      ? QStringLiteral("CAD Editor [") + name + QStringLiteral("]")
                      : ProjectCaption + QStringLiteral(" [") + name + QStringLiteral("]"));
@@ -1041,7 +1079,7 @@ void TframeCAD::runAction(QAction *a)
   else if (n == QLatin1String("actFileSaveAs"))
     SaveAs();
   else if (n == QLatin1String("actFileClose"))
-    window()->close();
+    CloseForm();
   else if (n == QLatin1String("actFileCloseAll"))
     return;
   else if (n == QLatin1String("actFilePrinterSetup")) {
@@ -1301,8 +1339,28 @@ void TfrmCAD::changeEvent(QEvent *event)
   QMainWindow::changeEvent(event);
 }
 
+bool TfrmCAD::CloseQuery()
+{
+  if (m_closed || SkipCloseQuery || !frmCAD->HasChanges())
+    return true;
+  switch (ui::ask(QStringLiteral("Save changes to the drawing?"), ui::Yes | ui::No | ui::Cancel)) {
+  case ui::Yes:
+    frmCAD->Save();
+    return !frmCAD->HasChanges();
+  case ui::No:
+    return true;
+  default:
+    return false;
+  }
+}
+
 void TfrmCAD::closeEvent(QCloseEvent *event)
 {
+  // The user's own close asks here; File > Close and the program's end ask before they close.
+  if (event->spontaneous() && !CloseQuery()) {
+    event->ignore();
+    return;
+  }
   if (!m_closed) {
     m_closed = true;
     frmCAD->Close();

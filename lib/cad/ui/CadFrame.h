@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -145,6 +147,11 @@ public:
   void LoadStream(const QByteArray *stream);
   void AfterOpen(const QString &fileName, QObject *sender);
   void DisableAction(QAction *action);
+  // Whether the drawing changed since it was made, opened or saved.
+  bool HasChanges() const;
+  void MarkUnchanged();
+  // File > Close: closes the form that holds the frame, never the program's main window above it.
+  void CloseForm();
 
   // File actions, also run by their actions.
   void New();
@@ -218,6 +225,7 @@ private:
   void runAction(QAction *action);
   void toggleSnap(QAction *action, int bit);
   void toolbarsMenuShown();
+  std::array<std::size_t, 3> changeMark() const;
   void loadLinetypes(const QString &fileName);
   void setProgress(const QString &text);
 
@@ -225,6 +233,7 @@ private:
   QList<QAction *> m_actions;
   std::vector<QLabel *> m_magnifierLabels;
   QList<QMenu *> m_menus;
+  std::array<std::size_t, 3> m_unchanged{};
   QMenu *m_toolbarsMenu = nullptr, *m_angleMenu = nullptr, *m_compassMenu = nullptr;
 };
 
@@ -235,6 +244,11 @@ public:
   explicit TfrmCAD(QWidget *parent = nullptr);
   TframeCAD *frmCAD = nullptr;
   TStatusPanels *StatusBar = nullptr;
+  // Set by an owner that ends without a question (its windows are being destroyed).
+  bool SkipCloseQuery = false;
+  // Asks before a changed drawing is lost: false when the user keeps it (Cancel, or Yes and the
+  // save did not happen).
+  bool CloseQuery();
 
 protected:
   void changeEvent(QEvent *event) override;

@@ -197,19 +197,33 @@ QPainterPath hatchPath(const Entity &e)
   return path;
 }
 
-void paintDimension(QPainter &painter, const Drawing &d, const Entity &e, const PaintContext &c)
+// What a dimension draws, the one reading of its points that painting and picking share:
+// kinds 1 (horizontal) and 2 (aligned) measure point 0 to point 1 on a line through point 2; a
+// level (5) runs from the point measured (0) to the end of its leader (1), where its text stands,
+// and point 2 repeats point 1 (drawings that left it at the origin still draw right).
+struct DimensionShape {
+  std::vector<QLineF> lines;
+  QPointF textAt;
+  double angle = 0;
+  int alignment = 1;
+};
+
+bool dimensionShape(const Entity &e, DimensionShape &shape)
 {
   if (e.points.size() < 3)
-    return;
-  const DimStyle *style = d.dimStyleById(e.styleId);
-  const double textHeight = style ? style->textHeight * style->scale : 2.5;
+    return false;
   const QPointF p1 = pt(e.points[0]), p2 = pt(e.points[1]), at = pt(e.points[2]);
+  if (e.dimKind != 1 && e.dimKind != 2) {
+    shape.lines = {QLineF(p1, p2)};
+    shape.textAt = p2;
+    shape.alignment = 0;
+    return true;
+  }
   QPointF a = p1, b = p2;
-  double angle = 0;
   if (e.dimKind == 1) {
     a = QPointF(p1.x(), at.y());
     b = QPointF(p2.x(), at.y());
-  } else if (e.dimKind == 2) {
+  } else {
     const QPointF dir = p2 - p1;
     const double len = std::hypot(dir.x(), dir.y());
     if (len > 0) {
@@ -217,17 +231,29 @@ void paintDimension(QPainter &painter, const Drawing &d, const Entity &e, const 
       const double off = QPointF::dotProduct(at - p1, n);
       a = p1 + n * off;
       b = p2 + n * off;
-      angle = qRadiansToDegrees(std::atan2(dir.y(), dir.x()));
+      shape.angle = qRadiansToDegrees(std::atan2(dir.y(), dir.x()));
     }
-  } else {
-    painter.drawLine(p1, at);
-    paintText(painter, d, e, dimensionText(d, e), at, textHeight, 0, 0, c);
-    return;
   }
-  painter.drawLine(p1, a);
-  painter.drawLine(p2, b);
-  painter.drawLine(a, b);
-  paintText(painter, d, e, dimensionText(d, e), (a + b) / 2, textHeight, angle, 1, c);
+  shape.lines = {QLineF(p1, a), QLineF(p2, b), QLineF(a, b)};
+  shape.textAt = (a + b) / 2;
+  return true;
+}
+
+double dimensionTextHeight(const Drawing &d, const Entity &e)
+{
+  const DimStyle *style = d.dimStyleById(e.styleId);
+  return style ? style->textHeight * style->scale : 2.5;
+}
+
+void paintDimension(QPainter &painter, const Drawing &d, const Entity &e, const PaintContext &c)
+{
+  DimensionShape shape;
+  if (!dimensionShape(e, shape))
+    return;
+  for (const QLineF &line : shape.lines)
+    painter.drawLine(line);
+  paintText(painter, d, e, dimensionText(d, e), shape.textAt, dimensionTextHeight(d, e), shape.angle,
+            shape.alignment, c);
 }
 
 void paintInsert(QPainter &painter, const Drawing &d, const Entity &e, const PaintContext &c)
@@ -425,10 +451,13 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
   case TypeHatch: {
     const QPainterPath path = hatchPath(e);
     QBrush brush(e.hasFillRgb ? QColor::fromRgb(QRgb(e.fillRgb)) : pen.color());
-    if (!e.solidHatch())
+    // "SOLID" names the plain fill, not a pattern of lines.
+    const bool solid =
+        e.solidHatch() || e.patternName.compare(QLatin1String("SOLID"), Qt::CaseInsensitive) == 0;
+    if (!solid)
       brush.setStyle(Qt::BDiagPattern);
     painter.fillPath(path, brush);
-    if (!e.solidHatch())
+    if (!solid)
       painter.drawPath(path);
     break;
   }
@@ -502,7 +531,8 @@ QRectF entityBounds(const Drawing &d, const Entity &e)
     return r;
   }
   case TypeDimension: {
-    QRectF r = polygonOf(e.points).boundingRect();
+    const bool level = e.dimKind == 5 && e.points.size() >= 2;
+    QRectF r = level ? QRectF(pt(e.points[0]), pt(e.points[1])).normalized() : polygonOf(e.points).boundingRect();
     const DimStyle *style = d.dimStyleById(e.styleId);
     const double h = style ? style->textHeight * style->scale * 4 : 10;
     return r.adjusted(-h, -h, h, h);
@@ -520,7 +550,42 @@ QRectF entityBounds(const Drawing &d, const Entity &e)
   }
 }
 
+static bool entityHitsAt(const Drawing &d, const Entity &e, const QRectF &box, int depth);
+
+// An insert is hit where one of its block's visible entities is hit: a block that covers a whole
+// area (a grid over a section) must not take every pick inside its box from what lies under it.
+static bool insertHits(const Drawing &d, const Entity &e, const QRectF &box, int depth)
+{
+  const Block *b = d.blockById(e.refBlockId);
+  if (!b || e.points.empty() || depth >= MaxInsertDepth)
+    return false;
+  const double s = e.scale == 0 ? 1 : e.scale;
+  QTransform m;
+  m.translate(e.points[0].x, e.points[0].y);
+  m.rotate(e.angle);
+  m.scale(s, s);
+  m.translate(-b->x, -b->y);
+  bool invertible = false;
+  const QTransform back = m.inverted(&invertible);
+  if (!invertible)
+    return false;
+  const QRectF inner = back.mapRect(box);
+  for (const Entity *child : b->entities) {
+    const Layer *l = layerOf(d, *child);
+    if (l && !l->visible)
+      continue;
+    if (entityHitsAt(d, *child, inner, depth + 1))
+      return true;
+  }
+  return false;
+}
+
 bool entityHits(const Drawing &d, const Entity &e, const QRectF &box)
+{
+  return entityHitsAt(d, e, box, 0);
+}
+
+static bool entityHitsAt(const Drawing &d, const Entity &e, const QRectF &box, int depth)
 {
   if (e.type != TypeHatch && e.points.empty())
     return false;
@@ -555,6 +620,27 @@ bool entityHits(const Drawing &d, const Entity &e, const QRectF &box)
   }
   case TypeHatch:
     return hatchPath(e).intersects(box);
+  case TypeInsert:
+    return insertHits(d, e, box, depth);
+  case TypeDimension: {
+    // Where its lines and its text are drawn: a dimension over a section must not take the picks
+    // of the columns it spans.
+    DimensionShape shape;
+    if (!dimensionShape(e, shape))
+      return meets(entityBounds(d, e), box);
+    for (const QLineF &line : shape.lines)
+      if (segmentDistance(c, line.p1(), line.p2()) <= tol)
+        return true;
+    const double height = dimensionTextHeight(d, e);
+    const TextLayout t = layoutText(d, e.styleId, true, false, dimensionText(d, e), height, e.widthFactor);
+    const double width = t.width * t.scale;
+    QTransform m;
+    m.translate(shape.textAt.x(), shape.textAt.y());
+    m.rotate(shape.angle);
+    const QPolygonF text =
+        m.map(QPolygonF(shape.alignment == 0 ? QRectF(0, 0, width, height) : QRectF(-width / 2, 0, width, height)));
+    return text.containsPoint(c, Qt::OddEvenFill) || polygonHits(text, true, box);
+  }
   default:
     return meets(entityBounds(d, e), box);
   }

@@ -79,6 +79,21 @@ bool parsePoint(const QString &line, QPointF &out)
   return true;
 }
 
+// A new text's height: the style's, unless that would be too small to read at the zoom the text is
+// placed at (2.5 units in a view thousands of units wide); then a round height about twelve pixels
+// high.
+double readableTextHeight(double styleHeight, double unitsPerPixel)
+{
+  constexpr double readablePixels = 12;
+  if (!(unitsPerPixel > 0) || styleHeight / unitsPerPixel >= readablePixels)
+    return styleHeight;
+  const double wanted = readablePixels * unitsPerPixel;
+  const double step = std::pow(10.0, std::floor(std::log10(wanted)));
+  for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+    if (m * step >= wanted)
+      return m * step;
+  return 10 * step;
+}
 } // namespace
 
 // --- Command line ----------------------------------------------------------------------------------
@@ -557,7 +572,8 @@ void CadView::feedPoint(const QPointF &p)
     if (ui::current().inputText(QStringLiteral("Single line text"), QStringLiteral("Text:"), value) &&
         !value.isEmpty()) {
       const TextStyle *style = d->textStyleById(d->currentTextStyle);
-      const int h = CadAddText2(hDwg, value, p.x(), p.y(), 0, 0, style ? style->height : 2.5, 1, 0, 0);
+      const double height = readableTextHeight(style && style->height > 0 ? style->height : 2.5, pixelSize());
+      const int h = CadAddText2(hDwg, value, p.x(), p.y(), 0, 0, height, 1, 0, 0);
       applyCurrentProperties(hDwg, h);
     }
     endCommand();

@@ -4,7 +4,10 @@
 
 #include "MapModelWorld.h"
 
+#include <QFile>
+
 #include <random>
+#include <sys/stat.h>
 
 namespace
 {
@@ -83,4 +86,35 @@ TEST_F(BadInputTest, TenThousandChannelNumbers)
             0);
   ASSERT_EQ(curves.Count(), 4); // depth and the described channels 1 to 3, each once
   EXPECT_EQ(curves.GetParameter(3)->Data[0], 4);
+}
+
+TEST_F(BadInputTest, ADocumentsHoleAndCurveFilesThatAreFifosOrDevicesAreRefusedAtOnce)
+{
+  const QString fifoHole = path(QStringLiteral("pipe.b01")), fifoCurves = path(QStringLiteral("pipe.cpd"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifoHole).constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifoCurves).constData(), 0600), 0);
+  const QString zeroHole = path(QStringLiteral("zero.b01")), zeroCurves = path(QStringLiteral("zero.cpd"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroHole));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroCurves));
+  for (const QString &name : {fifoHole, zeroHole}) {
+    TCPTCross_HoleFile hole;
+    EXPECT_EQ(hole.LoadFile(name, nullptr), -1) << name.toStdString();
+  }
+  for (const QString &name : {fifoCurves, zeroCurves}) {
+    TCPTCross_HoleFile hole;
+    TCPTCross_ParametersFile curves(&hole);
+    EXPECT_EQ(curves.LoadFile(name, infos.get()), -1) << name.toStdString();
+  }
+
+  // Reading a hole again takes the curve file its document names through the same door.
+  for (const QString &name : {fifoCurves, zeroCurves}) {
+    TCPTCross_HoleFile hole;
+    ASSERT_EQ(hole.LoadFile(write(QStringLiteral("h.b01"), "[TEST]\r\nFile version=SONDREL-001\r\nZ=1\r\n"
+                                                             "[DATA]\r\n0;1;x;51;Clay\r\n"),
+                            nullptr),
+              0);
+    hole.Parameters = std::make_unique<TCPTCross_ParametersFile>(&hole);
+    static_cast<TCPTCross_ParametersFile *>(hole.Parameters.get())->FileName = name;
+    EXPECT_EQ(hole.Reload(), -1) << name.toStdString();
+  }
 }

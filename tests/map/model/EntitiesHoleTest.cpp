@@ -230,6 +230,70 @@ TEST_F(EntitiesHoleTest, ColumnXmlKeepsOwnSettingsAndEntities)
   EXPECT_EQ(again.Layers.Items[0]->hTop, col->Layers.Items[0]->hTop);
 }
 
+TEST_F(EntitiesHoleTest, ColumnXmlOfEarlierDocumentsIsReadAndWrittenInTheCurrentForm)
+{
+  auto b1 = makeHole(QStringLiteral("B1"), 10);
+  auto col = column(b1.get(), 10);
+  col->Layers.AddEntities(ItemEntity(ieTop));
+  const auto id = [](int handle) { return QString::number(CadEntityGetID(handle)); };
+  ASSERT_TRUE(col->hName && col->hLine && col->hData);
+  const THookPoint dataHook = settings.Settings.HoleSettings.Data.HookPoint == hpLeft ? hpRight : hpLeft;
+
+  xml::Element node(QStringLiteral("Hole"));
+  xml::Element *position = node.addChild(QStringLiteral("PositionSettings"));
+  position->setAttribute(QStringLiteral("HoleNameOffset"), QStringLiteral("1.5"));
+  position->setAttribute(QStringLiteral("LayerNameOffset"), QStringLiteral("0.75"));
+  position->setAttribute(QStringLiteral("LayerDimOffset"), QStringLiteral("0.25"));
+  xml::Element *hole = position->addChild(QStringLiteral("Hole"));
+  hole->setAttribute(QStringLiteral("Size"), QStringLiteral("3.5"));
+  hole->setAttribute(QStringLiteral("Hook"), QStringLiteral("Center"));
+  xml::Element *data = node.addChild(QStringLiteral("Data"));
+  data->setAttribute(QStringLiteral("Size"), QStringLiteral("7"));
+  data->setAttribute(QStringLiteral("Hook"), HookPointToStr(dataHook));
+  data->setText(id(col->hData));
+  node.addChild(QStringLiteral("Name"))->setText(id(col->hName));
+  node.addChild(QStringLiteral("Line"))->setText(id(col->hLine));
+  xml::Element *layers = node.addChild(QStringLiteral("Layers"));
+  for (const auto &item : col->Layers.Items) {
+    xml::Element *layer = layers->addChild(QStringLiteral("Layer"));
+    if (item->hTop)
+      layer->setAttribute(QStringLiteral("Roof"), id(item->hTop));
+  }
+
+  const auto check = [&](const TEntities_Hole &c) {
+    EXPECT_DOUBLE_EQ(c.Settings.Hole.NameOffset, 1.5);
+    EXPECT_DOUBLE_EQ(c.Settings.Layers.NameOffset, 0.75);
+    EXPECT_DOUBLE_EQ(c.Settings.Layers.DimOffset, 0.25);
+    EXPECT_DOUBLE_EQ(c.Settings.Layers.Width, 3.5);
+    EXPECT_EQ(c.Settings.Layers.HookPoint, hpCenter);
+    EXPECT_DOUBLE_EQ(c.Settings.Data.Width, 7);
+    EXPECT_EQ(c.Settings.Data.HookPoint, dataHook);
+    EXPECT_EQ(c.hName, col->hName);
+    EXPECT_EQ(c.hLine, col->hLine);
+    EXPECT_EQ(c.hData, col->hData);
+    ASSERT_EQ(c.Layers.Items.size(), 2u);
+    EXPECT_EQ(c.Layers.Items[0]->hTop, col->Layers.Items[0]->hTop);
+  };
+  drawing.LoadedHandles.clear();
+  TEntities_Hole earlier(drawing, settings.Settings);
+  earlier.LoadFromXML(b1.get(), &node);
+  {
+    SCOPED_TRACE("earlier form");
+    check(earlier);
+  }
+
+  // Saved again it is the current form, and it reads back the same.
+  xml::Element saved(QStringLiteral("Hole"));
+  earlier.SaveToXML(&saved);
+  EXPECT_NE(saved.findChild(u"Hole"), nullptr);
+  EXPECT_EQ(saved.findChild(u"PositionSettings"), nullptr);
+  drawing.LoadedHandles.clear(); // read as a document of its own
+  TEntities_Hole current(drawing, settings.Settings);
+  current.LoadFromXML(b1.get(), &saved);
+  SCOPED_TRACE("current form");
+  check(current);
+}
+
 TEST_F(EntitiesHoleTest, NamesOfAColumnComeAndGoTogether)
 {
   auto b1 = makeHole(QStringLiteral("B1"), 10);

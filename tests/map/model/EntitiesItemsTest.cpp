@@ -1,5 +1,6 @@
 #include "EntitiesItems.h"
 #include "CadApi.h"
+#include "CadEngine.h"
 #include "CrossHole.h"
 #include "CrossSoilTypes.h"
 #include "DrawingTables.h"
@@ -163,6 +164,10 @@ TEST_F(EntitiesItemsTest, LevelDimensionsShowDepthsInDepthMode)
   CadDimGetPoint(bottom, 1, &x, &y, &z);
   EXPECT_DOUBLE_EQ(x, 18.75);
   EXPECT_DOUBLE_EQ(y, 4.5);
+  // The level's third point is where its text stands, the leader's end: never the origin.
+  CadDimGetPoint(bottom, 2, &x, &y, &z);
+  EXPECT_DOUBLE_EQ(x, 18.75);
+  EXPECT_DOUBLE_EQ(y, 4.5);
   EXPECT_EQ(CadDimGetType(item(1).hSize), 2);
   EXPECT_EQ(CadEntityGetLayerID(item(1).hSize), drawing.Layers[clLayersDimensions].ID);
 
@@ -175,6 +180,36 @@ TEST_F(EntitiesItemsTest, LevelDimensionsShowDepthsInDepthMode)
   CadDimGetPoint(bottom, 0, &x, &y, &z);
   EXPECT_DOUBLE_EQ(x, 30);
   EXPECT_DOUBLE_EQ(y, 4.5);
+  column->SetDimPosition(28);
+  CadDimGetPoint(bottom, 2, &x, &y, &z);
+  EXPECT_DOUBLE_EQ(x, 28);
+  EXPECT_DOUBLE_EQ(y, 4.5);
+}
+
+TEST_F(EntitiesItemsTest, NamesKeepTheFontsWidthWhateverTheirBoxWidth)
+{
+  column->SetReferenceItems(layers, ItemEntity(ieName));
+  const auto widthFactor = [](int handle) {
+    const auto *e = cad::byHandle<cad::Entity>(std::uint32_t(handle), cad::ObjectKind::Entity);
+    return e ? e->widthFactor : -1;
+  };
+  ASSERT_NE(item(0).hName, 0);
+  EXPECT_DOUBLE_EQ(widthFactor(item(0).hName), 1);
+  column->SetNameWidth(3);
+  column->SetNamePosition(17);
+  EXPECT_DOUBLE_EQ(widthFactor(item(0).hName), 1) << "moved and narrowed, the name is not stretched";
+
+  // A name an earlier drawing stretched by its box width is drawn plainly once its column is read.
+  CadTextPutWidth(item(0).hName, 7.5);
+  xml::Element node(QStringLiteral("Layers"));
+  column->SaveToXML(&node);
+  TEntities_Layers again(drawing);
+  again.Hole = &hole;
+  again.ReferenceItems = layers;
+  again.LoadFromXML(&node);
+  ASSERT_FALSE(again.Items.empty());
+  EXPECT_EQ(again.Items[0]->hName, item(0).hName);
+  EXPECT_DOUBLE_EQ(widthFactor(item(0).hName), 1);
 }
 
 TEST_F(EntitiesItemsTest, UndrawableEntitiesAreCounted)
@@ -272,6 +307,25 @@ TEST_F(EntitiesItemsTest, AHatchThePatternFileLacksIsFilledSolidWithOneWarning)
   sand->HatchName = QStringLiteral("gravel");
   column->Refresh();
   EXPECT_EQ(CadHatchGetPattern(item(0).hItemImage), "gravel");
+}
+
+TEST_F(EntitiesItemsTest, TheSolidPatternIsAPlainFillInTheSoilsColourWithoutAWarning)
+{
+  drawing.PatternFile = write(QStringLiteral("KestrandHatch.pat"), "*CLAY, clay\n45, 0,0, 0,1\n");
+  ui::ScriptedInteraction answers;
+  ui::setCurrent(&answers);
+  for (const char *name : {"SOLID", "Solid"}) {
+    SCOPED_TRACE(name);
+    sand->HatchName = QLatin1String(name);
+    column->SetUseColorForHatch(false);
+    column->SetReferenceItems(layers, 0);
+    const int fill = item(0).hItemImage;
+    ASSERT_NE(fill, 0);
+    EXPECT_EQ(CadHatchGetPattern(fill), "");
+    EXPECT_EQ(CadEntityGetColor(fill), sand->EntityColor) << "a plain fill is the soil's, not black";
+  }
+  ui::setCurrent(nullptr);
+  EXPECT_TRUE(answers.shown.empty());
 }
 
 TEST_F(EntitiesItemsTest, ASamplesStoredPictureIsMovedNotErased)

@@ -159,6 +159,32 @@ TEST_F(HoleViewerTest, TheWindowOpensWithEveryColumnOfItsListInView)
   EXPECT_GE(w->chHole->width(), 300);
 }
 
+TEST_F(HoleViewerTest, TheCheckBoxesShowInTheirColumnAtTheOpeningSizeWithoutText)
+{
+  TfrmHole *w = ShowHoleWindow(hole.get(), nullptr);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QTreeWidget *list = w->listMain;
+  const int left = list->header()->sectionViewportPosition(0), width = list->columnWidth(0);
+  for (int group : {TfrmHole::grLayers, TfrmHole::grData}) {
+    QTreeWidgetItem *row = w->Group(group)->child(0);
+    ASSERT_NE(row, nullptr);
+    const QModelIndex index = list->indexFromItem(row, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    EXPECT_GE(box.left(), left) << group;
+    EXPECT_LE(box.right(), left + width) << group << ": the box is pushed out of its column";
+    EXPECT_LE(list->itemDelegateForColumn(0) ? list->itemDelegateForColumn(0)->sizeHint(option, index).width()
+                                             : list->itemDelegate()->sizeHint(option, index).width(),
+              width)
+        << group << ": the column shows more than the box";
+    EXPECT_EQ(row->text(0), "0") << "the state the sorting reads stays";
+  }
+}
+
 TEST_F(HoleViewerTest, ASixthGraphPushesOutTheFirstAndGraphsShareTheWidth)
 {
   TfrmHole *w = ShowHoleWindow(hole.get(), nullptr);

@@ -14,6 +14,29 @@
 
 class StartedKartoloTest : public KartoloUiWorld
 {
+protected:
+  // The program's environment as a user's fresh profile gives it, on the test's display, with the
+  // driver (which only looks, or plays the script's steps) preloaded.
+  void prepare(QProcess &program, const OwnDisplay &display, const DriverLog &log, const QString &script)
+  {
+    const QString home = dir.filePath(QStringLiteral("home")), allUsers = dir.filePath(QStringLiteral("fresh"));
+    QDir().mkpath(home);
+    QDir().mkpath(allUsers);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display.name());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("ALLUSERSPROFILE"), allUsers);
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(SUITE_FONTCONFIG_FILE));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SUITE_PROGRAM_DRIVER));
+    env.insert(QStringLiteral("SUITE_DRIVE_LOG"), log.file());
+    env.insert(QStringLiteral("SUITE_DRIVE_Kartolo"), script);
+    env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                   QStringLiteral(":detect_leaks=0:verify_asan_link_order=0"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+  }
 };
 
 TEST_F(StartedKartoloTest, ProgramFolderHoldsWhatItLoads)
@@ -62,31 +85,15 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   OwnDisplay display(dir.path());
   ASSERT_TRUE(display.ok());
   Xdo xdo(display.name());
-  const QString home = dir.filePath(QStringLiteral("home")), allUsers = dir.filePath(QStringLiteral("fresh"));
-  QDir().mkpath(home);
-  QDir().mkpath(allUsers);
-  QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), display.name());
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  env.insert(QStringLiteral("HOME"), home);
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("ALLUSERSPROFILE"), allUsers);
-  env.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(SUITE_FONTCONFIG_FILE));
+  const QString allUsers = dir.filePath(QStringLiteral("fresh"));
   // The driver only looks: it tells where the menu, the tab and the listed entry are, and when the
   // menu is open, while every key and click still comes from outside.
+  QProcess program;
   const DriverLog log(dir.filePath(QStringLiteral("driver.log")));
-  env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SUITE_PROGRAM_DRIVER));
-  env.insert(QStringLiteral("SUITE_DRIVE_LOG"), log.file());
-  env.insert(
-      QStringLiteral("SUITE_DRIVE_Kartolo"),
-      QStringLiteral("where Cross-Section\nmenu Cross-Section\nentry treeView "
-                     "section.kartolo\ncurrent treeView section.kartolo\n"
-                     "where pages/Settings\ntab pages/Settings\nwhere Cross-Section\nmenu Cross-Section\n"));
-  env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
-                                                 QStringLiteral(":detect_leaks=0:verify_asan_link_order=0"));
-  program.setProcessEnvironment(env);
-  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  prepare(program, display, log,
+          QStringLiteral("where Cross-Section\nmenu Cross-Section\nentry treeView "
+                         "section.kartolo\ncurrent treeView section.kartolo\n"
+                         "where pages/Settings\ntab pages/Settings\nwhere Cross-Section\nmenu Cross-Section\n"));
   program.start(QDir(QStringLiteral(SUITE_PROGRAM_DIR)).filePath(QStringLiteral("Kartolo")), {});
   ASSERT_TRUE(program.waitForStarted());
   const ProgramEnder ender{program};
@@ -186,4 +193,30 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   TfrmCross *reader = openCross();
   EXPECT_EQ(reader->LoadFromFile(copy), 0);
   EXPECT_EQ(DrawingInventory(reader->frmCross->frmCAD->hDwg), sectionInventory);
+}
+
+TEST_F(StartedKartoloTest, FileCloseOfADrawingWindowLeavesTheProgramRunning)
+{
+  if (!haveTool(QStringLiteral("Xvfb")) || !haveTool(QStringLiteral("xdotool")))
+    GTEST_SKIP() << "Xvfb and xdotool are needed";
+  OwnDisplay display(dir.path());
+  ASSERT_TRUE(display.ok());
+  Xdo xdo(display.name());
+  QProcess program;
+  const DriverLog log(dir.filePath(QStringLiteral("driver.log")));
+  // "Main" > "CAD Graphics...", then the editor's File > Close.
+  prepare(program, display, log, QStringLiteral("trigger miMainCAD\ntrigger actFileClose\n"));
+  program.start(QDir(QStringLiteral(SUITE_PROGRAM_DIR)).filePath(QStringLiteral("Kartolo")), {});
+  ASSERT_TRUE(program.waitForStarted());
+  const ProgramEnder ender{program};
+  const qulonglong main = xdo.waitWindow(QStringLiteral("^Kartolo$"));
+  ASSERT_NE(main, 0u);
+  ASSERT_FALSE(log.line(QStringLiteral("done: trigger actFileClose")).isEmpty()) << "the editor was not closed";
+  // The program goes on: its window is there until the user closes it, and it then ends as usual.
+  EXPECT_FALSE(program.waitForFinished(3000)) << "File > Close ended the program";
+  ASSERT_EQ(program.state(), QProcess::Running);
+  EXPECT_EQ(xdo.window(QStringLiteral("^Kartolo$")), main);
+  ASSERT_TRUE(xdo.askClose(main));
+  ASSERT_TRUE(program.waitForFinished(30000));
+  EXPECT_EQ(program.exitCode(), 0);
 }

@@ -1,5 +1,6 @@
 // The cross-section model read from the geotechnical database on both backends, over the small
 // database of MapDatabaseFixture.h read back through a read-only module.
+#include "CadApi.h"
 #include "CrossDatabase.h"
 #include "FavoritesAndDisplaySettings.h"
 #include "MapDatabaseFixture.h"
@@ -159,6 +160,10 @@ TEST_P(CrossDatabaseTest, SoilTypesTakeStyleColourAndHatchButNoSolidHatch)
   EXPECT_EQ(clay->Color, 0x4080C0u);
   EXPECT_EQ(peat->Color, 0x00FFFFFFu) << "a soil without a style is white";
   EXPECT_EQ(peat->Bitmap, nullptr);
+  // The section draws a soil in the drawing colour nearest its own.
+  for (const TCPTCross_SoilType *soil : {sand, clay, peat})
+    EXPECT_EQ(soil->EntityColor, CadSeekColor(soil->Color)) << soil->Name.toStdString();
+  EXPECT_NE(sand->EntityColor, clay->EntityColor);
 }
 
 TEST_P(CrossDatabaseTest, NoConnectionLoadsNothing)
