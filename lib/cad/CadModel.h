@@ -36,6 +36,8 @@ enum EntityType : int {
   TypeRay = 13,
   TypeRect = 18,
   TypeMText = 19,
+  TypeEllipse = 20, // centre, end of the major axis; ratio of the axes; start and end parameters
+  TypeSpline = 21,  // the points the curve passes through, in order
 };
 
 // Colour indexes: 0 by block, 256 by layer, 1 to 255 the palette.
@@ -144,8 +146,9 @@ struct Entity : Object {
   int borderColour = ColourByLayer;
 
   double radius = 0;            // circle, arc
-  double startAngle = 0;        // arc, degrees
-  double endAngle = 0;          // arc, degrees
+  double ratio = 1;             // ellipse: minor axis over major axis
+  double startAngle = 0;        // arc, degrees; ellipse, parameter in degrees
+  double endAngle = 0;          // arc, degrees; ellipse (0 and 360: whole)
   double width = 0, height = 0; // rectangle, image; text height
   double angle = 0;             // rectangle, text, insert, hatch (degrees)
   double scale = 1;             // insert, hatch

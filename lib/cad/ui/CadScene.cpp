@@ -1,6 +1,7 @@
 #include "CadScene.h"
 
 #include "CadApi.h"
+#include "CadCurves.h"
 #include "CadEngine.h"
 
 #include <QFontMetricsF>
@@ -440,6 +441,10 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
     painter.restore();
     break;
   }
+  case TypeEllipse:
+  case TypeSpline:
+    painter.drawPolyline(curveOf(e));
+    break;
   default:
     painter.drawPolyline(polygonOf(e.points));
   }
@@ -498,6 +503,9 @@ QRectF entityBounds(const Drawing &d, const Entity &e)
       r = r.united(polygonOf(path).boundingRect());
     return r;
   }
+  case TypeEllipse:
+  case TypeSpline:
+    return curveOf(e).boundingRect();
   case TypeDimension: {
     QRectF r = polygonOf(e.points).boundingRect();
     const DimStyle *style = d.dimStyleById(e.styleId);

@@ -1,6 +1,7 @@
 #include "CadTools.h"
 
 #include "CadApi.h"
+#include "CadCommands.h"
 #include "CadEdit.h"
 #include "CadEngine.h"
 #include "CadScene.h"
@@ -444,6 +445,21 @@ CommandRun runWindowCommand(int hDwg, int hWin, int code)
   case 951:
     runOptionsDialog(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;
+  case 306:
+    runPropertiesDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 801:
+    runLayerDialog(hDwg, v ? v->window() : nullptr);
+    refreshTools();
+    return CommandRun::Done;
+  case 803:
+    runColourDialog(hDwg, v ? v->window() : nullptr);
+    refreshTools();
+    return CommandRun::Done;
+  case 805:
+    runLineWeightDialog(hDwg, v ? v->window() : nullptr);
+    refreshTools();
+    return CommandRun::Done;
   }
   if (!v)
     return CommandRun::Done;
@@ -505,46 +521,73 @@ void registerWindowCommands()
   if (done)
     return;
   done = true;
-  setCommandHandler(runWindowCommand, {CadCmdZoomExtents,
-                                       103,
-                                       104,
-                                       105,
-                                       106,
-                                       107,
-                                       108,
-                                       111,
-                                       112,
-                                       142,
-                                       501,
-                                       502,
-                                       508,
-                                       303,
-                                       304,
-                                       305,
-                                       312,
-                                       313,
-                                       205,
-                                       206,
-                                       209,
-                                       212,
-                                       221,
-                                       245,
-                                       249,
-                                       952,
-                                       953,
-                                       901,
-                                       903,
-                                       410,
-                                       411,
-                                       807,
-                                       951,
-                                       CadCmdCancel,
-                                       CadCmdRefreshTools,
-                                       CadCmdUndo,
-                                       CadCmdRedo,
-                                       CadCmdErase,
-                                       CadCmdExplode});
+  QList<int> codes{CadCmdZoomExtents,
+                   103,
+                   104,
+                   105,
+                   106,
+                   107,
+                   108,
+                   111,
+                   112,
+                   142,
+                   501,
+                   502,
+                   508,
+                   303,
+                   304,
+                   305,
+                   312,
+                   313,
+                   205,
+                   206,
+                   209,
+                   212,
+                   221,
+                   245,
+                   249,
+                   952,
+                   953,
+                   901,
+                   903,
+                   410,
+                   411,
+                   807,
+                   951,
+                   CadCmdCancel,
+                   CadCmdRefreshTools,
+                   CadCmdUndo,
+                   CadCmdRedo,
+                   CadCmdErase,
+                   CadCmdExplode};
+  codes += draftingCodes();
+  setCommandHandler(runWindowCommand, codes);
   CadAccelSetDefault();
+}
+
+void setCurrentColour(int hDwg, int colour)
+{
+  currents()[hDwg].colour = colour;
+}
+
+void setCurrentWeight(int hDwg, int weight)
+{
+  currents()[hDwg].weight = weight;
+}
+
+const std::vector<std::pair<QString, int>> &colourChoices()
+{
+  return colourItems();
+}
+
+const QList<int> &weightChoices()
+{
+  return weightItems();
+}
+
+QString weightChoiceName(int weight)
+{
+  return weightName(weight);
 }
 
 void applyCurrentProperties(int hDwg, int hEnt)

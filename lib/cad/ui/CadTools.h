@@ -1,8 +1,12 @@
 #pragma once
 // The window's helpers that are not the view itself: the commands it adds to the engine, the
 // properties the drawing commands give new entities, and the engine's own dialogs.
+#include <QList>
 #include <QPointF>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -21,6 +25,13 @@ bool snapPoint(CadView &view, const QPointF &p, const QPointF *from, QPointF &ou
 void registerWindowCommands();
 // Gives a new entity the colour and weight chosen in the tool-bar boxes.
 void applyCurrentProperties(int hDwg, int hEnt);
+// The colour and weight new entities take, as the tool-bar boxes and the format dialogs set them.
+void setCurrentColour(int hDwg, int colour);
+void setCurrentWeight(int hDwg, int weight);
+// The choices of the colour and weight boxes, and a weight's name in them.
+const std::vector<std::pair<QString, int>> &colourChoices();
+const QList<int> &weightChoices();
+QString weightChoiceName(int weight);
 
 // The engine's dialogs (ours): object snap settings (411), dimension style (807), options (951).
 // Each answers whether it was accepted.

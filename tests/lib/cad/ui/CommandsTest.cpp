@@ -167,7 +167,8 @@ TEST_F(Commands, TheDimensionStyleDialogKeepsItsSizeAboveZero)
 TEST_F(Commands, ActionsOutsideTheWorkingSetShowButDoNothing)
 {
   TframeCAD *f = open()->frmCAD;
-  for (const char *name : {"actView3DTop", "actView3DNW", "actEditRotate", "actDrawHatch", "actToolsGrid"}) {
+  for (const char *name :
+       {"actView3DTop", "actView3DNW", "actDrawConstructionLine", "actDrawHatch", "actToolsGrid"}) {
     QAction *a = act(f, name);
     EXPECT_TRUE(a->isVisible()) << name;
     EXPECT_FALSE(a->isEnabled()) << name;

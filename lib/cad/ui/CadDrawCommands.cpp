@@ -1,0 +1,343 @@
+// The drawing commands: points, circles, the arc forms, polygons, ellipses and splines.
+#include "CadCommands.h"
+
+#include <QtMath>
+
+#include <cmath>
+
+namespace cad
+{
+
+namespace
+{
+
+CommandStep point(const char *prompt)
+{
+  return CommandStep{Ask::Point, QString::fromLatin1(prompt), 0, {}};
+}
+
+// A point that must not be where the one before it is.
+CommandStep apart(const char *prompt)
+{
+  return CommandStep{Ask::Point, QString::fromLatin1(prompt), 0,
+                     [](const CommandContext &c, const CommandInput &in) {
+                       return !c.inputs.empty() && c.inputs.back().p == in.p
+                                  ? QStringLiteral("The point must differ from the one before.")
+                                  : QString();
+                     }};
+}
+
+CommandStep distance(const char *prompt, const char *what)
+{
+  const QString name = QString::fromLatin1(what);
+  return CommandStep{
+      Ask::Distance, QString::fromLatin1(prompt), 0,
+      [name](const CommandContext &, const CommandInput &in) { return checkPositive(in, name); }};
+}
+
+CommandStep angle(const char *prompt)
+{
+  return CommandStep{Ask::Angle, QString::fromLatin1(prompt), 0,
+                     [](const CommandContext &, const CommandInput &in) {
+                       return std::fmod(std::abs(in.value), 360.0) == 0
+                                  ? QStringLiteral("The included angle must not be zero.")
+                                  : QString();
+                     }};
+}
+
+QPointF at(const CommandContext &c, size_t i)
+{
+  return c.inputs[i].p;
+}
+
+// Adds an arc running counter-clockwise from one angle to another.
+QString addArc(const CommandContext &c, const QPointF &centre, double radius, double start, double end)
+{
+  if (!(radius > 0) || !std::isfinite(radius))
+    return QStringLiteral("The arc has no radius.");
+  c.make(TypeArc, [&](Entity &e) {
+    e.points = {Vertex{centre.x(), centre.y(), 0}};
+    e.radius = radius;
+    e.startAngle = start;
+    e.endAngle = end;
+  });
+  return {};
+}
+
+// An arc from a start point to an end point with the given included angle (positive counter-clockwise).
+QString arcByAngle(const CommandContext &c, QPointF start, QPointF end, double included)
+{
+  if (included < 0) {
+    std::swap(start, end);
+    included = -included;
+  }
+  included = std::fmod(included, 360.0);
+  const QPointF chord = end - start;
+  const double length = std::hypot(chord.x(), chord.y());
+  if (length == 0 || included == 0)
+    return QStringLiteral("The arc has no radius.");
+  const double half = qDegreesToRadians(included) / 2;
+  const double radius = length / 2 / std::sin(half);
+  // The centre lies left of the chord for arcs under half a turn, right of it for larger ones.
+  const QPointF normal(-chord.y() / length, chord.x() / length);
+  const QPointF centre = (start + end) / 2 + normal * (length / 2 / std::tan(half));
+  return addArc(c, centre, std::abs(radius), angleOf(centre, start), angleOf(centre, end));
+}
+
+// An arc from a start point, leaving it in a direction, to an end point.
+QString arcByDirection(const CommandContext &c, const QPointF &start, double direction, const QPointF &end)
+{
+  const QPointF v = end - start;
+  const QPointF normal = polar(QPointF(), 1, direction + 90);
+  const double across = QPointF::dotProduct(normal, v);
+  if (std::abs(across) < 1e-12 * std::max(1.0, std::hypot(v.x(), v.y())))
+    return QStringLiteral("The end point lies on the start direction: no arc.");
+  const double r = QPointF::dotProduct(v, v) / (2 * across);
+  const QPointF centre = start + normal * r;
+  // Turning left of the direction runs counter-clockwise from the start; turning right, from the end.
+  if (r > 0)
+    return addArc(c, centre, r, angleOf(centre, start), angleOf(centre, end));
+  return addArc(c, centre, -r, angleOf(centre, end), angleOf(centre, start));
+}
+
+QString arcByChord(const CommandContext &c, const QPointF &centre, const QPointF &start, double chord)
+{
+  const double r = std::hypot(start.x() - centre.x(), start.y() - centre.y());
+  if (chord > 2 * r)
+    return QStringLiteral("The chord is longer than the arc's diameter.");
+  const double included = qRadiansToDegrees(2 * std::asin(chord / (2 * r)));
+  const double a = angleOf(centre, start);
+  return addArc(c, centre, r, a, a + included);
+}
+
+QString arcByIncluded(const CommandContext &c, const QPointF &centre, const QPointF &start, double included)
+{
+  const double r = std::hypot(start.x() - centre.x(), start.y() - centre.y());
+  const double a = angleOf(centre, start);
+  return included > 0 ? addArc(c, centre, r, a, a + included) : addArc(c, centre, r, a + included, a);
+}
+
+// The end and the leaving direction of the last line or arc of the model, for Continue.
+bool lastEnd(const Drawing &d, QPointF &end, double &direction)
+{
+  const Block *m = d.model();
+  if (!m)
+    return false;
+  for (auto it = m->entities.rbegin(); it != m->entities.rend(); ++it) {
+    const Entity &e = **it;
+    if (e.type == TypeLine && e.points.size() >= 2) {
+      const QPointF a(e.points[0].x, e.points[0].y);
+      end = QPointF(e.points[1].x, e.points[1].y);
+      direction = angleOf(a, end);
+      return a != end;
+    }
+    if (e.type == TypeArc && !e.points.empty()) {
+      end = polar(QPointF(e.points[0].x, e.points[0].y), e.radius, e.endAngle);
+      direction = e.endAngle + 90;
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+void addDrawRecipes(std::vector<CommandRecipe> &r)
+{
+  r.push_back({201,
+               false,
+               {CommandStep{Ask::Points, QStringLiteral("Specify a point:"), 1, {}}},
+               [](const CommandContext &c) {
+                 for (const CommandInput &in : c.inputs)
+                   c.make(TypePoint, [&](Entity &e) { e.points = {Vertex{in.p.x(), in.p.y(), 0}}; });
+                 return QString();
+               }});
+  const auto circle = [](const CommandContext &c, const QPointF &centre, double radius) {
+    c.make(TypeCircle, [&](Entity &e) {
+      e.points = {Vertex{centre.x(), centre.y(), 0}};
+      e.radius = radius;
+    });
+    return QString();
+  };
+  r.push_back(
+      {222,
+       false,
+       {point("Specify center point for circle:"), distance("Specify diameter of circle:", "The diameter")},
+       [circle](const CommandContext &c) { return circle(c, at(c, 0), c.inputs[1].value / 2); }});
+  r.push_back({223,
+               false,
+               {point("Specify first end point of circle's diameter:"),
+                apart("Specify second end point of circle's diameter:")},
+               [circle](const CommandContext &c) {
+                 const QPointF a = at(c, 0), b = at(c, 1);
+                 return circle(c, (a + b) / 2, std::hypot(b.x() - a.x(), b.y() - a.y()) / 2);
+               }});
+  r.push_back({224,
+               false,
+               {point("Specify first point on circle:"), apart("Specify second point on circle:"),
+                apart("Specify third point on circle:")},
+               [circle](const CommandContext &c) {
+                 QPointF centre;
+                 double radius = 0;
+                 if (!circleThrough(at(c, 0), at(c, 1), at(c, 2), centre, radius))
+                   return QStringLiteral("The three points lie on one line: no circle.");
+                 return circle(c, centre, radius);
+               }});
+  r.push_back({229,
+               false,
+               {point("Specify start point of arc:"), apart("Specify second point of arc:"),
+                apart("Specify end point of arc:")},
+               [](const CommandContext &c) {
+                 QPointF centre;
+                 double radius = 0;
+                 if (!circleThrough(at(c, 0), at(c, 1), at(c, 2), centre, radius))
+                   return QStringLiteral("The three points lie on one line: no arc.");
+                 const double a = angleOf(centre, at(c, 0)), m = angleOf(centre, at(c, 1)),
+                              b = angleOf(centre, at(c, 2));
+                 const auto ccw = [](double from, double to) { return std::fmod(to - from + 720.0, 360.0); };
+                 // The arc runs through the second point: counter-clockwise from the start when that
+                 // reaches the second point before the end, from the end otherwise.
+                 return ccw(a, m) < ccw(a, b) ? addArc(c, centre, radius, a, b)
+                                              : addArc(c, centre, radius, b, a);
+               }});
+  const auto scaRadius = [](const CommandContext &c, const QPointF &centre, const QPointF &start) {
+    (void)c;
+    return std::hypot(start.x() - centre.x(), start.y() - centre.y());
+  };
+  r.push_back({230,
+               false,
+               {point("Specify start point of arc:"), apart("Specify center point of arc:"),
+                apart("Specify end point of arc:")},
+               [scaRadius](const CommandContext &c) {
+                 const QPointF centre = at(c, 1);
+                 return addArc(c, centre, scaRadius(c, centre, at(c, 0)), angleOf(centre, at(c, 0)),
+                               angleOf(centre, at(c, 2)));
+               }});
+  r.push_back(
+      {231,
+       false,
+       {point("Specify start point of arc:"), apart("Specify center point of arc:"),
+        angle("Specify included angle:")},
+       [](const CommandContext &c) { return arcByIncluded(c, at(c, 1), at(c, 0), c.inputs[2].value); }});
+  r.push_back({232,
+               false,
+               {point("Specify start point of arc:"), apart("Specify center point of arc:"),
+                distance("Specify length of chord:", "The chord")},
+               [](const CommandContext &c) { return arcByChord(c, at(c, 1), at(c, 0), c.inputs[2].value); }});
+  r.push_back({233,
+               false,
+               {point("Specify start point of arc:"), apart("Specify end point of arc:"),
+                angle("Specify included angle:")},
+               [](const CommandContext &c) { return arcByAngle(c, at(c, 0), at(c, 1), c.inputs[2].value); }});
+  r.push_back(
+      {234,
+       false,
+       {point("Specify start point of arc:"), apart("Specify end point of arc:"),
+        CommandStep{
+            Ask::Angle, QStringLiteral("Specify tangent direction for the start point of arc:"), 0, {}}},
+       [](const CommandContext &c) {
+         // A direction given by a point is taken from the start point, not the end.
+         const CommandInput &d = c.inputs[2];
+         const double direction = d.point ? angleOf(at(c, 0), d.p) : d.value;
+         return arcByDirection(c, at(c, 0), direction, at(c, 1));
+       }});
+  r.push_back({235,
+               false,
+               {point("Specify start point of arc:"), apart("Specify end point of arc:"),
+                distance("Specify radius of arc:", "The radius")},
+               [](const CommandContext &c) {
+                 const QPointF a = at(c, 0), b = at(c, 1);
+                 const double half = std::hypot(b.x() - a.x(), b.y() - a.y()) / 2, radius = c.inputs[2].value;
+                 if (radius < half)
+                   return QStringLiteral("The radius is shorter than half the chord.");
+                 return arcByAngle(c, a, b, qRadiansToDegrees(2 * std::asin(half / radius)));
+               }});
+  r.push_back({236,
+               false,
+               {point("Specify center point of arc:"), apart("Specify start point of arc:"),
+                apart("Specify end point of arc:")},
+               [scaRadius](const CommandContext &c) {
+                 const QPointF centre = at(c, 0);
+                 return addArc(c, centre, scaRadius(c, centre, at(c, 1)), angleOf(centre, at(c, 1)),
+                               angleOf(centre, at(c, 2)));
+               }});
+  r.push_back(
+      {237,
+       false,
+       {point("Specify center point of arc:"), apart("Specify start point of arc:"),
+        angle("Specify included angle:")},
+       [](const CommandContext &c) { return arcByIncluded(c, at(c, 0), at(c, 1), c.inputs[2].value); }});
+  r.push_back({238,
+               false,
+               {point("Specify center point of arc:"), apart("Specify start point of arc:"),
+                distance("Specify length of chord:", "The chord")},
+               [](const CommandContext &c) { return arcByChord(c, at(c, 0), at(c, 1), c.inputs[2].value); }});
+  r.push_back({239, false, {point("Specify end point of arc:")}, [](const CommandContext &c) {
+                 QPointF start;
+                 double direction = 0;
+                 if (!lastEnd(c.drawing, start, direction))
+                   return QStringLiteral("There is no line or arc to continue.");
+                 return arcByDirection(c, start, direction, at(c, 0));
+               }});
+  r.push_back({210,
+               false,
+               {CommandStep{Ask::Number, QStringLiteral("Enter number of sides:"), 0,
+                            [](const CommandContext &, const CommandInput &in) {
+                              return in.value >= 3 && in.value <= 1024 && in.value == std::floor(in.value)
+                                         ? QString()
+                                         : QStringLiteral(
+                                               "The number of sides must be a whole number from 3 to 1024.");
+                            }},
+                point("Specify center of polygon:"), distance("Specify radius of circle:", "The radius")},
+               [](const CommandContext &c) {
+                 const int sides = int(c.inputs[0].value);
+                 const QPointF centre = at(c, 1);
+                 const CommandInput &reach = c.inputs[2];
+                 // A point given for the radius is the first corner; a number puts one on top.
+                 const double first = reach.point ? angleOf(centre, reach.p) : 90;
+                 c.make(TypePolyline, [&](Entity &e) {
+                   for (int i = 0; i < sides; ++i) {
+                     const QPointF p = polar(centre, reach.value, first + 360.0 * i / sides);
+                     e.points.push_back(Vertex{p.x(), p.y(), 0});
+                   }
+                   e.closed = true;
+                 });
+                 return QString();
+               }});
+  r.push_back({211,
+               false,
+               {point("Specify center of ellipse:"), apart("Specify endpoint of axis:"),
+                distance("Specify distance to other axis:", "The other axis")},
+               [](const CommandContext &c) {
+                 const QPointF centre = at(c, 0);
+                 QPointF axis = at(c, 1) - centre;
+                 const double first = std::hypot(axis.x(), axis.y());
+                 double other = c.inputs[2].value;
+                 // The longer axis is the major one.
+                 if (other > first) {
+                   axis = QPointF(-axis.y(), axis.x()) * (other / first);
+                   other = first;
+                 }
+                 const double ratio = other / std::hypot(axis.x(), axis.y());
+                 c.make(TypeEllipse, [&](Entity &e) {
+                   e.points = {Vertex{centre.x(), centre.y(), 0},
+                               Vertex{centre.x() + axis.x(), centre.y() + axis.y(), 0}};
+                   e.ratio = ratio;
+                   e.startAngle = 0;
+                   e.endAngle = 360;
+                 });
+                 return QString();
+               }});
+  r.push_back({242,
+               false,
+               {CommandStep{Ask::Points, QStringLiteral("Specify next point or press Enter to end:"), 2, {}}},
+               [](const CommandContext &c) {
+                 c.make(TypeSpline, [&](Entity &e) {
+                   for (const CommandInput &in : c.inputs)
+                     e.points.push_back(Vertex{in.p.x(), in.p.y(), 0});
+                 });
+                 return QString();
+               }});
+}
+
+} // namespace cad

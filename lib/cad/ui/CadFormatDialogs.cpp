@@ -1,0 +1,351 @@
+// The format dialogs (layers, colour, line weight) and the properties of the selected entities.
+#include "CadApi.h"
+#include "CadCommands.h"
+#include "CadEdit.h"
+#include "CadTools.h"
+#include "CadWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <set>
+
+namespace cad
+{
+
+namespace
+{
+
+QComboBox *colourBox(QWidget *parent, int current, bool byChoices = true)
+{
+  auto *box = new QComboBox(parent);
+  for (const auto &[name, index] : colourChoices()) {
+    if (!byChoices && (index == ColourByLayer || index == ColourByBlock))
+      continue;
+    box->addItem(name, index);
+  }
+  // A palette index outside the named ones is listed by its number.
+  if (box->findData(current) < 0)
+    box->addItem(QStringLiteral("Color %1").arg(current), current);
+  box->setCurrentIndex(box->findData(current));
+  return box;
+}
+
+QComboBox *weightBox(QWidget *parent, int current, bool byChoices = true)
+{
+  auto *box = new QComboBox(parent);
+  for (int w : weightChoices()) {
+    if (!byChoices && (w == WeightByLayer || w == WeightByBlock))
+      continue;
+    box->addItem(weightChoiceName(w), w);
+  }
+  if (box->findData(current) < 0)
+    box->addItem(weightChoiceName(current), current);
+  box->setCurrentIndex(box->findData(current));
+  return box;
+}
+
+QDialogButtonBox *okCancel(QDialog &dialog)
+{
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  return buttons;
+}
+
+// The layer table's columns.
+enum { ColName, ColOn, ColLocked, ColColour, ColWeight, ColCount };
+
+} // namespace
+
+bool runLayerDialog(int hDwg, QWidget *parent)
+{
+  Drawing *d = drawingByHandle(std::uint32_t(hDwg));
+  if (!d)
+    return false;
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgLayers"));
+  dialog.setWindowTitle(QStringLiteral("Layers"));
+  auto *layout = new QVBoxLayout(&dialog);
+  auto *table = new QTableWidget(0, ColCount, &dialog);
+  table->setObjectName(QStringLiteral("tblLayers"));
+  table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("On"), QStringLiteral("Locked"),
+                                    QStringLiteral("Color"), QStringLiteral("Lineweight")});
+  table->horizontalHeader()->setStretchLastSection(true);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  auto *note = new QLabel(&dialog);
+  note->setObjectName(QStringLiteral("lblLayerNote"));
+
+  // Each row carries its layer's ID (0 for a new one); the current layer's name is bold.
+  int current = d->currentLayer;
+  std::set<int> deleted;
+  const auto used = [d](int layerId) {
+    for (const auto &[id, e] : d->entities)
+      if (e->layerId == layerId)
+        return true;
+    return false;
+  };
+  const auto markCurrent = [&] {
+    for (int r = 0; r < table->rowCount(); ++r) {
+      QFont f = table->item(r, ColName)->font();
+      f.setBold(table->item(r, ColName)->data(Qt::UserRole).toInt() == current && current != 0);
+      table->item(r, ColName)->setFont(f);
+    }
+  };
+  const auto addRow = [&](int id, const QString &name, bool on, bool locked, int colour, int weight) {
+    const int r = table->rowCount();
+    table->insertRow(r);
+    auto *item = new QTableWidgetItem(name);
+    item->setData(Qt::UserRole, id);
+    table->setItem(r, ColName, item);
+    for (int col : {ColOn, ColLocked}) {
+      auto *check = new QTableWidgetItem;
+      check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+      check->setCheckState((col == ColOn ? on : locked) ? Qt::Checked : Qt::Unchecked);
+      table->setItem(r, col, check);
+    }
+    table->setCellWidget(r, ColColour, colourBox(table, colour, false));
+    table->setCellWidget(r, ColWeight, weightBox(table, weight, false));
+  };
+  for (const auto &l : d->layers)
+    addRow(l->id, l->name, l->visible, l->locked, l->colour, l->weight);
+  markCurrent();
+
+  auto *row = new QHBoxLayout;
+  auto *make = new QPushButton(QStringLiteral("New"), &dialog);
+  make->setObjectName(QStringLiteral("btnLayerNew"));
+  auto *remove = new QPushButton(QStringLiteral("Delete"), &dialog);
+  remove->setObjectName(QStringLiteral("btnLayerDelete"));
+  auto *setCurrent = new QPushButton(QStringLiteral("Current"), &dialog);
+  setCurrent->setObjectName(QStringLiteral("btnLayerCurrent"));
+  row->addWidget(make);
+  row->addWidget(remove);
+  row->addWidget(setCurrent);
+  row->addStretch();
+  QObject::connect(make, &QPushButton::clicked, &dialog, [&] {
+    QStringList names;
+    for (int r = 0; r < table->rowCount(); ++r)
+      names << table->item(r, ColName)->text().toLower();
+    int n = 1;
+    while (names.contains(QStringLiteral("layer%1").arg(n)))
+      ++n;
+    addRow(0, QStringLiteral("Layer%1").arg(n), true, false, ColourForeground, WeightDefault);
+    table->setCurrentCell(table->rowCount() - 1, ColName);
+    table->editItem(table->item(table->rowCount() - 1, ColName));
+  });
+  QObject::connect(remove, &QPushButton::clicked, &dialog, [&] {
+    const int r = table->currentRow();
+    if (r < 0)
+      return;
+    const int id = table->item(r, ColName)->data(Qt::UserRole).toInt();
+    const Layer *l = d->layerById(id);
+    if (id && (id == current || (l && l->name == QLatin1String("0")) || used(id))) {
+      note->setText(
+          QStringLiteral("Layer \"%1\" is current, layer 0 or holds entities: it cannot be deleted.")
+              .arg(table->item(r, ColName)->text()));
+      return;
+    }
+    if (id)
+      deleted.insert(id);
+    table->removeRow(r);
+    note->clear();
+  });
+  QObject::connect(setCurrent, &QPushButton::clicked, &dialog, [&] {
+    const int r = table->currentRow();
+    if (r < 0)
+      return;
+    // A new layer becomes current once it is made.
+    current = table->item(r, ColName)->data(Qt::UserRole).toInt();
+    if (!current)
+      table->item(r, ColName)->setData(Qt::UserRole + 1, true);
+    markCurrent();
+  });
+  layout->addWidget(table);
+  layout->addLayout(row);
+  layout->addWidget(note);
+  layout->addWidget(okCancel(dialog));
+  dialog.resize(560, 320);
+  if (dialog.exec() != QDialog::Accepted || !drawingByHandle(std::uint32_t(hDwg)))
+    return false;
+
+  for (int id : deleted)
+    for (auto it = d->layers.begin(); it != d->layers.end(); ++it)
+      if ((*it)->id == id && !used(id) && id != d->currentLayer) {
+        d->layers.erase(it);
+        break;
+      }
+  for (int r = 0; r < table->rowCount(); ++r) {
+    const QString name = table->item(r, ColName)->text().trimmed();
+    const int id = table->item(r, ColName)->data(Qt::UserRole).toInt();
+    Layer *l = d->layerById(id);
+    if (name.isEmpty())
+      continue;
+    // A name another layer holds stays with that layer.
+    const Layer *same = d->layerByName(name);
+    if (!l) {
+      if (same)
+        continue;
+      l = d->addLayer(name);
+      if (table->item(r, ColName)->data(Qt::UserRole + 1).toBool())
+        current = l->id;
+    } else if (!same || same == l) {
+      l->name = name;
+    }
+    l->visible = table->item(r, ColOn)->checkState() == Qt::Checked;
+    l->locked = table->item(r, ColLocked)->checkState() == Qt::Checked;
+    l->colour = static_cast<QComboBox *>(table->cellWidget(r, ColColour))->currentData().toInt();
+    l->weight = static_cast<QComboBox *>(table->cellWidget(r, ColWeight))->currentData().toInt();
+  }
+  if (d->layerById(current))
+    d->currentLayer = current;
+  d->notify(Change::Tables);
+  return true;
+}
+
+bool runColourDialog(int hDwg, QWidget *parent)
+{
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgColour"));
+  dialog.setWindowTitle(QStringLiteral("Select Color"));
+  auto *form = new QFormLayout(&dialog);
+  QComboBox *box = colourBox(&dialog, CadGetCurColor(hDwg));
+  box->setObjectName(QStringLiteral("cmbColour"));
+  form->addRow(QStringLiteral("Color:"), box);
+  form->addRow(okCancel(dialog));
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  setCurrentColour(hDwg, box->currentData().toInt());
+  return true;
+}
+
+bool runLineWeightDialog(int hDwg, QWidget *parent)
+{
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgLineWeight"));
+  dialog.setWindowTitle(QStringLiteral("Lineweight Settings"));
+  auto *form = new QFormLayout(&dialog);
+  QComboBox *box = weightBox(&dialog, CadGetCurLineWeight(hDwg));
+  box->setObjectName(QStringLiteral("cmbLineWeight"));
+  form->addRow(QStringLiteral("Lineweight:"), box);
+  form->addRow(okCancel(dialog));
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  setCurrentWeight(hDwg, box->currentData().toInt());
+  return true;
+}
+
+bool runPropertiesDialog(int hDwg, QWidget *parent)
+{
+  Drawing *d = drawingByHandle(std::uint32_t(hDwg));
+  if (!d)
+    return false;
+  const std::vector<Entity *> chosen = selectedEntities(*d);
+  if (chosen.empty())
+    return false;
+  const Entity &first = *chosen.front();
+  const bool oneKind =
+      std::all_of(chosen.begin(), chosen.end(), [&](const Entity *e) { return e->type == first.type; });
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgProperties"));
+  dialog.setWindowTitle(QStringLiteral("Properties"));
+  auto *form = new QFormLayout(&dialog);
+  auto *layer = new QComboBox(&dialog);
+  layer->setObjectName(QStringLiteral("cmbPropLayer"));
+  for (const auto &l : d->layers)
+    layer->addItem(l->name, l->id);
+  layer->setCurrentIndex(layer->findData(first.layerId));
+  QComboBox *colour = colourBox(&dialog, first.colour);
+  colour->setObjectName(QStringLiteral("cmbPropColour"));
+  QComboBox *weight = weightBox(&dialog, first.weight);
+  weight->setObjectName(QStringLiteral("cmbPropWeight"));
+  form->addRow(QStringLiteral("Layer:"), layer);
+  form->addRow(QStringLiteral("Color:"), colour);
+  form->addRow(QStringLiteral("Lineweight:"), weight);
+  // The kind's own values, when every selected entity is of one kind.
+  struct Value {
+    const char *name;
+    double Entity::*field;
+  };
+  std::vector<Value> values;
+  if (oneKind) {
+    switch (first.type) {
+    case TypeCircle:
+      values = {{"Radius", &Entity::radius}};
+      break;
+    case TypeArc:
+      values = {{"Radius", &Entity::radius},
+                {"Start angle", &Entity::startAngle},
+                {"End angle", &Entity::endAngle}};
+      break;
+    case TypeText:
+    case TypeMText:
+      values = {{"Height", &Entity::height}, {"Rotation", &Entity::angle}};
+      break;
+    case TypeRect:
+      values = {{"Width", &Entity::width}, {"Height", &Entity::height}, {"Rotation", &Entity::angle}};
+      break;
+    case TypeInsert:
+      values = {{"Scale", &Entity::scale}, {"Rotation", &Entity::angle}};
+      break;
+    case TypeEllipse:
+      values = {{"Axis ratio", &Entity::ratio}};
+      break;
+    }
+  }
+  std::vector<QLineEdit *> edits;
+  for (const Value &v : values) {
+    auto *edit = new QLineEdit(QString::number(first.*v.field, 'g', 15), &dialog);
+    edit->setObjectName(QStringLiteral("editProp") + QString::fromLatin1(v.name).remove(u' '));
+    form->addRow(QString::fromLatin1(v.name) + u':', edit);
+    edits.push_back(edit);
+  }
+  QLineEdit *text = nullptr;
+  if (oneKind && (first.type == TypeText || first.type == TypeMText)) {
+    text = new QLineEdit(first.text, &dialog);
+    text->setObjectName(QStringLiteral("editPropText"));
+    form->addRow(QStringLiteral("Text:"), text);
+  }
+  form->addRow(okCancel(dialog));
+  if (dialog.exec() != QDialog::Accepted || !drawingByHandle(std::uint32_t(hDwg)))
+    return false;
+  std::vector<std::pair<double Entity::*, double>> taken;
+  for (size_t i = 0; i < values.size(); ++i) {
+    bool ok = false;
+    const double v = edits[i]->text().trimmed().toDouble(&ok);
+    // Sizes stay above zero; an unreadable value leaves the entities' own.
+    const bool size = values[i].field != &Entity::startAngle && values[i].field != &Entity::endAngle &&
+                      values[i].field != &Entity::angle;
+    if (ok && std::isfinite(v) && (!size || v > 0) && v != first.*values[i].field)
+      taken.emplace_back(values[i].field, v);
+  }
+  const int layerId = layer->currentData().toInt(), colourIndex = colour->currentData().toInt(),
+            weightValue = weight->currentData().toInt();
+  changeEntities(*d, chosen, [&](Entity &e) {
+    const int oldLayer = e.layerId, oldColour = e.colour, oldWeight = e.weight;
+    const QString oldText = e.text;
+    e.layerId = layerId;
+    e.colour = colourIndex;
+    e.weight = weightValue;
+    for (const auto &[field, v] : taken)
+      e.*field = v;
+    if (text && !text->text().isEmpty())
+      e.text = text->text();
+    return e.layerId != oldLayer || e.colour != oldColour || e.weight != oldWeight || !taken.empty() ||
+           e.text != oldText;
+  });
+  return true;
+}
+
+} // namespace cad

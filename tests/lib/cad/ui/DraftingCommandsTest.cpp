@@ -1,0 +1,518 @@
+// The drafting commands run from the command line: what each makes or changes, one undo step that
+// gives the drawing back, the .vec keeping what was made, Escape and bad input changing nothing, and
+// Undo, the layer dialog and a dimension as the frame's user meets them.
+#include "CadEngine.h"
+#include "CadUiFixture.h"
+#include "ModalAnswer.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+
+using Drafting = CadUi;
+
+cad::Drawing &drawingOf(TframeCAD *f)
+{
+  return *cad::drawingByHandle(std::uint32_t(f->hDwg));
+}
+
+// The drawn content of the model, entity by entity: what undo must give back and a file must keep.
+QString snapshot(const cad::Drawing &d)
+{
+  QString out;
+  for (const cad::Entity *e : d.model()->entities) {
+    out += QStringLiteral("%1 #%2 L%3").arg(e->type).arg(e->id).arg(e->layerId);
+    for (const cad::Vertex &v : e->points)
+      out += QStringLiteral(" (%1,%2)").arg(v.x, 0, 'g', 12).arg(v.y, 0, 'g', 12);
+    out += QStringLiteral(" r%1 a%2..%3 q%4 c%5 k%6 s%7 t%8\n")
+               .arg(e->radius, 0, 'g', 12)
+               .arg(e->startAngle, 0, 'g', 12)
+               .arg(e->endAngle, 0, 'g', 12)
+               .arg(e->ratio, 0, 'g', 12)
+               .arg(e->closed)
+               .arg(e->dimKind)
+               .arg(e->scale, 0, 'g', 12)
+               .arg(e->angle, 0, 'g', 12);
+  }
+  return out;
+}
+
+QAction *act(TframeCAD *f, const char *name)
+{
+  QAction *a = f->action(QString::fromLatin1(name));
+  EXPECT_NE(a, nullptr) << name;
+  return a;
+}
+
+QPointF at(const cad::Vertex &v)
+{
+  return QPointF(std::round(v.x * 1e6) / 1e6, std::round(v.y * 1e6) / 1e6);
+}
+
+struct Case {
+  const char *action;
+  // Entities there before the command; the ones marked are selected.
+  std::function<void(int hDwg)> setUp;
+  std::vector<const char *> lines;
+  // How many entities the model holds after the command.
+  size_t count;
+  // The entity made or changed (the last of the model) is what the command should give.
+  std::function<void(const cad::Entity &)> check;
+};
+
+void select(int h, int hEnt)
+{
+  CadSelectEntity(h, hEnt, 1);
+}
+
+std::vector<Case> cases()
+{
+  const auto near = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+  const auto oneLine = [](int h) { select(h, CadAddLine(h, 1, 0, 0, 3, 0, 0)); };
+  return {
+      {"actDrawPoint",
+       nullptr,
+       {"2,3", "4,5", ""},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypePoint);
+         EXPECT_EQ(at(e.points[0]), QPointF(4, 5));
+       }},
+      {"actDrawCircleCD",
+       nullptr,
+       {"1,1", "6"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeCircle);
+         EXPECT_TRUE(near(e.radius, 3));
+       }},
+      {"actDrawCircle2P",
+       nullptr,
+       {"0,0", "4,0"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(2, 0));
+         EXPECT_TRUE(near(e.radius, 2));
+       }},
+      {"actDrawCircle3P",
+       nullptr,
+       {"1,0", "0,1", "-1,0"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
+         EXPECT_TRUE(near(e.radius, 1));
+       }},
+      // Through the second point: the upper half, counter-clockwise from the right.
+      {"actDrawArc3Points",
+       nullptr,
+       {"1,0", "0,1", "-1,0"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeArc);
+         EXPECT_TRUE(near(e.startAngle, 0) && near(e.endAngle, 180)) << e.startAngle << " " << e.endAngle;
+       }},
+      // Clicked the other way round, through the lower point: still the lower half.
+      {"actDrawArc3Points",
+       nullptr,
+       {"-1,0", "0,-1", "1,0"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_TRUE(near(e.startAngle, 180) && near(e.endAngle, 0)) << e.startAngle << " " << e.endAngle;
+       }},
+      {"actDrawArcSCE",
+       nullptr,
+       {"2,0", "0,0", "0,5"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_TRUE(near(e.radius, 2) && near(e.startAngle, 0) && near(e.endAngle, 90));
+       }},
+      {"actDrawArcSCA",
+       nullptr,
+       {"2,0", "0,0", "-90"},
+       1,
+       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.startAngle, -90) && near(e.endAngle, 0)); }},
+      {"actDrawArcSCL",
+       nullptr,
+       {"2,0", "0,0", "2"},
+       1,
+       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.startAngle, 0) && near(e.endAngle, 60)); }},
+      {"actDrawArcSEA",
+       nullptr,
+       {"1,0", "-1,0", "180"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
+         EXPECT_TRUE(near(e.radius, 1) && near(e.startAngle, 0) && near(e.endAngle, 180));
+       }},
+      // Leaving (0,0) upwards towards (2,0): a clockwise half circle, kept counter-clockwise from the end.
+      {"actDrawArcSED",
+       nullptr,
+       {"0,0", "2,0", "90"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(1, 0));
+         EXPECT_TRUE(near(e.startAngle, 0) && near(std::abs(e.endAngle), 180));
+       }},
+      {"actDrawArcSER",
+       nullptr,
+       {"1,0", "-1,0", "1"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
+         EXPECT_TRUE(near(e.radius, 1));
+       }},
+      {"actDrawArcCSE",
+       nullptr,
+       {"0,0", "0,3", "-3,0"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_TRUE(near(e.radius, 3) && near(e.startAngle, 90) && near(e.endAngle, 180));
+       }},
+      {"actDrawArcCSA",
+       nullptr,
+       {"0,0", "3,0", "45"},
+       1,
+       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.startAngle, 0) && near(e.endAngle, 45)); }},
+      {"actDrawArcCSL",
+       nullptr,
+       {"0,0", "1,0", "1"},
+       1,
+       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.endAngle, 60)); }},
+      // From the end of a line along (1,0): the arc leaves tangent, its centre above the end.
+      {"actDrawArcCont",
+       [](int h) { CadAddLine(h, 0, 0, 0, 1, 0, 0); },
+       {"2,1"},
+       2,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(1, 1));
+         EXPECT_TRUE(near(e.radius, 1) && near(e.startAngle, -90) && near(e.endAngle, 0));
+       }},
+      {"actDrawPolygon",
+       nullptr,
+       {"4", "0,0", "2"},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypePolyline);
+         EXPECT_TRUE(e.closed);
+         ASSERT_EQ(e.points.size(), 4u);
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 2));
+         EXPECT_EQ(at(e.points[1]), QPointF(-2, 0));
+       }},
+      {"actDrawEllipse",
+       nullptr,
+       {"0,0", "4,0", "1"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeEllipse);
+         EXPECT_EQ(at(e.points[1]), QPointF(4, 0));
+         EXPECT_TRUE(near(e.ratio, 0.25));
+       }},
+      // The longer axis is the major one whichever was given first.
+      {"actDrawEllipse",
+       nullptr,
+       {"0,0", "1,0", "2"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[1]), QPointF(0, 2));
+         EXPECT_TRUE(near(e.ratio, 0.5));
+       }},
+      {"actDrawSpline",
+       nullptr,
+       {"0,0", "1,1", "2,0", "3,1", ""},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeSpline);
+         EXPECT_EQ(e.points.size(), 4u);
+       }},
+      {"actEditRotate",
+       oneLine,
+       {"1,0", "90"},
+       1,
+       [](const cad::Entity &e) { EXPECT_EQ(at(e.points[1]), QPointF(1, 2)); }},
+      {"actEditScale",
+       oneLine,
+       {"1,0", "3"},
+       1,
+       [](const cad::Entity &e) { EXPECT_EQ(at(e.points[1]), QPointF(7, 0)); }},
+      {"actEditMirror",
+       oneLine,
+       {"0,0", "0,1"},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(-1, 0));
+         EXPECT_EQ(at(e.points[1]), QPointF(-3, 0));
+       }},
+      {"actEditMirror",
+       [](int h) { select(h, CadAddArc(h, 2, 0, 0, 1, 0, 90)); },
+       {"0,0", "1,0"},
+       2,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(2, 0));
+         EXPECT_TRUE(near(e.startAngle, -90) && near(e.endAngle, 0));
+       }},
+      {"actEditJoin",
+       [](int h) {
+         select(h, CadAddLine(h, 0, 0, 0, 1, 0, 0));
+         select(h, CadAddLine(h, 1, 1, 0, 1, 0, 0));
+         select(h, CadAddLine(h, 1, 1, 0, 0, 1, 0));
+       },
+       {},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypePolyline);
+         ASSERT_EQ(e.points.size(), 4u);
+         EXPECT_EQ(at(e.points[3]), QPointF(0, 1));
+       }},
+      // The middle of a line between two crossing lines is cut out: two pieces stay.
+      {"actEditTrim",
+       [](int h) {
+         CadAddLine(h, 2, -1, 0, 2, 1, 0);
+         CadAddLine(h, 4, -1, 0, 4, 1, 0);
+         CadAddLine(h, 0, 0, 0, 6, 0, 0);
+       },
+       {"3,0"},
+       4,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(4, 0));
+         EXPECT_EQ(at(e.points[1]), QPointF(6, 0));
+       }},
+      {"actEditExtend",
+       [](int h) {
+         CadAddLine(h, 5, -1, 0, 5, 1, 0);
+         CadAddLine(h, 0, 0, 0, 2, 0, 0);
+       },
+       {"1.8,0"},
+       2,
+       [](const cad::Entity &e) { EXPECT_EQ(at(e.points[1]), QPointF(5, 0)); }},
+      {"actDimensionLinear",
+       nullptr,
+       {"0,0", "7.5,3", "3,6"},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeDimension);
+         EXPECT_EQ(e.dimKind, 1);
+         EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("7.50"));
+       }},
+      {"actDimensionAligned",
+       nullptr,
+       {"0,0", "3,4", "0,5"},
+       1,
+       [](const cad::Entity &e) { EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("5.00")); }},
+      {"actDimensionOrdinate",
+       nullptr,
+       {"2,-3.25", "5,-3"},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.dimKind, 5);
+         EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("-3.25"));
+       }},
+  };
+}
+
+TEST_F(Drafting, EachCommandMakesItsEntityAsOneUndoStepThatTheFileKeeps)
+{
+  for (const Case &c : cases()) {
+    SCOPED_TRACE(c.action);
+    TframeCAD *f = open()->frmCAD;
+    const int h = f->hDwg;
+    if (c.setUp)
+      c.setUp(h);
+    cad::Drawing &d = drawingOf(f);
+    const QString before = snapshot(d);
+    const size_t steps = d.undo.size();
+    ASSERT_TRUE(act(f, c.action)->isEnabled());
+    act(f, c.action)->trigger();
+    for (const char *line : c.lines)
+      type(f, QString::fromLatin1(line));
+    EXPECT_EQ(viewOf(f)->command(), 0) << "the command is still running";
+    ASSERT_EQ(d.model()->entities.size(), c.count) << snapshot(d).toStdString();
+    c.check(*d.model()->entities.back());
+    EXPECT_EQ(d.undo.size(), steps + 1);
+
+    // The file keeps what was made.
+    const QString made = snapshot(d);
+    cad::Drawing read;
+    QString error;
+    ASSERT_TRUE(cad::loadVec(cad::saveVec(d), read, error)) << error.toStdString();
+    EXPECT_EQ(snapshot(read), made);
+
+    // One undo gives the drawing back; redo makes it again.
+    EXPECT_TRUE(act(f, "actEditUndo")->isEnabled());
+    act(f, "actEditUndo")->trigger();
+    EXPECT_EQ(snapshot(d), before);
+    EXPECT_EQ(d.undo.size(), steps);
+    EXPECT_TRUE(act(f, "actEditRedo")->isEnabled());
+    act(f, "actEditRedo")->trigger();
+    EXPECT_EQ(snapshot(d), made);
+    forms.back()->close();
+  }
+}
+
+TEST_F(Drafting, EscapeAtAnyPromptLeavesTheDrawingAndNoUndoStep)
+{
+  const std::vector<std::pair<const char *, std::vector<const char *>>> runs{
+      {"actDrawLine", {"0,0", "5,0", "5,5"}},
+      {"actDrawPolyline", {"0,0", "5,0"}},
+      {"actDrawPoint", {"1,1", "2,2"}},
+      {"actDrawArc3Points", {"1,0", "0,1"}},
+      {"actDrawSpline", {"0,0", "1,1", "2,0"}},
+      {"actEditRotate", {"0,0"}},
+      {"actEditScale", {}},
+      {"actDimensionLinear", {"0,0", "4,0"}},
+  };
+  for (const auto &[name, lines] : runs) {
+    SCOPED_TRACE(name);
+    TframeCAD *f = open()->frmCAD;
+    const int h = f->hDwg;
+    select(h, CadAddCircle(h, 9, 9, 0, 1));
+    cad::Drawing &d = drawingOf(f);
+    const QString before = snapshot(d);
+    act(f, name)->trigger();
+    for (const char *line : lines)
+      type(f, QString::fromLatin1(line));
+    CadExecute(h, f->hWin, CadCmdCancel);
+    EXPECT_EQ(viewOf(f)->command(), 0);
+    EXPECT_EQ(snapshot(d), before);
+    EXPECT_TRUE(d.undo.empty());
+    EXPECT_FALSE(act(f, "actEditUndo")->isEnabled());
+    forms.back()->close();
+  }
+}
+
+TEST_F(Drafting, BadInputSaysWhyOnTheCommandLineAndChangesNothing)
+{
+  struct Bad {
+    const char *action;
+    std::vector<const char *> lines;
+    const char *message;
+  };
+  const std::vector<Bad> bad{
+      {"actEditScale", {"0,0", "0"}, "The scale factor must be above zero."},
+      {"actEditScale", {"0,0", "big"}, "Requires a number or a point."},
+      {"actEditRotate", {"0,0", "x"}, "Requires a number or a point."},
+      {"actDrawCircleCD", {"1,1", "0"}, "The diameter must be above zero."},
+      {"actDrawArcSER", {"0,0", "4,0", "0"}, "The radius must be above zero."},
+      {"actDrawArcSCE", {"1,0", "1,0"}, "The point must differ from the one before."},
+      {"actDrawPolygon", {"2"}, "The number of sides must be a whole number from 3 to 1024."},
+      {"actDrawCircle3P", {"0,0", "1,1", "2,2"}, "The three points lie on one line: no circle."},
+      {"actEditTrim", {"9,9"}, "Only a line can be trimmed; pick a line."},
+  };
+  for (const Bad &b : bad) {
+    SCOPED_TRACE(b.action);
+    TfrmCAD *form = open();
+    TframeCAD *f = form->frmCAD;
+    const int h = f->hDwg;
+    select(h, CadAddCircle(h, 9, 9, 0, 1));
+    cad::Drawing &d = drawingOf(f);
+    const QString before = snapshot(d);
+    act(f, b.action)->trigger();
+    for (const char *line : b.lines)
+      type(f, QString::fromLatin1(line));
+    EXPECT_TRUE(form->StatusBar->panelText(1).startsWith(QString::fromLatin1(b.message)))
+        << form->StatusBar->panelText(1).toStdString();
+    CadExecute(h, f->hWin, CadCmdCancel);
+    EXPECT_EQ(snapshot(d), before);
+    EXPECT_TRUE(d.undo.empty());
+    form->close();
+  }
+}
+
+TEST_F(Drafting, UndoIsEnabledAfterALineAndCtrlZTakesItAway)
+{
+  TfrmCAD *form = open();
+  TframeCAD *f = form->frmCAD;
+  QAction *undo = act(f, "actEditUndo");
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(act(f, "actEditRedo")->isEnabled());
+  act(f, "actDrawLine")->trigger();
+  type(f, QStringLiteral("0,0"));
+  type(f, QStringLiteral("10,0"));
+  type(f, QStringLiteral("10,10"));
+  type(f, QString());
+  cad::Drawing &d = drawingOf(f);
+  ASSERT_EQ(d.model()->entities.size(), 2u);
+  EXPECT_TRUE(undo->isEnabled());
+  // Ctrl+Z in the drawing window undoes the whole command: both segments go.
+  QWidget *view = viewOf(f);
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(d.model()->entities.empty());
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_TRUE(act(f, "actEditRedo")->isEnabled());
+  QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(d.model()->entities.size(), 2u);
+}
+
+TEST_F(Drafting, TheLayerDialogMakesALayerThatTheLayerBoxLists)
+{
+  TfrmCAD *form = open();
+  TframeCAD *f = form->frmCAD;
+  const int h = f->hDwg;
+  CadAddLayer(h, QStringLiteral("Spare"), 3, 0, -3);
+  CadAddLayer(h, QStringLiteral("Kept"), 3, 0, -3);
+  CadSetCurLayer(h, CadGetLayerByName(h, QStringLiteral("Kept")));
+  CadAddLine(h, 0, 0, 0, 1, 1, 0);
+  QStringList notes;
+  WhenModal([&](QDialog *dialog) {
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tblLayers"));
+    ASSERT_NE(table, nullptr);
+    const auto rowOf = [table](const char *name) {
+      for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0)->text() == QLatin1String(name))
+          return r;
+      return -1;
+    };
+    // Kept holds a line and cannot go; Spare is unused and goes.
+    table->setCurrentCell(rowOf("Kept"), 0);
+    dialog->findChild<QPushButton *>(QStringLiteral("btnLayerDelete"))->click();
+    notes << dialog->findChild<QLabel *>(QStringLiteral("lblLayerNote"))->text();
+    table->setCurrentCell(rowOf("Spare"), 0);
+    dialog->findChild<QPushButton *>(QStringLiteral("btnLayerDelete"))->click();
+    dialog->findChild<QPushButton *>(QStringLiteral("btnLayerNew"))->click();
+    const int made = table->rowCount() - 1;
+    table->item(made, 0)->setText(QStringLiteral("Borings"));
+    auto *colour = static_cast<QComboBox *>(table->cellWidget(made, 3));
+    colour->setCurrentIndex(colour->findText(QStringLiteral("Red")));
+    dialog->findChild<QPushButton *>(QStringLiteral("btnLayerCurrent"))->click();
+    dialog->accept();
+  });
+  act(f, "actFormatLayer")->trigger();
+  ASSERT_EQ(notes.size(), 1);
+  EXPECT_TRUE(notes[0].contains(QStringLiteral("Kept")));
+  const int layer = CadGetLayerByName(h, QStringLiteral("Borings"));
+  ASSERT_NE(layer, 0);
+  EXPECT_EQ(CadLayerGetColor(layer), 1);
+  EXPECT_EQ(CadGetCurLayer(h), layer);
+  EXPECT_EQ(CadGetLayerByName(h, QStringLiteral("Spare")), 0);
+  EXPECT_NE(CadGetLayerByName(h, QStringLiteral("Kept")), 0);
+  auto *box = f->findChild<QComboBox *>(QStringLiteral("cbox101"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_GE(box->findText(QStringLiteral("Borings")), 0);
+  EXPECT_EQ(box->currentText(), QStringLiteral("Borings"));
+}
+
+TEST_F(Drafting, ALinearDimensionBetweenTwoPickedPointsShowsItsMeasuredText)
+{
+  TframeCAD *f = open()->frmCAD;
+  cad::CadView *view = viewOf(f);
+  view->showRect(QRectF(0, 0, 100, 100));
+  act(f, "actDimensionLinear")->trigger();
+  // Picked with the mouse in the drawing window.
+  for (const QPointF p : {QPointF(10, 20), QPointF(42.5, 30), QPointF(20, 60)})
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(p));
+  const cad::Drawing &d = drawingOf(f);
+  ASSERT_EQ(d.model()->entities.size(), 1u);
+  const cad::Entity &dim = *d.model()->entities.front();
+  EXPECT_EQ(dim.type, cad::TypeDimension);
+  const double measured = std::abs(dim.points[1].x - dim.points[0].x);
+  EXPECT_NEAR(measured, 32.5, 100.0 / view->viewport()->width() * 2);
+  EXPECT_EQ(cad::dimensionText(d, dim), QString::number(measured, 'f', 2));
+}
+
+} // namespace
