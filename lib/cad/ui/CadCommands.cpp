@@ -21,6 +21,7 @@ const std::vector<CommandRecipe> &recipes()
     addDrawRecipes(r);
     addModifyRecipes(r);
     addDimensionRecipes(r);
+    addSelectRecipes(r);
     return r;
   }();
   return all;
@@ -60,8 +61,9 @@ QList<int> recipeCodes()
 
 QList<int> draftingCodes()
 {
-  // The recipes and the dialogs: Properties, Layer, Color, Lineweight.
-  return recipeCodes() + QList<int>{306, 801, 803, 805};
+  // The recipes, the plan view (the drawing's own), the dialogs (Properties, Layer, Color,
+  // Lineweight) and the drawing's information.
+  return recipeCodes() + QList<int>{131, 306, 801, 803, 805, 955};
 }
 
 double angleOf(const QPointF &from, const QPointF &to)

@@ -448,6 +448,15 @@ CommandRun runWindowCommand(int hDwg, int hWin, int code)
   case 306:
     runPropertiesDialog(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;
+  case 131:
+    // The plan view is the drawing's own; there is nothing to turn.
+    if (v)
+      v->viewport()->update();
+    return CommandRun::Done;
+  case 955:
+    if (d)
+      ui::showMessage(drawingInformation(*d));
+    return CommandRun::Done;
   case 801:
     runLayerDialog(hDwg, v ? v->window() : nullptr);
     refreshTools();
@@ -514,6 +523,46 @@ std::map<int, int> &paneOfWindow()
 
 namespace cad
 {
+
+QString drawingInformation(const Drawing &d)
+{
+  std::map<int, int> kinds;
+  for (const auto &[id, e] : d.entities)
+    ++kinds[e->type];
+  static const std::map<int, const char *> names{{TypePoint, "Points"},
+                                                 {TypeLine, "Lines"},
+                                                 {TypePolyline, "Polylines"},
+                                                 {TypeCircle, "Circles"},
+                                                 {TypeText, "Texts"},
+                                                 {TypeInsert, "Inserts"},
+                                                 {TypeArc, "Arcs"},
+                                                 {TypeHatch, "Hatches"},
+                                                 {TypeDimension, "Dimensions"},
+                                                 {TypeImage, "Images"},
+                                                 {TypeRay, "Rays"},
+                                                 {TypeRect, "Rectangles"},
+                                                 {TypeMText, "Multiline texts"},
+                                                 {TypeEllipse, "Ellipses"},
+                                                 {TypeSpline, "Splines"}};
+  QStringList lines{
+      QStringLiteral("File: %1").arg(d.fileName.isEmpty() ? QStringLiteral("(not saved)") : d.fileName),
+      QStringLiteral("Entities: %1").arg(d.entities.size())};
+  for (const auto &[type, count] : kinds) {
+    const auto n = names.find(type);
+    lines << QStringLiteral("  %1: %2")
+                 .arg(n != names.end() ? QString::fromLatin1(n->second) : QStringLiteral("Type %1").arg(type))
+                 .arg(count);
+  }
+  lines << QStringLiteral("Layers: %1").arg(d.layers.size())
+        << QStringLiteral("Blocks: %1").arg(d.blocks.size() - 1)
+        << QStringLiteral("Text styles: %1").arg(d.textStyles.size())
+        << QStringLiteral("Dimension styles: %1").arg(d.dimStyles.size())
+        << QStringLiteral("Line types: %1").arg(d.lineTypes.size());
+  double l, b, r, t;
+  if (d.model() && blockExtents(d, *d.model(), l, b, r, t))
+    lines << QStringLiteral("Extents: %1, %2 to %3, %4").arg(l).arg(b).arg(r).arg(t);
+  return lines.join(u'\n');
+}
 
 void registerWindowCommands()
 {

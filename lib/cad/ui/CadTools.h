@@ -14,6 +14,7 @@ namespace cad
 {
 
 struct Entity;
+class Drawing;
 class CadView;
 
 // The properties pane of a window shows the entity last selected (null: none).
@@ -40,6 +41,9 @@ bool runDimStyleDialog(int hDwg, QWidget *parent);
 bool runOptionsDialog(int hDwg, QWidget *parent);
 // What the dimension-style dialog's size field keeps: "1" for an empty, unreadable or zero size.
 QString guardedDimSize(const QString &text);
+
+// What Drawing information shows: the file, the entities by kind, the tables and the extents.
+QString drawingInformation(const Drawing &drawing);
 
 // Refreshes the navigator and the boxes after a change of drawing or window.
 void refreshTools();

@@ -2,6 +2,7 @@
 // gives the drawing back, the .vec keeping what was made, Escape and bad input changing nothing, and
 // Undo, the layer dialog and a dimension as the frame's user meets them.
 #include "CadEngine.h"
+#include "CadTools.h"
 #include "CadUiFixture.h"
 #include "ModalAnswer.h"
 
@@ -513,6 +514,70 @@ TEST_F(Drafting, ALinearDimensionBetweenTwoPickedPointsShowsItsMeasuredText)
   const double measured = std::abs(dim.points[1].x - dim.points[0].x);
   EXPECT_NEAR(measured, 32.5, 100.0 / view->viewport()->width() * 2);
   EXPECT_EQ(cad::dimensionText(d, dim), QString::number(measured, 'f', 2));
+}
+
+TEST_F(Drafting, SelectionCommandsSelectWhatTheyAreGivenAndMakeNoUndoStep)
+{
+  struct Run {
+    const char *action;
+    std::vector<const char *> lines;
+    const char *answer;
+    std::vector<int> selectedIds;
+  };
+  // Entities counted in the order the fixture makes them: 1 the line in the square, 2 the far line, 3 the
+  // text "Boring B2", 4 the square (a closed polyline) with user value 7.
+  const std::vector<Run> runs{
+      {"actSelectByPolygon", {"-1,-1", "5,-1", "5,5", "-1,5", ""}, nullptr, {1, 3, 4}},
+      {"actSelectByPolyline", {"0,2"}, nullptr, {1, 3}},
+      {"actSelectByDistance", {"0,0", "2"}, nullptr, {1}},
+      {"actSelectByID", {}, "+1", {2}},
+      {"actSelectByText", {}, "b2", {3}},
+      {"actSelectByUserData", {}, "7", {4}},
+  };
+  for (const Run &run : runs) {
+    SCOPED_TRACE(run.action);
+    TframeCAD *f = open()->frmCAD;
+    const int h = f->hDwg;
+    viewOf(f)->showRect(QRectF(-10, -10, 40, 40));
+    CadAddLine(h, 0.5, 0.5, 0, 1, 1, 0);
+    CadAddLine(h, 20, 20, 0, 21, 21, 0);
+    CadAddText2(h, QStringLiteral("Boring B2"), 0.5, 2, 0, 0, 0.3, 1, 0, 0);
+    CadClearVertices();
+    for (const QPointF p : {QPointF(0, 0), QPointF(4, 0), QPointF(4, 4), QPointF(0, 4)})
+      CadAddVertex(p.x(), p.y(), 0);
+    CadEntityPutUserValue(CadAddPolyline(h, 0, 1), 7);
+    const cad::Drawing &d = drawingOf(f);
+    const int first = d.model()->entities.front()->id;
+    // "+1": the identifier of the entity after the first.
+    if (run.answer)
+      answers.queueText(run.answer == std::string("+1") ? QString::number(first + 1)
+                                                        : QString::fromLatin1(run.answer));
+    act(f, run.action)->trigger();
+    for (const char *line : run.lines)
+      type(f, QString::fromLatin1(line));
+    std::vector<int> selected;
+    for (const cad::Entity *e : d.model()->entities)
+      if (e->selected)
+        selected.push_back(e->id - first + 1);
+    EXPECT_EQ(selected, run.selectedIds);
+    EXPECT_TRUE(d.undo.empty());
+    forms.back()->close();
+  }
+}
+
+TEST_F(Drafting, DrawingInformationCountsTheEntitiesByKind)
+{
+  TframeCAD *f = open()->frmCAD;
+  const int h = f->hDwg;
+  CadAddLine(h, 0, 0, 0, 3, 4, 0);
+  CadAddLine(h, 0, 0, 0, 1, 1, 0);
+  CadAddCircle(h, 0, 0, 0, 2);
+  const QString shown = cad::drawingInformation(drawingOf(f));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Entities: 3"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Lines: 2")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Circles: 1")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Extents: -2, -2 to 3, 4")));
+  EXPECT_TRUE(act(f, "actToolsDrawingInformation")->isEnabled());
 }
 
 } // namespace
