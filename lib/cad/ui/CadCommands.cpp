@@ -22,6 +22,7 @@ const std::vector<CommandRecipe> &recipes()
     addModifyRecipes(r);
     addDimensionRecipes(r);
     addSelectRecipes(r);
+    addBlockRecipes(r);
     return r;
   }();
   return all;

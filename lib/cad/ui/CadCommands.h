@@ -78,6 +78,7 @@ void addDrawRecipes(std::vector<CommandRecipe> &into);
 void addModifyRecipes(std::vector<CommandRecipe> &into);
 void addDimensionRecipes(std::vector<CommandRecipe> &into);
 void addSelectRecipes(std::vector<CommandRecipe> &into);
+void addBlockRecipes(std::vector<CommandRecipe> &into);
 
 // Geometry the families share.
 double angleOf(const QPointF &from, const QPointF &to); // degrees

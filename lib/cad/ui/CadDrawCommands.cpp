@@ -1,8 +1,16 @@
 // The drawing commands: points, circles, the arc forms, polygons, ellipses and splines.
 #include "CadCommands.h"
 
+#include "CadCurves.h"
+#include "CadEdit.h"
+#include "CadFrame.h"
+#include "UserInteraction.h"
+
+#include <QDir>
+#include <QFile>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cad
@@ -140,10 +148,99 @@ bool lastEnd(const Drawing &d, QPointF &end, double &direction)
   return false;
 }
 
+// The closed outline of an entity a hatch can fill; false when it has none.
+bool closedOutline(const Entity &e, std::vector<Vertex> &out)
+{
+  out.clear();
+  if (e.points.empty())
+    return false;
+  const QPointF c(e.points[0].x, e.points[0].y);
+  switch (e.type) {
+  case TypePolyline:
+    if (!e.closed || e.points.size() < 3)
+      return false;
+    out = e.points;
+    return true;
+  case TypeRect: {
+    QTransform m;
+    m.translate(c.x(), c.y());
+    m.rotate(e.angle);
+    for (const QPointF &p : m.map(QPolygonF(QRectF(-e.width / 2, -e.height / 2, e.width, e.height))))
+      out.push_back(Vertex{p.x(), p.y(), 0});
+    out.pop_back();
+    return e.width > 0 && e.height > 0;
+  }
+  case TypeCircle:
+    for (int i = 0; i < 90; ++i) {
+      const QPointF p = polar(c, e.radius, i * 4.0);
+      out.push_back(Vertex{p.x(), p.y(), 0});
+    }
+    return e.radius > 0;
+  case TypeEllipse: {
+    if (std::fmod(std::abs(e.endAngle - e.startAngle), 360.0) != 0)
+      return false;
+    for (const QPointF &p : curveOf(e))
+      out.push_back(Vertex{p.x(), p.y(), 0});
+    out.pop_back();
+    return out.size() >= 3;
+  }
+  default:
+    return false;
+  }
+}
+
+// Whether the pattern file beside the program defines a pattern of that name.
+bool patternKnown(const QString &file, const QString &name)
+{
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly))
+    return false;
+  const QString wanted = u'*' + name.toUpper();
+  while (!f.atEnd()) {
+    const QString line = QString::fromLatin1(f.readLine()).trimmed();
+    if (line.section(u',', 0, 0).trimmed().toUpper() == wanted)
+      return true;
+  }
+  return false;
+}
+
+QString hatch(const CommandContext &c)
+{
+  const Entity *boundary = c.pickedAt(c.inputs[0].p);
+  if (!boundary)
+    return QStringLiteral("No object there to hatch.");
+  std::vector<Vertex> path;
+  if (!closedOutline(*boundary, path))
+    return QStringLiteral("The boundary is not closed.");
+  QString name = QStringLiteral("SOLID");
+  if (!ui::current().inputText(QStringLiteral("Hatch"), QStringLiteral("Pattern (SOLID for a plain fill):"),
+                               name))
+    return QStringLiteral("Hatch cancelled.");
+  name = name.trimmed().toUpper();
+  QString file;
+  if (!name.isEmpty() && name != QLatin1String("SOLID")) {
+    file = QDir(CADProgramFolder()).filePath(QStringLiteral("acad.pat"));
+    if (!patternKnown(file, name))
+      return QStringLiteral("The pattern %1 is not in %2.").arg(name, file);
+  }
+  c.make(TypeHatch, [&](Entity &e) {
+    e.paths = {path};
+    e.filled = true;
+    e.scale = 1;
+    if (!file.isEmpty()) {
+      e.patternFile = file;
+      e.patternName = name;
+    }
+  });
+  return {};
+}
+
 } // namespace
 
 void addDrawRecipes(std::vector<CommandRecipe> &r)
 {
+  r.push_back(
+      {246, false, {CommandStep{Ask::Pick, QStringLiteral("Select a closed boundary:"), 0, {}}}, hatch});
   r.push_back({201,
                false,
                {CommandStep{Ask::Points, QStringLiteral("Specify a point:"), 1, {}}},
@@ -338,6 +435,98 @@ void addDrawRecipes(std::vector<CommandRecipe> &r)
                  });
                  return QString();
                }});
+}
+
+} // namespace cad
+
+namespace cad
+{
+
+namespace
+{
+
+// Makes a block of the selection about a base point and puts an insert of it in the selection's
+// place; the step takes the selection away and gives the insert and the block's entities.
+QString createBlock(const CommandContext &c)
+{
+  Drawing &d = c.drawing;
+  QString name;
+  if (!ui::current().inputText(QStringLiteral("Create block"), QStringLiteral("Block name:"), name))
+    return QStringLiteral("Create block cancelled.");
+  name = name.trimmed();
+  if (name.isEmpty() || name.startsWith(u'*'))
+    return QStringLiteral("A block needs a name that does not start with *.");
+  if (d.blockByName(name))
+    return QStringLiteral("A block named %1 is there already.").arg(name);
+  const std::vector<Entity *> chosen = selectedEntities(d);
+  const QPointF base = c.inputs[0].p;
+  Block *block = d.addBlock(name);
+  block->x = base.x();
+  block->y = base.y();
+  UndoStep step;
+  for (const Entity *e : chosen) {
+    Entity *copy = d.addEntity(e->type);
+    copyContent(*e, *copy);
+    d.moveToBlock(copy, block);
+    step.added.push_back(UndoStep::Slot{nullptr, copy, block->id, 0});
+  }
+  for (Entity *e : chosen) {
+    UndoStep::Slot slot;
+    slot.held = d.detach(e, &slot.blockId, &slot.index);
+    if (slot.held) {
+      slot.held->selected = false;
+      step.removed.push_back(std::move(slot));
+    }
+  }
+  std::reverse(step.removed.begin(), step.removed.end());
+  Entity *insert = c.make(TypeInsert, [&](Entity &e) {
+    e.points = {Vertex{base.x(), base.y(), 0}};
+    e.refBlockId = block->id;
+    e.scale = 1;
+  });
+  step.added.push_back(UndoStep::Slot{nullptr, insert, insert->blockId, 0});
+  d.undo.push_back(std::move(step));
+  d.redo.clear();
+  d.notify(Change::Tables);
+  return {};
+}
+
+QString insertBlock(const CommandContext &c)
+{
+  QStringList names;
+  std::vector<int> ids;
+  for (const auto &b : c.drawing.blocks)
+    if (!b->model) {
+      names << b->name;
+      ids.push_back(b->id);
+    }
+  if (names.isEmpty())
+    return QStringLiteral("The drawing has no blocks to insert.");
+  const int chosen = ui::current().chooseItem(QStringLiteral("Insert block"), names, 0);
+  if (chosen < 0 || chosen >= int(ids.size()))
+    return QStringLiteral("Insert block cancelled.");
+  const QPointF at = c.inputs[0].p;
+  c.make(TypeInsert, [&](Entity &e) {
+    e.points = {Vertex{at.x(), at.y(), 0}};
+    e.refBlockId = ids[size_t(chosen)];
+    e.scale = 1;
+  });
+  return {};
+}
+
+} // namespace
+
+void addBlockRecipes(std::vector<CommandRecipe> &r)
+{
+  r.push_back({257,
+               true,
+               {CommandStep{Ask::Point, QStringLiteral("Specify insertion base point:"), 0, {}}},
+               createBlock,
+               true});
+  r.push_back({252,
+               false,
+               {CommandStep{Ask::Point, QStringLiteral("Specify insertion point:"), 0, {}}},
+               insertBlock});
 }
 
 } // namespace cad

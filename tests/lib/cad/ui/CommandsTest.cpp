@@ -168,7 +168,7 @@ TEST_F(Commands, ActionsOutsideTheWorkingSetShowButDoNothing)
 {
   TframeCAD *f = open()->frmCAD;
   for (const char *name :
-       {"actView3DBottom", "actView3DNW", "actDrawConstructionLine", "actDrawHatch", "actToolsGrid"}) {
+       {"actView3DBottom", "actView3DNW", "actDrawConstructionLine", "actDrawMultiline", "actToolsGrid"}) {
     QAction *a = act(f, name);
     EXPECT_TRUE(a->isVisible()) << name;
     EXPECT_FALSE(a->isEnabled()) << name;

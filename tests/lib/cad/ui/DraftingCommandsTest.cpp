@@ -65,6 +65,8 @@ struct Case {
   size_t count;
   // The entity made or changed (the last of the model) is what the command should give.
   std::function<void(const cad::Entity &)> check;
+  // What a question of the command is answered: a text, or "#" and a choice's number.
+  const char *answer = nullptr;
 };
 
 void select(int h, int hEnt)
@@ -291,6 +293,43 @@ std::vector<Case> cases()
        {"1.8,0"},
        2,
        [](const cad::Entity &e) { EXPECT_EQ(at(e.points[1]), QPointF(5, 0)); }},
+      {"actDrawHatch",
+       [](int h) { CadAddCircle(h, 0, 0, 0, 2); },
+       {"2,0"},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeHatch);
+         EXPECT_TRUE(e.solidHatch());
+         ASSERT_EQ(e.paths.size(), 1u);
+         EXPECT_EQ(e.paths[0].size(), 90u);
+       },
+       "solid"},
+      {"actDrawCreateBlock",
+       [](int h) {
+         select(h, CadAddLine(h, 1, 1, 0, 2, 2, 0));
+         select(h, CadAddCircle(h, 1, 1, 0, 1));
+       },
+       {"1,1"},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeInsert);
+         const cad::Block *b = e.drawing->blockById(e.refBlockId);
+         ASSERT_NE(b, nullptr);
+         EXPECT_EQ(b->name, QStringLiteral("Marker"));
+         EXPECT_EQ(b->entities.size(), 2u);
+         EXPECT_EQ(at(e.points[0]), QPointF(1, 1));
+       },
+       "Marker"},
+      {"actDrawInsertBlock",
+       [](int h) { CadAddBlock(h, QStringLiteral("Peg"), 0, 0, 0); },
+       {"4,5"},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeInsert);
+         EXPECT_EQ(e.drawing->blockById(e.refBlockId)->name, QStringLiteral("Peg"));
+         EXPECT_EQ(at(e.points[0]), QPointF(4, 5));
+       },
+       "#0"},
       {"actDimensionLinear",
        nullptr,
        {"0,0", "7.5,3", "3,6"},
@@ -327,6 +366,10 @@ TEST_F(Drafting, EachCommandMakesItsEntityAsOneUndoStepThatTheFileKeeps)
     cad::Drawing &d = drawingOf(f);
     const QString before = snapshot(d);
     const size_t steps = d.undo.size();
+    if (c.answer && c.answer[0] == '#')
+      answers.queueChoice(QByteArray(c.answer + 1).toInt());
+    else if (c.answer)
+      answers.queueText(QString::fromLatin1(c.answer));
     ASSERT_TRUE(act(f, c.action)->isEnabled());
     act(f, c.action)->trigger();
     for (const char *line : c.lines)
@@ -403,6 +446,7 @@ TEST_F(Drafting, BadInputSaysWhyOnTheCommandLineAndChangesNothing)
       {"actDrawPolygon", {"2"}, "The number of sides must be a whole number from 3 to 1024."},
       {"actDrawCircle3P", {"0,0", "1,1", "2,2"}, "The three points lie on one line: no circle."},
       {"actEditTrim", {"9,9"}, "Only a line can be trimmed; pick a line."},
+      {"actDrawHatch", {"1,0"}, "The boundary is not closed."},
   };
   for (const Bad &b : bad) {
     SCOPED_TRACE(b.action);
@@ -410,6 +454,11 @@ TEST_F(Drafting, BadInputSaysWhyOnTheCommandLineAndChangesNothing)
     TframeCAD *f = form->frmCAD;
     const int h = f->hDwg;
     select(h, CadAddCircle(h, 9, 9, 0, 1));
+    // An open polyline, which no hatch can fill.
+    CadClearVertices();
+    for (const QPointF p : {QPointF(0, 0), QPointF(2, 0), QPointF(2, 2)})
+      CadAddVertex(p.x(), p.y(), 0);
+    CadAddPolyline(h, 0, 0);
     cad::Drawing &d = drawingOf(f);
     const QString before = snapshot(d);
     act(f, b.action)->trigger();
