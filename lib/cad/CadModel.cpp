@@ -526,7 +526,8 @@ QString decodeMText(const QString &text)
 
 QString dimensionText(const Drawing &drawing, const Entity &dim)
 {
-  if (!dim.text.isEmpty())
+  // An own text shows as it stands, but for "<>", which stands for the measured value.
+  if (!dim.text.isEmpty() && !dim.text.contains(QLatin1String("<>")))
     return dim.text;
   const DimStyle *style = drawing.dimStyleById(dim.styleId);
   if (!style)
@@ -547,7 +548,8 @@ QString dimensionText(const Drawing &drawing, const Entity &dim)
     number.replace(u'.', u',');
   else if (style && style->separator == 2)
     number.replace(u'.', u' ');
-  return style ? style->prefix + number + style->suffix : number;
+  const QString measured = style ? style->prefix + number + style->suffix : number;
+  return dim.text.isEmpty() ? measured : QString(dim.text).replace(QLatin1String("<>"), measured);
 }
 
 } // namespace cad

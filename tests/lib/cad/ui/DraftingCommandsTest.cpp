@@ -330,6 +330,31 @@ std::vector<Case> cases()
          EXPECT_EQ(at(e.points[0]), QPointF(4, 5));
        },
        "#0"},
+      {"actDimensionRadius",
+       [](int h) { CadAddCircle(h, 0, 0, 0, 2); },
+       {"2,0", "3,3"},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
+         EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("R2.00"));
+       }},
+      {"actDimensionDiameter",
+       [](int h) { CadAddCircle(h, 0, 0, 0, 2); },
+       {"-2,0", "0,5"},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(0, -2));
+         EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("\u00D84.00"));
+       }},
+      {"actDimensionCenterMark",
+       [](int h) { CadAddArc(h, 1, 1, 0, 2, 0, 90); },
+       {"2.41421356,2.41421356"},
+       3,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeLine);
+         EXPECT_EQ(at(e.points[0]), QPointF(1, -1.5));
+         EXPECT_EQ(at(e.points[1]), QPointF(1, 3.5));
+       }},
       {"actDimensionLinear",
        nullptr,
        {"0,0", "7.5,3", "3,6"},
