@@ -63,8 +63,8 @@ QList<int> recipeCodes()
 QList<int> draftingCodes()
 {
   // The recipes, the plan view (the drawing's own), the dialogs (Properties, Layer, Color,
-  // Lineweight) and the drawing's information.
-  return recipeCodes() + QList<int>{131, 306, 801, 803, 805, 955};
+  // Linetype, Lineweight, Text style) and the drawing's information.
+  return recipeCodes() + QList<int>{131, 306, 801, 803, 804, 805, 806, 955};
 }
 
 double angleOf(const QPointF &from, const QPointF &to)

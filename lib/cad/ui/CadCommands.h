@@ -96,5 +96,7 @@ bool runLayerDialog(int hDwg, QWidget *parent);
 bool runColourDialog(int hDwg, QWidget *parent);
 bool runLineWeightDialog(int hDwg, QWidget *parent);
 bool runPropertiesDialog(int hDwg, QWidget *parent);
+bool runLineTypeDialog(int hDwg, QWidget *parent);
+bool runTextStyleDialog(int hDwg, QWidget *parent);
 
 } // namespace cad

@@ -348,4 +348,100 @@ bool runPropertiesDialog(int hDwg, QWidget *parent)
   return true;
 }
 
+bool runLineTypeDialog(int hDwg, QWidget *parent)
+{
+  Drawing *d = drawingByHandle(std::uint32_t(hDwg));
+  if (!d)
+    return false;
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgLineTypes"));
+  dialog.setWindowTitle(QStringLiteral("Linetypes"));
+  auto *layout = new QVBoxLayout(&dialog);
+  auto *table = new QTableWidget(0, 2, &dialog);
+  table->setObjectName(QStringLiteral("tblLineTypes"));
+  table->setHorizontalHeaderLabels({QStringLiteral("Linetype"), QStringLiteral("Description")});
+  table->horizontalHeader()->setStretchLastSection(true);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (const auto &t : d->lineTypes) {
+    const int r = table->rowCount();
+    table->insertRow(r);
+    auto *item = new QTableWidgetItem(t->name);
+    item->setData(Qt::UserRole, t->id);
+    table->setItem(r, 0, item);
+    table->setItem(r, 1, new QTableWidgetItem(t->description));
+    if (t->id == d->currentLineType)
+      table->setCurrentCell(r, 0);
+  }
+  layout->addWidget(new QLabel(QStringLiteral("The chosen linetype is the current one."), &dialog));
+  layout->addWidget(table);
+  layout->addWidget(okCancel(dialog));
+  dialog.resize(480, 300);
+  if (dialog.exec() != QDialog::Accepted || !drawingByHandle(std::uint32_t(hDwg)) || table->currentRow() < 0)
+    return false;
+  const int id = table->item(table->currentRow(), 0)->data(Qt::UserRole).toInt();
+  if (!d->lineTypeById(id))
+    return false;
+  d->currentLineType = id;
+  d->notify(Change::Tables);
+  return true;
+}
+
+bool runTextStyleDialog(int hDwg, QWidget *parent)
+{
+  Drawing *d = drawingByHandle(std::uint32_t(hDwg));
+  if (!d)
+    return false;
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgTextStyles"));
+  dialog.setWindowTitle(QStringLiteral("Text Style"));
+  auto *form = new QFormLayout(&dialog);
+  auto *styles = new QComboBox(&dialog);
+  styles->setObjectName(QStringLiteral("cmbTextStyle"));
+  styles->setEditable(true);
+  for (const auto &t : d->textStyles)
+    styles->addItem(t->name, t->id);
+  styles->setCurrentIndex(styles->findData(d->currentTextStyle));
+  auto *font = new QLineEdit(&dialog);
+  font->setObjectName(QStringLiteral("editTextStyleFont"));
+  auto *height = new QLineEdit(&dialog);
+  height->setObjectName(QStringLiteral("editTextStyleHeight"));
+  auto *width = new QLineEdit(&dialog);
+  width->setObjectName(QStringLiteral("editTextStyleWidth"));
+  const auto show = [&] {
+    if (const TextStyle *t = d->textStyleByName(styles->currentText())) {
+      font->setText(t->font);
+      height->setText(QString::number(t->height, 'g', 15));
+      width->setText(QString::number(t->width, 'g', 15));
+    }
+  };
+  show();
+  QObject::connect(styles, &QComboBox::currentIndexChanged, &dialog, show);
+  form->addRow(QStringLiteral("Style name (a new name makes a style):"), styles);
+  form->addRow(QStringLiteral("Font:"), font);
+  form->addRow(QStringLiteral("Height:"), height);
+  form->addRow(QStringLiteral("Width factor:"), width);
+  form->addRow(okCancel(dialog));
+  if (dialog.exec() != QDialog::Accepted || !drawingByHandle(std::uint32_t(hDwg)))
+    return false;
+  const QString name = styles->currentText().trimmed();
+  if (name.isEmpty())
+    return false;
+  TextStyle *t = d->textStyleByName(name);
+  if (!t)
+    t = d->addTextStyle(name);
+  if (!font->text().trimmed().isEmpty())
+    t->font = font->text().trimmed();
+  bool ok = false;
+  // Sizes stay above zero; what cannot be read keeps the style's own.
+  if (const double v = height->text().trimmed().toDouble(&ok); ok && std::isfinite(v) && v > 0)
+    t->height = v;
+  if (const double v = width->text().trimmed().toDouble(&ok); ok && std::isfinite(v) && v > 0)
+    t->width = v;
+  d->currentTextStyle = t->id;
+  d->notify(Change::Tables);
+  return true;
+}
+
 } // namespace cad

@@ -469,6 +469,13 @@ CommandRun runWindowCommand(int hDwg, int hWin, int code)
     runLineWeightDialog(hDwg, v ? v->window() : nullptr);
     refreshTools();
     return CommandRun::Done;
+  case 804:
+    runLineTypeDialog(hDwg, v ? v->window() : nullptr);
+    refreshTools();
+    return CommandRun::Done;
+  case 806:
+    runTextStyleDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
   }
   if (!v)
     return CommandRun::Done;

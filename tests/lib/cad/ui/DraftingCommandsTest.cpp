@@ -7,6 +7,7 @@
 #include "ModalAnswer.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -652,6 +653,61 @@ TEST_F(Drafting, DrawingInformationCountsTheEntitiesByKind)
   EXPECT_TRUE(shown.contains(QStringLiteral("Circles: 1")));
   EXPECT_TRUE(shown.contains(QStringLiteral("Extents: -2, -2 to 3, 4")));
   EXPECT_TRUE(act(f, "actToolsDrawingInformation")->isEnabled());
+}
+
+TEST_F(Drafting, TheFormatDialogsSetWhatNewEntitiesAndTextsTake)
+{
+  TframeCAD *f = open()->frmCAD;
+  const int h = f->hDwg;
+  cad::Drawing &d = drawingOf(f);
+  const auto answer = [&](const char *action, const std::function<void(QDialog *)> &fill) {
+    WhenModal([fill](QDialog *dialog) {
+      fill(dialog);
+      dialog->accept();
+    });
+    act(f, action)->trigger();
+    // The form is active again once the dialog has gone.
+    f->Activate();
+  };
+  const auto choose = [](QDialog *dialog, const char *box, const QString &text) {
+    auto *c = dialog->findChild<QComboBox *>(QString::fromLatin1(box));
+    ASSERT_NE(c, nullptr) << box;
+    c->setCurrentIndex(c->findText(text));
+  };
+  answer("actFormatColor", [&](QDialog *dialog) { choose(dialog, "cmbColour", QStringLiteral("Blue")); });
+  answer("actFormatLineWeight",
+         [&](QDialog *dialog) { choose(dialog, "cmbLineWeight", QStringLiteral("0.50 mm")); });
+  act(f, "actDrawCircleCR")->trigger();
+  type(f, QStringLiteral("0,0"));
+  type(f, QStringLiteral("1"));
+  ASSERT_EQ(d.model()->entities.size(), 1u) << viewOf(f)->command();
+  const cad::Entity &circle = *d.model()->entities.back();
+  EXPECT_EQ(circle.colour, 5);
+  EXPECT_EQ(circle.weight, 50);
+
+  answer("actFormatLineType", [&](QDialog *dialog) {
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tblLineTypes"));
+    ASSERT_NE(table, nullptr);
+    for (int r = 0; r < table->rowCount(); ++r)
+      if (table->item(r, 0)->text() != QLatin1String("Continuous"))
+        table->setCurrentCell(r, 0);
+  });
+  const cad::LineType *current = d.lineTypeById(d.currentLineType);
+  ASSERT_NE(current, nullptr);
+  EXPECT_NE(current->name, QStringLiteral("Continuous")) << "acad.lin gave the frame its line types";
+
+  answer("actFormatTextStyle", [](QDialog *dialog) {
+    auto *styles = dialog->findChild<QComboBox *>(QStringLiteral("cmbTextStyle"));
+    styles->setEditText(QStringLiteral("Labels"));
+    dialog->findChild<QLineEdit *>(QStringLiteral("editTextStyleHeight"))->setText(QStringLiteral("0"));
+    dialog->findChild<QLineEdit *>(QStringLiteral("editTextStyleWidth"))->setText(QStringLiteral("0.8"));
+  });
+  const cad::TextStyle *style = d.textStyleById(d.currentTextStyle);
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->name, QStringLiteral("Labels"));
+  EXPECT_EQ(style->width, 0.8);
+  EXPECT_GT(style->height, 0) << "a zero height is not taken";
+  (void)h;
 }
 
 } // namespace
