@@ -7,8 +7,10 @@
 #include "ModalAnswer.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <cmath>
@@ -708,6 +710,31 @@ TEST_F(Drafting, TheFormatDialogsSetWhatNewEntitiesAndTextsTake)
   EXPECT_EQ(style->width, 0.8);
   EXPECT_GT(style->height, 0) << "a zero height is not taken";
   (void)h;
+}
+
+TEST_F(Drafting, TheReadmeNamesExactlyTheCommandsLeftDisabled)
+{
+  QFile readme(QStringLiteral(SUITE_SOURCE_DIR "/README.md"));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  const qsizetype start =
+      text.indexOf(QStringLiteral("- in the drawing editor, these commands show \"Not available\":"));
+  ASSERT_GE(start, 0) << "the README lists no disabled commands of the drawing editor";
+  const qsizetype end = text.indexOf(QStringLiteral("\n- "), start + 1);
+  const QString list = text.mid(start, end < 0 ? -1 : end - start).section(u':', 1);
+  // Each command by its caption, with its code where it has one.
+  std::map<QString, int> named;
+  const QRegularExpression item(QStringLiteral("\"([^\"]+)\"(?:\\s+\\((-?\\d+)\\))?"));
+  for (auto it = item.globalMatch(list); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    named[m.captured(1)] = m.captured(2).isEmpty() ? -2 : m.captured(2).toInt();
+  }
+  TframeCAD *f = open()->frmCAD;
+  std::map<QString, int> disabled;
+  for (const QAction *a : f->findChildren<QAction *>())
+    if (!a->objectName().isEmpty() && a->toolTip() == QLatin1String("Not available"))
+      disabled[a->text()] = a->data().toInt();
+  EXPECT_EQ(named, disabled);
 }
 
 } // namespace
