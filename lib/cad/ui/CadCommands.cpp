@@ -23,6 +23,7 @@ const std::vector<CommandRecipe> &recipes()
     addDimensionRecipes(r);
     addSelectRecipes(r);
     addBlockRecipes(r);
+    addToolRecipes(r);
     return r;
   }();
   return all;

@@ -39,6 +39,8 @@ struct CommandContext {
   int hDwg = 0;
   CadView *view = nullptr;
   const std::vector<CommandInput> &inputs;
+  // What a command that only reads the drawing reports; the command line shows it when it ends.
+  QString *result = nullptr;
   // The entity picked at an input's point, null when none.
   Entity *pickedAt(const QPointF &p) const;
   // A new entity on the current layer with the tool bar's colour and weight; `fill` gives its content.
@@ -79,6 +81,7 @@ void addModifyRecipes(std::vector<CommandRecipe> &into);
 void addDimensionRecipes(std::vector<CommandRecipe> &into);
 void addSelectRecipes(std::vector<CommandRecipe> &into);
 void addBlockRecipes(std::vector<CommandRecipe> &into);
+void addToolRecipes(std::vector<CommandRecipe> &into);
 
 // Geometry the families share.
 double angleOf(const QPointF &from, const QPointF &to); // degrees

@@ -560,7 +560,8 @@ void CadView::recipeFinish()
 {
   Drawing *d = drawing();
   const CommandRecipe &r = *m_cmd.recipe;
-  const CommandContext context{*d, drawingHandle(), this, m_cmd.inputs};
+  QString result;
+  const CommandContext context{*d, drawingHandle(), this, m_cmd.inputs, &result};
   const QString problem = r.finish(context);
   if (!problem.isEmpty()) {
     // What the command could not do leaves nothing behind, and says why.
@@ -568,7 +569,7 @@ void CadView::recipeFinish()
       discardAdded(*d, m_cmd.firstId);
     m_cmd.records = false;
   }
-  endCommand(problem);
+  endCommand(problem.isEmpty() ? result : problem);
 }
 
 void CadView::addPolyline()

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 
+#include <QtMath>
 #include <cmath>
 #include <functional>
 
@@ -735,6 +736,39 @@ TEST_F(Drafting, TheReadmeNamesExactlyTheCommandsLeftDisabled)
     if (!a->objectName().isEmpty() && a->toolTip() == QLatin1String("Not available"))
       disabled[a->text()] = a->data().toInt();
   EXPECT_EQ(named, disabled);
+}
+
+TEST_F(Drafting, AreaByAnInnerPointAndDistanceAlongAPolylineReadTheDrawing)
+{
+  TfrmCAD *form = open();
+  TframeCAD *f = form->frmCAD;
+  const int h = f->hDwg;
+  viewOf(f)->showRect(QRectF(-10, -10, 40, 40));
+  // A 10 x 4 rectangle of a closed polyline around a circle of radius 1: the point in the circle
+  // gives the circle's area, a point outside it the rectangle's.
+  CadClearVertices();
+  for (const QPointF p : {QPointF(0, 0), QPointF(10, 0), QPointF(10, 4), QPointF(0, 4)})
+    CadAddVertex(p.x(), p.y(), 0);
+  CadAddPolyline(h, 0, 1);
+  CadAddCircle(h, 2, 2, 0, 1);
+  const cad::Drawing &d = drawingOf(f);
+  const QString before = snapshot(d);
+  const std::vector<std::pair<const char *, QString>> runs{
+      {"2,2", QStringLiteral("Area = %1").arg(M_PI, 0, 'f', 4)},
+      {"8,1", QStringLiteral("Area = 40.0000")},
+      {"20,20", QStringLiteral("No closed outline lies around that point.")},
+  };
+  for (const auto &[point, shown] : runs) {
+    act(f, "actToolsAreaIP")->trigger();
+    type(f, QString::fromLatin1(point));
+    EXPECT_EQ(form->StatusBar->panelText(1), shown) << point;
+  }
+  act(f, "actToolsDistancePolyline")->trigger();
+  type(f, QStringLiteral("10,2"));
+  EXPECT_EQ(form->StatusBar->panelText(1),
+            QStringLiteral("Distance along polyline = 12.0000  Length = 28.0000"));
+  EXPECT_EQ(snapshot(d), before);
+  EXPECT_TRUE(d.undo.empty());
 }
 
 } // namespace
