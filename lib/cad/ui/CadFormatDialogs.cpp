@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace cad
@@ -441,6 +442,87 @@ bool runTextStyleDialog(int hDwg, QWidget *parent)
     t->width = v;
   d->currentTextStyle = t->id;
   d->notify(Change::Tables);
+  return true;
+}
+
+DraftingAids &draftingAids(int hDwg)
+{
+  static std::map<int, DraftingAids> aids;
+  return aids[hDwg];
+}
+
+QPointF followAids(const DraftingAids &aids, const QPointF &p, const QPointF *from)
+{
+  if (aids.polar && from && aids.polarAngle > 0 && p != *from) {
+    const double a = angleOf(*from, p);
+    const double tracked = std::round(a / aids.polarAngle) * aids.polarAngle;
+    const QPointF dir = polar(QPointF(), 1, tracked);
+    const double along = QPointF::dotProduct(p - *from, dir);
+    return *from + dir * along;
+  }
+  if (aids.grid && aids.gridX > 0 && aids.gridY > 0)
+    return QPointF(std::round(p.x() / aids.gridX) * aids.gridX, std::round(p.y() / aids.gridY) * aids.gridY);
+  return p;
+}
+
+namespace
+{
+
+// A size field that keeps the old value unless it reads as a number above zero.
+double positiveOr(const QLineEdit *edit, double old)
+{
+  bool ok = false;
+  const double v = edit->text().trimmed().toDouble(&ok);
+  return ok && std::isfinite(v) && v > 0 ? v : old;
+}
+
+} // namespace
+
+bool runGridDialog(int hDwg, QWidget *parent)
+{
+  DraftingAids &aids = draftingAids(hDwg);
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgGrid"));
+  dialog.setWindowTitle(QStringLiteral("Grid"));
+  auto *form = new QFormLayout(&dialog);
+  auto *on = new QCheckBox(QStringLiteral("Snap picked points to the grid"), &dialog);
+  on->setObjectName(QStringLiteral("chkGrid"));
+  on->setChecked(aids.grid);
+  auto *x = new QLineEdit(QString::number(aids.gridX, 'g', 15), &dialog);
+  x->setObjectName(QStringLiteral("editGridX"));
+  auto *y = new QLineEdit(QString::number(aids.gridY, 'g', 15), &dialog);
+  y->setObjectName(QStringLiteral("editGridY"));
+  form->addRow(on);
+  form->addRow(QStringLiteral("Spacing X:"), x);
+  form->addRow(QStringLiteral("Spacing Y:"), y);
+  form->addRow(okCancel(dialog));
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  aids.grid = on->isChecked();
+  aids.gridX = positiveOr(x, aids.gridX);
+  aids.gridY = positiveOr(y, aids.gridY);
+  return true;
+}
+
+bool runPolarDialog(int hDwg, QWidget *parent)
+{
+  DraftingAids &aids = draftingAids(hDwg);
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgPolar"));
+  dialog.setWindowTitle(QStringLiteral("Polar tracking"));
+  auto *form = new QFormLayout(&dialog);
+  auto *on = new QCheckBox(QStringLiteral("Track the next point along polar angles"), &dialog);
+  on->setObjectName(QStringLiteral("chkPolar"));
+  on->setChecked(aids.polar);
+  auto *angle = new QLineEdit(QString::number(aids.polarAngle, 'g', 15), &dialog);
+  angle->setObjectName(QStringLiteral("editPolarAngle"));
+  form->addRow(on);
+  form->addRow(QStringLiteral("Increment angle:"), angle);
+  form->addRow(okCancel(dialog));
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  aids.polar = on->isChecked();
+  aids.polarAngle = std::min(positiveOr(angle, aids.polarAngle), 180.0);
   return true;
 }
 

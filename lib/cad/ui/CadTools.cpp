@@ -476,6 +476,12 @@ CommandRun runWindowCommand(int hDwg, int hWin, int code)
   case 806:
     runTextStyleDialog(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;
+  case 425:
+    runGridDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 426:
+    runPolarDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
   }
   if (!v)
     return CommandRun::Done;

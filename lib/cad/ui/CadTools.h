@@ -42,6 +42,19 @@ bool runOptionsDialog(int hDwg, QWidget *parent);
 // What the dimension-style dialog's size field keeps: "1" for an empty, unreadable or zero size.
 QString guardedDimSize(const QString &text);
 
+// The grid and polar tracking that points picked with the mouse follow, when no object snap applies.
+struct DraftingAids {
+  bool grid = false;
+  double gridX = 10, gridY = 10;
+  bool polar = false;
+  double polarAngle = 15; // degrees between the tracked directions
+};
+DraftingAids &draftingAids(int hDwg);
+// A picked point moved onto the polar direction from `from` nearest it, or onto the grid.
+QPointF followAids(const DraftingAids &aids, const QPointF &p, const QPointF *from);
+bool runGridDialog(int hDwg, QWidget *parent);
+bool runPolarDialog(int hDwg, QWidget *parent);
+
 // What Drawing information shows: the file, the entities by kind, the tables and the extents.
 QString drawingInformation(const Drawing &drawing);
 

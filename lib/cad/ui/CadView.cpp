@@ -259,7 +259,10 @@ QPointF CadView::snapped(const QPointF &p) const
 {
   QPointF out;
   const QPointF *from = m_cmd.points.empty() ? nullptr : &m_cmd.points.back();
-  return snapPoint(*const_cast<CadView *>(this), p, from, out) ? out : p;
+  if (snapPoint(*const_cast<CadView *>(this), p, from, out))
+    return out;
+  // Without an object to snap to, a command's point follows polar tracking or the grid.
+  return m_cmd.code ? followAids(draftingAids(drawingHandle()), p, from) : p;
 }
 
 void CadView::prompt(const QString &text)

@@ -6,6 +6,7 @@
 #include "CadUiFixture.h"
 #include "ModalAnswer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -769,6 +770,54 @@ TEST_F(Drafting, AreaByAnInnerPointAndDistanceAlongAPolylineReadTheDrawing)
             QStringLiteral("Distance along polyline = 12.0000  Length = 28.0000"));
   EXPECT_EQ(snapshot(d), before);
   EXPECT_TRUE(d.undo.empty());
+}
+
+TEST_F(Drafting, PickedPointsFollowTheGridAndPolarTracking)
+{
+  TframeCAD *f = open()->frmCAD;
+  cad::CadView *view = viewOf(f);
+  view->showRect(QRectF(-10, -10, 120, 120));
+  const auto set = [&](const char *action, const std::function<void(QDialog *)> &fill) {
+    WhenModal([fill](QDialog *dialog) {
+      fill(dialog);
+      dialog->accept();
+    });
+    act(f, action)->trigger();
+    f->Activate();
+  };
+  const auto click = [view](const QPointF &p) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(p));
+  };
+  set("actToolsGrid", [](QDialog *d) {
+    d->findChild<QCheckBox *>(QStringLiteral("chkGrid"))->setChecked(true);
+    d->findChild<QLineEdit *>(QStringLiteral("editGridX"))->setText(QStringLiteral("5"));
+    // An unusable spacing keeps the one before.
+    d->findChild<QLineEdit *>(QStringLiteral("editGridY"))->setText(QStringLiteral("0"));
+  });
+  act(f, "actDrawLine")->trigger();
+  click(QPointF(11.2, 9.1));
+  click(QPointF(38.4, 21.3));
+  type(f, QString());
+  const cad::Drawing &d = drawingOf(f);
+  ASSERT_EQ(d.model()->entities.size(), 1u);
+  EXPECT_EQ(at(d.model()->entities.back()->points[0]), QPointF(10, 10));
+  EXPECT_EQ(at(d.model()->entities.back()->points[1]), QPointF(40, 20));
+
+  // Polar tracking at 45 degrees puts the second point on the diagonal through the first.
+  set("actToolsGrid",
+      [](QDialog *d) { d->findChild<QCheckBox *>(QStringLiteral("chkGrid"))->setChecked(false); });
+  set("actToolsPolarTracking", [](QDialog *d) {
+    d->findChild<QCheckBox *>(QStringLiteral("chkPolar"))->setChecked(true);
+    d->findChild<QLineEdit *>(QStringLiteral("editPolarAngle"))->setText(QStringLiteral("45"));
+  });
+  act(f, "actDrawLine")->trigger();
+  type(f, QStringLiteral("0,0"));
+  click(QPointF(50, 47));
+  type(f, QString());
+  ASSERT_EQ(d.model()->entities.size(), 2u);
+  const cad::Vertex end = d.model()->entities.back()->points[1];
+  EXPECT_NEAR(end.x, end.y, 1e-9);
+  EXPECT_NEAR(end.x, 48.5, 0.5);
 }
 
 } // namespace
