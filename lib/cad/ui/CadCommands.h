@@ -50,7 +50,8 @@ struct CommandContext {
 struct CommandStep {
   Ask ask = Ask::Point;
   QString prompt;
-  // For Points: how many at least before Enter ends them.
+  // For Points: how many inputs the command has at least (those of earlier steps too) before Enter
+  // ends them.
   int least = 0;
   // A message when the input cannot be taken (the step is asked again), empty when it can.
   std::function<QString(const CommandContext &, const CommandInput &)> check;

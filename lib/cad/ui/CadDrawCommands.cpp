@@ -514,10 +514,72 @@ QString insertBlock(const CommandContext &c)
   return {};
 }
 
+// A construction line through two points runs without end both ways: two rays from the first point.
+QString constructionLines(const CommandContext &c)
+{
+  const QPointF base = c.inputs[0].p;
+  for (size_t i = 1; i < c.inputs.size(); ++i) {
+    const QPointF dir = c.inputs[i].p - base;
+    for (const QPointF &way : {dir, -dir})
+      c.make(TypeRay, [&](Entity &e) {
+        e.points = {Vertex{base.x(), base.y(), 0}, Vertex{way.x(), way.y(), 0}};
+      });
+  }
+  return {};
+}
+
+// A leader: an arrow at the first point, the line through the points, and a text at the last.
+QString leader(const CommandContext &c)
+{
+  QString note;
+  if (!ui::current().inputText(QStringLiteral("Leader"), QStringLiteral("Annotation text:"), note))
+    return QStringLiteral("Leader cancelled.");
+  const DimStyle *style = c.drawing.dimStyleById(c.drawing.currentDimStyle);
+  const double arrow = style ? std::abs(style->arrowSize * style->scale) : 2.5;
+  const double height = style ? std::abs(style->textHeight * style->scale) : 2.5;
+  const QPointF tip = c.inputs[0].p, next = c.inputs[1].p;
+  const double a = angleOf(tip, next);
+  c.make(TypePolyline, [&](Entity &e) {
+    for (const QPointF &p : {tip, polar(tip, arrow, a + 10), polar(tip, arrow, a - 10)})
+      e.points.push_back(Vertex{p.x(), p.y(), 0});
+    e.closed = true;
+    e.filled = true;
+  });
+  c.make(TypePolyline, [&](Entity &e) {
+    for (const CommandInput &in : c.inputs)
+      e.points.push_back(Vertex{in.p.x(), in.p.y(), 0});
+  });
+  if (!note.trimmed().isEmpty()) {
+    const QPointF last = c.inputs.back().p;
+    c.make(TypeText, [&](Entity &e) {
+      e.points = {Vertex{last.x() + height / 2, last.y(), 0}};
+      e.text = note;
+      e.height = height;
+      e.alignment = 3; // middle left
+      e.styleId = c.drawing.currentTextStyle;
+    });
+  }
+  return {};
+}
+
 } // namespace
 
 void addBlockRecipes(std::vector<CommandRecipe> &r)
 {
+  r.push_back({207,
+               false,
+               {CommandStep{Ask::Point, QStringLiteral("Specify a point:"), 0, {}},
+                CommandStep{Ask::Points, QStringLiteral("Specify through point:"), 2,
+                            [](const CommandContext &c, const CommandInput &in) {
+                              return c.inputs.front().p == in.p
+                                         ? QStringLiteral("The point must differ from the first.")
+                                         : QString();
+                            }}},
+               constructionLines});
+  r.push_back({247,
+               false,
+               {CommandStep{Ask::Points, QStringLiteral("Specify next point of the leader:"), 2, {}}},
+               leader});
   r.push_back({257,
                true,
                {CommandStep{Ask::Point, QStringLiteral("Specify insertion base point:"), 0, {}}},

@@ -298,6 +298,27 @@ std::vector<Case> cases()
        {"1.8,0"},
        2,
        [](const cad::Entity &e) { EXPECT_EQ(at(e.points[1]), QPointF(5, 0)); }},
+      {"actDrawConstructionLine",
+       nullptr,
+       {"1,1", "2,2", ""},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeRay);
+         EXPECT_EQ(at(e.points[0]), QPointF(1, 1));
+         EXPECT_EQ(at(e.points[1]), QPointF(-1, -1));
+       }},
+      {"actDimensionLeader",
+       nullptr,
+       {"0,0", "5,5", "9,5", ""},
+       3,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeText);
+         EXPECT_EQ(e.text, QStringLiteral("Clay"));
+         const auto &model = e.drawing->model()->entities;
+         EXPECT_TRUE(model[0]->filled && model[0]->closed) << "the arrow";
+         EXPECT_EQ(model[1]->points.size(), 3u);
+       },
+       "Clay"},
       {"actDrawHatch",
        [](int h) { CadAddCircle(h, 0, 0, 0, 2); },
        {"2,0"},
