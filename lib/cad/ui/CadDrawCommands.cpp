@@ -297,19 +297,19 @@ void addDrawRecipes(std::vector<CommandRecipe> &r)
                  return ccw(a, m) < ccw(a, b) ? addArc(c, centre, radius, a, b)
                                               : addArc(c, centre, radius, b, a);
                }});
-  const auto scaRadius = [](const CommandContext &c, const QPointF &centre, const QPointF &start) {
-    (void)c;
-    return std::hypot(start.x() - centre.x(), start.y() - centre.y());
+  // An arc about a centre from a start point to the direction of an end point, by their input places.
+  const auto aboutCentre = [](size_t centreAt, size_t startAt, size_t endAt) {
+    return [=](const CommandContext &c) {
+      const QPointF centre = at(c, centreAt), start = at(c, startAt);
+      return addArc(c, centre, std::hypot(start.x() - centre.x(), start.y() - centre.y()),
+                    angleOf(centre, start), angleOf(centre, at(c, endAt)));
+    };
   };
   r.push_back({230,
                false,
                {point("Specify start point of arc:"), apart("Specify center point of arc:"),
                 apart("Specify end point of arc:")},
-               [scaRadius](const CommandContext &c) {
-                 const QPointF centre = at(c, 1);
-                 return addArc(c, centre, scaRadius(c, centre, at(c, 0)), angleOf(centre, at(c, 0)),
-                               angleOf(centre, at(c, 2)));
-               }});
+               aboutCentre(1, 0, 2)});
   r.push_back(
       {231,
        false,
@@ -353,11 +353,7 @@ void addDrawRecipes(std::vector<CommandRecipe> &r)
                false,
                {point("Specify center point of arc:"), apart("Specify start point of arc:"),
                 apart("Specify end point of arc:")},
-               [scaRadius](const CommandContext &c) {
-                 const QPointF centre = at(c, 0);
-                 return addArc(c, centre, scaRadius(c, centre, at(c, 1)), angleOf(centre, at(c, 1)),
-                               angleOf(centre, at(c, 2)));
-               }});
+               aboutCentre(0, 1, 2)});
   r.push_back(
       {237,
        false,

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -215,36 +216,41 @@ bool runLayerDialog(int hDwg, QWidget *parent)
   return true;
 }
 
-bool runColourDialog(int hDwg, QWidget *parent)
+namespace
+{
+
+// A dialog of one box whose choice, once accepted, is handed on.
+bool chooseOne(QWidget *parent, const char *name, const QString &title, const QString &label, QComboBox *box,
+               const char *boxName, const std::function<void(int)> &take)
 {
   QDialog dialog(parent);
-  dialog.setObjectName(QStringLiteral("dlgColour"));
-  dialog.setWindowTitle(QStringLiteral("Select Color"));
+  dialog.setObjectName(QString::fromLatin1(name));
+  dialog.setWindowTitle(title);
   auto *form = new QFormLayout(&dialog);
-  QComboBox *box = colourBox(&dialog, CadGetCurColor(hDwg));
-  box->setObjectName(QStringLiteral("cmbColour"));
-  form->addRow(QStringLiteral("Color:"), box);
+  box->setParent(&dialog);
+  box->setObjectName(QString::fromLatin1(boxName));
+  form->addRow(label, box);
   form->addRow(okCancel(dialog));
   if (dialog.exec() != QDialog::Accepted)
     return false;
-  setCurrentColour(hDwg, box->currentData().toInt());
+  take(box->currentData().toInt());
   return true;
+}
+
+} // namespace
+
+bool runColourDialog(int hDwg, QWidget *parent)
+{
+  return chooseOne(parent, "dlgColour", QStringLiteral("Select Color"), QStringLiteral("Color:"),
+                   colourBox(nullptr, CadGetCurColor(hDwg)), "cmbColour",
+                   [hDwg](int colour) { setCurrentColour(hDwg, colour); });
 }
 
 bool runLineWeightDialog(int hDwg, QWidget *parent)
 {
-  QDialog dialog(parent);
-  dialog.setObjectName(QStringLiteral("dlgLineWeight"));
-  dialog.setWindowTitle(QStringLiteral("Lineweight Settings"));
-  auto *form = new QFormLayout(&dialog);
-  QComboBox *box = weightBox(&dialog, CadGetCurLineWeight(hDwg));
-  box->setObjectName(QStringLiteral("cmbLineWeight"));
-  form->addRow(QStringLiteral("Lineweight:"), box);
-  form->addRow(okCancel(dialog));
-  if (dialog.exec() != QDialog::Accepted)
-    return false;
-  setCurrentWeight(hDwg, box->currentData().toInt());
-  return true;
+  return chooseOne(parent, "dlgLineWeight", QStringLiteral("Lineweight Settings"),
+                   QStringLiteral("Lineweight:"), weightBox(nullptr, CadGetCurLineWeight(hDwg)),
+                   "cmbLineWeight", [hDwg](int weight) { setCurrentWeight(hDwg, weight); });
 }
 
 bool runPropertiesDialog(int hDwg, QWidget *parent)
