@@ -64,8 +64,9 @@ QList<int> recipeCodes()
 QList<int> draftingCodes()
 {
   // The recipes, the plan view (the drawing's own), the dialogs (Properties, Layer, Color,
-  // Linetype, Lineweight, Text style, Grid, Polar tracking) and the drawing's information.
-  return recipeCodes() + QList<int>{131, 306, 425, 426, 801, 803, 804, 805, 806, 955};
+  // Layers order, Linetype, Lineweight, Text style, Grid, Polar tracking), the Shapefile import and
+  // the drawing's information.
+  return recipeCodes() + QList<int>{131, 306, 425, 426, 801, 802, 803, 804, 805, 806, 941, 955};
 }
 
 double angleOf(const QPointF &from, const QPointF &to)

@@ -102,5 +102,7 @@ bool runLineWeightDialog(int hDwg, QWidget *parent);
 bool runPropertiesDialog(int hDwg, QWidget *parent);
 bool runLineTypeDialog(int hDwg, QWidget *parent);
 bool runTextStyleDialog(int hDwg, QWidget *parent);
+// The layers in the order they are drawn (first at the bottom), moved up and down.
+bool runLayersOrderDialog(int hDwg, QWidget *parent);
 
 } // namespace cad

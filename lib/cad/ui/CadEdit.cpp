@@ -308,4 +308,13 @@ int pasteBytes(Drawing &d, const QByteArray &bytes)
   return count;
 }
 
+int importShapeFile(Drawing &d, const QString &fileName, QString &error)
+{
+  // Read into a drawing of its own, then added as a paste is: layers by name, one undo step.
+  Drawing read;
+  if (!importExchange(fileName, read, error))
+    return -1;
+  return pasteBytes(d, saveVec(read));
+}
+
 } // namespace cad

@@ -45,5 +45,8 @@ QByteArray clipboardBytes(const Drawing &drawing);
 // Adds the entities of clipboard bytes to the model, with the layers and blocks they need; one undo
 // step. Answers how many were added, -1 when the bytes are no drawing.
 int pasteBytes(Drawing &drawing, const QByteArray &bytes);
+// Adds what a Shapefile holds to the model, with its layers; one undo step. Answers how many
+// entities came, -1 with the error when the file could not be read.
+int importShapeFile(Drawing &drawing, const QString &fileName, QString &error);
 
 } // namespace cad

@@ -14,10 +14,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -529,6 +531,57 @@ bool runPolarDialog(int hDwg, QWidget *parent)
     return false;
   aids.polar = on->isChecked();
   aids.polarAngle = std::min(positiveOr(angle, aids.polarAngle), 180.0);
+  return true;
+}
+
+bool runLayersOrderDialog(int hDwg, QWidget *parent)
+{
+  Drawing *d = drawingByHandle(std::uint32_t(hDwg));
+  if (!d)
+    return false;
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgLayersOrder"));
+  dialog.setWindowTitle(QStringLiteral("Layers order"));
+  auto *layout = new QVBoxLayout(&dialog);
+  auto *list = new QListWidget(&dialog);
+  list->setObjectName(QStringLiteral("lstLayersOrder"));
+  std::vector<const Layer *> order;
+  for (const auto &l : d->layers)
+    order.push_back(l.get());
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Layer *a, const Layer *b) { return a->sortLevel < b->sortLevel; });
+  for (const Layer *l : order) {
+    auto *item = new QListWidgetItem(l->name, list);
+    item->setData(Qt::UserRole, l->id);
+  }
+  auto *row = new QHBoxLayout;
+  auto *up = new QPushButton(QStringLiteral("Up"), &dialog);
+  up->setObjectName(QStringLiteral("btnLayerUp"));
+  auto *down = new QPushButton(QStringLiteral("Down"), &dialog);
+  down->setObjectName(QStringLiteral("btnLayerDown"));
+  const auto move = [list](int by) {
+    const int r = list->currentRow(), to = r + by;
+    if (r < 0 || to < 0 || to >= list->count())
+      return;
+    list->insertItem(to, list->takeItem(r));
+    list->setCurrentRow(to);
+  };
+  QObject::connect(up, &QPushButton::clicked, &dialog, [move] { move(-1); });
+  QObject::connect(down, &QPushButton::clicked, &dialog, [move] { move(1); });
+  row->addWidget(up);
+  row->addWidget(down);
+  row->addStretch();
+  layout->addWidget(
+      new QLabel(QStringLiteral("Layers lower in the list are drawn over those above."), &dialog));
+  layout->addWidget(list);
+  layout->addLayout(row);
+  layout->addWidget(okCancel(dialog));
+  if (dialog.exec() != QDialog::Accepted || !drawingByHandle(std::uint32_t(hDwg)))
+    return false;
+  for (int i = 0; i < list->count(); ++i)
+    if (Layer *l = d->layerById(list->item(i)->data(Qt::UserRole).toInt()))
+      l->sortLevel = i;
+  d->notify(Change::Tables);
   return true;
 }
 

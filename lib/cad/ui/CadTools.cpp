@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -478,6 +479,19 @@ CommandRun runWindowCommand(int hDwg, int hWin, int code)
     return CommandRun::Done;
   case 425:
     runGridDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 802:
+    runLayersOrderDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 941:
+    if (d) {
+      const QString file =
+          QFileDialog::getOpenFileName(v ? v->window() : nullptr, QStringLiteral("ArcView ShapeFile"),
+                                       QString(), QStringLiteral("ArcView ShapeFile (*.shp)"));
+      QString error;
+      if (!file.isEmpty() && importShapeFile(*d, file, error) < 0)
+        ui::showError(QStringLiteral("%1: %2").arg(file, error));
+    }
     return CommandRun::Done;
   case 426:
     runPolarDialog(hDwg, v ? v->window() : nullptr);

@@ -1,6 +1,7 @@
 // The drafting commands run from the command line: what each makes or changes, one undo step that
 // gives the drawing back, the .vec keeping what was made, Escape and bad input changing nothing, and
 // Undo, the layer dialog and a dimension as the frame's user meets them.
+#include "CadEdit.h"
 #include "CadEngine.h"
 #include "CadTools.h"
 #include "CadUiFixture.h"
@@ -8,11 +9,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <QtMath>
 #include <cmath>
@@ -839,6 +843,43 @@ TEST_F(Drafting, PickedPointsFollowTheGridAndPolarTracking)
   const cad::Vertex end = d.model()->entities.back()->points[1];
   EXPECT_NEAR(end.x, end.y, 1e-9);
   EXPECT_NEAR(end.x, 48.5, 0.5);
+}
+
+TEST_F(Drafting, LayersOrderMovesALayerAndAShapefileArrivesAsOneUndoStep)
+{
+  TframeCAD *f = open()->frmCAD;
+  const int h = f->hDwg;
+  CadAddLayer(h, QStringLiteral("Top"), 1, 0, -3);
+  WhenModal([](QDialog *dialog) {
+    auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstLayersOrder"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    list->setCurrentRow(1);
+    dialog->findChild<QPushButton *>(QStringLiteral("btnLayerUp"))->click();
+    dialog->accept();
+  });
+  act(f, "actFormatLayersOrder")->trigger();
+  f->Activate();
+  EXPECT_LT(CadLayerGetLevel(CadGetLayerByName(h, QStringLiteral("Top"))),
+            CadLayerGetLevel(CadGetLayerByName(h, QStringLiteral("0"))));
+
+  // A Shapefile written from another drawing comes in with its lines.
+  QTemporaryDir dir;
+  const int other = CadCreate();
+  CadAddLine(other, 0, 0, 0, 3, 4, 0);
+  CadAddLine(other, 1, 1, 0, 2, 5, 0);
+  ASSERT_EQ(CadFileSaveAs(other, 0, dir.filePath(QStringLiteral("roads.shp"))), 1);
+  CadDelete(other);
+  cad::Drawing &d = drawingOf(f);
+  QString error;
+  const QString lines = QDir(dir.path()).entryList({QStringLiteral("*lines.shp")}).value(0);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(cad::importShapeFile(d, dir.filePath(lines), error), 2) << error.toStdString();
+  EXPECT_EQ(d.model()->entities.size(), 2u);
+  EXPECT_EQ(d.undo.size(), 1u);
+  EXPECT_EQ(cad::importShapeFile(d, dir.filePath(QStringLiteral("missing.shp")), error), -1);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(d.undo.size(), 1u);
 }
 
 } // namespace
