@@ -152,6 +152,22 @@ int engineCommand(int code, int parameter)
     return 801;
   case 503:
     return 803;
+  case 502:
+    return 802;
+  case 505:
+    return 804;
+  case 507:
+    return 806;
+  case 508:
+    return 257;
+  case 512:
+    return 807;
+  case 216:
+    return parameter == 1 ? 252 : 0;
+  case 233:
+    return 246;
+  case 102:
+    return 411;
   case 403:
     return CadCmdZoomExtents;
   case 421:

@@ -117,7 +117,8 @@ TEST_F(MapFrameTest, ActionsCarryTheirCaptionsAndThoseWithoutACommandStayDisable
                            "drawLineConstruction", "modifyMoveByKeyboard"})
     EXPECT_FALSE(action(name)->isEnabled()) << name;
   for (const char *name : {"viewZoomExtens", "modifyRotate", "modifyTrim", "drawSpline", "drawCircle3Points",
-                           "drawDimensionLinear", "formatLayers", "editUndo"})
+                           "drawDimensionLinear", "formatLayers", "editUndo", "drawHatch", "formatLineTypes",
+                           "formatTextStyles", "formatCreateBlock", "drawInsertBlock", "osnapOsnapDialog"})
     EXPECT_TRUE(action(name)->isEnabled()) << name;
 }
 
