@@ -104,5 +104,7 @@ bool runLineTypeDialog(int hDwg, QWidget *parent);
 bool runTextStyleDialog(int hDwg, QWidget *parent);
 // The layers in the order they are drawn (first at the bottom), moved up and down.
 bool runLayersOrderDialog(int hDwg, QWidget *parent);
+// The blocks: renamed, or deleted while nothing refers to them.
+bool runBlocksDialog(int hDwg, QWidget *parent);
 
 } // namespace cad

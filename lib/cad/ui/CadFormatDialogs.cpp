@@ -585,4 +585,93 @@ bool runLayersOrderDialog(int hDwg, QWidget *parent)
   return true;
 }
 
+namespace
+{
+
+// Whether anything refers to a block: an insert in the drawing, or one held by an undo or redo step,
+// or an entity of it held there.
+bool blockInUse(const Drawing &d, int blockId)
+{
+  for (const auto &[id, e] : d.entities)
+    if (e->type == TypeInsert && e->refBlockId == blockId)
+      return true;
+  for (const auto *steps : {&d.undo, &d.redo})
+    for (const UndoStep &step : *steps)
+      for (const auto *side : {&step.added, &step.removed})
+        for (const UndoStep::Slot &slot : *side) {
+          const Entity *e = slot.held ? slot.held.get() : slot.live;
+          if (slot.blockId == blockId || (e && e->type == TypeInsert && e->refBlockId == blockId))
+            return true;
+        }
+  return false;
+}
+
+} // namespace
+
+bool runBlocksDialog(int hDwg, QWidget *parent)
+{
+  Drawing *d = drawingByHandle(std::uint32_t(hDwg));
+  if (!d)
+    return false;
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgBlocks"));
+  dialog.setWindowTitle(QStringLiteral("Blocks"));
+  auto *layout = new QVBoxLayout(&dialog);
+  auto *table = new QTableWidget(0, 2, &dialog);
+  table->setObjectName(QStringLiteral("tblBlocks"));
+  table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Entities")});
+  table->horizontalHeader()->setStretchLastSection(true);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  for (const auto &b : d->blocks) {
+    if (b->model)
+      continue;
+    const int r = table->rowCount();
+    table->insertRow(r);
+    auto *name = new QTableWidgetItem(b->name);
+    name->setData(Qt::UserRole, b->id);
+    table->setItem(r, 0, name);
+    auto *count = new QTableWidgetItem(QString::number(b->entities.size()));
+    count->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    table->setItem(r, 1, count);
+  }
+  auto *note = new QLabel(&dialog);
+  note->setObjectName(QStringLiteral("lblBlockNote"));
+  auto *remove = new QPushButton(QStringLiteral("Delete"), &dialog);
+  remove->setObjectName(QStringLiteral("btnBlockDelete"));
+  std::set<int> deleted;
+  QObject::connect(remove, &QPushButton::clicked, &dialog, [&] {
+    const int r = table->currentRow();
+    if (r < 0)
+      return;
+    const int id = table->item(r, 0)->data(Qt::UserRole).toInt();
+    if (blockInUse(*d, id)) {
+      note->setText(QStringLiteral("Block \"%1\" is inserted or kept for undo: it cannot be deleted.")
+                        .arg(table->item(r, 0)->text()));
+      return;
+    }
+    deleted.insert(id);
+    table->removeRow(r);
+    note->clear();
+  });
+  layout->addWidget(table);
+  layout->addWidget(remove);
+  layout->addWidget(note);
+  layout->addWidget(okCancel(dialog));
+  if (dialog.exec() != QDialog::Accepted || !drawingByHandle(std::uint32_t(hDwg)))
+    return false;
+  for (int id : deleted)
+    if (const Block *b = d->blockById(id); b && !blockInUse(*d, id))
+      CadDeleteBlock(hDwg, int(b->handle));
+  for (int r = 0; r < table->rowCount(); ++r) {
+    Block *b = d->blockById(table->item(r, 0)->data(Qt::UserRole).toInt());
+    const QString name = table->item(r, 0)->text().trimmed();
+    // A name another block holds, or one of the reserved "*" names, is not taken.
+    if (b && !name.isEmpty() && !name.startsWith(u'*') && !d->blockByName(name))
+      b->name = name;
+  }
+  d->notify(Change::Tables);
+  return true;
+}
+
 } // namespace cad

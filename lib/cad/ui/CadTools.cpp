@@ -483,6 +483,9 @@ CommandRun runWindowCommand(int hDwg, int hWin, int code)
   case 802:
     runLayersOrderDialog(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;
+  case 811:
+    runBlocksDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
   case 941:
     if (d) {
       const QString file =

@@ -162,6 +162,8 @@ int engineCommand(int code, int parameter)
     return 257;
   case 512:
     return 807;
+  case 509:
+    return 811;
   case 216:
     return parameter == 1 ? 252 : 0;
   case 233:

@@ -882,4 +882,31 @@ TEST_F(Drafting, LayersOrderMovesALayerAndAShapefileArrivesAsOneUndoStep)
   EXPECT_EQ(d.undo.size(), 1u);
 }
 
+TEST_F(Drafting, TheBlocksDialogRenamesAndDeletesOnlyWhatNothingUses)
+{
+  TframeCAD *f = open()->frmCAD;
+  const int h = f->hDwg;
+  const int used = CadAddBlock(h, QStringLiteral("Used"), 0, 0, 0);
+  CadAddBlock(h, QStringLiteral("Spare"), 0, 0, 0);
+  CadAddInsBlock(h, CadBlockGetID(used), 1, 1, 0, 1, 0);
+  QString note;
+  WhenModal([&](QDialog *dialog) {
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tblBlocks"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    auto *remove = dialog->findChild<QPushButton *>(QStringLiteral("btnBlockDelete"));
+    table->setCurrentCell(0, 0);
+    remove->click();
+    note = dialog->findChild<QLabel *>(QStringLiteral("lblBlockNote"))->text();
+    table->item(0, 0)->setText(QStringLiteral("Peg"));
+    table->setCurrentCell(1, 0);
+    remove->click();
+    dialog->accept();
+  });
+  act(f, "actFormatBlock")->trigger();
+  EXPECT_TRUE(note.contains(QStringLiteral("Used")));
+  EXPECT_EQ(CadGetBlockByName(h, QStringLiteral("Spare")), 0);
+  EXPECT_EQ(CadGetBlockByName(h, QStringLiteral("Peg")), used);
+}
+
 } // namespace
