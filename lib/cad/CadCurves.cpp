@@ -67,4 +67,38 @@ QPolygonF curveOf(const Entity &e)
   return {};
 }
 
+QPainterPath pointSymbol(const Drawing &d, const QPointF &at, double pixel)
+{
+  QPainterPath path;
+  const double size = d.pointSize > 0 ? d.pointSize : 5 * pixel, h = size / 2;
+  switch (d.pointMode & 7) {
+  case 2:
+    path.moveTo(at - QPointF(h, 0));
+    path.lineTo(at + QPointF(h, 0));
+    path.moveTo(at - QPointF(0, h));
+    path.lineTo(at + QPointF(0, h));
+    break;
+  case 3:
+    path.moveTo(at - QPointF(h, h));
+    path.lineTo(at + QPointF(h, h));
+    path.moveTo(at + QPointF(-h, h));
+    path.lineTo(at + QPointF(h, -h));
+    break;
+  case 4:
+    path.moveTo(at);
+    path.lineTo(at + QPointF(0, h));
+    break;
+  case 0:
+    path.addEllipse(at, pixel, pixel);
+    break;
+  default:
+    break;
+  }
+  if (d.pointMode & 32)
+    path.addEllipse(at, h, h);
+  if (d.pointMode & 64)
+    path.addRect(QRectF(at - QPointF(h, h), at + QPointF(h, h)));
+  return path;
+}
+
 } // namespace cad

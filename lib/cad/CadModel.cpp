@@ -192,6 +192,8 @@ void Drawing::reset()
   warnings.clear();
   lastError.clear();
   view = View();
+  pointMode = 0;
+  pointSize = 0;
   currentLineType = addLineType(QStringLiteral("Continuous"))->id;
   currentLayer = addLayer(QStringLiteral("0"))->id;
   currentTextStyle = addTextStyle(QStringLiteral("Standard"))->id;
@@ -232,6 +234,8 @@ void Drawing::takeContents(Drawing &other)
   currentLineType = other.currentLineType;
   modelBlock = other.modelBlock;
   view = other.view;
+  pointMode = other.pointMode;
+  pointSize = other.pointSize;
   m_nextId = other.m_nextId;
   warnings = other.warnings;
   lastError.clear();

@@ -225,6 +225,10 @@ public:
   int currentLayer = 0, currentTextStyle = 0, currentDimStyle = 0, currentLineType = 0;
   int modelBlock = 0;
   View view;
+  // How points are drawn: the mode's low bits a dot (0), nothing (1), a plus (2), a cross (3) or a
+  // tick (4), with 32 a circle and 64 a square round it; the size in drawing units (0: 5 pixels).
+  int pointMode = 0;
+  double pointSize = 0;
   QString fileName;
   QString lastError;
   QStringList warnings;

@@ -17,7 +17,8 @@ namespace
 {
 
 constexpr int Major = 1;
-// 1.1 added ellipses and splines, which a 1.0 reader passes over with its later-version warning.
+// 1.1 added ellipses, splines and the point style, which a 1.0 reader passes over with its later-version
+// warning.
 constexpr int Minor = 1;
 
 // --- Writing -------------------------------------------------------------------------------------------
@@ -493,6 +494,8 @@ void Reader::read(const xml::Element &root)
     m_d.view.bottom = real(*header, u"ViewBottom", 0);
     m_d.view.right = real(*header, u"ViewRight", 100);
     m_d.view.top = real(*header, u"ViewTop", 100);
+    m_d.pointMode = integer32(*header, u"PointMode", 0);
+    m_d.pointSize = real(*header, u"PointSize", 0);
   }
   if (const xml::Element *list = root.findChild(u"LineTypes"))
     for (const xml::Element *x : list->children(u"LineType")) {
@@ -785,6 +788,10 @@ QByteArray drawingXml(const Drawing &d)
   w.real("ViewBottom", d.view.bottom);
   w.real("ViewRight", d.view.right);
   w.real("ViewTop", d.view.top);
+  if (d.pointMode)
+    w.attr("PointMode", d.pointMode);
+  if (d.pointSize != 0)
+    w.real("PointSize", d.pointSize);
   w.raw("/>\n<LineTypes>\n");
   for (const auto &o : d.lineTypes) {
     w.open("LineType");

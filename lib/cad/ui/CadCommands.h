@@ -106,5 +106,6 @@ bool runTextStyleDialog(int hDwg, QWidget *parent);
 bool runLayersOrderDialog(int hDwg, QWidget *parent);
 // The blocks: renamed, or deleted while nothing refers to them.
 bool runBlocksDialog(int hDwg, QWidget *parent);
+bool runPointStyleDialog(int hDwg, QWidget *parent);
 
 } // namespace cad

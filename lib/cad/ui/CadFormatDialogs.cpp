@@ -674,4 +674,44 @@ bool runBlocksDialog(int hDwg, QWidget *parent)
   return true;
 }
 
+bool runPointStyleDialog(int hDwg, QWidget *parent)
+{
+  Drawing *d = drawingByHandle(std::uint32_t(hDwg));
+  if (!d)
+    return false;
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgPointStyle"));
+  dialog.setWindowTitle(QStringLiteral("Point Style"));
+  auto *form = new QFormLayout(&dialog);
+  auto *shape = new QComboBox(&dialog);
+  shape->setObjectName(QStringLiteral("cmbPointShape"));
+  const std::vector<std::pair<const char *, int>> shapes{
+      {"Dot", 0}, {"None", 1}, {"Plus", 2}, {"Cross", 3}, {"Tick", 4}};
+  for (const auto &[name, mode] : shapes)
+    shape->addItem(QString::fromLatin1(name), mode);
+  shape->setCurrentIndex(shape->findData(d->pointMode & 7));
+  auto *circle = new QCheckBox(QStringLiteral("Circle"), &dialog);
+  circle->setObjectName(QStringLiteral("chkPointCircle"));
+  circle->setChecked(d->pointMode & 32);
+  auto *square = new QCheckBox(QStringLiteral("Square"), &dialog);
+  square->setObjectName(QStringLiteral("chkPointSquare"));
+  square->setChecked(d->pointMode & 64);
+  auto *size = new QLineEdit(QString::number(d->pointSize, 'g', 15), &dialog);
+  size->setObjectName(QStringLiteral("editPointSize"));
+  form->addRow(QStringLiteral("Shape:"), shape);
+  form->addRow(circle);
+  form->addRow(square);
+  form->addRow(QStringLiteral("Size in drawing units (0: a few pixels):"), size);
+  form->addRow(okCancel(dialog));
+  if (dialog.exec() != QDialog::Accepted || !drawingByHandle(std::uint32_t(hDwg)))
+    return false;
+  d->pointMode = std::max(0, shape->currentData().toInt()) | (circle->isChecked() ? 32 : 0) |
+                 (square->isChecked() ? 64 : 0);
+  bool ok = false;
+  if (const double v = size->text().trimmed().toDouble(&ok); ok && std::isfinite(v) && v >= 0)
+    d->pointSize = v;
+  d->notify(Change::Tables);
+  return true;
+}
+
 } // namespace cad

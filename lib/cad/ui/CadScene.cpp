@@ -342,14 +342,17 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
   if (painter.brush().style() != Qt::NoBrush)
     painter.setBrush(Qt::NoBrush);
   switch (e.type) {
-  case TypePoint: {
-    QPen dot = pen;
-    dot.setWidthF(std::max(3.0, pen.widthF()));
-    dot.setCapStyle(Qt::RoundCap);
-    painter.setPen(dot);
-    painter.drawPoint(pt(e.points[0]));
+  case TypePoint:
+    if (d.pointMode == 0) {
+      QPen dot = pen;
+      dot.setWidthF(std::max(3.0, pen.widthF()));
+      dot.setCapStyle(Qt::RoundCap);
+      painter.setPen(dot);
+      painter.drawPoint(pt(e.points[0]));
+    } else {
+      painter.drawPath(pointSymbol(d, pt(e.points[0]), c.pixel));
+    }
     break;
-  }
   case TypeLine:
     if (e.points.size() >= 2)
       painter.drawLine(pt(e.points[0]), pt(e.points[1]));

@@ -164,6 +164,8 @@ int engineCommand(int code, int parameter)
     return 807;
   case 509:
     return 811;
+  case 511:
+    return 808;
   case 216:
     return parameter == 1 ? 252 : 0;
   case 233:

@@ -1,6 +1,7 @@
 // The drafting commands run from the command line: what each makes or changes, one undo step that
 // gives the drawing back, the .vec keeping what was made, Escape and bad input changing nothing, and
 // Undo, the layer dialog and a dimension as the frame's user meets them.
+#include "CadCurves.h"
 #include "CadEdit.h"
 #include "CadEngine.h"
 #include "CadTools.h"
@@ -907,6 +908,29 @@ TEST_F(Drafting, TheBlocksDialogRenamesAndDeletesOnlyWhatNothingUses)
   EXPECT_TRUE(note.contains(QStringLiteral("Used")));
   EXPECT_EQ(CadGetBlockByName(h, QStringLiteral("Spare")), 0);
   EXPECT_EQ(CadGetBlockByName(h, QStringLiteral("Peg")), used);
+}
+
+TEST_F(Drafting, ThePointStyleIsTheDrawingsAndTheFileKeepsIt)
+{
+  TframeCAD *f = open()->frmCAD;
+  WhenModal([](QDialog *dialog) {
+    auto *shape = dialog->findChild<QComboBox *>(QStringLiteral("cmbPointShape"));
+    shape->setCurrentIndex(shape->findText(QStringLiteral("Cross")));
+    dialog->findChild<QCheckBox *>(QStringLiteral("chkPointCircle"))->setChecked(true);
+    dialog->findChild<QLineEdit *>(QStringLiteral("editPointSize"))->setText(QStringLiteral("2"));
+    dialog->accept();
+  });
+  act(f, "actFormatPointStyle")->trigger();
+  cad::Drawing &d = drawingOf(f);
+  EXPECT_EQ(d.pointMode, 3 | 32);
+  EXPECT_EQ(d.pointSize, 2);
+  // A cross and a circle of size 2 about the point.
+  EXPECT_EQ(cad::pointSymbol(d, QPointF(5, 5), 0.1).boundingRect(), QRectF(4, 4, 2, 2));
+  cad::Drawing read;
+  QString error;
+  ASSERT_TRUE(cad::loadVec(cad::saveVec(d), read, error)) << error.toStdString();
+  EXPECT_EQ(read.pointMode, 3 | 32);
+  EXPECT_EQ(read.pointSize, 2);
 }
 
 } // namespace
