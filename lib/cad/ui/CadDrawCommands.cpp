@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QtMath>
 
 #include <algorithm>
@@ -558,10 +559,44 @@ QString leader(const CommandContext &c)
   return {};
 }
 
+// A text in a font of the system: its text style is named after the font and made when missing.
+QString windowsText(const CommandContext &c)
+{
+  QString value;
+  if (!ui::current().inputText(QStringLiteral("Windows text"), QStringLiteral("Text:"), value) ||
+      value.trimmed().isEmpty())
+    return QStringLiteral("Windows text cancelled.");
+  QStringList families = QFontDatabase::families();
+  if (families.isEmpty())
+    families << QStringLiteral("DejaVu Sans");
+  const int chosen = ui::current().chooseItem(QStringLiteral("Font"), families, 0);
+  if (chosen < 0 || chosen >= families.size())
+    return QStringLiteral("Windows text cancelled.");
+  const QString family = families[chosen];
+  TextStyle *style = c.drawing.textStyleByName(family);
+  if (!style) {
+    style = c.drawing.addTextStyle(family);
+    style->font = family;
+    c.drawing.notify(Change::Tables);
+  }
+  const QPointF at = c.inputs[0].p;
+  c.make(TypeText, [&](Entity &e) {
+    e.points = {Vertex{at.x(), at.y(), 0}};
+    e.text = value;
+    e.height = style->height;
+    e.styleId = style->id;
+  });
+  return {};
+}
+
 } // namespace
 
 void addBlockRecipes(std::vector<CommandRecipe> &r)
 {
+  r.push_back({250,
+               false,
+               {CommandStep{Ask::Point, QStringLiteral("Specify start point of text:"), 0, {}}},
+               windowsText});
   r.push_back({207,
                false,
                {CommandStep{Ask::Point, QStringLiteral("Specify a point:"), 0, {}},

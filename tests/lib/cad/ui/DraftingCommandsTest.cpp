@@ -303,6 +303,18 @@ std::vector<Case> cases()
        {"1.8,0"},
        2,
        [](const cad::Entity &e) { EXPECT_EQ(at(e.points[1]), QPointF(5, 0)); }},
+      {"actDrawWText",
+       nullptr,
+       {"3,4"},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeText);
+         EXPECT_EQ(e.text, QStringLiteral("North"));
+         const cad::TextStyle *style = e.drawing->textStyleById(e.styleId);
+         ASSERT_NE(style, nullptr);
+         EXPECT_EQ(style->font, style->name);
+       },
+       "North"},
       {"actDrawConstructionLine",
        nullptr,
        {"1,1", "2,2", ""},
