@@ -474,6 +474,10 @@ void CadView::recipeStep(const QString &message)
 void CadView::recipeInput(CommandInput in)
 {
   Drawing *d = drawing();
+  if (!d) {
+    m_cmd = Running();
+    return;
+  }
   const CommandRecipe &r = *m_cmd.recipe;
   if (m_cmd.step < 0) {
     // Picking the objects to work on.
@@ -528,6 +532,10 @@ void CadView::recipeInput(CommandInput in)
 void CadView::recipeEnter()
 {
   Drawing *d = drawing();
+  if (!d) {
+    m_cmd = Running();
+    return;
+  }
   const CommandRecipe &r = *m_cmd.recipe;
   if (m_cmd.step < 0) {
     if (selectedEntities(*d).empty()) {
@@ -562,6 +570,10 @@ void CadView::recipeEnter()
 void CadView::recipeFinish()
 {
   Drawing *d = drawing();
+  if (!d) {
+    m_cmd = Running();
+    return;
+  }
   const CommandRecipe &r = *m_cmd.recipe;
   QString result;
   const CommandContext context{*d, drawingHandle(), this, m_cmd.inputs, &result};
