@@ -5,6 +5,7 @@
 #include "CadModel.h"
 
 #include <QList>
+#include <QPageLayout>
 #include <QPointF>
 #include <QString>
 #include <QTransform>
@@ -107,5 +108,8 @@ bool runLayersOrderDialog(int hDwg, QWidget *parent);
 // The blocks: renamed, or deleted while nothing refers to them.
 bool runBlocksDialog(int hDwg, QWidget *parent);
 bool runPointStyleDialog(int hDwg, QWidget *parent);
+// The paper a drawing is printed on as Page chose it; null until then (the printer's own).
+const QPageLayout *chosenPage(int hDwg);
+bool runPageDialog(int hDwg, QWidget *parent);
 
 } // namespace cad

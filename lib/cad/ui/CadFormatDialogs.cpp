@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -711,6 +713,53 @@ bool runPointStyleDialog(int hDwg, QWidget *parent)
   if (const double v = size->text().trimmed().toDouble(&ok); ok && std::isfinite(v) && v >= 0)
     d->pointSize = v;
   d->notify(Change::Tables);
+  return true;
+}
+
+namespace
+{
+
+std::map<int, QPageLayout> &pages()
+{
+  static std::map<int, QPageLayout> p;
+  return p;
+}
+
+} // namespace
+
+const QPageLayout *chosenPage(int hDwg)
+{
+  const auto it = pages().find(hDwg);
+  return it == pages().end() ? nullptr : &it->second;
+}
+
+bool runPageDialog(int hDwg, QWidget *parent)
+{
+  // Until a paper is chosen the printer's own is used.
+  QPageLayout page = chosenPage(hDwg) ? *chosenPage(hDwg) : QPrinter().pageLayout();
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgPage"));
+  dialog.setWindowTitle(QStringLiteral("Page"));
+  auto *form = new QFormLayout(&dialog);
+  auto *size = new QComboBox(&dialog);
+  size->setObjectName(QStringLiteral("cmbPageSize"));
+  for (const QPageSize::PageSizeId id :
+       {QPageSize::A4, QPageSize::A3, QPageSize::A2, QPageSize::A1, QPageSize::A0, QPageSize::Letter})
+    size->addItem(QPageSize::name(id), int(id));
+  size->setCurrentIndex(std::max(0, size->findData(int(page.pageSize().id()))));
+  auto *orientation = new QComboBox(&dialog);
+  orientation->setObjectName(QStringLiteral("cmbPageOrientation"));
+  orientation->addItem(QStringLiteral("Portrait"), int(QPageLayout::Portrait));
+  orientation->addItem(QStringLiteral("Landscape"), int(QPageLayout::Landscape));
+  orientation->setCurrentIndex(orientation->findData(int(page.orientation())));
+  form->addRow(QStringLiteral("Paper:"), size);
+  form->addRow(QStringLiteral("Orientation:"), orientation);
+  form->addRow(okCancel(dialog));
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  page.setPageSize(QPageSize(QPageSize::PageSizeId(size->currentData().toInt())));
+  page.setOrientation(QPageLayout::Orientation(orientation->currentData().toInt()));
+  pages()[hDwg] = page;
   return true;
 }
 

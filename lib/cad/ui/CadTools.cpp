@@ -489,6 +489,9 @@ CommandRun runWindowCommand(int hDwg, int hWin, int code)
   case 808:
     runPointStyleDialog(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;
+  case 810:
+    runPageDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
   case 941:
     if (d) {
       const QString file =
@@ -1151,6 +1154,8 @@ bool CadPrintTo(int hWin, QPagedPaintDevice *device, bool extents, QString *erro
 void CadView::print(bool preview)
 {
   QPrinter printer(QPrinter::HighResolution);
+  if (const QPageLayout *page = chosenPage(drawingHandle()))
+    printer.setPageLayout(*page);
   QString error;
   if (preview) {
     QPrintPreviewDialog dialog(&printer, window());

@@ -945,4 +945,22 @@ TEST_F(Drafting, ThePointStyleIsTheDrawingsAndTheFileKeepsIt)
   EXPECT_EQ(read.pointSize, 2);
 }
 
+TEST_F(Drafting, ThePageChosenIsThePaperOfTheDrawing)
+{
+  TframeCAD *f = open()->frmCAD;
+  EXPECT_EQ(cad::chosenPage(f->hDwg), nullptr);
+  WhenModal([](QDialog *dialog) {
+    auto *size = dialog->findChild<QComboBox *>(QStringLiteral("cmbPageSize"));
+    size->setCurrentIndex(size->findText(QPageSize::name(QPageSize::A3)));
+    auto *orientation = dialog->findChild<QComboBox *>(QStringLiteral("cmbPageOrientation"));
+    orientation->setCurrentIndex(orientation->findText(QStringLiteral("Landscape")));
+    dialog->accept();
+  });
+  act(f, "actFormatPage")->trigger();
+  const QPageLayout *page = cad::chosenPage(f->hDwg);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->pageSize().id(), QPageSize::A3);
+  EXPECT_EQ(page->orientation(), QPageLayout::Landscape);
+}
+
 } // namespace
