@@ -64,10 +64,10 @@ QList<int> recipeCodes()
 QList<int> draftingCodes()
 {
   // The recipes, the plan view (the drawing's own), the dialogs (Properties, Layer, Color,
-  // Layers order, Linetype, Lineweight, Text style, Point style, Page, Blocks, Grid, Polar tracking), the
-  // Shapefile import and the drawing's information.
+  // Layers order, Linetype, Lineweight, Text style, Point style, Multiline style, Page, Blocks, Grid, Polar
+  // tracking), the Shapefile import and the drawing's information.
   return recipeCodes() +
-         QList<int>{131, 306, 425, 426, 801, 802, 803, 804, 805, 806, 808, 810, 811, 941, 955};
+         QList<int>{131, 306, 425, 426, 801, 802, 803, 804, 805, 806, 808, 809, 810, 811, 941, 955};
 }
 
 double angleOf(const QPointF &from, const QPointF &to)

@@ -589,10 +589,58 @@ QString windowsText(const CommandContext &c)
   return {};
 }
 
+// The points of a path moved sideways by `offset` (left positive), corners mitred.
+std::vector<QPointF> offsetPath(const std::vector<QPointF> &p, double offset)
+{
+  std::vector<QPointF> out;
+  const auto normal = [&](size_t i) {
+    const QPointF d = p[i + 1] - p[i];
+    const double len = std::hypot(d.x(), d.y());
+    return QPointF(-d.y() / len, d.x() / len) * offset;
+  };
+  out.push_back(p.front() + normal(0));
+  for (size_t i = 1; i + 1 < p.size(); ++i) {
+    // Where the two moved segments meet; parallel ones meet at the moved corner.
+    const QPointF a = p[i - 1] + normal(i - 1), b = p[i] + normal(i - 1);
+    const QPointF c = p[i] + normal(i), e = p[i + 1] + normal(i);
+    const QPointF r = b - a, s = e - c;
+    const double den = r.x() * s.y() - r.y() * s.x();
+    if (std::abs(den) < 1e-12 * std::max(1.0, QPointF::dotProduct(r, r))) {
+      out.push_back(c);
+      continue;
+    }
+    const QPointF q = c - a;
+    out.push_back(a + r * ((q.x() * s.y() - q.y() * s.x()) / den));
+  }
+  out.push_back(p.back() + normal(p.size() - 2));
+  return out;
+}
+
+QString multiline(const CommandContext &c)
+{
+  std::vector<QPointF> path;
+  for (const CommandInput &in : c.inputs)
+    if (path.empty() || path.back() != in.p)
+      path.push_back(in.p);
+  if (path.size() < 2)
+    return QStringLiteral("A multiline needs two different points.");
+  const double half = multilineWidth(c.hDwg) / 2;
+  for (const double side : {half, -half})
+    c.make(TypePolyline, [&](Entity &e) {
+      for (const QPointF &q : offsetPath(path, side))
+        e.points.push_back(Vertex{q.x(), q.y(), 0});
+    });
+  return {};
+}
+
 } // namespace
 
 void addBlockRecipes(std::vector<CommandRecipe> &r)
 {
+  r.push_back({208,
+               false,
+               {CommandStep{Ask::Points, QStringLiteral("Specify next point or press Enter to end:"), 2, {}}},
+               multiline});
   r.push_back({250,
                false,
                {CommandStep{Ask::Point, QStringLiteral("Specify start point of text:"), 0, {}}},

@@ -763,4 +763,26 @@ bool runPageDialog(int hDwg, QWidget *parent)
   return true;
 }
 
+double &multilineWidth(int hDwg)
+{
+  static std::map<int, double> widths;
+  return widths.try_emplace(hDwg, 1.0).first->second;
+}
+
+bool runMultilineStyleDialog(int hDwg, QWidget *parent)
+{
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgMultilineStyle"));
+  dialog.setWindowTitle(QStringLiteral("Multiline Style"));
+  auto *form = new QFormLayout(&dialog);
+  auto *width = new QLineEdit(QString::number(multilineWidth(hDwg), 'g', 15), &dialog);
+  width->setObjectName(QStringLiteral("editMultilineWidth"));
+  form->addRow(QStringLiteral("Distance between the lines:"), width);
+  form->addRow(okCancel(dialog));
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  multilineWidth(hDwg) = positiveOr(width, multilineWidth(hDwg));
+  return true;
+}
+
 } // namespace cad

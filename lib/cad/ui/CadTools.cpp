@@ -492,6 +492,9 @@ CommandRun runWindowCommand(int hDwg, int hWin, int code)
   case 810:
     runPageDialog(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;
+  case 809:
+    runMultilineStyleDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
   case 941:
     if (d) {
       const QString file =

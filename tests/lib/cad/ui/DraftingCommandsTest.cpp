@@ -315,6 +315,18 @@ std::vector<Case> cases()
          EXPECT_EQ(style->font, style->name);
        },
        "North"},
+      // Two lines a unit apart, mitred at the corner.
+      {"actDrawMultiline",
+       nullptr,
+       {"0,0", "4,0", "4,4", ""},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypePolyline);
+         ASSERT_EQ(e.points.size(), 3u);
+         EXPECT_EQ(at(e.points[0]), QPointF(0, -0.5));
+         EXPECT_EQ(at(e.points[1]), QPointF(4.5, -0.5));
+         EXPECT_EQ(at(e.points[2]), QPointF(4.5, 4));
+       }},
       {"actDrawConstructionLine",
        nullptr,
        {"1,1", "2,2", ""},
@@ -761,7 +773,7 @@ TEST_F(Drafting, TheReadmeNamesExactlyTheCommandsLeftDisabled)
       text.indexOf(QStringLiteral("- in the drawing editor, these commands show \"Not available\":"));
   ASSERT_GE(start, 0) << "the README lists no disabled commands of the drawing editor";
   const qsizetype end = text.indexOf(QStringLiteral("\n- "), start + 1);
-  const QString list = text.mid(start, end < 0 ? -1 : end - start).section(u':', 1);
+  const QString list = text.mid(start, end < 0 ? -1 : end - start).section(u':', 1).simplified();
   // Each command by its caption, with its code where it has one.
   std::map<QString, int> named;
   const QRegularExpression item(QStringLiteral("\"([^\"]+)\"(?:\\s+\\((-?\\d+)\\))?"));
