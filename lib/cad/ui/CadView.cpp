@@ -518,12 +518,16 @@ void CadView::recipeInput(CommandInput in)
       return;
     }
   m_cmd.inputs.push_back(in);
-  if (step.ask == Ask::Points) {
+  if (step.ask == Ask::Points)
     recipeStep();
-    return;
-  }
-  ++m_cmd.step;
-  if (size_t(m_cmd.step) >= r.steps.size())
+  else
+    recipeNext(1);
+}
+
+void CadView::recipeNext(int by)
+{
+  m_cmd.step += by;
+  if (size_t(m_cmd.step) >= m_cmd.recipe->steps.size())
     recipeFinish();
   else
     recipeStep();
@@ -543,10 +547,7 @@ void CadView::recipeEnter()
       return;
     }
     m_cmd.step = 0;
-    if (r.steps.empty())
-      recipeFinish();
-    else
-      recipeStep();
+    recipeNext(0);
     return;
   }
   const CommandStep &step = r.steps[size_t(m_cmd.step)];
@@ -555,12 +556,7 @@ void CadView::recipeEnter()
       cancelCommand();
       return;
     }
-    ++m_cmd.step;
-    if (size_t(m_cmd.step) >= r.steps.size()) {
-      recipeFinish();
-      return;
-    }
-    recipeStep();
+    recipeNext(1);
     return;
   }
   // Enter before every input is given ends the command with nothing made.

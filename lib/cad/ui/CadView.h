@@ -118,6 +118,8 @@ private:
   void recipeStep(const QString &message = QString());
   void recipeInput(CommandInput input);
   void recipeEnter();
+  // Moves on by steps, finishing the command after its last.
+  void recipeNext(int by);
   void recipeFinish();
   void storeView();
   int modifiers(const QMouseEvent *event) const;
