@@ -205,8 +205,11 @@ void explodeInsert(Drawing &d, Entity &ins, UndoStep &step)
     e->border = p->border;
     e->borderColour = p->borderColour;
     e->radius = p->radius * ins.scale;
-    e->startAngle = p->startAngle + ins.angle;
-    e->endAngle = p->endAngle + ins.angle;
+    e->ratio = p->ratio;
+    // An ellipse's are parameters along its own axes, which its placed points already turn.
+    const double turn = p->type == TypeEllipse ? 0 : ins.angle;
+    e->startAngle = p->startAngle + turn;
+    e->endAngle = p->endAngle + turn;
     e->width = p->width * ins.scale;
     e->height = p->height * ins.scale;
     e->angle = p->angle + ins.angle;

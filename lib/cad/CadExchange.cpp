@@ -1,5 +1,6 @@
 // DXF, Shapefile and DWG through GDAL's vector drivers. What those formats cannot hold is given up
 // on the way (dimensions become lines and texts, arcs polylines); only .vec keeps a drawing whole.
+#include "CadCurves.h"
 #include "CadEngine.h"
 
 #include "RegularFile.h"
@@ -698,6 +699,12 @@ std::vector<Shape> shapesOf(const Drawing &d, const Entity &e)
   case TypePolyline:
     s.pts = e.points;
     s.closed = e.closed;
+    break;
+  case TypeEllipse:
+  case TypeSpline:
+    // Written as the polyline of their course, which every reader takes.
+    for (const QPointF &p : curveOf(e))
+      s.pts.push_back(Vertex{p.x(), p.y(), e.points[0].z});
     break;
   case TypeRay:
     if (e.points.size() > 1) {

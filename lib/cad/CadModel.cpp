@@ -251,6 +251,8 @@ void Drawing::reset()
   warnings.clear();
   lastError.clear();
   view = View();
+  pointMode = 0;
+  pointSize = 0;
   currentLineType = addLineType(QStringLiteral("Continuous"))->id;
   currentLayer = addLayer(QStringLiteral("0"))->id;
   currentTextStyle = addTextStyle(QStringLiteral("Standard"))->id;
@@ -291,6 +293,8 @@ void Drawing::takeContents(Drawing &other)
   currentLineType = other.currentLineType;
   modelBlock = other.modelBlock;
   view = other.view;
+  pointMode = other.pointMode;
+  pointSize = other.pointSize;
   m_nextId = other.m_nextId;
   warnings = other.warnings;
   lastError.clear();
@@ -688,7 +692,8 @@ QString decodeMText(const QString &text)
 
 QString dimensionText(const Drawing &drawing, const Entity &dim)
 {
-  if (!dim.text.isEmpty())
+  // An own text shows as it stands, but for "<>", which stands for the measured value.
+  if (!dim.text.isEmpty() && !dim.text.contains(QLatin1String("<>")))
     return dim.text;
   const DimStyle *style = drawing.dimStyleById(dim.styleId);
   if (!style)
@@ -709,7 +714,8 @@ QString dimensionText(const Drawing &drawing, const Entity &dim)
     number.replace(u'.', u',');
   else if (style && style->separator == 2)
     number.replace(u'.', u' ');
-  return style ? style->prefix + number + style->suffix : number;
+  const QString measured = style ? style->prefix + number + style->suffix : number;
+  return dim.text.isEmpty() ? measured : QString(dim.text).replace(QLatin1String("<>"), measured);
 }
 
 } // namespace cad

@@ -36,6 +36,8 @@ enum EntityType : int {
   TypeRay = 13,
   TypeRect = 18,
   TypeMText = 19,
+  TypeEllipse = 20, // centre, end of the major axis; ratio of the axes; start and end parameters
+  TypeSpline = 21,  // the points the curve passes through, in order
 };
 
 // Colour indexes: 0 by block, 256 by layer, 1 to 255 the palette.
@@ -144,8 +146,9 @@ struct Entity : Object {
   int borderColour = ColourByLayer;
 
   double radius = 0;            // circle, arc
-  double startAngle = 0;        // arc, degrees
-  double endAngle = 0;          // arc, degrees
+  double ratio = 1;             // ellipse: minor axis over major axis
+  double startAngle = 0;        // arc, degrees; ellipse, parameter in degrees
+  double endAngle = 0;          // arc, degrees; ellipse (0 and 360: whole)
   double width = 0, height = 0; // rectangle, image; text height
   double angle = 0;             // rectangle, text, insert, hatch (degrees)
   double scale = 1;             // insert, hatch
@@ -222,6 +225,10 @@ public:
   int currentLayer = 0, currentTextStyle = 0, currentDimStyle = 0, currentLineType = 0;
   int modelBlock = 0;
   View view;
+  // How points are drawn: the mode's low bits a dot (0), nothing (1), a plus (2), a cross (3) or a
+  // tick (4), with 32 a circle and 64 a square round it; the size in drawing units (0: 5 pixels).
+  int pointMode = 0;
+  double pointSize = 0;
   QString fileName;
   QString lastError;
   QStringList warnings;

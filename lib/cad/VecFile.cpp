@@ -18,7 +18,9 @@ namespace
 {
 
 constexpr int Major = 1;
-constexpr int Minor = 0;
+// 1.1 added ellipses, splines and the point style, which a 1.0 reader passes over with its later-version
+// warning.
+constexpr int Minor = 1;
 // The highest next ID a drawing may hold: room for its cap of entities above it, so that adding to
 // a drawing read back never runs its IDs past the integer.
 constexpr long long MaxNextId = INT32_MAX - MaxEntities;
@@ -160,6 +162,10 @@ const char *elementName(int type)
     return "Rect";
   case TypeMText:
     return "MText";
+  case TypeEllipse:
+    return "Ellipse";
+  case TypeSpline:
+    return "Spline";
   }
   return nullptr;
 }
@@ -168,7 +174,7 @@ int typeOfElement(QStringView name)
 {
   static const int types[] = {TypePoint,  TypeLine, TypePolyline, TypeCircle,    TypeText,
                               TypeInsert, TypeArc,  TypeHatch,    TypeDimension, TypeImage,
-                              TypeRay,    TypeRect, TypeMText};
+                              TypeRay,    TypeRect, TypeMText,    TypeEllipse,   TypeSpline};
   for (int t : types)
     if (name.compare(QLatin1String(elementName(t)), Qt::CaseInsensitive) == 0)
       return t;
@@ -223,6 +229,11 @@ void writeEntity(Writer &w, const Entity &e)
     break;
   case TypeArc:
     w.real("R", e.radius);
+    w.real("A0", e.startAngle);
+    w.real("A1", e.endAngle);
+    break;
+  case TypeEllipse:
+    w.real("Ratio", e.ratio);
     w.real("A0", e.startAngle);
     w.real("A1", e.endAngle);
     break;
@@ -316,13 +327,14 @@ enum Field {
   FText,
   FPatternFile,
   FPattern,
+  FRatio,
   FieldCount
 };
 const QStringView FieldNames[FieldCount] = {
     u"ID",     u"Layer",  u"Colour",  u"RGB",    u"Weight",       u"User",    u"P",     u"Widths",
     u"Closed", u"Filled", u"FillRGB", u"Border", u"BorderColour", u"R",       u"A0",    u"A1",
     u"Width",  u"Height", u"Angle",   u"Scale",  u"WidthFactor",  u"Oblique", u"Align", u"Style",
-    u"Block",  u"Kind",   u"Image",   u"Text",   u"PatternFile",  u"Pattern"};
+    u"Block",  u"Kind",   u"Image",   u"Text",   u"PatternFile",  u"Pattern", u"Ratio"};
 
 class Reader
 {
@@ -500,6 +512,8 @@ void Reader::read(const xml::Element &root)
     m_d.view.bottom = real(*header, u"ViewBottom", 0);
     m_d.view.right = real(*header, u"ViewRight", 100);
     m_d.view.top = real(*header, u"ViewTop", 100);
+    m_d.pointMode = integer32(*header, u"PointMode", 0);
+    m_d.pointSize = real(*header, u"PointSize", 0);
   }
   if (const xml::Element *list = root.findChild(u"LineTypes"))
     for (const xml::Element *x : list->children(u"LineType")) {
@@ -649,6 +663,7 @@ void Reader::readEntity(const xml::Element &x, Block &block, int type)
   e->border = integer(FBorder, 1) != 0;
   e->borderColour = integer32(FBorderColour, ColourByLayer);
   e->radius = real(FR, 0);
+  e->ratio = real(FRatio, 1);
   e->startAngle = real(FA0, 0);
   e->endAngle = real(FA1, 0);
   e->width = real(FWidth, 0);
@@ -671,7 +686,7 @@ void Reader::readEntity(const xml::Element &x, Block &block, int type)
   const bool needsPoint = type != TypeHatch;
   if (needsPoint && e->points.empty())
     fail(QStringLiteral("%1 %2 has no point").arg(x.name()).arg(e->id));
-  if ((type == TypeLine || type == TypeRay) && e->points.size() < 2)
+  if ((type == TypeLine || type == TypeRay || type == TypeEllipse) && e->points.size() < 2)
     fail(QStringLiteral("%1 %2 needs two points").arg(x.name()).arg(e->id));
   Entity *raw = e.get();
   block.entities.push_back(raw);
@@ -804,6 +819,10 @@ QByteArray drawingXml(const Drawing &d, QString &error)
   w.real("ViewBottom", d.view.bottom);
   w.real("ViewRight", d.view.right);
   w.real("ViewTop", d.view.top);
+  if (d.pointMode)
+    w.attr("PointMode", d.pointMode);
+  if (d.pointSize != 0)
+    w.real("PointSize", d.pointSize);
   w.raw("/>\n<LineTypes>\n");
   for (const auto &o : d.lineTypes) {
     w.open("LineType");

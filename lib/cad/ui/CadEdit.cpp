@@ -2,6 +2,7 @@
 
 #include "CadEngine.h"
 
+#include <algorithm>
 #include <map>
 
 namespace cad
@@ -26,6 +27,7 @@ void copyContent(const Entity &from, Entity &to)
   to.border = from.border;
   to.borderColour = from.borderColour;
   to.radius = from.radius;
+  to.ratio = from.ratio;
   to.startAngle = from.startAngle;
   to.endAngle = from.endAngle;
   to.width = from.width;
@@ -70,38 +72,119 @@ std::vector<Entity *> selectedEntities(const Drawing &d)
   return out;
 }
 
-int moveSelected(Drawing &d, double dx, double dy)
+namespace
 {
-  const std::vector<Entity *> chosen = selectedEntities(d);
-  if (chosen.empty())
-    return 0;
+
+void pushStep(Drawing &d, UndoStep step)
+{
+  d.undo.push_back(std::move(step));
+  d.redo.clear();
+}
+
+// A detached copy of an entity's content with its ID, not yet in the drawing.
+std::unique_ptr<Entity> twin(const Entity &e, int id)
+{
+  auto made = std::make_unique<Entity>();
+  copyContent(e, *made);
+  made->id = id;
+  made->selected = e.selected;
+  return made;
+}
+
+} // namespace
+
+int recordingStart(const Drawing &d)
+{
+  return d.nextId();
+}
+
+bool commitAdded(Drawing &d, int firstId)
+{
+  UndoStep step;
+  for (auto it = d.entities.lower_bound(firstId); it != d.entities.end(); ++it)
+    step.added.push_back(UndoStep::Slot{nullptr, it->second.get(), it->second->blockId, 0});
+  if (step.added.empty())
+    return false;
+  pushStep(d, std::move(step));
+  return true;
+}
+
+void discardAdded(Drawing &d, int firstId)
+{
+  std::vector<Entity *> made;
+  for (auto it = d.entities.lower_bound(firstId); it != d.entities.end(); ++it)
+    made.push_back(it->second.get());
+  for (Entity *e : made)
+    d.detach(e);
+}
+
+int changeEntities(Drawing &d, const std::vector<Entity *> &chosen,
+                   const std::function<bool(Entity &)> &change)
+{
   UndoStep step;
   for (Entity *e : chosen) {
-    // The moved entity takes the place and ID of the one it replaces, so that undo can give the
+    // The changed entity takes the place and ID of the one it replaces, so that undo can give the
     // original back as it was.
-    auto moved = std::make_unique<Entity>();
-    copyContent(*e, *moved);
-    moved->id = e->id;
-    moved->selected = true;
-    translateEntity(*moved, dx, dy);
+    std::unique_ptr<Entity> changed = twin(*e, e->id);
+    if (!change(*changed))
+      continue;
     UndoStep::Slot old;
     old.held = d.detach(e, &old.blockId, &old.index);
     if (!old.held)
       continue;
     old.held->selected = false;
-    registerObject(moved.get());
-    Entity *raw = moved.get();
-    d.attach(std::move(moved), old.blockId, old.index);
+    registerObject(changed.get());
+    Entity *raw = changed.get();
+    d.attach(std::move(changed), old.blockId, old.index);
     step.added.push_back(UndoStep::Slot{nullptr, raw, old.blockId, old.index});
     step.removed.push_back(std::move(old));
   }
   std::reverse(step.removed.begin(), step.removed.end());
   const int count = int(step.added.size());
-  if (count) {
-    d.undo.push_back(std::move(step));
-    d.redo.clear();
-  }
+  if (count)
+    pushStep(d, std::move(step));
   return count;
+}
+
+void replaceEntities(Drawing &d, const std::vector<Entity *> &old,
+                     std::vector<std::unique_ptr<Entity>> pieces)
+{
+  if (old.empty())
+    return;
+  UndoStep step;
+  const int id = old.front()->id;
+  for (Entity *e : old) {
+    UndoStep::Slot slot;
+    slot.held = d.detach(e, &slot.blockId, &slot.index);
+    if (!slot.held)
+      continue;
+    slot.held->selected = false;
+    step.removed.push_back(std::move(slot));
+  }
+  if (step.removed.empty())
+    return;
+  const int blockId = step.removed.front().blockId;
+  const size_t index = step.removed.front().index;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    Entity *raw = pieces[i].get();
+    raw->id = i == 0 ? id : d.takeId();
+    raw->selected = false;
+    registerObject(raw);
+    d.attach(std::move(pieces[i]), blockId, index + i);
+    step.added.push_back(UndoStep::Slot{nullptr, raw, blockId, index + i});
+  }
+  // Put back in the reverse order, so that each index is where it was.
+  std::reverse(step.removed.begin(), step.removed.end());
+  pushStep(d, std::move(step));
+}
+
+int moveSelected(Drawing &d, double dx, double dy)
+{
+  return changeEntities(d, selectedEntities(d), [dx, dy](Entity &e) {
+    e.selected = true;
+    translateEntity(e, dx, dy);
+    return true;
+  });
 }
 
 int copySelected(Drawing &d, double dx, double dy)
@@ -223,6 +306,15 @@ int pasteBytes(Drawing &d, const QByteArray &bytes)
     d.redo.clear();
   }
   return count;
+}
+
+int importShapeFile(Drawing &d, const QString &fileName, QString &error)
+{
+  // Read into a drawing of its own, then added as a paste is: layers by name, one undo step.
+  Drawing read;
+  if (!importExchange(fileName, read, error))
+    return -1;
+  return pasteBytes(d, saveVec(read));
 }
 
 } // namespace cad

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace cad
 {
 
@@ -22,10 +25,28 @@ int moveSelected(Drawing &drawing, double dx, double dy);
 // Copies the selected entities, moved by (dx, dy); one undo step. The copies are not selected.
 int copySelected(Drawing &drawing, double dx, double dy);
 
+// The commands' undo steps. A drawing command notes the drawing's next ID when it starts; what it
+// made since is one step when it ends, and is taken away again when it is cancelled.
+int recordingStart(const Drawing &drawing);
+// The entities made since `firstId` as one undo step; false when there were none.
+bool commitAdded(Drawing &drawing, int firstId);
+// Takes away the entities made since `firstId`, leaving no step.
+void discardAdded(Drawing &drawing, int firstId);
+// Replaces entities by changed copies that keep their IDs and places; one undo step. `change`
+// answers false to leave an entity as it is. Answers how many changed.
+int changeEntities(Drawing &drawing, const std::vector<Entity *> &entities,
+                   const std::function<bool(Entity &)> &change);
+// Replaces entities by others, which take the place of the first and the first's ID; one undo step.
+void replaceEntities(Drawing &drawing, const std::vector<Entity *> &old,
+                     std::vector<std::unique_ptr<Entity>> pieces);
+
 // The selected entities as clipboard bytes; empty when nothing is selected.
 QByteArray clipboardBytes(const Drawing &drawing);
 // Adds the entities of clipboard bytes to the model, with the layers and blocks they need; one undo
 // step. Answers how many were added, -1 when the bytes are no drawing.
 int pasteBytes(Drawing &drawing, const QByteArray &bytes);
+// Adds what a Shapefile holds to the model, with its layers; one undo step. Answers how many
+// entities came, -1 with the error when the file could not be read.
+int importShapeFile(Drawing &drawing, const QString &fileName, QString &error);
 
 } // namespace cad

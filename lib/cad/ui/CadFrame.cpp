@@ -136,9 +136,10 @@ void RegisterEvents()
 // Codes the window runs; the other listed actions stay visible and disabled.
 const QList<int> &workingCodes()
 {
-  static const QList<int> codes{102, 103, 104, 105, 106, 107, 108, 111, 112, 142, 501, 502, 508,
-                                311, 301, 302, 303, 304, 305, 312, 313, 317, 205, 206, 209, 212,
-                                221, 245, 249, 952, 953, 901, 903, 411, 807, 951, 410};
+  static const QList<int> codes = QList<int>{102, 103, 104, 105, 106, 107, 108, 111, 112, 142, 501, 502, 508,
+                                             311, 301, 302, 303, 304, 305, 312, 313, 317, 205, 206, 209, 212,
+                                             221, 245, 249, 952, 953, 901, 903, 411, 807, 951, 410} +
+                                  cad::draftingCodes();
   return codes;
 }
 
@@ -535,6 +536,17 @@ void TframeCAD::buildActions()
     }
   }
   action(QStringLiteral("actEditUndo"))->setEnabled(false);
+  action(QStringLiteral("actEditRedo"))->setEnabled(false);
+}
+
+void TframeCAD::UpdateUndoActions()
+{
+  const cad::Drawing *d = cad::drawingByHandle(std::uint32_t(hDwg));
+  // An action the host took away stays away.
+  for (const auto &[name, empty] :
+       {std::pair{"actEditUndo", !d || d->undo.empty()}, std::pair{"actEditRedo", !d || d->redo.empty()}})
+    if (QAction *a = action(QLatin1String(name)); a && a->isVisible())
+      a->setEnabled(!empty);
 }
 
 QAction *TframeCAD::action(const QString &name) const
@@ -1196,6 +1208,7 @@ void TframeCAD::DoExecute(int command)
 
 void TframeCAD::DoCmdFinish(int command)
 {
+  UpdateUndoActions();
   if (EventOnAfterExecute)
     EventOnAfterExecute(command);
 }

@@ -160,6 +160,8 @@ public:
   void Save();
   void SaveAs();
   void UpdateControls();
+  // Undo and Redo are enabled while the drawing has a step to undo or redo.
+  void UpdateUndoActions();
   void UpdateMagnifierControls();
   void UpdateSnapActions();
 

@@ -1,6 +1,7 @@
 #include "CadScene.h"
 
 #include "CadApi.h"
+#include "CadCurves.h"
 #include "CadEngine.h"
 
 #include <QDebug>
@@ -370,14 +371,17 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
   if (painter.brush().style() != Qt::NoBrush)
     painter.setBrush(Qt::NoBrush);
   switch (e.type) {
-  case TypePoint: {
-    QPen dot = pen;
-    dot.setWidthF(std::max(3.0, pen.widthF()));
-    dot.setCapStyle(Qt::RoundCap);
-    painter.setPen(dot);
-    painter.drawPoint(pt(e.points[0]));
+  case TypePoint:
+    if (d.pointMode == 0) {
+      QPen dot = pen;
+      dot.setWidthF(std::max(3.0, pen.widthF()));
+      dot.setCapStyle(Qt::RoundCap);
+      painter.setPen(dot);
+      painter.drawPoint(pt(e.points[0]));
+    } else {
+      painter.drawPath(pointSymbol(d, pt(e.points[0]), c.pixel));
+    }
     break;
-  }
   case TypeLine:
     if (e.points.size() >= 2)
       painter.drawLine(pt(e.points[0]), pt(e.points[1]));
@@ -472,6 +476,10 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
     painter.restore();
     break;
   }
+  case TypeEllipse:
+  case TypeSpline:
+    painter.drawPolyline(curveOf(e));
+    break;
   default:
     painter.drawPolyline(polygonOf(e.points));
   }
@@ -530,6 +538,9 @@ QRectF entityBounds(const Drawing &d, const Entity &e)
       r = r.united(polygonOf(path).boundingRect());
     return r;
   }
+  case TypeEllipse:
+  case TypeSpline:
+    return curveOf(e).boundingRect();
   case TypeDimension: {
     const bool level = e.dimKind == 5 && e.points.size() >= 2;
     QRectF r = level ? QRectF(pt(e.points[0]), pt(e.points[1])).normalized() : polygonOf(e.points).boundingRect();

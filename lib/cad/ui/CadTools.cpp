@@ -1,6 +1,7 @@
 #include "CadTools.h"
 
 #include "CadApi.h"
+#include "CadCommands.h"
 #include "CadEdit.h"
 #include "CadEngine.h"
 #include "CadScene.h"
@@ -15,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -444,6 +446,68 @@ CommandRun runWindowCommand(int hDwg, int hWin, int code)
   case 951:
     runOptionsDialog(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;
+  case 306:
+    runPropertiesDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 131:
+    // The plan view is the drawing's own; there is nothing to turn.
+    if (v)
+      v->viewport()->update();
+    return CommandRun::Done;
+  case 955:
+    if (d)
+      ui::showMessage(drawingInformation(*d));
+    return CommandRun::Done;
+  case 801:
+    runLayerDialog(hDwg, v ? v->window() : nullptr);
+    refreshTools();
+    return CommandRun::Done;
+  case 803:
+    runColourDialog(hDwg, v ? v->window() : nullptr);
+    refreshTools();
+    return CommandRun::Done;
+  case 805:
+    runLineWeightDialog(hDwg, v ? v->window() : nullptr);
+    refreshTools();
+    return CommandRun::Done;
+  case 804:
+    runLineTypeDialog(hDwg, v ? v->window() : nullptr);
+    refreshTools();
+    return CommandRun::Done;
+  case 806:
+    runTextStyleDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 425:
+    runGridDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 802:
+    runLayersOrderDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 811:
+    runBlocksDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 808:
+    runPointStyleDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 810:
+    runPageDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 809:
+    runMultilineStyleDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 941:
+    if (d) {
+      const QString file =
+          QFileDialog::getOpenFileName(v ? v->window() : nullptr, QStringLiteral("ArcView ShapeFile"),
+                                       QString(), QStringLiteral("ArcView ShapeFile (*.shp)"));
+      QString error;
+      if (!file.isEmpty() && importShapeFile(*d, file, error) < 0)
+        ui::showError(QStringLiteral("%1: %2").arg(file, error));
+    }
+    return CommandRun::Done;
+  case 426:
+    runPolarDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
   }
   if (!v)
     return CommandRun::Done;
@@ -499,52 +563,119 @@ std::map<int, int> &paneOfWindow()
 namespace cad
 {
 
+QString drawingInformation(const Drawing &d)
+{
+  std::map<int, int> kinds;
+  for (const auto &[id, e] : d.entities)
+    ++kinds[e->type];
+  static const std::map<int, const char *> names{{TypePoint, "Points"},
+                                                 {TypeLine, "Lines"},
+                                                 {TypePolyline, "Polylines"},
+                                                 {TypeCircle, "Circles"},
+                                                 {TypeText, "Texts"},
+                                                 {TypeInsert, "Inserts"},
+                                                 {TypeArc, "Arcs"},
+                                                 {TypeHatch, "Hatches"},
+                                                 {TypeDimension, "Dimensions"},
+                                                 {TypeImage, "Images"},
+                                                 {TypeRay, "Rays"},
+                                                 {TypeRect, "Rectangles"},
+                                                 {TypeMText, "Multiline texts"},
+                                                 {TypeEllipse, "Ellipses"},
+                                                 {TypeSpline, "Splines"}};
+  QStringList lines{
+      QStringLiteral("File: %1").arg(d.fileName.isEmpty() ? QStringLiteral("(not saved)") : d.fileName),
+      QStringLiteral("Entities: %1").arg(d.entities.size())};
+  for (const auto &[type, count] : kinds) {
+    const auto n = names.find(type);
+    lines << QStringLiteral("  %1: %2")
+                 .arg(n != names.end() ? QString::fromLatin1(n->second) : QStringLiteral("Type %1").arg(type))
+                 .arg(count);
+  }
+  lines << QStringLiteral("Layers: %1").arg(d.layers.size())
+        << QStringLiteral("Blocks: %1").arg(d.blocks.size() - 1)
+        << QStringLiteral("Text styles: %1").arg(d.textStyles.size())
+        << QStringLiteral("Dimension styles: %1").arg(d.dimStyles.size())
+        << QStringLiteral("Line types: %1").arg(d.lineTypes.size());
+  double l, b, r, t;
+  if (d.model() && blockExtents(d, *d.model(), l, b, r, t))
+    lines << QStringLiteral("Extents: %1, %2 to %3, %4").arg(l).arg(b).arg(r).arg(t);
+  return lines.join(u'\n');
+}
+
 void registerWindowCommands()
 {
   static bool done = false;
   if (done)
     return;
   done = true;
-  setCommandHandler(runWindowCommand, {CadCmdZoomExtents,
-                                       103,
-                                       104,
-                                       105,
-                                       106,
-                                       107,
-                                       108,
-                                       111,
-                                       112,
-                                       142,
-                                       501,
-                                       502,
-                                       508,
-                                       303,
-                                       304,
-                                       305,
-                                       312,
-                                       313,
-                                       205,
-                                       206,
-                                       209,
-                                       212,
-                                       221,
-                                       245,
-                                       249,
-                                       952,
-                                       953,
-                                       901,
-                                       903,
-                                       410,
-                                       411,
-                                       807,
-                                       951,
-                                       CadCmdCancel,
-                                       CadCmdRefreshTools,
-                                       CadCmdUndo,
-                                       CadCmdRedo,
-                                       CadCmdErase,
-                                       CadCmdExplode});
+  QList<int> codes{CadCmdZoomExtents,
+                   103,
+                   104,
+                   105,
+                   106,
+                   107,
+                   108,
+                   111,
+                   112,
+                   142,
+                   501,
+                   502,
+                   508,
+                   303,
+                   304,
+                   305,
+                   312,
+                   313,
+                   205,
+                   206,
+                   209,
+                   212,
+                   221,
+                   245,
+                   249,
+                   952,
+                   953,
+                   901,
+                   903,
+                   410,
+                   411,
+                   807,
+                   951,
+                   CadCmdCancel,
+                   CadCmdRefreshTools,
+                   CadCmdUndo,
+                   CadCmdRedo,
+                   CadCmdErase,
+                   CadCmdExplode};
+  codes += draftingCodes();
+  setCommandHandler(runWindowCommand, codes);
   CadAccelSetDefault();
+}
+
+void setCurrentColour(int hDwg, int colour)
+{
+  currents()[hDwg].colour = colour;
+}
+
+void setCurrentWeight(int hDwg, int weight)
+{
+  currents()[hDwg].weight = weight;
+}
+
+const std::vector<std::pair<QString, int>> &colourChoices()
+{
+  return colourItems();
+}
+
+const QList<int> &weightChoices()
+{
+  return weightItems();
+}
+
+QString weightChoiceName(int weight)
+{
+  return weightName(weight);
 }
 
 void applyCurrentProperties(int hDwg, int hEnt)
@@ -1026,6 +1157,8 @@ bool CadPrintTo(int hWin, QPagedPaintDevice *device, bool extents, QString *erro
 void CadView::print(bool preview)
 {
   QPrinter printer(QPrinter::HighResolution);
+  if (const QPageLayout *page = chosenPage(drawingHandle()))
+    printer.setPageLayout(*page);
   QString error;
   if (preview) {
     QPrintPreviewDialog dialog(&printer, window());

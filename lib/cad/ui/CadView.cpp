@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -109,6 +110,13 @@ CommandLine::CommandLine(QWidget *parent) : QWidget(parent)
     const QString line = m_edit->text();
     m_edit->clear();
     enter(line);
+  });
+  // Escape typed at the command line cancels the running command as it does in the drawing.
+  auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_edit, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(escape, &QShortcut::activated, this, [this] {
+    m_edit->clear();
+    if (m_view && m_view->command())
+      m_view->cancelCommand();
   });
 }
 
@@ -266,7 +274,10 @@ QPointF CadView::snapped(const QPointF &p) const
 {
   QPointF out;
   const QPointF *from = m_cmd.points.empty() ? nullptr : &m_cmd.points.back();
-  return snapPoint(*const_cast<CadView *>(this), p, from, out) ? out : p;
+  if (snapPoint(*const_cast<CadView *>(this), p, from, out))
+    return out;
+  // Without an object to snap to, a command's point follows polar tracking or the grid.
+  return m_cmd.code ? followAids(draftingAids(drawingHandle()), p, from) : p;
 }
 
 void CadView::prompt(const QString &text)
@@ -310,7 +321,8 @@ bool CadView::startCommand(int code)
   Drawing *d = drawing();
   if (!d)
     return false;
-  cancelCommand();
+  // A command started over a running one ends it as if Enter had ended it.
+  endCommand();
   switch (code) {
   case 103:
     zoomBy(2, visibleRect().center());
@@ -372,10 +384,26 @@ bool CadView::startCommand(int code)
   }
   static const QList<int> interactive{106, 107, 111, 112, 501, 502, 205, 206, 209,
                                       212, 221, 245, 249, 312, 313, 952, 953};
-  if (!interactive.contains(code))
+  static const QList<int> making{205, 206, 209, 212, 221, 245, 249};
+  const CommandRecipe *recipe = commandRecipe(code);
+  if (!interactive.contains(code) && !recipe)
     return false;
   m_cmd = Running();
   m_cmd.code = code;
+  m_cmd.records = making.contains(code) || (recipe && !recipe->ownStep);
+  m_cmd.firstId = recordingStart(*d);
+  if (recipe) {
+    m_cmd.recipe = recipe;
+    if (recipe->selection && selectedEntities(*d).empty()) {
+      m_cmd.step = -1;
+      prompt(QStringLiteral("Select objects:"));
+    } else if (recipe->steps.empty()) {
+      recipeFinish();
+    } else {
+      recipeStep();
+    }
+    return true;
+  }
   switch (code) {
   case 106:
     prompt(QStringLiteral("Specify first corner:"));
@@ -421,25 +449,153 @@ bool CadView::startCommand(int code)
   return true;
 }
 
-void CadView::endCommand()
+void CadView::endCommand(const QString &message)
 {
   const int code = m_cmd.code;
   if (!code)
     return;
+  if (m_cmd.records)
+    if (Drawing *d = drawing())
+      commitAdded(*d, m_cmd.firstId);
   if (code == 952)
     raiseDistance(drawingHandle(), 3, 0, 0, 0, 0, 0, 0, 0, 0);
   if (code == 953)
     raiseArea(drawingHandle(), 3, 0, 0);
   m_cmd = Running();
   m_band = false;
-  prompt(QString());
+  prompt(message);
   viewport()->update();
   raiseCmdFinish(drawingHandle(), code);
 }
 
 void CadView::cancelCommand()
 {
+  // A cancelled command leaves the drawing as it found it.
+  if (m_cmd.code && m_cmd.records)
+    if (Drawing *d = drawing())
+      discardAdded(*d, m_cmd.firstId);
+  m_cmd.records = false;
   endCommand();
+}
+
+void CadView::recipeStep(const QString &message)
+{
+  const auto &steps = m_cmd.recipe->steps;
+  const QString ask =
+      m_cmd.step >= 0 && size_t(m_cmd.step) < steps.size() ? steps[size_t(m_cmd.step)].prompt : QString();
+  prompt(message.isEmpty() ? ask : message + QLatin1Char(' ') + ask);
+}
+
+void CadView::recipeInput(CommandInput in)
+{
+  Drawing *d = drawing();
+  if (!d) {
+    m_cmd = Running();
+    return;
+  }
+  const CommandRecipe &r = *m_cmd.recipe;
+  if (m_cmd.step < 0) {
+    // Picking the objects to work on.
+    if (!in.point)
+      return;
+    if (Entity *e = entityAtPixel(mapFromScene(in.p))) {
+      const Layer *l = d->layerById(e->layerId);
+      if (!l || !l->locked) {
+        e->selected = true;
+        d->notify(Change::Changed, e);
+        selectionChanged(e, true);
+      }
+    }
+    return;
+  }
+  const CommandStep &step = r.steps[size_t(m_cmd.step)];
+  const bool pointed = in.point;
+  if (!pointed && (step.ask == Ask::Point || step.ask == Ask::Points || step.ask == Ask::Pick)) {
+    recipeStep(QStringLiteral("Point or option keyword required."));
+    return;
+  }
+  if (pointed && step.ask == Ask::Number) {
+    recipeStep(QStringLiteral("Requires a number."));
+    return;
+  }
+  // A point given for a distance or an angle measures from the point before it.
+  if (pointed && (step.ask == Ask::Distance || step.ask == Ask::Angle)) {
+    const QPointF from = m_cmd.inputs.empty() ? QPointF() : m_cmd.inputs.back().p;
+    in.value = step.ask == Ask::Distance ? std::hypot(in.p.x() - from.x(), in.p.y() - from.y())
+                                         : angleOf(from, in.p);
+  }
+  if (!pointed && !m_cmd.inputs.empty())
+    in.p = m_cmd.inputs.back().p;
+  const CommandContext context{*d, drawingHandle(), this, m_cmd.inputs};
+  if (step.check)
+    if (const QString problem = step.check(context, in); !problem.isEmpty()) {
+      recipeStep(problem);
+      return;
+    }
+  m_cmd.inputs.push_back(in);
+  if (step.ask == Ask::Points)
+    recipeStep();
+  else
+    recipeNext(1);
+}
+
+void CadView::recipeNext(int by)
+{
+  m_cmd.step += by;
+  if (size_t(m_cmd.step) >= m_cmd.recipe->steps.size())
+    recipeFinish();
+  else
+    recipeStep();
+}
+
+void CadView::recipeEnter()
+{
+  Drawing *d = drawing();
+  if (!d) {
+    m_cmd = Running();
+    return;
+  }
+  const CommandRecipe &r = *m_cmd.recipe;
+  if (m_cmd.step < 0) {
+    if (selectedEntities(*d).empty()) {
+      endCommand(QStringLiteral("Nothing selected."));
+      return;
+    }
+    m_cmd.step = 0;
+    recipeNext(0);
+    return;
+  }
+  const CommandStep &step = r.steps[size_t(m_cmd.step)];
+  if (step.ask == Ask::Points) {
+    if (int(m_cmd.inputs.size()) < step.least) {
+      cancelCommand();
+      return;
+    }
+    recipeNext(1);
+    return;
+  }
+  // Enter before every input is given ends the command with nothing made.
+  cancelCommand();
+}
+
+void CadView::recipeFinish()
+{
+  Drawing *d = drawing();
+  if (!d) {
+    m_cmd = Running();
+    return;
+  }
+  const CommandRecipe &r = *m_cmd.recipe;
+  QString result;
+  const CommandContext context{*d, drawingHandle(), this, m_cmd.inputs, &result};
+  const QString problem = r.finish(context);
+  if (!problem.isEmpty()) {
+    // What the command could not do leaves nothing behind, and says why.
+    if (m_cmd.records)
+      discardAdded(*d, m_cmd.firstId);
+    m_cmd.records = false;
+  }
+  endCommand(problem.isEmpty() ? result : problem);
 }
 
 void CadView::addPolyline()
@@ -473,6 +629,14 @@ void CadView::feedPoint(const QPointF &p)
   raiseCmdPick(hDwg, code, m_cmd.step, p.x(), p.y(), 0);
   if (!drawingByHandle(std::uint32_t(hDwg)) || m_cmd.code != code)
     return;
+  if (m_cmd.recipe) {
+    m_cmd.points.push_back(p);
+    CommandInput in;
+    in.p = p;
+    in.point = true;
+    recipeInput(in);
+    return;
+  }
   auto &pts = m_cmd.points;
   switch (code) {
   case 106:
@@ -628,6 +792,10 @@ void CadView::finishStep()
 {
   if (!m_cmd.code)
     return;
+  if (m_cmd.recipe) {
+    recipeEnter();
+    return;
+  }
   switch (m_cmd.code) {
   case 209:
     addPolyline();
@@ -663,6 +831,16 @@ void CadView::commandText(const QString &line)
   }
   bool ok = false;
   const double value = t.toDouble(&ok);
+  if (m_cmd.recipe) {
+    if (!ok || !std::isfinite(value)) {
+      recipeStep(QStringLiteral("Requires a number or a point."));
+      return;
+    }
+    CommandInput in;
+    in.value = value;
+    recipeInput(in);
+    return;
+  }
   // A number answers a circle's radius.
   if (ok && m_cmd.code == 221 && m_cmd.points.size() == 1 && value > 0) {
     feedPoint(m_cmd.points[0] + QPointF(value, 0));

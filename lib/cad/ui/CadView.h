@@ -2,6 +2,7 @@
 // The window of a drawing: a QGraphicsView over the drawing's scene, y up, with the engine's
 // interactive commands (zoom, pan, selection, drawing, editing, measuring), object snap, grips and
 // the magnifier. Events go out through the engine's callbacks of both call sets.
+#include "CadCommands.h"
 #include "CadModel.h"
 
 #include <QGraphicsView>
@@ -104,9 +105,22 @@ private:
     bool dragging = false;
     QPoint dragFrom;
     QRectF dragRect;
+    // A command run by its recipe, and the inputs given so far.
+    const CommandRecipe *recipe = nullptr;
+    std::vector<CommandInput> inputs;
+    // What the command makes from this ID on is its undo step.
+    bool records = false;
+    int firstId = 0;
   };
   void prompt(const QString &text);
-  void endCommand();
+  // Ends the running command; the message stays on the command line.
+  void endCommand(const QString &message = QString());
+  void recipeStep(const QString &message = QString());
+  void recipeInput(CommandInput input);
+  void recipeEnter();
+  // Moves on by steps, finishing the command after its last.
+  void recipeNext(int by);
+  void recipeFinish();
   void storeView();
   int modifiers(const QMouseEvent *event) const;
   QPointF toDrawing(const QPoint &pixel) const;

@@ -118,7 +118,60 @@ int engineCommand(int code, int parameter)
     return parameter == 2 ? 223 : parameter == 3 ? 224 : 221;
   if (code == 208 && parameter != 1)
     return 0;
+  // Arcs by start, middle and end; start, end and direction; centre, start and end; continued.
+  if (code == 210)
+    return parameter == 1 ? 229 : parameter == 4 ? 234 : parameter == 5 ? 236 : parameter == 6 ? 239 : 0;
+  if (code == 211)
+    return parameter == 2 ? 211 : 0;
   switch (code) {
+  case 201:
+    return 201;
+  case 206:
+    return 242;
+  case 207:
+    return 210;
+  case 221:
+    return 290;
+  case 223:
+    return 291;
+  case 224:
+    return 292;
+  case 309:
+    return 314;
+  case 310:
+    return 315;
+  case 311:
+    return 316;
+  case 314:
+    return 318;
+  case 321:
+    return 319;
+  case 322:
+    return 320;
+  case 501:
+    return 801;
+  case 503:
+    return 803;
+  case 502:
+    return 802;
+  case 505:
+    return 804;
+  case 507:
+    return 806;
+  case 508:
+    return 257;
+  case 512:
+    return 807;
+  case 509:
+    return 811;
+  case 511:
+    return 808;
+  case 216:
+    return parameter == 1 ? 252 : 0;
+  case 233:
+    return 246;
+  case 102:
+    return 411;
   case 403:
     return CadCmdZoomExtents;
   case 421:
@@ -524,8 +577,10 @@ void TframeMap::Initialize(QStatusBar *)
   for (QAction *a : m_actions) {
     const int code = a->property("code").toInt();
     if (code < 0 || (code > 0 && code != 5 && code != 1 && code != 2 && code != 7 &&
-                     !engineCommand(code, a->property("parameter").toInt())))
+                     !engineCommand(code, a->property("parameter").toInt()))) {
       a->setEnabled(false);
+      a->setProperty("noCommand", true);
+    }
   }
   MapWindowManager->Add(this, hLcDrw);
   frameResize();
@@ -578,8 +633,9 @@ void TframeMap::RedrawWindow()
 void TframeMap::SetActionActive(bool value)
 {
   FEditorAllowed = value;
+  // An action without a command stays disabled whatever the editing state.
   for (QAction *a : m_actions)
-    a->setEnabled(value);
+    a->setEnabled(value && !a->property("noCommand").toBool());
 }
 
 void TframeMap::SetInitialActionDisabled()

@@ -220,7 +220,7 @@ TEST(VecFile, RepairableFaultsLoadWithOneWarningEach)
                "<Path P=\"0 0 0 1 0 0 1 1 0\"/></Hatch>"),
        "filled solid", 1},
       {"a later minor version",
-       QByteArray(drawing("<Point ID=\"3\" Layer=\"1\" P=\"0 0 0\"/><Spline ID=\"4\" Layer=\"1\"/>"))
+       QByteArray(drawing("<Point ID=\"3\" Layer=\"1\" P=\"0 0 0\"/><Helix ID=\"4\" Layer=\"1\"/>"))
            .replace("Version=\"1.0\"", "Version=\"1.7\""),
        "later version", 1},
   };

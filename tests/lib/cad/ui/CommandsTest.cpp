@@ -167,13 +167,17 @@ TEST_F(Commands, TheDimensionStyleDialogKeepsItsSizeAboveZero)
 TEST_F(Commands, ActionsOutsideTheWorkingSetShowButDoNothing)
 {
   TframeCAD *f = open()->frmCAD;
-  for (const char *name : {"actView3DTop", "actView3DNW", "actEditRotate", "actDrawHatch", "actToolsGrid"}) {
+  for (const char *name : {"actView3DBottom", "actView3DNW", "actDimensionAngular", "actInsertRasterImage",
+                           "actToolsCalibrate"}) {
     QAction *a = act(f, name);
     EXPECT_TRUE(a->isVisible()) << name;
     EXPECT_FALSE(a->isEnabled()) << name;
     EXPECT_EQ(a->toolTip(), QStringLiteral("Not available")) << name;
   }
-  EXPECT_EQ(CadExecute(f->hDwg, f->hWin, 131), 0);
+  EXPECT_EQ(CadExecute(f->hDwg, f->hWin, 132), 0);
+  // The plan view is the drawing's own view, so it runs.
+  EXPECT_TRUE(act(f, "actView3DTop")->isEnabled());
+  EXPECT_EQ(CadExecute(f->hDwg, f->hWin, 131), 1);
   EXPECT_EQ(act(f, "actZoomWindow")->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
   EXPECT_EQ(act(f, "actEditErase")->shortcut(), QKeySequence(QKeySequence::Delete));
   EXPECT_TRUE(act(f, "actDrawLine")->isEnabled());

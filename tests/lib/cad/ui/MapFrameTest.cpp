@@ -111,6 +111,29 @@ TEST_F(MapFrameTest, ActionsCarryTheirCaptionsAndThoseWithoutACommandStayDisable
   frame->SetActionActive(false);
   EXPECT_FALSE(action("viewZoomExtens")->isEnabled());
   EXPECT_FALSE(frame->EditorAllowed());
+  // Allowing the editor enables what has a command, and only that.
+  frame->SetEditorAllowed(true);
+  for (const char *name : {"viewAerialView", "drawSpiral", "modifyOffset", "drawArcStartEndMiddle",
+                           "drawLineConstruction", "modifyMoveByKeyboard"})
+    EXPECT_FALSE(action(name)->isEnabled()) << name;
+  for (const char *name : {"viewZoomExtens", "modifyRotate", "modifyTrim", "drawSpline", "drawCircle3Points",
+                           "drawDimensionLinear", "formatLayers", "editUndo", "drawHatch", "formatLineTypes",
+                           "formatTextStyles", "formatCreateBlock", "drawInsertBlock", "osnapOsnapDialog"})
+    EXPECT_TRUE(action(name)->isEnabled()) << name;
+}
+
+TEST_F(MapFrameTest, AnEnabledDrawingActionRunsItsCommandAndUndoTakesItBack)
+{
+  frame->SetEditorAllowed(true);
+  const cad::Drawing &d = *cad::drawingByHandle(std::uint32_t(frame->hLcDrw));
+  action("drawCircle3Points")->trigger();
+  for (const char *line : {"1,0", "0,1", "-1,0"})
+    CadCWPutText(QString::fromLatin1(line));
+  ASSERT_EQ(d.model()->entities.size(), 1u);
+  EXPECT_EQ(d.model()->entities.front()->type, cad::TypeCircle);
+  EXPECT_NEAR(d.model()->entities.front()->radius, 1, 1e-12);
+  action("editUndo")->trigger();
+  EXPECT_TRUE(d.model()->entities.empty());
 }
 
 TEST_F(MapFrameTest, TheEngineWindowFillsItsHostOnceTheLayoutHasSizedIt)

@@ -1,0 +1,100 @@
+// The dimension commands: linear (horizontal), aligned and ordinate, in the current dimension style.
+#include "CadCommands.h"
+
+#include <cmath>
+
+namespace cad
+{
+
+namespace
+{
+
+QString dimension(const CommandContext &c, int kind)
+{
+  c.make(TypeDimension, [&](Entity &e) {
+    e.dimKind = kind;
+    e.styleId = c.drawing.currentDimStyle;
+    for (size_t i = 0; i < 3; ++i) {
+      const QPointF p = c.inputs[std::min(i, c.inputs.size() - 1)].p;
+      e.points.push_back(Vertex{p.x(), p.y(), 0});
+    }
+  });
+  return {};
+}
+
+std::vector<CommandStep> twoOrigins()
+{
+  return {CommandStep{Ask::Point, QStringLiteral("Specify first extension line origin:"), 0, {}},
+          CommandStep{Ask::Point, QStringLiteral("Specify second extension line origin:"), 0,
+                      [](const CommandContext &c, const CommandInput &in) {
+                        return c.inputs.back().p == in.p ? QStringLiteral("The origins must differ.")
+                                                         : QString();
+                      }},
+          CommandStep{Ask::Point, QStringLiteral("Specify dimension line location:"), 0, {}}};
+}
+
+// The circle or arc picked at the first input, null when it is neither.
+const Entity *round(const CommandContext &c)
+{
+  const Entity *e = c.pickedAt(c.inputs[0].p);
+  return e && (e->type == TypeCircle || e->type == TypeArc) && !e->points.empty() ? e : nullptr;
+}
+
+// A radius or diameter: a dimension along the line from the centre through the second point.
+QString across(const CommandContext &c, bool diameter)
+{
+  const Entity *e = round(c);
+  if (!e)
+    return QStringLiteral("Select an arc or a circle.");
+  const QPointF centre(e->points[0].x, e->points[0].y);
+  const double a = angleOf(centre, c.inputs[1].p == centre ? centre + QPointF(1, 0) : c.inputs[1].p);
+  const QPointF end = polar(centre, e->radius, a),
+                start = diameter ? polar(centre, e->radius, a + 180) : centre;
+  c.make(TypeDimension, [&](Entity &dim) {
+    dim.dimKind = 2;
+    dim.styleId = c.drawing.currentDimStyle;
+    dim.points = {Vertex{start.x(), start.y(), 0}, Vertex{end.x(), end.y(), 0}, Vertex{end.x(), end.y(), 0}};
+    dim.text = diameter ? QStringLiteral("\u00D8<>") : QStringLiteral("R<>");
+  });
+  return {};
+}
+
+// Two short lines crossing at the centre, as long as the dimension style's centre mark.
+QString centreMark(const CommandContext &c)
+{
+  const Entity *e = round(c);
+  if (!e)
+    return QStringLiteral("Select an arc or a circle.");
+  const DimStyle *style = c.drawing.dimStyleById(c.drawing.currentDimStyle);
+  const double m = std::abs(style ? style->centerMark * style->scale : 2.5);
+  if (!(m > 0))
+    return QStringLiteral("The dimension style's center mark is zero.");
+  const Vertex o = e->points[0];
+  for (const auto &[dx, dy] : {std::pair{m, 0.0}, std::pair{0.0, m}})
+    c.make(TypeLine, [&](Entity &line) {
+      line.points = {Vertex{o.x - dx, o.y - dy, o.z}, Vertex{o.x + dx, o.y + dy, o.z}};
+    });
+  return {};
+}
+
+} // namespace
+
+void addDimensionRecipes(std::vector<CommandRecipe> &r)
+{
+  r.push_back({290, false, twoOrigins(), [](const CommandContext &c) { return dimension(c, 1); }});
+  r.push_back({291, false, twoOrigins(), [](const CommandContext &c) { return dimension(c, 2); }});
+  r.push_back({292,
+               false,
+               {CommandStep{Ask::Point, QStringLiteral("Specify feature location:"), 0, {}},
+                CommandStep{Ask::Point, QStringLiteral("Specify leader endpoint location:"), 0, {}}},
+               [](const CommandContext &c) { return dimension(c, 5); }});
+  const std::vector<CommandStep> arcAndLocation{
+      CommandStep{Ask::Pick, QStringLiteral("Select arc or circle:"), 0, {}},
+      CommandStep{Ask::Point, QStringLiteral("Specify dimension line location:"), 0, {}}};
+  r.push_back({293, false, arcAndLocation, [](const CommandContext &c) { return across(c, false); }});
+  r.push_back({294, false, arcAndLocation, [](const CommandContext &c) { return across(c, true); }});
+  r.push_back(
+      {248, false, {CommandStep{Ask::Pick, QStringLiteral("Select arc or circle:"), 0, {}}}, centreMark});
+}
+
+} // namespace cad

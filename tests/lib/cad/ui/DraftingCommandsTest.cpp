@@ -1,0 +1,978 @@
+// The drafting commands run from the command line: what each makes or changes, one undo step that
+// gives the drawing back, the .vec keeping what was made, Escape and bad input changing nothing, and
+// Undo, the layer dialog and a dimension as the frame's user meets them.
+#include "CadCurves.h"
+#include "CadEdit.h"
+#include "CadEngine.h"
+#include "CadTools.h"
+#include "CadUiFixture.h"
+#include "ModalAnswer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <QtMath>
+#include <cmath>
+#include <functional>
+
+namespace
+{
+
+using Drafting = CadUi;
+
+cad::Drawing &drawingOf(TframeCAD *f)
+{
+  return *cad::drawingByHandle(std::uint32_t(f->hDwg));
+}
+
+// The drawn content of the model, entity by entity: what undo must give back and a file must keep.
+QString snapshot(const cad::Drawing &d)
+{
+  QString out;
+  for (const cad::Entity *e : d.model()->entities) {
+    out += QStringLiteral("%1 #%2 L%3").arg(e->type).arg(e->id).arg(e->layerId);
+    for (const cad::Vertex &v : e->points)
+      out += QStringLiteral(" (%1,%2)").arg(v.x, 0, 'g', 12).arg(v.y, 0, 'g', 12);
+    out += QStringLiteral(" r%1 a%2..%3 q%4 c%5 k%6 s%7 t%8\n")
+               .arg(e->radius, 0, 'g', 12)
+               .arg(e->startAngle, 0, 'g', 12)
+               .arg(e->endAngle, 0, 'g', 12)
+               .arg(e->ratio, 0, 'g', 12)
+               .arg(e->closed)
+               .arg(e->dimKind)
+               .arg(e->scale, 0, 'g', 12)
+               .arg(e->angle, 0, 'g', 12);
+  }
+  return out;
+}
+
+QAction *act(TframeCAD *f, const char *name)
+{
+  QAction *a = f->action(QString::fromLatin1(name));
+  EXPECT_NE(a, nullptr) << name;
+  return a;
+}
+
+QPointF at(const cad::Vertex &v)
+{
+  return QPointF(std::round(v.x * 1e6) / 1e6, std::round(v.y * 1e6) / 1e6);
+}
+
+struct Case {
+  const char *action;
+  // Entities there before the command; the ones marked are selected.
+  std::function<void(int hDwg)> setUp;
+  std::vector<const char *> lines;
+  // How many entities the model holds after the command.
+  size_t count;
+  // The entity made or changed (the last of the model) is what the command should give.
+  std::function<void(const cad::Entity &)> check;
+  // What a question of the command is answered: a text, or "#" and a choice's number.
+  const char *answer = nullptr;
+};
+
+void select(int h, int hEnt)
+{
+  CadSelectEntity(h, hEnt, 1);
+}
+
+std::vector<Case> cases()
+{
+  const auto near = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+  const auto oneLine = [](int h) { select(h, CadAddLine(h, 1, 0, 0, 3, 0, 0)); };
+  return {
+      {"actDrawPoint",
+       nullptr,
+       {"2,3", "4,5", ""},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypePoint);
+         EXPECT_EQ(at(e.points[0]), QPointF(4, 5));
+       }},
+      {"actDrawCircleCD",
+       nullptr,
+       {"1,1", "6"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeCircle);
+         EXPECT_TRUE(near(e.radius, 3));
+       }},
+      {"actDrawCircle2P",
+       nullptr,
+       {"0,0", "4,0"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(2, 0));
+         EXPECT_TRUE(near(e.radius, 2));
+       }},
+      {"actDrawCircle3P",
+       nullptr,
+       {"1,0", "0,1", "-1,0"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
+         EXPECT_TRUE(near(e.radius, 1));
+       }},
+      // Through the second point: the upper half, counter-clockwise from the right.
+      {"actDrawArc3Points",
+       nullptr,
+       {"1,0", "0,1", "-1,0"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeArc);
+         EXPECT_TRUE(near(e.startAngle, 0) && near(e.endAngle, 180)) << e.startAngle << " " << e.endAngle;
+       }},
+      // Clicked the other way round, through the lower point: still the lower half.
+      {"actDrawArc3Points",
+       nullptr,
+       {"-1,0", "0,-1", "1,0"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_TRUE(near(e.startAngle, 180) && near(e.endAngle, 0)) << e.startAngle << " " << e.endAngle;
+       }},
+      {"actDrawArcSCE",
+       nullptr,
+       {"2,0", "0,0", "0,5"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_TRUE(near(e.radius, 2) && near(e.startAngle, 0) && near(e.endAngle, 90));
+       }},
+      {"actDrawArcSCA",
+       nullptr,
+       {"2,0", "0,0", "-90"},
+       1,
+       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.startAngle, -90) && near(e.endAngle, 0)); }},
+      {"actDrawArcSCL",
+       nullptr,
+       {"2,0", "0,0", "2"},
+       1,
+       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.startAngle, 0) && near(e.endAngle, 60)); }},
+      {"actDrawArcSEA",
+       nullptr,
+       {"1,0", "-1,0", "180"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
+         EXPECT_TRUE(near(e.radius, 1) && near(e.startAngle, 0) && near(e.endAngle, 180));
+       }},
+      // Leaving (0,0) upwards towards (2,0): a clockwise half circle, kept counter-clockwise from the end.
+      {"actDrawArcSED",
+       nullptr,
+       {"0,0", "2,0", "90"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(1, 0));
+         EXPECT_TRUE(near(e.startAngle, 0) && near(std::abs(e.endAngle), 180));
+       }},
+      {"actDrawArcSER",
+       nullptr,
+       {"1,0", "-1,0", "1"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
+         EXPECT_TRUE(near(e.radius, 1));
+       }},
+      {"actDrawArcCSE",
+       nullptr,
+       {"0,0", "0,3", "-3,0"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_TRUE(near(e.radius, 3) && near(e.startAngle, 90) && near(e.endAngle, 180));
+       }},
+      {"actDrawArcCSA",
+       nullptr,
+       {"0,0", "3,0", "45"},
+       1,
+       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.startAngle, 0) && near(e.endAngle, 45)); }},
+      {"actDrawArcCSL",
+       nullptr,
+       {"0,0", "1,0", "1"},
+       1,
+       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.endAngle, 60)); }},
+      // From the end of a line along (1,0): the arc leaves tangent, its centre above the end.
+      {"actDrawArcCont",
+       [](int h) { CadAddLine(h, 0, 0, 0, 1, 0, 0); },
+       {"2,1"},
+       2,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(1, 1));
+         EXPECT_TRUE(near(e.radius, 1) && near(e.startAngle, -90) && near(e.endAngle, 0));
+       }},
+      {"actDrawPolygon",
+       nullptr,
+       {"4", "0,0", "2"},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypePolyline);
+         EXPECT_TRUE(e.closed);
+         ASSERT_EQ(e.points.size(), 4u);
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 2));
+         EXPECT_EQ(at(e.points[1]), QPointF(-2, 0));
+       }},
+      {"actDrawEllipse",
+       nullptr,
+       {"0,0", "4,0", "1"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeEllipse);
+         EXPECT_EQ(at(e.points[1]), QPointF(4, 0));
+         EXPECT_TRUE(near(e.ratio, 0.25));
+       }},
+      // The longer axis is the major one whichever was given first.
+      {"actDrawEllipse",
+       nullptr,
+       {"0,0", "1,0", "2"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[1]), QPointF(0, 2));
+         EXPECT_TRUE(near(e.ratio, 0.5));
+       }},
+      {"actDrawSpline",
+       nullptr,
+       {"0,0", "1,1", "2,0", "3,1", ""},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeSpline);
+         EXPECT_EQ(e.points.size(), 4u);
+       }},
+      {"actEditRotate",
+       oneLine,
+       {"1,0", "90"},
+       1,
+       [](const cad::Entity &e) { EXPECT_EQ(at(e.points[1]), QPointF(1, 2)); }},
+      {"actEditScale",
+       oneLine,
+       {"1,0", "3"},
+       1,
+       [](const cad::Entity &e) { EXPECT_EQ(at(e.points[1]), QPointF(7, 0)); }},
+      {"actEditMirror",
+       oneLine,
+       {"0,0", "0,1"},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(-1, 0));
+         EXPECT_EQ(at(e.points[1]), QPointF(-3, 0));
+       }},
+      {"actEditMirror",
+       [](int h) { select(h, CadAddArc(h, 2, 0, 0, 1, 0, 90)); },
+       {"0,0", "1,0"},
+       2,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(2, 0));
+         EXPECT_TRUE(near(e.startAngle, -90) && near(e.endAngle, 0));
+       }},
+      {"actEditJoin",
+       [](int h) {
+         select(h, CadAddLine(h, 0, 0, 0, 1, 0, 0));
+         select(h, CadAddLine(h, 1, 1, 0, 1, 0, 0));
+         select(h, CadAddLine(h, 1, 1, 0, 0, 1, 0));
+       },
+       {},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypePolyline);
+         ASSERT_EQ(e.points.size(), 4u);
+         EXPECT_EQ(at(e.points[3]), QPointF(0, 1));
+       }},
+      // The middle of a line between two crossing lines is cut out: two pieces stay.
+      {"actEditTrim",
+       [](int h) {
+         CadAddLine(h, 2, -1, 0, 2, 1, 0);
+         CadAddLine(h, 4, -1, 0, 4, 1, 0);
+         CadAddLine(h, 0, 0, 0, 6, 0, 0);
+       },
+       {"3,0"},
+       4,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(4, 0));
+         EXPECT_EQ(at(e.points[1]), QPointF(6, 0));
+       }},
+      {"actEditExtend",
+       [](int h) {
+         CadAddLine(h, 5, -1, 0, 5, 1, 0);
+         CadAddLine(h, 0, 0, 0, 2, 0, 0);
+       },
+       {"1.8,0"},
+       2,
+       [](const cad::Entity &e) { EXPECT_EQ(at(e.points[1]), QPointF(5, 0)); }},
+      {"actDrawWText",
+       nullptr,
+       {"3,4"},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeText);
+         EXPECT_EQ(e.text, QStringLiteral("North"));
+         const cad::TextStyle *style = e.drawing->textStyleById(e.styleId);
+         ASSERT_NE(style, nullptr);
+         EXPECT_EQ(style->font, style->name);
+       },
+       "North"},
+      // Two lines a unit apart, mitred at the corner.
+      {"actDrawMultiline",
+       nullptr,
+       {"0,0", "4,0", "4,4", ""},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypePolyline);
+         ASSERT_EQ(e.points.size(), 3u);
+         EXPECT_EQ(at(e.points[0]), QPointF(0, -0.5));
+         EXPECT_EQ(at(e.points[1]), QPointF(4.5, -0.5));
+         EXPECT_EQ(at(e.points[2]), QPointF(4.5, 4));
+       }},
+      {"actDrawConstructionLine",
+       nullptr,
+       {"1,1", "2,2", ""},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeRay);
+         EXPECT_EQ(at(e.points[0]), QPointF(1, 1));
+         EXPECT_EQ(at(e.points[1]), QPointF(-1, -1));
+       }},
+      {"actDimensionLeader",
+       nullptr,
+       {"0,0", "5,5", "9,5", ""},
+       3,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeText);
+         EXPECT_EQ(e.text, QStringLiteral("Clay"));
+         const auto &model = e.drawing->model()->entities;
+         EXPECT_TRUE(model[0]->filled && model[0]->closed) << "the arrow";
+         EXPECT_EQ(model[1]->points.size(), 3u);
+       },
+       "Clay"},
+      {"actDrawHatch",
+       [](int h) { CadAddCircle(h, 0, 0, 0, 2); },
+       {"2,0"},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeHatch);
+         EXPECT_TRUE(e.solidHatch());
+         ASSERT_EQ(e.paths.size(), 1u);
+         EXPECT_EQ(e.paths[0].size(), 90u);
+       },
+       "solid"},
+      {"actDrawCreateBlock",
+       [](int h) {
+         select(h, CadAddLine(h, 1, 1, 0, 2, 2, 0));
+         select(h, CadAddCircle(h, 1, 1, 0, 1));
+       },
+       {"1,1"},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeInsert);
+         const cad::Block *b = e.drawing->blockById(e.refBlockId);
+         ASSERT_NE(b, nullptr);
+         EXPECT_EQ(b->name, QStringLiteral("Marker"));
+         EXPECT_EQ(b->entities.size(), 2u);
+         EXPECT_EQ(at(e.points[0]), QPointF(1, 1));
+       },
+       "Marker"},
+      {"actDrawInsertBlock",
+       [](int h) { CadAddBlock(h, QStringLiteral("Peg"), 0, 0, 0); },
+       {"4,5"},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeInsert);
+         EXPECT_EQ(e.drawing->blockById(e.refBlockId)->name, QStringLiteral("Peg"));
+         EXPECT_EQ(at(e.points[0]), QPointF(4, 5));
+       },
+       "#0"},
+      {"actDimensionRadius",
+       [](int h) { CadAddCircle(h, 0, 0, 0, 2); },
+       {"2,0", "3,3"},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
+         EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("R2.00"));
+       }},
+      {"actDimensionDiameter",
+       [](int h) { CadAddCircle(h, 0, 0, 0, 2); },
+       {"-2,0", "0,5"},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[0]), QPointF(0, -2));
+         EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("\u00D84.00"));
+       }},
+      {"actDimensionCenterMark",
+       [](int h) { CadAddArc(h, 1, 1, 0, 2, 0, 90); },
+       {"2.41421356,2.41421356"},
+       3,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeLine);
+         EXPECT_EQ(at(e.points[0]), QPointF(1, -1.5));
+         EXPECT_EQ(at(e.points[1]), QPointF(1, 3.5));
+       }},
+      {"actDimensionLinear",
+       nullptr,
+       {"0,0", "7.5,3", "3,6"},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.type, cad::TypeDimension);
+         EXPECT_EQ(e.dimKind, 1);
+         EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("7.50"));
+       }},
+      {"actDimensionAligned",
+       nullptr,
+       {"0,0", "3,4", "0,5"},
+       1,
+       [](const cad::Entity &e) { EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("5.00")); }},
+      {"actDimensionOrdinate",
+       nullptr,
+       {"2,-3.25", "5,-3"},
+       1,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.dimKind, 5);
+         EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("-3.25"));
+       }},
+  };
+}
+
+TEST_F(Drafting, EachCommandMakesItsEntityAsOneUndoStepThatTheFileKeeps)
+{
+  for (const Case &c : cases()) {
+    SCOPED_TRACE(c.action);
+    TframeCAD *f = open()->frmCAD;
+    const int h = f->hDwg;
+    if (c.setUp)
+      c.setUp(h);
+    cad::Drawing &d = drawingOf(f);
+    const QString before = snapshot(d);
+    const size_t steps = d.undo.size();
+    if (c.answer && c.answer[0] == '#')
+      answers.queueChoice(QByteArray(c.answer + 1).toInt());
+    else if (c.answer)
+      answers.queueText(QString::fromLatin1(c.answer));
+    ASSERT_TRUE(act(f, c.action)->isEnabled());
+    act(f, c.action)->trigger();
+    for (const char *line : c.lines)
+      type(f, QString::fromLatin1(line));
+    EXPECT_EQ(viewOf(f)->command(), 0) << "the command is still running";
+    ASSERT_EQ(d.model()->entities.size(), c.count) << snapshot(d).toStdString();
+    c.check(*d.model()->entities.back());
+    EXPECT_EQ(d.undo.size(), steps + 1);
+
+    // The file keeps what was made.
+    const QString made = snapshot(d);
+    cad::Drawing read;
+    QString error;
+    ASSERT_TRUE(cad::loadVec(cad::saveVec(d), read, error)) << error.toStdString();
+    EXPECT_EQ(snapshot(read), made);
+
+    // One undo gives the drawing back; redo makes it again.
+    EXPECT_TRUE(act(f, "actEditUndo")->isEnabled());
+    act(f, "actEditUndo")->trigger();
+    EXPECT_EQ(snapshot(d), before);
+    EXPECT_EQ(d.undo.size(), steps);
+    EXPECT_TRUE(act(f, "actEditRedo")->isEnabled());
+    act(f, "actEditRedo")->trigger();
+    EXPECT_EQ(snapshot(d), made);
+    forms.back()->close();
+  }
+}
+
+TEST_F(Drafting, EscapeAtAnyPromptLeavesTheDrawingAndNoUndoStep)
+{
+  const std::vector<std::pair<const char *, std::vector<const char *>>> runs{
+      {"actDrawLine", {"0,0", "5,0", "5,5"}},
+      {"actDrawPolyline", {"0,0", "5,0"}},
+      {"actDrawPoint", {"1,1", "2,2"}},
+      {"actDrawArc3Points", {"1,0", "0,1"}},
+      {"actDrawSpline", {"0,0", "1,1", "2,0"}},
+      {"actEditRotate", {"0,0"}},
+      {"actEditScale", {}},
+      {"actDimensionLinear", {"0,0", "4,0"}},
+  };
+  for (const auto &[name, lines] : runs) {
+    SCOPED_TRACE(name);
+    TframeCAD *f = open()->frmCAD;
+    const int h = f->hDwg;
+    select(h, CadAddCircle(h, 9, 9, 0, 1));
+    cad::Drawing &d = drawingOf(f);
+    const QString before = snapshot(d);
+    act(f, name)->trigger();
+    for (const char *line : lines)
+      type(f, QString::fromLatin1(line));
+    CadExecute(h, f->hWin, CadCmdCancel);
+    EXPECT_EQ(viewOf(f)->command(), 0);
+    EXPECT_EQ(snapshot(d), before);
+    EXPECT_TRUE(d.undo.empty());
+    EXPECT_FALSE(act(f, "actEditUndo")->isEnabled());
+    forms.back()->close();
+  }
+}
+
+TEST_F(Drafting, BadInputSaysWhyOnTheCommandLineAndChangesNothing)
+{
+  struct Bad {
+    const char *action;
+    std::vector<const char *> lines;
+    const char *message;
+  };
+  const std::vector<Bad> bad{
+      {"actEditScale", {"0,0", "0"}, "The scale factor must be above zero."},
+      {"actEditScale", {"0,0", "big"}, "Requires a number or a point."},
+      {"actEditRotate", {"0,0", "x"}, "Requires a number or a point."},
+      {"actDrawCircleCD", {"1,1", "0"}, "The diameter must be above zero."},
+      {"actDrawArcSER", {"0,0", "4,0", "0"}, "The radius must be above zero."},
+      {"actDrawArcSCE", {"1,0", "1,0"}, "The point must differ from the one before."},
+      {"actDrawPolygon", {"2"}, "The number of sides must be a whole number from 3 to 1024."},
+      {"actDrawCircle3P", {"0,0", "1,1", "2,2"}, "The three points lie on one line: no circle."},
+      {"actEditTrim", {"9,9"}, "Only a line can be trimmed; pick a line."},
+      {"actDrawHatch", {"1,0"}, "The boundary is not closed."},
+  };
+  for (const Bad &b : bad) {
+    SCOPED_TRACE(b.action);
+    TfrmCAD *form = open();
+    TframeCAD *f = form->frmCAD;
+    const int h = f->hDwg;
+    select(h, CadAddCircle(h, 9, 9, 0, 1));
+    // An open polyline, which no hatch can fill.
+    CadClearVertices();
+    for (const QPointF p : {QPointF(0, 0), QPointF(2, 0), QPointF(2, 2)})
+      CadAddVertex(p.x(), p.y(), 0);
+    CadAddPolyline(h, 0, 0);
+    cad::Drawing &d = drawingOf(f);
+    const QString before = snapshot(d);
+    act(f, b.action)->trigger();
+    for (const char *line : b.lines)
+      type(f, QString::fromLatin1(line));
+    EXPECT_TRUE(form->StatusBar->panelText(1).startsWith(QString::fromLatin1(b.message)))
+        << form->StatusBar->panelText(1).toStdString();
+    CadExecute(h, f->hWin, CadCmdCancel);
+    EXPECT_EQ(snapshot(d), before);
+    EXPECT_TRUE(d.undo.empty());
+    form->close();
+  }
+}
+
+TEST_F(Drafting, UndoIsEnabledAfterALineAndCtrlZTakesItAway)
+{
+  TfrmCAD *form = open();
+  TframeCAD *f = form->frmCAD;
+  QAction *undo = act(f, "actEditUndo");
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(act(f, "actEditRedo")->isEnabled());
+  act(f, "actDrawLine")->trigger();
+  type(f, QStringLiteral("0,0"));
+  type(f, QStringLiteral("10,0"));
+  type(f, QStringLiteral("10,10"));
+  type(f, QString());
+  cad::Drawing &d = drawingOf(f);
+  ASSERT_EQ(d.model()->entities.size(), 2u);
+  EXPECT_TRUE(undo->isEnabled());
+  // Ctrl+Z in the drawing window undoes the whole command: both segments go.
+  QWidget *view = viewOf(f);
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(d.model()->entities.empty());
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_TRUE(act(f, "actEditRedo")->isEnabled());
+  QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(d.model()->entities.size(), 2u);
+}
+
+TEST_F(Drafting, TheLayerDialogMakesALayerThatTheLayerBoxLists)
+{
+  TfrmCAD *form = open();
+  TframeCAD *f = form->frmCAD;
+  const int h = f->hDwg;
+  CadAddLayer(h, QStringLiteral("Spare"), 3, 0, -3);
+  CadAddLayer(h, QStringLiteral("Kept"), 3, 0, -3);
+  CadSetCurLayer(h, CadGetLayerByName(h, QStringLiteral("Kept")));
+  CadAddLine(h, 0, 0, 0, 1, 1, 0);
+  QStringList notes;
+  WhenModal([&](QDialog *dialog) {
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tblLayers"));
+    ASSERT_NE(table, nullptr);
+    const auto rowOf = [table](const char *name) {
+      for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0)->text() == QLatin1String(name))
+          return r;
+      return -1;
+    };
+    // Kept holds a line and cannot go; Spare is unused and goes.
+    table->setCurrentCell(rowOf("Kept"), 0);
+    dialog->findChild<QPushButton *>(QStringLiteral("btnLayerDelete"))->click();
+    notes << dialog->findChild<QLabel *>(QStringLiteral("lblLayerNote"))->text();
+    table->setCurrentCell(rowOf("Spare"), 0);
+    dialog->findChild<QPushButton *>(QStringLiteral("btnLayerDelete"))->click();
+    dialog->findChild<QPushButton *>(QStringLiteral("btnLayerNew"))->click();
+    const int made = table->rowCount() - 1;
+    table->item(made, 0)->setText(QStringLiteral("Borings"));
+    auto *colour = static_cast<QComboBox *>(table->cellWidget(made, 3));
+    colour->setCurrentIndex(colour->findText(QStringLiteral("Red")));
+    dialog->findChild<QPushButton *>(QStringLiteral("btnLayerCurrent"))->click();
+    dialog->accept();
+  });
+  act(f, "actFormatLayer")->trigger();
+  ASSERT_EQ(notes.size(), 1);
+  EXPECT_TRUE(notes[0].contains(QStringLiteral("Kept")));
+  const int layer = CadGetLayerByName(h, QStringLiteral("Borings"));
+  ASSERT_NE(layer, 0);
+  EXPECT_EQ(CadLayerGetColor(layer), 1);
+  EXPECT_EQ(CadGetCurLayer(h), layer);
+  EXPECT_EQ(CadGetLayerByName(h, QStringLiteral("Spare")), 0);
+  EXPECT_NE(CadGetLayerByName(h, QStringLiteral("Kept")), 0);
+  auto *box = f->findChild<QComboBox *>(QStringLiteral("cbox101"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_GE(box->findText(QStringLiteral("Borings")), 0);
+  EXPECT_EQ(box->currentText(), QStringLiteral("Borings"));
+}
+
+TEST_F(Drafting, ALinearDimensionBetweenTwoPickedPointsShowsItsMeasuredText)
+{
+  TframeCAD *f = open()->frmCAD;
+  cad::CadView *view = viewOf(f);
+  view->showRect(QRectF(0, 0, 100, 100));
+  act(f, "actDimensionLinear")->trigger();
+  // Picked with the mouse in the drawing window.
+  for (const QPointF p : {QPointF(10, 20), QPointF(42.5, 30), QPointF(20, 60)})
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(p));
+  const cad::Drawing &d = drawingOf(f);
+  ASSERT_EQ(d.model()->entities.size(), 1u);
+  const cad::Entity &dim = *d.model()->entities.front();
+  EXPECT_EQ(dim.type, cad::TypeDimension);
+  const double measured = std::abs(dim.points[1].x - dim.points[0].x);
+  EXPECT_NEAR(measured, 32.5, 100.0 / view->viewport()->width() * 2);
+  EXPECT_EQ(cad::dimensionText(d, dim), QString::number(measured, 'f', 2));
+}
+
+TEST_F(Drafting, SelectionCommandsSelectWhatTheyAreGivenAndMakeNoUndoStep)
+{
+  struct Run {
+    const char *action;
+    std::vector<const char *> lines;
+    const char *answer;
+    std::vector<int> selectedIds;
+  };
+  // Entities counted in the order the fixture makes them: 1 the line in the square, 2 the far line, 3 the
+  // text "Boring B2", 4 the square (a closed polyline) with user value 7.
+  const std::vector<Run> runs{
+      {"actSelectByPolygon", {"-1,-1", "5,-1", "5,5", "-1,5", ""}, nullptr, {1, 3, 4}},
+      {"actSelectByPolyline", {"0,2"}, nullptr, {1, 3}},
+      {"actSelectByDistance", {"0,0", "2"}, nullptr, {1}},
+      {"actSelectByID", {}, "+1", {2}},
+      {"actSelectByText", {}, "b2", {3}},
+      {"actSelectByUserData", {}, "7", {4}},
+  };
+  for (const Run &run : runs) {
+    SCOPED_TRACE(run.action);
+    TframeCAD *f = open()->frmCAD;
+    const int h = f->hDwg;
+    viewOf(f)->showRect(QRectF(-10, -10, 40, 40));
+    CadAddLine(h, 0.5, 0.5, 0, 1, 1, 0);
+    CadAddLine(h, 20, 20, 0, 21, 21, 0);
+    CadAddText2(h, QStringLiteral("Boring B2"), 0.5, 2, 0, 0, 0.3, 1, 0, 0);
+    CadClearVertices();
+    for (const QPointF p : {QPointF(0, 0), QPointF(4, 0), QPointF(4, 4), QPointF(0, 4)})
+      CadAddVertex(p.x(), p.y(), 0);
+    CadEntityPutUserValue(CadAddPolyline(h, 0, 1), 7);
+    const cad::Drawing &d = drawingOf(f);
+    const int first = d.model()->entities.front()->id;
+    // "+1": the identifier of the entity after the first.
+    if (run.answer)
+      answers.queueText(run.answer == std::string("+1") ? QString::number(first + 1)
+                                                        : QString::fromLatin1(run.answer));
+    act(f, run.action)->trigger();
+    for (const char *line : run.lines)
+      type(f, QString::fromLatin1(line));
+    std::vector<int> selected;
+    for (const cad::Entity *e : d.model()->entities)
+      if (e->selected)
+        selected.push_back(e->id - first + 1);
+    EXPECT_EQ(selected, run.selectedIds);
+    EXPECT_TRUE(d.undo.empty());
+    forms.back()->close();
+  }
+}
+
+TEST_F(Drafting, DrawingInformationCountsTheEntitiesByKind)
+{
+  TframeCAD *f = open()->frmCAD;
+  const int h = f->hDwg;
+  CadAddLine(h, 0, 0, 0, 3, 4, 0);
+  CadAddLine(h, 0, 0, 0, 1, 1, 0);
+  CadAddCircle(h, 0, 0, 0, 2);
+  const QString shown = cad::drawingInformation(drawingOf(f));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Entities: 3"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Lines: 2")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Circles: 1")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Extents: -2, -2 to 3, 4")));
+  EXPECT_TRUE(act(f, "actToolsDrawingInformation")->isEnabled());
+}
+
+TEST_F(Drafting, TheFormatDialogsSetWhatNewEntitiesAndTextsTake)
+{
+  TframeCAD *f = open()->frmCAD;
+  const int h = f->hDwg;
+  cad::Drawing &d = drawingOf(f);
+  const auto answer = [&](const char *action, const std::function<void(QDialog *)> &fill) {
+    WhenModal([fill](QDialog *dialog) {
+      fill(dialog);
+      dialog->accept();
+    });
+    act(f, action)->trigger();
+    // The form is active again once the dialog has gone.
+    f->Activate();
+  };
+  const auto choose = [](QDialog *dialog, const char *box, const QString &text) {
+    auto *c = dialog->findChild<QComboBox *>(QString::fromLatin1(box));
+    ASSERT_NE(c, nullptr) << box;
+    c->setCurrentIndex(c->findText(text));
+  };
+  answer("actFormatColor", [&](QDialog *dialog) { choose(dialog, "cmbColour", QStringLiteral("Blue")); });
+  answer("actFormatLineWeight",
+         [&](QDialog *dialog) { choose(dialog, "cmbLineWeight", QStringLiteral("0.50 mm")); });
+  act(f, "actDrawCircleCR")->trigger();
+  type(f, QStringLiteral("0,0"));
+  type(f, QStringLiteral("1"));
+  ASSERT_EQ(d.model()->entities.size(), 1u) << viewOf(f)->command();
+  const cad::Entity &circle = *d.model()->entities.back();
+  EXPECT_EQ(circle.colour, 5);
+  EXPECT_EQ(circle.weight, 50);
+
+  answer("actFormatLineType", [&](QDialog *dialog) {
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tblLineTypes"));
+    ASSERT_NE(table, nullptr);
+    for (int r = 0; r < table->rowCount(); ++r)
+      if (table->item(r, 0)->text() != QLatin1String("Continuous"))
+        table->setCurrentCell(r, 0);
+  });
+  const cad::LineType *current = d.lineTypeById(d.currentLineType);
+  ASSERT_NE(current, nullptr);
+  EXPECT_NE(current->name, QStringLiteral("Continuous")) << "acad.lin gave the frame its line types";
+
+  answer("actFormatTextStyle", [](QDialog *dialog) {
+    auto *styles = dialog->findChild<QComboBox *>(QStringLiteral("cmbTextStyle"));
+    styles->setEditText(QStringLiteral("Labels"));
+    dialog->findChild<QLineEdit *>(QStringLiteral("editTextStyleHeight"))->setText(QStringLiteral("0"));
+    dialog->findChild<QLineEdit *>(QStringLiteral("editTextStyleWidth"))->setText(QStringLiteral("0.8"));
+  });
+  const cad::TextStyle *style = d.textStyleById(d.currentTextStyle);
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->name, QStringLiteral("Labels"));
+  EXPECT_EQ(style->width, 0.8);
+  EXPECT_GT(style->height, 0) << "a zero height is not taken";
+  (void)h;
+}
+
+TEST_F(Drafting, TheReadmeNamesExactlyTheCommandsLeftDisabled)
+{
+  QFile readme(QStringLiteral(SUITE_SOURCE_DIR "/README.md"));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  const qsizetype start =
+      text.indexOf(QStringLiteral("- in the drawing editor, these commands show \"Not available\":"));
+  ASSERT_GE(start, 0) << "the README lists no disabled commands of the drawing editor";
+  const qsizetype end = text.indexOf(QStringLiteral("\n- "), start + 1);
+  const QString list = text.mid(start, end < 0 ? -1 : end - start).section(u':', 1).simplified();
+  // Each command by its caption, with its code where it has one.
+  std::map<QString, int> named;
+  const QRegularExpression item(QStringLiteral("\"([^\"]+)\"(?:\\s+\\((-?\\d+)\\))?"));
+  for (auto it = item.globalMatch(list); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    named[m.captured(1)] = m.captured(2).isEmpty() ? -2 : m.captured(2).toInt();
+  }
+  TframeCAD *f = open()->frmCAD;
+  std::map<QString, int> disabled;
+  for (const QAction *a : f->findChildren<QAction *>())
+    if (!a->objectName().isEmpty() && a->toolTip() == QLatin1String("Not available"))
+      disabled[a->text()] = a->data().toInt();
+  EXPECT_EQ(named, disabled);
+}
+
+TEST_F(Drafting, AreaByAnInnerPointAndDistanceAlongAPolylineReadTheDrawing)
+{
+  TfrmCAD *form = open();
+  TframeCAD *f = form->frmCAD;
+  const int h = f->hDwg;
+  viewOf(f)->showRect(QRectF(-10, -10, 40, 40));
+  // A 10 x 4 rectangle of a closed polyline around a circle of radius 1: the point in the circle
+  // gives the circle's area, a point outside it the rectangle's.
+  CadClearVertices();
+  for (const QPointF p : {QPointF(0, 0), QPointF(10, 0), QPointF(10, 4), QPointF(0, 4)})
+    CadAddVertex(p.x(), p.y(), 0);
+  CadAddPolyline(h, 0, 1);
+  CadAddCircle(h, 2, 2, 0, 1);
+  const cad::Drawing &d = drawingOf(f);
+  const QString before = snapshot(d);
+  const std::vector<std::pair<const char *, QString>> runs{
+      {"2,2", QStringLiteral("Area = %1").arg(M_PI, 0, 'f', 4)},
+      {"8,1", QStringLiteral("Area = 40.0000")},
+      {"20,20", QStringLiteral("No closed outline lies around that point.")},
+  };
+  for (const auto &[point, shown] : runs) {
+    act(f, "actToolsAreaIP")->trigger();
+    type(f, QString::fromLatin1(point));
+    EXPECT_EQ(form->StatusBar->panelText(1), shown) << point;
+  }
+  act(f, "actToolsDistancePolyline")->trigger();
+  type(f, QStringLiteral("10,2"));
+  EXPECT_EQ(form->StatusBar->panelText(1),
+            QStringLiteral("Distance along polyline = 12.0000  Length = 28.0000"));
+  EXPECT_EQ(snapshot(d), before);
+  EXPECT_TRUE(d.undo.empty());
+}
+
+TEST_F(Drafting, PickedPointsFollowTheGridAndPolarTracking)
+{
+  TframeCAD *f = open()->frmCAD;
+  cad::CadView *view = viewOf(f);
+  view->showRect(QRectF(-10, -10, 120, 120));
+  const auto set = [&](const char *action, const std::function<void(QDialog *)> &fill) {
+    WhenModal([fill](QDialog *dialog) {
+      fill(dialog);
+      dialog->accept();
+    });
+    act(f, action)->trigger();
+    f->Activate();
+  };
+  const auto click = [view](const QPointF &p) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(p));
+  };
+  set("actToolsGrid", [](QDialog *d) {
+    d->findChild<QCheckBox *>(QStringLiteral("chkGrid"))->setChecked(true);
+    d->findChild<QLineEdit *>(QStringLiteral("editGridX"))->setText(QStringLiteral("5"));
+    // An unusable spacing keeps the one before.
+    d->findChild<QLineEdit *>(QStringLiteral("editGridY"))->setText(QStringLiteral("0"));
+  });
+  act(f, "actDrawLine")->trigger();
+  click(QPointF(11.2, 9.1));
+  click(QPointF(38.4, 21.3));
+  type(f, QString());
+  const cad::Drawing &d = drawingOf(f);
+  ASSERT_EQ(d.model()->entities.size(), 1u);
+  EXPECT_EQ(at(d.model()->entities.back()->points[0]), QPointF(10, 10));
+  EXPECT_EQ(at(d.model()->entities.back()->points[1]), QPointF(40, 20));
+
+  // Polar tracking at 45 degrees puts the second point on the diagonal through the first.
+  set("actToolsGrid",
+      [](QDialog *d) { d->findChild<QCheckBox *>(QStringLiteral("chkGrid"))->setChecked(false); });
+  set("actToolsPolarTracking", [](QDialog *d) {
+    d->findChild<QCheckBox *>(QStringLiteral("chkPolar"))->setChecked(true);
+    d->findChild<QLineEdit *>(QStringLiteral("editPolarAngle"))->setText(QStringLiteral("45"));
+  });
+  act(f, "actDrawLine")->trigger();
+  type(f, QStringLiteral("0,0"));
+  click(QPointF(50, 47));
+  type(f, QString());
+  ASSERT_EQ(d.model()->entities.size(), 2u);
+  const cad::Vertex end = d.model()->entities.back()->points[1];
+  EXPECT_NEAR(end.x, end.y, 1e-9);
+  EXPECT_NEAR(end.x, 48.5, 0.5);
+}
+
+TEST_F(Drafting, LayersOrderMovesALayerAndAShapefileArrivesAsOneUndoStep)
+{
+  TframeCAD *f = open()->frmCAD;
+  const int h = f->hDwg;
+  CadAddLayer(h, QStringLiteral("Top"), 1, 0, -3);
+  WhenModal([](QDialog *dialog) {
+    auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstLayersOrder"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    list->setCurrentRow(1);
+    dialog->findChild<QPushButton *>(QStringLiteral("btnLayerUp"))->click();
+    dialog->accept();
+  });
+  act(f, "actFormatLayersOrder")->trigger();
+  f->Activate();
+  EXPECT_LT(CadLayerGetLevel(CadGetLayerByName(h, QStringLiteral("Top"))),
+            CadLayerGetLevel(CadGetLayerByName(h, QStringLiteral("0"))));
+
+  // A Shapefile written from another drawing comes in with its lines.
+  QTemporaryDir dir;
+  const int other = CadCreate();
+  CadAddLine(other, 0, 0, 0, 3, 4, 0);
+  CadAddLine(other, 1, 1, 0, 2, 5, 0);
+  ASSERT_EQ(CadFileSaveAs(other, 0, dir.filePath(QStringLiteral("roads.shp"))), 1);
+  CadDelete(other);
+  cad::Drawing &d = drawingOf(f);
+  QString error;
+  const QString lines = QDir(dir.path()).entryList({QStringLiteral("*lines.shp")}).value(0);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(cad::importShapeFile(d, dir.filePath(lines), error), 2) << error.toStdString();
+  EXPECT_EQ(d.model()->entities.size(), 2u);
+  EXPECT_EQ(d.undo.size(), 1u);
+  EXPECT_EQ(cad::importShapeFile(d, dir.filePath(QStringLiteral("missing.shp")), error), -1);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(d.undo.size(), 1u);
+}
+
+TEST_F(Drafting, TheBlocksDialogRenamesAndDeletesOnlyWhatNothingUses)
+{
+  TframeCAD *f = open()->frmCAD;
+  const int h = f->hDwg;
+  const int used = CadAddBlock(h, QStringLiteral("Used"), 0, 0, 0);
+  CadAddBlock(h, QStringLiteral("Spare"), 0, 0, 0);
+  CadAddInsBlock(h, CadBlockGetID(used), 1, 1, 0, 1, 0);
+  QString note;
+  WhenModal([&](QDialog *dialog) {
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tblBlocks"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    auto *remove = dialog->findChild<QPushButton *>(QStringLiteral("btnBlockDelete"));
+    table->setCurrentCell(0, 0);
+    remove->click();
+    note = dialog->findChild<QLabel *>(QStringLiteral("lblBlockNote"))->text();
+    table->item(0, 0)->setText(QStringLiteral("Peg"));
+    table->setCurrentCell(1, 0);
+    remove->click();
+    dialog->accept();
+  });
+  act(f, "actFormatBlock")->trigger();
+  EXPECT_TRUE(note.contains(QStringLiteral("Used")));
+  EXPECT_EQ(CadGetBlockByName(h, QStringLiteral("Spare")), 0);
+  EXPECT_EQ(CadGetBlockByName(h, QStringLiteral("Peg")), used);
+}
+
+TEST_F(Drafting, ThePointStyleIsTheDrawingsAndTheFileKeepsIt)
+{
+  TframeCAD *f = open()->frmCAD;
+  WhenModal([](QDialog *dialog) {
+    auto *shape = dialog->findChild<QComboBox *>(QStringLiteral("cmbPointShape"));
+    shape->setCurrentIndex(shape->findText(QStringLiteral("Cross")));
+    dialog->findChild<QCheckBox *>(QStringLiteral("chkPointCircle"))->setChecked(true);
+    dialog->findChild<QLineEdit *>(QStringLiteral("editPointSize"))->setText(QStringLiteral("2"));
+    dialog->accept();
+  });
+  act(f, "actFormatPointStyle")->trigger();
+  cad::Drawing &d = drawingOf(f);
+  EXPECT_EQ(d.pointMode, 3 | 32);
+  EXPECT_EQ(d.pointSize, 2);
+  // A cross and a circle of size 2 about the point.
+  EXPECT_EQ(cad::pointSymbol(d, QPointF(5, 5), 0.1).boundingRect(), QRectF(4, 4, 2, 2));
+  cad::Drawing read;
+  QString error;
+  ASSERT_TRUE(cad::loadVec(cad::saveVec(d), read, error)) << error.toStdString();
+  EXPECT_EQ(read.pointMode, 3 | 32);
+  EXPECT_EQ(read.pointSize, 2);
+}
+
+TEST_F(Drafting, ThePageChosenIsThePaperOfTheDrawing)
+{
+  TframeCAD *f = open()->frmCAD;
+  EXPECT_EQ(cad::chosenPage(f->hDwg), nullptr);
+  WhenModal([](QDialog *dialog) {
+    auto *size = dialog->findChild<QComboBox *>(QStringLiteral("cmbPageSize"));
+    size->setCurrentIndex(size->findText(QPageSize::name(QPageSize::A3)));
+    auto *orientation = dialog->findChild<QComboBox *>(QStringLiteral("cmbPageOrientation"));
+    orientation->setCurrentIndex(orientation->findText(QStringLiteral("Landscape")));
+    dialog->accept();
+  });
+  act(f, "actFormatPage")->trigger();
+  const QPageLayout *page = cad::chosenPage(f->hDwg);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->pageSize().id(), QPageSize::A3);
+  EXPECT_EQ(page->orientation(), QPageLayout::Landscape);
+}
+
+} // namespace
