@@ -32,11 +32,22 @@ protected:
             aDialog->reject();
             return;
           }
-          files->setDirectory(aFolder);
           // The dialog lists a folder on a thread of its own and selects again what was chosen
-          // the last time once the listing arrives; typing waits for it, as a user's eyes do.
-          if (auto *model = files->findChild<QFileSystemModel *>())
-            QTest::qWaitFor([&] { return model->rowCount(model->index(aFolder)) > 0; }, 10000);
+          // the last time once the listing arrives; typing waits for it, as a user's eyes do. The
+          // listing's end is what counts: a folder may be empty or its files hidden by the filter.
+          auto *model = files->findChild<QFileSystemModel *>();
+          bool listed = false;
+          QMetaObject::Connection loaded;
+          if (model)
+            loaded = QObject::connect(model, &QFileSystemModel::directoryLoaded, files,
+                                      [&listed, aFolder](const QString &aPath) {
+                                        listed = listed || QFileInfo(aPath) == QFileInfo(aFolder);
+                                      });
+          files->setDirectory(aFolder);
+          if (model) {
+            QTest::qWaitFor([&] { return listed; }, 10000);
+            QObject::disconnect(loaded);
+          }
           for (QAbstractItemView *view : files->findChildren<QAbstractItemView *>())
             if (view->selectionModel())
               view->clearSelection();
