@@ -51,6 +51,17 @@ endfunction()
 # and make a second checkout compile every test again instead of taking it from the compiler cache.
 file(WRITE ${CMAKE_BINARY_DIR}/SuiteTestData.txt "${PROJECT_SOURCE_DIR}/tests/data\n")
 
+# Qt's test library gives every program that links it its build and source folders as absolute
+# paths on the compiler's command line (for QFINDTESTDATA and QTEST_MAIN, which no test here uses),
+# and so the same compiled object could not serve a second checkout. Found here, at the top, the
+# library's target is the one every folder below sees.
+find_package(Qt6 QUIET COMPONENTS Test)
+if(TARGET Qt6::Test)
+  get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
+endif()
+
 # suite_test(<name> DEPS <libs...> [PROPERTIES <test properties...>]): one GoogleTest executable from
 # every .cpp of the current folder; PROPERTIES are set on each of its tests (a TIMEOUT among them
 # replaces the default).
@@ -72,13 +83,14 @@ function(suite_test name)
 endfunction()
 
 # suite_pg_server(): the private PostgreSQL server of a test run, as the CTest fixture "PgServer".
-# Tests that require it find its socket folder in the file SUITE_PG_STATE names; when the server
+# Tests that require it find its socket folder in the file SUITE_PG_STATE names, relative to the
+# build folder (so that the compiled tests are the same in every checkout); when the server
 # cannot start they are not run, which fails the run. The start and stop tests exist once for the
 # whole tree: a second pair (in another folder, under the same names) is not tied to the fixture by
 # CTest and ran in the middle of the run, ending the server other tests were using.
 function(suite_pg_server)
   set(state ${PROJECT_BINARY_DIR}/pg-test-server.state)
-  set(SUITE_PG_STATE ${state} PARENT_SCOPE)
+  set(SUITE_PG_STATE pg-test-server.state PARENT_SCOPE)
   get_property(added GLOBAL PROPERTY SUITE_PG_SERVER_ADDED)
   if(added)
     return()

@@ -1,6 +1,7 @@
 #pragma once
-// The folder of the tree's test files (tests/data), found when the test runs: the build folder holds
-// its path in SuiteTestData.txt, and the test program sits somewhere below that folder. A path
+// The folder of the tree's test files (tests/data) and the build folder, found when the test runs:
+// the build folder holds the data's path in SuiteTestData.txt, and the test program sits somewhere
+// below that folder. A path
 // compiled into the tests would differ from one checkout to the next, and a second checkout would
 // then compile every test again instead of taking it from the compiler cache.
 #include <QDir>
@@ -12,21 +13,32 @@
 #include <filesystem>
 #include <system_error>
 
-inline const QString &testDataFolder()
+// The build folder the test program belongs to: the nearest folder above it that holds
+// SuiteTestData.txt; empty when there is none.
+inline const QString &testBuildFolder()
 {
   static const QString folder = [] {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error)
       for (std::filesystem::path dir = program.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        QFile note(QDir(QString::fromStdString(dir.string())).filePath(QStringLiteral("SuiteTestData.txt")));
-        if (note.open(QIODevice::ReadOnly))
-          return QString::fromUtf8(note.readAll()).trimmed();
+        const QString candidate = QString::fromStdString(dir.string());
+        if (QFile::exists(QDir(candidate).filePath(QStringLiteral("SuiteTestData.txt"))))
+          return candidate;
         if (dir == dir.root_path())
           break;
       }
     std::fprintf(stderr, "no SuiteTestData.txt above the test program: its test files are not found\n");
     return QString();
+  }();
+  return folder;
+}
+
+inline const QString &testDataFolder()
+{
+  static const QString folder = [] {
+    QFile note(QDir(testBuildFolder()).filePath(QStringLiteral("SuiteTestData.txt")));
+    return note.open(QIODevice::ReadOnly) ? QString::fromUtf8(note.readAll()).trimmed() : QString();
   }();
   return folder;
 }
