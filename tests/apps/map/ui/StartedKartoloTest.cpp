@@ -76,6 +76,7 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   // The driver only looks: it tells where the menu, the tab and the listed entry are, and when the
   // menu is open, while every key and click still comes from outside.
   const DriverLog log(dir.filePath(QStringLiteral("driver.log")));
+  xdo.follow(log);
   env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SUITE_PROGRAM_DRIVER));
   env.insert(QStringLiteral("SUITE_DRIVE_LOG"), log.file());
   env.insert(
