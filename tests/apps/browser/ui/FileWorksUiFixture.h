@@ -36,16 +36,19 @@ protected:
           // the last time once the listing arrives; typing waits for it, as a user's eyes do. The
           // listing's end is what counts: a folder may be empty or its files hidden by the filter.
           auto *model = files->findChild<QFileSystemModel *>();
-          bool listed = false;
+          // A folder the dialog listed before (a dialog used again) is not listed anew.
+          const QModelIndex before = model ? model->index(aFolder) : QModelIndex();
+          bool listed = before.isValid() && !model->canFetchMore(before);
           QMetaObject::Connection loaded;
-          if (model)
+          if (model && !listed)
             loaded = QObject::connect(model, &QFileSystemModel::directoryLoaded, files,
                                       [&listed, aFolder](const QString &aPath) {
                                         listed = listed || QFileInfo(aPath) == QFileInfo(aFolder);
                                       });
           files->setDirectory(aFolder);
           if (model) {
-            QTest::qWaitFor([&] { return listed; }, 10000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listed; }, 10000))
+                << "the file dialog did not list " << aFolder.toStdString();
             QObject::disconnect(loaded);
           }
           for (QAbstractItemView *view : files->findChildren<QAbstractItemView *>())
