@@ -21,8 +21,50 @@ function(suite_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
+# Every test runs under a time limit, so that a test that hangs fails under its own name and the run
+# goes on. The limit is far above what a test takes on a loaded machine; the sanitizer builds run
+# several times slower and get a multiple of it. Test programs that start other programs, wait for
+# their windows or build installations take longer and are named in SUITE_LONG_TESTS.
+set(SUITE_TEST_TIMEOUT 120 CACHE STRING "Seconds a test may run before it fails")
+set(SUITE_LONG_TEST_TIMEOUT 600 CACHE STRING "Seconds a test of SUITE_LONG_TESTS may run before it fails")
+set(SUITE_LONG_TESTS
+  test_apps_browser_ui test_apps_install test_apps_map_ui test_apps_seismic_ui test_apps_translations
+  test_apps_interpretation_ui test_apps_database_ui)
+if(SUITE_SANITIZE OR SUITE_TSAN)
+  set(SUITE_TIMEOUT_FACTOR 4)
+else()
+  set(SUITE_TIMEOUT_FACTOR 1)
+endif()
+
+# suite_timeout(<out> <test program name>): the time limit of the tests of that program, in seconds.
+function(suite_timeout out name)
+  if(name IN_LIST SUITE_LONG_TESTS)
+    math(EXPR seconds "${SUITE_LONG_TEST_TIMEOUT} * ${SUITE_TIMEOUT_FACTOR}")
+  else()
+    math(EXPR seconds "${SUITE_TEST_TIMEOUT} * ${SUITE_TIMEOUT_FACTOR}")
+  endif()
+  set(${out} ${seconds} PARENT_SCOPE)
+endfunction()
+
+# The tests find the folder of their data files at run time (tests/support/TestData.h reads this
+# file, found upwards from the test program). A path compiled in would differ between two checkouts
+# and make a second checkout compile every test again instead of taking it from the compiler cache.
+file(WRITE ${CMAKE_BINARY_DIR}/SuiteTestData.txt "${PROJECT_SOURCE_DIR}/tests/data\n")
+
+# Qt's test library gives every program that links it its build and source folders as absolute
+# paths on the compiler's command line (for QFINDTESTDATA and QTEST_MAIN, which no test here uses),
+# and so the same compiled object could not serve a second checkout. Found here, at the top, the
+# library's target is the one every folder below sees.
+find_package(Qt6 QUIET COMPONENTS Test)
+if(TARGET Qt6::Test)
+  get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
+endif()
+
 # suite_test(<name> DEPS <libs...> [PROPERTIES <test properties...>]): one GoogleTest executable from
-# every .cpp of the current folder; PROPERTIES are set on each of its tests.
+# every .cpp of the current folder; PROPERTIES are set on each of its tests (a TIMEOUT among them
+# replaces the default).
 function(suite_test name)
   cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -32,21 +74,23 @@ function(suite_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-  target_compile_definitions(${name} PRIVATE
-    SUITE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  # Qt's strings print as text in every failure message (found on the include path above).
+  target_compile_options(${name} PRIVATE "SHELL:-include QtPrinting.h")
+  suite_timeout(timeout ${name})
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout} ${ARG_PROPERTIES})
 endfunction()
 
 # suite_pg_server(): the private PostgreSQL server of a test run, as the CTest fixture "PgServer".
-# Tests that require it find its socket folder in the file SUITE_PG_STATE names; when the server
+# Tests that require it find its socket folder in the file SUITE_PG_STATE names, relative to the
+# build folder (so that the compiled tests are the same in every checkout); when the server
 # cannot start they are not run, which fails the run. The start and stop tests exist once for the
 # whole tree: a second pair (in another folder, under the same names) is not tied to the fixture by
 # CTest and ran in the middle of the run, ending the server other tests were using.
 function(suite_pg_server)
   set(state ${PROJECT_BINARY_DIR}/pg-test-server.state)
-  set(SUITE_PG_STATE ${state} PARENT_SCOPE)
+  set(SUITE_PG_STATE pg-test-server.state PARENT_SCOPE)
   get_property(added GLOBAL PROPERTY SUITE_PG_SERVER_ADDED)
   if(added)
     return()
@@ -54,8 +98,9 @@ function(suite_pg_server)
   set_property(GLOBAL PROPERTY SUITE_PG_SERVER_ADDED TRUE)
   add_test(NAME pg_server_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-server.sh start ${state})
   add_test(NAME pg_server_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-server.sh stop ${state})
-  set_tests_properties(pg_server_start PROPERTIES FIXTURES_SETUP PgServer)
-  set_tests_properties(pg_server_stop PROPERTIES FIXTURES_CLEANUP PgServer)
+  suite_timeout(timeout pg_server)
+  set_tests_properties(pg_server_start PROPERTIES FIXTURES_SETUP PgServer TIMEOUT ${timeout})
+  set_tests_properties(pg_server_stop PROPERTIES FIXTURES_CLEANUP PgServer TIMEOUT ${timeout})
 endfunction()
 
 # suite_fuzz_target(<name> DEPS <libs...>)
@@ -68,7 +113,9 @@ function(suite_fuzz_target name)
   target_link_libraries(replay_${name} PRIVATE ${ARG_DEPS})
   add_test(NAME fuzz_replay_${name}
     COMMAND replay_${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
-  set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  suite_timeout(timeout fuzz_replay_${name})
+  set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT ${timeout})
   if(SUITE_FUZZ)
     add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz.cpp)
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})

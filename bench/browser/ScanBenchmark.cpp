@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include "TestData.h"
 
 namespace
 {
@@ -53,7 +54,7 @@ struct Environment {
     TDaneSondowaniaInOut::SetSettings(&cfg);
     ui::setCurrent(&user);
     ReadBrowserIni(IniFile(), BrowserState(), "/p/");
-    const QString real = QStringLiteral(SUITE_TEST_DATA "/real/");
+    const QString real = testData(u"/real/");
     const QStringList sources = {
         "gef/cpt.gef",           "gef/CPT000000063044_IMBRO_A.gef", "gef/cpt_voids.gef",
         "bro/example.xml",       "bro/CPT000000063044_IMBRO_A.xml", "ags/C6048_ags3.ags",

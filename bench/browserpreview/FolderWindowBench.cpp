@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include "TestData.h"
 
 namespace
 {
@@ -47,7 +48,7 @@ struct Environment {
     QDir().mkpath(dataFolder());
     QDir().mkpath(programFolder());
     QDir().mkpath(folder());
-    QFile source(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"));
+    QFile source(testData(u"/real/gef/cpt.gef"));
     source.open(QIODevice::ReadOnly);
     const QByteArray gef = source.readAll();
     const auto write = [](const QString &path, const QByteArray &bytes) {

@@ -26,6 +26,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "TestData.h"
 
 namespace
 {
@@ -140,7 +141,7 @@ private:
   {
     static const RealRows rows = [] {
       RealRows r;
-      QFile f(QStringLiteral(SUITE_TEST_DATA "/real/ags/C6048_ags3.ags"));
+      QFile f(testData(u"/real/ags/C6048_ags3.ags"));
       f.open(QIODevice::ReadOnly);
       const QList<QByteArray> lines = f.readAll().split('\n');
       qsizetype at = 0;
@@ -412,7 +413,7 @@ void BM_AGS4_RealRows_vs_GEF(benchmark::State &state)
 void BM_AGS3_RealFile(benchmark::State &state)
 {
   files();
-  const QString path = QStringLiteral(SUITE_TEST_DATA "/real/ags/C6048_ags3.ags");
+  const QString path = testData(u"/real/ags/C6048_ags3.ags");
   for (auto _ : state) {
     TDaneSondowania test(&files().context);
     TAGSFile file;

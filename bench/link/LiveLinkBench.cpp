@@ -22,11 +22,12 @@
 
 #include <algorithm>
 #include <thread>
+#include "TestData.h"
 
 namespace
 {
 
-const QString kFieldTest = QStringLiteral(SUITE_TEST_DATA "/real/gef/CPT000000063044_IMBRO_A.gef");
+const QString kFieldTest = testData(u"/real/gef/CPT000000063044_IMBRO_A.gef");
 
 struct Program {
   Program()

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include "TestData.h"
 
 namespace
 {
@@ -43,7 +44,7 @@ struct Fixture {
     ui::setCurrent(&answers);
     qputenv("ALLUSERSPROFILE", dir.path().toUtf8());
     gef = dir.filePath("deep.gef");
-    QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef);
+    QFile::copy(testData(u"/real/gef/CPT000000063044_IMBRO_A.gef"), gef);
     program = std::make_unique<TSondrelProgram>(QStringList{QStringLiteral("/opt/suite/Sondrel"), "-f", gef});
     // The graph layout dialog would wait for an answer on every load.
     if (GlobalCFG)

@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include "TestData.h"
 
 namespace
 {
@@ -131,7 +132,7 @@ void BM_StartToFirstPageBesideBareWindow(benchmark::State &state)
 {
   QTemporaryDir dir;
   const QString gef = dir.filePath(QStringLiteral("cpt.gef"));
-  QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), gef);
+  QFile::copy(testData(u"/real/gef/cpt.gef"), gef);
   const QString config = dir.filePath(QStringLiteral("config"));
   QDir().mkpath(config);
   QProcess::execute(QString::fromLocal8Bit(g_self), {QStringLiteral("--prepare"), gef, config});

@@ -12,6 +12,19 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <unistd.h>
+
+// Each save syncs its file and folder to the disk, some six times an input. What is checked here is
+// what the files hold, not that they outlive a power cut, so the replay and the fuzzer leave the
+// disk alone: these take the place of the system's own for the whole program.
+extern "C" int fsync(int)
+{
+  return 0;
+}
+extern "C" int fdatasync(int)
+{
+  return 0;
+}
 
 namespace
 {

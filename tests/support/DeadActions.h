@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -152,37 +153,60 @@ inline bool ButtonLive(const QAbstractButton *button)
          ReceiverCount::of(button, SIGNAL(released())) > 0;
 }
 
+inline void WalkToolBar(const QToolBar &bar, QStringList &dead, std::set<const QAction *> &seen)
+{
+  const QString place = QStringLiteral("Toolbar");
+  for (QAction *action : bar.actions()) {
+    if (action->isSeparator() || !action->isVisible())
+      continue;
+    if (auto *widgetAction = qobject_cast<QWidgetAction *>(action)) {
+      const auto *button = qobject_cast<const QAbstractButton *>(bar.widgetForAction(widgetAction));
+      if (!button || !button->isEnabled())
+        continue;
+      if (!ButtonLive(button))
+        dead << place + " > " + Caption(button->text());
+      // The drop-down's own items are commands too.
+      if (const auto *tool = qobject_cast<const QToolButton *>(button); tool && tool->menu())
+        WalkMenu(place + " > " + Caption(button->text()), tool->menu()->actions(), dead, seen);
+      continue;
+    }
+    if (!action->isEnabled())
+      continue;
+    if (action->menu()) {
+      WalkMenu(place + " > " + Caption(action->text()), action->menu()->actions(), dead, seen);
+      continue;
+    }
+    if (!Connected(action))
+      dead << place + " > " + Caption(action->text());
+  }
+}
+
 inline QStringList Find(const QMainWindow &window)
 {
   QStringList dead;
   std::set<const QAction *> seen;
   WalkMenu({}, window.menuBar()->actions(), dead, seen);
-  for (const QToolBar *bar : window.findChildren<QToolBar *>()) {
-    const QString place = QStringLiteral("Toolbar");
-    for (QAction *action : bar->actions()) {
-      if (action->isSeparator() || !action->isVisible())
-        continue;
-      if (auto *widgetAction = qobject_cast<QWidgetAction *>(action)) {
-        const auto *button = qobject_cast<const QAbstractButton *>(bar->widgetForAction(widgetAction));
-        if (!button || !button->isEnabled())
-          continue;
-        if (!ButtonLive(button))
-          dead << place + " > " + Caption(button->text());
-        // The drop-down's own items are commands too.
-        if (const auto *tool = qobject_cast<const QToolButton *>(button); tool && tool->menu())
-          WalkMenu(place + " > " + Caption(button->text()), tool->menu()->actions(), dead, seen);
-        continue;
-      }
-      if (!action->isEnabled())
-        continue;
-      if (action->menu()) {
-        WalkMenu(place + " > " + Caption(action->text()), action->menu()->actions(), dead, seen);
-        continue;
-      }
-      if (!Connected(action))
-        dead << place + " > " + Caption(action->text());
-    }
-  }
+  for (const QToolBar *bar : window.findChildren<QToolBar *>())
+    WalkToolBar(*bar, dead, seen);
+  dead.removeDuplicates();
+  return dead;
+}
+
+// Every menu bar and toolbar below the widget: a frame's own, or those of a window and of the
+// frames it holds. Hidden ones count too: a frame's bar is shown once its page is.
+inline QStringList FindIn(const QWidget &owner)
+{
+  QStringList dead;
+  std::set<const QAction *> seen;
+  QList<const QMenuBar *> bars;
+  if (const auto *self = qobject_cast<const QMenuBar *>(&owner))
+    bars << self;
+  for (const QMenuBar *bar : owner.findChildren<QMenuBar *>())
+    bars << bar;
+  for (const QMenuBar *bar : bars)
+    WalkMenu({}, bar->actions(), dead, seen);
+  for (const QToolBar *bar : owner.findChildren<QToolBar *>())
+    WalkToolBar(*bar, dead, seen);
   dead.removeDuplicates();
   return dead;
 }
@@ -211,6 +235,27 @@ inline std::map<QString, QString> ReadList(const QString &fileName, QStringList 
     list[line.left(bar).trimmed()] = reason;
   }
   return list;
+}
+
+// The list a test checks against; a list that does not read, or a line of it without a reason,
+// fails the test.
+inline std::map<QString, QString> ExcusedOrFail(const QString &fileName)
+{
+  QStringList errors;
+  auto list = ReadList(fileName, errors);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  return list;
+}
+
+// Whether the walk over the owner finds a command without action that is put into the menu bar for
+// the look: that a walk finds nothing is then worth something.
+inline bool FindsAProbe(QMenuBar &bar, const QWidget &owner)
+{
+  QAction *probe = bar.addAction(QStringLiteral("Probe"));
+  const bool found = FindIn(owner).contains(QStringLiteral("Probe"));
+  bar.removeAction(probe);
+  delete probe;
+  return found;
 }
 
 // The dead commands that the list does not excuse.

@@ -3,13 +3,14 @@
 // and DejaVu only), so text sizes and PDF texts are the same on every machine.
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include "TestData.h"
 
 // Set before the application is made.
 inline void UsePageTestPlatform()
 {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("FONTCONFIG_FILE", SUITE_TEST_DATA "/fonts/fonts.conf");
+  qputenv("FONTCONFIG_FILE", testData(u"/fonts/fonts.conf").toUtf8());
 }
 
 inline QGuiApplication &PageTestApp()

@@ -31,8 +31,13 @@
 //                     place NAME          the shown widget of that object name; of a list or other
 //                                         scrolled view, the part that shows its content
 // A program without a script of its own (a child it starts) is left alone.
+//
+// A test giving keys and clicks from outside sends a mark behind them (a client message of the
+// X server, tests/support/OwnDisplay.h); the driver logs "mark N" once the program has handled
+// everything that came before it, which is what the test waits for instead of a fixed time.
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractNativeEventFilter>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -52,6 +57,8 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <cstdint>
 
 namespace
 {
@@ -347,6 +354,34 @@ void tick()
     log(QStringLiteral("script done"));
 }
 
+// The X server's client message as the program's connection hands it over.
+struct ClientMessage {
+  std::uint8_t responseType;
+  std::uint8_t format;
+  std::uint16_t sequence;
+  std::uint32_t window;
+  std::uint32_t type;
+  std::uint32_t data[5];
+};
+
+class InputMarks : public QAbstractNativeEventFilter
+{
+public:
+  bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+  {
+    if (type != "xcb_generic_event_t")
+      return false;
+    const auto *event = static_cast<const ClientMessage *>(message);
+    if ((event->responseType & 0x7F) != 33 || event->format != 32 || event->data[1] != 0x53554954u)
+      return false;
+    // The input before the mark is read but may not be delivered yet: it is, before the timers of
+    // the turn after.
+    const std::uint32_t n = event->data[0];
+    QTimer::singleShot(0, qApp, [n] { QTimer::singleShot(0, qApp, [n] { log(QStringLiteral("mark %1").arg(n)); }); });
+    return true;
+  }
+};
+
 void startDriving()
 {
   const QByteArray variable = "SUITE_DRIVE_" + QCoreApplication::applicationName().toUtf8();
@@ -354,6 +389,8 @@ void startDriving()
   if (text.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
     return;
   script() = text.split(u'\n', Qt::SkipEmptyParts);
+  static InputMarks marks;
+  qApp->installNativeEventFilter(&marks);
   QTimer::singleShot(30, qApp, &tick);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // A fresh, empty database per test case on either backend: a file in a temporary folder, or a new
 // database on the private PostgreSQL server that the test run started (its socket folder is in the
-// file SUITE_PG_STATE names). Without that server the case fails; it is never skipped.
+// file SUITE_PG_STATE names in the build folder). Without that server the case fails; it is never
+// skipped.
 #include "ConnectionSettings.h"
 #include "DatabaseSchema.h"
+#include "TestData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -21,7 +24,7 @@ namespace testdb
 inline QString serverSocketFolder()
 {
 #ifdef SUITE_PG_STATE
-  QFile state(SUITE_PG_STATE);
+  QFile state(QDir(testBuildFolder()).filePath(QStringLiteral(SUITE_PG_STATE)));
   if (state.open(QIODevice::ReadOnly))
     return QString::fromUtf8(state.readAll()).trimmed();
 #endif

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "TestData.h"
 
 // Widgets on the offscreen platform, with the project's fonts.
 inline QApplication &WidgetsApp()
@@ -56,7 +57,7 @@ protected:
   static bool LoadOpenTest()
   {
     QString folder;
-    return LoadTestFile(*GlobalTest, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder);
+    return LoadTestFile(*GlobalTest, ffNone, testData(u"/real/gef/cpt.gef"), false, folder);
   }
   // The open test as the program saves it, to compare before and after.
   static QByteArray TestBytes() { return TDaneSondowaniaInOut::SaveToData(GlobalTest); }
@@ -78,7 +79,7 @@ protected:
     if (HasFatalFailure())
       return;
     QString folder;
-    ASSERT_TRUE(LoadTestFile(*GlobalTest, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false,
+    ASSERT_TRUE(LoadTestFile(*GlobalTest, ffNone, testData(u"/real/gef/cpt.gef"), false,
                              folder));
   }
 };

@@ -6,10 +6,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include "TestData.h"
 
 inline QJsonObject dumpXls(const QString &path, bool summary = false)
 {
-  const QString script = QStringLiteral(SUITE_TEST_DATA "/../support/xls_dump.py");
+  const QString script = testData(u"/../support/xls_dump.py");
   // Debian's interpreter: the one python3-xlrd belongs to, whatever python3 is first on PATH.
   const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
                              ? QStringLiteral("/usr/bin/python3")

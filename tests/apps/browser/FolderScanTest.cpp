@@ -24,11 +24,12 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include "TestData.h"
 
 namespace
 {
 
-const QString kReal = QStringLiteral(SUITE_TEST_DATA "/real/");
+const QString kReal = testData(u"/real/");
 
 class FolderScanFixture : public BrowserFixture
 {

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "TestData.h"
 
 using namespace holetest;
 
@@ -50,7 +51,7 @@ protected:
     TDaneSondowania test;
     QString folder;
     EXPECT_TRUE(
-        LoadTestFile(test, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/") + gef, false, folder));
+        LoadTestFile(test, ffNone, testData(u"/real/gef/") + gef, false, folder));
     const QString path = dir.filePath(name);
     EXPECT_TRUE(TDaneSondowaniaInOut::SaveToFile(path, &test));
     return path;
@@ -164,7 +165,7 @@ TEST_P(CPTTestImportTest, AFileThatIsNotAnOwnTestFileGivesTheReadersMessageAndSt
   f.write("<CPDDataFile><broken");
   f.close();
   const QString gef = dir.filePath("cpt.gef");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), gef));
+  ASSERT_TRUE(QFile::copy(testData(u"/real/gef/cpt.gef"), gef));
 
   for (const QString &file : {damaged, gef, dir.filePath("missing.xcpd")}) {
     SCOPED_TRACE(file.toStdString());

@@ -44,8 +44,8 @@ QStringList filesBelow(const QString &folder)
   return files;
 }
 
-// A launcher folder (its name holds a space) with a program, a library, a sample folder, a test
-// executable the list leaves out and the setup's list.
+// A launcher folder (its name holds a space) with a program, a library, a sample folder with a
+// dot-file, a test executable the list leaves out and the setup's list.
 class SetupCopy : public ::testing::Test
 {
 public:
@@ -56,6 +56,7 @@ public:
     writeFile(source() + "/Zonaril.so", QByteArray(300000, 'z'));
     writeFile(source() + "/Demodata/cpt.xcpd", "<test/>");
     writeFile(source() + "/Demodata/more/README.md", "samples");
+    writeFile(source() + "/Demodata/.layout", "a file a folder listing hides");
     writeFile(source() + "/test_apps_database_ui", "not for users");
     writeFile(setupFolder() + "/setup.files", "Sondrel\nZonaril.so\nDemodata/\n");
   }
@@ -72,7 +73,8 @@ TEST_F(SetupCopy, LaysTheListedFilesOutInBinWithTheirBytesAndModes)
   ASSERT_TRUE(InstallSuite(setupFolder(), target(), error)) << error.toStdString();
   const QString bin = target() + "/bin";
   EXPECT_EQ(filesBelow(bin),
-            QStringList({"Demodata/cpt.xcpd", "Demodata/more/README.md", "Sondrel", "Zonaril.so"}));
+            QStringList({"Demodata/.layout", "Demodata/cpt.xcpd", "Demodata/more/README.md", "Sondrel",
+                         "Zonaril.so"}));
   EXPECT_EQ(readFile(bin + "/Zonaril.so"), readFile(source() + "/Zonaril.so"));
   EXPECT_TRUE(QFileInfo(bin + "/Sondrel").permissions() & QFile::ExeOwner);
 
@@ -80,7 +82,7 @@ TEST_F(SetupCopy, LaysTheListedFilesOutInBinWithTheirBytesAndModes)
   writeFile(source() + "/Zonaril.so", "newer");
   ASSERT_TRUE(InstallSuite(setupFolder(), target(), error)) << error.toStdString();
   EXPECT_EQ(readFile(bin + "/Zonaril.so"), "newer");
-  EXPECT_EQ(filesBelow(bin).size(), 4);
+  EXPECT_EQ(filesBelow(bin).size(), 5);
 }
 
 TEST_F(SetupCopy, RefusesBeforeCopyingAndLeavesTheTargetAsItWas)
@@ -103,6 +105,9 @@ TEST_F(SetupCopy, RefusesBeforeCopyingAndLeavesTheTargetAsItWas)
       {"a list that leaves the folder",
        [](SetupCopy &t) { writeFile(t.setupFolder() + "/setup.files", "Sondrel\n../../etc/passwd\n"); },
        "names a path outside the suite: ../../etc/passwd"},
+      {"a list that names an absolute path",
+       [](SetupCopy &t) { writeFile(t.setupFolder() + "/setup.files", "Sondrel\n/etc/passwd\n"); },
+       "names a path outside the suite: /etc/passwd"},
       {"no list", [](SetupCopy &t) { QFile::remove(t.setupFolder() + "/setup.files"); },
        "Cannot read the list of files " + setupFolder() + "/setup.files"},
   };

@@ -11,6 +11,7 @@
 #include "SoilBar.h"
 
 #include <QFileInfo>
+#include "TestData.h"
 
 namespace
 {
@@ -76,7 +77,7 @@ TEST_F(Commands, Ags4WithAnIncompleteHeaderNamesTheFieldAndWritesNothing)
 TEST_F(Commands, RefusingToReplaceTheProfileLeavesTheTestUnchanged)
 {
   TDaneSondowania &test = shell->Test();
-  const QString hole = QStringLiteral(SUITE_TEST_DATA "/bvd/hole-utf8.bvd");
+  const QString hole = testData(u"/bvd/hole-utf8.bvd");
   ASSERT_TRUE(ConfirmBrevandReplace(test)); // no profile yet: nothing asked
   EXPECT_TRUE(answers.shown.empty());
   test.GetHeaderField(204)->SetNativeValue(12.0); // the hole's ground level
@@ -98,7 +99,7 @@ TEST_F(Commands, RefusingToReplaceTheProfileLeavesTheTestUnchanged)
 TEST_F(Commands, BrevandPredrillingMovesTheDepthsAndAsksTheDensityOnce)
 {
   TDaneSondowania &test = shell->Test();
-  const QString hole = QStringLiteral(SUITE_TEST_DATA "/bvd/hole-utf8.bvd");
+  const QString hole = testData(u"/bvd/hole-utf8.bvd");
   test.GetHeaderField(204)->SetNativeValue(10.0); // 2 m below the hole's ground level
   const int last = test.Count() - 1;
   ASSERT_GT(last, 0);

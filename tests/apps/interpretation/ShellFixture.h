@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "TestData.h"
 
 class ProgramRun : public ::testing::Test
 {
@@ -41,7 +42,7 @@ protected:
 
 inline QString RealGefFile()
 {
-  return QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef");
+  return testData(u"/real/gef/cpt.gef");
 }
 
 // A program run with the interpretation shell made (not yet created: a fixture plugs in its hooks

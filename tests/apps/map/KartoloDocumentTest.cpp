@@ -1,6 +1,7 @@
 // The .kartolo document as the cross-section window writes and reads it: its container, its
 // contents, the codes of its reader and the damaged documents it must refuse without harm.
 #include "KartoloWorld.h"
+#include "PermissionOverride.h"
 
 #include "CrossHole.h"
 #include "PelorCompression.h"
@@ -222,12 +223,17 @@ TEST_F(KartoloDocumentTest, SavedDocumentOpensAsItWasSaved)
 {
   const QString file = saved();
   section->SetSafeErase(false);
+  // Both away from their defaults when saved and changed again after: what the document gives back
+  // is then what it holds, not what the page or the defaults had.
+  const bool savedColors = !CrossFrameDefaults.UseColors;
+  ASSERT_TRUE(section->SetUseColors(savedColors));
+  ASSERT_TRUE(section->SetHatchScale(0.75));
   const auto planBefore = DrawingInventory(planDwg), sectionBefore = DrawingInventory(sectionDwg);
   ASSERT_FALSE(sectionBefore.empty());
   QString error;
   ASSERT_TRUE(SaveKartoloDocument(file, saveParts(), &error));
-  ASSERT_TRUE(section->SetHatchScale(0.5) || true);
-  const bool useColors = section->UseColors();
+  ASSERT_TRUE(section->SetUseColors(!savedColors));
+  ASSERT_TRUE(section->SetHatchScale(0.5));
 
   EXPECT_EQ(load(file), 0);
   ASSERT_TRUE(loaded);
@@ -241,8 +247,8 @@ TEST_F(KartoloDocumentTest, SavedDocumentOpensAsItWasSaved)
   EXPECT_EQ(DrawingInventory(planDwg), planBefore);
   EXPECT_EQ(DrawingInventory(sectionDwg), sectionBefore);
   EXPECT_FALSE(section->SafeErase());
-  EXPECT_EQ(section->UseColors(), useColors);
-  EXPECT_DOUBLE_EQ(section->HatchScale(), 1.0);
+  EXPECT_EQ(section->UseColors(), savedColors);
+  EXPECT_DOUBLE_EQ(section->HatchScale(), 0.75);
   EXPECT_EQ(plan->Entities.BrokenLineHolesCount(), 3);
 }
 
@@ -518,12 +524,16 @@ TEST_F(KartoloDocumentTest, FailedWriteKeepsTheOldDocumentAndSaysWhy)
   EXPECT_FALSE(error.isEmpty());
   QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
   error.clear();
-  const bool written = SaveKartoloDocument(file, saveParts(), &error);
-  QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  if (!written) {
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(read(file), before);
+  bool written = true;
+  {
+    const WithoutPermissionOverride asAnyUser;
+    ASSERT_TRUE(asAnyUser.ok());
+    written = SaveKartoloDocument(file, saveParts(), &error);
   }
+  QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(read(file), before);
 }
 
 TEST_F(KartoloDocumentTest, InflatedCountsReadWhatIsThere)

@@ -2,6 +2,7 @@
 // folder, the section drawing's defaults, the layer record of "Hide non-user layers", safe erasing
 // and the images the drawing asks for.
 #include "KartoloWorld.h"
+#include "PermissionOverride.h"
 
 #include "ConfigFolder.h"
 #include "CrossPageState.h"
@@ -72,13 +73,16 @@ TEST_F(KartoloSettingsTest, DataFolderLiesBelowTheAllUsersFolderElseBesideThePro
   EXPECT_TRUE(QFileInfo(KartoloDataFolder(programFolder)).isDir());
   qputenv("ALLUSERSPROFILE", path(QStringLiteral("missing")).toUtf8());
   EXPECT_EQ(KartoloDataFolder(programFolder), programFolder);
-  // A read-only all-users folder without the subfolder (root may write anywhere, so only then).
+  // A read-only all-users folder without the subfolder.
   const QString readOnly = path(QStringLiteral("ro"));
   QDir().mkpath(readOnly);
   QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
   qputenv("ALLUSERSPROFILE", readOnly.toUtf8());
-  if (!QFileInfo(readOnly).isWritable())
+  {
+    const WithoutPermissionOverride asAnyUser;
+    ASSERT_TRUE(asAnyUser.ok());
     EXPECT_EQ(KartoloDataFolder(programFolder), programFolder);
+  }
   QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   qputenv("ALLUSERSPROFILE", previous);
 }

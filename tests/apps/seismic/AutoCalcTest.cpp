@@ -144,6 +144,40 @@ TEST(AutoCalc, VelocityByPhaseTakesTheArrivalFromThePhase)
   EXPECT_EQ(v.size(), a->Spectrum.size() - 1);
 }
 
+TEST(AutoCalc, VelocityByPhaseGivesTheArrivalOfEachPhase)
+{
+  // Bins of known phase, worked by hand: the arrival is 1/f plus the phase's share of a period,
+  // half a period later where the wave is falling there.
+  TestRecords r;
+  TestRecord *a = r.add(10.0, sine(16, 1), 0.001);
+  a->PelorBessel(0.0, 1000000.0);
+  const double f0 = a->FreqMin();
+  ASSERT_GT(f0, 0.0);
+  struct Case {
+    double a, b;    // the bin: phase atan2(b, a)
+    double periods; // the arrival in periods of the bin's frequency
+  };
+  const Case cases[] = {
+      {1.0, 1.0, 1.125},   // +45 degrees, rising there
+      {1.0, -1.0, 1.375},  // -45 degrees: 0.875 falls, half a period on
+      {-1.0, 1.0, 1.875},  // 135 degrees: 1.375 falls, half a period on
+      {-2.0, -2.0, 0.625}, // -135 degrees, rising there
+  };
+  a->Spectrum = {{0.0, 0.0}};
+  for (const Case &c : cases)
+    a->Spectrum.append({c.a, c.b});
+  QList<QPointF> v, t, amp;
+  autocalc::VelocityByPhase(*a, v, t, amp);
+  ASSERT_EQ(t.size(), qsizetype(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const double f = double(i + 1) * f0;
+    const double arrival = cases[i].periods / f;
+    EXPECT_NEAR(t[qsizetype(i)].y(), arrival * 1000.0, 1e-9 * arrival * 1000.0) << "bin " << i + 1;
+    EXPECT_NEAR(v[qsizetype(i)].y(), 10.0 / arrival, 1e-9 * 10.0 / arrival) << "bin " << i + 1;
+    EXPECT_NEAR(amp[qsizetype(i)].y(), std::hypot(cases[i].a, cases[i].b), 1e-12) << "bin " << i + 1;
+  }
+}
+
 TEST(AutoCalc, EnergiesOfNeighboursAndWindows)
 {
   TestRecords r;

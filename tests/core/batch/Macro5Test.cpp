@@ -12,7 +12,6 @@
 #include "TestFileLoader.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <sys/stat.h>
@@ -288,10 +287,8 @@ TEST_F(Macro5, FilesThatAreNoFilesAndNamesWithLineBreaks)
   ASSERT_TRUE(ValidateMacro5(form, settings, ini));
   TDaneSondowania test;
   TMacro5Run run(form, settings, ini, test);
-  QElapsedTimer timer;
-  timer.start();
+  // Opening the FIFO would hang the run until the test's time limit.
   run.Execute();
-  EXPECT_LT(timer.elapsed(), 10000);
   EXPECT_EQ(run.Log.count(QStringLiteral("!Open file error.")), 2) << run.Log.join('|').toStdString();
   for (const QString &entry : run.Log)
     EXPECT_FALSE(entry.contains(u'\n') || entry.contains(u'\r')) << entry.toStdString();

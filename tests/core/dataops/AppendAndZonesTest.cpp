@@ -3,6 +3,7 @@
 #include "TransitionZoneOps.h"
 
 #include "DataOpsFixture.h"
+#include "TestData.h"
 
 class AppendTestTest : public DataOpsFixture
 {
@@ -64,7 +65,7 @@ TEST_F(AppendTestTest, EveryCheckRunsBeforeTheUpperTestChanges)
 TEST_F(AppendTestTest, OnlyXmlAndGeotechFilesServeAsLowerTests)
 {
   TDaneSondowania lower(&context);
-  EXPECT_FALSE(LoadLowerTest(lower, QStringLiteral(SUITE_TEST_DATA "/cpd/v1.cpd")));
+  EXPECT_FALSE(LoadLowerTest(lower, testData(u"/cpd/v1.cpd")));
   EXPECT_FALSE(LoadLowerTest(lower, QStringLiteral("/nonexistent/x.xcpd")));
   EXPECT_EQ(shownTexts().count(QStringLiteral("File load error")), 2);
 }

@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <vector>
+#include "TestData.h"
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -60,7 +61,7 @@ protected:
 inline QString CopyClassicFixture(const QTemporaryDir &dir, const QString &name)
 {
   const QString target = dir.filePath(name);
-  EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/cpd/v1.cpd"), target));
+  EXPECT_TRUE(QFile::copy(testData(u"/cpd/v1.cpd"), target));
   return target;
 }
 // The file's SHA-256; empty when it cannot be read.

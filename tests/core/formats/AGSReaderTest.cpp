@@ -13,18 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "TestData.h"
 
 namespace
 {
 
 QString realFile(const char *name)
 {
-  return QStringLiteral(SUITE_TEST_DATA "/real/ags/") + QLatin1String(name);
+  return testData(u"/real/ags/") + QLatin1String(name);
 }
 
 QString fixture(const char *name)
 {
-  return QStringLiteral(SUITE_TEST_DATA "/ags/") + QLatin1String(name);
+  return testData(u"/ags/") + QLatin1String(name);
 }
 
 class AGSReading : public ::testing::Test

@@ -4,11 +4,12 @@
 #include "Kanal.h"
 #include "LayerTypes.h"
 #include "ListaKlasyfikacji.h"
+#include "TestData.h"
 
 namespace
 {
-const QString utf8Hole = QStringLiteral(SUITE_TEST_DATA "/bvd/hole-utf8.bvd");
-const QString utf16Hole = QStringLiteral(SUITE_TEST_DATA "/bvd/hole-utf16.bvd");
+const QString utf8Hole = testData(u"/bvd/hole-utf8.bvd");
+const QString utf16Hole = testData(u"/bvd/hole-utf16.bvd");
 
 class BrevandImport : public FormatsFixture
 {

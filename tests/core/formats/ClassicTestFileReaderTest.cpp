@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "TestData.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 QString dataFile(const char *name)
 {
-  return QStringLiteral(SUITE_TEST_DATA "/cpd/") + QLatin1String(name);
+  return testData(u"/cpd/") + QLatin1String(name);
 }
 
 QByteArray readBytes(const QString &path)

@@ -6,10 +6,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "TestData.h"
 
 namespace
 {
-const QString workbook = QStringLiteral(SUITE_TEST_DATA "/coordinates/coordinates.xls");
+const QString workbook = testData(u"/coordinates/coordinates.xls");
 
 QByteArray readAll(const QString &path)
 {

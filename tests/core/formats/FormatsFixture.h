@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "TestData.h"
 
 class FormatsFixture : public ProgramLikeFixture
 {
@@ -31,7 +32,7 @@ protected:
   }
   static QString realFile(const char *relative)
   {
-    return QStringLiteral(SUITE_TEST_DATA "/real/") + QLatin1String(relative);
+    return testData(u"/real/") + QLatin1String(relative);
   }
   QTemporaryDir dir;
 };

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "TestData.h"
 
 namespace
 {
@@ -48,7 +49,7 @@ QByteArray readAll(const QString &path)
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-const QString goldenPath = QStringLiteral(SUITE_TEST_DATA "/khf/golden.khf");
+const QString goldenPath = testData(u"/khf/golden.khf");
 } // namespace
 
 TEST(MarventoHoleFile, WritesTheGoldenFileAndReadsItBackEqual)

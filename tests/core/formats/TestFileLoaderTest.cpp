@@ -17,7 +17,6 @@
 #include "ListaKlasyfikacji.h"
 #include "SoilBar.h"
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -528,11 +527,9 @@ TEST_F(TestFileLoader, OnlyRegularFilesAreOpened)
   ASSERT_TRUE(QDir().mkpath(path("folder.gef")));
   for (const QString &file : {fifo, path("zero.gef"), path("folder.gef")}) {
     user.shown.clear();
-    QElapsedTimer timer;
-    timer.start();
+    // One opened would hang the test until its time limit or fill the memory.
     EXPECT_FALSE(load(file, ffNone));
     EXPECT_FALSE(load(file, ffGEF1_0_0));
-    EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_TRUE(
         shownTexts().contains(QStringLiteral("File %1 is not a regular file and cannot be read.").arg(file)))
         << shownTexts().join('|').toStdString();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include "TestData.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ struct ExpectedTable {
 ExpectedTable readExpectedTable()
 {
   ExpectedTable table;
-  QFile file(QStringLiteral(SUITE_TEST_DATA "/model/units_of_measure.tsv"));
+  QFile file(testData(u"/model/units_of_measure.tsv"));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
     if (line.isEmpty() || line.startsWith(u'#'))

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "TestData.h"
 
 namespace
 {
@@ -75,7 +76,7 @@ protected:
 
   static QString realFile(const char *relative)
   {
-    return QStringLiteral(SUITE_TEST_DATA "/real/") + QLatin1String(relative);
+    return testData(u"/real/") + QLatin1String(relative);
   }
   QString path(const QString &name) const { return dir.filePath(name); }
   QStringList shown() const

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "TestData.h"
 
 namespace
 {
@@ -400,7 +401,7 @@ TEST_F(TestPagesTest, ALogarithmicAxisFromZeroSpreadsARealCurveOverItsDecades)
   TDaneSondowaniaInOut::SetSettings(&cfg);
   QString folder;
   const bool loaded =
-      LoadTestFile(test, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder);
+      LoadTestFile(test, ffNone, testData(u"/real/gef/cpt.gef"), false, folder);
   TDaneSondowaniaInOut::SetSettings(nullptr);
   GlobalCFG = previousCFG;
   SetGlobalTestRecordContext(previousContext);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringList>
 #include <map>
+#include "TestData.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ struct ExpectedRow {
 
 std::vector<ExpectedRow> readFixture()
 {
-  QFile file(QStringLiteral(SUITE_TEST_DATA "/settings/default_channel_table.tsv"));
+  QFile file(testData(u"/settings/default_channel_table.tsv"));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   std::vector<ExpectedRow> rows;
   for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {

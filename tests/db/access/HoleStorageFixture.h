@@ -21,13 +21,6 @@
 #include <cmath>
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QStringList &list, std::ostream *os)
-{
-  *os << "\n" << list.join('\n').toStdString();
-}
-QT_END_NAMESPACE
-
 namespace holetest
 {
 
@@ -204,6 +197,14 @@ protected:
   {
     connectionName = "hole_test_" + QUuid::createUuid().toString(QUuid::Id128);
     db = fresh.open(connectionName);
+    // A file database is prepared without waiting for the disk: each of the schema's hundreds of
+    // statements would otherwise be a commit synced to it, seconds per test. What the test then does
+    // runs as the program runs it.
+    const bool file = GetParam() == TDatabaseBackend::SQLite;
+    if (file) {
+      exec("PRAGMA synchronous = OFF");
+      exec("PRAGMA journal_mode = MEMORY");
+    }
     QString error;
     ASSERT_TRUE(CreateSchema(db, error)) << error.toStdString();
     exec("INSERT INTO DatabaseID (ID, DBVersion) VALUES ('{8e3c1c3e-5d7a-4f0e-9a51-3f4b1f7c2d10}', 2)");
@@ -212,6 +213,10 @@ protected:
     for (int i = 0; i < world.Properties.Count(); ++i)
       InsertLayerPropertyIfMissing(db, *world.Properties.Get(i));
     db.commit();
+    if (file) {
+      exec("PRAGMA journal_mode = DELETE");
+      exec("PRAGMA synchronous = FULL");
+    }
     testTypes.AddItem(1, "Standard penetration", "SPT");
     testTypes.AddItem(2, "Vane test", "VT");
     world.HoleHeaderDictionaries.AddList(102, "Hole type")->AddItem(5, "Cored", "C", 0);

@@ -14,13 +14,6 @@
 #include <cmath>
 #include <unistd.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QStringList &list, std::ostream *os)
-{
-  *os << list.join('|').toStdString();
-}
-QT_END_NAMESPACE
-
 namespace
 {
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include "TestData.h"
 
 namespace
 {
@@ -80,7 +81,7 @@ struct IFCProjectTest : ::testing::Test {
 TEST_F(IFCProjectTest, NumberingExampleMatchesTheGoldenFile)
 {
   const QStringList lines = numberingExample(IFC_Version_4x3);
-  const QString golden = QStringLiteral(SUITE_TEST_DATA "/../db/ifc/data/numbering_4x3.ifc");
+  const QString golden = testData(u"/../db/ifc/data/numbering_4x3.ifc");
   if (qEnvironmentVariableIsSet("IFC_UPDATE_GOLDEN"))
     ASSERT_TRUE(SaveIFCLines(lines, golden, nullptr));
   QFile file(golden);
@@ -274,7 +275,7 @@ const char *versionName(TIFCVersion aVersion)
 
 QString goldenFixture(TIFCVersion aVersion, TIFCRepresentationGraphics aKind)
 {
-  return QStringLiteral(SUITE_TEST_DATA "/../db/ifc/data/fixture_%1_%2.ifc")
+  return testData(u"/../db/ifc/data/fixture_%1_%2.ifc")
       .arg(QLatin1String(versionName(aVersion)))
       .arg(int(aKind));
 }

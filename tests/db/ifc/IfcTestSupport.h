@@ -53,11 +53,6 @@ inline int IfcCount(const QStringList &aLines, const QString &aKeyword)
   return n;
 }
 
-inline void PrintTo(const QString &aText, std::ostream *aOut)
-{
-  *aOut << aText.toStdString();
-}
-
 // Where one element's mesh must lie; body false: the element has none.
 struct IfcExpectedElement {
   double x, y, top, bottom;

@@ -15,11 +15,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "TestData.h"
 
 namespace
 {
 
-const QString golden = QStringLiteral(SUITE_TEST_DATA "/dbmodel/full-hole.xml");
+const QString golden = testData(u"/dbmodel/full-hole.xml");
 
 class HoleFileTest : public ProgramLikeFixture
 {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <vector>
+#include "TestData.h"
 
 namespace
 {
@@ -37,7 +38,7 @@ QString run(const QString &program, const QStringList &args, int *exitCode = nul
   return QString::fromUtf8(p.readAll());
 }
 
-// Two layers, a 0.50 mm line, a closed polyline, a text, a solid fill and three inserts.
+// Two layers, a 0.50 mm line, a closed polyline, a turned text, a solid fill and three inserts.
 void fixture(int d)
 {
   const int walls = CadAddLayer(d, "Walls", 1, 0, -3);
@@ -51,7 +52,7 @@ void fixture(int d)
   CadAddHatchPath(d, outline);
   CadAddHatch(d, "", "", 1, 0);
   CadSetCurLayer(d, notes);
-  CadAddText2(d, "Borehole 7", 3, 4, 0, 0, 2.5, 1, 0, 0);
+  CadAddText2(d, "Borehole 7", 3, 4, 0, 0, 2.5, 1, 35, 0);
   const int block = CadAddBlock(d, "Marker", 0, 0, 0);
   CadBlockAddEntity(block, CadAddCircle(d, 0, 0, 0, 1));
   for (int i = 0; i < 3; ++i)
@@ -83,10 +84,13 @@ TEST(Exchange, DxfPassesTheAuditAndReadsBackLayersCoordinatesWeightsTextsAndInse
                              "from ezdxf import recover\n"
                              "doc, auditor = recover.readfile(sys.argv[1])\n"
                              "print('errors', len(auditor.errors))\n"
+                             "for t in doc.modelspace().query('TEXT MTEXT'):\n"
+                             "    print('text angle %g' % t.dxf.get('rotation', 0))\n"
                              "sys.exit(1 if auditor.has_errors else 0)\n",
                              path},
                             &code);
   EXPECT_EQ(code, 0) << audit.toStdString();
+  EXPECT_TRUE(audit.contains("text angle 35\n")) << audit.toStdString();
 
   Dwg back;
   ASSERT_EQ(CadFileOpen(back, 0, path), 1) << CadGetLastError(back).toStdString();
@@ -110,6 +114,8 @@ TEST(Exchange, DxfPassesTheAuditAndReadsBackLayersCoordinatesWeightsTextsAndInse
 
   ASSERT_EQ(types[5].size(), 1u);
   EXPECT_EQ(CadTextGetText(types[5][0]), "Borehole 7");
+  EXPECT_NEAR(CadTextGetAngle(types[5][0]), 35, 1e-9);
+  EXPECT_NEAR(CadTextGetHeight(types[5][0]), 2.5, 1e-9);
   EXPECT_EQ(CadEntityGetLayerID(types[5][0]), CadLayerGetID(CadGetLayerByName(back, "Notes")));
   EXPECT_EQ(types[10].size(), 1u) << "the solid fill";
   EXPECT_EQ(types[3].size(), 1u) << "the closed polyline";
@@ -208,7 +214,7 @@ TEST(Exchange, AForeignDxfImportsWithTheKnownLossesOnly)
 TEST(Exchange, TheRealDwgOpensAsThreeCirclesOnLayerZero)
 {
   Dwg d;
-  ASSERT_EQ(CadFileOpen(d, 0, SUITE_TEST_DATA "/real/dwg/triple_circles.dwg"), 1)
+  ASSERT_EQ(CadFileOpen(d, 0, testData(u"/real/dwg/triple_circles.dwg")), 1)
       << CadGetLastError(d).toStdString();
   auto types = byType(d);
   int layers = 0;
@@ -316,7 +322,7 @@ std::map<int, std::vector<const cad::Entity *>> modelByType(const cad::Drawing &
 
 QString fixturePath(const char *name)
 {
-  return QStringLiteral(SUITE_TEST_DATA "/dxf/") + QLatin1String(name);
+  return testData(u"/dxf/") + QLatin1String(name);
 }
 
 } // namespace

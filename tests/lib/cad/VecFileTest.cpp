@@ -1,11 +1,14 @@
 #include "CadApi.h"
 #include "CadEngine.h"
+#include "CadModel.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -125,6 +128,131 @@ TEST(VecFile, SaveLoadSaveGivesTheSameBytesIdsAndCoordinates)
   EXPECT_EQ(quint8(first[8]) | quint8(first[9]) << 8, 8);
   EXPECT_EQ(first.mid(30, 11), "drawing.xml");
   EXPECT_EQ(first.count("drawing.xml"), 2) << "its local header and its directory entry, nothing else";
+}
+
+// Every field of an entity that a drawing file keeps, as "name value" lines, so that a difference
+// names the field. Selection and marks are the session's own and are not kept.
+QStringList storedFields(const cad::Entity &e)
+{
+  const auto real = [](double v) { return QString::number(v, 'g', 17); };
+  const auto points = [&](const std::vector<cad::Vertex> &list) {
+    QStringList out;
+    for (const cad::Vertex &v : list)
+      out << real(v.x) + u',' + real(v.y) + u',' + real(v.z);
+    return out.join(u' ');
+  };
+  QStringList widths, paths;
+  for (const auto &pair : e.widths)
+    widths << real(pair[0]) + u'/' + real(pair[1]);
+  for (const auto &path : e.paths)
+    paths << points(path);
+  return {QStringLiteral("type %1").arg(e.type),
+          QStringLiteral("block %1").arg(e.blockId),
+          QStringLiteral("layer %1").arg(e.layerId),
+          QStringLiteral("colour %1").arg(e.colour),
+          QStringLiteral("rgb %1 %2").arg(e.hasRgb).arg(e.rgb),
+          QStringLiteral("weight %1").arg(e.weight),
+          QStringLiteral("user %1").arg(e.userValue),
+          QStringLiteral("points ") + points(e.points),
+          QStringLiteral("widths ") + widths.join(u' '),
+          QStringLiteral("closed %1").arg(e.closed),
+          QStringLiteral("filled %1").arg(e.filled),
+          QStringLiteral("fill rgb %1 %2").arg(e.hasFillRgb).arg(e.fillRgb),
+          QStringLiteral("border %1").arg(e.border),
+          QStringLiteral("border colour %1").arg(e.borderColour),
+          QStringLiteral("radius ") + real(e.radius),
+          QStringLiteral("start angle ") + real(e.startAngle),
+          QStringLiteral("end angle ") + real(e.endAngle),
+          QStringLiteral("width ") + real(e.width),
+          QStringLiteral("height ") + real(e.height),
+          QStringLiteral("angle ") + real(e.angle),
+          QStringLiteral("scale ") + real(e.scale),
+          QStringLiteral("width factor ") + real(e.widthFactor),
+          QStringLiteral("oblique ") + real(e.oblique),
+          QStringLiteral("alignment %1").arg(e.alignment),
+          QStringLiteral("style %1").arg(e.styleId),
+          QStringLiteral("block ref %1").arg(e.refBlockId),
+          QStringLiteral("dimension kind %1").arg(e.dimKind),
+          QStringLiteral("image %1").arg(e.imageId),
+          QStringLiteral("text ") + e.text,
+          QStringLiteral("pattern file ") + e.patternFile,
+          QStringLiteral("pattern ") + e.patternName,
+          QStringLiteral("paths ") + paths.join(u" | ")};
+}
+
+TEST(VecFile, EveryStoredFieldOfEveryEntityKindComesBackAsWritten)
+{
+  // A hatch's pattern file is kept only while it exists.
+  QTemporaryDir dir;
+  const QString patterns = dir.filePath("lines.pat");
+  {
+    QFile file(patterns);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("*Cross, crossed lines\n0, 0,0, 0,1\n90, 0,0, 0,1\n");
+  }
+  Dwg a;
+  fill(a);
+  cad::Drawing *written = cad::drawingByHandle(a);
+  ASSERT_TRUE(written);
+  // What the fixture leaves at its default is set here, so that a field the writer or the reader
+  // drops reads differently afterwards.
+  std::set<int> kinds;
+  for (auto &[id, e] : written->entities) {
+    kinds.insert(e->type);
+    e->colour = 5;
+    e->hasRgb = true;
+    e->rgb = 0x0A0B0C;
+    e->weight = 35;
+    e->userValue = 1234567890123LL;
+    e->hasFillRgb = true;
+    e->fillRgb = 0xC0FFEE;
+    e->border = false;
+    e->borderColour = 3;
+    switch (e->type) {
+    case cad::TypePolyline:
+      e->closed = true;
+      break;
+    case cad::TypeRect:
+      e->angle = -12.25;
+      break;
+    case cad::TypeText:
+      e->oblique = 12.5;
+      break;
+    case cad::TypeMText:
+      e->angle = 45.5;
+      e->widthFactor = 0.9;
+      e->oblique = -5;
+      e->height = 2.75;
+      break;
+    case cad::TypeHatch:
+      e->scale = 2.5;
+      e->angle = 45;
+      e->patternFile = patterns;
+      e->patternName = QStringLiteral("Cross");
+      break;
+    case cad::TypeImage:
+      e->width = 10.5;
+      e->height = 5.25;
+      break;
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<int>{cad::TypePoint, cad::TypeLine, cad::TypePolyline, cad::TypeCircle,
+                                  cad::TypeText, cad::TypeInsert, cad::TypeArc, cad::TypeHatch,
+                                  cad::TypeDimension, cad::TypeImage, cad::TypeRay, cad::TypeRect,
+                                  cad::TypeMText}))
+      << "one of every kind";
+
+  Dwg b;
+  ASSERT_EQ(CadFileOpenMem(b, 0, saved(a)), 1) << CadGetLastError(b).toStdString();
+  EXPECT_EQ(CadGetWarnings(b), QStringList());
+  const cad::Drawing *read = cad::drawingByHandle(b);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->entities.size(), written->entities.size());
+  for (const auto &[id, e] : written->entities) {
+    const cad::Entity *back = read->entityById(id);
+    ASSERT_TRUE(back) << "entity " << id;
+    EXPECT_EQ(storedFields(*back), storedFields(*e)) << "entity " << id << " of type " << e->type;
+  }
 }
 
 TEST(VecFile, FilesOnDiskKeepTheirName)

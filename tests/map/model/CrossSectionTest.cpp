@@ -59,6 +59,9 @@ TEST_F(CrossSectionTest, PointsOnTheLineAndTheirPositions)
   // Two segments equally near: from (5,0) to (5,-5) and from (5,0) to (5,5) the hole at (6,0) is
   // one unit from both feet... the earlier one wins.
   const TCrossLineGeometry tie = line({{5, 5}, {5, 0}, {5, -5}});
+  // Reversed: (10,0) up to (10,10), across to (0,10), down to (0,0). The hole at (5,5) is five units
+  // from a foot on each of the three sides.
+  const TCrossLineGeometry threeSides = line({{0, 0}, {0, 10}, {10, 10}, {10, 0}});
   enum Kind { Perp, Nearest, Cross0, Cross1, Cross2 };
   struct Case {
     const char *what;
@@ -78,6 +81,8 @@ TEST_F(CrossSectionTest, PointsOnTheLineAndTheirPositions)
       {"beyond the point", &horizontal, Cross2, 2, -3, 2, 3, false, 0, 0, 0},
       {"second segment", &twoWays, Perp, 7, 1, 0, 0, true, 7, 0, 7},
       {"tie takes the earlier", &tie, Perp, 6, 0, 0, 0, true, 5, 0, 5},
+      {"tie of three feet takes the first", &threeSides, Perp, 5, 5, 0, 0, true, 10, 5, 5},
+      {"tie of three nearest points takes the first", &threeSides, Nearest, 5, 5, 0, 0, true, 10, 5, 5},
   };
   for (const Case &c : cases) {
     TCPTCross_HoleFile h;

@@ -98,6 +98,15 @@ TEST(SCFilters, RunRebuildsTheActiveBands)
   QList<double> out;
   f.Run(&r, out);
   expectSamples(out, {1.25, 1.103553, 1.75, 1.103553, 1.25, 0.396447, 0.75, 0.396447});
+
+  // Without the mean, a minimum below the first bin (50 Hz: bin 0.4) starts at bin 1: the mean
+  // stays out.
+  f.Clear();
+  f.ZeroOffset = false;
+  f.Add(true, 50.0, 130.0, QString());
+  f.Add(true, 200.0, 260.0, QString());
+  f.Run(&r, out);
+  expectSamples(out, {2.0, 0.353553, -1.5, 0.353553, 2.0, -0.353553, -2.5, -0.353553});
 }
 
 TEST(SCFilters, FilterSetFileRoundTrips)

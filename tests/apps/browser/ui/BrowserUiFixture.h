@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include "TestData.h"
 
 class BrowserUiFixture : public BrowserFixture
 {
@@ -67,7 +68,7 @@ protected:
   }
   static bool copyReal(const QString &from, const QString &to)
   {
-    return QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/") + from, to);
+    return QFile::copy(testData(u"/real/") + from, to);
   }
   static QByteArray bytesOf(const QString &path)
   {

@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include "TestData.h"
 
 namespace
 {
@@ -471,7 +472,7 @@ TEST_F(BrowserWindowTest, ClosingStoresTheShownFolderAndDefaultDropsTheLanguage)
 TEST_F(BrowserWindowTest, TheFileWorksOpenTheirDialogsAndZonesBelongToTheClassicFileOnly)
 {
   ASSERT_TRUE(copyReal("gef/cpt.gef", tests() + "cpt.gef"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/cpd/v5.cpd"), tests() + "v5.cpd"));
+  ASSERT_TRUE(QFile::copy(testData(u"/cpd/v5.cpd"), tests() + "v5.cpd"));
   open();
   ASSERT_TRUE(scan(tests()));
   ASSERT_EQ(window->Scan().Tiles().size(), 2u);

@@ -32,11 +32,25 @@ protected:
             aDialog->reject();
             return;
           }
-          files->setDirectory(aFolder);
           // The dialog lists a folder on a thread of its own and selects again what was chosen
-          // the last time once the listing arrives; typing waits for it, as a user's eyes do.
-          if (auto *model = files->findChild<QFileSystemModel *>())
-            QTest::qWaitFor([&] { return model->rowCount(model->index(aFolder)) > 0; }, 10000);
+          // the last time once the listing arrives; typing waits for it, as a user's eyes do. The
+          // listing's end is what counts: a folder may be empty or its files hidden by the filter.
+          auto *model = files->findChild<QFileSystemModel *>();
+          // A folder the dialog listed before (a dialog used again) is not listed anew.
+          const QModelIndex before = model ? model->index(aFolder) : QModelIndex();
+          bool listed = before.isValid() && !model->canFetchMore(before);
+          QMetaObject::Connection loaded;
+          if (model && !listed)
+            loaded = QObject::connect(model, &QFileSystemModel::directoryLoaded, files,
+                                      [&listed, aFolder](const QString &aPath) {
+                                        listed = listed || QFileInfo(aPath) == QFileInfo(aFolder);
+                                      });
+          files->setDirectory(aFolder);
+          if (model) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listed; }, 10000))
+                << "the file dialog did not list " << aFolder.toStdString();
+            QObject::disconnect(loaded);
+          }
           for (QAbstractItemView *view : files->findChildren<QAbstractItemView *>())
             if (view->selectionModel())
               view->clearSelection();

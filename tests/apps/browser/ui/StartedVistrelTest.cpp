@@ -5,6 +5,7 @@
 #include "DaneSondowania.h"
 #include "IniFile.h"
 #include "MessageLink.h"
+#include "OwnDisplay.h"
 #include "ProgramMessages.h"
 #include "TestFileLoader.h"
 #include "WidgetTestApp.h"
@@ -17,12 +18,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
+#include "TestData.h"
 
 namespace
 {
@@ -37,29 +39,6 @@ QStringList missingProgramFiles(const QString &folder)
     if (!QFileInfo(QDir(folder).filePath(name)).isFile())
       missing << name;
   return missing;
-}
-
-// A window dump of xwd in 32-bit pixels as a picture.
-QImage readXwd(const QByteArray &data)
-{
-  if (data.size() < 100)
-    return {};
-  const auto field = [&](int i) { return qFromBigEndian<quint32>(data.constData() + 4 * i); };
-  const quint32 headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
-                bytesPerLine = field(12), colours = field(19);
-  const qint64 offset = qint64(headerSize) + qint64(colours) * 12;
-  if (width == 0 || height == 0 || bytesPerLine < width * 4 ||
-      offset + qint64(bytesPerLine) * height > data.size())
-    return {};
-  QImage image(int(width), int(height), QImage::Format_RGB32);
-  for (quint32 y = 0; y < height; ++y) {
-    const auto *row = reinterpret_cast<const uchar *>(data.constData() + offset + qint64(y) * bytesPerLine);
-    for (quint32 x = 0; x < width; ++x) {
-      const uchar *p = row + 4 * x;
-      image.setPixel(int(x), int(y), byteOrder == 0 ? qRgb(p[2], p[1], p[0]) : qRgb(p[1], p[2], p[3]));
-    }
-  }
-  return image;
 }
 
 // The tiles whose title band has the colour: a point inside each band, in reading order. A band is
@@ -114,20 +93,11 @@ protected:
     ASSERT_TRUE(home.isValid());
     // The stand-in listens where the program looks: the runtime folder of the session.
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
-    if (!xvfb.waitForStarted(10000))
-      GTEST_SKIP() << "no Xvfb: " << xvfb.errorString().toStdString();
-    QByteArray number;
-    QDeadlineTimer deadline(30000);
-    while (!number.contains('\n') && !deadline.hasExpired() && xvfb.state() == QProcess::Running) {
-      xvfb.waitForReadyRead(500);
-      number += xvfb.readAllStandardOutput();
-    }
-    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
-    display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    if (!haveTool(QStringLiteral("Xvfb")))
+      GTEST_SKIP() << "no Xvfb";
+    server = std::make_unique<OwnDisplay>(home.path(), QStringLiteral("1280x1024x24"));
+    ASSERT_TRUE(server->ok()) << "Xvfb gave no display";
+    display = server->name();
   }
   void TearDown() override
   {
@@ -135,11 +105,7 @@ protected:
       program.kill();
       program.waitForFinished(10000);
     }
-    if (xvfb.state() != QProcess::NotRunning) {
-      xvfb.terminate();
-      if (!xvfb.waitForFinished(10000))
-        xvfb.kill();
-    }
+    server.reset();
   }
 
   QString xdotool(const QStringList &arguments)
@@ -202,7 +168,7 @@ protected:
   }
 
   QTemporaryDir home;
-  QProcess xvfb;
+  std::unique_ptr<OwnDisplay> server;
   QProcess program;
   QString display;
 };
@@ -235,8 +201,8 @@ TEST_F(StartedVistrel, ShowsTheDemodataOpensAFolderSavesHandsOverAndKeepsTheFold
 {
   const QString folder = home.filePath(QStringLiteral("tests"));
   ASSERT_TRUE(QDir().mkpath(folder));
-  ASSERT_TRUE(QFile::copy(SUITE_TEST_DATA "/real/gef/cpt.gef", folder + "/cpt.gef"));
-  ASSERT_TRUE(QFile::copy(SUITE_TEST_DATA "/real/bro/example.xml", folder + "/bro.xml"));
+  ASSERT_TRUE(QFile::copy(testData(u"/real/gef/cpt.gef"), folder + "/cpt.gef"));
+  ASSERT_TRUE(QFile::copy(testData(u"/real/bro/example.xml"), folder + "/bro.xml"));
 
   // The stand-in of the interpretation program takes what is handed over and accepts it.
   QStringList handedOver;

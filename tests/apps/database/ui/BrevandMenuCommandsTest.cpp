@@ -98,7 +98,7 @@ TEST_F(BrevandMenuCommands, CtrlSSavesTheActiveHoleAsTheToolbarSaveDoes)
 
   form->Hole()->ReadOnly = true;
   menuSave->trigger();
-  EXPECT_EQ(texts().last(), "Hole is read only.");
+  EXPECT_EQ(texts(), (QStringList{"Hole has been saved.", "Hole is read only."}));
   EXPECT_EQ(storedHoles(), 1);
   window->UpdateButtons();
   EXPECT_FALSE(toolbarSave->isEnabled());

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include "TestData.h"
 
 namespace
 {
@@ -37,7 +38,7 @@ protected:
   {
     ASSERT_TRUE(QDir().mkpath(source));
     ASSERT_TRUE(QDir().mkpath(target));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"),
+    ASSERT_TRUE(QFile::copy(testData(u"/real/gef/cpt.gef"),
                             source + QStringLiteral("/cpt.gef")));
     Macro5IniSettings().CPTFileListDir = source + u'/';
     Macro5IniSettings().DestinationDir = target + u'/';

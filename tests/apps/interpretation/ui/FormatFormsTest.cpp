@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include "TestData.h"
 
 namespace
 {
@@ -65,7 +66,7 @@ TEST_F(FileFormatForms, ImportFromBrevandAsksBeforeReplacingThenShowsTheHoleDial
   TDaneSondowania &test = window.Shell().Test();
   test.SoilBarList.GetByMethodID(99, true); // a profile imported before
   window.FileChooser = [](const TFileRequest &) -> TFileChoice {
-    return {QStringLiteral(SUITE_TEST_DATA "/bvd/hole-utf8.bvd"), 0};
+    return {testData(u"/bvd/hole-utf8.bvd"), 0};
   };
   answers.queueAnswer(ui::Yes); // replace the current profile
   answers.queueAnswer(ui::Yes); // replace the classification from the database

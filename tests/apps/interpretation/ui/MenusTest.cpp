@@ -36,6 +36,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include "TestData.h"
 
 namespace
 {
@@ -159,7 +160,7 @@ TEST_F(SondrelMenus, EveryMenuItemRunsOnALoadedTest)
     if (request.DialogName == "dlgOpenFIle")
       return {gef, 0};
     if (request.DialogName == "dlgBrevandImport")
-      return {QStringLiteral(SUITE_TEST_DATA "/bvd/hole-utf8.bvd"), 0};
+      return {testData(u"/bvd/hole-utf8.bvd"), 0};
     if (request.DialogName == "dlgOpenVane")
       return {vane, 0};
     if (request.DialogName == "SaveDialogExport")

@@ -46,6 +46,7 @@
 
 #include <cmath>
 #include <map>
+#include "TestData.h"
 
 namespace
 {
@@ -403,7 +404,7 @@ TEST_F(PreviewWindow, TraceGraphOpensTheMonitoringWindowThatFollowsPressesUntilE
 
   // While it is open another program's open request is refused and changes nothing.
   const QString other = dir.filePath("other.gef");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), other));
+  ASSERT_TRUE(QFile::copy(testData(u"/real/gef/cpt.gef"), other));
   const QString opened = window.Shell().Test().FileName;
   const auto request = progmsg::CopyData::fromText(0, other, quint32(other.size()));
   EXPECT_EQ(window.LinkBridge()->Link().WMCopyData(request), 1);

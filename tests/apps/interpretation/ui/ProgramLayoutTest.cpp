@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <sys/stat.h>
+#include "TestData.h"
 
 namespace
 {
@@ -84,7 +85,7 @@ TEST(ProgramLayout, StartedProgramOpensARealFileAndStaysUp)
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   const QString gef = home.filePath(QStringLiteral("cpt.gef"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), gef));
+  ASSERT_TRUE(QFile::copy(testData(u"/real/gef/cpt.gef"), gef));
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

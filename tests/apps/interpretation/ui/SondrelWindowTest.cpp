@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include "TestData.h"
 
 namespace
 {
@@ -72,7 +73,7 @@ TEST_F(SondrelWindow, FreshStartWritesItsFilesAtCloseAndReadsThemNext)
 TEST_F(SondrelWindow, CommandLineFileShowsItsPagesAndPrintsThemToPdf)
 {
   const QString gef = dir.filePath("deep.gef");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef));
+  ASSERT_TRUE(QFile::copy(testData(u"/real/gef/CPT000000063044_IMBRO_A.gef"), gef));
   TSondrelMainWindow &window = Start({"-f", gef});
   ASSERT_TRUE(window.Shell().TestOpen());
   EXPECT_TRUE(window.StatusPanelText(0).contains("deep.gef"));
@@ -180,7 +181,7 @@ TEST_F(SondrelWindow, OpenDialogTypesAndLaterItems)
   }
   // A loaded test turns on the commands whose windows exist.
   const QString gef = dir.filePath("cpt.gef");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), gef));
+  ASSERT_TRUE(QFile::copy(testData(u"/real/gef/cpt.gef"), gef));
   ASSERT_TRUE(window.Shell().OpenTestFile(gef));
   EXPECT_TRUE(window.Action("graphClassCloud")->isEnabled());
   EXPECT_TRUE(window.Action("fileReport")->isEnabled());
@@ -226,7 +227,7 @@ TEST_F(SondrelWindow, OpenDialogShowsLowerCaseFilesUnderAnUpperCaseType)
   TSondrelMainWindow &window = Start();
   const QString folder = dir.filePath("data");
   ASSERT_TRUE(QDir().mkpath(folder));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), folder + "/cpt.gef"));
+  ASSERT_TRUE(QFile::copy(testData(u"/real/gef/cpt.gef"), folder + "/cpt.gef"));
   const QStringList gefOnly{"cpt.gef"};
   EXPECT_EQ(ListedInOpenDialog(window, folder, "GEF", gefOnly), gefOnly);
   EXPECT_FALSE(window.Shell().TestOpen());
@@ -236,7 +237,7 @@ TEST_F(SondrelWindow, OpenDialogListsEveryKindItNames)
 {
   const QString folder = dir.filePath("site");
   ASSERT_TRUE(QDir().mkpath(folder));
-  const QString real = QStringLiteral(SUITE_TEST_DATA "/real/");
+  const QString real = testData(u"/real/");
   ASSERT_TRUE(QFile::copy(real + "gef/cpt.gef", folder + "/cpt.gef"));
   ASSERT_TRUE(QFile::copy(real + "gef/cpt_voids.gef", folder + "/UPPER.GEF"));
   ASSERT_TRUE(QFile::copy(real + "bro/example.xml", folder + "/bro.xml"));
@@ -265,7 +266,7 @@ TEST_F(SondrelWindow, OpenDialogListsEveryKindItNames)
 TEST_F(SondrelWindow, SaveNamesTheSavedFileInTheStatusTheShellKeeps)
 {
   const QString gef = dir.filePath("saved.gef");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/CPT000000063044_IMBRO_A.gef"), gef));
+  ASSERT_TRUE(QFile::copy(testData(u"/real/gef/CPT000000063044_IMBRO_A.gef"), gef));
   TSondrelMainWindow &window = Start({"-f", gef});
   ASSERT_TRUE(window.Shell().TestOpen());
   window.SaveFile();

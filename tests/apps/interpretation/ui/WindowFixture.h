@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include "TestData.h"
 
 class SondrelWindowFixture : public ::testing::Test
 {
@@ -57,7 +58,7 @@ protected:
   QString CopyReal(const QString &relative, const QString &name)
   {
     const QString target = dir.filePath(name);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/") + relative, target))
+    EXPECT_TRUE(QFile::copy(testData(u"/real/") + relative, target))
         << name.toStdString();
     return target;
   }

@@ -267,6 +267,7 @@ TEST_F(KartoloDatabaseTest, TheStartedProgramListsTheProjectsHolesAndPlacesTheCh
   // The driver inside the program only tells where the lists, buttons and entries are and when a
   // click has taken; every key and click comes from outside.
   const DriverLog driver(dir.filePath(QStringLiteral("driver.log")));
+  xdo.follow(driver);
   env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SUITE_PROGRAM_DRIVER));
   env.insert(QStringLiteral("SUITE_DRIVE_LOG"), driver.file());
   env.insert(QStringLiteral("SUITE_DRIVE_Kartolo"),

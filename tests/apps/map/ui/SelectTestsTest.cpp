@@ -4,6 +4,7 @@
 #include "CrossHole.h"
 #include "HoleCPD.h"
 #include "MapWindowWorld.h"
+#include "PermissionOverride.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,37 +20,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 namespace
 {
 
 using namespace mapdb;
-
-// While it lives the calling thread reads files as any user does: root otherwise lists a folder
-// whatever its mode says. Only the effective set is lowered, so the end restores it.
-class WithoutPermissionOverride
-{
-public:
-  WithoutPermissionOverride()
-  {
-    m_ok = syscall(SYS_capget, &m_header, m_saved) == 0;
-    __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    m_ok = m_ok && syscall(SYS_capset, &m_header, lowered) == 0;
-  }
-  ~WithoutPermissionOverride() { syscall(SYS_capset, &m_header, m_saved); }
-  WithoutPermissionOverride(const WithoutPermissionOverride &) = delete;
-  WithoutPermissionOverride &operator=(const WithoutPermissionOverride &) = delete;
-  bool ok() const { return m_ok; }
-
-private:
-  __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct m_saved[2] = {};
-  bool m_ok = false;
-};
 
 class SelectTestsTest : public MapWindowWorld
 {

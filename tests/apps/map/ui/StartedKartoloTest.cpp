@@ -90,6 +90,7 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   // menu is open, while every key and click still comes from outside.
   QProcess program;
   const DriverLog log(dir.filePath(QStringLiteral("driver.log")));
+  xdo.follow(log);
   prepare(program, display, log,
           QStringLiteral("where Cross-Section\nmenu Cross-Section\nentry treeView "
                          "section.kartolo\ncurrent treeView section.kartolo\n"

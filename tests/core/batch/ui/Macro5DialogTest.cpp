@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "TestData.h"
 
 namespace
 {
@@ -348,7 +349,7 @@ TEST_F(Macro5Dialog, RunOverRealFilesAsksPerFileAndShowsTheErrorList)
   const QStringList real{QStringLiteral("cpt.gef"), QStringLiteral("CPT000000063044_IMBRO_A.gef"),
                          QStringLiteral("cpt_voids.gef")};
   for (const QString &name : real)
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/") + name, source + u'/' + name));
+    ASSERT_TRUE(QFile::copy(testData(u"/real/gef/") + name, source + u'/' + name));
   QFile cut(source + QStringLiteral("/cut.gef"));
   ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
   cut.write(FileBytes(source + QStringLiteral("/cpt.gef")).left(300));
@@ -401,7 +402,7 @@ TEST_F(Macro5Dialog, RunOverRealFilesAsksPerFileAndShowsTheErrorList)
 TEST_F(Macro5Dialog, SaveWithDifferentNameOffersTheOutputsExtensionAndCancelSkips)
 {
   ASSERT_TRUE(
-      QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), source + QStringLiteral("/cpt.gef")));
+      QFile::copy(testData(u"/real/gef/cpt.gef"), source + QStringLiteral("/cpt.gef")));
   QFile existing(target + QStringLiteral("/cpt.xcpd"));
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
   existing.write("kept");
@@ -459,7 +460,7 @@ TEST_F(Macro5Dialog, PredrilledFilesAskTheFirstLayerDensityThroughTheDataForm)
     TDaneSondowania pre;
     QString folder;
     ASSERT_TRUE(
-        LoadTestFile(pre, ffGEF1_0_0, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder));
+        LoadTestFile(pre, ffGEF1_0_0, testData(u"/real/gef/cpt.gef"), false, folder));
     pre.SetHeaderNative(104, 1.5);
     pre.FileName = source + QStringLiteral("/pre.xcpd");
     ASSERT_TRUE(SaveTestFile(pre, cpdXML));

@@ -21,6 +21,7 @@
 #include <QTableWidget>
 
 #include <cmath>
+#include "TestData.h"
 
 class DissipationDialogs : public ProgramObjects
 {
@@ -30,7 +31,7 @@ protected:
     ProgramObjects::SetUp();
     QString folder;
     ASSERT_TRUE(
-        LoadTestFile(test, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder));
+        LoadTestFile(test, ffNone, testData(u"/real/gef/cpt.gef"), false, folder));
     test.ClearDissipations();
     // A hand-entered point first, then the measured dissipation: 200, 180, 140, 120 at 0, 10, 60, 100 s.
     TDissRec *point = test.NewDissipation();

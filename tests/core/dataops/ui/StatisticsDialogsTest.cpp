@@ -34,6 +34,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include "TestData.h"
 
 namespace
 {
@@ -87,7 +88,7 @@ protected:
     TDaneSondowania test;
     QString folder;
     EXPECT_TRUE(
-        LoadTestFile(test, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder));
+        LoadTestFile(test, ffNone, testData(u"/real/gef/cpt.gef"), false, folder));
     test.GetHeaderField(100)->SetValue(testName);
     const double top = test.Glebokosc()->Get(0);
     const double bottom = test.Glebokosc()->Get(test.Count() - 1);

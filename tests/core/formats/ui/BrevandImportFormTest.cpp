@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <functional>
+#include "TestData.h"
 
 namespace
 {
@@ -38,7 +39,7 @@ protected:
   // elements before its X when given.
   QString Hole(double z, const QByteArray &layers = {}, const QByteArray &headers = {})
   {
-    QFile f(QStringLiteral(SUITE_TEST_DATA "/bvd/hole-utf8.bvd"));
+    QFile f(testData(u"/bvd/hole-utf8.bvd"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray bytes = f.readAll();
     bytes.replace("ID=\"204\" Value=\"12\"", "ID=\"204\" Value=\"" + QByteArray::number(z) + "\"");

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "TestData.h"
 
 namespace
 {
@@ -67,7 +68,7 @@ protected:
     GefOptions = TGefSettings();
     QString folder;
     ASSERT_TRUE(
-        LoadTestFile(test, ffGEF1_0_0, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder));
+        LoadTestFile(test, ffGEF1_0_0, testData(u"/real/gef/cpt.gef"), false, folder));
     ASSERT_EQ(test.DissCount(), 0);
   }
   void TearDown() override

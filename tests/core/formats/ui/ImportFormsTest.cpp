@@ -31,6 +31,7 @@
 #include <functional>
 #include <set>
 #include <thread>
+#include "TestData.h"
 
 namespace
 {
@@ -99,7 +100,7 @@ TEST_F(ImportForms, UnitWeightAskedForARealFileThatHasU2)
   bool shown = false;
   bool unitWeight = false, u2 = true;
   const bool loaded = LoadWithForm<TfrmImportFile>(
-      Copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), QStringLiteral("cpt.gef")),
+      Copy(testData(u"/real/gef/cpt.gef"), QStringLiteral("cpt.gef")),
       [&](TfrmImportFile &form) {
         unitWeight = form.PanelShown(form.UnitWeight());
         u2 = form.PanelShown(form.U2());
@@ -122,7 +123,7 @@ TEST_F(ImportForms, CancelEndsTheLoad)
 {
   UnitWeightOptions.AlwaysAsk = true;
   const bool loaded = LoadWithForm<TfrmImportFile>(
-      Copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), QStringLiteral("cpt.gef")),
+      Copy(testData(u"/real/gef/cpt.gef"), QStringLiteral("cpt.gef")),
       [](TfrmImportFile &form) { form.reject(); });
   EXPECT_FALSE(loaded);
   EXPECT_TRUE(UnitWeightOptions.AlwaysAsk);
@@ -206,7 +207,7 @@ TEST_F(ImportForms, ConvertChannelsSkipsOrKeepsTheDestinationsSettings)
   ASSERT_NE(kept, nullptr);
   kept->Name = QStringLiteral("Kept name");
   kept->Defined = true;
-  const QString file = Copy(QStringLiteral(SUITE_TEST_DATA "/cpd/v5.cpd"), QStringLiteral("v5.cpd"));
+  const QString file = Copy(testData(u"/cpd/v5.cpd"), QStringLiteral("v5.cpd"));
   UnitWeightOptions.AlwaysAsk = false;
   U2Options.AlwaysSelect = false;
   NegativeValueOptions.AlwaysSelect = false;
@@ -253,7 +254,7 @@ int FreeChannel(TFrmImportGef &form, QComboBox *list)
 
 TEST_F(ImportForms, GefColumnOfAnUnknownQuantityGoesToTheChosenChannel)
 {
-  QFile real(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"));
+  QFile real(testData(u"/real/gef/cpt.gef"));
   ASSERT_TRUE(real.open(QIODevice::ReadOnly));
   QByteArray bytes = real.readAll();
   const QByteArray original("#COLUMNINFO= 7, Graden, Helling, 8");

@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include "TestData.h"
 
 namespace
 {
@@ -227,7 +228,7 @@ TEST_F(TestChoiceForms, AGSListsOnlyTheConeHolesWithTheirGroupsAndLoadsTheChosen
       },
       [&] {
         ASSERT_TRUE(
-            ReadAGSFile(QStringLiteral(SUITE_TEST_DATA "/real/ags/C6048_ags3.ags"), &file, GlobalTest, true))
+            ReadAGSFile(testData(u"/real/ags/C6048_ags3.ags"), &file, GlobalTest, true))
             << AGSLastError().toStdString();
       });
   EXPECT_TRUE(shown);

@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
+#include "TestData.h"
 
 namespace
 {
@@ -99,7 +100,7 @@ protected:
     TDaneSondowania test;
     QString folder;
     ASSERT_TRUE(
-        LoadTestFile(test, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/") + realFile, false, folder));
+        LoadTestFile(test, ffNone, testData(u"/real/gef/") + realFile, false, folder));
     test.FileName = files + name + QStringLiteral(".gef");
     ASSERT_TRUE(SaveTestFile(test, cpdXML));
     ASSERT_TRUE(QFileInfo::exists(files + name + QStringLiteral(".xcpd")));
@@ -364,7 +365,7 @@ TEST_F(BatchPrinting, PrintAsksForATemplateFirst)
 
 TEST_F(BatchPrinting, AgsFilesAreReadAsAgs)
 {
-  ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/ags/C6048_ags3.ags"), files + "site.ags"));
+  ASSERT_TRUE(QFile::copy(testData(u"/real/ags/C6048_ags3.ags"), files + "site.ags"));
   // An own test file under the AGS extension is no AGS file.
   OwnFile(QStringLiteral("own"), QStringLiteral("cpt.gef"));
   ASSERT_TRUE(QFile::rename(files + "own.xcpd", files + "own.ags"));

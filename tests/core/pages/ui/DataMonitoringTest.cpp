@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cmath>
+#include "TestData.h"
 
 namespace
 {
@@ -133,7 +134,7 @@ TEST_F(DataMonitoring, ClickLooksUpTheDepthInMetresWhateverTheDisplayUnit)
   QString folder;
   TDaneSondowania &test = *GlobalTest;
   ASSERT_TRUE(
-      LoadTestFile(test, ffNone, QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), false, folder));
+      LoadTestFile(test, ffNone, testData(u"/real/gef/cpt.gef"), false, folder));
   Use(1, 1, 1);
   Use(2, 1, 2);
 

@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include "TestData.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ protected:
   QString copyReal(const QString &name)
   {
     const QString target = dir.filePath(name);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_DATA "/real/gef/cpt.gef"), target));
+    EXPECT_TRUE(QFile::copy(testData(u"/real/gef/cpt.gef"), target));
     return target;
   }
   // What the options change, as text, to compare before and after.

@@ -14,13 +14,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-  *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 inline QApplication &CadTestApp()
 {
   UsePageTestPlatform();

@@ -8,13 +8,6 @@
 
 #include <cmath>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QStringList &list, std::ostream *os)
-{
-  *os << "\n" << list.join('\n').toStdString();
-}
-QT_END_NAMESPACE
-
 namespace
 {
 
