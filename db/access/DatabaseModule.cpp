@@ -172,7 +172,8 @@ bool TdbModule::OpenDatabase()
     ui::showMessage(error);
     return false;
   }
-  if (m_settings.ConnectionType == dcServerDB)
+  // A password given in the settings needs no file, so the file's refusal is no news then.
+  if (m_settings.ConnectionType == dcServerDB && m_settings.ServerPassword.isEmpty())
     if (const QString refusal = PasswordFileRefusal(PasswordFile); !refusal.isEmpty())
       ui::showMessage(refusal);
   if (!OpenConnection(m_settings, m_connectionName, m_readOnly, PasswordFile, error)) {

@@ -282,6 +282,41 @@ TEST_F(SoilBarFilesTest, AnImportedSoilDrawsItsHatchPatternAndColour)
   EXPECT_EQ(draw(lfsColor).pixelColor(50, 150), QColor(Qt::red));
 }
 
+// Pattern 0 of the hatch list has a blank picture: a soil with it is drawn in its colour, among the
+// patterns as among the colours.
+TEST_F(SoilBarFilesTest, AnImportedSolidSoilDrawsInItsColour)
+{
+  TCPTHatchList hatches;
+  hatches.AppendHatch(0, QStringLiteral("SOLID"), QStringLiteral("SOLID"));
+  CPTHatchList = &hatches;
+  TDELayerTypes layerTypes;
+  GlobalLayerTypes = &layerTypes;
+  write("hole.xml", R"(<?xml version="1.0"?>
+<BrevandHole ID="4" DbID="{6F9619FF-8B86-D011-B42D-00C04FC964FF}">
+  <SoilStandards><Standard>EN</Standard></SoilStandards>
+  <Soils><SoilType ID="7" DisplayStyleID="9" Color="65280" HatchID="0" Name="Silt"/></Soils>
+  <Layers><Layer Top="0" Bottom="2" SoilID="7" ID="100"/></Layers>
+</BrevandHole>)");
+  TSoilBar bar;
+  bar.MethodID = 99;
+  const bool imported = ImportSoilBarFromBrevand(bar, path("hole.xml"));
+  CPTHatchList = nullptr;
+  ASSERT_TRUE(imported);
+  ASSERT_EQ(bar.Count(), 1);
+  for (const TLayerFillStyle fill : {lfsBitmap, lfsColor}) {
+    SCOPED_TRACE(int(fill));
+    TDEHole hole(&layerTypes);
+    hole.FillStyle = fill;
+    hole.Add(bar.Get(0)->Top, bar.Get(0)->Bottom(), bar.Get(0)->KodGruntu, bar.Get(0)->Opis);
+    QImage page(200, 400, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    hole.Draw(painter, TRectD(10, 10, 40, 90), 0, 2, 127, 127, 0, 0.1);
+    painter.end();
+    EXPECT_EQ(page.pixelColor(110, 210), QColor(Qt::green));
+  }
+}
+
 TEST_F(SoilBarFilesTest, StandardNameRenamesTheSelectedClassification)
 {
   methods.SetSelectedIndex(99);
