@@ -1,5 +1,7 @@
 #include "DrawnHole.h"
 
+#include "HatchList.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 

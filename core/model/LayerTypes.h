@@ -9,9 +9,6 @@
 #include <memory>
 #include <vector>
 
-// The hatch pattern that is no pattern: a plain fill in the type's colour.
-inline constexpr int SolidHatchID = 0;
-
 class TDELayerType
 {
 public:

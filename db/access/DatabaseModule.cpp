@@ -392,6 +392,10 @@ void TdbModule::moveLegacyPassword()
   if (m_settings.ConnectionType != dcServerDB || m_settings.ServerPassword.isEmpty() ||
       PasswordFile.isEmpty())
     return;
+  // A password file others can read is not written either; the connection settings said so when
+  // the password was typed, and the password serves this session from memory.
+  if (!PasswordFileRefusal(PasswordFile).isEmpty())
+    return;
   // The password just connected, so it is the one to keep; the configuration file never holds it.
   QString error;
   if (StoreServerPassword(PasswordFile, m_settings, error))

@@ -95,7 +95,7 @@ inline QStringList CutControls(const QWidget *window)
         if (header->isSectionHidden(c))
           continue;
         const QString title = table->model()->headerData(c, Qt::Horizontal).toString();
-        if (!title.isEmpty() && header->sectionSize(c) < header->fontMetrics().horizontalAdvance(title) + 4)
+        if (!title.isEmpty() && header->sectionSize(c) < widestLine(header->fontMetrics(), title) + 4)
           cut << describe(w, title, "column header narrower than its title");
       }
       if (!insideAncestors(w))

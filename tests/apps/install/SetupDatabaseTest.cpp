@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -126,6 +127,64 @@ protected:
   // The database program started as its user starts it, with its configuration in the test's
   // home; the driver plays the script and its log is returned.
   QString runBrevand(const TConnectionSettings &settings, const QString &script)
+  {
+    QDir().mkpath(home.filePath("shared/Kestrand/Pentara"));
+    TTabulonConfig config;
+    config.ConnectionSettings = settings;
+    config.ConnectionSettings.ServerPassword.clear();
+    EXPECT_TRUE(config.SaveToXML(home.filePath("shared/Kestrand/Pentara/Brevand.cfg")));
+    const QString logFile = home.filePath("driver.log");
+    QFile::remove(logFile);
+    QProcess brevand;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    env.insert("ALLUSERSPROFILE", home.filePath("shared"));
+    env.insert("LD_PRELOAD", SUITE_PROGRAM_DRIVER);
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    env.insert("SUITE_DRIVE_LOG", logFile);
+    env.insert("SUITE_DRIVE_Brevand", script);
+    brevand.setProcessEnvironment(env);
+    brevand.start(QStringLiteral(SUITE_PROGRAM_DIR "/Brevand"), {});
+    const bool ended = brevand.waitForStarted(10000) && brevand.waitForFinished(120000);
+    if (!ended)
+      brevand.kill();
+    QFile log(logFile);
+    const QString played = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_TRUE(ended) << played.toStdString() << brevand.readAllStandardError().toStdString();
+    EXPECT_EQ(brevand.exitCode(), 0);
+    return played;
+  }
+
+  QTemporaryDir home;
+  QString name;
+  QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+  QByteArray previousProfile = qgetenv("ALLUSERSPROFILE");
+  ui::ScriptedInteraction user;
+  ui::ScopedInteraction scoped{&user};
+};
+
+TEST_F(SetupOnTheServer, MakesAnEmptyDatabaseThatTheDatabaseProgramOpensAndRefusesASecondTime)
+{
+  // The role that must give its password: it is found in the user's password file only.
+  ASSERT_TRUE(testdb::serverAdmin({"CREATE DATABASE " + name + " OWNER suite_pw"}));
+  TConnectionSettings settings(testdb::serverSocketFolder(), "suite_pw", "p;w'd:x\\y", name);
+  QString error;
+  ASSERT_TRUE(StoreServerPassword(DefaultPasswordFile(), settings, error)) << error.toStdString();
+  settings.ServerPassword.clear();
+
+  const SetupRun first = runSetup(conninfo("suite_pw"));
+  ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+  EXPECT_TRUE(first.output.contains(
+      QString("The database \"%1\" on \"%2\" was created.").arg(name, testdb::serverSocketFolder())))
+      << first.output.toStdString();
+  const QStringList made = contents();
+  EXPECT_TRUE(made.contains("databaseid=1")) << made.join(" ").toStdString();
+
+  // The database program on that server, started as its user starts it, its password from the
+  // same file: the connection test passes and the seeded standard is listed.
   {
     const QString played =
         runBrevand(settings, "title Brevand\ntrigger actDB\nclick btnTestConnection\nmessage\n"

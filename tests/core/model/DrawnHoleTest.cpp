@@ -1,4 +1,5 @@
 #include "DrawnHole.h"
+#include "HatchList.h"
 #include "PageFonts.h"
 #include "PagedChart.h"
 #include "RecordingDevice.h"
