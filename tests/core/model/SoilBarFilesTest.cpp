@@ -36,6 +36,20 @@ protected:
     GlobalLayerTypes = nullptr;
   }
   QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+  // The bar's first layer drawn with the layer types in a column 30 mm wide at 5 pixels a
+  // millimetre; the page is white around it.
+  static QImage drawFirstLayer(const TSoilBar &bar, TDELayerTypes &layerTypes, TLayerFillStyle fill)
+  {
+    TDEHole hole(&layerTypes);
+    hole.FillStyle = fill;
+    hole.Add(bar.Get(0)->Top, bar.Get(0)->Bottom(), bar.Get(0)->KodGruntu, bar.Get(0)->Opis);
+    QImage page(200, 400, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    hole.Draw(painter, TRectD(10, 10, 40, 90), 0, 2, 127, 127, 0, 0.1);
+    painter.end();
+    return page;
+  }
   void write(const char *name, const QByteArray &bytes)
   {
     QFile f(path(name));
@@ -262,15 +276,7 @@ TEST_F(SoilBarFilesTest, AnImportedSoilDrawsItsHatchPatternAndColour)
   ASSERT_EQ(bar.Count(), 1);
 
   const auto draw = [&](TLayerFillStyle fill) {
-    TDEHole hole(&layerTypes);
-    hole.FillStyle = fill;
-    hole.Add(bar.Get(0)->Top, bar.Get(0)->Bottom(), bar.Get(0)->KodGruntu, bar.Get(0)->Opis);
-    QImage page(200, 400, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    hole.Draw(painter, TRectD(10, 10, 40, 90), 0, 2, 127, 127, 0, 0.1); // 5 pixels a millimetre
-    painter.end();
-    return page.copy(60, 60, 120, 320); // inside the column's frame
+    return drawFirstLayer(bar, layerTypes, fill).copy(60, 60, 120, 320); // inside the column's frame
   };
   const QImage patterned = draw(lfsBitmap);
   int dark = 0, light = 0;
@@ -305,15 +311,7 @@ TEST_F(SoilBarFilesTest, AnImportedSolidSoilDrawsInItsColour)
   ASSERT_EQ(bar.Count(), 1);
   for (const TLayerFillStyle fill : {lfsBitmap, lfsColor}) {
     SCOPED_TRACE(int(fill));
-    TDEHole hole(&layerTypes);
-    hole.FillStyle = fill;
-    hole.Add(bar.Get(0)->Top, bar.Get(0)->Bottom(), bar.Get(0)->KodGruntu, bar.Get(0)->Opis);
-    QImage page(200, 400, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    hole.Draw(painter, TRectD(10, 10, 40, 90), 0, 2, 127, 127, 0, 0.1);
-    painter.end();
-    EXPECT_EQ(page.pixelColor(110, 210), QColor(Qt::green));
+    EXPECT_EQ(drawFirstLayer(bar, layerTypes, fill).pixelColor(110, 210), QColor(Qt::green));
   }
 }
 
