@@ -5,6 +5,7 @@
 #include "DatabaseSchema.h"
 #include "DatabaseSeed.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,6 +34,22 @@ bool readValue(const QString &text, qsizetype &pos, QString &value)
       ++pos;
     value += text[pos++];
   }
+  return true;
+}
+
+// Every relation of every schema but the server's own: tables, views, sequences and types of any
+// name and case. (User schemas cannot start with "pg_".)
+bool countUserRelations(QSqlDatabase &db, qint64 &count, QString &error)
+{
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                             "ON n.oid = c.relnamespace WHERE n.nspname NOT LIKE 'pg\\_%' "
+                             "AND n.nspname <> 'information_schema'")) ||
+      !q.next()) {
+    error = q.lastError().text();
+    return false;
+  }
+  count = q.value(0).toLongLong();
   return true;
 }
 
@@ -98,19 +115,30 @@ TServerSetupResult CreateServerDatabase(const TConnectionSettings &settings, con
   TServerSetupResult result = TServerSetupResult::Failed;
   QString error;
   if (!OpenConnection(settings, name, false, passFile, error)) {
-    message = QStringLiteral("%1 cannot be reached: %2").arg(where, error);
+    message = QStringLiteral("%1 cannot be reached: %2").arg(where, error.trimmed());
+    // The server's reason does not say that the password was never read, nor from where.
+    if (const QString refusal = PasswordFileRefusal(passFile); !refusal.isEmpty())
+      message += u'\n' + refusal;
+    else if (!passFile.isEmpty() && !QFileInfo::exists(passFile))
+      message += QStringLiteral("\nThe password is read from the password file %1, which does not exist. "
+                                "Keep the password there, readable by you alone (chmod 600).")
+                     .arg(passFile);
     return result;
   }
   {
     QSqlDatabase db = QSqlDatabase::database(name, false);
-    if (!db.tables(QSql::Tables).isEmpty()) {
+    // The tables, the identity and the starter rows are made in this one transaction or not at all;
+    // whether the database is empty is read inside it too.
+    if (!db.transaction()) {
+      message = QStringLiteral("%1 could not be created: %2").arg(where, db.lastError().text());
+    } else if (qint64 relations = 0; !countUserRelations(db, relations, error)) {
+      db.rollback();
+      message = QStringLiteral("%1 could not be read; nothing was changed: %2").arg(where, error.trimmed());
+    } else if (relations > 0) {
+      db.rollback();
       message = QStringLiteral("%1 already holds tables; nothing was changed.").arg(where);
       result = TServerSetupResult::AlreadyHoldsTables;
-    } else if (!db.transaction()) {
-      message = QStringLiteral("%1 could not be created: %2").arg(where, db.lastError().text());
     } else {
-      // The seed commits the transaction opened here (a second BEGIN only warns), so the tables,
-      // the identity and the starter rows are made together or not at all.
       bool ok = CreateSchema(db, error);
       if (ok) {
         QSqlQuery q(db);
@@ -121,7 +149,11 @@ TServerSetupResult CreateServerDatabase(const TConnectionSettings &settings, con
         if (!ok)
           error = q.lastError().text();
       }
-      ok = ok && SeedDatabase(db, nullptr, error);
+      ok = ok && SeedDatabaseRows(db, nullptr, error);
+      if (ok && !db.commit()) {
+        ok = false;
+        error = db.lastError().text();
+      }
       if (ok) {
         message = QStringLiteral("%1 was created.").arg(where);
         result = TServerSetupResult::Created;

@@ -4,11 +4,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +192,96 @@ bool CollectSetupFiles(const QString &sourceFolder, const QStringList &entries, 
   return true;
 }
 
+namespace
+{
+
+// A copy's temporary name is the file's own name, ".setup-" and 32 hexadecimal digits; the
+// fallback's saved old file adds ".old".
+bool isSetupLeftover(const QString &name, const QString &file)
+{
+  static const QRegularExpression pattern(QStringLiteral("^(.+)\\.setup-[0-9a-f]{32}(\\.old)?$"));
+  const QRegularExpressionMatch match = pattern.match(name);
+  return match.hasMatch() && match.captured(1) == file;
+}
+
+// A run killed before it ended left its copies (and, where files could not be swapped, the old
+// file it had put aside) beside the files it was replacing: a saved old file whose place is empty
+// goes back, every other leftover goes.
+void removeLeftovers(const QDir &target, const QStringList &files)
+{
+  QHash<QString, QStringList> byFolder;
+  for (const QString &file : files) {
+    const QFileInfo info(target.filePath(file));
+    byFolder[info.absolutePath()] << info.fileName();
+  }
+  for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
+    const QDir folder(it.key());
+    const QStringList present = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : present)
+      for (const QString &file : it.value())
+        if (isSetupLeftover(name, file)) {
+          const QByteArray leftover = native(folder.filePath(name));
+          struct stat info = {};
+          if (!name.endsWith(QLatin1String(".old")) ||
+              ::lstat(native(folder.filePath(file)).constData(), &info) == 0 ||
+              ::rename(leftover.constData(), native(folder.filePath(file)).constData()) != 0)
+            ::unlink(leftover.constData());
+          break;
+        }
+  }
+}
+
+// How one file took its place: new where nothing stood, or with the old file kept under the
+// temporary name until every file is in place.
+struct TPlaced {
+  QString path;
+  bool replaced = false;
+  QString kept; // where the old file waits
+};
+
+bool placeFile(const QString &copy, const QString &destination, TPlaced &placed, QString &error)
+{
+  placed = {destination, false, {}};
+  const QByteArray from = native(copy), to = native(destination);
+  struct stat info = {};
+  if (::lstat(to.constData(), &info) != 0) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ||
+        ((errno == EINVAL || errno == ENOSYS) && ::rename(from.constData(), to.constData()) == 0))
+      return true;
+  } else {
+    // Swapped in one step, the old file lands under the copy's name: the place is never empty.
+    placed.replaced = true;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+      placed.kept = copy;
+      return true;
+    }
+    if (errno == EINVAL || errno == ENOSYS) {
+      placed.kept = copy + QStringLiteral(".old");
+      if (::rename(to.constData(), native(placed.kept).constData()) == 0) {
+        if (::rename(from.constData(), to.constData()) == 0)
+          return true;
+        const int failure = errno;
+        ::rename(native(placed.kept).constData(), to.constData());
+        errno = failure;
+      }
+    }
+  }
+  error = QStringLiteral("Cannot write %1: %2").arg(destination, systemReason(errno));
+  return false;
+}
+
+// Puts the old file back where the setup replaced it, or takes the new one away where nothing stood.
+void takeBack(const TPlaced &placed)
+{
+  const QByteArray path = native(placed.path);
+  if (!placed.replaced)
+    ::unlink(path.constData());
+  else
+    ::rename(native(placed.kept).constData(), path.constData());
+}
+
+} // namespace
+
 bool InstallSuite(const QString &setupFolder, const QString &prefix, QString &error)
 {
   QStringList entries, files;
@@ -203,6 +296,16 @@ bool InstallSuite(const QString &setupFolder, const QString &prefix, QString &er
   }
   const QDir source(sourceFolder);
   const QDir target(QDir(prefix).filePath(QStringLiteral("bin")));
+  // A folder where a file goes would stop the setup halfway through: every place is looked at
+  // before anything is made or copied.
+  for (const QString &file : files) {
+    struct stat info = {};
+    if (::lstat(native(target.filePath(file)).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      error = QStringLiteral("Cannot write %1: %2").arg(target.filePath(file), systemReason(EISDIR));
+      return false;
+    }
+  }
+  removeLeftovers(target, files);
   const QString suffix = QStringLiteral(".setup-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
   QStringList made;
   QStringList copied;
@@ -214,17 +317,25 @@ bool InstallSuite(const QString &setupFolder, const QString &prefix, QString &er
     if (ok)
       copied << destination;
   }
-  // Nothing takes its place until every file is there in full.
-  for (qsizetype i = 0; ok && i < copied.size(); ++i)
-    if (::rename(native(copied[i] + suffix).constData(), native(copied[i]).constData()) != 0) {
-      error = QStringLiteral("Cannot write %1: %2").arg(copied[i], systemReason(errno));
-      ok = false;
-    }
-  if (!ok) {
-    for (const QString &file : files)
-      ::unlink(native(target.filePath(file) + suffix).constData());
+  // Nothing takes its place until every file is there in full, and the old files stay until every
+  // new one is in place, so a failure puts the old install back whole.
+  std::vector<TPlaced> placed;
+  for (qsizetype i = 0; ok && i < copied.size(); ++i) {
+    TPlaced one;
+    ok = placeFile(copied[i] + suffix, copied[i], one, error);
+    if (ok)
+      placed.push_back(one);
+  }
+  if (!ok)
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+      takeBack(*it);
+  for (const TPlaced &one : placed)
+    if (one.replaced && ok)
+      ::unlink(native(one.kept).constData());
+  for (const QString &file : files)
+    ::unlink(native(target.filePath(file) + suffix).constData());
+  if (!ok)
     for (qsizetype i = made.size() - 1; i >= 0; --i)
       ::rmdir(native(made[i]).constData());
-  }
   return ok;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What the setup lays out and how: the list of installed files CMake writes beside the setup, and
 // the copy of those files from the launcher's folder into <prefix>/bin. Every file is copied under
-// a temporary name first and renamed into place only once all of them were copied, so a failure
-// (a full disk, a file where a folder must go) leaves the target as it was.
+// a temporary name first and renamed into place only once all of them were copied; a replaced file
+// waits under that name until every new one is in place, so a failure (a full disk, a folder where
+// a file goes, a rename refused) leaves the target as it was. A killed run's copies are removed by
+// the next run.
 #include <QString>
 #include <QStringList>
 

@@ -1,5 +1,7 @@
 #include "TestFileLoader.h"
 
+#include <stdexcept>
+
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
 #include "DaneSondowaniaInOut.h"
@@ -340,8 +342,22 @@ bool loadTestFile(TDaneSondowania &aDane, TCPTFileFormat aFormat, const QString 
   resetNegativeValues(aDane);
   if (THeaderField *level = aDane.HEADER_GROUND_WATER_LEVEL())
     level->ReadOnlyField = aDane.OffShore.IsTrue();
-  if (aDane.OffShore.IsTrue())
-    run(steps.ApplyOffshoreSeabedCorrection, aDane);
+  if (aDane.OffShore.IsTrue()) {
+    // A correction that fails leaves the readings as the file holds them; the test still opens,
+    // and the user is told that what is shown is uncorrected.
+    QString failure;
+    try {
+      run(steps.ApplyOffshoreSeabedCorrection, aDane);
+    } catch (const std::exception &error) {
+      failure = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+      failure = QStringLiteral("unknown error");
+    }
+    if (!failure.isEmpty())
+      ui::showError(QStringLiteral("The offshore correction of %1 failed (%2). Its readings are shown "
+                                   "uncorrected.")
+                        .arg(aFileName, failure));
+  }
   run(steps.CalculateHydrostaticPressureChannel, aDane);
   addU2(aDane);
   run(steps.CalculateCorrectedChannels, aDane);

@@ -1,5 +1,7 @@
 #include "DrawnHole.h"
 
+#include "HatchList.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -150,6 +152,11 @@ void TDEHole::Draw(QPainter &painter, const TRectD &rect, double depthFrom, doub
       break;
     case lfsBitmap: {
       const QImage *bitmap = type ? type->Bitmap() : nullptr;
+      // Pattern 0 is a plain fill: the soil's colour is all there is to draw.
+      if (type && !bitmap && type->HatchID == SolidHatchID && type->Color != clNone) {
+        painter.fillRect(fillRect, ColorToQColor(type->Color));
+        break;
+      }
       if (type && !bitmap && LayerHatchBitmap)
         bitmap = LayerHatchBitmap(*type);
       if (type && !bitmap) {

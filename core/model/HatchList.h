@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+// The hatch pattern that is no pattern: a plain fill in the soil's colour.
+inline constexpr int SolidHatchID = 0;
+
 class TCPTHatch
 {
 public:

@@ -285,7 +285,9 @@ void ensureLayerType(int styleID, TColor color, int hatchID)
     return;
   // The type keeps a picture of its own, as the classifications' soils do: without one the
   // column filled with patterns draws the layer blank.
-  const QImage *pattern = CPTHatchList ? CPTHatchList->GetBitmap(hatchID) : nullptr;
+  // Pattern 0 has no picture: the layer drawing fills it with the colour.
+  const QImage *pattern =
+      CPTHatchList && hatchID != SolidHatchID ? CPTHatchList->GetBitmap(hatchID) : nullptr;
   const int index = GlobalLayerTypes->AddExt(styleID, color, pattern, QString(), QString(), -1);
   GlobalLayerTypes->Get(index)->HatchID = hatchID;
 }

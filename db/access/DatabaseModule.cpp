@@ -172,7 +172,8 @@ bool TdbModule::OpenDatabase()
     ui::showMessage(error);
     return false;
   }
-  if (m_settings.ConnectionType == dcServerDB)
+  // A password given in the settings needs no file, so the file's refusal is no news then.
+  if (m_settings.ConnectionType == dcServerDB && m_settings.ServerPassword.isEmpty())
     if (const QString refusal = PasswordFileRefusal(PasswordFile); !refusal.isEmpty())
       ui::showMessage(refusal);
   if (!OpenConnection(m_settings, m_connectionName, m_readOnly, PasswordFile, error)) {
@@ -390,6 +391,10 @@ void TdbModule::moveLegacyPassword()
 {
   if (m_settings.ConnectionType != dcServerDB || m_settings.ServerPassword.isEmpty() ||
       PasswordFile.isEmpty())
+    return;
+  // A password file others can read is not written either; the connection settings said so when
+  // the password was typed, and the password serves this session from memory.
+  if (!PasswordFileRefusal(PasswordFile).isEmpty())
     return;
   // The password just connected, so it is the one to keep; the configuration file never holds it.
   QString error;

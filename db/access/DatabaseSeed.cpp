@@ -208,6 +208,19 @@ bool SeedDatabase(QSqlDatabase &db, const TPropertyDefinitions *aLayerProperties
     error = db.lastError().text();
     return false;
   }
+  if (!SeedDatabaseRows(db, aLayerProperties, error)) {
+    db.rollback();
+    return false;
+  }
+  if (!db.commit()) {
+    error = db.lastError().text();
+    return false;
+  }
+  return true;
+}
+
+bool SeedDatabaseRows(QSqlDatabase &db, const TPropertyDefinitions *aLayerProperties, QString &error)
+{
   Seeder s{db, error};
   bool ok = s.insert("Dictionary_Languages", {"Name", "Shortcut"}, {"English", "EN"}) >= 0;
   if (aLayerProperties)
@@ -242,14 +255,5 @@ bool SeedDatabase(QSqlDatabase &db, const TPropertyDefinitions *aLayerProperties
   ok = ok && s.insert("Dictionary_Filters", {"Name", "Shortcut"}, {"Slotted filter", "SF"}) >= 0;
   ok = ok && s.insert("Dictionary_TestTypes", {"Name", "Shortcut"}, {"Vane test", "FVT"}) >= 0;
   // Translation panes list an item only through its language rows, so every seeded item gets its own.
-  ok = ok && CompleteLanguageRows(db, error);
-  if (!ok) {
-    db.rollback();
-    return false;
-  }
-  if (!db.commit()) {
-    error = db.lastError().text();
-    return false;
-  }
-  return true;
+  return ok && CompleteLanguageRows(db, error);
 }

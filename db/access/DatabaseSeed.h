@@ -10,6 +10,8 @@ class TPropertyDefinition;
 class TPropertyDefinitions;
 
 bool SeedDatabase(QSqlDatabase &db, const TPropertyDefinitions *aLayerProperties, QString &error);
+// The same rows inside a transaction the caller opened and ends.
+bool SeedDatabaseRows(QSqlDatabase &db, const TPropertyDefinitions *aLayerProperties, QString &error);
 
 // Adds the row of a layer property definition unless its PropertyID is there, in one statement.
 // A text or list property gets only its number, names and type.

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTreeView>
 #include <QWidget>
 
@@ -29,8 +30,9 @@ inline QString describe(const QWidget *w, const QString &text, const char *why)
 inline int widestLine(const QFontMetrics &metrics, const QString &text)
 {
   int widest = 0;
+  // Blanks at a line's end show nothing, so nothing of them can be cut.
   for (const QString &line : QString(text).remove(u'&').split(u'\n'))
-    widest = std::max(widest, metrics.horizontalAdvance(line));
+    widest = std::max(widest, metrics.horizontalAdvance(line.trimmed()));
   return widest;
 }
 
@@ -73,7 +75,8 @@ inline QStringList CutControls(const QWidget *window)
     QString text;
     int needed = 0;
     if (const auto *label = qobject_cast<const QLabel *>(w)) {
-      if (label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText)
+      if (label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText ||
+          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
         continue;
       text = label->text();
       needed = widestLine(label->fontMetrics(), text) + 2 * label->margin();
@@ -95,7 +98,7 @@ inline QStringList CutControls(const QWidget *window)
         if (header->isSectionHidden(c))
           continue;
         const QString title = table->model()->headerData(c, Qt::Horizontal).toString();
-        if (!title.isEmpty() && header->sectionSize(c) < header->fontMetrics().horizontalAdvance(title) + 4)
+        if (!title.isEmpty() && header->sectionSize(c) < widestLine(header->fontMetrics(), title) + 4)
           cut << describe(w, title, "column header narrower than its title");
       }
       if (!insideAncestors(w))

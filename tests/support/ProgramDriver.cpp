@@ -6,6 +6,7 @@
 // Steps, one a line:  title TEXT          a shown window with that title
 //                     click NAME          the shown button of that object name
 //                     input TEXT          the shown input dialog gets TEXT and is confirmed
+//                     text NAME TEXT      the shown line edit of that name gets TEXT
 //                     cell NAME ROW COL TEXT  the shown table's item gets TEXT
 //                     message             the shown message box is logged and confirmed
 //                     list NAME           the items of the shown list are logged
@@ -48,6 +49,7 @@
 #include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
@@ -166,6 +168,13 @@ bool play(const QString &step)
       return false;
     dialog->setTextValue(rest);
     dialog->accept();
+    return true;
+  }
+  if (verb == QLatin1String("text")) {
+    auto *edit = shown<QLineEdit>(rest.section(u' ', 0, 0));
+    if (!edit || !edit->isEnabled())
+      return false;
+    edit->setText(rest.section(u' ', 1));
     return true;
   }
   if (verb == QLatin1String("cell")) {

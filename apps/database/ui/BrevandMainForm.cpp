@@ -1,5 +1,7 @@
 #include "BrevandMainForm.h"
 
+#include "ProgramLauncher.h"
+
 #include "BrevandHoleForm.h"
 #include "BrevandSession.h"
 #include "CPTHeaderDialogs.h"
@@ -215,8 +217,12 @@ void TfrmBrevandMain::createMenus()
   m_runModule->setObjectName("mnuRunModule");
   for (const TModuleEntry &entry : ModuleEntries) {
     const QString program = entry.Program;
-    addAction(m_runModule, entry.Name, entry.Caption,
-              [program] { QProcess::startDetached(ProgramFolder() + program, {}); });
+    addAction(m_runModule, entry.Name, entry.Caption, [program] {
+      // Through the program's launcher, as every other program of the suite starts one.
+      const TProgramLauncher &launcher = ProgramLauncher();
+      if (!launcher.Start || !launcher.Start(ProgramFolder() + program, {}, ProgramFolder()))
+        ui::showError(QStringLiteral("%1 could not be started.").arg(ProgramFolder() + program));
+    });
   }
   file->addSeparator();
   addAction(file, "miExit", "Exit", [this] { close(); });

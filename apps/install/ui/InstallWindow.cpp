@@ -98,6 +98,10 @@ TfrmInstall::TfrmInstall(const QString &launcherFolder, QWidget *parent)
   m_title = new QLabel(InstallTitle(m_folder), m_buttonPanel);
   m_title->setObjectName(QStringLiteral("lbTitle"));
   m_title->setAlignment(Qt::AlignCenter);
+  // The version comes from a file: it is shown as it stands, and a long one wraps rather than
+  // running off both sides of the panel.
+  m_title->setTextFormat(Qt::PlainText);
+  m_title->setWordWrap(true);
   QFont titleFont = m_title->font();
   titleFont.setPixelSize(24);
   titleFont.setBold(true);

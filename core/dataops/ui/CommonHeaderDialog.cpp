@@ -1,5 +1,7 @@
 #include "CommonHeaderDialog.h"
 
+#include "GridColumns.h"
+
 #include "CommonHeaderValues.h"
 #include "DaneSondowania.h"
 #include "DialogSupport.h"
@@ -59,8 +61,10 @@ TfrmMacro7::TfrmMacro7(QWidget *parent)
   layout->addLayout(grid);
   m_frame = new QTableWidget(0, 3, this);
   m_frame->setObjectName(QStringLiteral("frameCPTHeader"));
-  m_frame->setHorizontalHeaderLabels({QStringLiteral("Field description"), QStringLiteral("Value"), QStringLiteral("Unit")});
+  m_frame->setHorizontalHeaderLabels(
+      {QStringLiteral("Field description"), QStringLiteral("Value"), QStringLiteral("Unit")});
   m_frame->verticalHeader()->hide();
+  ShowAllColumns(m_frame);
   grid->addWidget(m_frame, 0, 0);
   m_files = new QListWidget(this);
   m_files->setObjectName(QStringLiteral("lbFiles"));
@@ -73,7 +77,8 @@ TfrmMacro7::TfrmMacro7(QWidget *parent)
     return b;
   };
   auto *fieldButtons = new QVBoxLayout;
-  fieldButtons->addWidget(button("btnAddField", QStringLiteral("Add header field"), &TfrmMacro7::btnAddFieldClick));
+  fieldButtons->addWidget(
+      button("btnAddField", QStringLiteral("Add header field"), &TfrmMacro7::btnAddFieldClick));
   fieldButtons->addWidget(
       button("btnClearFields", QStringLiteral("Clear field list"), &TfrmMacro7::btnClearFieldsClick));
   fieldButtons->addWidget(button("btnCopyValues", QStringLiteral("Copy values from selected file"),
@@ -81,10 +86,12 @@ TfrmMacro7::TfrmMacro7(QWidget *parent)
   grid->addLayout(fieldButtons, 1, 0);
   auto *fileButtons = new QVBoxLayout;
   fileButtons->addWidget(button("btnAddFiles", QStringLiteral("Add files"), &TfrmMacro7::btnAddFilesClick));
-  m_remove = button("btnRemoveFiles", QStringLiteral("Remove selected files"), &TfrmMacro7::btnRemoveFilesClick);
+  m_remove =
+      button("btnRemoveFiles", QStringLiteral("Remove selected files"), &TfrmMacro7::btnRemoveFilesClick);
   m_remove->setEnabled(false);
   fileButtons->addWidget(m_remove);
-  fileButtons->addWidget(button("btnClearFiles", QStringLiteral("Clear file list"), &TfrmMacro7::btnClearFilesClick));
+  fileButtons->addWidget(
+      button("btnClearFiles", QStringLiteral("Clear file list"), &TfrmMacro7::btnClearFilesClick));
   grid->addLayout(fileButtons, 1, 1);
   connect(m_files, &QListWidget::itemSelectionChanged, this,
           [this] { m_remove->setEnabled(!m_files->selectedItems().isEmpty()); });
@@ -121,6 +128,7 @@ void TfrmMacro7::RefreshFrame()
     unit->setFlags(Qt::ItemIsEnabled);
     m_frame->setItem(row, 2, unit);
   }
+  ShowAllColumns(m_frame);
 }
 
 bool TfrmMacro7::SaveHeader()
@@ -142,7 +150,8 @@ bool TfrmMacro7::SaveHeader()
     if (!field)
       continue;
     if (field->ValueType == vaDouble)
-      field->SetFloatValue(text.isEmpty() ? NAN : QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+      field->SetFloatValue(
+          text.isEmpty() ? NAN : QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
     else
       field->SetValue(text);
   }
@@ -221,13 +230,13 @@ void TfrmMacro7::btnExecuteClick()
     files << m_files->item(i)->text();
   m_progress->setRange(0, int(files.size()));
   m_progress->setValue(0);
-  const QString refusal = ExecuteCommonHeaderValues(*m_working, m_fields, files, nullptr,
-                                                    [this](int index, const QString &file) {
-                                                      m_progress->show();
-                                                      m_progressLabel->show();
-                                                      m_progress->setValue(index + 1);
-                                                      m_progressLabel->setText(QStringLiteral("File: \"%1\"").arg(file));
-                                                    });
+  const QString refusal =
+      ExecuteCommonHeaderValues(*m_working, m_fields, files, nullptr, [this](int index, const QString &file) {
+        m_progress->show();
+        m_progressLabel->show();
+        m_progress->setValue(index + 1);
+        m_progressLabel->setText(QStringLiteral("File: \"%1\"").arg(file));
+      });
   m_progress->hide();
   m_progressLabel->hide();
   if (!refusal.isEmpty())

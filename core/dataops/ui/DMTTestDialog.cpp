@@ -8,6 +8,7 @@
 #include "DialogSupport.h"
 #include "FontElement.h"
 #include "GlobalObjects.h"
+#include "GridColumns.h"
 #include "HeaderField.h"
 #include "PointParameters.h"
 #include "UserInteraction.h"
@@ -89,6 +90,7 @@ TfrmDMTTest::TfrmDMTTest(TDaneSondowania &test, QWidget *parent)
   QPushButton *ok = dataops::ui::AddOkCancel(this, layout, QStringLiteral("btnOK"));
   connect(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });
   Refresh();
+  ShowAllColumns(m_table);
 }
 
 TfrmDMTTest::~TfrmDMTTest() = default;

@@ -1,5 +1,7 @@
 #include "EditSoilBarDialog.h"
 
+#include "GridColumns.h"
+
 #include "ClassificationMethodsDialog.h"
 #include "DefaultValueCell.h"
 
@@ -45,7 +47,8 @@ TfrmEditSoilBar::TfrmEditSoilBar(TDaneSondowania &test, QWidget *parent) : QDial
   m_grSoilBar->setObjectName(QStringLiteral("grSoilBar"));
   m_grSoilBar->horizontalHeader()->setVisible(false);
   m_grSoilBar->verticalHeader()->setVisible(false);
-  const auto heading = [this](int row, int column, const QString &text, Qt::Alignment align = Qt::AlignCenter) {
+  const auto heading = [this](int row, int column, const QString &text,
+                              Qt::Alignment align = Qt::AlignCenter) {
     auto *item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled);
     item->setTextAlignment(align);
@@ -79,7 +82,8 @@ TfrmEditSoilBar::TfrmEditSoilBar(TDaneSondowania &test, QWidget *parent) : QDial
       const int row = m_grSoilBar->rowCount();
       m_grSoilBar->insertRow(row);
       m_grSoilBar->setItem(row, colTop, new QTableWidgetItem(QString::number(layer->Top, 'f', 2)));
-      m_grSoilBar->setItem(row, colThickness, new QTableWidgetItem(QString::number(layer->Thickness, 'f', 2)));
+      m_grSoilBar->setItem(row, colThickness,
+                           new QTableWidgetItem(QString::number(layer->Thickness, 'f', 2)));
       auto *soil = new QComboBox(m_grSoilBar);
       soil->addItem(QString(), -1); // a layer whose soil the classification lacks
       for (int s = 0; s < method->Soils().Count(); ++s)
@@ -96,12 +100,13 @@ TfrmEditSoilBar::TfrmEditSoilBar(TDaneSondowania &test, QWidget *parent) : QDial
         def->setCheckState(parameter->OverrideDefault ? Qt::Unchecked : Qt::Checked);
         m_grSoilBar->setItem(row, column, def);
         const double value = parameter->Value();
-        m_grSoilBar->setItem(row, column + 1, new QTableWidgetItem(std::isnan(value) ? QString() : QString::number(value)));
+        m_grSoilBar->setItem(row, column + 1,
+                             new QTableWidgetItem(std::isnan(value) ? QString() : QString::number(value)));
         updateValueCell(row, column + 1);
       }
     }
   }
-  m_grSoilBar->resizeColumnsToContents();
+  ShowAllColumns(m_grSoilBar);
 
   auto *classRow = new QHBoxLayout;
   classRow->addWidget(new QLabel(QStringLiteral("Current classification:"), this));
@@ -122,7 +127,8 @@ TfrmEditSoilBar::TfrmEditSoilBar(TDaneSondowania &test, QWidget *parent) : QDial
   resize(900, 500);
 
   connect(m_grSoilBar, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-    if (item->row() >= HeadingRows && item->column() >= colParameters && (item->column() - colParameters) % 2 == 0)
+    if (item->row() >= HeadingRows && item->column() >= colParameters &&
+        (item->column() - colParameters) % 2 == 0)
       updateValueCell(item->row(), item->column() + 1);
   });
   connect(btnClass, &QPushButton::clicked, this, [this] {

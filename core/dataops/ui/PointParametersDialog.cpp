@@ -3,6 +3,7 @@
 #include "CPT_CFG.h"
 #include "EnumTexts.h"
 #include "GlobalObjects.h"
+#include "GridColumns.h"
 #include "UnitsOfMeasure.h"
 
 #include <QColorDialog>
@@ -10,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -274,6 +276,8 @@ TfrmPointParametersSettings::TfrmPointParametersSettings(TPointParameters &setti
   m_grid->setModel(m_model);
   m_grid->setItemDelegate(new TChoiceDelegate(m_editor, m_grid));
   m_grid->verticalHeader()->hide();
+  // Each header names its group above the column: every column is as wide as both lines.
+  ShowAllColumns(m_grid);
   layout->addWidget(m_grid);
   auto *buttons = new QDialogButtonBox(this);
   m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);

@@ -222,6 +222,8 @@ TMeanDlg::TMeanDlg(TDaneSondowania &test, QWidget *parent) : QDialog(parent), m_
   m_ranges = new QTableWidget(kRangeRows, 2, m_panel);
   m_ranges->setObjectName(QStringLiteral("grRanges"));
   m_ranges->setHorizontalHeaderLabels({QStringLiteral("From"), QStringLiteral("To")});
+  // The columns keep their width for the depths typed in later; the grid is made wide enough.
+  m_ranges->setMinimumWidth(AllColumnsWidth(m_ranges));
   panelLayout->addWidget(m_ranges);
   auto *intervalRow = new QFormLayout;
   m_interval = new QLineEdit(m_panel);
@@ -280,7 +282,7 @@ TMeanDlg::TMeanDlg(TDaneSondowania &test, QWidget *parent) : QDialog(parent), m_
       m_channels->item(row, 2)->setCheckState(box->currentData().toInt() > 0 ? Qt::Checked : Qt::Unchecked);
     });
   }
-  m_channels->resizeColumnsToContents();
+  ShowAllColumns(m_channels);
   top->addWidget(m_channels);
 
   auto *buttons = new QHBoxLayout;

@@ -162,7 +162,7 @@ TSmoothDlg::TSmoothDlg(TDaneSondowania &test, TLocalValuesCalculationSettings &s
       m_grid->setCellWidget(row, column, box);
     }
   }
-  m_grid->resizeColumnsToContents();
+  ShowAllColumns(m_grid);
   connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
     if (!m_loading && item->column() == 0)
       RowToggled(item->row());

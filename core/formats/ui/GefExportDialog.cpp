@@ -58,7 +58,9 @@ TFrmExportGef::TFrmExportGef(TDaneSondowania &test, const TGefExportOptions &o, 
   DateE->setCalendarPopup(true);
   cbColumnSeparator = new QComboBox(general);
   cbColumnSeparator->setObjectName(QStringLiteral("cbColumnSeparator"));
-  cbColumnSeparator->addItems(GefSeparatorItems());
+  // The blank is named: shown as itself the list would look as if no separator were chosen.
+  for (const QString &item : GefSeparatorItems())
+    cbColumnSeparator->addItem(item == QLatin1String(" ") ? QStringLiteral("Space") : item, item);
   cbColumnSeparator->setCurrentIndex(o.SeparatorItem);
   ExportDiss = new QCheckBox(QStringLiteral("Export dissipation"), general);
   ExportDiss->setObjectName(QStringLiteral("ExportDiss"));

@@ -1,5 +1,9 @@
 #include "LineStyleDialogs.h"
 
+#include "GridColumns.h"
+
+#include <algorithm>
+
 #include "LineCells.h"
 
 #include "CPT_CFG.h"
@@ -154,8 +158,11 @@ TfrmLineSettings::TfrmLineSettings(TCPT_CFG &cfg, QWidget *parent) : QDialog(par
   m_grid->setItemDelegate(new TLineCellDelegate({M::colColor, M::colAltColor}, {M::colStyle, M::colAltStyle},
                                                 {M::colWidth, M::colAltWidth}, m_grid));
   m_grid->verticalHeader()->hide();
-  m_grid->setColumnWidth(M::colStyle, 105);
-  m_grid->setColumnWidth(M::colAltStyle, 105);
+  // Every column whole at the opening size, the pen styles wide enough to show their patterns.
+  ShowAllColumns(m_grid);
+  for (const int column : {int(M::colStyle), int(M::colAltStyle)})
+    m_grid->setColumnWidth(column, std::max(105, m_grid->columnWidth(column)));
+  m_grid->setMinimumWidth(AllColumnsWidth(m_grid));
   layout->addWidget(m_grid);
   connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
     if (index.column() != M::colColor && index.column() != M::colAltColor)

@@ -1,5 +1,9 @@
 #include "ParameterAttributesDialog.h"
+
+#include "GridColumns.h"
+
 #include "LineCells.h"
+#include <algorithm>
 
 #include "CPT_CFG.h"
 #include "ChannelSettings.h"
@@ -205,7 +209,10 @@ TfrmRanges::TfrmRanges(TCPT_CFG &cfg, TDaneSondowania &test, QWidget *parent)
   m_grid->setItemDelegate(new TLineCellDelegate({TRangesModel::colColor}, {TRangesModel::colStyle},
                                                 {TRangesModel::colWidth}, m_grid));
   m_grid->verticalHeader()->hide();
-  m_grid->setColumnWidth(TRangesModel::colStyle, 105);
+  // Every column whole at the opening size, the pen style wide enough to show its pattern.
+  ShowAllColumns(m_grid);
+  m_grid->setColumnWidth(TRangesModel::colStyle, std::max(105, m_grid->columnWidth(TRangesModel::colStyle)));
+  m_grid->setMinimumWidth(AllColumnsWidth(m_grid));
   layout->addWidget(m_grid);
 
   auto *endRow = new QHBoxLayout;

@@ -127,6 +127,20 @@ TfrmLangEdit::TfrmLangEdit(const QString &configDirectory, TCPTLanguageFileList 
                                      QStringLiteral("Table description:")});
   m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   m_grid->setWordWrap(true);
+  // The rows of the language shown first were fitted before the form had its size, to columns of
+  // another width: they are fitted again, once, whenever the columns' widths settle.
+  connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, m_grid, [grid = m_grid] {
+    if (grid->property("refitPending").toBool())
+      return;
+    grid->setProperty("refitPending", true);
+    QMetaObject::invokeMethod(
+        grid,
+        [grid] {
+          grid->setProperty("refitPending", false);
+          grid->resizeRowsToContents();
+        },
+        Qt::QueuedConnection);
+  });
   const auto button = [this](const QString &caption, const QString &name) {
     auto *b = new QPushButton(caption, this);
     b->setObjectName(name);

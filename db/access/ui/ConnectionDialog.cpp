@@ -152,7 +152,8 @@ bool TfrmConnectionSettings::TestConnection()
       ui::showMessage(problem);
       return false;
     }
-    if (const QString refusal = PasswordFileRefusal(PasswordFile); !refusal.isEmpty())
+    if (const QString refusal = PasswordFileRefusal(PasswordFile);
+        !refusal.isEmpty() && values.ServerPassword.isEmpty())
       ui::showMessage(refusal);
   }
   QString reason;
@@ -172,11 +173,11 @@ void TfrmConnectionSettings::accept()
   // user's password file.
   const TConnectionSettings values = currentValues();
   if (values.ConnectionType == dcServerDB && !values.ServerPassword.isEmpty() && !PasswordFile.isEmpty()) {
+    // The password was just tested, so it opens this session even where it cannot be kept: a
+    // password file others can read is neither read nor written.
     QString error;
-    if (!StoreServerPassword(PasswordFile, values, error)) {
-      ui::showMessage(error);
-      return;
-    }
+    if (!StoreServerPassword(PasswordFile, values, error))
+      ui::showMessage(error + " The password is used for this session only.");
   }
   QDialog::accept();
 }

@@ -568,6 +568,8 @@ int PrintHoleLogs(const THolesDBInfoList *holes, const std::vector<THoleLogLayou
     return 0;
   THoleLogPrintContext &context = HoleLogPrintContext();
   int jobs = 0;
+  QString pdfFolder;
+  QStringList pdfFiles; // the files written in place of the one chosen
   {
     TfrmPrint window(parent);
     QPrinter printer(QPrinter::HighResolution);
@@ -583,11 +585,18 @@ int PrintHoleLogs(const THolesDBInfoList *holes, const std::vector<THoleLogLayou
       TSerialPdfNames pdfNames(chosenFile);
       const auto printLoaded = [&](THoleLogLayout *layout) {
         window.SelectLayout(layout);
-        if (toPdfFile && severalJobs)
+        const bool ownFile = toPdfFile && severalJobs;
+        if (ownFile)
           printer.setOutputFileName(pdfNames.Next(
               HoleTitle(hole.get()), layouts->size() > 1 && layout ? layout->Name() : QString()));
-        if (window.PrintLayout(printer) > 0)
+        if (window.PrintLayout(printer) > 0) {
           ++jobs;
+          if (ownFile) {
+            const QFileInfo written(printer.outputFileName());
+            pdfFolder = QDir::toNativeSeparators(written.absolutePath());
+            pdfFiles << written.fileName();
+          }
+        }
       };
       const auto printPair = [&](const THoleDBInfo *info, THoleLogLayout *layout) {
         if (context.LoadHole(hole.get(), info->ID))
@@ -607,6 +616,11 @@ int PrintHoleLogs(const THolesDBInfoList *holes, const std::vector<THoleLogLayou
       }
     }
   }
-  ui::showMessage(QStringLiteral("Finished"));
+  // Each log went to a file of its own beside the one chosen: the message says where.
+  if (pdfFiles.isEmpty())
+    ui::showMessage(QStringLiteral("Finished"));
+  else
+    ui::showMessage(QStringLiteral("Finished. The logs were written to the folder %1: %2")
+                        .arg(pdfFolder, pdfFiles.join(QStringLiteral(", "))));
   return jobs;
 }

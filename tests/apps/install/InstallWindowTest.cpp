@@ -120,6 +120,26 @@ TEST_F(InstallWindow, TitleCarriesTheVersionOfFileInfo)
   EXPECT_EQ(TfrmInstall(launcher()).Title()->text(), builtIn);
 }
 
+TEST_F(InstallWindow, ALongOrMarkedUpVersionIsShownWholeAsItStands)
+{
+  for (const QString version :
+       {QStringLiteral("2024.1 SP2 Professional Edition"), QStringLiteral("<b>9.9</b>")}) {
+    SCOPED_TRACE(version.toStdString());
+    write("File.info", "[General]\r\nVersion=" + version.toUtf8() + "\r\n");
+    TfrmInstall window(launcher());
+    window.show();
+    QLabel *title = window.Title();
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(title->text(), "Pentara ver. " + version + " installation software");
+    // Every line of the text within the label, the label within its panel.
+    const QRect needed = title->fontMetrics().boundingRect(QRect(0, 0, title->width(), 10000),
+                                                           Qt::TextWordWrap, title->text());
+    EXPECT_LE(needed.width(), title->width());
+    EXPECT_LE(needed.height(), title->height());
+    EXPECT_TRUE(QRect(QPoint(), title->parentWidget()->size()).contains(title->geometry()));
+  }
+}
+
 TEST_F(InstallWindow, ButtonPanelIsCentredAndRaisedByHalfTheUpperPanel)
 {
   TfrmInstall window(launcher());

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -91,6 +92,72 @@ protected:
     return found;
   }
 
+  // Runs SQL in the test's database as the server's owner; with a query, the rows of its first
+  // column.
+  QStringList inDatabase(const QStringList &statements)
+  {
+    QStringList rows;
+    const QString connection = "setup_statements";
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connection);
+      db.setHostName(testdb::serverSocketFolder());
+      db.setUserName("suite");
+      db.setDatabaseName(name);
+      EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+      for (const QString &sql : statements) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        while (q.isSelect() && q.next())
+          rows << q.value(0).toString();
+      }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return rows;
+  }
+  // Every relation of the user's schemas, of any name.
+  QStringList relations()
+  {
+    QStringList found =
+        inDatabase({"SELECT n.nspname || '.' || c.relname FROM pg_class c JOIN pg_namespace n "
+                    "ON n.oid = c.relnamespace WHERE n.nspname NOT LIKE 'pg\\_%' AND "
+                    "n.nspname <> 'information_schema'"});
+    found.sort();
+    return found;
+  }
+  // The database program started as its user starts it, with its configuration in the test's
+  // home; the driver plays the script and its log is returned.
+  QString runBrevand(const TConnectionSettings &settings, const QString &script)
+  {
+    QDir().mkpath(home.filePath("shared/Kestrand/Pentara"));
+    TTabulonConfig config;
+    config.ConnectionSettings = settings;
+    config.ConnectionSettings.ServerPassword.clear();
+    EXPECT_TRUE(config.SaveToXML(home.filePath("shared/Kestrand/Pentara/Brevand.cfg")));
+    const QString logFile = home.filePath("driver.log");
+    QFile::remove(logFile);
+    QProcess brevand;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    env.insert("ALLUSERSPROFILE", home.filePath("shared"));
+    env.insert("LD_PRELOAD", SUITE_PROGRAM_DRIVER);
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    env.insert("SUITE_DRIVE_LOG", logFile);
+    env.insert("SUITE_DRIVE_Brevand", script);
+    brevand.setProcessEnvironment(env);
+    brevand.start(QStringLiteral(SUITE_PROGRAM_DIR "/Brevand"), {});
+    const bool ended = brevand.waitForStarted(10000) && brevand.waitForFinished(120000);
+    if (!ended)
+      brevand.kill();
+    QFile log(logFile);
+    const QString played = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_TRUE(ended) << played.toStdString() << brevand.readAllStandardError().toStdString();
+    EXPECT_EQ(brevand.exitCode(), 0);
+    return played;
+  }
+
   QTemporaryDir home;
   QString name;
   QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
@@ -119,33 +186,9 @@ TEST_F(SetupOnTheServer, MakesAnEmptyDatabaseThatTheDatabaseProgramOpensAndRefus
   // The database program on that server, started as its user starts it, its password from the
   // same file: the connection test passes and the seeded standard is listed.
   {
-    QDir().mkpath(home.filePath("shared/Kestrand/Pentara"));
-    TTabulonConfig config;
-    config.ConnectionSettings = settings;
-    ASSERT_TRUE(config.SaveToXML(home.filePath("shared/Kestrand/Pentara/Brevand.cfg")));
-    const QString logFile = home.filePath("driver.log");
-    QProcess brevand;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", home.path());
-    env.insert("ALLUSERSPROFILE", home.filePath("shared"));
-    env.insert("LD_PRELOAD", SUITE_PROGRAM_DRIVER);
-    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-    env.insert("SUITE_DRIVE_LOG", logFile);
-    env.insert("SUITE_DRIVE_Brevand",
-               "title Brevand\ntrigger actDB\nclick btnTestConnection\nmessage\n"
-               "click btnCancel\ntrigger miFavoriteSoils\nmodallist\nreject\ncloseall");
-    brevand.setProcessEnvironment(env);
-    brevand.start(QStringLiteral(SUITE_PROGRAM_DIR "/Brevand"), {});
-    const bool ended = brevand.waitForStarted(10000) && brevand.waitForFinished(120000);
-    if (!ended)
-      brevand.kill();
-    QFile log(logFile);
-    const QString played = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    ASSERT_TRUE(ended) << played.toStdString() << brevand.readAllStandardError().toStdString();
-    EXPECT_EQ(brevand.exitCode(), 0);
+    const QString played =
+        runBrevand(settings, "title Brevand\ntrigger actDB\nclick btnTestConnection\nmessage\n"
+                             "click btnCancel\ntrigger miFavoriteSoils\nmodallist\nreject\ncloseall");
     EXPECT_TRUE(played.contains("message: Data source connected OK\n")) << played.toStdString();
     EXPECT_TRUE(played.contains(QRegularExpression("list: ([^\n]*\\|)?Basic(\\||\n)")))
         << played.toStdString();
@@ -160,6 +203,102 @@ TEST_F(SetupOnTheServer, MakesAnEmptyDatabaseThatTheDatabaseProgramOpensAndRefus
           .arg(name, testdb::serverSocketFolder())))
       << second.output.toStdString();
   EXPECT_EQ(contents(), before);
+}
+
+TEST_F(SetupOnTheServer, ADatabaseHoldingAnyRelationOfAUserSchemaIsRefusedAsItWas)
+{
+  struct Case {
+    const char *name;
+    QStringList statements;
+  };
+  const Case cases[] = {
+      {"a table of mixed case", {"CREATE TABLE \"Inventory\" (item integer)"}},
+      {"a table named like the server's own", {"CREATE TABLE \"pg_x\" (item integer)"}},
+      {"a table in another schema", {"CREATE SCHEMA stock", "CREATE TABLE stock.invoices (item integer)"}},
+      {"a view only", {"CREATE VIEW \"Report\" AS SELECT 1 AS one"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    testdb::serverAdmin({"DROP DATABASE IF EXISTS " + name + " WITH (FORCE)", "CREATE DATABASE " + name});
+    inDatabase(c.statements);
+    const QStringList before = relations();
+    ASSERT_FALSE(before.isEmpty());
+    const SetupRun run = runSetup(conninfo("suite"));
+    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("already holds tables; nothing was changed."))
+        << run.output.toStdString();
+    EXPECT_EQ(relations(), before);
+  }
+}
+
+TEST_F(SetupOnTheServer, CreatesInOneTransactionWithoutAWarning)
+{
+  ASSERT_TRUE(testdb::serverAdmin({"CREATE DATABASE " + name}));
+  const SetupRun run = runSetup(conninfo("suite"));
+  ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_FALSE(run.output.contains("WARNING")) << run.output.toStdString();
+  EXPECT_FALSE(run.output.contains("transaction")) << run.output.toStdString();
+}
+
+TEST_F(SetupOnTheServer, NamesThePasswordFileItCouldNotUse)
+{
+  ASSERT_TRUE(testdb::serverAdmin({"CREATE DATABASE " + name + " OWNER suite_pw"}));
+  const QString passFile = home.filePath("config/Brevand/pgpass");
+  TConnectionSettings settings(testdb::serverSocketFolder(), "suite_pw", "p;w'd:x\\y", name);
+  struct Case {
+    const char *name;
+    bool present;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"readable by others", true,
+       "The password file " + passFile + " can be used by other users, so it is not read."},
+      {"missing", false,
+       "The password is read from the password file " + passFile + ", which does not exist."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(passFile);
+    if (c.present) {
+      QString error;
+      ASSERT_TRUE(StoreServerPassword(passFile, settings, error)) << error.toStdString();
+      ASSERT_TRUE(QFile::setPermissions(passFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                      QFile::ReadOther));
+    }
+    const SetupRun run = runSetup(conninfo("suite_pw"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.output.contains(c.expected)) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("(chmod 600)")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("p;w'd")) << run.output.toStdString();
+  }
+}
+
+// The password file is readable by others, so it is not read: the password typed in the connection
+// settings and tested there opens the session.
+TEST_F(SetupOnTheServer, TheDatabaseProgramOpensWithATypedPasswordWhenTheFileIsRefused)
+{
+  ASSERT_TRUE(testdb::serverAdmin({"CREATE DATABASE " + name + " OWNER suite_pw"}));
+  const QString password = "p;w'd:x\\y";
+  TConnectionSettings settings(testdb::serverSocketFolder(), "suite_pw", password, name);
+  QString error;
+  ASSERT_TRUE(StoreServerPassword(DefaultPasswordFile(), settings, error)) << error.toStdString();
+  const SetupRun setup = runSetup(conninfo("suite_pw"));
+  ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
+  ASSERT_TRUE(QFile::setPermissions(DefaultPasswordFile(), QFile::ReadOwner | QFile::WriteOwner |
+                                                               QFile::ReadGroup | QFile::ReadOther));
+
+  const QString played =
+      runBrevand(settings, "message\ntext edPassword " + password +
+                               "\nclick btnOK\nmessage\nmessage\ntitle Brevand\ntrigger miFavoriteSoils\n"
+                               "modallist\nreject\ncloseall");
+  EXPECT_TRUE(played.contains(
+      QRegularExpression("(^|\n)message: The password file [^\n]* can be used by other users")))
+      << played.toStdString();
+  EXPECT_TRUE(played.contains("message: Data source connected OK\n")) << played.toStdString();
+  EXPECT_TRUE(played.contains("The password is used for this session only.\n")) << played.toStdString();
+  EXPECT_TRUE(played.contains(QRegularExpression("list: ([^\n]*\\|)?Basic(\\||\n)"))) << played.toStdString();
+  EXPECT_TRUE(played.contains("script done")) << played.toStdString();
+  EXPECT_EQ(played.count("message: "), 3) << played.toStdString();
 }
 
 TEST_F(SetupOnTheServer, ARoleWithoutTheRightToCreateGetsTheServersReasonAndNoTable)

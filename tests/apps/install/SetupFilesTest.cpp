@@ -124,6 +124,61 @@ TEST_F(SetupCopy, RefusesBeforeCopyingAndLeavesTheTargetAsItWas)
   }
 }
 
+// Every file below the folder with its bytes, and every folder, so that a half-made or mixed
+// install shows.
+QStringList treeBelow(const QString &folder)
+{
+  QStringList tree;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    tree << QDir(folder).relativeFilePath(path) + (QFileInfo(path).isDir() ? "/" : "=" + readFile(path));
+  }
+  tree.sort();
+  return tree;
+}
+
+TEST_F(SetupCopy, AFolderWhereAProgramGoesIsNamedBeforeAnythingIsMadeOrReplaced)
+{
+  writeFile(source() + "/Kartolo", "new map program");
+  writeFile(setupFolder() + "/setup.files", "Sondrel\nZonaril.so\nDemodata/\nKartolo\n");
+  struct Case {
+    const char *name;
+    bool olderInstall;
+  };
+  for (const Case c : {Case{"fresh", false}, Case{"over an older install", true}}) {
+    SCOPED_TRACE(c.name);
+    QDir(target()).removeRecursively();
+    if (c.olderInstall) {
+      writeFile(target() + "/bin/Sondrel", "old program");
+      writeFile(target() + "/bin/Zonaril.so", "old library");
+      writeFile(target() + "/bin/Demodata/cpt.xcpd", "old sample");
+    }
+    ASSERT_TRUE(QDir().mkpath(target() + "/bin/Kartolo"));
+    const QStringList before = treeBelow(target());
+    QString error;
+    EXPECT_FALSE(InstallSuite(setupFolder(), target(), error));
+    EXPECT_EQ(error, "Cannot write " + target() + "/bin/Kartolo: Is a directory");
+    EXPECT_EQ(treeBelow(target()), before);
+  }
+}
+
+TEST_F(SetupCopy, AKilledRunsCopiesAreRemovedByTheNextRun)
+{
+  const QString bin = target() + "/bin";
+  const QString uuid = "0123456789abcdef0123456789abcdef";
+  writeFile(bin + "/Zonaril.so.setup-" + uuid, "half a copy");
+  writeFile(bin + "/Demodata/cpt.xcpd.setup-" + uuid, "half a copy");
+  // Files the setup did not make stay, even where the name looks alike.
+  writeFile(bin + "/notes.setup-" + uuid, "the user's");
+  writeFile(bin + "/Zonaril.so.setup-old", "the user's");
+  QString error;
+  ASSERT_TRUE(InstallSuite(setupFolder(), target(), error)) << error.toStdString();
+  EXPECT_EQ(filesBelow(bin), QStringList({"Demodata/cpt.xcpd", "Demodata/more/README.md", "Sondrel",
+                                          "Zonaril.so", "Zonaril.so.setup-old", "notes.setup-" + uuid}));
+}
+
 TEST_F(SetupCopy, AFullDiskMidCopyLeavesNothingBehind)
 {
   writeFile(source() + "/Zonaril.so", QByteArray(3 << 20, 'z'));

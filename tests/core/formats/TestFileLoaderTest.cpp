@@ -14,6 +14,7 @@
 #include "ImportExportSettings.h"
 #include "ImportMappingLists.h"
 #include "ImportSettings.h"
+#include "LegacyTestFile.h"
 #include "ListaKlasyfikacji.h"
 #include "SoilBar.h"
 #include <QDir>
@@ -157,6 +158,38 @@ TEST_F(TestFileLoader, StepsAfterTheReadBringTheTestIntoCommonState)
   EXPECT_EQ(test.DepthStyle, dsLength); // depth asked for, but no inclination
   EXPECT_DOUBLE_EQ(at(59, 2), 12.3456); // the length as the reader gave it
   EXPECT_EQ(test.Count(), 4);
+}
+
+// A failed offshore correction is said, naming the file and the reason, and the test still opens.
+TEST_F(TestFileLoader, AFailedOffshoreCorrectionIsReportedAndTheTestOpens)
+{
+  TTestFileLoadSteps &steps = TestFileLoadSteps();
+  const auto previous = steps.ApplyOffshoreSeabedCorrection;
+  struct Restore {
+    TTestFileLoadSteps &steps;
+    std::function<void(TDaneSondowania &)> value;
+    ~Restore() { steps.ApplyOffshoreSeabedCorrection = value; }
+  } restore{steps, previous};
+  steps.ApplyOffshoreSeabedCorrection = [](TDaneSondowania &) { throw std::runtime_error("no raw copy"); };
+
+  TDaneSondowania written;
+  written.ZwolnijKanaly();
+  written.SetCount(2);
+  TKanal *qc = written.NewChannel(1);
+  qc->SetValue(0, 1.0);
+  qc->SetValue(1, 2.0);
+  written.OffShore = tbTrue;
+  const QString file = path("offshore.cpd");
+  ASSERT_TRUE(SaveLegacyTestFile(written, file));
+  UnknownOffShoreSettings = 0;
+  UnitWeightOptions = {};
+  UnitWeightOptions.Method = 1;
+  user.shown.clear();
+  ASSERT_TRUE(load(file));
+  EXPECT_TRUE(test.OffShore.IsTrue());
+  EXPECT_TRUE(shownTexts().contains("The offshore correction of " + file +
+                                    " failed (no raw copy). Its readings are shown uncorrected."))
+      << shownTexts().join(" | ").toStdString();
 }
 
 TEST_F(TestFileLoader, ImportSettingsSilentAndAsked)

@@ -1,4 +1,5 @@
 #include "DrawnHole.h"
+#include "HatchList.h"
 #include "PageFonts.h"
 #include "PagedChart.h"
 #include "RecordingDevice.h"
@@ -63,6 +64,38 @@ TEST(DrawnHole, LayersLandOnPixelRowsWithDashedEdgesWhereTheyContinue)
       fills.push_back(item.brush.color());
   EXPECT_NE(std::find(fills.begin(), fills.end(), QColor(Qt::red)), fills.end());
   EXPECT_NE(std::find(fills.begin(), fills.end(), QColor(Qt::white)), fills.end());
+}
+
+// Among patterns, a style with pattern 0 and no picture of its own is filled with its colour; one
+// with a pattern it has no picture for stays blank, as does one without a colour.
+TEST(DrawnHole, PatternZeroIsAPlainFillInTheStylesColour)
+{
+  PageTestApp();
+  struct Case {
+    const char *name;
+    int hatch;
+    TColor color;
+    QColor expected;
+  };
+  const Case cases[] = {
+      {"pattern 0", SolidHatchID, clBlue, QColor(Qt::blue)},
+      {"a pattern without its picture", 3, clBlue, QColor(Qt::white)},
+      {"pattern 0 without a colour", SolidHatchID, clNone, QColor(Qt::white)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TDELayerTypes types;
+    types.Get(types.AddExt(7, c.color, nullptr, {}, {}, -1))->HatchID = c.hatch;
+    TDEHole hole(&types);
+    hole.FillStyle = lfsBitmap;
+    hole.Add(0, 2, 7, QStringLiteral("silt"));
+    QImage page(200, 400, QImage::Format_RGB32);
+    page.fill(Qt::black);
+    QPainter painter(&page);
+    hole.Draw(painter, TRectD(10, 10, 40, 90), 0, 2, 127, 127, 0, 0.1);
+    painter.end();
+    EXPECT_EQ(page.pixelColor(110, 210), c.expected);
+  }
 }
 
 TEST(DrawnHole, BadLayersPagesAndIndexErrors)

@@ -36,6 +36,20 @@ protected:
     GlobalLayerTypes = nullptr;
   }
   QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+  // The bar's first layer drawn with the layer types in a column 30 mm wide at 5 pixels a
+  // millimetre; the page is white around it.
+  static QImage drawFirstLayer(const TSoilBar &bar, TDELayerTypes &layerTypes, TLayerFillStyle fill)
+  {
+    TDEHole hole(&layerTypes);
+    hole.FillStyle = fill;
+    hole.Add(bar.Get(0)->Top, bar.Get(0)->Bottom(), bar.Get(0)->KodGruntu, bar.Get(0)->Opis);
+    QImage page(200, 400, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    hole.Draw(painter, TRectD(10, 10, 40, 90), 0, 2, 127, 127, 0, 0.1);
+    painter.end();
+    return page;
+  }
   void write(const char *name, const QByteArray &bytes)
   {
     QFile f(path(name));
@@ -262,15 +276,7 @@ TEST_F(SoilBarFilesTest, AnImportedSoilDrawsItsHatchPatternAndColour)
   ASSERT_EQ(bar.Count(), 1);
 
   const auto draw = [&](TLayerFillStyle fill) {
-    TDEHole hole(&layerTypes);
-    hole.FillStyle = fill;
-    hole.Add(bar.Get(0)->Top, bar.Get(0)->Bottom(), bar.Get(0)->KodGruntu, bar.Get(0)->Opis);
-    QImage page(200, 400, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    hole.Draw(painter, TRectD(10, 10, 40, 90), 0, 2, 127, 127, 0, 0.1); // 5 pixels a millimetre
-    painter.end();
-    return page.copy(60, 60, 120, 320); // inside the column's frame
+    return drawFirstLayer(bar, layerTypes, fill).copy(60, 60, 120, 320); // inside the column's frame
   };
   const QImage patterned = draw(lfsBitmap);
   int dark = 0, light = 0;
@@ -280,6 +286,33 @@ TEST_F(SoilBarFilesTest, AnImportedSoilDrawsItsHatchPatternAndColour)
   EXPECT_GT(dark, patterned.width() * 10) << "the hatch's lines";
   EXPECT_GT(light, dark) << "between the lines";
   EXPECT_EQ(draw(lfsColor).pixelColor(50, 150), QColor(Qt::red));
+}
+
+// Pattern 0 of the hatch list has a blank picture: a soil with it is drawn in its colour, among the
+// patterns as among the colours.
+TEST_F(SoilBarFilesTest, AnImportedSolidSoilDrawsInItsColour)
+{
+  TCPTHatchList hatches;
+  hatches.AppendHatch(0, QStringLiteral("SOLID"), QStringLiteral("SOLID"));
+  CPTHatchList = &hatches;
+  TDELayerTypes layerTypes;
+  GlobalLayerTypes = &layerTypes;
+  write("hole.xml", R"(<?xml version="1.0"?>
+<BrevandHole ID="4" DbID="{6F9619FF-8B86-D011-B42D-00C04FC964FF}">
+  <SoilStandards><Standard>EN</Standard></SoilStandards>
+  <Soils><SoilType ID="7" DisplayStyleID="9" Color="65280" HatchID="0" Name="Silt"/></Soils>
+  <Layers><Layer Top="0" Bottom="2" SoilID="7" ID="100"/></Layers>
+</BrevandHole>)");
+  TSoilBar bar;
+  bar.MethodID = 99;
+  const bool imported = ImportSoilBarFromBrevand(bar, path("hole.xml"));
+  CPTHatchList = nullptr;
+  ASSERT_TRUE(imported);
+  ASSERT_EQ(bar.Count(), 1);
+  for (const TLayerFillStyle fill : {lfsBitmap, lfsColor}) {
+    SCOPED_TRACE(int(fill));
+    EXPECT_EQ(drawFirstLayer(bar, layerTypes, fill).pixelColor(110, 210), QColor(Qt::green));
+  }
 }
 
 TEST_F(SoilBarFilesTest, StandardNameRenamesTheSelectedClassification)

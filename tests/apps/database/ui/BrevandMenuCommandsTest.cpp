@@ -8,8 +8,10 @@
 #include "DeadActions.h"
 #include "HeaderField.h"
 #include "Hole.h"
+#include "OpenedDialogs.h"
 #include "WidgetTestApp.h"
 
+#include <QFile>
 #include <QMdiArea>
 #include <QSqlQuery>
 #include <QTest>
@@ -72,6 +74,32 @@ TEST_F(BrevandMenuCommands, NoEnabledCommandIsConnectedToNothing)
   EXPECT_TRUE(open.contains("File > SaveAs")) << open.join(", ").toStdString();
   EXPECT_TRUE(open.contains("Options > Depth unit > feet [ft]"));
   EXPECT_FALSE(open.contains("File > Save"));
+  user.queueAnswer(ui::No);
+}
+
+// Every dialog the menus open, with a hole open, at the size it opens with: no control outside it,
+// no caption or grid column cut, but for those still listed as cut.
+TEST_F(BrevandMenuCommands, EveryDialogOfTheMenusOpensWithNothingCut)
+{
+  TDatabaseProject *project = AddStoredProject(*session, "Quay");
+  ASSERT_TRUE(window->CreateHoleForm(-1, project->ID));
+  QStringList pressed;
+  const QStringList cut = CutDialogsOfCommands(*window, {"File > Exit", "File > Run module > "}, &pressed);
+  EXPECT_GT(pressed.size(), 20) << pressed.join(", ").toStdString();
+  // Each problem begins "place: title: ".
+  QStringList dialogs;
+  for (const QString &problem : cut)
+    if (const QString dialog = problem.section(QStringLiteral(": "), 0, 1); !dialogs.contains(dialog))
+      dialogs << dialog;
+  QFile listFile(QStringLiteral(SUITE_TEST_SOURCE_DIR "/BrevandCutDialogs.txt"));
+  ASSERT_TRUE(listFile.open(QIODevice::ReadOnly | QIODevice::Text));
+  QStringList listed;
+  for (const QString &line : QString::fromUtf8(listFile.readAll()).split(u'\n'))
+    if (!line.trimmed().isEmpty() && !line.startsWith(u'#'))
+      listed << line.trimmed();
+  dialogs.sort();
+  listed.sort();
+  EXPECT_EQ(dialogs, listed) << cut.join("\n").toStdString();
   user.queueAnswer(ui::No);
 }
 

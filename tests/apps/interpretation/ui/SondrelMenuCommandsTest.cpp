@@ -5,6 +5,7 @@
 
 #include "DeadActions.h"
 #include "InterpretationShell.h"
+#include "OpenedDialogs.h"
 
 namespace
 {
@@ -27,6 +28,21 @@ TEST_F(SondrelMenuCommands, NoEnabledCommandIsConnectedToNothing)
   EXPECT_EQ(deadactions::Unexcused(open, excused), QStringList()) << "with a test open";
   // The walk sees the commands that do nothing: those on the list are found, not skipped.
   EXPECT_TRUE(open.contains("Graph > Dutch standard")) << open.join(", ").toStdString();
+}
+
+// Every dialog the menus open with a test open, at the size it opens with: no control outside it, no
+// caption or grid column cut.
+TEST_F(SondrelMenuCommands, EveryDialogOfTheMenusOpensWithNothingCut)
+{
+  const QString gef = CopyReal(QStringLiteral("gef/cpt.gef"), QStringLiteral("cpt.gef"));
+  TSondrelMainWindow &window = Start();
+  ASSERT_TRUE(window.Shell().OpenTestFile(gef));
+  QStringList pressed;
+  const QStringList cut = CutDialogsOfCommands(
+      window, {"File > Exit", "File > Close file", "File > Run module > ", "Tools > Restart application"},
+      &pressed);
+  EXPECT_EQ(cut.join("\n").toStdString(), "");
+  EXPECT_GT(pressed.size(), 20) << pressed.join(", ").toStdString();
 }
 
 } // namespace

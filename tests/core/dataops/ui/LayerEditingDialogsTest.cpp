@@ -1,4 +1,5 @@
 // "Edit layer" and "Edit soil bar", driven through their fields over a classified test.
+#include "ColumnsShown.h"
 #include "DialogAnswers.h"
 #include "EditLayerDialog.h"
 #include "EditSoilBarDialog.h"
@@ -10,7 +11,9 @@
 #include "GlobalObjects.h"
 #include "SoilBar.h"
 #include "UserInteraction.h"
+
 #include "WidgetTestApp.h"
+#include <QCoreApplication>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,6 +156,9 @@ TEST_F(LayerDialogs, EditSoilBarRefusesAGapAndAsksAboutTheDepth)
   QString gap;
   WhenShown<TfrmEditSoilBar>([&](TfrmEditSoilBar &dialog) {
     QTableWidget *grid = dialog.Grid();
+    QCoreApplication::processEvents();
+    // Every column of the layers and their parameters in view at the opening size.
+    EXPECT_TRUE(AllColumnsShown(grid)) << dialog.width() << "x" << dialog.height();
     ASSERT_EQ(grid->rowCount(), TfrmEditSoilBar::HeadingRows + 4);
     EXPECT_EQ(grid->item(TfrmEditSoilBar::HeadingRows + 1, TfrmEditSoilBar::colTop)->text(), "1.00");
     grid->item(TfrmEditSoilBar::HeadingRows + 2, TfrmEditSoilBar::colTop)->setText("3.10");

@@ -145,6 +145,21 @@ TEST_F(GefExportDialogTest, TheChannelGridShowsEveryColumnAtTheOpeningSize)
   EXPECT_TRUE(AllColumnsShown(grid)) << dialog.width() << "x" << dialog.height();
 }
 
+// Every separator of the list reads as something, the blank included, and the first choice of a
+// fresh start is shown.
+TEST_F(GefExportDialogTest, EverySeparatorOfTheListIsNamed)
+{
+  TGefExportOptions options;
+  FillGefExportOptions(test, options);
+  TFrmExportGef dialog(test, options);
+  const auto *separators = Child<QComboBox>(dialog, "cbColumnSeparator");
+  ASSERT_EQ(separators->count(), 3);
+  EXPECT_EQ(separators->itemText(0), QStringLiteral("Space"));
+  EXPECT_EQ(separators->itemData(0).toString(), QStringLiteral(" "));
+  EXPECT_EQ(separators->itemText(1), QStringLiteral(";"));
+  EXPECT_FALSE(separators->currentText().trimmed().isEmpty());
+}
+
 TEST_F(GefExportDialogTest, OkWritesAFileTheReaderReadsAndCancelWritesNone)
 {
   UseGefExportDialog();

@@ -227,6 +227,37 @@ TEST_F(LanguageEditor, SwitchingShowsTheLanguagesTextsInRowsFittedAsQtFitsThem)
   EXPECT_EQ(form.Grid()->columnWidth(1), widthBefore);
 }
 
+// The language shown when the form opens has its rows fitted to the columns of the shown form, as
+// they are after switching to another language and back.
+TEST_F(LanguageEditor, TheFirstLanguageShownHasItsRowsFittedAsAfterASwitch)
+{
+  const QString wordy = QStringLiteral("a translation long enough to wrap over several lines of its cell: ");
+  writeTranslated("Alpha", wordy + wordy + wordy);
+  writeTranslated("Omega", wordy + wordy);
+  reload();
+  TfrmLangEdit form(config.path(), files);
+  form.Grid()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  form.Grid()->verticalHeader()->setFixedWidth(60);
+  form.show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  const auto heights = [&] {
+    std::vector<int> rows;
+    for (int r = 0; r < form.Grid()->rowCount(); ++r)
+      rows.push_back(form.Grid()->rowHeight(r));
+    return rows;
+  };
+  ASSERT_GT(form.Grid()->rowCount(), 0);
+  const std::vector<int> opened = heights();
+  const int first = form.Languages()->currentRow();
+  ASSERT_GE(first, 0);
+  form.Languages()->setCurrentRow(first == 0 ? 1 : 0);
+  form.Languages()->setCurrentRow(first);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(opened, heights());
+  EXPECT_GT(opened.front(), 2 * form.Grid()->fontMetrics().height());
+}
+
 TEST_F(LanguageEditor, RenameWritesTheNewNameAndRefusesBlankOnes)
 {
   writeLanguage("Dansk", "Dansk");

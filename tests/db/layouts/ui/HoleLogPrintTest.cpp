@@ -476,6 +476,8 @@ TEST_F(SerialPrintingTest, IntoOnePdfFileEveryJobGetsAFileOfItsOwnTitledWithItsH
   sortedExpected.sort();
   written.sort();
   EXPECT_EQ(written, sortedExpected) << "nothing written outside the chosen folder, nothing overwritten";
+  EXPECT_EQ(answers.shown.back().text, "Finished. The logs were written to the folder " +
+                                           QDir::toNativeSeparators(dir.path()) + ": " + expected.join(", "));
   const QStringList titles{"B-11", "B-12", "../B:11", "B-11"};
   for (int i = 0; i < expected.size(); ++i) {
     const QString file = dir.filePath(expected[i]);
