@@ -175,8 +175,9 @@ TEST_F(SetupCopy, AKilledRunsCopiesAreRemovedByTheNextRun)
   writeFile(bin + "/Zonaril.so.setup-old", "the user's");
   QString error;
   ASSERT_TRUE(InstallSuite(setupFolder(), target(), error)) << error.toStdString();
-  EXPECT_EQ(filesBelow(bin), QStringList({"Demodata/cpt.xcpd", "Demodata/more/README.md", "Sondrel",
-                                          "Zonaril.so", "Zonaril.so.setup-old", "notes.setup-" + uuid}));
+  EXPECT_EQ(filesBelow(bin), QStringList({"Demodata/.layout", "Demodata/cpt.xcpd", "Demodata/more/README.md",
+                                          "Sondrel", "Zonaril.so", "Zonaril.so.setup-old",
+                                          "notes.setup-" + uuid}));
 }
 
 TEST_F(SetupCopy, AFullDiskMidCopyLeavesNothingBehind)
