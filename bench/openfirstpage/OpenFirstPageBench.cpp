@@ -205,26 +205,38 @@ double RecordTheRest(TPagePreview &preview)
   return Seconds(start, Clock::now());
 }
 
+// The window on screen, File > Open answered with the file.
+void ShowForFileOpen(TSondrelMainWindow &window, const QString &file)
+{
+  window.FileChooser = [file](const TFileRequest &) { return TFileChoice{file, 0}; };
+  window.show();
+  RunUntil([&] { return window.Shell().ParametersHandled && window.windowHandle()->isExposed(); });
+}
+
+// The test closed and opened again by File > Open, until its first page has been painted.
+void ReopenByMenu(TSondrelMainWindow &window, PaintWatch &watch)
+{
+  window.Shell().CloseFile();
+  QCoreApplication::processEvents();
+  watch.Start();
+  window.Action(QStringLiteral("fileOpen"))->trigger();
+  RunUntil([&] { return watch.PagePainted(); });
+}
+
 void BM_FileOpenToFirstPage(benchmark::State &state)
 {
   const QString file = GefOf(int(state.range(0)));
   Program program({});
   TSondrelMainWindow &window = program.Window();
-  window.FileChooser = [&](const TFileRequest &) { return TFileChoice{file, 0}; };
-  window.show();
-  RunUntil([&] { return window.Shell().ParametersHandled && window.windowHandle()->isExposed(); });
+  ShowForFileOpen(window, file);
   Figures figures;
   bool headlessFirst = true;
   for (auto _ : state) {
     // The two sides take turns at going first, so neither always finds the file in the cache.
     if (headlessFirst)
       figures.load += HeadlessLoad(file);
-    window.Shell().CloseFile();
-    QCoreApplication::processEvents();
     PaintWatch watch(window);
-    watch.Start();
-    window.Action(QStringLiteral("fileOpen"))->trigger();
-    RunUntil([&] { return watch.PagePainted(); });
+    ReopenByMenu(window, watch);
     state.SetIterationTime(watch.PageSeconds());
     figures.first += watch.PageSeconds();
     figures.paint += PaintFirstPageAlone(*window.Preview());
@@ -274,18 +286,12 @@ void BM_FirstClickAfterFirstPage(benchmark::State &state)
   const QString file = GefOf(int(state.range(0)));
   Program program({});
   TSondrelMainWindow &window = program.Window();
-  window.FileChooser = [&](const TFileRequest &) { return TFileChoice{file, 0}; };
-  window.show();
-  RunUntil([&] { return window.Shell().ParametersHandled && window.windowHandle()->isExposed(); });
+  ShowForFileOpen(window, file);
   TPagePreview &preview = *window.Preview();
   double wait = 0, click = 0, menu = 0, longestPage = 0, longestWait = 0;
   for (auto _ : state) {
-    window.Shell().CloseFile();
-    QCoreApplication::processEvents();
     PaintWatch watch(window);
-    watch.Start();
-    window.Action(QStringLiteral("fileOpen"))->trigger();
-    RunUntil([&] { return watch.PagePainted(); });
+    ReopenByMenu(window, watch);
     double turn = 0;
     for (const Clock::time_point from = Clock::now(); Seconds(from, Clock::now()) < 1.0;) {
       const Clock::time_point start = Clock::now();
