@@ -25,13 +25,16 @@
 #include <QEvent>
 #include <QFile>
 #include <QImage>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QPicture>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
 #include "SyntheticGef.h"
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -202,26 +205,38 @@ double RecordTheRest(TPagePreview &preview)
   return Seconds(start, Clock::now());
 }
 
+// The window on screen, File > Open answered with the file.
+void ShowForFileOpen(TSondrelMainWindow &window, const QString &file)
+{
+  window.FileChooser = [file](const TFileRequest &) { return TFileChoice{file, 0}; };
+  window.show();
+  RunUntil([&] { return window.Shell().ParametersHandled && window.windowHandle()->isExposed(); });
+}
+
+// The test closed and opened again by File > Open, until its first page has been painted.
+void ReopenByMenu(TSondrelMainWindow &window, PaintWatch &watch)
+{
+  window.Shell().CloseFile();
+  QCoreApplication::processEvents();
+  watch.Start();
+  window.Action(QStringLiteral("fileOpen"))->trigger();
+  RunUntil([&] { return watch.PagePainted(); });
+}
+
 void BM_FileOpenToFirstPage(benchmark::State &state)
 {
   const QString file = GefOf(int(state.range(0)));
   Program program({});
   TSondrelMainWindow &window = program.Window();
-  window.FileChooser = [&](const TFileRequest &) { return TFileChoice{file, 0}; };
-  window.show();
-  RunUntil([&] { return window.Shell().ParametersHandled && window.windowHandle()->isExposed(); });
+  ShowForFileOpen(window, file);
   Figures figures;
   bool headlessFirst = true;
   for (auto _ : state) {
     // The two sides take turns at going first, so neither always finds the file in the cache.
     if (headlessFirst)
       figures.load += HeadlessLoad(file);
-    window.Shell().CloseFile();
-    QCoreApplication::processEvents();
     PaintWatch watch(window);
-    watch.Start();
-    window.Action(QStringLiteral("fileOpen"))->trigger();
-    RunUntil([&] { return watch.PagePainted(); });
+    ReopenByMenu(window, watch);
     state.SetIterationTime(watch.PageSeconds());
     figures.first += watch.PageSeconds();
     figures.paint += PaintFirstPageAlone(*window.Preview());
@@ -261,6 +276,61 @@ void BM_CommandLineToFirstPage(benchmark::State &state)
   figures.Report(state);
 }
 
+// The first click on the first page once it is on screen. A click that comes while the event loop
+// is busy waits for that turn to end, so the answer a user can get is bounded by the longest turn
+// of the loop in the second after the first page (the other pages are being recorded then, one a
+// turn) plus what the press, the release and a context menu take on the canvas, given through the
+// window as the platform gives them. Every page's recording is timed alone beside it.
+void BM_FirstClickAfterFirstPage(benchmark::State &state)
+{
+  const QString file = GefOf(int(state.range(0)));
+  Program program({});
+  TSondrelMainWindow &window = program.Window();
+  ShowForFileOpen(window, file);
+  TPagePreview &preview = *window.Preview();
+  double wait = 0, click = 0, menu = 0, longestPage = 0, longestWait = 0;
+  for (auto _ : state) {
+    PaintWatch watch(window);
+    ReopenByMenu(window, watch);
+    double turn = 0;
+    for (const Clock::time_point from = Clock::now(); Seconds(from, Clock::now()) < 1.0;) {
+      const Clock::time_point start = Clock::now();
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      turn = std::max(turn, Seconds(start, Clock::now()));
+    }
+    const QPoint at = preview.PageRect(0).center();
+    const Clock::time_point pressed = Clock::now();
+    QTest::mousePress(preview.Canvas(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(preview.Canvas(), Qt::LeftButton, Qt::NoModifier, at);
+    const double handled = Seconds(pressed, Clock::now());
+    const Clock::time_point asked = Clock::now();
+    QContextMenuEvent context(QContextMenuEvent::Mouse, at, preview.Canvas()->mapToGlobal(at));
+    QApplication::sendEvent(preview.Canvas(), &context);
+    const double shown = Seconds(asked, Clock::now());
+    if (QWidget *popup = QApplication::activePopupWidget())
+      popup->close();
+    state.SetIterationTime(turn + handled);
+    wait += turn;
+    click += handled;
+    menu += shown;
+    longestWait = std::max(longestWait, turn);
+    while (preview.RecordedPageCount() < preview.PageCount()) {
+      const int before = preview.RecordedPageCount();
+      const Clock::time_point start = Clock::now();
+      RunUntil([&] { return preview.RecordedPageCount() != before; });
+      longestPage = std::max(longestPage, Seconds(start, Clock::now()));
+    }
+  }
+  const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["answer_ms"] = 1e3 * (wait + click) / n;
+  state.counters["loop_turn_ms"] = 1e3 * wait / n;
+  state.counters["longest_loop_turn_ms"] = 1e3 * longestWait;
+  state.counters["press_release_ms"] = 1e3 * click / n;
+  state.counters["context_menu_ms"] = 1e3 * menu / n;
+  state.counters["longest_page_record_ms"] = 1e3 * longestPage;
+  state.counters["pages"] = preview.PageCount();
+}
+
 BENCHMARK(BM_FileOpenToFirstPage)
     ->Arg(10000)
     ->Arg(100000)
@@ -271,6 +341,12 @@ BENCHMARK(BM_FileOpenToFirstPage)
 BENCHMARK(BM_CommandLineToFirstPage)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
+BENCHMARK(BM_FirstClickAfterFirstPage)
+    ->Arg(10000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
