@@ -545,3 +545,48 @@ TEST_F(View, APrintoutOfTheExtentsHoldsTextsThatReachBeyondTheirInsertionPoints)
   EXPECT_TRUE(text.contains(QStringLiteral("Left 12.00"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Right 14.00"))) << text.toStdString();
 }
+
+// Points of a shapefile take the drawing's point style, and its areas are outlines over a light
+// fill: a map read from shapefiles once showed one-pixel dots and opaque black areas.
+TEST_F(View, ShapefilePointsTakeThePointStyleAndAreasALightFillUnderTheirOutline)
+{
+  QTemporaryDir dir;
+  {
+    const int source = CadCreate();
+    CadAddPoint(source, 50, 50, 0);
+    CadClearVertices();
+    for (const auto &[x, y] : {std::pair{10.0, 10.0}, {30.0, 10.0}, {30.0, 30.0}, {10.0, 30.0}})
+      CadAddVertex(x, y, 0);
+    CadAddHatchPath(source, CadAddPolyline(source, 0, 1));
+    CadAddHatch(source, QString(), QString(), 1, 0);
+    ASSERT_EQ(CadFileSaveAs(source, 0, dir.filePath("map.shp")), 1) << CadGetLastError(source).toStdString();
+    CadDelete(source);
+  }
+  ASSERT_EQ(CadFileOpen(hDwg, 0, dir.filePath("map_points.shp")), 1) << CadGetLastError(hDwg).toStdString();
+  scene().sync();
+  // 400 pixels over 100 units: the point stands at pixel (200, 200).
+  auto darkAround = [](const QImage &image, int radius) {
+    int n = 0;
+    for (int dy = -radius; dy <= radius; ++dy)
+      for (int dx = -radius; dx <= radius; ++dx)
+        n += dark(image, 200 + dx, 200 + dy);
+    return n;
+  };
+  const QImage dot = render(QRectF(0, 0, 100, 100));
+  EXPECT_GE(darkAround(dot, 2), 4) << "the default point is a dot wider than a pixel";
+  cad::Drawing *drawing = cad::drawingByHandle(std::uint32_t(hDwg));
+  drawing->pointMode = 3 | 32; // a cross in a circle
+  drawing->pointSize = 4;      // 16 pixels
+  scene().sync();
+  const QImage symbol = render(QRectF(0, 0, 100, 100));
+  EXPECT_GT(darkAround(symbol, 9) - darkAround(symbol, 4), 20) << "the circle of the style, 8 pixels out";
+
+  ASSERT_EQ(CadFileOpen(hDwg, 0, dir.filePath("map_polygons.shp")), 1) << CadGetLastError(hDwg).toStdString();
+  scene().sync();
+  const QImage area = render(QRectF(0, 0, 100, 100));
+  // The square (10, 10) .. (30, 30) covers pixels 40 .. 120 across and 280 .. 360 down.
+  const int inside = qGray(area.pixel(80, 320));
+  EXPECT_GT(inside, 160) << "the fill is light";
+  EXPECT_LT(inside, 255) << "the fill is there";
+  EXPECT_TRUE(dark(area, 40, 320) || dark(area, 41, 320) || dark(area, 39, 320)) << "the outline is drawn";
+}
