@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QGraphicsView>
 #include <QTimer>
 #include <QtMath>
 
@@ -1111,7 +1112,7 @@ void DrawingScene::sync()
     // Whatever changed is taken in when the items are made.
     m_pending.clear();
     m_tables = false;
-    update();
+    repaintViews();
     return;
   }
   if (!m_pending.empty()) {
@@ -1127,8 +1128,17 @@ void DrawingScene::sync()
       place(item);
     }
   }
-  // Every view of the drawing paints it again.
+  repaintViews();
+}
+
+void DrawingScene::repaintViews()
+{
+  // Every view of the drawing paints it again. The views paint the drawing themselves rather than
+  // through the scene's items, and the scene's own update does not reach a view that never ran the
+  // scene's painting: a change made by a command or by undo would stay unseen until the next zoom.
   update();
+  for (QGraphicsView *view : views())
+    view->viewport()->update();
 }
 
 bool DrawingScene::extents(QRectF &out)

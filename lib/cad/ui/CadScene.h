@@ -109,6 +109,7 @@ public:
 private:
   void changed(Change change, Entity *entity);
   void schedule();
+  void repaintViews();
   // The items and their index are made when something first asks where entities are, so a drawing
   // just opened is painted from the model before they exist.
   void ensureItems();

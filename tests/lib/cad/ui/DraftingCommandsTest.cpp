@@ -5,6 +5,7 @@
 #include "CadEdit.h"
 #include "CadEngine.h"
 #include "CadTools.h"
+#include "CadView.h"
 #include "CadUiFixture.h"
 #include "ModalAnswer.h"
 
@@ -12,6 +13,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,11 +26,24 @@
 #include <QtMath>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace
 {
 
 using Drafting = CadUi;
+
+// Collects the parts of a widget that it painted.
+struct RepaintedRegion : QObject {
+  explicit RepaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject *, QEvent *event) override
+  {
+    if (event->type() == QEvent::Paint)
+      region += static_cast<QPaintEvent *>(event)->region();
+    return false;
+  }
+  QRegion region;
+};
 
 cad::Drawing &drawingOf(TframeCAD *f)
 {
@@ -568,15 +585,34 @@ TEST_F(Drafting, UndoIsEnabledAfterALineAndCtrlZTakesItAway)
   cad::Drawing &d = drawingOf(f);
   ASSERT_EQ(d.model()->entities.size(), 2u);
   EXPECT_TRUE(undo->isEnabled());
+  // What the window shows, not only the model: the first segment's middle is drawn, and goes.
+  cad::CadView *view = viewOf(f);
+  view->showRect(QRectF(-5, -5, 20, 20));
+  // A grab paints the window anew, so it is taken only where the window itself repainted the
+  // segment: what it shows after a change is what the user sees.
+  RepaintedRegion repainted(view->viewport());
+  const auto segmentShown = [view, &repainted] {
+    repainted.region = QRegion();
+    const QPoint middle = view->mapFromScene(QPointF(5, 0));
+    if (!QTest::qWaitFor([&] { return repainted.region.contains(middle); }, 2000))
+      return std::optional<bool>();
+    const QImage shot = view->viewport()->grab().toImage();
+    for (int dy = -2; dy <= 2; ++dy)
+      if (qGray(shot.pixel(middle.x(), middle.y() + dy)) < 160)
+        return std::optional<bool>(true);
+    return std::optional<bool>(false);
+  };
+  EXPECT_EQ(segmentShown(), true);
   // Ctrl+Z in the drawing window undoes the whole command: both segments go.
-  QWidget *view = viewOf(f);
   view->setFocus();
   QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(d.model()->entities.empty());
   EXPECT_FALSE(undo->isEnabled());
   EXPECT_TRUE(act(f, "actEditRedo")->isEnabled());
+  EXPECT_EQ(segmentShown(), false) << "the window still shows what was undone";
   QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(d.model()->entities.size(), 2u);
+  EXPECT_EQ(segmentShown(), true) << "the window does not show what was redone";
 }
 
 TEST_F(Drafting, TheLayerDialogMakesALayerThatTheLayerBoxLists)
