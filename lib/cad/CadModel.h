@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <vector>
+#include <utility>
 
 namespace cad
 {
@@ -163,8 +164,22 @@ struct Entity : Object {
   QString patternFile;                    // hatch
   QString patternName;                    // hatch; empty with patternFile is a solid fill
   std::vector<std::vector<Vertex>> paths; // hatch boundaries
+  // A text with a tag is an attribute definition: `text` is its default value, `prompt` what a
+  // drafter is asked. In a block it shows the value its insert gives that tag.
+  QString tag;
+  QString prompt;
+  // An insert's attribute values, tag and value, in the order of its block's definitions.
+  std::vector<std::pair<QString, QString>> attributes;
 
   bool solidHatch() const { return patternName.isEmpty(); }
+  // The value an insert gives a tag (compared without case); null when it gives none.
+  const QString *attributeValue(const QString &ofTag) const
+  {
+    for (const auto &[t, value] : attributes)
+      if (t.compare(ofTag, Qt::CaseInsensitive) == 0)
+        return &value;
+    return nullptr;
+  }
 };
 
 struct Block : Object {

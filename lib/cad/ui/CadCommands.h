@@ -84,6 +84,7 @@ void addDimensionRecipes(std::vector<CommandRecipe> &into);
 void addSelectRecipes(std::vector<CommandRecipe> &into);
 void addBlockRecipes(std::vector<CommandRecipe> &into);
 void addToolRecipes(std::vector<CommandRecipe> &into);
+void addAttributeRecipes(std::vector<CommandRecipe> &into);
 
 // Geometry the families share.
 double angleOf(const QPointF &from, const QPointF &to); // degrees
@@ -114,5 +115,9 @@ bool runPageDialog(int hDwg, QWidget *parent);
 // The multiline style: the distance between a multiline's two lines (1 until set).
 double &multilineWidth(int hDwg);
 bool runMultilineStyleDialog(int hDwg, QWidget *parent);
+// The attribute definitions of a block, tag and default value, in drawing order (the first of a tag).
+std::vector<std::pair<QString, QString>> defaultAttributes(const Drawing &drawing, int blockId);
+// The blocks' attribute definitions listed, changed and removed; one undo step.
+bool runAttributeManager(int hDwg, QWidget *parent);
 
 } // namespace cad

@@ -480,6 +480,7 @@ QString createBlock(const CommandContext &c)
     e.points = {Vertex{base.x(), base.y(), 0}};
     e.refBlockId = block->id;
     e.scale = 1;
+    e.attributes = defaultAttributes(d, block->id);
   });
   step.added.push_back(UndoStep::Slot{nullptr, insert, insert->blockId, 0});
   d.undo.push_back(std::move(step));
@@ -507,6 +508,7 @@ QString insertBlock(const CommandContext &c)
     e.points = {Vertex{at.x(), at.y(), 0}};
     e.refBlockId = ids[size_t(chosen)];
     e.scale = 1;
+    e.attributes = defaultAttributes(c.drawing, e.refBlockId);
   });
   return {};
 }

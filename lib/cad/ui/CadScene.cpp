@@ -264,6 +264,7 @@ void paintInsert(QPainter &painter, const Drawing &d, const Entity &e, const Pai
     return;
   PaintContext inner = c;
   inner.depth = c.depth + 1;
+  inner.insert = &e;
   int colour = e.colour;
   if (colour == ColourByLayer)
     if (const Layer *l = layerOf(d, e))
@@ -443,9 +444,13 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
     painter.drawPolygon(rectCorners(e));
     break;
   case TypeText:
-  case TypeMText:
-    paintText(painter, d, e, e.text, pt(e.points[0]), e.height, e.angle, e.alignment, c);
+  case TypeMText: {
+    // An attribute definition shows its tag in the drawing and its insert's value in a block.
+    const QString *value = e.tag.isEmpty() || !c.insert ? nullptr : c.insert->attributeValue(e.tag);
+    const QString &shown = e.tag.isEmpty() ? e.text : c.insert ? (value ? *value : e.text) : e.tag;
+    paintText(painter, d, e, shown, pt(e.points[0]), e.height, e.angle, e.alignment, c);
     break;
+  }
   case TypeDimension:
     paintDimension(painter, d, e, c);
     break;

@@ -28,6 +28,8 @@ struct PaintContext {
   int depth = 0;
   double pixel = 1; // one device pixel in drawing units
   double dpi = 96;  // of the device, for weights in millimetres
+  // The insert whose block is being painted: its attribute values stand in its definitions' place.
+  const Entity *insert = nullptr;
 };
 
 // Draws one entity of a drawing onto a painter whose world is the drawing's coordinates.
