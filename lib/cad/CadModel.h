@@ -244,6 +244,9 @@ public:
   // tick (4), with 32 a circle and 64 a square round it; the size in drawing units (0: 5 pixels).
   int pointMode = 0;
   double pointSize = 0;
+  // Pictures the drawing shows from files, by image ID; an image entity whose ID is not here is
+  // drawn by the program.
+  std::map<int, QString> imageFiles;
   QString fileName;
   QString lastError;
   QStringList warnings;

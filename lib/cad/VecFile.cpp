@@ -20,8 +20,8 @@ namespace
 constexpr int Major = 1;
 // 1.1 added ellipses, splines and the point style, which a 1.0 reader passes over with its later-version
 // warning.
-// 1.2 added block attributes: a text's tag and prompt and an insert's Attrib children, which a 1.1
-// reader passes over as unknown attributes and children.
+// 1.2 added block attributes (a text's tag and prompt, an insert's Attrib children) and the image
+// files, which a 1.1 reader passes over as unknown attributes, children and section.
 constexpr int Minor = 2;
 // The highest next ID a drawing may hold: room for its cap of entities above it, so that adding to
 // a drawing read back never runs its IDs past the integer.
@@ -618,6 +618,10 @@ void Reader::read(const xml::Element &root)
         readEntity(*child, *block, type);
     }
 
+  if (const xml::Element *list = root.findChild(u"ImageFiles"))
+    for (const xml::Element *x : list->children(u"ImageFile"))
+      m_d.imageFiles[integer32(*x, u"ID", 0)] = x->attribute(u"File");
+
   if (header) {
     m_d.setNextId(integer32(*header, u"NextID", 1));
     m_d.currentLayer = integer32(*header, u"Layer", 0);
@@ -937,7 +941,18 @@ QByteArray drawingXml(const Drawing &d, QString &error)
       writeEntity(w, *e);
     w.raw("</Block>\n");
   }
-  w.raw("</Blocks>\n</VecDrawing>\n");
+  w.raw("</Blocks>\n");
+  if (!d.imageFiles.empty()) {
+    w.raw("<ImageFiles>\n");
+    for (const auto &[id, file] : d.imageFiles) {
+      w.open("ImageFile");
+      w.attr("ID", id);
+      w.attr("File", file);
+      w.raw("/>\n");
+    }
+    w.raw("</ImageFiles>\n");
+  }
+  w.raw("</VecDrawing>\n");
   if (!w.refused.isEmpty()) {
     error = w.refused;
     return {};

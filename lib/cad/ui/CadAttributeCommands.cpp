@@ -39,6 +39,63 @@ std::vector<std::pair<QString, QString>> defaultAttributes(const Drawing &d, int
   return out;
 }
 
+// The taken-away side is kept in the order of the
+// entities' places before the step and the made side in their places after it, as undo and redo
+// put them back one by one.
+void applyEntityEdits(Drawing &d, std::vector<EntityEdit> edits)
+{
+  std::vector<std::pair<int, size_t>> places;
+  for (const EntityEdit &edit : edits) {
+    const Block *b = d.blockById(edit.entity->blockId);
+    const auto at = std::find(b->entities.begin(), b->entities.end(), edit.entity);
+    places.emplace_back(b->id, size_t(at - b->entities.begin()));
+  }
+  std::vector<size_t> order(edits.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return places[a] < places[b]; });
+  UndoStep step;
+  std::vector<std::unique_ptr<Entity>> made(edits.size());
+  for (size_t i : order)
+    if (!edits[i].remove) {
+      made[i] = std::make_unique<Entity>();
+      copyContent(*edits[i].entity, *made[i]);
+      made[i]->id = edits[i].entity->id;
+      edits[i].change(*made[i]);
+    }
+  // From the last place back, so that the places before stay as they were.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    UndoStep::Slot old;
+    old.held = d.detach(edits[*it].entity, &old.blockId, &old.index);
+    old.held->selected = false;
+    if (made[*it]) {
+      registerObject(made[*it].get());
+      d.attach(std::move(made[*it]), old.blockId, old.index);
+    }
+    step.removed.push_back(std::move(old));
+  }
+  std::reverse(step.removed.begin(), step.removed.end());
+  int gone = 0, block = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    const size_t i = order[k];
+    if (places[i].first != block)
+      gone = 0;
+    block = places[i].first;
+    if (edits[i].remove) {
+      ++gone;
+      continue;
+    }
+    const size_t index = places[i].second - size_t(gone);
+    Entity *live = d.blockById(block)->entities[index];
+    step.added.push_back(UndoStep::Slot{nullptr, live, block, index});
+  }
+  if (!step.removed.empty()) {
+    d.undo.push_back(std::move(step));
+    d.redo.clear();
+  }
+  d.notify(Change::Tables);
+}
+
 namespace
 {
 
@@ -120,69 +177,6 @@ QString editValues(const CommandContext &c)
     return true;
   });
   return changed ? QString() : QStringLiteral("No attribute value changed.");
-}
-
-struct Edit {
-  Entity *entity = nullptr;
-  bool remove = false;
-  std::function<void(Entity &)> change;
-};
-
-// Removes and changes entities as one undo step. The taken-away side is kept in the order of the
-// entities' places before the step and the made side in their places after it, as undo and redo
-// put them back one by one.
-void applyEdits(Drawing &d, std::vector<Edit> edits)
-{
-  std::vector<std::pair<int, size_t>> places;
-  for (const Edit &edit : edits) {
-    const Block *b = d.blockById(edit.entity->blockId);
-    const auto at = std::find(b->entities.begin(), b->entities.end(), edit.entity);
-    places.emplace_back(b->id, size_t(at - b->entities.begin()));
-  }
-  std::vector<size_t> order(edits.size());
-  for (size_t i = 0; i < order.size(); ++i)
-    order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return places[a] < places[b]; });
-  UndoStep step;
-  std::vector<std::unique_ptr<Entity>> made(edits.size());
-  for (size_t i : order)
-    if (!edits[i].remove) {
-      made[i] = std::make_unique<Entity>();
-      copyContent(*edits[i].entity, *made[i]);
-      made[i]->id = edits[i].entity->id;
-      edits[i].change(*made[i]);
-    }
-  // From the last place back, so that the places before stay as they were.
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    UndoStep::Slot old;
-    old.held = d.detach(edits[*it].entity, &old.blockId, &old.index);
-    old.held->selected = false;
-    if (made[*it]) {
-      registerObject(made[*it].get());
-      d.attach(std::move(made[*it]), old.blockId, old.index);
-    }
-    step.removed.push_back(std::move(old));
-  }
-  std::reverse(step.removed.begin(), step.removed.end());
-  int gone = 0, block = 0;
-  for (size_t k = 0; k < order.size(); ++k) {
-    const size_t i = order[k];
-    if (places[i].first != block)
-      gone = 0;
-    block = places[i].first;
-    if (edits[i].remove) {
-      ++gone;
-      continue;
-    }
-    const size_t index = places[i].second - size_t(gone);
-    Entity *live = d.blockById(block)->entities[index];
-    step.added.push_back(UndoStep::Slot{nullptr, live, block, index});
-  }
-  if (!step.removed.empty()) {
-    d.undo.push_back(std::move(step));
-    d.redo.clear();
-  }
-  d.notify(Change::Tables);
 }
 
 struct DefinitionRow {
@@ -270,7 +264,7 @@ bool runAttributeManager(int hDwg, QWidget *parent)
     return false;
   keep();
 
-  std::vector<Edit> edits;
+  std::vector<EntityEdit> edits;
   for (const auto &[blockId, kept] : rows) {
     const Block *b = d->blockById(blockId);
     if (!b)
@@ -310,7 +304,7 @@ bool runAttributeManager(int hDwg, QWidget *parent)
   }
   if (edits.empty())
     return false;
-  applyEdits(*d, std::move(edits));
+  applyEntityEdits(*d, std::move(edits));
   return true;
 }
 

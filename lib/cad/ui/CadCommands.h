@@ -85,6 +85,7 @@ void addSelectRecipes(std::vector<CommandRecipe> &into);
 void addBlockRecipes(std::vector<CommandRecipe> &into);
 void addToolRecipes(std::vector<CommandRecipe> &into);
 void addAttributeRecipes(std::vector<CommandRecipe> &into);
+void addImageRecipes(std::vector<CommandRecipe> &into);
 
 // Geometry the families share.
 double angleOf(const QPointF &from, const QPointF &to); // degrees
@@ -117,6 +118,16 @@ double &multilineWidth(int hDwg);
 bool runMultilineStyleDialog(int hDwg, QWidget *parent);
 // The attribute definitions of a block, tag and default value, in drawing order (the first of a tag).
 std::vector<std::pair<QString, QString>> defaultAttributes(const Drawing &drawing, int blockId);
+// Entities removed or changed (into copies that keep their IDs and places) as one undo step.
+struct EntityEdit {
+  Entity *entity = nullptr;
+  bool remove = false;
+  std::function<void(Entity &)> change;
+};
+void applyEntityEdits(Drawing &drawing, std::vector<EntityEdit> edits);
+// The images the drawing shows from files: listed with how many places show each, read again
+// from their files, or taken out of the drawing (one undo step).
+bool runImageManager(int hDwg, QWidget *parent);
 // The blocks' attribute definitions listed, changed and removed; one undo step.
 bool runAttributeManager(int hDwg, QWidget *parent);
 

@@ -1,4 +1,5 @@
 #include "CadScene.h"
+#include "RegularFile.h"
 
 #include "CadApi.h"
 #include "CadCurves.h"
@@ -471,11 +472,21 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
     break;
   }
   case TypeImage: {
-    // The program draws its images itself, into the device rectangle the image covers.
+    // The program draws its images itself, into the device rectangle the image covers, but for
+    // those the drawing names a file of.
     const QRectF r(e.points[0].x - e.width / 2, e.points[0].y - e.height / 2, e.width, e.height);
     const QRect device = painter.worldTransform().mapRect(r).toAlignedRect();
     painter.save();
     painter.resetTransform();
+    if (const auto file = d.imageFiles.find(e.imageId); file != d.imageFiles.end()) {
+      const QImage picture = pictureOfFile(file->second);
+      if (picture.isNull())
+        painter.drawRect(device);
+      else
+        painter.drawImage(device, picture);
+      painter.restore();
+      break;
+    }
     raiseDrawImage(int(d.handle), &painter, e.imageId, device.left(), device.bottom(), device.width(),
                    device.height());
     painter.restore();
@@ -488,6 +499,16 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
   default:
     painter.drawPolyline(polygonOf(e.points));
   }
+}
+
+QImage pictureOfFile(const QString &path, bool reload)
+{
+  // Pictures are read once for every drawing and window that shows them.
+  static std::map<QString, QImage> pictures;
+  auto it = pictures.find(path);
+  if (it == pictures.end() || reload)
+    it = pictures.insert_or_assign(path, regularfile::loadImage(path)).first;
+  return it->second;
 }
 
 QRectF entityBounds(const Drawing &d, const Entity &e)

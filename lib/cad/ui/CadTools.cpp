@@ -489,6 +489,9 @@ CommandRun runWindowCommand(int hDwg, int hWin, int code)
   case 322:
     runAttributeManager(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;
+  case 255:
+    runImageManager(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
   case 808:
     runPointStyleDialog(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;

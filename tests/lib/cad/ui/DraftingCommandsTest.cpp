@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QPainter>
 #include <QLineEdit>
@@ -494,6 +495,7 @@ TEST_F(Drafting, EscapeAtAnyPromptLeavesTheDrawingAndNoUndoStep)
       {"actDimensionLinear", {"0,0", "4,0"}},
       {"actDrawBlockAttributesCreate", {}},
       {"actDrawBlockAttributesEdit", {}},
+      {"actInsertRasterImage", {"1,1"}},
   };
   for (const auto &[name, lines] : runs) {
     SCOPED_TRACE(name);
@@ -1112,6 +1114,100 @@ TEST_F(Drafting, BlockAttributesAreDefinedTakenIntoABlockAndEditedOnItsInsert)
   EXPECT_EQ(definitionOf().tag, QStringLiteral("PEG"));
   act(f, "actEditRedo")->trigger();
   EXPECT_EQ(peg->entities.size(), 1u);
+}
+
+// A picture file placed by two corners, painted from the file, kept by the .vec; the manager
+// reads it again from its file and takes it out as one undo step.
+TEST_F(Drafting, ARasterImageIsPlacedByTwoCornersAndTheManagerReloadsAndRemovesIt)
+{
+  QTemporaryDir dir;
+  const QString picture = dir.filePath(QStringLiteral("site.png"));
+  const auto savePicture = [&](QColor colour) {
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(picture));
+  };
+  savePicture(Qt::red);
+  QFile text(dir.filePath(QStringLiteral("notes.png")));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a picture");
+  text.close();
+
+  TframeCAD *f = open()->frmCAD;
+  cad::Drawing &d = drawingOf(f);
+  const auto place = [&](const QString &file) {
+    WhenModal([file](QDialog *dialog) {
+      auto *chooser = qobject_cast<QFileDialog *>(dialog);
+      ASSERT_NE(chooser, nullptr);
+      chooser->selectFile(file);
+      dialog->accept(); // the chooser's own accept, which takes the file chosen
+    });
+    act(f, "actInsertRasterImage")->trigger();
+    type(f, QStringLiteral("1,1"));
+    type(f, QStringLiteral("5,3"));
+    f->Activate();
+  };
+  place(text.fileName());
+  EXPECT_TRUE(d.model()->entities.empty());
+  EXPECT_TRUE(d.undo.empty());
+  EXPECT_TRUE(d.imageFiles.empty());
+
+  place(picture);
+  ASSERT_EQ(d.model()->entities.size(), 1u);
+  const cad::Entity &image = *d.model()->entities.back();
+  EXPECT_EQ(image.type, cad::TypeImage);
+  EXPECT_EQ(at(image.points[0]), QPointF(3, 2));
+  EXPECT_EQ(image.width, 4);
+  EXPECT_EQ(image.height, 2);
+  EXPECT_EQ(d.imageFiles.at(image.imageId), QFileInfo(picture).absoluteFilePath());
+  EXPECT_EQ(d.undo.size(), 1u);
+  const auto centreColour = [&] {
+    QImage canvas(100, 100, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setWorldTransform(QTransform(100.0 / 6, 0, 0, -25, 0, 100)); // x 0..6, y 4..0
+    cad::paintEntity(painter, d, *d.model()->entities.back(), cad::PaintContext{});
+    painter.end();
+    return canvas.pixelColor(50, 50);
+  };
+  EXPECT_EQ(centreColour(), QColor(Qt::red));
+  {
+    cad::Drawing read;
+    QString error;
+    ASSERT_TRUE(cad::loadVec(cad::saveVec(d), read, error)) << error.toStdString();
+    EXPECT_EQ(read.imageFiles, d.imageFiles);
+    EXPECT_EQ(snapshot(read), snapshot(d));
+    EXPECT_EQ(read.model()->entities.back()->imageId, image.imageId);
+  }
+
+  // Reload reads the changed file; Remove takes the image away as one undo step.
+  savePicture(Qt::blue);
+  WhenModal([](QDialog *dialog) {
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tblImages"));
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("Loaded"));
+    table->setCurrentCell(0, 0);
+    dialog->findChild<QPushButton *>(QStringLiteral("btnImageReload"))->click();
+    dialog->reject();
+  });
+  act(f, "actFormatImageManager")->trigger();
+  f->Activate();
+  EXPECT_EQ(centreColour(), QColor(Qt::blue));
+  EXPECT_EQ(d.undo.size(), 1u);
+  WhenModal([](QDialog *dialog) {
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tblImages"));
+    table->setCurrentCell(0, 0);
+    dialog->findChild<QPushButton *>(QStringLiteral("btnImageRemove"))->click();
+    dialog->accept();
+  });
+  act(f, "actFormatImageManager")->trigger();
+  f->Activate();
+  EXPECT_TRUE(d.model()->entities.empty());
+  EXPECT_EQ(d.undo.size(), 2u);
+  act(f, "actEditUndo")->trigger();
+  ASSERT_EQ(d.model()->entities.size(), 1u);
+  EXPECT_EQ(centreColour(), QColor(Qt::blue));
 }
 
 } // namespace
