@@ -99,14 +99,6 @@ void applyEntityEdits(Drawing &d, std::vector<EntityEdit> edits)
 namespace
 {
 
-QDialogButtonBox *okCancelOf(QDialog &dialog)
-{
-  auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  return box;
-}
-
 QString createDefinition(const CommandContext &c)
 {
   const QString caption = QStringLiteral("Attribute definition");
@@ -165,7 +157,7 @@ QString editValues(const CommandContext &c)
     table->setItem(int(i), 1, new QTableWidgetItem(values[i].second));
   }
   layout->addWidget(table);
-  layout->addWidget(okCancelOf(dialog));
+  layout->addWidget(okCancel(dialog));
   if (dialog.exec() != QDialog::Accepted || !drawingByHandle(std::uint32_t(c.hDwg)))
     return QStringLiteral("Edit attributes cancelled.");
   for (size_t i = 0; i < values.size(); ++i)
@@ -259,7 +251,7 @@ bool runAttributeManager(int hDwg, QWidget *parent)
   layout->addWidget(table);
   layout->addWidget(remove);
   layout->addWidget(note);
-  layout->addWidget(okCancelOf(dialog));
+  layout->addWidget(okCancel(dialog));
   if (dialog.exec() != QDialog::Accepted || !drawingByHandle(std::uint32_t(hDwg)))
     return false;
   keep();

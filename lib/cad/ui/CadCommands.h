@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTransform>
 
+class QDialog;
+class QDialogButtonBox;
 class QWidget;
 
 #include <functional>
@@ -98,6 +100,8 @@ void transformEntity(Entity &entity, const QTransform &map);
 QString checkPositive(const CommandInput &input, const QString &what);
 QString checkNonZero(const CommandInput &input, const QString &what);
 
+// The Ok and Cancel buttons of a dialog, which accept and reject it.
+QDialogButtonBox *okCancel(QDialog &dialog);
 // The window's dialogs for the new codes; each answers whether it changed anything.
 bool runLayerDialog(int hDwg, QWidget *parent);
 bool runColourDialog(int hDwg, QWidget *parent);

@@ -124,13 +124,10 @@ bool runImageManager(int hDwg, QWidget *parent)
     removed.push_back(table->item(r, 0)->data(Qt::UserRole).toInt());
     table->removeRow(r);
   });
-  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(table);
   layout->addWidget(reload);
   layout->addWidget(remove);
-  layout->addWidget(buttons);
+  layout->addWidget(okCancel(dialog));
   const bool accepted = dialog.exec() == QDialog::Accepted;
   if (!drawingByHandle(std::uint32_t(hDwg)))
     return false;
