@@ -1031,6 +1031,18 @@ TEST_F(Drafting, BlockAttributesAreDefinedTakenIntoABlockAndEditedOnItsInsert)
   EXPECT_EQ(definitionOf().tag, QStringLiteral("PEG"));
   using Values = std::vector<std::pair<QString, QString>>;
   EXPECT_EQ(insertOf().attributes, (Values{{QStringLiteral("PEG"), QStringLiteral("P1")}}));
+  // A further insert asks the value; refusing the question inserts nothing.
+  for (const bool answered : {false, true}) {
+    answers.queueChoice(0);
+    if (answered)
+      answers.queueText(QStringLiteral("P9"));
+    act(f, "actDrawInsertBlock")->trigger();
+    type(f, QStringLiteral("10,0"));
+    EXPECT_EQ(d.model()->entities.size(), answered ? 2u : 1u);
+  }
+  EXPECT_EQ(insertOf().attributes, (Values{{QStringLiteral("PEG"), QStringLiteral("P9")}}));
+  act(f, "actEditUndo")->trigger();
+  ASSERT_EQ(d.model()->entities.size(), 1u);
 
   // The insert paints its own value where the definition stands.
   const auto painted = [&] {
