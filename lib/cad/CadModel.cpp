@@ -253,6 +253,7 @@ void Drawing::reset()
   view = View();
   pointMode = 0;
   pointSize = 0;
+  imageFiles.clear();
   currentLineType = addLineType(QStringLiteral("Continuous"))->id;
   currentLayer = addLayer(QStringLiteral("0"))->id;
   currentTextStyle = addTextStyle(QStringLiteral("Standard"))->id;
@@ -295,6 +296,7 @@ void Drawing::takeContents(Drawing &other)
   view = other.view;
   pointMode = other.pointMode;
   pointSize = other.pointSize;
+  imageFiles = other.imageFiles;
   m_nextId = other.m_nextId;
   warnings = other.warnings;
   lastError.clear();

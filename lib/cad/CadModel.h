@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <vector>
+#include <utility>
 
 namespace cad
 {
@@ -163,8 +164,22 @@ struct Entity : Object {
   QString patternFile;                    // hatch
   QString patternName;                    // hatch; empty with patternFile is a solid fill
   std::vector<std::vector<Vertex>> paths; // hatch boundaries
+  // A text with a tag is an attribute definition: `text` is its default value, `prompt` what a
+  // drafter is asked. In a block it shows the value its insert gives that tag.
+  QString tag;
+  QString prompt;
+  // An insert's attribute values, tag and value, in the order of its block's definitions.
+  std::vector<std::pair<QString, QString>> attributes;
 
   bool solidHatch() const { return patternName.isEmpty(); }
+  // The value an insert gives a tag (compared without case); null when it gives none.
+  const QString *attributeValue(const QString &ofTag) const
+  {
+    for (const auto &[t, value] : attributes)
+      if (t.compare(ofTag, Qt::CaseInsensitive) == 0)
+        return &value;
+    return nullptr;
+  }
 };
 
 struct Block : Object {
@@ -229,6 +244,9 @@ public:
   // tick (4), with 32 a circle and 64 a square round it; the size in drawing units (0: 5 pixels).
   int pointMode = 0;
   double pointSize = 0;
+  // Pictures the drawing shows from files, by image ID; an image entity whose ID is not here is
+  // drawn by the program.
+  std::map<int, QString> imageFiles;
   QString fileName;
   QString lastError;
   QStringList warnings;

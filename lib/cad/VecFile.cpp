@@ -20,7 +20,9 @@ namespace
 constexpr int Major = 1;
 // 1.1 added ellipses, splines and the point style, which a 1.0 reader passes over with its later-version
 // warning.
-constexpr int Minor = 1;
+// 1.2 added block attributes (a text's tag and prompt, an insert's Attrib children) and the image
+// files, which a 1.1 reader passes over as unknown attributes, children and section.
+constexpr int Minor = 2;
 // The highest next ID a drawing may hold: room for its cap of entities above it, so that adding to
 // a drawing read back never runs its IDs past the integer.
 constexpr long long MaxNextId = INT32_MAX - MaxEntities;
@@ -253,6 +255,10 @@ void writeEntity(Writer &w, const Entity &e)
     w.real("Oblique", e.oblique);
     w.attr("Align", e.alignment);
     w.attr("Style", e.styleId);
+    if (!e.tag.isEmpty()) {
+      w.attr("Tag", e.tag);
+      w.attr("Prompt", e.prompt);
+    }
     break;
   case TypeInsert:
     w.attr("Block", e.refBlockId);
@@ -285,6 +291,15 @@ void writeEntity(Writer &w, const Entity &e)
       w.raw("/>\n");
     }
     w.raw("</Hatch>\n");
+  } else if (e.type == TypeInsert && !e.attributes.empty()) {
+    w.raw(">\n");
+    for (const auto &[tag, value] : e.attributes) {
+      w.open("Attrib");
+      w.attr("Tag", tag);
+      w.attr("Value", value);
+      w.raw("/>\n");
+    }
+    w.raw("</Insert>\n");
   } else {
     w.raw("/>\n");
   }
@@ -328,13 +343,16 @@ enum Field {
   FPatternFile,
   FPattern,
   FRatio,
+  FTag,
+  FPrompt,
   FieldCount
 };
 const QStringView FieldNames[FieldCount] = {
     u"ID",     u"Layer",  u"Colour",  u"RGB",    u"Weight",       u"User",    u"P",     u"Widths",
     u"Closed", u"Filled", u"FillRGB", u"Border", u"BorderColour", u"R",       u"A0",    u"A1",
     u"Width",  u"Height", u"Angle",   u"Scale",  u"WidthFactor",  u"Oblique", u"Align", u"Style",
-    u"Block",  u"Kind",   u"Image",   u"Text",   u"PatternFile",  u"Pattern", u"Ratio"};
+    u"Block",  u"Kind",   u"Image",   u"Text",   u"PatternFile",  u"Pattern", u"Ratio",
+    u"Tag",    u"Prompt"};
 
 class Reader
 {
@@ -600,6 +618,10 @@ void Reader::read(const xml::Element &root)
         readEntity(*child, *block, type);
     }
 
+  if (const xml::Element *list = root.findChild(u"ImageFiles"))
+    for (const xml::Element *x : list->children(u"ImageFile"))
+      m_d.imageFiles[integer32(*x, u"ID", 0)] = x->attribute(u"File");
+
   if (header) {
     m_d.setNextId(integer32(*header, u"NextID", 1));
     m_d.currentLayer = integer32(*header, u"Layer", 0);
@@ -683,6 +705,13 @@ void Reader::readEntity(const xml::Element &x, Block &block, int type)
   if (type == TypeHatch)
     for (const xml::Element *p : x.children(u"Path"))
       e->paths.push_back(points(*p, u"P"));
+  if (type == TypeText || type == TypeMText) {
+    e->tag = text(FTag);
+    e->prompt = text(FPrompt);
+  }
+  if (type == TypeInsert)
+    for (const xml::Element *a : x.children(u"Attrib"))
+      e->attributes.emplace_back(a->attribute(u"Tag"), a->attribute(u"Value"));
   const bool needsPoint = type != TypeHatch;
   if (needsPoint && e->points.empty())
     fail(QStringLiteral("%1 %2 has no point").arg(x.name()).arg(e->id));
@@ -912,7 +941,18 @@ QByteArray drawingXml(const Drawing &d, QString &error)
       writeEntity(w, *e);
     w.raw("</Block>\n");
   }
-  w.raw("</Blocks>\n</VecDrawing>\n");
+  w.raw("</Blocks>\n");
+  if (!d.imageFiles.empty()) {
+    w.raw("<ImageFiles>\n");
+    for (const auto &[id, file] : d.imageFiles) {
+      w.open("ImageFile");
+      w.attr("ID", id);
+      w.attr("File", file);
+      w.raw("/>\n");
+    }
+    w.raw("</ImageFiles>\n");
+  }
+  w.raw("</VecDrawing>\n");
   if (!w.refused.isEmpty()) {
     error = w.refused;
     return {};

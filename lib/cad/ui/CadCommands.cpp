@@ -24,6 +24,8 @@ const std::vector<CommandRecipe> &recipes()
     addSelectRecipes(r);
     addBlockRecipes(r);
     addToolRecipes(r);
+    addAttributeRecipes(r);
+    addImageRecipes(r);
     return r;
   }();
   return all;
@@ -65,9 +67,9 @@ QList<int> draftingCodes()
 {
   // The recipes, the plan view (the drawing's own), the dialogs (Properties, Layer, Color,
   // Layers order, Linetype, Lineweight, Text style, Point style, Multiline style, Page, Blocks, Grid, Polar
-  // tracking), the Shapefile import and the drawing's information.
+  // tracking, the attribute and image managers), the Shapefile import and the drawing's information.
   return recipeCodes() +
-         QList<int>{131, 306, 425, 426, 801, 802, 803, 804, 805, 806, 808, 809, 810, 811, 941, 955};
+         QList<int>{131, 255, 306, 322, 425, 426, 801, 802, 803, 804, 805, 806, 808, 809, 810, 811, 941, 955};
 }
 
 double angleOf(const QPointF &from, const QPointF &to)

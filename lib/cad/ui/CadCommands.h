@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTransform>
 
+class QDialog;
+class QDialogButtonBox;
 class QWidget;
 
 #include <functional>
@@ -84,6 +86,8 @@ void addDimensionRecipes(std::vector<CommandRecipe> &into);
 void addSelectRecipes(std::vector<CommandRecipe> &into);
 void addBlockRecipes(std::vector<CommandRecipe> &into);
 void addToolRecipes(std::vector<CommandRecipe> &into);
+void addAttributeRecipes(std::vector<CommandRecipe> &into);
+void addImageRecipes(std::vector<CommandRecipe> &into);
 
 // Geometry the families share.
 double angleOf(const QPointF &from, const QPointF &to); // degrees
@@ -96,6 +100,8 @@ void transformEntity(Entity &entity, const QTransform &map);
 QString checkPositive(const CommandInput &input, const QString &what);
 QString checkNonZero(const CommandInput &input, const QString &what);
 
+// The Ok and Cancel buttons of a dialog, which accept and reject it.
+QDialogButtonBox *okCancel(QDialog &dialog);
 // The window's dialogs for the new codes; each answers whether it changed anything.
 bool runLayerDialog(int hDwg, QWidget *parent);
 bool runColourDialog(int hDwg, QWidget *parent);
@@ -114,5 +120,19 @@ bool runPageDialog(int hDwg, QWidget *parent);
 // The multiline style: the distance between a multiline's two lines (1 until set).
 double &multilineWidth(int hDwg);
 bool runMultilineStyleDialog(int hDwg, QWidget *parent);
+// The attribute definitions of a block, tag and default value, in drawing order (the first of a tag).
+std::vector<std::pair<QString, QString>> defaultAttributes(const Drawing &drawing, int blockId);
+// Entities removed or changed (into copies that keep their IDs and places) as one undo step.
+struct EntityEdit {
+  Entity *entity = nullptr;
+  bool remove = false;
+  std::function<void(Entity &)> change;
+};
+void applyEntityEdits(Drawing &drawing, std::vector<EntityEdit> edits);
+// The images the drawing shows from files: listed with how many places show each, read again
+// from their files, or taken out of the drawing (one undo step).
+bool runImageManager(int hDwg, QWidget *parent);
+// The blocks' attribute definitions listed, changed and removed; one undo step.
+bool runAttributeManager(int hDwg, QWidget *parent);
 
 } // namespace cad

@@ -480,6 +480,7 @@ QString createBlock(const CommandContext &c)
     e.points = {Vertex{base.x(), base.y(), 0}};
     e.refBlockId = block->id;
     e.scale = 1;
+    e.attributes = defaultAttributes(d, block->id);
   });
   step.added.push_back(UndoStep::Slot{nullptr, insert, insert->blockId, 0});
   d.undo.push_back(std::move(step));
@@ -503,10 +504,22 @@ QString insertBlock(const CommandContext &c)
   if (chosen < 0 || chosen >= int(ids.size()))
     return QStringLiteral("Insert block cancelled.");
   const QPointF at = c.inputs[0].p;
+  // Each attribute asked by its prompt, its default offered.
+  auto values = defaultAttributes(c.drawing, ids[size_t(chosen)]);
+  const Block *block = c.drawing.blockById(ids[size_t(chosen)]);
+  for (auto &[tag, value] : values) {
+    QString prompt = tag;
+    for (const Entity *e : block->entities)
+      if (e->tag == tag && !e->prompt.isEmpty())
+        prompt = e->prompt;
+    if (!ui::current().inputText(QStringLiteral("Insert block"), prompt, value))
+      return QStringLiteral("Insert block cancelled.");
+  }
   c.make(TypeInsert, [&](Entity &e) {
     e.points = {Vertex{at.x(), at.y(), 0}};
     e.refBlockId = ids[size_t(chosen)];
     e.scale = 1;
+    e.attributes = values;
   });
   return {};
 }

@@ -45,6 +45,9 @@ void copyContent(const Entity &from, Entity &to)
   to.patternFile = from.patternFile;
   to.patternName = from.patternName;
   to.paths = from.paths;
+  to.tag = from.tag;
+  to.prompt = from.prompt;
+  to.attributes = from.attributes;
 }
 
 void translateEntity(Entity &e, double dx, double dy)

@@ -30,6 +30,15 @@
 namespace cad
 {
 
+QDialogButtonBox *okCancel(QDialog &dialog)
+{
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  return buttons;
+}
+
+
 namespace
 {
 
@@ -60,14 +69,6 @@ QComboBox *weightBox(QWidget *parent, int current, bool byChoices = true)
     box->addItem(weightChoiceName(current), current);
   box->setCurrentIndex(box->findData(current));
   return box;
-}
-
-QDialogButtonBox *okCancel(QDialog &dialog)
-{
-  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  return buttons;
 }
 
 // The layer table's columns.

@@ -1,4 +1,5 @@
 #include "CadScene.h"
+#include "RegularFile.h"
 
 #include "CadApi.h"
 #include "CadCurves.h"
@@ -265,6 +266,7 @@ void paintInsert(QPainter &painter, const Drawing &d, const Entity &e, const Pai
     return;
   PaintContext inner = c;
   inner.depth = c.depth + 1;
+  inner.insert = &e;
   int colour = e.colour;
   if (colour == ColourByLayer)
     if (const Layer *l = layerOf(d, e))
@@ -444,9 +446,13 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
     painter.drawPolygon(rectCorners(e));
     break;
   case TypeText:
-  case TypeMText:
-    paintText(painter, d, e, e.text, pt(e.points[0]), e.height, e.angle, e.alignment, c);
+  case TypeMText: {
+    // An attribute definition shows its tag in the drawing and its insert's value in a block.
+    const QString *value = e.tag.isEmpty() || !c.insert ? nullptr : c.insert->attributeValue(e.tag);
+    const QString &shown = e.tag.isEmpty() ? e.text : c.insert ? (value ? *value : e.text) : e.tag;
+    paintText(painter, d, e, shown, pt(e.points[0]), e.height, e.angle, e.alignment, c);
     break;
+  }
   case TypeDimension:
     paintDimension(painter, d, e, c);
     break;
@@ -467,11 +473,21 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
     break;
   }
   case TypeImage: {
-    // The program draws its images itself, into the device rectangle the image covers.
+    // The program draws its images itself, into the device rectangle the image covers, but for
+    // those the drawing names a file of.
     const QRectF r(e.points[0].x - e.width / 2, e.points[0].y - e.height / 2, e.width, e.height);
     const QRect device = painter.worldTransform().mapRect(r).toAlignedRect();
     painter.save();
     painter.resetTransform();
+    if (const auto file = d.imageFiles.find(e.imageId); file != d.imageFiles.end()) {
+      const QImage picture = pictureOfFile(file->second);
+      if (picture.isNull())
+        painter.drawRect(device);
+      else
+        painter.drawImage(device, picture);
+      painter.restore();
+      break;
+    }
     raiseDrawImage(int(d.handle), &painter, e.imageId, device.left(), device.bottom(), device.width(),
                    device.height());
     painter.restore();
@@ -484,6 +500,16 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
   default:
     painter.drawPolyline(polygonOf(e.points));
   }
+}
+
+QImage pictureOfFile(const QString &path, bool reload)
+{
+  // Pictures are read once for every drawing and window that shows them.
+  static std::map<QString, QImage> pictures;
+  auto it = pictures.find(path);
+  if (it == pictures.end() || reload)
+    it = pictures.insert_or_assign(path, regularfile::loadImage(path)).first;
+  return it->second;
 }
 
 QRectF entityBounds(const Drawing &d, const Entity &e)

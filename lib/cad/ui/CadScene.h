@@ -6,6 +6,7 @@
 #include "CadModel.h"
 
 #include <QGraphicsScene>
+#include <QImage>
 #include <QRectF>
 
 #include <memory>
@@ -28,11 +29,16 @@ struct PaintContext {
   int depth = 0;
   double pixel = 1; // one device pixel in drawing units
   double dpi = 96;  // of the device, for weights in millimetres
+  // The insert whose block is being painted: its attribute values stand in its definitions' place.
+  const Entity *insert = nullptr;
 };
 
 // Draws one entity of a drawing onto a painter whose world is the drawing's coordinates.
 void paintEntity(QPainter &painter, const Drawing &drawing, const Entity &entity,
                  const PaintContext &context);
+// The picture of an image file as the drawings show it (read through the regular-file routine,
+// once until reloaded); null when it cannot be read.
+QImage pictureOfFile(const QString &path, bool reload = false);
 // The drawing-space box an entity covers (texts estimated from their font), empty when it has no points.
 QRectF entityBounds(const Drawing &drawing, const Entity &entity);
 // Whether the entity passes through a pick box (drawing units).

@@ -486,6 +486,12 @@ CommandRun runWindowCommand(int hDwg, int hWin, int code)
   case 811:
     runBlocksDialog(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;
+  case 322:
+    runAttributeManager(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 255:
+    runImageManager(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
   case 808:
     runPointStyleDialog(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;

@@ -4,6 +4,7 @@
 #include "CadCurves.h"
 #include "CadEdit.h"
 #include "CadEngine.h"
+#include "CadScene.h"
 #include "CadTools.h"
 #include "CadView.h"
 #include "CadUiFixture.h"
@@ -13,8 +14,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRegion>
 #include <QLineEdit>
 #include <QListWidget>
@@ -506,6 +509,9 @@ TEST_F(Drafting, EscapeAtAnyPromptLeavesTheDrawingAndNoUndoStep)
       {"actEditRotate", {"0,0"}},
       {"actEditScale", {}},
       {"actDimensionLinear", {"0,0", "4,0"}},
+      {"actDrawBlockAttributesCreate", {}},
+      {"actDrawBlockAttributesEdit", {}},
+      {"actInsertRasterImage", {"1,1"}},
   };
   for (const auto &[name, lines] : runs) {
     SCOPED_TRACE(name);
@@ -1009,6 +1015,246 @@ TEST_F(Drafting, ThePageChosenIsThePaperOfTheDrawing)
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->pageSize().id(), QPageSize::A3);
   EXPECT_EQ(page->orientation(), QPageLayout::Landscape);
+}
+
+// A drafter's round of block attributes: a definition placed, taken into a block with a line, the
+// insert's value edited, the definition renamed and removed in the manager; each one undo step,
+// and the file keeping tags, prompts and values.
+TEST_F(Drafting, BlockAttributesAreDefinedTakenIntoABlockAndEditedOnItsInsert)
+{
+  TframeCAD *f = open()->frmCAD;
+  const int h = f->hDwg;
+  cad::Drawing &d = drawingOf(f);
+
+
+  // Bad tags and a cancelled question make nothing.
+  for (const QStringList &given : {QStringList{QStringLiteral("TWO WORDS")}, QStringList{QStringLiteral("PEG")}}) {
+    for (const QString &text : given)
+      answers.queueText(text);
+    act(f, "actDrawBlockAttributesCreate")->trigger();
+    type(f, QStringLiteral("2,3"));
+    EXPECT_TRUE(d.model()->entities.empty());
+    EXPECT_TRUE(d.undo.empty());
+  }
+  answers.queueText(QStringLiteral("PEG"));
+  answers.queueText(QStringLiteral("Peg number?"));
+  answers.queueText(QStringLiteral("P1"));
+  act(f, "actDrawBlockAttributesCreate")->trigger();
+  type(f, QStringLiteral("2,3"));
+  ASSERT_EQ(d.model()->entities.size(), 1u);
+  const cad::Entity &definition = *d.model()->entities.back();
+  EXPECT_EQ(definition.type, cad::TypeText);
+  EXPECT_EQ(definition.tag, QStringLiteral("PEG"));
+  EXPECT_EQ(definition.prompt, QStringLiteral("Peg number?"));
+  EXPECT_EQ(definition.text, QStringLiteral("P1"));
+  EXPECT_EQ(at(definition.points[0]), QPointF(2, 3));
+  EXPECT_EQ(d.undo.size(), 1u);
+
+  // A block made of it and a line; its insert takes the default value.
+  const int line = CadAddLine(h, 0, 0, 0, 4, 0, 0);
+  select(h, line);
+  select(h, int(definition.handle));
+  answers.queueText(QStringLiteral("Peg"));
+  act(f, "actDrawCreateBlock")->trigger();
+  type(f, QStringLiteral("0,0"));
+  const cad::Block *peg = d.blockByName(QStringLiteral("Peg"));
+  ASSERT_NE(peg, nullptr);
+  ASSERT_EQ(peg->entities.size(), 2u);
+  ASSERT_EQ(d.model()->entities.size(), 1u);
+  const auto insertOf = [&]() -> cad::Entity & { return *d.model()->entities.back(); };
+  const auto definitionOf = [&]() -> const cad::Entity & { return *peg->entities.front(); };
+  EXPECT_EQ(definitionOf().tag, QStringLiteral("PEG"));
+  using Values = std::vector<std::pair<QString, QString>>;
+  EXPECT_EQ(insertOf().attributes, (Values{{QStringLiteral("PEG"), QStringLiteral("P1")}}));
+  // A further insert asks the value; refusing the question inserts nothing.
+  for (const bool answered : {false, true}) {
+    answers.queueChoice(0);
+    if (answered)
+      answers.queueText(QStringLiteral("P9"));
+    act(f, "actDrawInsertBlock")->trigger();
+    type(f, QStringLiteral("10,0"));
+    EXPECT_EQ(d.model()->entities.size(), answered ? 2u : 1u);
+  }
+  EXPECT_EQ(insertOf().attributes, (Values{{QStringLiteral("PEG"), QStringLiteral("P9")}}));
+  act(f, "actEditUndo")->trigger();
+  ASSERT_EQ(d.model()->entities.size(), 1u);
+
+  // The insert paints its own value where the definition stands.
+  const auto painted = [&] {
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setWindow(-2, 10, 14, -14);
+    cad::paintEntity(painter, d, insertOf(), cad::PaintContext{});
+    return image;
+  };
+  const QImage withDefault = painted();
+
+  // Edit: the picked insert's value changed, one undo step, kept by the file.
+  WhenModal([](QDialog *dialog) {
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tblAttributes"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("PEG"));
+    table->item(0, 1)->setText(QStringLiteral("P7 north"));
+    dialog->accept();
+  });
+  size_t steps = d.undo.size();
+  act(f, "actDrawBlockAttributesEdit")->trigger();
+  type(f, QStringLiteral("1,0"));
+  f->Activate(); // after the dialog
+  EXPECT_EQ(viewOf(f)->command(), 0);
+  EXPECT_EQ(insertOf().attributes, (Values{{QStringLiteral("PEG"), QStringLiteral("P7 north")}}));
+  EXPECT_EQ(d.undo.size(), steps + 1);
+  EXPECT_NE(painted(), withDefault);
+  {
+    cad::Drawing read;
+    QString error;
+    ASSERT_TRUE(cad::loadVec(cad::saveVec(d), read, error)) << error.toStdString();
+    EXPECT_EQ(read.model()->entities.back()->attributes, insertOf().attributes);
+    const auto &inBlock = read.blockByName(QStringLiteral("Peg"))->entities;
+    const auto tagged = std::find_if(inBlock.begin(), inBlock.end(), [](auto *e) { return !e->tag.isEmpty(); });
+    ASSERT_NE(tagged, inBlock.end());
+    EXPECT_EQ((*tagged)->tag, QStringLiteral("PEG"));
+    EXPECT_EQ((*tagged)->prompt, QStringLiteral("Peg number?"));
+  }
+  act(f, "actEditUndo")->trigger();
+  EXPECT_EQ(insertOf().attributes, (Values{{QStringLiteral("PEG"), QStringLiteral("P1")}}));
+  EXPECT_EQ(painted(), withDefault);
+  act(f, "actEditRedo")->trigger();
+
+  // Manager: the tag renamed (the insert's value follows it), then the definition removed.
+  WhenModal([](QDialog *dialog) {
+    EXPECT_EQ(dialog->findChild<QComboBox *>(QStringLiteral("cmbAttributeBlock"))->currentText(),
+              QStringLiteral("Peg"));
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tblAttributeDefinitions"));
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("P1"));
+    table->item(0, 0)->setText(QStringLiteral("NO"));
+    table->item(0, 1)->setText(QStringLiteral("Number?"));
+    dialog->accept();
+  });
+  steps = d.undo.size();
+  act(f, "actDrawBlockAttributesManager")->trigger();
+  f->Activate();
+  EXPECT_EQ(d.undo.size(), steps + 1);
+  EXPECT_EQ(definitionOf().tag, QStringLiteral("NO"));
+  EXPECT_EQ(definitionOf().prompt, QStringLiteral("Number?"));
+  EXPECT_EQ(insertOf().attributes, (Values{{QStringLiteral("NO"), QStringLiteral("P7 north")}}));
+  act(f, "actEditUndo")->trigger();
+  EXPECT_EQ(definitionOf().tag, QStringLiteral("PEG"));
+  EXPECT_EQ(insertOf().attributes, (Values{{QStringLiteral("PEG"), QStringLiteral("P7 north")}}));
+
+  WhenModal([](QDialog *dialog) {
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tblAttributeDefinitions"));
+    table->setCurrentCell(0, 0);
+    dialog->findChild<QPushButton *>(QStringLiteral("btnAttributeRemove"))->click();
+    EXPECT_EQ(table->rowCount(), 0);
+    dialog->accept();
+  });
+  act(f, "actDrawBlockAttributesManager")->trigger();
+  f->Activate();
+  ASSERT_EQ(peg->entities.size(), 1u);
+  EXPECT_EQ(peg->entities.front()->type, cad::TypeLine);
+  act(f, "actEditUndo")->trigger();
+  ASSERT_EQ(peg->entities.size(), 2u);
+  EXPECT_EQ(definitionOf().tag, QStringLiteral("PEG"));
+  act(f, "actEditRedo")->trigger();
+  EXPECT_EQ(peg->entities.size(), 1u);
+}
+
+// A picture file placed by two corners, painted from the file, kept by the .vec; the manager
+// reads it again from its file and takes it out as one undo step.
+TEST_F(Drafting, ARasterImageIsPlacedByTwoCornersAndTheManagerReloadsAndRemovesIt)
+{
+  QTemporaryDir dir;
+  const QString picture = dir.filePath(QStringLiteral("site.png"));
+  const auto savePicture = [&](QColor colour) {
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(picture));
+  };
+  savePicture(Qt::red);
+  QFile text(dir.filePath(QStringLiteral("notes.png")));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a picture");
+  text.close();
+
+  TframeCAD *f = open()->frmCAD;
+  cad::Drawing &d = drawingOf(f);
+  const auto place = [&](const QString &file) {
+    WhenModal([file](QDialog *dialog) {
+      auto *chooser = qobject_cast<QFileDialog *>(dialog);
+      ASSERT_NE(chooser, nullptr);
+      chooser->selectFile(file);
+      dialog->accept(); // the chooser's own accept, which takes the file chosen
+    });
+    act(f, "actInsertRasterImage")->trigger();
+    type(f, QStringLiteral("1,1"));
+    type(f, QStringLiteral("5,3"));
+    f->Activate();
+  };
+  place(text.fileName());
+  EXPECT_TRUE(d.model()->entities.empty());
+  EXPECT_TRUE(d.undo.empty());
+  EXPECT_TRUE(d.imageFiles.empty());
+
+  place(picture);
+  ASSERT_EQ(d.model()->entities.size(), 1u);
+  const cad::Entity &image = *d.model()->entities.back();
+  EXPECT_EQ(image.type, cad::TypeImage);
+  EXPECT_EQ(at(image.points[0]), QPointF(3, 2));
+  EXPECT_EQ(image.width, 4);
+  EXPECT_EQ(image.height, 2);
+  EXPECT_EQ(d.imageFiles.at(image.imageId), QFileInfo(picture).absoluteFilePath());
+  EXPECT_EQ(d.undo.size(), 1u);
+  const auto centreColour = [&] {
+    QImage canvas(100, 100, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setWorldTransform(QTransform(100.0 / 6, 0, 0, -25, 0, 100)); // x 0..6, y 4..0
+    cad::paintEntity(painter, d, *d.model()->entities.back(), cad::PaintContext{});
+    painter.end();
+    return canvas.pixelColor(50, 50);
+  };
+  EXPECT_EQ(centreColour(), QColor(Qt::red));
+  {
+    cad::Drawing read;
+    QString error;
+    ASSERT_TRUE(cad::loadVec(cad::saveVec(d), read, error)) << error.toStdString();
+    EXPECT_EQ(read.imageFiles, d.imageFiles);
+    EXPECT_EQ(snapshot(read), snapshot(d));
+    EXPECT_EQ(read.model()->entities.back()->imageId, image.imageId);
+  }
+
+  // Reload reads the changed file; Remove takes the image away as one undo step.
+  savePicture(Qt::blue);
+  WhenModal([](QDialog *dialog) {
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tblImages"));
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("Loaded"));
+    table->setCurrentCell(0, 0);
+    dialog->findChild<QPushButton *>(QStringLiteral("btnImageReload"))->click();
+    dialog->reject();
+  });
+  act(f, "actFormatImageManager")->trigger();
+  f->Activate();
+  EXPECT_EQ(centreColour(), QColor(Qt::blue));
+  EXPECT_EQ(d.undo.size(), 1u);
+  WhenModal([](QDialog *dialog) {
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tblImages"));
+    table->setCurrentCell(0, 0);
+    dialog->findChild<QPushButton *>(QStringLiteral("btnImageRemove"))->click();
+    dialog->accept();
+  });
+  act(f, "actFormatImageManager")->trigger();
+  f->Activate();
+  EXPECT_TRUE(d.model()->entities.empty());
+  EXPECT_EQ(d.undo.size(), 2u);
+  act(f, "actEditUndo")->trigger();
+  ASSERT_EQ(d.model()->entities.size(), 1u);
+  EXPECT_EQ(centreColour(), QColor(Qt::blue));
 }
 
 } // namespace
