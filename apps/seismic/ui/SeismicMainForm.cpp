@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include <random>
 
 TfrmSeismicMain *frmMain = nullptr;
@@ -297,7 +299,10 @@ void TfrmSeismicMain::DoAfterLoad(TSCData *record, TSCManager *manager)
       m_manager->Analyze([this](TSCData *record, TSCManager *manager) { DoAfterAnalyze(record, manager); });
   Broadcast(manager, scoAnalyze, manager);
   StartOperation(QStringLiteral("Analyzing"), count);
-  RebuildDataMenu();
+  // The menu of a large file takes a turn of its own, so that the end of the loading and the
+  // listing of its records do not hold the window together; a timer, not a posted call, so that
+  // the input waiting since the first is taken before it.
+  QTimer::singleShot(0, this, [this] { RebuildDataMenu(); });
 }
 
 void TfrmSeismicMain::DoAfterAnalyze(TSCData *record, TSCManager *manager)
@@ -501,33 +506,44 @@ void TfrmSeismicMain::addDataMenuItems(QMenu *menu, const TSCMenuItem &item)
 {
   // A menu costs the system time by the square of its entries (each new one is looked for among
   // the others): a file of 10^5 records would hold the window for a minute. A run of more than
-  // DataMenuChunk records goes into submenus of that many, named by the positions they hold.
-  std::vector<const TSCMenuItem *> records;
+  // DataMenuChunk records goes into submenus of that many, named by the positions they hold. Their
+  // entries are made when a submenu first opens: making the entries of 10^5 records, listed
+  // several times over, held the window for seconds at the end of the loading.
+  struct Entry {
+    QString caption;
+    TSCData *record;
+  };
+  std::vector<Entry> records;
+  const auto addRecord = [this](QMenu *to, const Entry &entry) {
+    QAction *action = to->addAction(entry.caption);
+    action->setCheckable(true);
+    action->setData(QVariant::fromValue(static_cast<void *>(entry.record)));
+    TSCData *record = entry.record;
+    connect(action, &QAction::triggered, this, [this, record] { RunData(record); });
+  };
   const auto addRecords = [&] {
-    const auto addRecord = [this](QMenu *to, const TSCMenuItem &child) {
-      QAction *action = to->addAction(child.Caption);
-      action->setCheckable(true);
-      action->setData(QVariant::fromValue(static_cast<void *>(child.Record)));
-      TSCData *record = child.Record;
-      connect(action, &QAction::triggered, this, [this, record] { RunData(record); });
-    };
     if (std::ssize(records) <= DataMenuChunk) {
-      for (const TSCMenuItem *child : records)
-        addRecord(menu, *child);
+      for (const Entry &entry : records)
+        addRecord(menu, entry);
     } else {
       for (std::size_t first = 0; first < records.size(); first += DataMenuChunk) {
         const std::size_t last = std::min(records.size(), first + DataMenuChunk);
         QMenu *sub = menu->addMenu(QStringLiteral("%1 - %2").arg(first + 1).arg(last));
-        connect(sub, &QMenu::aboutToShow, this, [this, sub] { checkDataMenu(sub); });
-        for (std::size_t i = first; i < last; ++i)
-          addRecord(sub, *records[i]);
+        auto pending = std::make_shared<std::vector<Entry>>(records.begin() + std::ptrdiff_t(first),
+                                                            records.begin() + std::ptrdiff_t(last));
+        connect(sub, &QMenu::aboutToShow, this, [this, sub, pending, addRecord] {
+          for (const Entry &entry : *pending)
+            addRecord(sub, entry);
+          pending->clear();
+          checkDataMenu(sub);
+        });
       }
     }
     records.clear();
   };
   for (const TSCMenuItem &child : item.Items) {
     if (!child.Separator && child.Items.empty() && child.Record) {
-      records.push_back(&child);
+      records.push_back({child.Caption, child.Record});
       continue;
     }
     addRecords();

@@ -284,6 +284,8 @@ TEST_F(SeismicMain, AFileOfManyRecordsListsThemInDataSubmenusOfAFewHundred)
     int entries = 0;
     for (QAction *a : menu->actions()) {
       if (a->menu()) {
+        // A chunk's entries are made when it opens.
+        emit a->menu()->aboutToShow();
         walk(a->menu());
         if (menu == Main().menuData)
           chunks << a->text();
