@@ -572,6 +572,13 @@ void TfrmSeismicMain::checkDataMenu(QMenu *menu)
 
 // Projects ----------------------------------------------------------------------------------------
 
+QString TfrmSeismicMain::ProjectDialogFolder() const
+{
+  if (!m_lastProject.isEmpty())
+    return QFileInfo(m_lastProject).absolutePath();
+  return SeismicIni ? SeismicIni->GlobalsDM.ProjectsFolder : QString();
+}
+
 void TfrmSeismicMain::loadProjectChecked()
 {
   QString file;
@@ -579,11 +586,11 @@ void TfrmSeismicMain::loadProjectChecked()
     file = ChooseOpenProject();
   else
     file = QFileDialog::getOpenFileName(this, QStringLiteral("Open Project"),
-                                        SeismicIni ? SeismicIni->GlobalsDM.ProjectsFolder : QString(),
+                                        ProjectDialogFolder(),
                                         projectFilter());
   if (file.isEmpty())
     return;
-  m_openedProject = file;
+  m_openedProject = m_lastProject = file;
   OpenProject(file);
 }
 
@@ -594,13 +601,13 @@ void TfrmSeismicMain::saveProjectChecked()
     file = ChooseSaveProject();
   else
     file = QFileDialog::getSaveFileName(this, QStringLiteral("Save Project"),
-                                        SeismicIni ? SeismicIni->GlobalsDM.ProjectsFolder : QString(),
+                                        ProjectDialogFolder(),
                                         projectFilter());
   if (file.isEmpty())
     return;
   if (QFileInfo(file).suffix().isEmpty())
     file += QStringLiteral(".seismic");
-  m_savedProject = file;
+  m_savedProject = m_lastProject = file;
   SaveProject(file);
 }
 

@@ -161,6 +161,23 @@ TEST_F(SeismicMain, TheProjectDialogsOpenNextTimeWhereTheLastProjectWasSaved)
   EXPECT_EQ(QDir(SeismicIni->GlobalsDM.ProjectsFolder), QDir(folder.filePath("projects")));
 }
 
+TEST_F(SeismicMain, TheProjectDialogsFollowTheLastProjectChosenWithinTheSession)
+{
+  LoadFolder();
+  for (const char *sub : {"saved", "opened"})
+    QDir(folder.path()).mkpath(sub);
+  const QString saved = folder.filePath("saved/one.seismic");
+  Main().ChooseSaveProject = [&] { return saved; };
+  Main().miSaveProject->trigger();
+  ASSERT_TRUE(QFile::exists(saved));
+  EXPECT_EQ(QDir(Main().ProjectDialogFolder()), QDir(folder.filePath("saved")));
+  const QString opened = folder.filePath("opened/one.seismic");
+  ASSERT_TRUE(QFile::copy(saved, opened));
+  Main().ChooseOpenProject = [&] { return opened; };
+  Main().miOpenProject->trigger();
+  EXPECT_EQ(QDir(Main().ProjectDialogFolder()), QDir(folder.filePath("opened")));
+}
+
 TEST_F(SeismicMain, TheTestMenuWritesAndReadsItsProjectInTheTemporaryFolder)
 {
   LoadFolder();
