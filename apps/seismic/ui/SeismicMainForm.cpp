@@ -156,7 +156,11 @@ void TfrmSeismicMain::createMenus()
   });
 
   menuData = menuBar()->addMenu(QStringLiteral("Data"));
-  connect(menuData, &QMenu::aboutToShow, this, [this] { checkDataMenu(menuData); });
+  connect(menuData, &QMenu::aboutToShow, this, [this] {
+    if (m_dataMenuStale)
+      RebuildDataMenu();
+    checkDataMenu(menuData);
+  });
 
   menuCompare = menuBar()->addMenu(QStringLiteral("Compare"));
   menuCompare->setEnabled(false);
@@ -299,10 +303,10 @@ void TfrmSeismicMain::DoAfterLoad(TSCData *record, TSCManager *manager)
       m_manager->Analyze([this](TSCData *record, TSCManager *manager) { DoAfterAnalyze(record, manager); });
   Broadcast(manager, scoAnalyze, manager);
   StartOperation(QStringLiteral("Analyzing"), count);
-  // The menu of a large file takes a turn of its own, so that the end of the loading and the
-  // listing of its records do not hold the window together; a timer, not a posted call, so that
-  // the input waiting since the first is taken before it.
-  QTimer::singleShot(0, this, [this] { RebuildDataMenu(); });
+  // The menu is made when it is next opened: for a file of 10^5 records it costs a fifth of a
+  // second, which the end of the loading, already long, would add to.
+  menuData->clear();
+  m_dataMenuStale = true;
 }
 
 void TfrmSeismicMain::DoAfterAnalyze(TSCData *record, TSCManager *manager)
@@ -493,6 +497,7 @@ void TfrmSeismicMain::updateWindowMenu()
 
 void TfrmSeismicMain::RebuildDataMenu()
 {
+  m_dataMenuStale = false;
   menuData->clear();
   for (QObject *child : menuData->children())
     if (auto *sub = qobject_cast<QMenu *>(child))

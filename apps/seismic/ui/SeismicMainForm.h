@@ -150,6 +150,8 @@ private:
   QPointer<TfrmData> m_lastForm;
   // The project dialogs' last files: the folder the next start's dialogs open in follows them.
   QString m_openedProject, m_savedProject, m_lastProject;
+  // The Data menu is made again when next opened.
+  bool m_dataMenuStale = false;
 };
 
 // A dialog filter's pattern that takes the extension in any letter case ("*.[sS][cC][fF][sS]").

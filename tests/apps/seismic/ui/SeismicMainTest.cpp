@@ -23,6 +23,7 @@ using SeismicMain = SeismicFixture;
 
 QStringList recordEntries(QMenu *menu)
 {
+  emit menu->aboutToShow(); // the menu is made as it opens
   QStringList entries;
   for (QAction *a : menu->actions())
     if (a->data().isValid())
@@ -314,6 +315,7 @@ TEST_F(SeismicMain, AFileOfManyRecordsListsThemInDataSubmenusOfAFewHundred)
     }
     EXPECT_LE(entries, TfrmSeismicMain::DataMenuChunk) << menu->title().toStdString();
   };
+  emit Main().menuData->aboutToShow();
   walk(Main().menuData);
   EXPECT_TRUE(chunks.contains("1 - 500")) << chunks.join(", ").toStdString();
   EXPECT_TRUE(chunks.contains("501 - 1000"));
