@@ -45,14 +45,28 @@ QString FormatAxisValue(const QString &format, double value)
   if (std::isnan(value))
     return {};
   const int point = int(format.indexOf(u'.'));
-  int decimals = 0;
+  // A '0' after the point is a decimal always written, a '#' one written only when it is not a
+  // trailing zero.
+  int decimals = 0, required = 0;
   if (point >= 0)
-    for (int i = point + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
+    for (int i = point + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i) {
       ++decimals;
+      if (format[i] == u'0')
+        required = decimals;
+    }
   const bool grouped = format.left(point < 0 ? format.size() : point).contains(u' ') ||
                        format.left(point < 0 ? format.size() : point).contains(u',');
   QString text = QString::number(value, 'f', decimals);
-  if (text.startsWith(u'-') && text.count(u'0') + (decimals > 0 ? 1 : 0) + 1 == text.size())
+  if (decimals > required) {
+    const qsizetype dot = text.indexOf(u'.');
+    qsizetype end = text.size();
+    while (end > dot + 1 + required && text[end - 1] == u'0')
+      --end;
+    if (end == dot + 1)
+      --end; // no decimal left: no point either
+    text.truncate(end);
+  }
+  if (text.startsWith(u'-') && text.count(u'0') + (text.contains(u'.') ? 1 : 0) + 1 == text.size())
     text.remove(0, 1); // "-0.0"
   if (!grouped)
     return text;

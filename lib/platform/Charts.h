@@ -17,8 +17,9 @@
 
 class QPainter;
 
-// Formats a value by an axis format such as "# ##0.0": decimals from the zeros and hashes after
-// the point, thousands separated by a blank when the format groups them.
+// Formats a value by an axis format such as "# ##0.0" or "#,##0.###": a zero after the point is a
+// decimal always written, a hash one dropped when it is a trailing zero; thousands are separated by
+// a blank, whatever the locale, when the format groups them (by a blank or a comma).
 QString FormatAxisValue(const QString &format, double value);
 
 enum class TChartAxisSide { Left, Right, Top, Bottom };

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -469,19 +470,28 @@ void TSCManager::PrepareMenu(TSCMenuItem &menu, double coefficient, const QStrin
   TSCMenuItem p = item(QStringLiteral("P"), true);
   TSCMenuItem other = item(QStringLiteral("Other"), true);
   std::vector<TSCMenuItem> sRecords, all;
-  std::vector<double> groupDepths;
+  std::unordered_map<double, std::size_t> groupOf;
+  std::size_t nanGroup = std::size_t(-1);
 
   for (const auto &r : Data) {
     TSCMenuItem recordItem = item(GetIdentifier(r.get(), coefficient, shortcut, false), true);
     recordItem.Record = r.get();
     all.push_back(recordItem);
     const double depth = r->Depth();
-    std::size_t g = 0;
-    while (g < groupDepths.size() &&
-           !((std::isnan(groupDepths[g]) && std::isnan(depth)) || groupDepths[g] == depth))
-      ++g;
-    if (g == groupDepths.size()) {
-      groupDepths.push_back(depth);
+    // Groups keep the order of their first record; the lookup is by hash, as a file may hold a
+    // group for each of 10^5 records.
+    bool added = false;
+    std::size_t g = nanGroup;
+    if (std::isnan(depth)) {
+      added = nanGroup == std::size_t(-1);
+      if (added)
+        g = nanGroup = byDepth.Items.size();
+    } else {
+      const auto at = groupOf.try_emplace(depth, byDepth.Items.size());
+      added = at.second;
+      g = at.first->second;
+    }
+    if (added) {
       byDepth.Items.push_back(item(std::isnan(depth)
                                        ? QStringLiteral("? ") + shortcut
                                        : numtext::formatFixed(depth * coefficient, 2) + u' ' + shortcut,
@@ -503,12 +513,22 @@ void TSCManager::PrepareMenu(TSCMenuItem &menu, double coefficient, const QStrin
   for (TSCMenuItem *m : {&byDepth, &left, &right, &sOther, &p, &other})
     m->Enabled = !m->Items.empty();
   s.Enabled = !sRecords.empty();
-  s.Items = {left, right, sOther, separator()};
-  s.Items.insert(s.Items.end(), sRecords.begin(), sRecords.end());
+  // Moved, not copied: each list holds an entry per record.
+  const auto append = [](std::vector<TSCMenuItem> &to, std::vector<TSCMenuItem> &&from) {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+  };
+  for (TSCMenuItem *m : {&left, &right, &sOther})
+    s.Items.push_back(std::move(*m));
+  s.Items.push_back(separator());
+  append(s.Items, std::move(sRecords));
   TSCMenuItem byWave = item(QStringLiteral("By Wave Type"), false);
-  byWave.Items = {s, p, other};
-  menu.Items = {byDepth, byWave, separator()};
-  menu.Items.insert(menu.Items.end(), all.begin(), all.end());
+  for (TSCMenuItem *m : {&s, &p, &other})
+    byWave.Items.push_back(std::move(*m));
+  menu.Items.clear();
+  menu.Items.push_back(std::move(byDepth));
+  menu.Items.push_back(std::move(byWave));
+  menu.Items.push_back(separator());
+  append(menu.Items, std::move(all));
 }
 
 void TSCManager::RefreshThumbnails(int width)

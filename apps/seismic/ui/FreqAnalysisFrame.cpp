@@ -34,7 +34,7 @@
 
 namespace
 {
-const QColor kBandColour(0x00, 0x80, 0xFF);
+const QColor kBandColour(0x00, 0xFF, 0x00); // lime
 
 QString filterFileFilter()
 {
@@ -896,9 +896,15 @@ int TframeFreqAnalysis::AddData(TSCData *record)
   QColor colour;
   for (int i = 0; i <= 256; ++i) {
     colour = QColor::fromHsl((i * 30) % 256 * 359 / 255, base.hslSaturation(), base.lightness());
+    // A hue is taken when a line has it at any lightness: pure red and the red of the same hue at
+    // the conversion's lightness differ by a unit, and must not pass as two colours.
     bool used = false;
-    for (int s = 0; s < chData->SeriesCount(); ++s)
-      used = used || chData->Series(s)->Pen.color() == colour;
+    for (int s = 0; s < chData->SeriesCount(); ++s) {
+      const QColor line = chData->Series(s)->Pen.color();
+      used = used || line == colour ||
+             (line.hslHue() >= 0 &&
+              QColor::fromHsl(line.hslHue(), base.hslSaturation(), base.lightness()) == colour);
+    }
     if (!used)
       break;
   }

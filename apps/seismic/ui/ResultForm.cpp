@@ -14,6 +14,7 @@
 #include "UserInteraction.h"
 #include "XYChartView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,7 +26,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -35,6 +38,76 @@
 
 namespace
 {
+
+// A comparison's item is five comma-separated columns, the records' identifiers quoted; the list
+// shows them as columns: the first record lime and bold, the arrow, the second record red and
+// bold, the velocity bold, the comparison's name.
+QStringList comparisonColumns(const QString &item)
+{
+  QStringList columns{QString()};
+  bool quoted = false;
+  for (const QChar c : item) {
+    if (c == u'"')
+      quoted = !quoted;
+    else if (c == u',' && !quoted)
+      columns << QString();
+    else
+      columns.back() += c;
+  }
+  return columns;
+}
+
+class TComparisonColumnsDelegate : public QStyledItemDelegate
+{
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+  {
+    const QStringList columns = comparisonColumns(index.data().toString());
+    if (columns.size() < 5) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem base = option;
+    initStyleOption(&base, index);
+    base.text.clear();
+    const QWidget *widget = option.widget;
+    (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
+    struct Column {
+      int width;
+      QColor colour;
+      bool bold;
+    };
+    const QColor text = option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
+                                                              : option.palette.text().color();
+    const Column layout[] = {{96, QColor(0x00, 0xFF, 0x00), true},
+                             {32, text, false},
+                             {96, QColor(0xFF, 0x00, 0x00), true},
+                             {96, text, true},
+                             {-1, text, false}};
+    painter->save();
+    int x = option.rect.left() + 2;
+    for (int i = 0; i < 5; ++i) {
+      QFont font = option.font;
+      font.setBold(layout[i].bold);
+      painter->setFont(font);
+      painter->setPen(layout[i].colour);
+      const int width = layout[i].width < 0 ? option.rect.right() - x : layout[i].width;
+      painter->drawText(QRect(x, option.rect.top(), width, option.rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                        columns[i]);
+      x += width;
+    }
+    painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+  {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (comparisonColumns(index.data().toString()).size() >= 5)
+      size.setWidth(std::max(size.width(), 96 + 32 + 96 + 96 + 160));
+    return size;
+  }
+};
 
 // The column drop-down of "Comparison": the row's choices, the current one selected; a row with
 // nothing but "None" to offer opens no editor.
@@ -51,6 +124,7 @@ public:
     if (items.size() <= 1)
       return nullptr;
     auto *box = new QComboBox(parent);
+    box->setItemDelegate(new TComparisonColumnsDelegate(box));
     box->addItems(items);
     const TSCAnalyses *rows = m_form->Analyses;
     TSCAnalysis *current =

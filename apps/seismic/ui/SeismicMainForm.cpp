@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include <random>
 
 TfrmSeismicMain *frmMain = nullptr;
@@ -154,7 +156,11 @@ void TfrmSeismicMain::createMenus()
   });
 
   menuData = menuBar()->addMenu(QStringLiteral("Data"));
-  connect(menuData, &QMenu::aboutToShow, this, [this] { checkDataMenu(menuData); });
+  connect(menuData, &QMenu::aboutToShow, this, [this] {
+    if (m_dataMenuStale)
+      RebuildDataMenu();
+    checkDataMenu(menuData);
+  });
 
   menuCompare = menuBar()->addMenu(QStringLiteral("Compare"));
   menuCompare->setEnabled(false);
@@ -297,7 +303,10 @@ void TfrmSeismicMain::DoAfterLoad(TSCData *record, TSCManager *manager)
       m_manager->Analyze([this](TSCData *record, TSCManager *manager) { DoAfterAnalyze(record, manager); });
   Broadcast(manager, scoAnalyze, manager);
   StartOperation(QStringLiteral("Analyzing"), count);
-  RebuildDataMenu();
+  // The menu is made when it is next opened: for a file of 10^5 records it costs a fifth of a
+  // second, which the end of the loading, already long, would add to.
+  menuData->clear();
+  m_dataMenuStale = true;
 }
 
 void TfrmSeismicMain::DoAfterAnalyze(TSCData *record, TSCManager *manager)
@@ -488,6 +497,7 @@ void TfrmSeismicMain::updateWindowMenu()
 
 void TfrmSeismicMain::RebuildDataMenu()
 {
+  m_dataMenuStale = false;
   menuData->clear();
   for (QObject *child : menuData->children())
     if (auto *sub = qobject_cast<QMenu *>(child))
@@ -501,33 +511,44 @@ void TfrmSeismicMain::addDataMenuItems(QMenu *menu, const TSCMenuItem &item)
 {
   // A menu costs the system time by the square of its entries (each new one is looked for among
   // the others): a file of 10^5 records would hold the window for a minute. A run of more than
-  // DataMenuChunk records goes into submenus of that many, named by the positions they hold.
-  std::vector<const TSCMenuItem *> records;
+  // DataMenuChunk records goes into submenus of that many, named by the positions they hold. Their
+  // entries are made when a submenu first opens: making the entries of 10^5 records, listed
+  // several times over, held the window for seconds at the end of the loading.
+  struct Entry {
+    QString caption;
+    TSCData *record;
+  };
+  std::vector<Entry> records;
+  const auto addRecord = [this](QMenu *to, const Entry &entry) {
+    QAction *action = to->addAction(entry.caption);
+    action->setCheckable(true);
+    action->setData(QVariant::fromValue(static_cast<void *>(entry.record)));
+    TSCData *record = entry.record;
+    connect(action, &QAction::triggered, this, [this, record] { RunData(record); });
+  };
   const auto addRecords = [&] {
-    const auto addRecord = [this](QMenu *to, const TSCMenuItem &child) {
-      QAction *action = to->addAction(child.Caption);
-      action->setCheckable(true);
-      action->setData(QVariant::fromValue(static_cast<void *>(child.Record)));
-      TSCData *record = child.Record;
-      connect(action, &QAction::triggered, this, [this, record] { RunData(record); });
-    };
     if (std::ssize(records) <= DataMenuChunk) {
-      for (const TSCMenuItem *child : records)
-        addRecord(menu, *child);
+      for (const Entry &entry : records)
+        addRecord(menu, entry);
     } else {
       for (std::size_t first = 0; first < records.size(); first += DataMenuChunk) {
         const std::size_t last = std::min(records.size(), first + DataMenuChunk);
         QMenu *sub = menu->addMenu(QStringLiteral("%1 - %2").arg(first + 1).arg(last));
-        connect(sub, &QMenu::aboutToShow, this, [this, sub] { checkDataMenu(sub); });
-        for (std::size_t i = first; i < last; ++i)
-          addRecord(sub, *records[i]);
+        auto pending = std::make_shared<std::vector<Entry>>(records.begin() + std::ptrdiff_t(first),
+                                                            records.begin() + std::ptrdiff_t(last));
+        connect(sub, &QMenu::aboutToShow, this, [this, sub, pending, addRecord] {
+          for (const Entry &entry : *pending)
+            addRecord(sub, entry);
+          pending->clear();
+          checkDataMenu(sub);
+        });
       }
     }
     records.clear();
   };
   for (const TSCMenuItem &child : item.Items) {
     if (!child.Separator && child.Items.empty() && child.Record) {
-      records.push_back(&child);
+      records.push_back({child.Caption, child.Record});
       continue;
     }
     addRecords();
@@ -556,6 +577,13 @@ void TfrmSeismicMain::checkDataMenu(QMenu *menu)
 
 // Projects ----------------------------------------------------------------------------------------
 
+QString TfrmSeismicMain::ProjectDialogFolder() const
+{
+  if (!m_lastProject.isEmpty())
+    return QFileInfo(m_lastProject).absolutePath();
+  return SeismicIni ? SeismicIni->GlobalsDM.ProjectsFolder : QString();
+}
+
 void TfrmSeismicMain::loadProjectChecked()
 {
   QString file;
@@ -563,11 +591,11 @@ void TfrmSeismicMain::loadProjectChecked()
     file = ChooseOpenProject();
   else
     file = QFileDialog::getOpenFileName(this, QStringLiteral("Open Project"),
-                                        SeismicIni ? SeismicIni->GlobalsDM.ProjectsFolder : QString(),
+                                        ProjectDialogFolder(),
                                         projectFilter());
   if (file.isEmpty())
     return;
-  m_openedProject = file;
+  m_openedProject = m_lastProject = file;
   OpenProject(file);
 }
 
@@ -578,13 +606,13 @@ void TfrmSeismicMain::saveProjectChecked()
     file = ChooseSaveProject();
   else
     file = QFileDialog::getSaveFileName(this, QStringLiteral("Save Project"),
-                                        SeismicIni ? SeismicIni->GlobalsDM.ProjectsFolder : QString(),
+                                        ProjectDialogFolder(),
                                         projectFilter());
   if (file.isEmpty())
     return;
   if (QFileInfo(file).suffix().isEmpty())
     file += QStringLiteral(".seismic");
-  m_savedProject = file;
+  m_savedProject = m_lastProject = file;
   SaveProject(file);
 }
 

@@ -65,6 +65,9 @@ public:
   // Projects: the dialogs ask through these, so tests can answer them.
   std::function<QString()> ChooseOpenProject;
   std::function<QString()> ChooseSaveProject;
+  // Where the project dialogs open: the folder of the project last opened or saved in this
+  // session, else the one the settings keep.
+  QString ProjectDialogFolder() const;
   void OpenProject(const QString &fileName);
   bool SaveProject(const QString &fileName);
   // The Test menu's comparisons and project items.
@@ -146,7 +149,9 @@ private:
   QSet<const TSCData *> m_busy;
   QPointer<TfrmData> m_lastForm;
   // The project dialogs' last files: the folder the next start's dialogs open in follows them.
-  QString m_openedProject, m_savedProject;
+  QString m_openedProject, m_savedProject, m_lastProject;
+  // The Data menu is made again when next opened.
+  bool m_dataMenuStale = false;
 };
 
 // A dialog filter's pattern that takes the extension in any letter case ("*.[sS][cC][fF][sS]").

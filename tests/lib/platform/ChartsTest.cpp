@@ -16,7 +16,12 @@ TEST(Charts, AxisValueFormats)
   };
   const Case cases[] = {{"# ##0.0", 1234.56, "1 234.6"}, {"# ##0.0", 5, "5.0"},
                         {"# ##0.", 12.7, "13"},          {"# ##0.00", -0.001, "0.00"},
-                        {"# ##0.0", -1500, "-1 500.0"},  {"0.000", 1234.5, "1234.500"}};
+                        {"# ##0.0", -1500, "-1 500.0"},  {"0.000", 1234.5, "1234.500"},
+                        // '#' decimals only where they are not trailing zeros; ',' groups by a blank
+                        {"#,##0.#####", 800, "800"},     {"#,##0.#####", 0.25, "0.25"},
+                        {"#,##0.#####", -12345.678901, "-12 345.6789"},
+                        {"#,##0.#####", -0.000001, "0"}, {"0.0##", 2.5, "2.5"},
+                        {"0.0##", 2.12345, "2.123"},     {"0.0##", 3, "3.0"}};
   for (const Case &c : cases)
     EXPECT_EQ(FormatAxisValue(QString::fromLatin1(c.format), c.value), QString::fromUtf8(c.text)) << c.format;
   EXPECT_TRUE(FormatAxisValue(QStringLiteral("# ##0.0"), NAN).isEmpty());

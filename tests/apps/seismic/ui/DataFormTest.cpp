@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QListWidget>
+#include <QMap>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -373,3 +374,49 @@ TEST(ZoomWheel, ButtonsSendTheirWheelStepsAndShareTheHeight)
 }
 
 } // namespace
+
+TEST_F(DataWindow, FilterBandsAreLime)
+{
+  TframeFreqAnalysis *frame = Main().RunData(Record(0))->Frame();
+  frame->AddFilter();
+  TXYChartView *chart = frame->chSpectrum;
+  ASSERT_EQ(chart->BandCount(), 1);
+  chart->resize(600, 300);
+  chart->SetAxisRange(TChartAxisSide::Bottom, 0.001, 1);
+  for (int s = 0; s < chart->SeriesCount(); ++s)
+    chart->SetSeriesActive(s, false);
+  QImage image(chart->size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  chart->Render(p);
+  p.end();
+  const QRect plot = chart->PlotRect();
+  const int x = std::clamp((chart->PixelOfX(chart->BandStart(0)) + chart->PixelOfX(chart->BandEnd(0))) / 2,
+                           plot.left() + 2, plot.right() - 2);
+  // The colour most of the band's middle column has (grid lines cross it).
+  QMap<QRgb, int> counts;
+  for (int y = plot.top() + 1; y < plot.bottom(); ++y)
+    ++counts[image.pixel(x, y)];
+  const QColor fill(std::max_element(counts.begin(), counts.end()).key());
+  EXPECT_GT(fill.green(), fill.red() + 40) << fill.name().toStdString();
+  EXPECT_GT(fill.green(), fill.blue() + 40) << fill.name().toStdString();
+}
+
+TEST_F(DataWindow, AnAddedRecordTakesAHueNoLineOfTheTimeChartHas)
+{
+  TframeFreqAnalysis *frame = Main().RunData(Record(0))->Frame();
+  for (int r = 1; r <= 3; ++r) {
+    const int count = frame->chData->SeriesCount();
+    ASSERT_GE(frame->AddData(Record(r)), 0);
+    ASSERT_EQ(frame->chData->SeriesCount(), count + 1);
+    const QColor added = frame->chData->Series(count)->Pen.color();
+    for (int s = 0; s < count; ++s) {
+      const int a = added.hslHue(), b = frame->chData->Series(s)->Pen.color().hslHue();
+      const int apart = std::min(std::abs(a - b), 360 - std::abs(a - b));
+      // The hues tried lie at least a few degrees apart; a shared one differs by a rounding only.
+      EXPECT_GT(apart, 2) << "record " << r << " beside series " << s << ": "
+                           << added.name().toStdString() << " and "
+                           << frame->chData->Series(s)->Pen.color().name().toStdString();
+    }
+  }
+}

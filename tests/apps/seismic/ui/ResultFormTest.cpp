@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -84,6 +86,33 @@ TEST_F(ResultForm, TheComparisonDropDownNamesEachComparisonTheRowMayTake)
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(box->count(), 2);
   EXPECT_EQ(box->currentIndex(), 0);
+  // Its list draws a comparison as columns: the first record lime, the second red, not the raw
+  // text in one colour.
+  {
+    QImage image(460, 24, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.font = box->font();
+    option.palette = box->palette();
+    option.state = QStyle::State_Enabled;
+    QPainter painter(&image);
+    box->itemDelegate()->paint(&painter, option, box->model()->index(1, 0));
+    painter.end();
+    const auto count = [&](int from, int to, auto test) {
+      int n = 0;
+      for (int x = from; x < to; ++x)
+        for (int y = 0; y < image.height(); ++y)
+          n += test(image.pixelColor(x, y));
+      return n;
+    };
+    const auto lime = [](const QColor &c) { return c.green() > 180 && c.red() < 120 && c.blue() < 120; };
+    const auto red = [](const QColor &c) { return c.red() > 180 && c.green() < 120 && c.blue() < 120; };
+    EXPECT_GT(count(0, 96, lime), 10);
+    EXPECT_EQ(count(0, 96, red), 0);
+    EXPECT_GT(count(130, 226, red), 10);
+    EXPECT_EQ(count(130, image.width(), lime), 0);
+  }
   box->setCurrentIndex(1);
   dropDown->setModelData(box, form->grdAnalyses->model(), cell0);
   EXPECT_EQ(analyses().GetViewType(0), scavAnalysis);

@@ -23,6 +23,7 @@ using SeismicMain = SeismicFixture;
 
 QStringList recordEntries(QMenu *menu)
 {
+  emit menu->aboutToShow(); // the menu is made as it opens
   QStringList entries;
   for (QAction *a : menu->actions())
     if (a->data().isValid())
@@ -161,6 +162,23 @@ TEST_F(SeismicMain, TheProjectDialogsOpenNextTimeWhereTheLastProjectWasSaved)
   EXPECT_EQ(QDir(SeismicIni->GlobalsDM.ProjectsFolder), QDir(folder.filePath("projects")));
 }
 
+TEST_F(SeismicMain, TheProjectDialogsFollowTheLastProjectChosenWithinTheSession)
+{
+  LoadFolder();
+  for (const char *sub : {"saved", "opened"})
+    QDir(folder.path()).mkpath(sub);
+  const QString saved = folder.filePath("saved/one.seismic");
+  Main().ChooseSaveProject = [&] { return saved; };
+  Main().miSaveProject->trigger();
+  ASSERT_TRUE(QFile::exists(saved));
+  EXPECT_EQ(QDir(Main().ProjectDialogFolder()), QDir(folder.filePath("saved")));
+  const QString opened = folder.filePath("opened/one.seismic");
+  ASSERT_TRUE(QFile::copy(saved, opened));
+  Main().ChooseOpenProject = [&] { return opened; };
+  Main().miOpenProject->trigger();
+  EXPECT_EQ(QDir(Main().ProjectDialogFolder()), QDir(folder.filePath("opened")));
+}
+
 TEST_F(SeismicMain, TheTestMenuWritesAndReadsItsProjectInTheTemporaryFolder)
 {
   LoadFolder();
@@ -284,6 +302,8 @@ TEST_F(SeismicMain, AFileOfManyRecordsListsThemInDataSubmenusOfAFewHundred)
     int entries = 0;
     for (QAction *a : menu->actions()) {
       if (a->menu()) {
+        // A chunk's entries are made when it opens.
+        emit a->menu()->aboutToShow();
         walk(a->menu());
         if (menu == Main().menuData)
           chunks << a->text();
@@ -295,6 +315,7 @@ TEST_F(SeismicMain, AFileOfManyRecordsListsThemInDataSubmenusOfAFewHundred)
     }
     EXPECT_LE(entries, TfrmSeismicMain::DataMenuChunk) << menu->title().toStdString();
   };
+  emit Main().menuData->aboutToShow();
   walk(Main().menuData);
   EXPECT_TRUE(chunks.contains("1 - 500")) << chunks.join(", ").toStdString();
   EXPECT_TRUE(chunks.contains("501 - 1000"));
