@@ -13,15 +13,15 @@
 #include <cmath>
 
 TMapLeastMarks::TMapLeastMarks(cad::CadView *view, const TCPTFiles &files)
-    : QObject(view), m_view(view), m_files(files)
+    : QObject(view), m_view(view), m_viewport(view->viewport()), m_files(files)
 {
   setObjectName(QStringLiteral("mapLeastMarks"));
-  view->viewport()->installEventFilter(this);
+  m_viewport->installEventFilter(this);
 }
 
 bool TMapLeastMarks::eventFilter(QObject *watched, QEvent *event)
 {
-  if (watched != m_view->viewport() || event->type() != QEvent::Paint || m_painting)
+  if (event->type() != QEvent::Paint || watched != m_viewport || m_painting)
     return QObject::eventFilter(watched, event);
   // The view paints the map first, through this same event; the marks go on top of it.
   m_painting = true;

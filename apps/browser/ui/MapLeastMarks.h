@@ -28,5 +28,8 @@ private:
   void paint();
   bool m_painting = false;
   cad::CadView *m_view;
+  // Kept apart from the view: the viewport's last events come while the view is being destroyed,
+  // when the view can no longer be asked for it.
+  QObject *m_viewport;
   const TCPTFiles &m_files;
 };
