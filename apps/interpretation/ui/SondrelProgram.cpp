@@ -14,6 +14,7 @@
 #include "UserInteraction.h"
 
 #include <QApplication>
+#include <QScreen>
 
 class TSondrelInteraction : public TMessageBoxInteraction
 {
@@ -38,6 +39,10 @@ TSondrelProgram::TSondrelProgram(const QStringList &arguments)
   ErrorListDialog() = ShowErrorListDialog;
   StartCPTProgram(arguments.value(0, QStringLiteral("Sondrel")));
   m_window = std::make_unique<TSondrelMainWindow>(arguments.mid(1));
+  // A maximised window keeps the size it was given where no window manager maximises it: give it
+  // the screen's room, so a log page is seen in its height from the first start.
+  if (const QScreen *screen = QApplication::primaryScreen())
+    m_window->setGeometry(screen->availableGeometry());
 }
 
 TSondrelProgram::~TSondrelProgram()

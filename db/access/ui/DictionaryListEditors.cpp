@@ -1,5 +1,6 @@
 #include "DictionaryListEditors.h"
 
+#include "ColumnsWhole.h"
 #include "DatabaseModule.h"
 #include "DbGrid.h"
 #include "Dictionaries.h"
@@ -89,6 +90,7 @@ void showColumns(TDbGrid *grid, std::initializer_list<TColumn> columns)
     if (column.Width > 0)
       grid->View()->setColumnWidth(c, column.Width);
   }
+  KeepColumnsWhole(grid->View());
 }
 
 // A grid over a table; a detail grid shows only the rows of its master's current key.

@@ -1,5 +1,6 @@
 #include "ParameterEditor.h"
 
+#include "GridColumns.h"
 #include "DatabaseModule.h"
 #include "DisplaySettings.h"
 #include "EditorCells.h"
@@ -423,6 +424,7 @@ void TfrmLayerPropertiesEditor::SetPropertyDefinitions(const TPropertyDefinition
   grProperties->setRowCount(FirstRow + m_definitions->Count());
   for (int i = 0; i < m_definitions->Count(); ++i)
     FillRow(FirstRow + i);
+  ShowAllColumns(grProperties);
 }
 
 TPropertyDefinition *TfrmLayerPropertiesEditor::RowDefinition(int aRow) const

@@ -1,5 +1,6 @@
 #include "ParameterSettings.h"
 
+#include "GridColumns.h"
 #include "CPTToBrevand.h"
 #include "CPTToBrevandFile.h"
 #include "ChannelSettings.h"
@@ -158,6 +159,7 @@ void TfrmParametersSettings::SetParameters(TPropertyDefinitions *aParameters)
   grParameters->setRowCount(aParameters ? aParameters->Count() : 0);
   for (int row = 0; row < grParameters->rowCount(); ++row)
     SetRow(row, aParameters->Get(row));
+  ShowAllColumns(grParameters);
 }
 
 TPropertyDefinition *TfrmParametersSettings::RowDefinition(int aRow) const

@@ -1,5 +1,6 @@
 #include "ReferenceTableDialogs.h"
 
+#include "ColumnsWhole.h"
 #include "DatabaseModule.h"
 #include "Dictionaries.h"
 #include "EditorCells.h"
@@ -295,6 +296,8 @@ TfrmTestTypesDict::TfrmTestTypesDict(TdbModule &aModule, int aKind, QWidget *par
         accept();
     });
   }
+  KeepColumnsWhole(grDictionary);
+  KeepColumnsWhole(grTranslations);
   connect(grDictionary->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &TfrmTestTypesDict::ShowTranslationsOfCurrent);
 }

@@ -1,5 +1,6 @@
 #include "SoilDictionary.h"
 
+#include "ColumnsWhole.h"
 #include "DatabaseModule.h"
 #include "Dictionaries.h"
 #include "DictionaryPickers.h"
@@ -112,13 +113,15 @@ TfrmSoilDictionary::TfrmSoilDictionary(TdbModule &aModule, QWidget *parent)
   propertiesLayout->addWidget(imDisplayStyle);
   right->addWidget(properties);
   right->addWidget(new QLabel(tr("Translations:")));
-  grTranslations = grid({tr("Language"), tr("Name"), tr("Shortcut")}, {150, 250, 64});
+  grTranslations = grid({tr("Language"), tr("Name"), tr("Shortcut")}, {100, 200, 64});
   right->addWidget(grTranslations);
   auto *variants = new QGroupBox(tr("Soil varietes"));
   auto *variantsLayout = new QVBoxLayout(variants);
   grSoilVariants =
-      grid({QString(), tr("Chronostratygraphy"), tr("Genesis"), tr("Display style")}, {16, 250, 250, 100});
+      grid({QString(), tr("Chronostratygraphy"), tr("Genesis"), tr("Display style")}, {16, 160, 160, 100});
   grSoilVariants->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (QTableWidget *shown : {grSoils, grTranslations, grSoilVariants})
+    KeepColumnsWhole(shown);
   grSoilVariants->setIconSize(QSize(80, 20));
   variantsLayout->addWidget(grSoilVariants);
   auto *variantButtons = new QHBoxLayout;
@@ -311,7 +314,6 @@ void TfrmSoilDictionary::fillSoilVariants(TSoilType *aSoil)
   btnAddSoilVariant->setEnabled(aSoil != nullptr);
   btnDelSoilVariant->setEnabled(aSoil != nullptr);
   if (aSoil) {
-    setWindowTitle(aSoil->DefaultName());
     edSoilName->setText(aSoil->DefaultName());
     edSoilShortcut->setText(aSoil->DefaultShortcut());
     const TDictionaryValues *components = m_module.Globals ? m_module.Globals->SoilStages.get() : nullptr;

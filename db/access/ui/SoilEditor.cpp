@@ -1,5 +1,6 @@
 #include "SoilEditor.h"
 
+#include "ColumnsWhole.h"
 #include "DatabaseModule.h"
 #include "Dictionaries.h"
 #include "DictionaryPickers.h"
@@ -420,7 +421,7 @@ void TfrmSoilEditor::initializeGrid()
   const QStringList second{tr("Main"), tr("Second"), tr("Third"), tr("Fourth"), tr("Name"), tr("Symbol")};
   for (int i = 0; i < second.size(); ++i)
     header(1, colMain + i, second[i], 1, 1);
-  const int widths[] = {128, 128, 98, 72, 72, 72, 72, 248, 64};
+  const int widths[] = {128, 128, 98, 72, 72, 72, 72, 192, 64};
   for (int c = 0; c < LanguageColumn; ++c)
     grSoils->setColumnWidth(c, widths[c]);
   for (std::size_t k = 0; k < m_languages.size(); ++k) {
@@ -429,10 +430,11 @@ void TfrmSoilEditor::initializeGrid()
     header(1, column, tr("Name"), 1, 1);
     grSoils->item(1, column)->setData(ObjectRole, m_languages[k]);
     header(1, column + 1, tr("Symbol"), 1, 1);
-    grSoils->setColumnWidth(column, 248);
+    grSoils->setColumnWidth(column, 192);
     grSoils->setColumnWidth(column + 1, 64);
   }
   static_cast<TFrozenRowsGrid *>(grSoils)->syncCaptions();
+  KeepColumnsWhole(grSoils);
   if (m_module.Globals) {
     const int configured = cbFilterLang->findData(m_module.Globals->Config->LanguageID);
     cbFilterLang->setCurrentIndex(configured);

@@ -307,3 +307,24 @@ TEST_F(GraphTest, CPTChannelOfTwoTestsGivesTwoLinesAndOneLegendEntry)
 }
 
 } // namespace
+
+// Hatch 0 is a plain fill in the soil's colour, in colours and in patterns alike (the two fillings
+// a soil column offers): a printed log never leaves such a soil blank.
+TEST_F(ColumnContentsTest, ASoilOfHatchZeroFillsItsLayerInItsColour)
+{
+  world.World.DisplayStyles.GetItemID(5)->HatchID = 0; // Sand's style, red
+  auto hole = LayeredHole(world.World, {{0, 6}});
+  for (const TLayerFillStyle filling : {lfsColor, lfsBitmap}) {
+    auto layout = single(hole.get(), gsSoilProfile);
+    layout->Windows().Get(0)->SoilProfile.FillingMethod = filling;
+    const std::vector<QImage> pages = RenderLayoutToImages(*layout, world.Device);
+    ASSERT_EQ(pages.size(), 1u);
+    const TPreviewDevice &d = world.Device;
+    // The layer runs from 35 mm to 95 mm down the page in the column from 10 mm to 50 mm.
+    int red = 0, all = 0;
+    for (int y = d.MMToYPx(45); y <= d.MMToYPx(85); y += 3)
+      for (int x = d.MMToXPx(15); x <= d.MMToXPx(45); x += 3, ++all)
+        red += (pages[0].pixel(x, y) & 0xffffff) == 0xff0000;
+    EXPECT_EQ(red, all) << "filling " << int(filling);
+  }
+}

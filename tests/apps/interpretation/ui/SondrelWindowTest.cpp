@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +69,18 @@ TEST_F(SondrelWindow, FreshStartWritesItsFilesAtCloseAndReadsThemNext)
   QFile back(config + "sondrel.ini");
   ASSERT_TRUE(back.open(QIODevice::ReadOnly));
   EXPECT_TRUE(back.readAll().contains("Kept=1"));
+}
+
+// Without a window manager to maximise it, a first start still opens over the screen's room, where
+// a log page is seen whole in height rather than in a strip.
+TEST_F(SondrelWindow, AFirstStartOpensOverTheScreensRoom)
+{
+  TSondrelMainWindow &window = Start();
+  const QRect room = QApplication::primaryScreen()->availableGeometry();
+  EXPECT_GE(window.width(), room.width() * 9 / 10) << window.width() << " of " << room.width();
+  EXPECT_GE(window.height(), room.height() * 9 / 10) << window.height() << " of " << room.height();
+  EXPECT_TRUE(room.contains(window.geometry().topLeft())) << "its corner off the screen";
+  EXPECT_TRUE(window.close());
 }
 
 TEST_F(SondrelWindow, CommandLineFileShowsItsPagesAndPrintsThemToPdf)

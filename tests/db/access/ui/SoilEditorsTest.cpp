@@ -115,6 +115,8 @@ TEST_P(SoilDictionaryTest, TheSelectedBaseSoilIsKeptUntilItPassesItsChecks)
   EXPECT_FALSE(dialog->btnComponentAdd->isEnabled());
   EXPECT_TRUE(dialog->SelectBaseSoil(rowOf(*dialog, "Clay")));
   EXPECT_EQ(dialog->BaseSoil()->ID(), 801);
+  // The chosen soil is named in its own field; the window stays the dictionary's.
+  EXPECT_EQ(dialog->windowTitle(), "Soils");
   ASSERT_EQ(dialog->grSoilVariants->rowCount(), 2);
   EXPECT_EQ(dialog->grSoilVariants->item(variantRow(*dialog, 802), 1)->text(), "Holocene");
   EXPECT_EQ(dialog->grSoilVariants->item(variantRow(*dialog, 802), 2)->text(), "Fluvial");
