@@ -216,6 +216,12 @@ TfrmDualConfig::TfrmDualConfig(TCPT_CFG &cfg, TDualConfig &config, const QString
   verticalGroup->addButton(m_depths);
   verticalGroup->addButton(m_elevations);
   pageLayout->addRow(QStringLiteral("Vertical axis:"), vertical);
+  // The vertical axis is the one choice the configuration takes at once, even when the dialog is
+  // then cancelled; OK still refuses elevations for a test without a ground level.
+  connect(m_elevations, &QRadioButton::toggled, this, [this](bool elevations) {
+    m_work.ShowZ = elevations;
+    m_config.ShowZ = elevations;
+  });
   m_depthAxis = Check(page, QStringLiteral("Show soil stick depth axis"), QStringLiteral("chkDepthAxis"));
   m_showWater = Check(page, QStringLiteral("Show water levels"), QStringLiteral("chkShowWater"));
   pageLayout->addRow(m_depthAxis);

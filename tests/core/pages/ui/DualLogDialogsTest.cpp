@@ -91,11 +91,14 @@ TEST_F(DualLogDialogs, SingleTestDisablesTheRightSideAndCancelChangesNothing)
     dialog.TwoTests()->setChecked(true);
     EXPECT_TRUE(dialog.FileEdit(2)->isEnabled());
     // Choices that used to reach the configuration before OK; the left file is a copy of the open test's.
+    // The vertical axis alone is taken at once.
     dialog.SetFile(1, gef);
     dialog.Elevations()->setChecked(true);
     dialog.SoilColors()->setChecked(true);
     dialog.reject();
   }
+  EXPECT_TRUE(config->ShowZ) << "the vertical axis is taken when it is chosen";
+  config->ShowZ = false;
   EXPECT_EQ(Snapshot(*config), before);
   EXPECT_EQ(GlobalCFG->SoilBarDisplayMode, fill);
   EXPECT_EQ(SettingsBytes(), settings);
@@ -142,7 +145,12 @@ TEST_F(DualLogDialogs, RefusalsComeInOrderKeepTheDialogOpenAndStoreNothing)
     dialog.btnOkClick();
     EXPECT_EQ(shownTexts(), QStringList{step.message});
     EXPECT_TRUE(dialog.isVisible());
+    // The vertical axis follows its choice at once; nothing else is stored before OK succeeds.
+    EXPECT_EQ(config->ShowZ, dialog.Elevations()->isChecked());
+    const bool showZ = config->ShowZ;
+    config->ShowZ = false;
     EXPECT_EQ(Snapshot(*config), before) << step.message.toStdString();
+    config->ShowZ = showZ;
   }
   answers.shown.clear();
   dialog.ClassBox(1)->setCurrentIndex(0);
@@ -186,6 +194,7 @@ TEST_F(DualLogDialogs, VerticalAxisAndSoilBarFillingAreIndependentChoices)
     EXPECT_EQ(depth->isChecked(), !showZ);
     EXPECT_TRUE(dialog.SoilPatterns()->isChecked());
     (showZ ? depth : elevations)->click();
+    EXPECT_EQ(config->ShowZ, !showZ) << "the vertical axis is stored at once, before OK";
     EXPECT_TRUE(dialog.SoilPatterns()->isChecked()) << "choosing an axis keeps the filling";
     dialog.SoilColors()->click();
     EXPECT_TRUE((showZ ? depth : elevations)->isChecked()) << "choosing a filling keeps the axis";
