@@ -167,8 +167,8 @@ TEST_F(Commands, TheDimensionStyleDialogKeepsItsSizeAboveZero)
 TEST_F(Commands, ActionsOutsideTheWorkingSetShowButDoNothing)
 {
   TframeCAD *f = open()->frmCAD;
-  for (const char *name : {"actView3DBottom", "actView3DNW", "actDimensionAngular", "actInsertRasterImage",
-                           "actToolsCalibrate"}) {
+  for (const char *name :
+       {"actView3DBottom", "actView3DNW", "actInsertXRef", "actInsertRasterImage", "actToolsCalibrate"}) {
     QAction *a = act(f, name);
     EXPECT_TRUE(a->isVisible()) << name;
     EXPECT_FALSE(a->isEnabled()) << name;
