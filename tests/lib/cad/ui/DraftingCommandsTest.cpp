@@ -502,6 +502,7 @@ TEST_F(Drafting, EscapeAtAnyPromptLeavesTheDrawingAndNoUndoStep)
       {"actEditRotate", {"0,0"}},
       {"actEditScale", {}},
       {"actDimensionLinear", {"0,0", "4,0"}},
+      {"actDimensionAngular", {"9,10", "9,8"}},
   };
   for (const auto &[name, lines] : runs) {
     SCOPED_TRACE(name);
@@ -540,6 +541,7 @@ TEST_F(Drafting, BadInputSaysWhyOnTheCommandLineAndChangesNothing)
       {"actDrawCircle3P", {"0,0", "1,1", "2,2"}, "The three points lie on one line: no circle."},
       {"actEditTrim", {"9,9"}, "Only a line can be trimmed; pick a line."},
       {"actDrawHatch", {"1,0"}, "The boundary is not closed."},
+      {"actDimensionAngular", {"9,10", "9,10", "20,20"}, "Select a line."},
   };
   for (const Bad &b : bad) {
     SCOPED_TRACE(b.action);
