@@ -750,7 +750,8 @@ std::vector<Shape> shapesOf(const Drawing &d, const Entity &e)
     break;
   case TypeDimension: {
     // The lines and the text where the view draws them: a distance between two points measured
-    // along the line through the third, or a level from the point to its label.
+    // along the line through the third, an angle's legs, arc and arrows, or a level from the point
+    // to its label.
     const auto &p = e.points;
     const DimStyle *style = d.dimStyleById(e.styleId);
     s.kind = Shape::Text;
@@ -761,7 +762,13 @@ std::vector<Shape> shapesOf(const Drawing &d, const Entity &e)
       l.pts = {a, b};
       out.push_back(std::move(l));
     };
-    if ((e.dimKind == 1 || e.dimKind == 2) && p.size() >= 3) {
+    AngularDimensionShape angular;
+    if (e.dimKind == 3 && angularDimensionShape(e, style ? style->arrowSize * style->scale : 2.5, angular)) {
+      for (const auto &[a, b] : angular.lines)
+        line(a, b);
+      s.pts = {angular.textAt};
+      s.anchor = 2;
+    } else if ((e.dimKind == 1 || e.dimKind == 2) && p.size() >= 3) {
       Vertex a = p[0], b = p[1];
       if (e.dimKind == 1) {
         a.y = p[2].y;

@@ -702,6 +702,20 @@ QString dimensionText(const Drawing &drawing, const Entity &dim)
     style = drawing.dimStyleById(drawing.currentDimStyle);
   double value = 0;
   const auto &p = dim.points;
+  if (dim.dimKind == 3) {
+    if (p.size() >= 3) {
+      const double a1 = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x),
+                   a2 = std::atan2(p[2].y - p[0].y, p[2].x - p[0].x);
+      double between = std::abs(a2 - a1) * 180 / M_PI;
+      value = between > 180 ? 360 - between : between;
+    }
+    const int precision = style ? std::clamp(style->precisions[DimAngular], 0, 12) : 0;
+    QString number = QString::number(value, 'f', precision);
+    if (style && style->separator == 1)
+      number.replace(u'.', u',');
+    const QString measured = number + QChar(0x00B0);
+    return dim.text.isEmpty() ? measured : QString(dim.text).replace(QLatin1String("<>"), measured);
+  }
   if (p.size() >= 2) {
     if (dim.dimKind == 1)
       value = std::abs(p[1].x - p[0].x);
@@ -718,6 +732,45 @@ QString dimensionText(const Drawing &drawing, const Entity &dim)
     number.replace(u'.', u' ');
   const QString measured = style ? style->prefix + number + style->suffix : number;
   return dim.text.isEmpty() ? measured : QString(dim.text).replace(QLatin1String("<>"), measured);
+}
+
+bool angularDimensionShape(const Entity &dim, double arrowSize, AngularDimensionShape &shape)
+{
+  const auto &p = dim.points;
+  if (p.size() < 4)
+    return false;
+  const double r = std::hypot(p[3].x - p[0].x, p[3].y - p[0].y);
+  const double a1 = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x),
+               a2 = std::atan2(p[2].y - p[0].y, p[2].x - p[0].x);
+  if (!(r > 0) || !std::isfinite(a1) || !std::isfinite(a2))
+    return false;
+  // The arc runs the short way round from the first leg to the second.
+  double sweep = a2 - a1;
+  while (sweep > M_PI)
+    sweep -= 2 * M_PI;
+  while (sweep < -M_PI)
+    sweep += 2 * M_PI;
+  const auto on = [&](double a, double radius) {
+    return Vertex{p[0].x + radius * std::cos(a), p[0].y + radius * std::sin(a), p[0].z};
+  };
+  shape.lines.clear();
+  shape.lines.emplace_back(p[0], on(a1, r));
+  shape.lines.emplace_back(p[0], on(a2, r));
+  constexpr int chords = 32;
+  for (int i = 0; i < chords; ++i)
+    shape.lines.emplace_back(on(a1 + sweep * i / chords, r), on(a1 + sweep * (i + 1) / chords, r));
+  // Each arrow points along the arc at its end, its two strokes 30 degrees apart.
+  const double size = std::min(std::abs(arrowSize), r * std::abs(sweep) / 3);
+  const double direction = sweep < 0 ? -1 : 1;
+  for (const auto &[end, away] : {std::pair{a1, direction}, std::pair{a2, -direction}}) {
+    const Vertex tip = on(end, r);
+    const double along = end + away * M_PI / 2;
+    for (const double spread : {-M_PI / 12, M_PI / 12})
+      shape.lines.emplace_back(tip, Vertex{tip.x + size * std::cos(along + spread),
+                                           tip.y + size * std::sin(along + spread), tip.z});
+  }
+  shape.textAt = on(a1 + sweep / 2, r + std::abs(arrowSize));
+  return true;
 }
 
 } // namespace cad

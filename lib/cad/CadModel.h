@@ -158,7 +158,7 @@ struct Entity : Object {
   int alignment = 0;            // text: row (bottom, middle, top) * 3 + column (left, centre, right)
   int styleId = 0;              // text style of a text, dimension style of a dimension
   int refBlockId = 0;           // insert
-  int dimKind = 0;              // 1 horizontal distance, 2 between two points, 5 level of a point
+  int dimKind = 0;              // 1 horizontal distance, 2 between two points, 3 angle, 5 level of a point
   int imageId = 0;
   QString text;                           // text, multiline text, a dimension's own text (empty: measured)
   QString patternFile;                    // hatch
@@ -357,5 +357,14 @@ QString decodeMText(const QString &text);
 
 // The text a dimension shows: its own, or the measured value in its style's format.
 QString dimensionText(const Drawing &drawing, const Entity &dimension);
+
+// What an angular dimension (kind 3: the vertex, a point on each leg and the arc's place) draws:
+// the two legs out to the arc, the arc between them as short chords and an arrow at each of its
+// ends, and where its text stands; false when its points give no angle.
+struct AngularDimensionShape {
+  std::vector<std::pair<Vertex, Vertex>> lines;
+  Vertex textAt;
+};
+bool angularDimensionShape(const Entity &dimension, double arrowSize, AngularDimensionShape &shape);
 
 } // namespace cad

@@ -12,8 +12,12 @@
 //                     list NAME           the items of the shown list are logged
 //                     enabled NAME        the shown button of that name is (again) enabled
 //                     trigger NAME        the action of that object name is triggered
+//                     action NAME on|off  the action of that object name is enabled / disabled
+//                     combo NAME          the items of the shown combo box are logged
 //                     modallist           the items of the modal dialog's first list are logged
 //                     reject              the modal dialog is cancelled
+//                     accept              the modal dialog is confirmed (a file dialog takes the
+//                                         name its name field holds)
 //                     closeall            every window is closed
 //                     label TEXT          a shown label reads TEXT
 //                     files               the entries of the modal file dialog's folder are logged
@@ -42,6 +46,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
@@ -138,6 +143,15 @@ bool namesTab(const QTabBar *tabs, int index, const QString &name)
          (owner.isEmpty() || (tabs->parentWidget() && tabs->parentWidget()->objectName() == owner));
 }
 
+// The texts of a list's count items, a line behind the prefix.
+template <typename Text> void logItems(const QString &prefix, int count, Text text)
+{
+  QStringList items;
+  for (int i = 0; i < count; ++i)
+    items << text(i);
+  log(prefix + items.join(u'|'));
+}
+
 // True once the step was played.
 bool play(const QString &step)
 {
@@ -210,12 +224,31 @@ bool play(const QString &step)
       }
     return false;
   }
-  if (verb == QLatin1String("modallist") || verb == QLatin1String("reject")) {
+  if (verb == QLatin1String("action")) {
+    const bool on = rest.section(u' ', 1, 1) == QLatin1String("on");
+    for (QWidget *top : QApplication::topLevelWidgets())
+      if (auto *action = top->findChild<QAction *>(rest.section(u' ', 0, 0)); top->isVisible() && action)
+        return action->isEnabled() == on;
+    return false;
+  }
+  if (verb == QLatin1String("combo")) {
+    auto *box = shown<QComboBox>(rest);
+    if (!box)
+      return false;
+    logItems(QStringLiteral("combo: "), box->count(), [box](int i) { return box->itemText(i); });
+    return true;
+  }
+  if (verb == QLatin1String("modallist") || verb == QLatin1String("reject") ||
+      verb == QLatin1String("accept")) {
     auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
     if (!dialog)
       return false;
     if (verb == QLatin1String("reject")) {
       dialog->reject();
+      return true;
+    }
+    if (verb == QLatin1String("accept")) {
+      dialog->accept();
       return true;
     }
     auto *list = dialog->findChild<QListWidget *>();
@@ -297,10 +330,7 @@ bool play(const QString &step)
     auto *list = shown<QListWidget>(rest);
     if (!list)
       return false;
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-      items << list->item(i)->text();
-    log(QStringLiteral("list: ") + items.join(u'|'));
+    logItems(QStringLiteral("list: "), list->count(), [list](int i) { return list->item(i)->text(); });
     return true;
   }
   if (verb == QLatin1String("label")) {

@@ -46,6 +46,14 @@ TfrmMain::TfrmMain(TKartoloProgram *program, const QStringList &parameters, QWid
     QMdiSubWindow *sub = mdiArea->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
+    // The program's window was active before the editor came, so no change of activation tells
+    // the editor it is the current one: its tool boxes would list no drawing's layers.
+    editor->frmCAD->Activate();
+  });
+  // Going over to another editor of the area changes no window's activation either.
+  connect(mdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *sub) {
+    if (auto *editor = sub ? dynamic_cast<TfrmCAD *>(sub->widget()) : nullptr)
+      editor->frmCAD->Activate();
   });
 }
 

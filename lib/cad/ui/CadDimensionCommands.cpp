@@ -1,4 +1,5 @@
-// The dimension commands: linear (horizontal), aligned and ordinate, in the current dimension style.
+// The dimension commands: linear (horizontal), aligned, ordinate and angular, in the current dimension
+// style.
 #include "CadCommands.h"
 
 #include <cmath>
@@ -77,6 +78,44 @@ QString centreMark(const CommandContext &c)
   return {};
 }
 
+// The line picked at an input, null when it is none.
+const Entity *lineAt(const CommandContext &c, size_t input)
+{
+  const Entity *e = c.pickedAt(c.inputs[input].p);
+  return e && e->type == TypeLine && e->points.size() >= 2 ? e : nullptr;
+}
+
+// The angle between two lines: its vertex where they meet, its legs towards where each was picked.
+QString angle(const CommandContext &c)
+{
+  const Entity *first = lineAt(c, 0), *second = lineAt(c, 1);
+  if (!first || !second)
+    return QStringLiteral("Select a line.");
+  const auto lineOf = [](const Entity &e) {
+    return QLineF(e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y);
+  };
+  QPointF vertex;
+  if (lineOf(*first).intersects(lineOf(*second), &vertex) == QLineF::NoIntersection)
+    return QStringLiteral("The lines are parallel.");
+  // A leg picked at the vertex itself runs to the line's end farther from it.
+  const auto leg = [&](const Entity &e, QPointF picked) {
+    if (picked != vertex)
+      return picked;
+    const QLineF l = lineOf(e);
+    return QLineF(vertex, l.p1()).length() > QLineF(vertex, l.p2()).length() ? l.p1() : l.p2();
+  };
+  const QPointF a = leg(*first, c.inputs[0].p), b = leg(*second, c.inputs[1].p), at = c.inputs[2].p;
+  if (at == vertex)
+    return QStringLiteral("The arc must lie off the vertex.");
+  c.make(TypeDimension, [&](Entity &dim) {
+    dim.dimKind = 3;
+    dim.styleId = c.drawing.currentDimStyle;
+    for (const QPointF p : {vertex, a, b, at})
+      dim.points.push_back(Vertex{p.x(), p.y(), 0});
+  });
+  return {};
+}
+
 } // namespace
 
 void addDimensionRecipes(std::vector<CommandRecipe> &r)
@@ -93,6 +132,12 @@ void addDimensionRecipes(std::vector<CommandRecipe> &r)
       CommandStep{Ask::Point, QStringLiteral("Specify dimension line location:"), 0, {}}};
   r.push_back({293, false, arcAndLocation, [](const CommandContext &c) { return across(c, false); }});
   r.push_back({294, false, arcAndLocation, [](const CommandContext &c) { return across(c, true); }});
+  r.push_back({295,
+               false,
+               {CommandStep{Ask::Pick, QStringLiteral("Select first line:"), 0, {}},
+                CommandStep{Ask::Pick, QStringLiteral("Select second line:"), 0, {}},
+                CommandStep{Ask::Point, QStringLiteral("Specify dimension arc line location:"), 0, {}}},
+               angle});
   r.push_back(
       {248, false, {CommandStep{Ask::Pick, QStringLiteral("Select arc or circle:"), 0, {}}}, centreMark});
 }

@@ -203,7 +203,8 @@ QPainterPath hatchPath(const Entity &e)
 // What a dimension draws, the one reading of its points that painting and picking share:
 // kinds 1 (horizontal) and 2 (aligned) measure point 0 to point 1 on a line through point 2; a
 // level (5) runs from the point measured (0) to the end of its leader (1), where its text stands,
-// and point 2 repeats point 1 (drawings that left it at the origin still draw right).
+// and point 2 repeats point 1 (drawings that left it at the origin still draw right); an angle (3)
+// draws as the model gives it.
 struct DimensionShape {
   std::vector<QLineF> lines;
   QPointF textAt;
@@ -211,8 +212,18 @@ struct DimensionShape {
   int alignment = 1;
 };
 
-bool dimensionShape(const Entity &e, DimensionShape &shape)
+bool dimensionShape(const Drawing &d, const Entity &e, DimensionShape &shape)
 {
+  if (e.dimKind == 3) {
+    const DimStyle *style = d.dimStyleById(e.styleId);
+    AngularDimensionShape angular;
+    if (!angularDimensionShape(e, style ? style->arrowSize * style->scale : 2.5, angular))
+      return false;
+    for (const auto &[a, b] : angular.lines)
+      shape.lines.emplace_back(pt(a), pt(b));
+    shape.textAt = pt(angular.textAt);
+    return true;
+  }
   if (e.points.size() < 3)
     return false;
   const QPointF p1 = pt(e.points[0]), p2 = pt(e.points[1]), at = pt(e.points[2]);
@@ -251,7 +262,7 @@ double dimensionTextHeight(const Drawing &d, const Entity &e)
 void paintDimension(QPainter &painter, const Drawing &d, const Entity &e, const PaintContext &c)
 {
   DimensionShape shape;
-  if (!dimensionShape(e, shape))
+  if (!dimensionShape(d, e, shape))
     return;
   for (const QLineF &line : shape.lines)
     painter.drawLine(line);
@@ -572,6 +583,11 @@ QRectF entityBounds(const Drawing &d, const Entity &e)
     const bool level = e.dimKind == 5 && e.points.size() >= 2;
     QRectF r = level ? QRectF(pt(e.points[0]), pt(e.points[1])).normalized() : polygonOf(e.points).boundingRect();
     const DimStyle *style = d.dimStyleById(e.styleId);
+    // An angle's arc may reach beyond its points: far out on short legs.
+    if (AngularDimensionShape angular;
+        e.dimKind == 3 && angularDimensionShape(e, style ? style->arrowSize * style->scale : 2.5, angular))
+      for (const auto &[a, b] : angular.lines)
+        r = r.united(QRectF(pt(a), pt(b)).normalized());
     const double h = style ? style->textHeight * style->scale * 4 : 10;
     return r.adjusted(-h, -h, h, h);
   }
@@ -664,7 +680,7 @@ static bool entityHitsAt(const Drawing &d, const Entity &e, const QRectF &box, i
     // Where its lines and its text are drawn: a dimension over a section must not take the picks
     // of the columns it spans.
     DimensionShape shape;
-    if (!dimensionShape(e, shape))
+    if (!dimensionShape(d, e, shape))
       return meets(entityBounds(d, e), box);
     for (const QLineF &line : shape.lines)
       if (segmentDistance(c, line.p1(), line.p2()) <= tol)

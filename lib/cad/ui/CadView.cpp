@@ -140,6 +140,7 @@ void CommandLine::enter(const QString &text)
 CadView::CadView(std::uint32_t drawingHandle, QWidget *parent, bool secondCallSet)
     : QGraphicsView(parent), m_window(std::make_unique<WindowObject>()), m_lc(secondCallSet)
 {
+  setObjectName(QStringLiteral("cadView"));
   registerObject(m_window.get());
   views()[handle()] = this;
   setActiveView(this);

@@ -580,3 +580,45 @@ TEST(ExchangeExport, ShapefilesHoldInsertsAsTheirBlocksEntitiesAndDimensionsAtTh
   EXPECT_NEAR(distance->minX, 52.415, 1e-6);
   EXPECT_NEAR(distance->minY, -35, 1e-9);
 }
+
+TEST(ExchangeExport, AnAngularDimensionIsWrittenAsItsLegsArcArrowsAndDegrees)
+{
+  QTemporaryDir dir;
+  cad::Drawing d;
+  cad::Entity *angle = d.addEntity(cad::TypeDimension);
+  angle->dimKind = 3;
+  // The vertex, a point on each leg and the arc's place, five away from the vertex.
+  angle->points = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 0, 0}};
+  const QString path = dir.filePath("angle.dxf");
+  ASSERT_TRUE(cad::saveFile(d, path)) << d.lastError.toStdString();
+
+  const std::vector<Read> read = readWithGdal(path);
+  const Read *text = withText(read, QStringLiteral("45\u00B0"));
+  ASSERT_TRUE(text) << "the measured angle in degrees";
+  // Over the middle of the arc, an arrow's length beyond it.
+  EXPECT_NEAR(text->minX, 7.5 * std::cos(M_PI / 8), 1e-6);
+  EXPECT_NEAR(text->minY, 7.5 * std::sin(M_PI / 8), 1e-6);
+  int strokes = 0;
+  for (const Read &r : read)
+    if (r.text.isEmpty()) {
+      ++strokes;
+      EXPECT_LE(std::hypot(std::max(std::abs(r.minX), std::abs(r.maxX)),
+                           std::max(std::abs(r.minY), std::abs(r.maxY))),
+                5 * std::sqrt(2.0) + 1e-6)
+          << "a stroke beyond the arc";
+    }
+  EXPECT_EQ(strokes, 2 + 32 + 4) << "two legs, the arc's chords and two arrows of two strokes";
+
+  int code = 0;
+  const QString facts = run(python,
+                            {"-c",
+                             "import sys\n"
+                             "from ezdxf import recover\n"
+                             "doc, auditor = recover.readfile(sys.argv[1])\n"
+                             "print('errors', len(auditor.errors))\n",
+                             path},
+                            &code);
+  ASSERT_EQ(code, 0) << facts.toStdString();
+  EXPECT_TRUE(facts.contains("errors 0")) << facts.toStdString();
+}
+

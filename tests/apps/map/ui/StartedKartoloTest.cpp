@@ -4,6 +4,7 @@
 
 #include "CadFrame.h"
 #include "OwnDisplay.h"
+#include "StartedKartolo.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -19,23 +20,7 @@ protected:
   // driver (which only looks, or plays the script's steps) preloaded.
   void prepare(QProcess &program, const OwnDisplay &display, const DriverLog &log, const QString &script)
   {
-    const QString home = dir.filePath(QStringLiteral("home")), allUsers = dir.filePath(QStringLiteral("fresh"));
-    QDir().mkpath(home);
-    QDir().mkpath(allUsers);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display.name());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("ALLUSERSPROFILE"), allUsers);
-    env.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(SUITE_FONTCONFIG_FILE));
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SUITE_PROGRAM_DRIVER));
-    env.insert(QStringLiteral("SUITE_DRIVE_LOG"), log.file());
-    env.insert(QStringLiteral("SUITE_DRIVE_Kartolo"), script);
-    env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
-                                                   QStringLiteral(":detect_leaks=0:verify_asan_link_order=0"));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    prepareStartedKartolo(program, dir.path(), display, log, script);
   }
 };
 

@@ -444,6 +444,19 @@ std::vector<Case> cases()
        {"0,0", "3,4", "0,5"},
        1,
        [](const cad::Entity &e) { EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("5.00")); }},
+      {"actDimensionAngular",
+       [](int h) {
+         CadAddLine(h, 0, 0, 0, 60, 0, 0);
+         CadAddLine(h, 20, 20, 0, 60, 60, 0);
+       },
+       {"40,0", "40,40", "30,10"},
+       3,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.dimKind, 3);
+         // The vertex where the lines meet, though the second starts away from it.
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
+         EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("45\u00B0"));
+       }},
       {"actDimensionOrdinate",
        nullptr,
        {"2,-3.25", "5,-3"},
@@ -512,6 +525,7 @@ TEST_F(Drafting, EscapeAtAnyPromptLeavesTheDrawingAndNoUndoStep)
       {"actDrawBlockAttributesCreate", {}},
       {"actDrawBlockAttributesEdit", {}},
       {"actInsertRasterImage", {"1,1"}},
+      {"actDimensionAngular", {"9,10", "9,8"}},
   };
   for (const auto &[name, lines] : runs) {
     SCOPED_TRACE(name);
@@ -550,6 +564,7 @@ TEST_F(Drafting, BadInputSaysWhyOnTheCommandLineAndChangesNothing)
       {"actDrawCircle3P", {"0,0", "1,1", "2,2"}, "The three points lie on one line: no circle."},
       {"actEditTrim", {"9,9"}, "Only a line can be trimmed; pick a line."},
       {"actDrawHatch", {"1,0"}, "The boundary is not closed."},
+      {"actDimensionAngular", {"9,10", "9,10", "20,20"}, "Select a line."},
   };
   for (const Bad &b : bad) {
     SCOPED_TRACE(b.action);
@@ -685,6 +700,36 @@ TEST_F(Drafting, ALinearDimensionBetweenTwoPickedPointsShowsItsMeasuredText)
   const double measured = std::abs(dim.points[1].x - dim.points[0].x);
   EXPECT_NEAR(measured, 32.5, 100.0 / view->viewport()->width() * 2);
   EXPECT_EQ(cad::dimensionText(d, dim), QString::number(measured, 'f', 2));
+}
+
+TEST_F(Drafting, AnAngularDimensionIsDrawnAndPickedAtItsArc)
+{
+  TframeCAD *f = open()->frmCAD;
+  cad::CadView *view = viewOf(f);
+  view->showRect(QRectF(-50, -50, 100, 100));
+  const int h = f->hDwg;
+  // Short legs and an arc far out: the arc reaches well beyond the points the dimension keeps.
+  CadAddLine(h, 0, 0, 0, 4, 0, 0);
+  CadAddLine(h, 0, 0, 0, 0, 4, 0);
+  act(f, "actDimensionAngular")->trigger();
+  for (const char *line : {"3,0", "0,3", "40,0"})
+    type(f, QString::fromLatin1(line));
+  const cad::Drawing &d = drawingOf(f);
+  ASSERT_EQ(d.model()->entities.size(), 3u);
+  const cad::Entity *dim = d.model()->entities.back();
+  EXPECT_EQ(cad::dimensionText(d, *dim), QStringLiteral("90\u00B0"));
+  const QPointF onArc(40 * std::cos(M_PI / 3), 40 * std::sin(M_PI / 3));
+  EXPECT_EQ(view->entityAtPixel(view->mapFromScene(onArc)), dim);
+  EXPECT_EQ(view->entityAtPixel(view->mapFromScene(QPointF(-30, -30))), nullptr);
+  // The arc is painted where it is picked.
+  QApplication::processEvents();
+  const QImage shown = view->viewport()->grab().toImage();
+  const QPoint pixel = view->mapFromScene(onArc);
+  bool drawn = false;
+  for (int dx = -2; dx <= 2; ++dx)
+    for (int dy = -2; dy <= 2; ++dy)
+      drawn = drawn || shown.pixelColor(pixel + QPoint(dx, dy)) != shown.pixelColor(view->mapFromScene(QPointF(-30, -30)));
+  EXPECT_TRUE(drawn);
 }
 
 TEST_F(Drafting, SelectionCommandsSelectWhatTheyAreGivenAndMakeNoUndoStep)
