@@ -383,7 +383,7 @@ private:
   }
   qulonglong windowUnderPointer() const
   {
-    for (const QString &line : run({QStringLiteral("getmouse"), QStringLiteral("--shell")}).split(u'\n'))
+    for (const QString &line : run({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split(u'\n'))
       if (line.startsWith(QLatin1String("WINDOW=")))
         return line.mid(7).toULongLong();
     return 0;
