@@ -963,11 +963,14 @@ void CadView::gripRelease(const QPointF &p)
                                   target.x(), target.y(), index);
   // The handlers may have erased the entity or deleted the drawing.
   e = drawingByHandle(std::uint32_t(hDwg)) ? d->entityById(id) : nullptr;
-  if (!e || vetoed == 1 || (dx == 0 && dy == 0))
+  if (!e || vetoed == 1 || (dx == 0 && dy == 0) || size_t(index) >= e->points.size())
     return;
-  e->points[size_t(index)].x += dx;
-  e->points[size_t(index)].y += dy;
-  d->notify(Change::Changed, e);
+  // The entity keeps its handle, which the program may hold; undo gives its point back.
+  changeInPlace(*d, *e, [index, dx, dy](Entity &moved) {
+    moved.points[size_t(index)].x += dx;
+    moved.points[size_t(index)].y += dy;
+    return true;
+  });
   raiseGrip(true, hDwg, hEnt, index, &dx, &dy, &dz);
 }
 

@@ -732,6 +732,34 @@ TEST_F(Drafting, AnAngularDimensionIsDrawnAndPickedAtItsArc)
   EXPECT_TRUE(drawn);
 }
 
+TEST_F(Drafting, AGripMovedIsOneUndoStepAndTheEntityKeepsItsHandle)
+{
+  TframeCAD *f = open()->frmCAD;
+  cad::CadView *view = viewOf(f);
+  view->showRect(QRectF(-10, -10, 120, 120));
+  const int h = f->hDwg;
+  const int line = CadAddLine(h, 10, 50, 0, 90, 50, 0);
+  select(h, line);
+  cad::Drawing &d = drawingOf(f);
+  const QString before = snapshot(d);
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(90, 50)));
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(90, 80)));
+  double x, y, z;
+  ASSERT_EQ(cad::entityByHandle(std::uint32_t(line)), d.model()->entities.front());
+  CadLineGetPoint2(line, &x, &y, &z);
+  EXPECT_NEAR(y, 80, 1);
+  const QString moved = snapshot(d);
+  EXPECT_NE(moved, before);
+  EXPECT_EQ(d.undo.size(), 1u);
+  ASSERT_TRUE(act(f, "actEditUndo")->isEnabled());
+  act(f, "actEditUndo")->trigger();
+  EXPECT_EQ(snapshot(d), before);
+  ASSERT_TRUE(act(f, "actEditRedo")->isEnabled());
+  act(f, "actEditRedo")->trigger();
+  EXPECT_EQ(snapshot(d), moved);
+  EXPECT_EQ(cad::entityByHandle(std::uint32_t(line)), d.model()->entities.front());
+}
+
 TEST_F(Drafting, SelectionCommandsSelectWhatTheyAreGivenAndMakeNoUndoStep)
 {
   struct Run {
@@ -807,8 +835,6 @@ TEST_F(Drafting, TheFormatDialogsSetWhatNewEntitiesAndTextsTake)
       dialog->accept();
     });
     act(f, action)->trigger();
-    // The form is active again once the dialog has gone.
-    f->Activate();
   };
   const auto choose = [](QDialog *dialog, const char *box, const QString &text) {
     auto *c = dialog->findChild<QComboBox *>(QString::fromLatin1(box));
@@ -920,7 +946,6 @@ TEST_F(Drafting, PickedPointsFollowTheGridAndPolarTracking)
       dialog->accept();
     });
     act(f, action)->trigger();
-    f->Activate();
   };
   const auto click = [view](const QPointF &p) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(p));
@@ -971,7 +996,6 @@ TEST_F(Drafting, LayersOrderMovesALayerAndAShapefileArrivesAsOneUndoStep)
     dialog->accept();
   });
   act(f, "actFormatLayersOrder")->trigger();
-  f->Activate();
   EXPECT_LT(CadLayerGetLevel(CadGetLayerByName(h, QStringLiteral("Top"))),
             CadLayerGetLevel(CadGetLayerByName(h, QStringLiteral("0"))));
 
@@ -1147,7 +1171,6 @@ TEST_F(Drafting, BlockAttributesAreDefinedTakenIntoABlockAndEditedOnItsInsert)
   size_t steps = d.undo.size();
   act(f, "actDrawBlockAttributesEdit")->trigger();
   type(f, QStringLiteral("1,0"));
-  f->Activate(); // after the dialog
   EXPECT_EQ(viewOf(f)->command(), 0);
   EXPECT_EQ(insertOf().attributes, (Values{{QStringLiteral("PEG"), QStringLiteral("P7 north")}}));
   EXPECT_EQ(d.undo.size(), steps + 1);
@@ -1181,7 +1204,6 @@ TEST_F(Drafting, BlockAttributesAreDefinedTakenIntoABlockAndEditedOnItsInsert)
   });
   steps = d.undo.size();
   act(f, "actDrawBlockAttributesManager")->trigger();
-  f->Activate();
   EXPECT_EQ(d.undo.size(), steps + 1);
   EXPECT_EQ(definitionOf().tag, QStringLiteral("NO"));
   EXPECT_EQ(definitionOf().prompt, QStringLiteral("Number?"));
@@ -1198,7 +1220,6 @@ TEST_F(Drafting, BlockAttributesAreDefinedTakenIntoABlockAndEditedOnItsInsert)
     dialog->accept();
   });
   act(f, "actDrawBlockAttributesManager")->trigger();
-  f->Activate();
   ASSERT_EQ(peg->entities.size(), 1u);
   EXPECT_EQ(peg->entities.front()->type, cad::TypeLine);
   act(f, "actEditUndo")->trigger();
@@ -1237,7 +1258,6 @@ TEST_F(Drafting, ARasterImageIsPlacedByTwoCornersAndTheManagerReloadsAndRemovesI
     act(f, "actInsertRasterImage")->trigger();
     type(f, QStringLiteral("1,1"));
     type(f, QStringLiteral("5,3"));
-    f->Activate();
   };
   place(text.fileName());
   EXPECT_TRUE(d.model()->entities.empty());
@@ -1284,7 +1304,6 @@ TEST_F(Drafting, ARasterImageIsPlacedByTwoCornersAndTheManagerReloadsAndRemovesI
     dialog->reject();
   });
   act(f, "actFormatImageManager")->trigger();
-  f->Activate();
   EXPECT_EQ(centreColour(), QColor(Qt::blue));
   EXPECT_EQ(d.undo.size(), 1u);
   WhenModal([](QDialog *dialog) {
@@ -1294,7 +1313,6 @@ TEST_F(Drafting, ARasterImageIsPlacedByTwoCornersAndTheManagerReloadsAndRemovesI
     dialog->accept();
   });
   act(f, "actFormatImageManager")->trigger();
-  f->Activate();
   EXPECT_TRUE(d.model()->entities.empty());
   EXPECT_EQ(d.undo.size(), 2u);
   act(f, "actEditUndo")->trigger();
