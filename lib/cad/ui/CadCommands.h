@@ -58,6 +58,8 @@ struct CommandStep {
   int least = 0;
   // A message when the input cannot be taken (the step is asked again), empty when it can.
   std::function<QString(const CommandContext &, const CommandInput &)> check;
+  // Whether the step is asked after the inputs before it; unset, it always is.
+  std::function<bool(const CommandContext &)> asked;
 };
 
 struct CommandRecipe {

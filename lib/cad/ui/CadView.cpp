@@ -543,6 +543,14 @@ void CadView::recipeInput(CommandInput in)
 void CadView::recipeNext(int by)
 {
   m_cmd.step += by;
+  // Steps that the inputs before them make needless are passed over.
+  if (Drawing *d = drawing()) {
+    const auto &steps = m_cmd.recipe->steps;
+    const CommandContext context{*d, drawingHandle(), this, m_cmd.inputs};
+    while (m_cmd.step >= 0 && size_t(m_cmd.step) < steps.size() && steps[size_t(m_cmd.step)].asked &&
+           !steps[size_t(m_cmd.step)].asked(context))
+      ++m_cmd.step;
+  }
   if (size_t(m_cmd.step) >= m_cmd.recipe->steps.size())
     recipeFinish();
   else

@@ -622,3 +622,44 @@ TEST(ExchangeExport, AnAngularDimensionIsWrittenAsItsLegsArcArrowsAndDegrees)
   EXPECT_TRUE(facts.contains("errors 0")) << facts.toStdString();
 }
 
+TEST(ExchangeExport, AnArcsAngularDimensionRunsTheArcsWayRoundInTheFileAsInTheDrawing)
+{
+  QTemporaryDir dir;
+  cad::Drawing d;
+  cad::Entity *angle = d.addEntity(cad::TypeDimension);
+  angle->dimKind = 3;
+  // An arc of 270 degrees from 0: the vertex, its ends, the arc's place and the arc's middle, which
+  // makes the dimension run the long way round.
+  angle->points = {{0, 0, 0}, {5, 0, 0}, {0, -5, 0}, {5, 0, 0}, {5 * std::cos(3 * M_PI / 4), 5 * std::sin(3 * M_PI / 4), 0}};
+  EXPECT_EQ(cad::dimensionText(d, *angle), QStringLiteral("270\u00B0"));
+  const QString path = dir.filePath("arc_angle.dxf");
+  ASSERT_TRUE(cad::saveFile(d, path)) << d.lastError.toStdString();
+
+  // The drawing's own file keeps it as the DXF shows it.
+  cad::Drawing kept;
+  QString error;
+  ASSERT_TRUE(cad::loadVec(cad::saveVec(d), kept, error)) << error.toStdString();
+  const cad::Entity *again = kept.model()->entities.front();
+  EXPECT_EQ(cad::dimensionText(kept, *again), QStringLiteral("270\u00B0"));
+  cad::AngularDimensionShape shape;
+  ASSERT_TRUE(cad::angularDimensionShape(*again, 2.5, shape));
+
+  const std::vector<Read> read = readWithGdal(path);
+  const Read *text = withText(read, QStringLiteral("270\u00B0"));
+  ASSERT_TRUE(text) << "the measured angle in degrees";
+  // Over the middle of the long way round, at 135 degrees, where the kept drawing puts it.
+  EXPECT_NEAR(text->minX, 7.5 * std::cos(3 * M_PI / 4), 1e-6);
+  EXPECT_NEAR(text->minY, 7.5 * std::sin(3 * M_PI / 4), 1e-6);
+  EXPECT_NEAR(text->minX, shape.textAt.x, 1e-9);
+  EXPECT_NEAR(text->minY, shape.textAt.y, 1e-9);
+  int strokes = 0;
+  double lowestX = 0;
+  for (const Read &r : read)
+    if (r.text.isEmpty()) {
+      ++strokes;
+      lowestX = std::min(lowestX, r.minX);
+    }
+  EXPECT_EQ(strokes, 2 + 32 + 4);
+  EXPECT_LT(lowestX, -4.9) << "the arc reaches round the far side";
+}
+

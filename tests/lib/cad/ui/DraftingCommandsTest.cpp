@@ -457,6 +457,28 @@ std::vector<Case> cases()
          EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
          EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("45\u00B0"));
        }},
+      {"actDimensionAngular",
+       [](int h) { CadAddArc(h, 0, 0, 0, 5, 0, 270); },
+       {"-3.5355339,3.5355339", "8,0"},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.dimKind, 3);
+         // The arc's whole span, the long way round, about its centre.
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
+         EXPECT_EQ(at(e.points[1]), QPointF(5, 0));
+         EXPECT_EQ(at(e.points[2]), QPointF(0, -5));
+         EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("270\u00B0"));
+       }},
+      {"actDimensionAngular",
+       [](int h) { CadAddCircle(h, 0, 0, 0, 5); },
+       {"5,0", "0,5", "-6,-6"},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.dimKind, 3);
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
+         // Round the side where the arc was placed, away from the quarter between the points.
+         EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("270\u00B0"));
+       }},
       {"actDimensionOrdinate",
        nullptr,
        {"2,-3.25", "5,-3"},
@@ -564,7 +586,8 @@ TEST_F(Drafting, BadInputSaysWhyOnTheCommandLineAndChangesNothing)
       {"actDrawCircle3P", {"0,0", "1,1", "2,2"}, "The three points lie on one line: no circle."},
       {"actEditTrim", {"9,9"}, "Only a line can be trimmed; pick a line."},
       {"actDrawHatch", {"1,0"}, "The boundary is not closed."},
-      {"actDimensionAngular", {"9,10", "9,10", "20,20"}, "Select a line."},
+      {"actDimensionAngular", {"1,0"}, "Select an arc, a circle or a line."},
+      {"actDimensionAngular", {"9,10", "9,10"}, "The points must differ."},
   };
   for (const Bad &b : bad) {
     SCOPED_TRACE(b.action);
