@@ -119,6 +119,8 @@ bool runPointStyleDialog(int hDwg, QWidget *parent);
 // The paper a drawing is printed on as Page chose it; null until then (the printer's own).
 const QPageLayout *chosenPage(int hDwg);
 bool runPageDialog(int hDwg, QWidget *parent);
+// The drawing's pages listed and the one chosen shown; answers whether another page is shown.
+bool runSelectPageDialog(int hDwg, QWidget *parent);
 // The multiline style: the distance between a multiline's two lines (1 until set).
 double &multilineWidth(int hDwg);
 bool runMultilineStyleDialog(int hDwg, QWidget *parent);

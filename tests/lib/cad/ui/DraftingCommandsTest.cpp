@@ -1112,6 +1112,36 @@ TEST_F(Drafting, ThePageChosenIsThePaperOfTheDrawing)
 // A drafter's round of block attributes: a definition placed, taken into a block with a line, the
 // insert's value edited, the definition renamed and removed in the manager; each one undo step,
 // and the file keeping tags, prompts and values.
+TEST_F(Drafting, SelectPageListsTheDrawingsPagesAndShowsTheOneChosen)
+{
+  TframeCAD *f = open()->frmCAD;
+  const int h = f->hDwg;
+  QAction *selectPage = act(f, "actViewSelectPage");
+  EXPECT_TRUE(selectPage->isEnabled());
+  EXPECT_NE(selectPage->toolTip(), QStringLiteral("Not available"));
+  CadAddLine(h, 0, 0, 0, 5, 5, 0);
+  cad::Drawing &d = drawingOf(f);
+  const QString before = snapshot(d);
+  const int model = d.modelBlock;
+  QStringList listed;
+  WhenModal([&](QDialog *dialog) {
+    auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstPages"));
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->count(); ++i)
+      listed << list->item(i)->text();
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Model"));
+    dialog->accept();
+  });
+  selectPage->trigger();
+  // The drawing has its model page alone, which stays shown with what it holds.
+  EXPECT_EQ(listed, QStringList{QStringLiteral("Model")});
+  EXPECT_EQ(d.modelBlock, model);
+  EXPECT_EQ(snapshot(d), before);
+  EXPECT_TRUE(d.undo.empty());
+  EXPECT_EQ(viewOf(f)->entityAtPixel(viewOf(f)->mapFromScene(QPointF(2.5, 2.5))), d.model()->entities.front());
+}
+
 TEST_F(Drafting, BlockAttributesAreDefinedTakenIntoABlockAndEditedOnItsInsert)
 {
   TframeCAD *f = open()->frmCAD;
