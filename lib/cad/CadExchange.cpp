@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -51,6 +53,8 @@ public:
   ErrorCapture &operator=(const ErrorCapture &) = delete;
 
   QString failures() const { return m_failures.join(QStringLiteral("; ")); }
+  // Failures this answers true for are another reader's to tell (or to mend), not counted here.
+  std::function<bool(const char *message)> claim;
   // How many failures were reported, of which the first few are kept.
   int count() const { return m_count; }
 
@@ -58,7 +62,7 @@ private:
   static void CPL_STDCALL handle(CPLErr level, CPLErrorNum, const char *message)
   {
     auto *self = static_cast<ErrorCapture *>(CPLGetErrorHandlerUserData());
-    if (!self || level < CE_Failure)
+    if (!self || level < CE_Failure || (self->claim && self->claim(message)))
       return;
     ++self->m_count;
     if (self->m_failures.size() < 5)
@@ -117,11 +121,15 @@ public:
     g.value = m_in.readLine();
     while (g.value.endsWith('\n') || g.value.endsWith('\r'))
       g.value.chop(1);
+    m_line += 2;
     return true;
   }
+  // The number of the line that held the last group's code, counted from 1.
+  qint64 codeLine() const { return m_line - 1; }
 
 private:
   QIODevice &m_in;
+  qint64 m_line = 0;
 };
 
 // An ellipse or a spline of a DXF as the drawing keeps it (GDAL gives both as polylines).
@@ -129,6 +137,10 @@ struct DxfCurve {
   int type = TypeEllipse;
   std::vector<Vertex> points; // an ellipse's centre and the end of its major axis; a spline's course
   double ratio = 1, startAngle = 0, endAngle = 360;
+  // Where GDAL gives nothing for it: its layer, its block (empty: the model) and the lines of the
+  // file from its record's first to the next record's first.
+  QString layer, block;
+  qint64 firstLine = 0, nextLine = 0;
 };
 
 // The groups of one ELLIPSE or SPLINE record, as they come.
@@ -324,6 +336,22 @@ struct DxfFacts {
   std::unordered_map<QString, int> colours;      // by handle; absent: by layer
   std::unordered_map<QString, bool> trueColour;  // by handle, where the entity gives red, green, blue
   std::unordered_map<QString, DxfCurve> curves;  // by handle
+  std::vector<std::pair<qint64, QString>> curveLines; // each curve's first line and handle, in file order
+  // The curve whose lines hold a line of the file; null when none does.
+  const DxfCurve *curveAtLine(qint64 line, QString *handle = nullptr) const
+  {
+    auto it = std::upper_bound(curveLines.begin(), curveLines.end(), line,
+                               [](qint64 l, const std::pair<qint64, QString> &c) { return l < c.first; });
+    if (it == curveLines.begin())
+      return nullptr;
+    --it;
+    const auto c = curves.find(it->second);
+    if (c == curves.end() || line > c->second.nextLine)
+      return nullptr;
+    if (handle)
+      *handle = it->second;
+    return &c->second;
+  }
 };
 
 DxfFacts readDxfFacts(QIODevice &in)
@@ -337,7 +365,13 @@ DxfFacts readDxfFacts(QIODevice &in)
   bool rgb = false;
   DxfCurveGroups curve;
   bool inCurve = false, spline = false;
+  QString layer, block;
+  qint64 firstLine = 0;
   auto finish = [&] {
+    if (entity == "BLOCK" && section == "BLOCKS")
+      block = name;
+    else if (entity == "ENDBLK")
+      block.clear();
     if (entity == "LAYER" && section == "TABLES") {
       if (!name.isEmpty())
         facts.layerColours.emplace(name.toCaseFolded(), colour);
@@ -345,8 +379,14 @@ DxfFacts readDxfFacts(QIODevice &in)
       facts.colours.emplace(handle, colour);
       if (rgb)
         facts.trueColour.emplace(handle, true);
-      if (DxfCurve made; inCurve && curveFromGroups(spline, curve, made))
-        facts.curves.emplace(handle, std::move(made));
+      if (DxfCurve made; inCurve && curveFromGroups(spline, curve, made)) {
+        made.layer = layer;
+        made.block = section == "BLOCKS" ? block : QString();
+        made.firstLine = firstLine;
+        made.nextLine = groups.codeLine();
+        if (facts.curves.emplace(handle, std::move(made)).second)
+          facts.curveLines.emplace_back(firstLine, handle);
+      }
     }
     handle.clear();
     name.clear();
@@ -354,6 +394,7 @@ DxfFacts readDxfFacts(QIODevice &in)
     rgb = false;
     if (inCurve)
       curve.clear();
+    layer.clear();
   };
   while (groups.next(g)) {
     if (g.code == 0) {
@@ -363,10 +404,14 @@ DxfFacts readDxfFacts(QIODevice &in)
         section.clear();
       spline = entity == "SPLINE";
       inCurve = (spline || entity == "ELLIPSE") && (section == "ENTITIES" || section == "BLOCKS");
+      firstLine = groups.codeLine();
       continue;
     }
-    if (inCurve)
+    if (inCurve) {
       takeCurveGroup(spline, g, curve);
+      if (g.code == 8)
+        layer = QString::fromUtf8(g.value.trimmed());
+    }
     if (entity == "SECTION" && g.code == 2) {
       section = g.value.trimmed();
       continue;
@@ -589,14 +634,57 @@ private:
   }
 
   // The ellipse or spline the file holds where GDAL gives its polyline; null for other features.
-  const DxfCurve *curve(OGRFeatureH f) const
+  const DxfCurve *curve(OGRFeatureH f)
   {
     if (!m_facts || m_facts->curves.empty())
       return nullptr;
     const QString handle = fieldText(f, "EntityHandle").toUpper();
     const auto it = handle.isEmpty() ? m_facts->curves.end() : m_facts->curves.find(handle);
-    return it == m_facts->curves.end() ? nullptr : &it->second;
+    if (it == m_facts->curves.end())
+      return nullptr;
+    m_curvesTaken.insert(handle);
+    return &it->second;
   }
+  std::unordered_set<QString> m_curvesTaken;
+
+public:
+  // The curves GDAL could not read (a spline of fit points alone), taken from the file's groups
+  // into their layers and blocks, after what GDAL gave. Answers how many.
+  int addUnread(const std::unordered_set<QString> &handles)
+  {
+    int added = 0;
+    if (!m_facts)
+      return added;
+    for (const auto &[line, handle] : m_facts->curveLines) {
+      const auto it = m_facts->curves.find(handle);
+      if (!handles.count(handle) || m_curvesTaken.count(handle) || it == m_facts->curves.end())
+        continue;
+      const DxfCurve &c = it->second;
+      // What the spaces and anonymous blocks hold GDAL leaves to the entities that show it.
+      if (c.block.startsWith(u'*'))
+        continue;
+      Entity *e = m_d.addEntity(c.type);
+      e->layerId = layerId(c.layer);
+      e->points = c.points;
+      e->ratio = c.ratio;
+      e->startAngle = c.type == TypeEllipse ? c.startAngle : 0;
+      e->endAngle = c.type == TypeEllipse ? c.endAngle : 0;
+      if (auto own = m_facts->colours.find(handle); own != m_facts->colours.end()) {
+        const int code = std::abs(own->second);
+        e->colour = code == 0 ? ColourByBlock : code >= 1 && code <= 255 ? code : ColourByLayer;
+      }
+      if (!c.block.isEmpty()) {
+        m_d.moveToBlock(e, blockNamed(c.block));
+        const Layer *l = m_d.layerById(e->layerId);
+        if (e->colour == ColourByLayer && l && l->name == QLatin1String("0"))
+          e->colour = ColourByBlock;
+      }
+      ++added;
+    }
+    return added;
+  }
+
+private:
 
   void geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Block *into);
   bool feature(OGRFeatureH f, Block *into);
@@ -1638,7 +1726,22 @@ bool importExchange(const QString &fileName, Drawing &into, QString &error, cons
     if (regularfile::open(in, fileName, regularfile::kUnlimited) == regularfile::Status::Opened)
       facts = readDxfFacts(in);
   }
+  // GDAL cannot read some curves (a spline of fit points alone); their failures, told with the line
+  // of the file, are this reader's to mend from the file's own groups.
+  std::unordered_set<QString> unreadCurves;
   ErrorCapture capture;
+  if (!facts.curves.empty())
+    capture.claim = [&](const char *message) {
+      const char *at = message ? std::strstr(message, "at line ") : nullptr;
+      if (!at)
+        return false;
+      const long long line = std::strtoll(at + 8, nullptr, 10);
+      QString handle;
+      if (line <= 0 || !facts.curveAtLine(line, &handle))
+        return false;
+      unreadCurves.insert(handle);
+      return true;
+    };
   DxfOptions options(isDxf && unicodeVersion(facts.version));
   GDALDatasetH ds = GDALOpenEx(QFile::encodeName(fileName).constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
                                drivers, nullptr, nullptr);
@@ -1655,6 +1758,7 @@ bool importExchange(const QString &fileName, Drawing &into, QString &error, cons
   GDALClose(ds);
   if (!ok)
     return false;
+  importer.addUnread(unreadCurves);
   if (into.entities.empty()) {
     // A file that gives nothing to draw is refused, with what it held.
     error = importer.features() > 0

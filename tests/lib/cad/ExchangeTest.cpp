@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointF>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -327,16 +328,43 @@ QString fixturePath(const char *name)
 
 } // namespace
 
-TEST(ExchangeImport, AnEntityGdalCannotReadIsCountedAndTheRestLoads)
+TEST(ExchangeImport, ASplineGdalCannotReadIsTakenFromTheFileAndWhatNoneCanReadIsCounted)
 {
-  cad::Drawing d;
-  ASSERT_TRUE(cad::openFile(d, fixturePath("fit_spline.dxf"))) << d.lastError.toStdString();
-  auto types = modelByType(d);
-  EXPECT_EQ(types[cad::TypeLine].size(), 1u);
-  EXPECT_EQ(types[cad::TypePolyline].size(), 1u) << "the circle, as GDAL gives it";
-  EXPECT_EQ(types[cad::TypeText].size(), 1u);
-  ASSERT_EQ(d.warnings.size(), 1) << d.warnings.join(" | ").toStdString();
-  EXPECT_TRUE(d.warnings[0].startsWith("1 object of the file could not be read")) << d.warnings[0].toStdString();
+  // GDAL reads no spline of fit points alone: the file's own groups give it. Damaged, it is read by
+  // neither, and the one object left out is told; the rest loads either way.
+  QTemporaryDir dir;
+  QFile fixture(fixturePath("fit_spline.dxf"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  QByteArray damaged = fixture.readAll();
+  const qsizetype fit = damaged.indexOf(" 11\n30.0");
+  ASSERT_GT(fit, 0);
+  damaged.replace(fit, 8, " 11\n1e999");
+  const QString damagedPath = dir.filePath(QStringLiteral("damaged.dxf"));
+  QFile out(damagedPath);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(damaged);
+  out.close();
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "whole" : "damaged");
+    cad::Drawing d;
+    ASSERT_TRUE(cad::openFile(d, whole ? fixturePath("fit_spline.dxf") : damagedPath)) << d.lastError.toStdString();
+    auto types = modelByType(d);
+    EXPECT_EQ(types[cad::TypeLine].size(), 1u);
+    EXPECT_EQ(types[cad::TypePolyline].size(), 1u) << "the circle, as GDAL gives it";
+    EXPECT_EQ(types[cad::TypeText].size(), 1u);
+    if (whole) {
+      ASSERT_EQ(types[cad::TypeSpline].size(), 1u);
+      std::vector<QPointF> through;
+      for (const cad::Vertex &v : types[cad::TypeSpline][0]->points)
+        through.emplace_back(v.x, v.y);
+      EXPECT_EQ(through, (std::vector<QPointF>{{0, 0}, {10, 5}, {20, 0}, {30, 5}}));
+      EXPECT_TRUE(d.warnings.isEmpty()) << d.warnings.join(" | ").toStdString();
+    } else {
+      EXPECT_TRUE(types[cad::TypeSpline].empty());
+      ASSERT_EQ(d.warnings.size(), 1) << d.warnings.join(" | ").toStdString();
+      EXPECT_TRUE(d.warnings[0].startsWith("1 object of the file could not be read")) << d.warnings[0].toStdString();
+    }
+  }
 }
 
 TEST(ExchangeImport, TextOfA2010FileIsReadAsUtf8)
