@@ -196,7 +196,11 @@ void takeCurveGroup(bool spline, const DxfGroup &g, DxfCurveGroups &c)
       c.weights.push_back(number());
       return;
     case 71:
-      c.degree = int(number());
+    {
+      // Kept within what a spline can have, so a huge value cannot overflow the conversion.
+      const double degree = number();
+      c.degree = degree >= 1 && degree <= 16 ? int(degree) : 0;
+    }
       return;
     }
   } else {
@@ -237,13 +241,12 @@ void takeCurveGroup(bool spline, const DxfGroup &g, DxfCurveGroups &c)
     c.normal.z = number();
 }
 
-// A point of a B-spline by de Boor's steps, its weights making it rational.
-Vertex splinePoint(const DxfCurveGroups &c, double t)
+// A point of a B-spline by de Boor's steps, its weights making it rational; k is the span of
+// knots that holds t (given by the caller, which walks the spans in order, so that a spline of many
+// control points costs no search per point).
+Vertex splinePoint(const DxfCurveGroups &c, double t, int k)
 {
-  const int p = c.degree, n = int(c.control.size());
-  int k = p;
-  while (k + 1 < n && c.knots[size_t(k + 1)] <= t)
-    ++k;
+  const int p = c.degree;
   std::vector<std::array<double, 4>> d(size_t(p + 1));
   for (int j = 0; j <= p; ++j) {
     const Vertex &v = c.control[size_t(j + k - p)];
@@ -314,14 +317,16 @@ bool curveFromGroups(bool spline, const DxfCurveGroups &c, DxfCurve &out)
   const double first = c.knots[size_t(p)], last = c.knots[size_t(n)];
   if (!(last > first))
     return false;
+  int lastSpan = p;
   for (int k = p; k < n; ++k) {
     const double lo = c.knots[size_t(k)], hi = c.knots[size_t(k + 1)];
     if (hi <= lo)
       continue;
+    lastSpan = k;
     for (int s = 0; s < 4; ++s)
-      out.points.push_back(splinePoint(c, lo + (hi - lo) * s / 4));
+      out.points.push_back(splinePoint(c, lo + (hi - lo) * s / 4, k));
   }
-  out.points.push_back(splinePoint(c, last - (last - first) * 1e-12));
+  out.points.push_back(splinePoint(c, last - (last - first) * 1e-12, lastSpan));
   for (const Vertex &v : out.points)
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
       return false;
