@@ -152,7 +152,7 @@ public:
       return false;
     const QByteArray head = m_file.peek(3);
     if (head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
-      const QByteArray bytes = m_file.read(regularfile::kTextFileLimit + 1);
+      const QByteArray bytes = m_file.readAll();
       m_file.close();
       if (bytes.size() > regularfile::kTextFileLimit)
         return false;
