@@ -212,34 +212,56 @@ void TframeMultiChart::drawSmallAxes(QPainter &painter)
     const double y0 = chMulti2D->PixelOfY(coefD() * entry.Depth);
     bands.push_back({y0, std::abs(chMulti2D->PixelOfY(coefD() * (entry.Depth + VertSizeDepth)) - y0)});
   }
+  // The free strips above and below each trace's band reach to the nearest bands drawn there, found
+  // in the order of the bands down the plot (a sounding may have thousands of rows).
+  const std::size_t n = bands.size();
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::isfinite(bands[i].y0))
+      order.push_back(i);
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return bands[a].y0 < bands[b].y0; });
+  std::vector<double> above(n, plot.top()), below(n, plot.bottom() + 1);
+  std::vector<char> first(n, 1), last(n, 1);
+  const auto sameRow = [&](std::size_t a, std::size_t b) { return bands[order[a]].y0 == bands[order[b]].y0; };
+  double run = plot.top();
+  for (std::size_t k = 0, j = 0; k < order.size(); k = j) {
+    for (j = k; j < order.size() && sameRow(j, k);)
+      ++j;
+    for (std::size_t m = k; m < j; ++m) {
+      above[order[m]] = run;
+      first[order[m]] = k == 0;
+    }
+    for (std::size_t m = k; m < j; ++m)
+      run = std::max(run, bands[order[m]].y0 + bands[order[m]].h);
+  }
+  run = plot.bottom() + 1;
+  for (std::size_t k = order.size(), j = k; k > 0; k = j) {
+    for (j = k; j > 0 && sameRow(j - 1, k - 1);)
+      --j;
+    for (std::size_t m = j; m < k; ++m) {
+      below[order[m]] = run;
+      last[order[m]] = k == order.size();
+    }
+    for (std::size_t m = j; m < k; ++m)
+      run = std::min(run, bands[order[m]].y0 - bands[order[m]].h);
+  }
   for (std::size_t i = 0; i < TimeOffsets.size(); ++i) {
     const TMultiChartOffset &entry = TimeOffsets[i];
     if (!std::isfinite(entry.TimeLength) || entry.TimeLength == 0.0 || !std::isfinite(bands[i].y0))
       continue;
     const double y0 = bands[i].y0, h = bands[i].h;
-    // The free strips above and below this trace's band, up to the neighbouring bands.
-    bool first = true, last = true;
-    double above = plot.top(), below = plot.bottom() + 1;
-    for (const Band &b : bands) {
-      if (b.y0 < y0) {
-        above = std::max(above, b.y0 + b.h);
-        first = false;
-      } else if (b.y0 > y0) {
-        below = std::min(below, b.y0 - b.h);
-        last = false;
-      }
-    }
     const double x0 = chMulti2D->PixelOfX(coefT() * (ticked ? entry.TimeOffset : 0.0));
     const double x1 = chMulti2D->PixelOfX(coefT() * ((ticked ? entry.TimeOffset : 0.0) + entry.TimeLength));
     // Time labels under the band when the strip below it holds them; the deepest row's would
     // repeat the bottom axis.
     chMulti2D->DrawValueAxis(painter, QPointF(x0, y0), QPointF(x1, y0), 0.0, coefT() * entry.TimeLength,
                              increment, SmallAxisLabelGap,
-                             QRectF(plot.left(), y0 + h, plot.width(), std::max(0.0, below - y0 - h)));
+                             QRectF(plot.left(), y0 + h, plot.width(), std::max(0.0, below[i] - y0 - h)));
     // Amplitude labels right of the plot, each row's within half the strips to its neighbours.
     const double lineHeight = QFontMetricsF(chMulti2D->font()).height();
-    const double top = first ? y0 - h - lineHeight : (above + y0 - h) / 2;
-    const double bottom = last ? y0 + h + lineHeight : (below + y0 + h) / 2;
+    const double top = first[i] ? y0 - h - lineHeight : (above[i] + y0 - h) / 2;
+    const double bottom = last[i] ? y0 + h + lineHeight : (below[i] + y0 + h) / 2;
     chMulti2D->DrawValueAxis(painter, QPointF(x0, y0 - h), QPointF(x0, y0 + h), -entry.VertSize,
                              entry.VertSize, 0.0, SmallAxisLabelGap,
                              QRectF(plot.right() + 1, top, chMulti2D->ValueLabelMargin(), bottom - top));
