@@ -477,6 +477,7 @@ private:
     if (m_vertices > MaxVertices)
       fail(QStringLiteral("the drawing has more than %1 vertices").arg(MaxVertices));
     std::vector<Vertex> out(values / 3);
+    static constexpr QStringView what = u"a coordinate";
     size_t k = 0;
     for (const char16_t *c = begin; k < values; ++k) {
       while (*c == u' ')
@@ -484,7 +485,7 @@ private:
       const char16_t *j = c;
       while (j < end && *j != u' ')
         ++j;
-      const double v = number(QStringView(c, j - c), u"a coordinate");
+      const double v = number(QStringView(c, j - c), what);
       Vertex &p = out[k / 3];
       (k % 3 == 0 ? p.x : k % 3 == 1 ? p.y : p.z) = v;
       c = j;
@@ -624,12 +625,15 @@ void Reader::read(const xml::Element &root)
       blockElements.emplace_back(x, o.get());
       m_d.blocks.push_back(std::move(o));
     }
-  for (const auto &[x, block] : blockElements)
+  for (const auto &[x, block] : blockElements) {
+    // A block's children are its entities, but for an unknown kind now and then.
+    block->entities.reserve(x->allChildren().size());
     for (const xml::Element *child : x->allChildren()) {
       const int type = typeOfElement(child->name());
       if (type)
         readEntity(*child, *block, type);
     }
+  }
 
   if (const xml::Element *list = root.findChild(u"ImageFiles"))
     for (const xml::Element *x : list->children(u"ImageFile"))
