@@ -320,7 +320,8 @@ long long residentBytes()
   return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-// What model and scene hold per entity: the heap counted exactly, and the resident growth.
+// What model and scene hold per entity: the heap counted exactly, and the resident growth; and
+// what a single line holds, the floor the entity's members and tables set.
 void BM_MemoryPerEntity(benchmark::State &state)
 {
   Fixture &f = fixture();
@@ -335,6 +336,18 @@ void BM_MemoryPerEntity(benchmark::State &state)
       d = CadCreate();
       build(d, f.lines);
     });
+    // The most the heap holds for one more line once the lists it joins have room (no list grows
+    // for it): the entity's object as its members make it, its points (with the one-point block
+    // the call makes on the way) and its place in the tables. Taken before the scene exists, which
+    // would note each new line for its index.
+    cad::Drawing *drawing = cad::drawingByHandle(std::uint32_t(d));
+    drawing->model()->entities.reserve(drawing->model()->entities.size() + 64);
+    std::vector<long long> one;
+    for (int i = 0; i < 63; ++i)
+      one.push_back(heappeak::PeakOf([&] { CadAddLine(d, 0, 0, 0, 1, 1, 0); }));
+    std::nth_element(one.begin(), one.begin() + 31, one.end());
+    state.counters["one_line_B"] = double(one[31]);
+    state.counters["entity_object_B"] = double(sizeof(cad::Entity));
     const long long scenePeak =
         heappeak::PeakOf([&] { cad::DrawingScene::of(std::uint32_t(d))->itemCount(); });
     const long long rssAfter = residentBytes();

@@ -14,9 +14,56 @@ namespace cad
 namespace
 {
 
-struct Registry {
-  std::unordered_map<std::uint32_t, Object *> objects;
+// Handles are given in rising order, so the table is pages of consecutive handles: a handle costs a
+// pointer while its page lives, and a page goes once every handle on it is gone.
+class Registry
+{
+public:
   std::uint32_t last = 0;
+
+  Object *find(std::uint32_t handle) const
+  {
+    const size_t p = handle >> PageBits;
+    if (p >= m_pages.size() || !m_pages[p])
+      return nullptr;
+    return m_pages[p]->entries[handle & PageMask];
+  }
+  // False when the handle is taken.
+  bool insert(std::uint32_t handle, Object *object)
+  {
+    const size_t p = handle >> PageBits;
+    if (p >= m_pages.size())
+      m_pages.resize(p + 1);
+    if (!m_pages[p])
+      m_pages[p] = std::make_unique<Page>();
+    Object *&slot = m_pages[p]->entries[handle & PageMask];
+    if (slot)
+      return false;
+    slot = object;
+    ++m_pages[p]->used;
+    return true;
+  }
+  void erase(std::uint32_t handle, const Object *object)
+  {
+    const size_t p = handle >> PageBits;
+    if (p >= m_pages.size() || !m_pages[p])
+      return;
+    Object *&slot = m_pages[p]->entries[handle & PageMask];
+    if (slot != object)
+      return;
+    slot = nullptr;
+    if (--m_pages[p]->used == 0)
+      m_pages[p].reset();
+  }
+
+private:
+  static constexpr unsigned PageBits = 12;
+  static constexpr std::uint32_t PageMask = (1u << PageBits) - 1;
+  struct Page {
+    std::array<Object *, size_t(1) << PageBits> entries{};
+    size_t used = 0;
+  };
+  std::vector<std::unique_ptr<Page>> m_pages;
 };
 
 Registry &registry()
@@ -197,27 +244,21 @@ std::uint32_t registerObject(Object *object)
   Registry &r = registry();
   do {
     ++r.last;
-  } while (r.last == 0 || r.objects.count(r.last));
-  r.objects.emplace(r.last, object);
+  } while (r.last == 0 || !r.insert(r.last, object));
   object->handle = r.last;
   return r.last;
 }
 
 void unregisterObject(Object *object)
 {
-  auto &objects = registry().objects;
-  const auto it = objects.find(object->handle);
-  if (it != objects.end() && it->second == object)
-    objects.erase(it);
+  registry().erase(object->handle, object);
 }
 
 Object *objectByHandle(std::uint32_t handle)
 {
   if (!handle)
     return nullptr;
-  const auto &objects = registry().objects;
-  const auto it = objects.find(handle);
-  return it == objects.end() ? nullptr : it->second;
+  return registry().find(handle);
 }
 
 Drawing::Drawing() : Object(ObjectKind::Drawing), m_lookups(std::make_unique<Lookups>())
@@ -437,7 +478,7 @@ void Drawing::attach(std::unique_ptr<Entity> entity, int blockId, size_t index)
   Entity *raw = entity.get();
   raw->drawing = this;
   raw->blockId = blockId;
-  registry().objects.emplace(raw->handle, raw);
+  registry().insert(raw->handle, raw);
   entities.emplace(raw->id, std::move(entity));
   if (Block *b = blockById(blockId))
     b->entities.insert(b->entities.begin() + qsizetype(std::min(index, b->entities.size())), raw);

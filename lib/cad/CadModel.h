@@ -61,10 +61,11 @@ struct Object {
   Object(const Object &) = delete;
   Object &operator=(const Object &) = delete;
 
+  // The pointer first, so that the members of a derived object fill the room after the ID.
+  Drawing *drawing = nullptr;
   ObjectKind kind;
   std::uint32_t handle = 0;
   int id = 0;
-  Drawing *drawing = nullptr;
 };
 
 struct Layer : Object {
@@ -122,16 +123,28 @@ struct Vertex {
 
 struct Entity : Object {
   Entity() : Object(ObjectKind::Entity) {}
+  // Members are ordered by size, so that a drawing of a million entities holds no padding.
   int type = TypeLine;
   int blockId = 0; // the block that holds it
   int layerId = 0;
   int colour = ColourByLayer;
-  std::uint32_t rgb = 0; // true colour as 0xRRGGBB when hasRgb
-  bool hasRgb = false;
   int weight = WeightByLayer;
-  long long userValue = 0; // a key of the program's own, never an address
+  std::uint32_t rgb = 0;     // true colour as 0xRRGGBB when hasRgb
+  std::uint32_t fillRgb = 0; // when hasFillRgb
+  int borderColour = ColourByLayer;
+  int alignment = 0;  // text: row (bottom, middle, top) * 3 + column (left, centre, right)
+  int styleId = 0;    // text style of a text, dimension style of a dimension
+  int refBlockId = 0; // insert
+  int dimKind = 0;    // 1 horizontal distance, 2 between two points, 3 angle, 5 level of a point
+  int imageId = 0;
+  bool hasRgb = false;
   bool selected = false;
   bool marked = false;
+  bool closed = false;
+  bool filled = false;
+  bool hasFillRgb = false;
+  bool border = true;
+  long long userValue = 0; // a key of the program's own, never an address
 
   // Points: a line's two ends, a polyline's vertices, a dimension's three points, a ray's base and
   // direction, the single point of the others (centre, insertion point, text point, corner).
@@ -139,12 +152,6 @@ struct Entity : Object {
   // A polyline's start and end width of the segment that starts at each vertex; empty when none
   // was given (most polylines), so the vertices stay small.
   std::vector<std::array<double, 2>> widths;
-  bool closed = false;
-  bool filled = false;
-  std::uint32_t fillRgb = 0;
-  bool hasFillRgb = false;
-  bool border = true;
-  int borderColour = ColourByLayer;
 
   double radius = 0;            // circle, arc
   double ratio = 1;             // ellipse: minor axis over major axis
@@ -155,11 +162,6 @@ struct Entity : Object {
   double scale = 1;             // insert, hatch
   double widthFactor = 1;       // text
   double oblique = 0;           // text
-  int alignment = 0;            // text: row (bottom, middle, top) * 3 + column (left, centre, right)
-  int styleId = 0;              // text style of a text, dimension style of a dimension
-  int refBlockId = 0;           // insert
-  int dimKind = 0;              // 1 horizontal distance, 2 between two points, 3 angle, 5 level of a point
-  int imageId = 0;
   QString text;                           // text, multiline text, a dimension's own text (empty: measured)
   QString patternFile;                    // hatch
   QString patternName;                    // hatch; empty with patternFile is a solid fill

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <new>
@@ -369,6 +370,9 @@ private:
   int m_maxId = 0;
   std::unordered_set<int> m_ids;
   std::unordered_map<const QString *, int> m_fieldOf; // attribute names of the document, as fields
+  // The field of the name last met at each place in an entity's attribute list: entities of one
+  // kind list theirs in the same order.
+  std::array<std::pair<const QString *, int>, 16> m_fieldAt{};
   std::vector<Object *> m_renumber;
 
   [[noreturn]] static void fail(const QString &message) { throw Failure{message}; }
@@ -454,28 +458,38 @@ private:
 
   std::vector<Vertex> pointsOf(const xml::Attribute &a)
   {
-    std::vector<Vertex> out;
-    std::vector<double> values;
+    // Counted first, so the points are made in place at their final size.
     const QStringView text = a.valueView();
-    qsizetype i = 0;
-    while (i < text.size()) {
-      while (i < text.size() && text[i] == u' ')
-        ++i;
-      qsizetype j = i;
-      while (j < text.size() && text[j] != u' ')
-        ++j;
-      if (j > i)
-        values.push_back(number(text.mid(i, j - i), u"a coordinate"));
-      i = j;
+    const char16_t *const begin = text.utf16(), *const end = begin + text.size();
+    size_t values = 0;
+    for (const char16_t *c = begin; c < end;) {
+      while (c < end && *c == u' ')
+        ++c;
+      if (c == end)
+        break;
+      ++values;
+      while (c < end && *c != u' ')
+        ++c;
     }
-    if (values.size() % 3)
-      fail(QStringLiteral("a list of points has %1 values, not a multiple of three").arg(values.size()));
-    m_vertices += qsizetype(values.size() / 3);
+    if (values % 3)
+      fail(QStringLiteral("a list of points has %1 values, not a multiple of three").arg(values));
+    m_vertices += qsizetype(values / 3);
     if (m_vertices > MaxVertices)
       fail(QStringLiteral("the drawing has more than %1 vertices").arg(MaxVertices));
-    out.reserve(values.size() / 3);
-    for (size_t k = 0; k < values.size(); k += 3)
-      out.push_back(Vertex{values[k], values[k + 1], values[k + 2]});
+    std::vector<Vertex> out(values / 3);
+    static constexpr QStringView what = u"a coordinate";
+    size_t k = 0;
+    for (const char16_t *c = begin; k < values; ++k) {
+      while (*c == u' ')
+        ++c;
+      const char16_t *j = c;
+      while (j < end && *j != u' ')
+        ++j;
+      const double v = number(QStringView(c, j - c), what);
+      Vertex &p = out[k / 3];
+      (k % 3 == 0 ? p.x : k % 3 == 1 ? p.y : p.z) = v;
+      c = j;
+    }
     return out;
   }
 
@@ -611,12 +625,15 @@ void Reader::read(const xml::Element &root)
       blockElements.emplace_back(x, o.get());
       m_d.blocks.push_back(std::move(o));
     }
-  for (const auto &[x, block] : blockElements)
+  for (const auto &[x, block] : blockElements) {
+    // A block's children are its entities, but for an unknown kind now and then.
+    block->entities.reserve(x->allChildren().size());
     for (const xml::Element *child : x->allChildren()) {
       const int type = typeOfElement(child->name());
       if (type)
         readEntity(*child, *block, type);
     }
+  }
 
   if (const xml::Element *list = root.findChild(u"ImageFiles"))
     for (const xml::Element *x : list->children(u"ImageFile"))
@@ -638,17 +655,27 @@ void Reader::readEntity(const xml::Element &x, Block &block, int type)
     fail(QStringLiteral("the drawing has more than %1 entities").arg(MaxEntities));
   // One pass over the attributes; names are interned per document, so each is matched once.
   const xml::Attribute *slot[FieldCount] = {};
+  size_t place = 0;
   for (const xml::Attribute &a : x.attributes()) {
-    auto it = m_fieldOf.find(&a.name());
-    if (it == m_fieldOf.end()) {
-      int field = -1;
-      for (int f = 0; f < FieldCount; ++f)
-        if (a.name().compare(FieldNames[f], Qt::CaseInsensitive) == 0)
-          field = f;
-      it = m_fieldOf.emplace(&a.name(), field).first;
+    int field;
+    if (place < m_fieldAt.size() && m_fieldAt[place].first == &a.name()) {
+      field = m_fieldAt[place].second;
+    } else {
+      auto it = m_fieldOf.find(&a.name());
+      if (it == m_fieldOf.end()) {
+        int found = -1;
+        for (int f = 0; f < FieldCount; ++f)
+          if (a.name().compare(FieldNames[f], Qt::CaseInsensitive) == 0)
+            found = f;
+        it = m_fieldOf.emplace(&a.name(), found).first;
+      }
+      field = it->second;
+      if (place < m_fieldAt.size())
+        m_fieldAt[place] = {&a.name(), field};
     }
-    if (it->second >= 0 && !slot[it->second])
-      slot[it->second] = &a;
+    ++place;
+    if (field >= 0 && !slot[field])
+      slot[field] = &a;
   }
   auto real = [&](int f, double fallback) {
     return slot[f] ? number(slot[f]->valueView(), FieldNames[f]) : fallback;
@@ -721,7 +748,8 @@ void Reader::readEntity(const xml::Element &x, Block &block, int type)
   block.entities.push_back(raw);
   // Entities waiting for a new ID are keyed for now by a negative, unused number.
   const int key = raw->id ? raw->id : -int(m_renumber.size());
-  m_d.entities.emplace(key, std::move(e));
+  // Files list entities by rising ID, so each goes in at the end of the table.
+  m_d.entities.emplace_hint(m_d.entities.end(), key, std::move(e));
 }
 
 void Reader::repair()

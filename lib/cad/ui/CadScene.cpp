@@ -108,6 +108,7 @@ struct TextLayout {
 struct FontFace {
   QFont font;
   double capHeight = 1;
+  double maxAdvance = 100; // font pixels, the widest glyph of the font itself
 };
 
 // Fonts are looked up once per family: texts are many and their fonts few.
@@ -119,14 +120,17 @@ const FontFace &faceOf(const QString &family)
     FontFace f;
     f.font = QFont(family);
     f.font.setPixelSize(100);
-    f.capHeight = std::max(1.0, QFontMetricsF(f.font).capHeight());
+    const QFontMetricsF metrics(f.font);
+    f.capHeight = std::max(1.0, metrics.capHeight());
+    f.maxAdvance = std::max(metrics.maxWidth(), 100.0);
     it = faces.insert(family, f);
   }
   return *it;
 }
 
+// Without `measure` the lines keep no width: a text that starts at its point needs none to be drawn.
 TextLayout layoutText(const Drawing &d, int styleId, bool dimension, bool multiline, const QString &text,
-                      double height, double widthFactor)
+                      double height, double widthFactor, bool measure = true)
 {
   TextLayout t;
   const TextStyle *style = dimension ? nullptr : d.textStyleById(styleId);
@@ -138,6 +142,8 @@ TextLayout layoutText(const Drawing &d, int styleId, bool dimension, bool multil
   t.scale = height / t.capHeight;
   t.lines = (multiline ? decodeMText(text) : text).split(u'\n');
   t.lineStep = t.capHeight * 1.6;
+  if (!measure)
+    return t;
   const QFontMetricsF fm(t.font);
   for (const QString &line : t.lines)
     t.width = std::max(t.width, fm.horizontalAdvance(line));
@@ -168,8 +174,9 @@ void paintText(QPainter &painter, const Drawing &d, const Entity &e, const QStri
   // Text too small to read is drawn as nothing, as a plotter would.
   if (height > 0 && height / c.pixel < 1.5)
     return;
-  const TextLayout t =
-      layoutText(d, e.styleId, e.type == TypeDimension, e.type == TypeMText, text, height, e.widthFactor);
+  const bool fromLeft = std::clamp(alignment, 0, 8) % 3 == 0;
+  const TextLayout t = layoutText(d, e.styleId, e.type == TypeDimension, e.type == TypeMText, text, height,
+                                  e.widthFactor, !fromLeft);
   painter.save();
   painter.translate(at);
   painter.rotate(angle);
@@ -924,6 +931,73 @@ std::uint64_t paintOrder(double z, int id)
   return level << 32 | std::uint32_t(id);
 }
 
+// Runs of plain lines that share a pen go to the painter together: drawings are mostly such runs,
+// and the pen is then worked out once a run rather than once a line.
+class LineBatch
+{
+public:
+  LineBatch(QPainter &painter, const Drawing &d, const PaintContext &c) : m_painter(painter), m_d(d), m_c(c)
+  {
+    m_lines.reserve(Capacity);
+  }
+  ~LineBatch() { flush(); }
+  LineBatch(const LineBatch &) = delete;
+  LineBatch &operator=(const LineBatch &) = delete;
+
+  void paint(const Entity &e)
+  {
+    if (e.type != TypeLine || e.points.size() < 2 || e.selected) {
+      flush();
+      paintEntity(m_painter, m_d, e, m_c);
+      return;
+    }
+    const Key key{e.layerId, e.colour, e.weight, e.hasRgb ? std::int64_t(e.rgb) : -1};
+    if (!m_lines.empty() && !(key == m_key))
+      flush();
+    if (m_lines.empty() && !(m_hasPen && key == m_key)) {
+      m_pen = penFor(m_d, e, m_c, m_painter);
+      m_key = key;
+      m_hasPen = true;
+    }
+    // A dash pattern runs on from one line into the next when they go together; each starts its own.
+    if (m_pen.style() != Qt::SolidLine) {
+      paintEntity(m_painter, m_d, e, m_c);
+      return;
+    }
+    m_lines.append(QLineF(e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y));
+    if (m_lines.size() == Capacity)
+      flush();
+  }
+
+  void flush()
+  {
+    if (m_lines.isEmpty())
+      return;
+    if (m_painter.pen() != m_pen)
+      m_painter.setPen(m_pen);
+    m_painter.drawLines(m_lines);
+    m_lines.clear();
+  }
+
+private:
+  static constexpr qsizetype Capacity = 4096;
+  struct Key {
+    int layer, colour, weight;
+    std::int64_t rgb;
+    bool operator==(const Key &o) const
+    {
+      return layer == o.layer && colour == o.colour && weight == o.weight && rgb == o.rgb;
+    }
+  };
+  QPainter &m_painter;
+  const Drawing &m_d;
+  const PaintContext &m_c;
+  QList<QLineF> m_lines;
+  QPen m_pen;
+  Key m_key{};
+  bool m_hasPen = false;
+};
+
 PaintContext contextOf(QPainter &painter)
 {
   PaintContext c;
@@ -1183,6 +1257,27 @@ void DrawingScene::repaintViews()
     view->viewport()->update();
 }
 
+// How far from its point a one-line text can reach at most, told without shaping it; negative when
+// only shaping can tell (line breaks, tabs, characters a fallback font may draw wider).
+static double textReach(const Drawing &d, const Entity &e)
+{
+  if (e.type != TypeText)
+    return -1;
+  for (const QChar ch : e.text) {
+    const char16_t u = ch.unicode();
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF)
+      return -1;
+  }
+  const TextStyle *style = d.textStyleById(e.styleId);
+  const FontFace &face = faceOf(fontFamilyOf(style ? style->font : QStringLiteral("RomanS")));
+  double height = e.height;
+  if (height <= 0)
+    height = style && style->height > 0 ? style->height : 2.5;
+  // Every glyph within twice the widest of the font or of its size, whichever is more.
+  const double width = double(e.text.size()) * 2 * face.maxAdvance * std::max(1.0, std::abs(e.widthFactor));
+  return height / face.capHeight * std::hypot(width, 1.4 * face.capHeight);
+}
+
 bool DrawingScene::extents(QRectF &out)
 {
   sync();
@@ -1207,8 +1302,15 @@ bool DrawingScene::extents(QRectF &out)
       continue;
     if (!layer || layer->id != e->layerId)
       layer = m_drawing->layerById(e->layerId);
-    if (shownState(*m_drawing, layer, *e, m_onlyCurrent).visible)
-      m_extents = m_extents.united(entityBounds(*m_drawing, *e));
+    if (!shownState(*m_drawing, layer, *e, m_onlyCurrent).visible)
+      continue;
+    // Most texts lie well inside the drawing: those are not shaped to know it.
+    if (const double reach = textReach(*m_drawing, *e); reach >= 0 && !e->points.empty()) {
+      const Vertex &p = e->points.front();
+      if (inside(m_extents, QRectF(p.x - reach, p.y - reach, 2 * reach, 2 * reach)))
+        continue;
+    }
+    m_extents = m_extents.united(entityBounds(*m_drawing, *e));
   }
   out = m_extents;
   return true;
@@ -1327,8 +1429,9 @@ void DrawingScene::paintRect(QPainter &painter, const QRectF &rect)
       order.emplace_back(paintOrder(item->zValue(), item->entity()->id), item);
   std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   const PaintContext c = contextOf(painter);
+  LineBatch lines(painter, *m_drawing, c);
   for (const auto &[key, item] : order)
-    paintEntity(painter, *m_drawing, *item->entity(), c);
+    lines.paint(*item->entity());
 }
 
 void DrawingScene::paintAll(QPainter &painter)
@@ -1355,8 +1458,9 @@ void DrawingScene::paintAll(QPainter &painter)
   if (!sorted)
     std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   const PaintContext c = contextOf(painter);
+  LineBatch lines(painter, *m_drawing, c);
   for (const auto &[key, e] : order)
-    paintEntity(painter, *m_drawing, *e, c);
+    lines.paint(*e);
 }
 
 } // namespace cad

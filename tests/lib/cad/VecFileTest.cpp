@@ -378,3 +378,35 @@ TEST(VecFile, RepairableFaultsLoadWithOneWarningEach)
 }
 
 } // namespace
+
+// Point lists hand-edited or written by other programs space their values freely.
+TEST(VecFile, PointListsReadWhateverTheirSpacing)
+{
+  struct Case {
+    const char *what;
+    const char *p;
+    std::vector<double> values;
+  };
+  const Case cases[] = {
+      {"single blanks", "1 2 3 4 5 6", {1, 2, 3, 4, 5, 6}},
+      {"blanks around and between", "  -1.5  2e3 0   4 5.25 -0  ", {-1.5, 2000, 0, 4, 5.25, 0}},
+      {"three lines of a polyline", "0 0 0 10 0 0 10 10 0.5", {0, 0, 0, 10, 0, 0, 10, 10, 0.5}},
+  };
+  for (const Case &c : cases) {
+    const bool line = c.values.size() == 6;
+    const QString element = QStringLiteral("<%1 ID=\"3\" Layer=\"1\" P=\"%2\"/>")
+                                .arg(line ? QStringLiteral("Line") : QStringLiteral("Polyline"),
+                                     QString::fromLatin1(c.p));
+    cad::Drawing d;
+    QString error;
+    ASSERT_TRUE(cad::readDrawingXml(drawing(element), d, error)) << c.what << ": " << error.toStdString();
+    const cad::Entity *e = d.entityById(3);
+    ASSERT_NE(e, nullptr) << c.what;
+    ASSERT_EQ(e->points.size() * 3, c.values.size()) << c.what;
+    for (size_t i = 0; i < e->points.size(); ++i) {
+      EXPECT_EQ(e->points[i].x, c.values[3 * i]) << c.what << " point " << i;
+      EXPECT_EQ(e->points[i].y, c.values[3 * i + 1]) << c.what << " point " << i;
+      EXPECT_EQ(e->points[i].z, c.values[3 * i + 2]) << c.what << " point " << i;
+    }
+  }
+}

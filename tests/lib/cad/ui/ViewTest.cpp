@@ -590,3 +590,110 @@ TEST_F(View, ShapefilePointsTakeThePointStyleAndAreasALightFillUnderTheirOutline
   EXPECT_LT(inside, 255) << "the fill is there";
   EXPECT_TRUE(dark(area, 40, 320) || dark(area, 41, 320) || dark(area, 39, 320)) << "the outline is drawn";
 }
+
+// The extents know a text by what it covers on paper; texts plainly inside the drawing need not be
+// measured for that, and those near its edges, in every alignment and turn, must still count.
+TEST_F(View, TheExtentsHoldWhatEveryTextCovers)
+{
+  CadAddLine(hDwg, 0, 0, 0, 100, 60, 0);
+  struct Case {
+    const char *text;
+    double x, y;
+    int alignment;
+    double height, widthFactor, angle;
+  };
+  const Case cases[] = {
+      {"Left 12.00", 0, 0, 2, 5, 1, 0},            // right-aligned at the left edge
+      {"Right 14.00", 100, 30, 0, 5, 1, 0},        // from the right edge outwards
+      {"Top", 50, 60, 6, 4, 1, 0},                 // hanging from the top edge
+      {"Turned", 99, 1, 0, 3, 1, 90},              // up along the right edge
+      {"Backwards", 1, 59, 0, 2, 1, 200},          // out past the left edge and the top
+      {"Wide", 98, 50, 4, 2, 3, 0},                // stretched out of the right edge
+      {"In the middle", 50, 30, 4, 0.5, 1, 0},     // well inside
+      {"Tab\tstop", 95, 10, 0, 2, 1, 0},           // measured whatever its place
+      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", 96, 20, 0, 3, 1, 0}, // beyond Latin-1: measured
+  };
+  for (const Case &c : cases)
+    CadAddText2(hDwg, QString::fromUtf8(c.text), c.x, c.y, 0, c.alignment, c.height, c.widthFactor, c.angle, 0);
+  const cad::Drawing &d = *cad::drawingByHandle(std::uint32_t(hDwg));
+  QRectF expected;
+  for (const cad::Entity *e : d.model()->entities)
+    expected = expected.united(e->type == cad::TypeLine ? QRectF(0, 0, 100, 60) : cad::entityBounds(d, *e));
+  QRectF extents;
+  ASSERT_TRUE(scene().extents(extents));
+  EXPECT_NEAR(extents.left(), expected.left(), 1e-9);
+  EXPECT_NEAR(extents.right(), expected.right(), 1e-9);
+  EXPECT_NEAR(extents.top(), expected.top(), 1e-9);
+  EXPECT_NEAR(extents.bottom(), expected.bottom(), 1e-9);
+  EXPECT_LT(expected.left(), 0) << "a text reaches out of the lines";
+  EXPECT_GT(expected.right(), 100) << "a text reaches out of the lines";
+}
+
+// Lines of many pens, with texts and other entities among them, paint exactly as each painted on
+// its own in the model's order would.
+TEST_F(View, LinesPaintAsEachOnItsOwnWould)
+{
+  cad::Drawing &d = *cad::drawingByHandle(std::uint32_t(hDwg));
+  cad::LineType *dashes = d.addLineType(QStringLiteral("DASHED"));
+  dashes->pattern = {4, -2};
+  cad::Layer *redLayer = d.addLayer(QStringLiteral("Red"));
+  redLayer->colour = 1;
+  redLayer->weight = 50;
+  cad::Layer *dashedLayer = d.addLayer(QStringLiteral("Dashed"));
+  dashedLayer->colour = 3;
+  dashedLayer->lineTypeId = dashes->id;
+  for (int i = 0; i < 60; ++i) {
+    const double y = 2 + i * 1.5;
+    cad::Entity *e = cad::entityByHandle(std::uint32_t(CadAddLine(hDwg, 2, y, 0, 98, 100 - y, 0)));
+    ASSERT_NE(e, nullptr);
+    switch (i % 7) {
+    case 1:
+      e->colour = 5;
+      break;
+    case 2:
+      e->layerId = redLayer->id;
+      break;
+    case 3:
+      e->layerId = dashedLayer->id;
+      break;
+    case 4:
+      e->hasRgb = true;
+      e->rgb = 0x00A000;
+      break;
+    case 5:
+      e->weight = 70;
+      break;
+    case 6:
+      e->selected = i % 2 == 0;
+      break;
+    default:
+      break;
+    }
+    if (i % 11 == 0)
+      CadAddText2(hDwg, QStringLiteral("T%1").arg(i), 10, y, 0, 0, 3, 1, 0, 0);
+    if (i % 13 == 0)
+      CadAddCircle(hDwg, 50, y, 0, 4);
+  }
+  scene().sync();
+  const QRectF source(0, 0, 100, 100);
+  const QImage shown = render(source);
+
+  QImage alone(400, 400, QImage::Format_RGB32);
+  alone.fill(Qt::white);
+  {
+    QPainter p(&alone);
+    p.setClipRect(QRectF(0, 0, 400, 400), Qt::IntersectClip);
+    p.translate(0, 400);
+    p.scale(4, -4);
+    cad::PaintContext c;
+    c.pixel = 0.25;
+    c.dpi = alone.logicalDpiX();
+    for (const cad::Entity *e : d.model()->entities)
+      cad::paintEntity(p, d, *e, c);
+  }
+  int differ = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 400; ++x)
+      differ += shown.pixel(x, y) != alone.pixel(x, y) ? 1 : 0;
+  EXPECT_EQ(differ, 0);
+}
