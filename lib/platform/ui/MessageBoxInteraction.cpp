@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -69,11 +70,12 @@ int TitleNeedsWidth(const QString &title, const QFont &font)
 
 namespace
 {
-// An input box is sized by its prompt and field, which may leave its title cut.
+// An input box is sized by its prompt and field, which may leave its title cut. Its layout sets
+// the box's own least size, so the prompt, as wide as the box, is given the width.
 void fitTitle(QInputDialog &dialog)
 {
-  dialog.setMinimumWidth(std::max(dialog.minimumSizeHint().width(),
-                                  TitleNeedsWidth(dialog.windowTitle(), dialog.font())));
+  if (auto *prompt = dialog.findChild<QLabel *>())
+    prompt->setMinimumWidth(TitleNeedsWidth(dialog.windowTitle(), dialog.font()));
 }
 } // namespace
 
