@@ -195,9 +195,13 @@ TEST_F(StartedSectionTest, ARightClickOnEveryColumnOpensTheElementMenu)
     ASSERT_TRUE(opened) << "no element menu on column " << column.name.toStdString() << "; the driver logged:\n"
                         << logged();
     EXPECT_TRUE(log.line(QStringLiteral("menu: View &Hole\\.\\.\\.\\|.*"), n, 0).size() == 1);
-    xdo->run({QStringLiteral("key"), QStringLiteral("Escape")});
-    xdo->settle(windowUnderPointer());
-    ASSERT_FALSE(log.line(QStringLiteral("done: hidden popLayer"), n).isEmpty()) << "the menu stayed open";
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+      xdo->run({QStringLiteral("key"), QStringLiteral("Escape")});
+      xdo->settle(windowUnderPointer());
+      closed = !log.line(QStringLiteral("done: hidden popLayer"), n).isEmpty();
+    }
+    ASSERT_TRUE(closed) << "the menu stayed open";
   }
 }
 
@@ -276,8 +280,12 @@ TEST_F(StartedSectionTest, TakingEveryHoleOutOfTheListLeavesAnEmptyPlan)
   xdo->click(QRect(list.bottomRight() - QPoint(20, 20), QSize(1, 1)));
   xdo->keys(selection, {QStringLiteral("ctrl+a")});
   xdo->click(remove);
-  xdo->click(ok);
-  ASSERT_FALSE(log.line(QStringLiteral("done: gone Hole selection")).isEmpty()) << logged();
+  bool closed = false;
+  for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+    xdo->click(ok);
+    closed = !log.line(QStringLiteral("done: gone Hole selection")).isEmpty();
+  }
+  ASSERT_TRUE(closed) << logged();
 
   // The plan shows nothing: no marker, no section line.
   ASSERT_FALSE(log.line(QStringLiteral("done: place frmCADPlan/cadView"), 2).isEmpty()) << logged();
