@@ -1925,6 +1925,26 @@ int CadAddHatch(int hDwg, const QString &patternFile, const QString &patternName
   }
   return hof(e);
 }
+int CadHatchRenew(int h, const QString &patternFile, const QString &patternName, double scale, double angle)
+{
+  Entity *e = entOf(h, TypeHatch);
+  Drawing *d = e ? e->drawing : nullptr;
+  if (!d || d->pendingPaths.empty())
+    return 0;
+  d->notify(Change::Changed, e);
+  e->paths = std::move(d->pendingPaths);
+  d->pendingPaths.clear();
+  e->scale = scale;
+  e->angle = angle;
+  e->filled = true;
+  e->patternFile.clear();
+  e->patternName.clear();
+  if (!patternName.isEmpty() && (patternFile.isEmpty() || QFileInfo::exists(patternFile))) {
+    e->patternFile = patternFile;
+    e->patternName = patternName;
+  }
+  return h;
+}
 QString CadHatchGetPattern(int h)
 {
   const Entity *e = entOf(h, TypeHatch);

@@ -347,6 +347,9 @@ QString CadDimGetText(int hEnt);
 int CadAddHatchPath(int hDwg, int hBoundary);
 // Empty names give a solid fill; so does a pattern file that does not exist.
 int CadAddHatch(int hDwg, const QString &patternFile, const QString &patternName, double scale, double angle);
+// The hatch takes the paths given since the last hatch and the pattern in place of its own: its
+// handle and ID stay, and with them its place in the paint order among what was made with it.
+int CadHatchRenew(int hEnt, const QString &patternFile, const QString &patternName, double scale, double angle);
 QString CadHatchGetPattern(int hEnt);
 int CadAddImage(int hDwg, int imageId, double x, double y, double z, double width, double height);
 void CadImagePutPoint(int hEnt, double x, double y, double z);

@@ -148,6 +148,17 @@ void TEntities_TopBottomObject::CreateRect()
   }
   CadEntityPutLayerID(hItem, d.hDwg, Parent.ItemsLayer().ID);
   RefreshRect();
+  // Entities are painted in the order they were made: a fill made after its rectangle would cover
+  // the outline, and the boundary of two layers would vanish. So the rectangle, which no caller
+  // holds yet, is made once more after its fill; a refresh later changes the fill where it stands.
+  if (hItemImage && CadEntityGetType(hItem) == kTypeRect) {
+    int first = hItem;
+    hItem = CadAddRect(d.hDwg, Parent.Position(), (top + bottom) / 2 * d.VCoef, 0, Parent.Width(),
+                       std::max((top - bottom) * d.VCoef, 1e-6), 0);
+    CadEntityPutLayerID(hItem, d.hDwg, Parent.ItemsLayer().ID);
+    EraseEntity(first);
+    RefreshRect();
+  }
 }
 
 void TEntities_TopBottomObject::RefreshRect()
@@ -192,6 +203,21 @@ void TEntities_Sample::RenewFill()
 
 bool TEntities_Layer::CreateFill()
 {
+  return fill(false);
+}
+
+void TEntities_Layer::RenewFill()
+{
+  // A fill made again comes last in the paint order and covers its own outline and the outlines
+  // of the layers around it (two layers of one soil would show as one); and callers keep its
+  // handle. It is changed where it stands.
+  if (hItemImage && CadEntityGetType(hItemImage) == kTypeHatch && fill(true))
+    return;
+  TEntities_TopBottomObject::RenewFill();
+}
+
+bool TEntities_Layer::fill(bool renew)
+{
   if (!Item || !Item->Correct() || !hItem || CadEntityGetType(hItem) != kTypeRect)
     return false;
   TEntities_Drawing &d = Parent.Drawing;
@@ -203,11 +229,13 @@ bool TEntities_Layer::CreateFill()
   const int soilColor = soil ? soil->EntityColor : 7;
   if (!CadAddHatchPath(d.hDwg, hItem))
     return false;
-  hItemImage =
-      hatch ? CadAddHatch(d.hDwg, d.PatternFile, soil->HatchName, soil->HatchScale * Parent.HatchScale(), 0)
-            : CadAddHatch(d.hDwg, QString(), QString(), 1, 0);
-  if (!hItemImage)
+  const QString file = hatch ? d.PatternFile : QString(), pattern = hatch ? soil->HatchName : QString();
+  const double scale = hatch ? soil->HatchScale * Parent.HatchScale() : 1;
+  const int made = renew ? CadHatchRenew(hItemImage, file, pattern, scale, 0)
+                         : CadAddHatch(d.hDwg, file, pattern, scale, 0);
+  if (!made)
     return false;
+  hItemImage = made;
   const int color = Parent.FillMode() == fmColor || Parent.UseColorForHatch() || solid ? soilColor : 7;
   CadEntityPutColor(hItemImage, color);
   CadEntityPutLayerID(hItemImage, d.hDwg, Parent.ItemsLayer().ID);

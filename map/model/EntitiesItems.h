@@ -109,6 +109,11 @@ class TEntities_Layer : public TEntities_TopBottomObject
 public:
   using TEntities_TopBottomObject::TEntities_TopBottomObject;
   bool CreateFill() override;
+  void RenewFill() override;
+
+private:
+  // The fill of the soil, made or, renewing, given to the hatch the layer has.
+  bool fill(bool renew);
 };
 
 class TEntities_Sample : public TEntities_TopBottomObject

@@ -12,6 +12,7 @@
 //                     list NAME           the items of the shown list are logged
 //                     enabled NAME        the shown button of that name is (again) enabled
 //                     trigger NAME        the action of that object name is triggered
+//                                         ("OWNER/NAME": the one under the shown widget OWNER)
 //                     action NAME on|off  the action of that object name is enabled / disabled
 //                     combo NAME          the items of the shown combo box are logged
 //                     modallist           the items of the modal dialog's first list are logged
@@ -26,15 +27,21 @@
 // places are logged in screen coordinates as "at TEXT: X Y WIDTH HEIGHT"):
 //                     where TEXT          the shown menu bar entry of that text or name, or
 //                                         the tab of that text ("OWNER/TEXT": of that tab widget)
-//                     menu TITLE          the popup menu of that title is shown; its items are
-//                                         logged ("-" for a separator)
+//                     menu TITLE          the popup menu of that title or object name is shown;
+//                                         its items are logged ("-" for a separator)
+//                     hidden NAME         no widget of that object name is shown
 //                     entry NAME TEXT     the shown item view's entry of that text (at its root),
 //                                         also logging how many entries the view lists
 //                     current NAME TEXT   the item view of that name stands on that entry
 //                     tab TEXT            the tab of that text ("OWNER/TEXT" as for "where") is the
 //                                         current one, so that places logged after it are its page's
-//                     place NAME          the shown widget of that object name; of a list or other
-//                                         scrolled view, the part that shows its content
+//                     place NAME          the shown widget of that object name ("OWNER/NAME" as
+//                                         for "trigger"); of a list or other scrolled view, the
+//                                         part that shows its content
+//                     point NAME X Y      where the shown graphics view of that name ("OWNER/NAME"
+//                                         as for "trigger") shows the scene's point X Y, logged
+//                                         as "at NAME X Y: ..." with a size of 1 1
+// Every message box the program shows is logged ("box: TEXT") as it comes, answered or not.
 // A program without a script of its own (a child it starts) is left alone.
 //
 // A test giving keys and clicks from outside sends a mark behind them (a client message of the
@@ -52,6 +59,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGraphicsView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +111,20 @@ template <class T> T *shown(const QString &name = QString())
   for (T *widget : allShown<T>())
     if (name.isEmpty() || widget->objectName() == name)
       return widget;
+  return nullptr;
+}
+
+// The shown widget NAME, or "OWNER/NAME": the one of that name inside the shown widget OWNER.
+template <class T> T *shownWithin(const QString &path)
+{
+  if (!path.contains(u'/'))
+    return shown<T>(path);
+  const QWidget *owner = shown<QWidget>(path.section(u'/', 0, 0));
+  if (!owner)
+    return nullptr;
+  for (T *child : owner->findChildren<T *>(path.section(u'/', 1)))
+    if (child->isVisible())
+      return child;
   return nullptr;
 }
 
@@ -216,6 +238,14 @@ bool play(const QString &step)
     QAbstractButton *button = shown<QAbstractButton>(rest);
     return button && button->isEnabled();
   }
+  if (verb == QLatin1String("trigger") && rest.contains(u'/')) {
+    const QWidget *owner = shown<QWidget>(rest.section(u'/', 0, 0));
+    auto *action = owner ? owner->findChild<QAction *>(rest.section(u'/', 1)) : nullptr;
+    if (!action || !action->isEnabled())
+      return false;
+    action->trigger();
+    return true;
+  }
   if (verb == QLatin1String("trigger")) {
     for (QWidget *top : QApplication::topLevelWidgets())
       if (auto *action = top->findChild<QAction *>(rest); top->isVisible() && action && action->isEnabled()) {
@@ -282,7 +312,7 @@ bool play(const QString &step)
     return false;
   }
   if (verb == QLatin1String("place")) {
-    const QWidget *widget = shown<QWidget>(rest);
+    const QWidget *widget = shownWithin<QWidget>(rest);
     if (!widget)
       return false;
     if (const auto *area = qobject_cast<const QAbstractScrollArea *>(widget))
@@ -290,6 +320,24 @@ bool play(const QString &step)
     if (!settledPlace(widget, widget->rect()))
       return false;
     logPlace(rest, widget, widget->rect());
+    return true;
+  }
+  if (verb == QLatin1String("point")) {
+    const QStringList parts = rest.split(u' ', Qt::SkipEmptyParts);
+    auto *view = parts.size() == 3 ? shownWithin<QGraphicsView>(parts[0]) : nullptr;
+    if (!view)
+      return false;
+    const QPoint pixel = view->mapFromScene(QPointF(parts[1].toDouble(), parts[2].toDouble()));
+    const QRect rect(pixel, QSize(1, 1));
+    if (!settledPlace(view->viewport(), rect))
+      return false;
+    logPlace(rest, view->viewport(), rect);
+    return true;
+  }
+  if (verb == QLatin1String("hidden")) {
+    for (QWidget *widget : allShown<QWidget>())
+      if (widget->objectName() == rest)
+        return false;
     return true;
   }
   if (verb == QLatin1String("tab")) {
@@ -343,7 +391,7 @@ bool play(const QString &step)
   if (verb == QLatin1String("menu")) {
     QMenu *popup = nullptr;
     for (QMenu *menu : allShown<QMenu>())
-      if (menu->title() == rest)
+      if (menu->title() == rest || menu->objectName() == rest)
         popup = menu;
     if (!popup)
       return false;
@@ -422,6 +470,19 @@ public:
   }
 };
 
+// Message boxes as they are shown, whether a step answers them or not.
+class ShownBoxes : public QObject
+{
+public:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (event->type() == QEvent::Show)
+      if (auto *box = qobject_cast<QMessageBox *>(watched))
+        log(QStringLiteral("box: ") + box->text());
+    return false;
+  }
+};
+
 void startDriving()
 {
   const QByteArray variable = "SUITE_DRIVE_" + QCoreApplication::applicationName().toUtf8();
@@ -431,6 +492,8 @@ void startDriving()
   script() = text.split(u'\n', Qt::SkipEmptyParts);
   static InputMarks marks;
   qApp->installNativeEventFilter(&marks);
+  static ShownBoxes boxes;
+  qApp->installEventFilter(&boxes);
   QTimer::singleShot(30, qApp, &tick);
 }
 

@@ -64,6 +64,7 @@ public:
     auto *g = new QVBoxLayout(group);
     for (auto [text, bit] : {std::pair{"Top", 2}, {"Bottom", 4}, {"Center", 8}, {"Thickness", 16}}) {
       auto *box = new QCheckBox(QLatin1String(text));
+      box->setObjectName(QStringLiteral("chk") + QLatin1String(text));
       box->setProperty("bit", bit);
       g->addWidget(box);
       m_boxes.push_back(box);
@@ -80,6 +81,9 @@ public:
     auto *generate = new QPushButton(QStringLiteral("Generate"));
     auto *clear = new QPushButton(QStringLiteral("Clear selected"));
     auto *close = new QPushButton(QStringLiteral("Close"));
+    generate->setObjectName(QStringLiteral("btnGenerate"));
+    clear->setObjectName(QStringLiteral("btnClearSelected"));
+    close->setObjectName(QStringLiteral("btnClose"));
     row->addWidget(generate);
     row->addWidget(clear);
     row->addWidget(close);
@@ -418,8 +422,11 @@ void TframeCross::Initialize()
     mouseDown(b, k, xw, yw, x, y, z);
   };
   frmCAD->EventMouseDblClickProc = [this](int b, int, int xw, int yw, double, double, double) {
-    if (b == int(Qt::LeftButton))
-      EditSectionLayerDescriptions(Entities(), CadGetEntityByPoint(frmCAD->hDwg, xw, yw), this);
+    if (b != int(Qt::LeftButton))
+      return;
+    for (const int hEnt : CadGetEntitiesByPoint(frmCAD->hDwg, xw, yw))
+      if (EditSectionLayerDescriptions(Entities(), hEnt, this))
+        return;
   };
   frmCAD->EventEntEraseProc = [this](int hEnt) { entErase(hEnt); };
   frmCAD->EventDrawImageProc = [this](QPainter *p, int id, int l, int b, int w, int h) {
@@ -642,8 +649,12 @@ void TframeCross::mouseDown(int button, int, int xWin, int yWin, double, double,
 {
   if (button != int(Qt::RightButton))
     return;
-  const int hEnt = CadGetEntityByPoint(frmCAD->hDwg, xWin, yWin);
-  TEntities_TopBottomObject *element = hEnt ? Entities().GetHoleElement(hEnt) : nullptr;
+  // The hole's element under the pointer, beneath whatever else is drawn there: the grid's lines
+  // of whole metres and the level lines cross the columns.
+  TEntities_TopBottomObject *element = nullptr;
+  for (const int hEnt : CadGetEntitiesByPoint(frmCAD->hDwg, xWin, yWin))
+    if ((element = Entities().GetHoleElement(hEnt)))
+      break;
   if (!element)
     return;
   CadSetReturnInt(1);

@@ -1340,6 +1340,24 @@ Entity *DrawingScene::entityAt(const QRectF &box)
   return best;
 }
 
+std::vector<Entity *> DrawingScene::entitiesAt(const QRectF &box)
+{
+  sync();
+  ensureItems();
+  std::vector<std::pair<std::uint64_t, Entity *>> hits;
+  if (!m_drawing)
+    return {};
+  for (EntityItem *item : itemsIn(box))
+    if (item->isVisible() && entityHits(*m_drawing, *item->entity(), box))
+      hits.emplace_back(paintOrder(item->zValue(), item->entity()->id), item->entity());
+  std::sort(hits.begin(), hits.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+  std::vector<Entity *> out;
+  out.reserve(hits.size());
+  for (const auto &[key, e] : hits)
+    out.push_back(e);
+  return out;
+}
+
 std::vector<Entity *> DrawingScene::entitiesInside(const QRectF &rect)
 {
   std::vector<Entity *> out;

@@ -93,6 +93,8 @@ public:
   bool extents(QRectF &out);
   // The topmost entity whose outline passes through the box, or null.
   Entity *entityAt(const QRectF &box);
+  // Every entity whose outline passes through the box, the topmost first.
+  std::vector<Entity *> entitiesAt(const QRectF &box);
   // Entities whose bounds lie inside the rectangle.
   std::vector<Entity *> entitiesInside(const QRectF &rect);
   EntityItem *itemOf(int entityId);

@@ -965,6 +965,20 @@ int CadGetEntityByPoint(int hDwg, int xWin, int yWin)
   return e ? int(e->handle) : 0;
 }
 
+std::vector<int> CadGetEntitiesByPoint(int hDwg, int xWin, int yWin)
+{
+  CadView *v = activeView();
+  if (!v || v->drawingHandle() != hDwg)
+    v = viewOfDrawing(hDwg);
+  if (!v)
+    return {};
+  const QPoint pixel = xWin == -1 && yWin == -1 ? v->cursorPixel() : QPoint(xWin, yWin);
+  std::vector<int> out;
+  for (const Entity *e : v->entitiesAtPixel(pixel))
+    out.push_back(int(e->handle));
+  return out;
+}
+
 int CadWndGetCommand(int hWin)
 {
   CadView *v = viewOf(hWin);

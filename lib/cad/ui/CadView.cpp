@@ -271,6 +271,15 @@ Entity *CadView::entityAtPixel(const QPoint &pixel)
   return m_scene->entityAt(QRectF(c.x() - h, c.y() - h, 2 * h, 2 * h));
 }
 
+std::vector<Entity *> CadView::entitiesAtPixel(const QPoint &pixel)
+{
+  if (!drawingScene())
+    return {};
+  const QPointF c = toDrawing(pixel);
+  const double h = PickHalf * pixelSize();
+  return m_scene->entitiesAt(QRectF(c.x() - h, c.y() - h, 2 * h, 2 * h));
+}
+
 QPointF CadView::snapped(const QPointF &p) const
 {
   QPointF out;

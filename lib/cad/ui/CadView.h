@@ -75,6 +75,8 @@ public:
 
   // The entity in the pick box at a window pixel.
   Entity *entityAtPixel(const QPoint &pixel);
+  // Every entity in the pick box there, the topmost first.
+  std::vector<Entity *> entitiesAtPixel(const QPoint &pixel);
   QPoint cursorPixel() const { return m_cursor; }
   // Snapped drawing point for the cursor.
   QPointF snapped(const QPointF &p) const;

@@ -5,6 +5,8 @@
 // hosts it. Main thread only.
 #include <QString>
 
+#include <vector>
+
 class QComboBox;
 class QPagedPaintDevice;
 class QWidget;
@@ -26,6 +28,9 @@ void CadWndGetView(int hWin, double *left, double *bottom, double *right, double
 void CadWndZoomRect(int hWin, double left, double bottom, double right, double top);
 // The entity under a window pixel; (-1, -1) is the cursor.
 int CadGetEntityByPoint(int hDwg, int xWin, int yWin);
+// Every entity under a window pixel, the topmost first: what a program looks for may lie under a
+// line of something drawn over it.
+std::vector<int> CadGetEntitiesByPoint(int hDwg, int xWin, int yWin);
 // The command running in the window, 0 when none.
 int CadWndGetCommand(int hWin);
 

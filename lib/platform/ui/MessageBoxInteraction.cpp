@@ -1,9 +1,12 @@
 #include "MessageBoxInteraction.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <utility>
 
 ui::Button TMessageBoxInteraction::message(ui::MessageKind kind, const QString &text, ui::Buttons buttons)
@@ -55,20 +58,52 @@ ui::Button TMessageBoxInteraction::question(ui::MessageKind kind, const QString 
   return (buttons & ui::Cancel) ? ui::Cancel : ui::Ok;
 }
 
+int TitleNeedsWidth(const QString &title, const QFont &font)
+{
+  // The window manager draws the title in a bold face of about this size, beside the window's
+  // icon and its three buttons, each about as wide as the bar is high.
+  QFont bold = font;
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  return metrics.horizontalAdvance(title) + 4 * (metrics.height() + 8) + 2 * metrics.averageCharWidth();
+}
+
+namespace
+{
+// An input box is sized by its prompt and field, which may leave its title cut. Its layout sets
+// the box's own least size, so the prompt, as wide as the box, is given the width.
+void fitTitle(QInputDialog &dialog)
+{
+  if (auto *prompt = dialog.findChild<QLabel *>())
+    prompt->setMinimumWidth(TitleNeedsWidth(dialog.windowTitle(), dialog.font()));
+}
+} // namespace
+
 bool TMessageBoxInteraction::inputText(const QString &caption, const QString &prompt, QString &value)
 {
-  bool ok = false;
-  const QString text =
-      QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
-  if (ok)
-    value = text;
-  return ok;
+  QInputDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(caption);
+  dialog.setLabelText(prompt);
+  dialog.setTextEchoMode(QLineEdit::Normal);
+  dialog.setTextValue(value);
+  fitTitle(dialog);
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  value = dialog.textValue();
+  return true;
 }
 
 int TMessageBoxInteraction::chooseItem(const QString &caption, const QStringList &items, int current)
 {
-  bool ok = false;
-  const QString item = QInputDialog::getItem(QApplication::activeWindow(), caption, caption, items,
-                                             current < 0 ? 0 : current, false, &ok);
-  return ok ? int(items.indexOf(item)) : -1;
+  QInputDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(caption);
+  dialog.setLabelText(caption);
+  dialog.setComboBoxItems(items);
+  dialog.setComboBoxEditable(false);
+  if (!items.isEmpty())
+    dialog.setTextValue(items.value(current < 0 ? 0 : current, items.front()));
+  fitTitle(dialog);
+  if (dialog.exec() != QDialog::Accepted)
+    return -1;
+  return int(items.indexOf(dialog.textValue()));
 }

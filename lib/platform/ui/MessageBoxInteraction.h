@@ -2,7 +2,11 @@
 // Questions of core code as message boxes and input dialogs, captioned with the program's name.
 #include "UserInteraction.h"
 
+#include <QFont>
 #include <QString>
+
+// How wide a window must be for a title bar to show that title whole in that font.
+int TitleNeedsWidth(const QString &title, const QFont &font);
 
 class TMessageBoxInteraction : public ui::UserInteraction
 {

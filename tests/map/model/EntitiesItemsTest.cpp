@@ -120,9 +120,19 @@ TEST_F(EntitiesItemsTest, FillsTakeTheSoilsHatchOrColour)
   EXPECT_EQ(CadHatchGetPattern(clayFill), ""); // a soil without a hatch is filled solid
   EXPECT_EQ(CadEntityGetLayerID(sandFill), drawing.Layers[clLayers].ID);
 
+  const auto hatches = [&] {
+    int n = 0;
+    for (int e = CadLayerGetFirstEntity(drawing.Layers[clLayers].Handle); e;
+         e = CadLayerGetNextEntity(drawing.Layers[clLayers].Handle, e))
+      n += CadEntityGetType(e) == 10 ? 1 : 0;
+    return n;
+  };
+  const int filled = hatches();
   column->SetUseColorForHatch(false);
   EXPECT_EQ(CadEntityGetColor(item(0).hItemImage), 7);
-  EXPECT_EQ(CadEntityGetType(sandFill), 0); // renewed, not left behind
+  // Changed where it stands, none left behind: its place in the paint order, under the outline, stays.
+  EXPECT_EQ(item(0).hItemImage, sandFill);
+  EXPECT_EQ(hatches(), filled);
   column->SetFillMode(fmColor);
   EXPECT_EQ(CadHatchGetPattern(item(0).hItemImage), "");
   EXPECT_EQ(CadEntityGetColor(item(0).hItemImage), 2);

@@ -53,18 +53,22 @@ TEST_F(SectionUseTest, ARightClickOnEveryColumnOpensTheElementMenuThroughTheGrid
   TframeCross &page = shownSection();
   ASSERT_TRUE(page.Entities().Grid) << "the grid insert lies over every column";
   ASSERT_EQ(page.Entities().Holes.size(), 3u);
+  // Every layer's middle, some of which lie on the grid's lines of whole metres.
   for (const auto &column : page.Entities().Holes) {
     ASSERT_FALSE(column->Layers.Items.empty());
-    TEntities_TopBottomObject *layer = column->Layers.Items.front().get();
-    ASSERT_EQ(CadEntityGetType(layer->hItem), 18) << "a rectangle";
-    double x = 0, y = 0, z = 0;
-    CadRectGetCenter(layer->hItem, &x, &y, &z);
-    page.MenuElement = nullptr;
-    QTest::mouseClick(viewport(page), Qt::RightButton, {}, pixelOf(page, x, y));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(page.popLayer->isVisible()) << column->Hole()->Name.toStdString();
-    EXPECT_EQ(page.MenuElement, layer) << column->Hole()->Name.toStdString();
-    page.popLayer->hide();
+    for (const auto &item : column->Layers.Items) {
+      TEntities_TopBottomObject *layer = item.get();
+      ASSERT_EQ(CadEntityGetType(layer->hItem), 18) << "a rectangle";
+      double x = 0, y = 0, z = 0;
+      CadRectGetCenter(layer->hItem, &x, &y, &z);
+      SCOPED_TRACE(QStringLiteral("%1 at %2").arg(column->Hole()->Name).arg(y).toStdString());
+      page.MenuElement = nullptr;
+      QTest::mouseClick(viewport(page), Qt::RightButton, {}, pixelOf(page, x, y));
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(page.popLayer->isVisible());
+      EXPECT_EQ(page.MenuElement, layer);
+      page.popLayer->hide();
+    }
   }
 }
 
@@ -318,5 +322,43 @@ TEST_F(SectionUseTest, ANewTextIsReadableAtTheZoomItIsPlacedAt)
     else
       EXPECT_GE(height / unitsPerPixel, 12) << height << " units is " << height / unitsPerPixel << " pixels";
     CadEntityErase(text, 1);
+  }
+}
+
+TEST_F(SectionUseTest, LayerOutlinesStayOverTheFillsWhenHatchColoursAreSwitched)
+{
+  TframeCross &page = shownSection();
+  const TEntities_Hole &column = *page.Entities().Holes.front();
+  ASSERT_GE(column.Layers.Items.size(), 2u);
+  const TEntities_TopBottomObject &upper = *column.Layers.Items[0], &lower = *column.Layers.Items[1];
+  const int rect = upper.hItem, fill = upper.hItemImage;
+  ASSERT_NE(fill, 0) << "the layer is filled";
+  // The boundary of the two layers, across the column's middle half, on the view's picture.
+  double x = 0, y = 0, z = 0;
+  CadRectGetCenter(lower.hItem, &x, &y, &z);
+  const double boundary = y + CadRectGetHeight(lower.hItem) / 2, half = CadRectGetWidth(lower.hItem) / 4;
+  const QPoint from = pixelOf(page, x - half, boundary), to = pixelOf(page, x + half, boundary);
+  ASSERT_GT(to.x() - from.x(), 10) << "the column is shown wide enough";
+  // How much of the boundary shows the outline: each of its pixel columns with a dark pixel on
+  // the boundary's row or the rows beside it.
+  const auto outlineShown = [&] {
+    const QImage image = viewport(page)->grab().toImage();
+    int dark = 0;
+    for (int px = from.x(); px <= to.x(); ++px) {
+      bool found = false;
+      for (int py = from.y() - 1; py <= from.y() + 1; ++py)
+        found = found || image.pixelColor(px, py).value() < 80;
+      dark += found ? 1 : 0;
+    }
+    return double(dark) / (to.x() - from.x() + 1);
+  };
+  ASSERT_GT(outlineShown(), 0.9) << "the outline between the layers as the section is generated";
+  for (const bool colours : {!page.chkUseColors->isChecked(), page.chkUseColors->isChecked()}) {
+    SCOPED_TRACE(colours);
+    page.chkUseColors->setChecked(colours);
+    QCoreApplication::processEvents();
+    EXPECT_GT(outlineShown(), 0.9) << "the refreshed fills cover the outline";
+    EXPECT_EQ(upper.hItem, rect);
+    EXPECT_EQ(upper.hItemImage, fill);
   }
 }

@@ -214,6 +214,26 @@ TEST_F(View, PicksWithinThreePixelsUsingTheSceneIndex)
   EXPECT_EQ(CadGetEntityByPoint(hDwg, inside.x(), inside.y()), 0) << "an open circle is picked on its rim";
 }
 
+TEST_F(View, EverythingUnderAPixelComesTopmostFirst)
+{
+  // A filled rectangle, then a line across it, and a line made earlier on a layer sorted above.
+  const int rect = CadAddRect(hDwg, 50, 50, 0, 40, 20, 0);
+  CadEntityPutFilled(rect, 1);
+  const int across = CadAddLine(hDwg, 20, 50, 0, 80, 50, 0);
+  const int top = CadAddLayer(hDwg, QStringLiteral("Top"), 7, 0, 0);
+  CadLayerPutLevel(top, 5);
+  const int above = CadAddLine(hDwg, 50, 20, 0, 50, 80, 0);
+  CadEntityPutLayerID(above, hDwg, CadLayerGetID(top));
+  CadAddLine(hDwg, 0, 90, 0, 100, 90, 0); // elsewhere
+  const QPoint centre = pixel(50, 50);
+  EXPECT_EQ(CadGetEntitiesByPoint(hDwg, centre.x(), centre.y()), (std::vector<int>{above, across, rect}));
+  EXPECT_EQ(CadGetEntityByPoint(hDwg, centre.x(), centre.y()), above);
+  const QPoint inside = pixel(40, 55);
+  EXPECT_EQ(CadGetEntitiesByPoint(hDwg, inside.x(), inside.y()), (std::vector<int>{rect}));
+  const QPoint outside = pixel(10, 10);
+  EXPECT_TRUE(CadGetEntitiesByPoint(hDwg, outside.x(), outside.y()).empty());
+}
+
 TEST_F(View, AManyEntityIndexAnswersAsTheModelAfterMovesAndErasures)
 {
   // Enough short lines for the index to lay them in cells of their spacing, with a long one and a

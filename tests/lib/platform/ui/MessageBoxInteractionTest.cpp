@@ -3,6 +3,8 @@
 #include "WidgetTestApp.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -66,4 +68,50 @@ TEST(MessageBoxInteraction, ScriptedAnswersKeepTheirOwnDefaultButRecordTheNamedO
   ASSERT_EQ(answers.shown.size(), 2u);
   EXPECT_EQ(answers.shown[0].defaultButton, ui::No);
   EXPECT_EQ(answers.shown[1].defaultButton, ui::NoButton);
+}
+
+TEST(MessageBoxInteraction, InputBoxesAreWideEnoughForTheirTitles)
+{
+  WidgetTestApp();
+  TMessageBoxInteraction boxes(QStringLiteral("Kartolo"));
+  ui::ScopedInteraction scoped(&boxes);
+  const struct {
+    const char *caption, *prompt;
+  } cases[] = {{"Single line text", "Text:"}, {"Name of the new layout of the printed section", "Name:"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.caption);
+    int width = 0, needed = 0, shownWidth = 0;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      width = dialog->width();
+      needed = TitleNeedsWidth(dialog->windowTitle(), dialog->font());
+      shownWidth = QFontMetrics(dialog->font()).horizontalAdvance(dialog->windowTitle());
+      dialog->setTextValue(QStringLiteral("typed"));
+      dialog->accept();
+    });
+    QString value = QStringLiteral("given");
+    ASSERT_TRUE(boxes.inputText(QString::fromLatin1(c.caption), QString::fromLatin1(c.prompt), value));
+    EXPECT_EQ(value, "typed");
+    EXPECT_GT(needed, shownWidth) << "the title bar's icon and buttons take room beside the title";
+    EXPECT_GE(width, needed);
+  }
+  // A choice among items as well; Cancel chooses none.
+  for (const bool accept : {true, false}) {
+    int width = 0, needed = 0;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      width = dialog->width();
+      needed = TitleNeedsWidth(dialog->windowTitle(), dialog->font());
+      if (accept)
+        dialog->accept();
+      else
+        dialog->reject();
+    });
+    EXPECT_EQ(boxes.chooseItem(QStringLiteral("Choose the layer for the imported drawing"),
+                               {QStringLiteral("0"), QStringLiteral("Borings")}, 1),
+              accept ? 1 : -1);
+    EXPECT_GE(width, needed);
+  }
 }
