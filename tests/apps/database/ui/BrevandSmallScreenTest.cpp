@@ -5,9 +5,11 @@
 #include "BrevandMainForm.h"
 #include "BrevandRun.h"
 #include "CutControls.h"
+#include "OwnDisplay.h"
 #include "WidgetTestApp.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -123,6 +125,48 @@ TEST_F(BrevandSmallScreen, OnAScreenOf1280By720TheWindowAndItsEditorShowWhole)
   EXPECT_TRUE(area->rect().contains(editor->geometry())) << "the editor reaches outside the window";
   const QRect shown = QRect(area->mapToGlobal(QPoint(0, 0)), area->size()).intersected(room);
   EXPECT_EQ(cutPages(*form, shown).join("\n").toStdString(), "");
+}
+
+// The real program from the build's folder on an X server of 1280 x 720 without a window manager,
+// on a fresh configuration: its window lies on the screen and takes most of it, the room a
+// maximised hole editor then has.
+TEST(StartedBrevand, OnAScreenOf1280By720ItsWindowTakesTheScreen)
+{
+  if (!haveTool(QStringLiteral("Xvfb")))
+    GTEST_SKIP() << "Xvfb is needed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  OwnDisplay display(dir.path(), QStringLiteral("1280x720x24"));
+  ASSERT_TRUE(display.ok());
+  const DriverLog log(dir.filePath(QStringLiteral("driver.log")));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  const QString home = dir.filePath(QStringLiteral("home"));
+  QDir().mkpath(home);
+  env.insert("DISPLAY", display.name());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("HOME", home);
+  env.insert("XDG_CONFIG_HOME", QDir(home).filePath(QStringLiteral("config")));
+  env.insert("ALLUSERSPROFILE", dir.filePath(QStringLiteral("fresh")));
+  env.insert("FONTCONFIG_FILE", SUITE_FONTCONFIG_FILE);
+  env.insert("LD_PRELOAD", SUITE_PROGRAM_DRIVER);
+  env.insert("SUITE_DRIVE_LOG", log.file());
+  env.insert("SUITE_DRIVE_Brevand", "place TfrmBrevandMain\nplace mdiArea\ncloseall\n");
+  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0:verify_asan_link_order=0");
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(QStringLiteral(SUITE_PROGRAM_DIR "/Brevand"), {});
+  ProgramEnder ender{program};
+  ASSERT_TRUE(program.waitForStarted(30000));
+  const QRect screen(0, 0, 1280, 720);
+  const QRect window = log.place(QStringLiteral("TfrmBrevandMain"), 1);
+  ASSERT_FALSE(window.isNull()) << log.text().toStdString();
+  EXPECT_TRUE(screen.contains(window)) << window.x() << "," << window.y() << " " << window.width() << "x"
+                                       << window.height();
+  const QRect area = log.place(QStringLiteral("mdiArea"), 1);
+  EXPECT_GE(area.width(), 1200) << area.width();
+  EXPECT_GE(area.height(), 560) << area.height();
+  EXPECT_TRUE(program.waitForFinished(60000)) << log.text().toStdString();
 }
 
 } // namespace
