@@ -5,6 +5,7 @@
 #include "Dictionaries.h"
 #include "FieldTests.h"
 #include "Hole.h"
+#include "HatchList.h"
 #include "HoleLogLayout.h"
 #include "LayoutConfig.h"
 #include "NumberText.h"
@@ -16,6 +17,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -45,6 +47,34 @@ const TLayerSoil *layerSoil(const TLayer &layer, int standardID, bool mixed)
     if (const TLayerSoil *other = layer.Soils().GetFirstCorrectSoil(standardID))
       return other;
   return soil;
+}
+
+// The layer's pattern over the colour already filled there, its white left out so the colour shows
+// between the strokes. A type without a picture (pattern 0, a plain fill) keeps its colour alone.
+void drawPatternOverColour(QPainter &canvas, const TDELayer &layer, const QRect &fill, double scalling)
+{
+  const TDELayerType *type = layer.LayerType();
+  if (!type)
+    return;
+  const QImage *bitmap = type->Bitmap();
+  if (!bitmap && type->HatchID != SolidHatchID && LayerHatchBitmap)
+    bitmap = LayerHatchBitmap(*type);
+  if (!bitmap || bitmap->isNull())
+    return;
+  QImage strokes = bitmap->convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < strokes.height(); ++y) {
+    auto *line = reinterpret_cast<QRgb *>(strokes.scanLine(y));
+    for (int x = 0; x < strokes.width(); ++x)
+      if ((line[x] & 0xffffff) == 0xffffff)
+        line[x] = 0;
+  }
+  QBrush brush(strokes);
+  const double s = type->Scale * scalling;
+  QTransform transform;
+  transform.translate(fill.left(), fill.top());
+  transform.scale(s, s);
+  brush.setTransform(transform);
+  canvas.fillRect(fill, brush);
 }
 
 } // namespace
@@ -411,9 +441,20 @@ void TGraphicsWindow::drawContents(QPainter &aCanvas, const TRectD &D, double aM
     m_layerColumn->FillStyle = SoilProfile.FillingMethod;
     m_layerColumn->BitmapScalling = SoilProfile.BitmapScalling;
     m_layerColumn->OnHoleDrawLayer = nullptr;
+    // The column's mixed filling is both: the soil's colour, its pattern drawn over it. (The layer
+    // column's own mixed style fills nothing, which the text columns rely on.)
+    if (SoilProfile.FillingMethod == lfsMixed) {
+      m_layerColumn->FillStyle = lfsColor;
+      const double scalling = SoilProfile.BitmapScalling;
+      m_layerColumn->OnHoleDrawLayer = [scalling](TDEHole &hole, QPainter &canvas, int index, QRect &rect) {
+        drawPatternOverColour(canvas, *hole.Layers(index), QRect(rect.topLeft(), rect.size() - QSize(1, 1)),
+                              scalling);
+      };
+    }
     const TPreviewDevice device = m_displayDevice ? *m_displayDevice : TPreviewDevice();
     m_layerColumn->Draw(aCanvas, D, aMin, aMax, device.DpiX, device.DpiY, aPageNumber,
                         LayoutConfig().FrameLine.Width());
+    m_layerColumn->OnHoleDrawLayer = nullptr;
     if (SoilProfile.Sample_IncludeInfo)
       drawSampleMarks(aCanvas, D, aMin, aMax);
     if (SoilProfile.Water_IncludeInfo)

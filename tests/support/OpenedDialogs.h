@@ -52,11 +52,12 @@ inline void Walk(const QString &place, const QList<QAction *> &actions,
 
 } // namespace openeddialogs
 
-// Presses every enabled command of the window's menus but those whose place `skip` names (a place
+// Presses every enabled command of the menus but those whose place `skip` names (a place
 // ending in " > " names a whole menu); `pressed` receives the places pressed. Programs, files and
 // folders the commands would start or open are not: the launcher only answers that they were.
-inline QStringList CutDialogsOfCommands(QMainWindow &window, const QStringList &skip,
-                                        QStringList *pressed = nullptr)
+// `seen` receives "place: title" of each dialog looked at.
+inline QStringList CutDialogsOfCommands(const QMenuBar &menus, const QStringList &skip,
+                                        QStringList *pressed = nullptr, QStringList *seen = nullptr)
 {
   using namespace openeddialogs;
   const TProgramLauncher desktop = ProgramLauncher();
@@ -75,6 +76,8 @@ inline QStringList CutDialogsOfCommands(QMainWindow &window, const QStringList &
     // A dialog that refuses to be cancelled is hidden after a few turns.
     sameTurns = modal == last ? sameTurns + 1 : 0;
     last = modal;
+    if (sameTurns == 0 && seen)
+      *seen << current + QStringLiteral(": ") + modal->windowTitle();
     if (sameTurns == 0)
       for (const QString &problem : Problems(modal))
         problems << current + QStringLiteral(": ") + modal->windowTitle() + QStringLiteral(": ") + problem;
@@ -84,7 +87,7 @@ inline QStringList CutDialogsOfCommands(QMainWindow &window, const QStringList &
       modal->hide();
   });
   watch.start();
-  Walk(QString(), window.menuBar()->actions(), [&](const QString &place, QAction *action) {
+  Walk(QString(), menus.actions(), [&](const QString &place, QAction *action) {
     for (const QString &skipped : skip)
       if (place == skipped || (skipped.endsWith(QLatin1String(" > ")) && place.startsWith(skipped)))
         return;
@@ -97,4 +100,11 @@ inline QStringList CutDialogsOfCommands(QMainWindow &window, const QStringList &
   });
   ProgramLauncher() = desktop;
   return problems;
+}
+
+// The same for a main window's menu bar.
+inline QStringList CutDialogsOfCommands(QMainWindow &window, const QStringList &skip,
+                                        QStringList *pressed = nullptr, QStringList *seen = nullptr)
+{
+  return CutDialogsOfCommands(*window.menuBar(), skip, pressed, seen);
 }

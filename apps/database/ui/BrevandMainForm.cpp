@@ -118,8 +118,10 @@ TfrmBrevandMain::TfrmBrevandMain(TBrevandSession &aSession, const QStringList &a
   m_session.Model().SetDictionariesLanguage();
   applyCommandLine(aParameters);
   UpdateButtons();
+  // A maximised window keeps the size it was given where no window manager maximises it: give it
+  // the screen's room, where a maximised hole editor has the most it can have.
   if (const QScreen *screen = QApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+    setGeometry(screen->availableGeometry());
 }
 
 TfrmBrevandMain::~TfrmBrevandMain()
@@ -473,6 +475,12 @@ bool TfrmBrevandMain::CreateHoleForm(std::unique_ptr<THole> aHole)
   if (!aHole)
     return false;
   auto *form = new TfrmBrevandHoleForm(m_session);
+  // On a screen smaller than the editor's least size, the editor has the room the window gives it
+  // rather than lose its edges past the window's.
+  if (const QScreen *screen = QApplication::primaryScreen(); screen && isVisible()) {
+    const QSize bars = frameGeometry().size() - m_mdi->viewport()->size();
+    form->setMinimumSize(form->minimumSize().boundedTo(screen->availableGeometry().size() - bars));
+  }
   QMdiSubWindow *window = m_mdi->addSubWindow(form);
   window->setAttribute(Qt::WA_DeleteOnClose);
   form->OnButtonsChanged = [this] { UpdateButtons(); };

@@ -172,7 +172,10 @@ TDPTTestTab::TDPTTestTab(const TDPTTestTypes *aTypes, const TCalculationMethods 
   settings->addWidget(new QLabel("Rod length [m]"), 2, 0);
   settings->addWidget(edRodLength, 2, 1);
   settings->addWidget(gbTypeInformation, 0, 3, 4, 1);
-  settings->addWidget(new QLabel("Estimation of characteristic Nx value based on:"), 4, 0);
+  // The longest caption of its column wraps where the page is narrow, rather than being cut.
+  auto *characteristicCaption = new QLabel("Estimation of characteristic Nx value based on:");
+  characteristicCaption->setWordWrap(true);
+  settings->addWidget(characteristicCaption, 4, 0);
   settings->addWidget(cbCharacteristicMethod, 4, 1, 1, 2);
   settings->addWidget(new QLabel("Interpretation method:"), 5, 0);
   settings->addWidget(cbInterpretationMethod, 5, 1, 1, 2);

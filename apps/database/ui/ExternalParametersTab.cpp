@@ -85,18 +85,17 @@ TExternalParametersTab::TExternalParametersTab(const THoleEditorSources &aSource
   auto *gridSide = new QWidget(m_panel);
   auto *gridLayout = new QVBoxLayout(gridSide);
   gridLayout->setContentsMargins(0, 0, 0, 0);
-  // The captions are long; two to a row keeps them whole beside the chart.
-  auto *toolbar = new QGridLayout;
+  // The captions are long; one to a row keeps them whole beside the chart and the parameter list.
+  auto *toolbar = new QVBoxLayout;
+  toolbar->setSpacing(0);
   m_append = TextToolButton("Append row", gridSide);
   m_insertBefore = TextToolButton("Insert row before selection", gridSide);
   m_insertAfter = TextToolButton("Insert row after selection", gridSide);
   m_deleteRow = TextToolButton("Delete selected row", gridSide);
   m_sort = TextToolButton("Sort", gridSide);
-  int cell = 0;
-  for (QToolButton *button : {m_append, m_deleteRow, m_insertBefore, m_insertAfter, m_sort}) {
+  for (QToolButton *button : {m_append, m_insertBefore, m_insertAfter, m_deleteRow, m_sort}) {
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    toolbar->addWidget(button, cell / 2, cell % 2);
-    ++cell;
+    toolbar->addWidget(button);
   }
   gridLayout->addLayout(toolbar);
   m_grid = new QTableWidget(0, 2, gridSide);

@@ -113,8 +113,9 @@ TframeSamplesTab::TframeSamplesTab(const THoleEditorSources &aSources, QWidget *
   frameHeader->setObjectName("frameSampleHeader");
   leftLayout->addWidget(frameHeader, 1);
   // The header grid's value, unit and button columns are fixed; its field names take what is left,
-  // which must hold at least the captions' own width twice over.
-  const int captions = 2 * frameHeader->fontMetrics().horizontalAdvance(QStringLiteral("Field description"));
+  // at least the width of their column's caption (longer names wrap), so the page still fits beside
+  // the hole's header on a screen of 1280 pixels.
+  const int captions = frameHeader->fontMetrics().horizontalAdvance(QStringLiteral("Field description"));
   frameHeader->setMinimumWidth(180 + 60 + 24 + captions +
                                2 * frameHeader->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 24);
 
@@ -124,12 +125,12 @@ TframeSamplesTab::TframeSamplesTab(const THoleEditorSources &aSources, QWidget *
   auto *sampleLayout = new QVBoxLayout(pnlSample);
   auto *parameters = new QGroupBox(QStringLiteral("Geotechnical parameters:"), pnlSample);
   auto *parametersLayout = new QVBoxLayout(parameters);
-  auto *parameterButtons = new QHBoxLayout;
+  // One above the other: side by side they would widen the page past a small screen's room.
+  auto *parameterButtons = new QVBoxLayout;
   btnAddParameters = new QPushButton(QStringLiteral("Add parameters"), parameters);
   btnDeleteParameter = new QPushButton(QStringLiteral("Delete selected parameter"), parameters);
-  parameterButtons->addWidget(btnAddParameters);
-  parameterButtons->addWidget(btnDeleteParameter);
-  parameterButtons->addStretch();
+  parameterButtons->addWidget(btnAddParameters, 0, Qt::AlignLeft);
+  parameterButtons->addWidget(btnDeleteParameter, 0, Qt::AlignLeft);
   parametersLayout->addLayout(parameterButtons);
   grValues = new QTableWidget(0, 2, parameters);
   grValues->setObjectName("grValues");

@@ -328,3 +328,32 @@ TEST_F(ColumnContentsTest, ASoilOfHatchZeroFillsItsLayerInItsColour)
     EXPECT_EQ(red, all) << "filling " << int(filling);
   }
 }
+
+// A column's three fillings of a soil whose pattern is black strokes on white: the colour alone, the
+// pattern alone, and both, the colour showing between the strokes (never a blank layer).
+TEST_F(ColumnContentsTest, EachFillingOfASoilColumnDrawsItsColourAndPattern)
+{
+  QImage stripes(8, 8, QImage::Format_RGB32);
+  stripes.fill(Qt::white);
+  for (int x = 0; x < 8; ++x)
+    stripes.setPixel(x, 0, qRgb(0, 0, 0));
+  world.World.DisplayStyles.GetItemID(5)->SetBitmap(&stripes); // Sand's style, red
+  auto hole = LayeredHole(world.World, {{0, 6}});
+  struct Case {
+    TLayerFillStyle filling;
+    bool red, black, white;
+  };
+  for (const Case &c : {Case{lfsColor, true, false, false}, Case{lfsBitmap, false, true, true},
+                        Case{lfsMixed, true, true, false}}) {
+    auto layout = single(hole.get(), gsSoilProfile);
+    layout->Windows().Get(0)->SoilProfile.FillingMethod = c.filling;
+    const std::vector<QImage> pages = RenderLayoutToImages(*layout, world.Device);
+    ASSERT_EQ(pages.size(), 1u);
+    const TPreviewDevice &d = world.Device;
+    // Inside the layer (35 mm to 95 mm down, 10 mm to 50 mm across), away from its frame.
+    const QRect inside(QPoint(d.MMToXPx(15), d.MMToYPx(45)), QPoint(d.MMToXPx(45), d.MMToYPx(85)));
+    EXPECT_EQ(hasColour(pages[0], inside, 0xff0000), c.red) << "filling " << int(c.filling);
+    EXPECT_EQ(hasColour(pages[0], inside, 0x000000), c.black) << "filling " << int(c.filling);
+    EXPECT_EQ(hasColour(pages[0], inside, 0xffffff), c.white) << "filling " << int(c.filling);
+  }
+}
