@@ -138,9 +138,9 @@ function(suite_benchmark name)
 endfunction()
 
 # suite_modules_beside(): called once every target is defined. A library that loads modules from
-# the program folder at run time names them in its SUITE_MODULES property; each executable of the
-# build that links such a library, directly or through others, gets a copy of those modules beside
-# it, as the programs have them in the program folder (an executable whose own test is that the
+# the program folder at run time names them in its SUITE_MODULES property (modules with a PREFIX ""
+# and an OUTPUT_NAME); each executable of the build that links such a library, directly or through
+# others, gets a copy of those modules beside it, as the programs have them in the program folder (an executable whose own test is that the
 # module is missing sets SUITE_WITHOUT_MODULES).
 function(_suite_targets_of dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -156,8 +156,10 @@ function(_suite_modules_of target out)
   set(modules "")
   set(pending ${target})
   set(seen "")
-  while(pending)
+  list(LENGTH pending left)
+  while(left GREATER 0)
     list(POP_FRONT pending t)
+    list(LENGTH pending left)
     if(t IN_LIST seen OR NOT TARGET ${t})
       continue()
     endif()
@@ -172,10 +174,14 @@ function(_suite_modules_of target out)
     endif()
     foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
       get_target_property(links ${t} ${property})
+      if(NOT links)
+        continue()
+      endif()
       foreach(link IN LISTS links)
         string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
         list(APPEND pending ${link})
       endforeach()
+      list(LENGTH pending left)
     endforeach()
   endwhile()
   list(REMOVE_DUPLICATES modules)
@@ -188,15 +194,29 @@ function(suite_modules_beside)
     get_target_property(type ${target} TYPE)
     get_target_property(without ${target} SUITE_WITHOUT_MODULES)
     get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+    if(NOT folder)
+      get_target_property(folder ${target} BINARY_DIR)
+    endif()
     if(NOT type STREQUAL "EXECUTABLE" OR without OR folder STREQUAL SUITE_PROGRAM_DIR)
       continue()
     endif()
     _suite_modules_of(${target} modules)
     foreach(module IN LISTS modules)
-      add_dependencies(${target} ${module})
-      add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${module}> $<TARGET_FILE_DIR:${target}>
-        VERBATIM)
+      get_target_property(name ${module} OUTPUT_NAME)
+      get_target_property(suffix ${module} SUFFIX)
+      if(NOT suffix)
+        set(suffix ${CMAKE_SHARED_MODULE_SUFFIX})
+      endif()
+      # One copy a folder, kept current with the module as any output of the build is.
+      string(MD5 key "${folder}/${module}")
+      set(copy suite_module_copy_${key})
+      if(NOT TARGET ${copy})
+        add_custom_command(OUTPUT ${folder}/${name}${suffix}
+          COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${module}> ${folder}
+          DEPENDS ${module} VERBATIM)
+        add_custom_target(${copy} DEPENDS ${folder}/${name}${suffix})
+      endif()
+      add_dependencies(${target} ${copy})
     endforeach()
   endforeach()
 endfunction()

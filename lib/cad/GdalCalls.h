@@ -47,6 +47,7 @@
 #define OGR_G_GetX (::cad::gdalmodule::entryPoints->OGR_G_GetX)
 #define OGR_G_GetY (::cad::gdalmodule::entryPoints->OGR_G_GetY)
 #define OGR_G_GetZ (::cad::gdalmodule::entryPoints->OGR_G_GetZ)
+#define OGR_GT_Flatten (::cad::gdalmodule::entryPoints->OGR_GT_Flatten)
 #define OGR_G_SetPoint (::cad::gdalmodule::entryPoints->OGR_G_SetPoint)
 #define OGR_L_CreateFeature (::cad::gdalmodule::entryPoints->OGR_L_CreateFeature)
 #define OGR_L_CreateField (::cad::gdalmodule::entryPoints->OGR_L_CreateField)

@@ -58,6 +58,7 @@
   X(OGR_G_GetX)                                                                                                  \
   X(OGR_G_GetY)                                                                                                  \
   X(OGR_G_GetZ)                                                                                                  \
+  X(OGR_GT_Flatten)                                                                                             \
   X(OGR_G_SetPoint)                                                                                              \
   X(OGR_L_CreateFeature)                                                                                         \
   X(OGR_L_CreateField)                                                                                           \
