@@ -21,8 +21,8 @@ QString fileName()
 
 const CadGdalEntryPoints *open(const QString &path, QString &error)
 {
-  const QString name = QFileInfo(path).fileName();
   const QFileInfo info(path);
+  const QString name = info.fileName();
   if (!info.exists()) {
     error = QStringLiteral("the exchange module %1 is missing from %2")
                 .arg(name, QDir::toNativeSeparators(info.absolutePath()));
