@@ -18,7 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -44,6 +47,8 @@ public:
   ErrorCapture &operator=(const ErrorCapture &) = delete;
 
   QString failures() const { return m_failures.join(QStringLiteral("; ")); }
+  // Failures this answers true for are another reader's to tell (or to mend), not counted here.
+  std::function<bool(const char *message)> claim;
   // How many failures were reported, of which the first few are kept.
   int count() const { return m_count; }
 
@@ -51,7 +56,7 @@ private:
   static void CPL_STDCALL handle(CPLErr level, CPLErrorNum, const char *message)
   {
     auto *self = static_cast<ErrorCapture *>(CPLGetErrorHandlerUserData());
-    if (!self || level < CE_Failure)
+    if (!self || level < CE_Failure || (self->claim && self->claim(message)))
       return;
     ++self->m_count;
     if (self->m_failures.size() < 5)
@@ -110,20 +115,242 @@ public:
     g.value = m_in.readLine();
     while (g.value.endsWith('\n') || g.value.endsWith('\r'))
       g.value.chop(1);
+    m_line += 2;
     return true;
   }
+  // The number of the line that held the last group's code, counted from 1.
+  qint64 codeLine() const { return m_line - 1; }
 
 private:
   QIODevice &m_in;
+  qint64 m_line = 0;
 };
 
-// What GDAL does not pass on from a DXF: the version, the layers' colours and each entity's own
-// colour code, by the entity's handle.
+// An ellipse or a spline of a DXF as the drawing keeps it (GDAL gives both as polylines).
+struct DxfCurve {
+  int type = TypeEllipse;
+  std::vector<Vertex> points; // an ellipse's centre and the end of its major axis; a spline's course
+  double ratio = 1, startAngle = 0, endAngle = 360;
+  // Where GDAL gives nothing for it: its layer, its block (empty: the model) and the lines of the
+  // file from its record's first to the next record's first.
+  QString layer, block;
+  qint64 firstLine = 0, nextLine = 0;
+};
+
+// The groups of one ELLIPSE or SPLINE record, as they come.
+struct DxfCurveGroups {
+  std::vector<Vertex> control, fit, majorEnd;
+  std::vector<double> knots, weights;
+  Vertex centre, normal{0, 0, 1};
+  double ratio = 1, start = 0, end = 2 * M_PI;
+  int degree = 3;
+  bool bad = false; // a value that is no number
+  void clear() { *this = DxfCurveGroups(); }
+};
+
+// The value of a curve's group, or NaN (which makes the record unusable) when it is no number.
+double groupNumber(const QByteArray &value, bool &bad)
+{
+  bool ok = false;
+  const double v = value.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(v)) {
+    bad = true;
+    return 0;
+  }
+  return v;
+}
+
+void takeCurveGroup(bool spline, const DxfGroup &g, DxfCurveGroups &c)
+{
+  const int code = g.code;
+  auto number = [&] { return groupNumber(g.value, c.bad); };
+  if (spline) {
+    switch (code) {
+    case 10:
+      c.control.push_back(Vertex{number(), 0, 0});
+      return;
+    case 20:
+    case 30:
+      // The coordinates that follow belong to the point their 10 began.
+      if (!c.control.empty())
+        (code == 20 ? c.control.back().y : c.control.back().z) = number();
+      return;
+    case 11:
+      c.fit.push_back(Vertex{number(), 0, 0});
+      return;
+    case 21:
+    case 31:
+      if (!c.fit.empty())
+        (code == 21 ? c.fit.back().y : c.fit.back().z) = number();
+      return;
+    case 40:
+      c.knots.push_back(number());
+      return;
+    case 41:
+      c.weights.push_back(number());
+      return;
+    case 71:
+    {
+      // Kept within what a spline can have, so a huge value cannot overflow the conversion.
+      const double degree = number();
+      c.degree = degree >= 1 && degree <= 16 ? int(degree) : 0;
+    }
+      return;
+    }
+  } else {
+    switch (code) {
+    case 10:
+      c.centre.x = number();
+      return;
+    case 20:
+      c.centre.y = number();
+      return;
+    case 30:
+      c.centre.z = number();
+      return;
+    case 11:
+      c.majorEnd = {Vertex{number(), 0, 0}};
+      return;
+    case 21:
+    case 31:
+      if (!c.majorEnd.empty())
+        (code == 21 ? c.majorEnd[0].y : c.majorEnd[0].z) = number();
+      return;
+    case 40:
+      c.ratio = number();
+      return;
+    case 41:
+      c.start = number();
+      return;
+    case 42:
+      c.end = number();
+      return;
+    }
+  }
+  if (code == 210)
+    c.normal.x = number();
+  else if (code == 220)
+    c.normal.y = number();
+  else if (code == 230)
+    c.normal.z = number();
+}
+
+// A point of a B-spline by de Boor's steps, its weights making it rational; k is the span of
+// knots that holds t (given by the caller, which walks the spans in order, so that a spline of many
+// control points costs no search per point).
+Vertex splinePoint(const DxfCurveGroups &c, double t, int k)
+{
+  const int p = c.degree;
+  std::vector<std::array<double, 4>> d(size_t(p + 1));
+  for (int j = 0; j <= p; ++j) {
+    const Vertex &v = c.control[size_t(j + k - p)];
+    const double w = c.weights.size() == c.control.size() ? c.weights[size_t(j + k - p)] : 1.0;
+    d[size_t(j)] = {v.x * w, v.y * w, v.z * w, w};
+  }
+  for (int r = 1; r <= p; ++r)
+    for (int j = p; j >= r; --j) {
+      const double lo = c.knots[size_t(j + k - p)], hi = c.knots[size_t(j + 1 + k - r)];
+      const double a = hi > lo ? (t - lo) / (hi - lo) : 0;
+      for (size_t q = 0; q < 4; ++q)
+        d[size_t(j)][q] = (1 - a) * d[size_t(j - 1)][q] + a * d[size_t(j)][q];
+    }
+  const auto &h = d[size_t(p)];
+  return h[3] != 0 ? Vertex{h[0] / h[3], h[1] / h[3], h[2] / h[3]} : Vertex{h[0], h[1], h[2]};
+}
+
+// The curve the drawing keeps for the groups of a record; false when they give none (GDAL's
+// polyline then stands for it).
+bool curveFromGroups(bool spline, const DxfCurveGroups &c, DxfCurve &out)
+{
+  if (c.bad)
+    return false;
+  const bool flat = std::abs(c.normal.x) < 1e-9 && std::abs(c.normal.y) < 1e-9 && c.normal.z != 0;
+  if (!spline) {
+    if (!flat || c.majorEnd.empty() || !(c.ratio > 0))
+      return false;
+    const Vertex &m = c.majorEnd[0];
+    if (m.x == 0 && m.y == 0)
+      return false;
+    out.type = TypeEllipse;
+    out.points = {c.centre, Vertex{c.centre.x + m.x, c.centre.y + m.y, c.centre.z + m.z}};
+    out.ratio = c.ratio;
+    double start = c.start, end = c.end;
+    // Seen from below, the ellipse runs the other way round.
+    if (c.normal.z < 0)
+      std::tie(start, end) = std::pair{-end, -start};
+    double sweep = end - start;
+    while (sweep <= 0)
+      sweep += 2 * M_PI;
+    if (sweep >= 2 * M_PI - 1e-9) {
+      out.startAngle = 0;
+      out.endAngle = 360;
+    } else {
+      out.startAngle = qRadiansToDegrees(std::remainder(start, 2 * M_PI));
+      if (out.startAngle < 0)
+        out.startAngle += 360;
+      out.endAngle = out.startAngle + qRadiansToDegrees(sweep);
+    }
+    return true;
+  }
+  out.type = TypeSpline;
+  // The points it passes through where the file gives them; else points of the curve its control
+  // points make, four to each span of its knots.
+  if (c.fit.size() >= 2) {
+    out.points = c.fit;
+    return true;
+  }
+  const int p = c.degree, n = int(c.control.size());
+  if (p < 1 || p > 16 || n <= p || c.knots.size() != size_t(n + p + 1))
+    return false;
+  for (size_t i = 1; i < c.knots.size(); ++i)
+    if (c.knots[i] < c.knots[i - 1])
+      return false;
+  for (double w : c.weights)
+    if (!(w > 0))
+      return false;
+  const double first = c.knots[size_t(p)], last = c.knots[size_t(n)];
+  if (!(last > first))
+    return false;
+  int lastSpan = p;
+  for (int k = p; k < n; ++k) {
+    const double lo = c.knots[size_t(k)], hi = c.knots[size_t(k + 1)];
+    if (hi <= lo)
+      continue;
+    lastSpan = k;
+    for (int s = 0; s < 4; ++s)
+      out.points.push_back(splinePoint(c, lo + (hi - lo) * s / 4, k));
+  }
+  out.points.push_back(splinePoint(c, last - (last - first) * 1e-12, lastSpan));
+  for (const Vertex &v : out.points)
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+      return false;
+  return out.points.size() >= 2;
+}
+
+// What GDAL does not pass on from a DXF: the version, the layers' colours, each entity's own
+// colour code, and the ellipses and splines as they are, by the entity's handle.
 struct DxfFacts {
   QByteArray version;
   std::unordered_map<QString, int> layerColours; // by folded name
   std::unordered_map<QString, int> colours;      // by handle; absent: by layer
   std::unordered_map<QString, bool> trueColour;  // by handle, where the entity gives red, green, blue
+  std::unordered_map<QString, DxfCurve> curves;  // by handle
+  std::vector<std::pair<qint64, QString>> curveLines; // each curve's first line and handle, in file order
+  // The curve whose lines hold a line of the file; null when none does.
+  const DxfCurve *curveAtLine(qint64 line, QString *handle = nullptr) const
+  {
+    auto it = std::upper_bound(curveLines.begin(), curveLines.end(), line,
+                               [](qint64 l, const std::pair<qint64, QString> &c) { return l < c.first; });
+    if (it == curveLines.begin())
+      return nullptr;
+    --it;
+    const auto c = curves.find(it->second);
+    if (c == curves.end() || line > c->second.nextLine)
+      return nullptr;
+    if (handle)
+      *handle = it->second;
+    return &c->second;
+  }
 };
 
 DxfFacts readDxfFacts(QIODevice &in)
@@ -135,7 +362,15 @@ DxfFacts readDxfFacts(QIODevice &in)
   QString handle, name;
   int colour = ColourByLayer;
   bool rgb = false;
+  DxfCurveGroups curve;
+  bool inCurve = false, spline = false;
+  QString layer, block;
+  qint64 firstLine = 0;
   auto finish = [&] {
+    if (entity == "BLOCK" && section == "BLOCKS")
+      block = name;
+    else if (entity == "ENDBLK")
+      block.clear();
     if (entity == "LAYER" && section == "TABLES") {
       if (!name.isEmpty())
         facts.layerColours.emplace(name.toCaseFolded(), colour);
@@ -143,11 +378,22 @@ DxfFacts readDxfFacts(QIODevice &in)
       facts.colours.emplace(handle, colour);
       if (rgb)
         facts.trueColour.emplace(handle, true);
+      if (DxfCurve made; inCurve && curveFromGroups(spline, curve, made)) {
+        made.layer = layer;
+        made.block = section == "BLOCKS" ? block : QString();
+        made.firstLine = firstLine;
+        made.nextLine = groups.codeLine();
+        if (facts.curves.emplace(handle, std::move(made)).second)
+          facts.curveLines.emplace_back(firstLine, handle);
+      }
     }
     handle.clear();
     name.clear();
     colour = ColourByLayer;
     rgb = false;
+    if (inCurve)
+      curve.clear();
+    layer.clear();
   };
   while (groups.next(g)) {
     if (g.code == 0) {
@@ -155,7 +401,15 @@ DxfFacts readDxfFacts(QIODevice &in)
       entity = g.value.trimmed();
       if (entity == "ENDSEC")
         section.clear();
+      spline = entity == "SPLINE";
+      inCurve = (spline || entity == "ELLIPSE") && (section == "ENTITIES" || section == "BLOCKS");
+      firstLine = groups.codeLine();
       continue;
+    }
+    if (inCurve) {
+      takeCurveGroup(spline, g, curve);
+      if (g.code == 8)
+        layer = QString::fromUtf8(g.value.trimmed());
     }
     if (entity == "SECTION" && g.code == 2) {
       section = g.value.trimmed();
@@ -378,6 +632,59 @@ private:
     e->colour = c == 0 ? ColourByBlock : c >= 1 && c <= 255 ? c : ColourByLayer;
   }
 
+  // The ellipse or spline the file holds where GDAL gives its polyline; null for other features.
+  const DxfCurve *curve(OGRFeatureH f)
+  {
+    if (!m_facts || m_facts->curves.empty())
+      return nullptr;
+    const QString handle = fieldText(f, "EntityHandle").toUpper();
+    const auto it = handle.isEmpty() ? m_facts->curves.end() : m_facts->curves.find(handle);
+    if (it == m_facts->curves.end())
+      return nullptr;
+    m_curvesTaken.insert(handle);
+    return &it->second;
+  }
+  std::unordered_set<QString> m_curvesTaken;
+
+public:
+  // The curves GDAL could not read (a spline of fit points alone), taken from the file's groups
+  // into their layers and blocks, after what GDAL gave. Answers how many.
+  int addUnread(const std::unordered_set<QString> &handles)
+  {
+    int added = 0;
+    if (!m_facts)
+      return added;
+    for (const auto &[line, handle] : m_facts->curveLines) {
+      const auto it = m_facts->curves.find(handle);
+      if (!handles.count(handle) || m_curvesTaken.count(handle) || it == m_facts->curves.end())
+        continue;
+      const DxfCurve &c = it->second;
+      // What the spaces and anonymous blocks hold GDAL leaves to the entities that show it.
+      if (c.block.startsWith(u'*'))
+        continue;
+      Entity *e = m_d.addEntity(c.type);
+      e->layerId = layerId(c.layer);
+      e->points = c.points;
+      e->ratio = c.ratio;
+      e->startAngle = c.type == TypeEllipse ? c.startAngle : 0;
+      e->endAngle = c.type == TypeEllipse ? c.endAngle : 0;
+      if (auto own = m_facts->colours.find(handle); own != m_facts->colours.end()) {
+        const int code = std::abs(own->second);
+        e->colour = code == 0 ? ColourByBlock : code >= 1 && code <= 255 ? code : ColourByLayer;
+      }
+      if (!c.block.isEmpty()) {
+        m_d.moveToBlock(e, blockNamed(c.block));
+        const Layer *l = m_d.layerById(e->layerId);
+        if (e->colour == ColourByLayer && l && l->name == QLatin1String("0"))
+          e->colour = ColourByBlock;
+      }
+      ++added;
+    }
+    return added;
+  }
+
+private:
+
   void geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Block *into);
   bool feature(OGRFeatureH f, Block *into);
 };
@@ -543,8 +850,15 @@ bool Importer::feature(OGRFeatureH f, Block *into)
   OGRGeometryH g = OGR_F_GetGeometryRef(f);
   const char *s = OGR_F_GetStyleString(f);
   const QString style = s ? QString::fromUtf8(s) : QString();
-  if (g)
+  if (const DxfCurve *c = g ? curve(f) : nullptr) {
+    Entity *e = add(c->type, f, style, into);
+    e->points = c->points;
+    e->ratio = c->ratio;
+    e->startAngle = c->type == TypeEllipse ? c->startAngle : 0;
+    e->endAngle = c->type == TypeEllipse ? c->endAngle : 0;
+  } else if (g) {
     geometry(g, f, style, into);
+  }
   ++m_done;
   if (m_progress && m_done % 1000 == 0) {
     // Drivers that cannot count cheaply get an estimate from the file's size.
@@ -877,13 +1191,109 @@ QByteArray dxfNumber(double v)
   return QByteArray::number(v, 'g', 17);
 }
 
+// An ellipse's or a spline's record in place of the polyline GDAL wrote for it: the entity's own
+// groups (handle, owner, layer, colour, line type and weight) stay, its course gives way to the
+// curve. False leaves the polyline, where the entity gives no curve a reader could take.
+bool writeCurve(DxfRecord &r, const Entity &e)
+{
+  DxfRecord out;
+  out.push_back(DxfGroup{0, e.type == TypeEllipse ? QByteArray("ELLIPSE") : QByteArray("SPLINE")});
+  bool inPolyline = false;
+  for (size_t i = 1; i < r.size(); ++i) {
+    const DxfGroup &g = r[i];
+    if (g.code == 100)
+      inPolyline = g.value.trimmed() == "AcDbPolyline";
+    if (!inPolyline || g.code == 6 || g.code == 48 || g.code == 62 || g.code == 370 || g.code == 420)
+      if (!(inPolyline && g.code == 100))
+        out.push_back(g);
+  }
+  auto add = [&](int code, double v) { out.push_back(DxfGroup{code, dxfNumber(v)}); };
+  auto point = [&](int code, const Vertex &v) {
+    add(code, v.x);
+    add(code + 10, v.y);
+    add(code + 20, v.z);
+  };
+  if (e.type == TypeEllipse) {
+    if (e.points.size() < 2 || !(e.ratio > 0))
+      return false;
+    const Vertex c = e.points[0];
+    Vertex major{e.points[1].x - c.x, e.points[1].y - c.y, 0};
+    double ratio = e.ratio, start = e.startAngle, end = e.endAngle;
+    if (major.x == 0 && major.y == 0)
+      return false;
+    double sweep = end - start;
+    while (sweep <= 0)
+      sweep += 360;
+    sweep = std::min(sweep, 360.0);
+    if (ratio > 1) {
+      // The file's major axis is the longer one: the minor becomes it, the parameters turn back a
+      // quarter.
+      major = Vertex{-major.y * ratio, major.x * ratio, 0};
+      ratio = 1 / ratio;
+      start -= 90;
+    }
+    start = std::fmod(start, 360.0);
+    if (start < 0)
+      start += 360;
+    out.push_back(DxfGroup{100, "AcDbEllipse"});
+    point(10, c);
+    point(11, major);
+    point(210, Vertex{0, 0, 1});
+    add(40, ratio);
+    add(41, qDegreesToRadians(start));
+    add(42, qDegreesToRadians(start + sweep));
+  } else {
+    // The course runs through every point as cubic spans whose tangents point from the neighbour
+    // before to the one after: each span is a Bezier piece, so the control points are each span's
+    // four with the ends shared, and every inner knot is threefold.
+    const auto &p = e.points;
+    const size_t n = p.size();
+    if (n < 2)
+      return false;
+    const auto at = [&](long long i) { return p[size_t(std::clamp<long long>(i, 0, (long long)n - 1))]; };
+    std::vector<Vertex> control{p[0]};
+    for (size_t i = 0; i + 1 < n; ++i) {
+      const Vertex p0 = at((long long)i - 1), p1 = p[i], p2 = p[i + 1], p3 = at((long long)i + 2);
+      control.push_back(Vertex{p1.x + (p2.x - p0.x) / 6, p1.y + (p2.y - p0.y) / 6, p1.z + (p2.z - p0.z) / 6});
+      control.push_back(Vertex{p2.x - (p3.x - p1.x) / 6, p2.y - (p3.y - p1.y) / 6, p2.z - (p3.z - p1.z) / 6});
+      control.push_back(p2);
+    }
+    const size_t spans = n - 1;
+    out.push_back(DxfGroup{100, "AcDbSpline"});
+    point(210, Vertex{0, 0, 1});
+    out.push_back(DxfGroup{70, "8"});
+    out.push_back(DxfGroup{71, "3"});
+    out.push_back(DxfGroup{72, QByteArray::number(qulonglong(control.size() + 4))});
+    out.push_back(DxfGroup{73, QByteArray::number(qulonglong(control.size()))});
+    out.push_back(DxfGroup{74, QByteArray::number(qulonglong(n))});
+    add(42, 1e-10);
+    add(43, 1e-10);
+    add(44, 1e-10);
+    for (int k = 0; k < 4; ++k)
+      add(40, 0);
+    for (size_t s = 1; s < spans; ++s)
+      for (int k = 0; k < 3; ++k)
+        add(40, double(s));
+    for (int k = 0; k < 4; ++k)
+      add(40, double(spans));
+    for (const Vertex &v : control)
+      point(10, v);
+    for (const Vertex &v : p)
+      point(11, v);
+  }
+  r = std::move(out);
+  return true;
+}
+
 // What GDAL's writer cannot say, put into the file it wrote: the base points of the blocks, the
 // colours of the layers, and each entity's colour code as the drawing has it (GDAL writes the
 // nearest of its palette to a colour it is given, which makes 7 into 255, and never "by layer").
 // The colours of a section's entities go in the order they were written, and only where the
 // section holds as many entities as were written to it.
 QByteArray patchDxf(const QByteArray &bytes, const Drawing &d, const std::vector<int> &modelColours,
-                    const std::map<QString, std::vector<int>> &blockColours)
+                    const std::map<QString, std::vector<int>> &blockColours,
+                    const std::vector<const Entity *> &modelCurves,
+                    const std::map<QString, std::vector<const Entity *>> &blockCurves)
 {
   QBuffer in;
   in.setData(bytes);
@@ -950,12 +1360,21 @@ QByteArray patchDxf(const QByteArray &bytes, const Drawing &d, const std::vector
     if (index == size_t(-1))
       continue;
     const std::vector<int> *colours = nullptr;
-    if (key == model)
+    const std::vector<const Entity *> *curves = nullptr;
+    if (key == model) {
       colours = &modelColours;
-    else if (auto it = blockColours.find(key); it != blockColours.end())
+      curves = &modelCurves;
+    } else if (auto it = blockColours.find(key); it != blockColours.end()) {
       colours = &it->second;
-    if (colours && colours->size() == counts[key])
+      if (auto c = blockCurves.find(key); c != blockCurves.end())
+        curves = &c->second;
+    }
+    if (colours && colours->size() == counts[key]) {
       setColour(records[i], (*colours)[index]);
+      // An ellipse or a spline is written as itself where GDAL wrote its course.
+      if (curves && curves->size() == colours->size() && (*curves)[index] && head(records[i]) == "LWPOLYLINE")
+        writeCurve(records[i], *(*curves)[index]);
+    }
   }
   // GDAL lists only the layers something was written on; the others join them, each made after the
   // last one with a handle of its own above every handle of the file.
@@ -1018,10 +1437,14 @@ bool writeDxf(const Drawing &d, const QString &fileName, QString &error)
   bool ok = true;
   std::vector<int> modelColours;
   std::map<QString, std::vector<int>> blockColours;
+  std::vector<const Entity *> modelCurves;
+  std::map<QString, std::vector<const Entity *>> blockCurves;
   auto write = [&](OGRLayerH layer, const Entity &e, const QString *blockName) {
     std::vector<int> &colours = blockName ? blockColours[*blockName] : modelColours;
+    std::vector<const Entity *> &curves = blockName ? blockCurves[*blockName] : modelCurves;
     for (const Shape &s : shapesOf(d, e)) {
       colours.push_back(dxfColour(e));
+      curves.push_back(e.type == TypeEllipse || e.type == TypeSpline ? &e : nullptr);
       OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(layer));
       const Layer *l = d.layerById(e.layerId);
       OGR_F_SetFieldString(f, OGR_F_GetFieldIndex(f, "Layer"),
@@ -1096,7 +1519,7 @@ bool writeDxf(const Drawing &d, const QString &fileName, QString &error)
     error = QStringLiteral("the file could not be read back (%1)").arg(written.errorString());
     return false;
   }
-  const QByteArray bytes = patchDxf(written.readAll(), d, modelColours, blockColours);
+  const QByteArray bytes = patchDxf(written.readAll(), d, modelColours, blockColours, modelCurves, blockCurves);
   written.close();
   QSaveFile out(fileName);
   if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
@@ -1303,7 +1726,22 @@ bool importExchange(const QString &fileName, Drawing &into, QString &error, cons
     if (regularfile::open(in, fileName, regularfile::kUnlimited) == regularfile::Status::Opened)
       facts = readDxfFacts(in);
   }
+  // GDAL cannot read some curves (a spline of fit points alone); their failures, told with the line
+  // of the file, are this reader's to mend from the file's own groups.
+  std::unordered_set<QString> unreadCurves;
   ErrorCapture capture;
+  if (!facts.curves.empty())
+    capture.claim = [&](const char *message) {
+      const char *at = message ? std::strstr(message, "at line ") : nullptr;
+      if (!at)
+        return false;
+      const long long line = std::strtoll(at + 8, nullptr, 10);
+      QString handle;
+      if (line <= 0 || !facts.curveAtLine(line, &handle))
+        return false;
+      unreadCurves.insert(handle);
+      return true;
+    };
   DxfOptions options(isDxf && unicodeVersion(facts.version));
   GDALDatasetH ds = GDALOpenEx(QFile::encodeName(fileName).constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
                                drivers, nullptr, nullptr);
@@ -1320,6 +1758,7 @@ bool importExchange(const QString &fileName, Drawing &into, QString &error, cons
   GDALClose(ds);
   if (!ok)
     return false;
+  importer.addUnread(unreadCurves);
   if (into.entities.empty()) {
     // A file that gives nothing to draw is refused, with what it held.
     error = importer.features() > 0

@@ -703,12 +703,9 @@ QString dimensionText(const Drawing &drawing, const Entity &dim)
   double value = 0;
   const auto &p = dim.points;
   if (dim.dimKind == 3) {
-    if (p.size() >= 3) {
-      const double a1 = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x),
-                   a2 = std::atan2(p[2].y - p[0].y, p[2].x - p[0].x);
-      double between = std::abs(a2 - a1) * 180 / M_PI;
-      value = between > 180 ? 360 - between : between;
-    }
+    double from = 0, sweep = 0;
+    if (angularSweep(dim, from, sweep))
+      value = std::abs(sweep) * 180 / M_PI;
     const int precision = style ? std::clamp(style->precisions[DimAngular], 0, 12) : 0;
     QString number = QString::number(value, 'f', precision);
     if (style && style->separator == 1)
@@ -734,22 +731,43 @@ QString dimensionText(const Drawing &drawing, const Entity &dim)
   return dim.text.isEmpty() ? measured : QString(dim.text).replace(QLatin1String("<>"), measured);
 }
 
+bool angularSweep(const Entity &dim, double &from, double &sweep)
+{
+  const auto &p = dim.points;
+  if (p.size() < 3)
+    return false;
+  const double a1 = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x),
+               a2 = std::atan2(p[2].y - p[0].y, p[2].x - p[0].x);
+  if (!std::isfinite(a1) || !std::isfinite(a2))
+    return false;
+  from = a1;
+  const auto turn = [](double a) {
+    a = std::fmod(a, 2 * M_PI);
+    return a < 0 ? a + 2 * M_PI : a;
+  };
+  const double ccw = turn(a2 - a1);
+  if (p.size() >= 5) {
+    // The way round that passes the fifth point, however long.
+    const double through = std::atan2(p[4].y - p[0].y, p[4].x - p[0].x);
+    if (!std::isfinite(through))
+      return false;
+    sweep = turn(through - a1) <= ccw ? ccw : ccw - 2 * M_PI;
+    return true;
+  }
+  sweep = ccw > M_PI ? ccw - 2 * M_PI : ccw;
+  return true;
+}
+
 bool angularDimensionShape(const Entity &dim, double arrowSize, AngularDimensionShape &shape)
 {
   const auto &p = dim.points;
   if (p.size() < 4)
     return false;
   const double r = std::hypot(p[3].x - p[0].x, p[3].y - p[0].y);
-  const double a1 = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x),
-               a2 = std::atan2(p[2].y - p[0].y, p[2].x - p[0].x);
-  if (!(r > 0) || !std::isfinite(a1) || !std::isfinite(a2))
+  double a1 = 0, sweep = 0;
+  if (!(r > 0) || !angularSweep(dim, a1, sweep))
     return false;
-  // The arc runs the short way round from the first leg to the second.
-  double sweep = a2 - a1;
-  while (sweep > M_PI)
-    sweep -= 2 * M_PI;
-  while (sweep < -M_PI)
-    sweep += 2 * M_PI;
+  const double a2 = a1 + sweep;
   const auto on = [&](double a, double radius) {
     return Vertex{p[0].x + radius * std::cos(a), p[0].y + radius * std::sin(a), p[0].z};
   };

@@ -358,6 +358,12 @@ QString decodeMText(const QString &text);
 // The text a dimension shows: its own, or the measured value in its style's format.
 QString dimensionText(const Drawing &drawing, const Entity &dimension);
 
+// The angle of an angular dimension (kind 3): from the direction of its first leg (radians), its
+// sweep to the second, positive counter-clockwise. It runs the short way round, or, where a fifth
+// point is given (an arc's dimension gives its middle), the way round that passes that point's
+// direction, which may be the long way. False when its points give no angle.
+bool angularSweep(const Entity &dimension, double &from, double &sweep);
+
 // What an angular dimension (kind 3: the vertex, a point on each leg and the arc's place) draws:
 // the two legs out to the arc, the arc between them as short chords and an arrow at each of its
 // ends, and where its text stands; false when its points give no angle.

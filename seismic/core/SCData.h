@@ -64,6 +64,8 @@ inline constexpr std::int32_t SCSampleNotFinite = 0x00000002;
 // A record holds no more samples than this: a hostile file must not take all memory.
 inline constexpr int SCMaxSamples = 1048576;
 
+class TSCTextReader;
+
 class TSCDataHeader
 {
 public:
@@ -116,9 +118,9 @@ public:
   QString LoadString;
 
 protected:
-  // The header readers proper: they keep the file's lines for the record's reader of the samples,
-  // so a file is read once.
-  std::int32_t ReadACI(const QString &fileName, QStringList &lines);
+  // The header readers proper: they leave the file open after its header (.aci) or keep its lines
+  // (.geo) for the record's reader of the samples, so a file is read once.
+  std::int32_t ReadACI(const QString &fileName, TSCTextReader &file);
   std::int32_t ReadGEO(const QString &fileName, QStringList &lines);
   QString FFileName;
   QString FTestIdentifier;

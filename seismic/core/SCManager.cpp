@@ -27,6 +27,44 @@ const double NoFrequencyLimit = 1000000.0;
 // The longest the main thread books finished jobs before it returns to its events.
 constexpr qint64 BookingSliceMs = 20;
 
+// As QFileInfo's suffix, without making one for each of 10^5 load strings.
+bool hasSuffix(QStringView path, QStringView suffix)
+{
+  const QStringView name = path.mid(path.lastIndexOf(u'/') + 1);
+  const qsizetype dot = name.lastIndexOf(u'.');
+  return dot >= 0 && name.mid(dot + 1).compare(suffix, Qt::CaseInsensitive) == 0;
+}
+
+// The manager's order of its records, by keys taken once: the records' own comparison, called
+// 10^6 times over scattered records for a file of 10^5, held the window for a tenth of a second.
+void sortRecords(std::vector<std::unique_ptr<TSCData>> &records)
+{
+  struct Key {
+    bool none;
+    double depth;
+    int order;
+    std::size_t at;
+  };
+  std::vector<Key> keys;
+  keys.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const double depth = records[i]->Depth();
+    keys.push_back({std::isnan(depth), depth, records[i]->SortOrder(), i});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+    if (a.none != b.none)
+      return a.none;
+    if (a.none || a.depth == b.depth)
+      return a.order < b.order;
+    return a.depth < b.depth;
+  });
+  std::vector<std::unique_ptr<TSCData>> sorted;
+  sorted.reserve(records.size());
+  for (const Key &k : keys)
+    sorted.push_back(std::move(records[k.at]));
+  records = std::move(sorted);
+}
+
 // round(1 / interval) as a sound rate, 0 when the interval gives none.
 int soundRate(double interval)
 {
@@ -147,6 +185,15 @@ void TSCManager::Run(Job &job)
 {
   switch (job.Operation) {
   case scoLoad:
+    // Made here and not with the job: for a file of 10^5 records the main thread would stop for
+    // the making of them all.
+    job.Loading = std::make_unique<TSCData>();
+    job.Loading->ACI_XY = job.Axis;
+    if (FileItems) {
+      std::call_once(FileItems->made,
+                     [this] { FileItems->index = std::make_unique<TGRUItemIndex>(FileLines); });
+      job.Loading->GRUItems = FileItems->index.get();
+    }
     job.Loaded = job.Loading->LoadFile(job.LoadString, FileLines.isEmpty() ? nullptr : &FileLines) >= 0;
     break;
   case scoAnalyze: {
@@ -236,8 +283,9 @@ void TSCManager::Finish(std::unique_ptr<Job> job)
   TSCData *record = job->Record;
   if (job->Operation == scoLoad) {
     record = nullptr;
-    job->Loading->GRUItems = nullptr; // the index goes with the next load
-    if (job->Loaded) {
+    if (job->Loading)
+      job->Loading->GRUItems = nullptr; // the index goes with the next load
+    if (job->Loaded && job->Loading) {
       record = job->Loading.get();
       const double maxTime = FReloadInfo.MaxTime;
       const double interval = record->Interval();
@@ -264,8 +312,7 @@ void TSCManager::Finish(std::unique_ptr<Job> job)
 void TSCManager::EndOperation()
 {
   if (FOperation == scoLoad) {
-    std::stable_sort(Data.begin(), Data.end(),
-                     [](const auto &a, const auto &b) { return CompareRecords(a.get(), b.get()) < 0; });
+    sortRecords(Data);
     QList<TSCData *> list;
     for (const auto &r : Data)
       list.append(r.get());
@@ -380,14 +427,13 @@ int TSCManager::LoadFiles(const QList<TSCLoadItem> &items, bool singleFile, TSCN
     auto job = std::make_unique<Job>();
     job->Operation = scoLoad;
     job->LoadString = loadString;
-    job->Loading = std::make_unique<TSCData>();
-    job->Loading->ACI_XY = axis;
+    job->Axis = axis;
     jobs.push_back(std::move(job));
   };
+  jobs.reserve(std::size_t(items.size()));
   for (const TSCLoadItem &item : items) {
-    const QString file = item.LoadString.section(u'|', 0, 0);
-    if (item.Header && item.Header->WaveType() == scwtS &&
-        QFileInfo(file).suffix().compare(QLatin1String("aci"), Qt::CaseInsensitive) == 0) {
+    const QStringView file = QStringView(item.LoadString).left(item.LoadString.indexOf(u'|'));
+    if (item.Header && item.Header->WaveType() == scwtS && hasSuffix(file, u"aci")) {
       add(item.LoadString, scACI_X);
       add(item.LoadString, scACI_Y);
     } else {
@@ -399,9 +445,7 @@ int TSCManager::LoadFiles(const QList<TSCLoadItem> &items, bool singleFile, TSCN
     const QString file = items.first().LoadString.section(u'|', 0, 0);
     ReadRecordFileLines(file, FileLines);
     if (QFileInfo(file).suffix().compare(QLatin1String("gru"), Qt::CaseInsensitive) == 0) {
-      FileItems = std::make_unique<TGRUItemIndex>(FileLines);
-      for (const auto &job : jobs)
-        job->Loading->GRUItems = FileItems.get();
+      FileItems = std::make_unique<ItemIndexOnce>();
     }
   } else {
     FileLines.clear();

@@ -128,8 +128,10 @@ protected:
   struct Job {
     TSCOperation Operation = scoNone;
     TSCData *Record = nullptr;
-    std::unique_ptr<TSCData> Loading; // the record a load job makes, until the main thread takes it
+    // The record a load job makes on its worker, until the main thread takes it.
+    std::unique_ptr<TSCData> Loading;
     QString LoadString;
+    TSCACISData Axis = scACI_None; // of the record a load job makes
     TSCAnalysisType AnalysisType = scaFull;
     double Max = 0.0;
     bool Loaded = false;
@@ -163,7 +165,13 @@ private:
   int ThreadsFinished = 0;
   std::vector<std::unique_ptr<TSCData>> Data;
   QStringList FileLines;
-  std::unique_ptr<TGRUItemIndex> FileItems; // of FileLines when they are a .gru file's
+  // The item index of FileLines when they are a .gru file's, made by the first load job that
+  // needs it rather than by the main thread before the jobs start.
+  struct ItemIndexOnce {
+    std::once_flag made;
+    std::unique_ptr<TGRUItemIndex> index;
+  };
+  std::unique_ptr<ItemIndexOnce> FileItems;
 
   int m_workerCount = 1;
   std::mutex m_mutex;

@@ -8,12 +8,16 @@
 #include "Text8Bit.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QTime>
 
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
 
 bool UniaxialMode = false;
 double GEOOffsetX = 0.509016;
@@ -34,11 +38,29 @@ const QDate DateEpoch(1899, 12, 30);
 bool readLines(const QString &fileName, QStringList &lines)
 {
   lines.clear();
-  const regularfile::Contents contents = regularfile::read(fileName, regularfile::kTextFileLimit);
+  regularfile::Contents contents = regularfile::read(fileName, regularfile::kTextFileLimit);
   if (!contents.ok())
     return false;
-  const QString text = text8::decodeTextFile(contents.bytes);
-  lines = text.split(u'\n');
+  QByteArray bytes = std::move(contents.bytes);
+  const bool marked =
+      bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+  if (marked) {
+    const QString text = text8::decodeTextFile(bytes);
+    bytes = QByteArray();
+    lines = text.split(u'\n');
+  } else {
+    // Line by line, so that the file's bytes, its whole text and its lines are never all held.
+    lines.reserve(bytes.count('\n') + 1);
+    qsizetype start = 0;
+    for (;;) {
+      const qsizetype end = bytes.indexOf('\n', start);
+      const qsizetype stop = end < 0 ? bytes.size() : end;
+      lines.append(text8::fromWindows1252(QByteArray::fromRawData(bytes.constData() + start, stop - start)));
+      if (end < 0)
+        break;
+      start = end + 1;
+    }
+  }
   if (!lines.isEmpty() && lines.last().isEmpty())
     lines.removeLast();
   for (QString &line : lines)
@@ -114,6 +136,173 @@ private:
   QStringList m_tokens;
   int m_next = 0;
 };
+
+} // namespace
+
+// A record file read a block at a time: a reader that wants a few lines, or the numbers of one
+// line, holds neither the file's bytes nor their text. Lines end at "\n", less one "\r" before it,
+// as ReadRecordFileLines splits them. Bytes are Windows-1252; a file with a byte order mark is
+// decoded whole and held as bytes that split and trim as its characters do.
+class TSCTextReader
+{
+public:
+  bool Open(const QString &fileName)
+  {
+    if (regularfile::open(m_file, fileName, regularfile::kTextFileLimit) != regularfile::Status::Opened)
+      return false;
+    const QByteArray head = m_file.peek(3);
+    if (head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+      const QByteArray bytes = m_file.readAll();
+      m_file.close();
+      if (bytes.size() > regularfile::kTextFileLimit)
+        return false;
+      const QString text = text8::decodeTextFile(bytes);
+      m_buffer.resize(text.size());
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        m_buffer[i] = c.unicode() < 0x80 ? char(c.unicode()) : c.isSpace() ? char(0xA0) : char(0x80);
+      }
+    }
+    return true;
+  }
+
+  // The next line; false at the end of the file.
+  bool ReadLine(QString &line)
+  {
+    QByteArray bytes;
+    const bool got = walkLine(&bytes);
+    line = text8::fromWindows1252(bytes);
+    return got;
+  }
+  bool SkipLine() { return walkLine(nullptr); }
+
+  // The next blank-separated token of the current line, the line trimmed of white space first
+  // (so its last token loses white space that is no blank); false once the line has no more or
+  // a token of white space alone ends the numbers. The line is then left behind.
+  bool NextToken(std::string &token)
+  {
+    if (m_stop || !rawToken(token))
+      return false;
+    const std::size_t core = token.find_last_not_of(spaceBytes());
+    if (core == std::string::npos) {
+      m_stop = true;
+      return false;
+    }
+    if (core + 1 == token.size())
+      return true;
+    // Only when nothing but white space follows is this the line's last token.
+    std::string next;
+    if (rawToken(next)) {
+      if (next.find_first_not_of(spaceBytes()) != std::string::npos) {
+        m_next.swap(next);
+        m_haveNext = true;
+        return true;
+      }
+      m_stop = true; // the next token, white space alone, ends the numbers in any case
+      while (rawToken(next))
+        if (next.find_first_not_of(spaceBytes()) != std::string::npos)
+          return true;
+    }
+    token.resize(core + 1);
+    return true;
+  }
+
+  // The file could not be read to its end, or grew beyond what a record file may hold.
+  bool Failed() const { return m_failed; }
+
+private:
+  QFile m_file;
+  QByteArray m_buffer;
+  qsizetype m_at = 0;
+  qint64 m_read = 0;
+  bool m_failed = false;
+  bool m_lineStart = true;
+  bool m_lineEnded = false;
+  bool m_stop = false;
+  bool m_haveNext = false;
+  std::string m_next;
+
+  // The characters a trimmed line loses, as Windows-1252 bytes.
+  static bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0; }
+  static const char *spaceBytes() { return " \t\n\v\f\r\xA0"; }
+
+  int get()
+  {
+    if (m_at == m_buffer.size()) {
+      if (!m_file.isOpen())
+        return -1;
+      m_buffer = m_file.read(qint64(1) << 20);
+      m_at = 0;
+      m_read += m_buffer.size();
+      if (m_buffer.isEmpty()) {
+        m_failed = m_file.error() != QFileDevice::NoError;
+        m_file.close();
+        return -1;
+      }
+      if (m_read > regularfile::kTextFileLimit) {
+        m_failed = true;
+        m_buffer.clear();
+        m_file.close();
+        return -1;
+      }
+    }
+    return uchar(m_buffer[m_at++]);
+  }
+
+  // The current line's next token split at blanks, as it stands.
+  bool rawToken(std::string &token)
+  {
+    if (m_haveNext) {
+      token.swap(m_next);
+      m_haveNext = false;
+      return true;
+    }
+    token.clear();
+    if (m_lineEnded)
+      return false;
+    int c = get();
+    if (m_lineStart) {
+      m_lineStart = false;
+      while (c != -1 && c != '\n' && isSpace(c))
+        c = get();
+    }
+    while (c == ' ' || c == '\t')
+      c = get();
+    while (c != -1 && c != '\n' && c != ' ' && c != '\t') {
+      token += char(c);
+      c = get();
+    }
+    if (c == -1 || c == '\n') {
+      m_lineEnded = true;
+      if (!token.empty() && token.back() == '\r')
+        token.pop_back();
+    }
+    return !token.empty();
+  }
+
+  // Passes the rest of the current line (into bytes when given); false when the file had ended.
+  bool walkLine(QByteArray *bytes)
+  {
+    const bool started = !m_lineStart;
+    int c = m_lineEnded ? -2 : get();
+    bool any = c >= 0 || started;
+    while (c >= 0 && c != '\n') {
+      if (bytes)
+        bytes->append(char(c));
+      c = get();
+    }
+    if (bytes && bytes->endsWith('\r'))
+      bytes->chop(1);
+    m_lineStart = true;
+    m_lineEnded = false;
+    m_stop = false;
+    m_haveNext = false;
+    return any;
+  }
+};
+
+namespace
+{
 
 double daysOf(const QDate &date)
 {
@@ -349,11 +538,11 @@ void ParseGRUSections(const QStringList &lines, TSCGRGUSections &sections)
 
 std::int32_t TSCDataHeader::LoadACI(const QString &fileName)
 {
-  QStringList lines;
-  return ReadACI(fileName, lines);
+  TSCTextReader file;
+  return ReadACI(fileName, file);
 }
 
-std::int32_t TSCDataHeader::ReadACI(const QString &fileName, QStringList &lines)
+std::int32_t TSCDataHeader::ReadACI(const QString &fileName, TSCTextReader &file)
 {
   try {
     QString name = QFileInfo(fileName).fileName();
@@ -389,9 +578,13 @@ std::int32_t TSCDataHeader::ReadACI(const QString &fileName, QStringList &lines)
   }
 
   try {
-    if (!readLines(fileName, lines))
+    if (!file.Open(fileName))
       return -1;
-    HeaderNumbers numbers(lines.isEmpty() ? QString() : lines[0]);
+    QString first;
+    file.ReadLine(first);
+    if (file.Failed())
+      return -1;
+    HeaderNumbers numbers(first);
     double v = NaN;
     HeaderNumbers::Outcome got = numbers.next(v);
     if (got == HeaderNumbers::NotANumber)
@@ -430,14 +623,14 @@ std::int32_t TSCDataHeader::ReadACI(const QString &fileName, QStringList &lines)
 
 std::int32_t TSCData::LoadACI(const QString &fileName)
 {
-  QStringList lines;
-  std::int32_t result = TSCDataHeader::ReadACI(fileName, lines);
+  TSCTextReader file;
+  std::int32_t result = TSCDataHeader::ReadACI(fileName, file);
   if (result < 0)
     return result;
   try {
-    // Walked token by token: a list of the tokens of a 10^7-triplet line would take gigabytes.
-    const QString line = lines.size() > 2 ? lines[2] : QString();
-    BlankTokens tokens(QStringView(line).trimmed());
+    // The sample line is walked token by token straight from the file: its text, a hundred
+    // megabytes and more, is never held, and the reading ends where the samples do.
+    file.SkipLine();
     // Which value of each triplet the record takes; every value in uniaxial files.
     int taken = -1;
     if (UniaxialMode)
@@ -448,10 +641,10 @@ std::int32_t TSCData::LoadACI(const QString &fileName)
       taken = 2;
     Data.clear();
     if (taken >= 0) {
-      QStringView token;
-      for (qsizetype i = 0; tokens.next(token); ++i) {
+      std::string token;
+      for (qsizetype i = 0; file.NextToken(token); ++i) {
         double v = 0.0;
-        if (!numtext::tryParseFloat(token, v))
+        if (!numtext::tryParseFloat(std::string_view(token), v))
           break;
         if (!std::isfinite(v)) {
           result |= SCSampleNotFinite;
@@ -466,6 +659,8 @@ std::int32_t TSCData::LoadACI(const QString &fileName)
         Data.append(v);
       }
     }
+    if (file.Failed())
+      return -1;
     FCount = int(Data.size());
     if (Data.isEmpty())
       result |= SCNoSamples;

@@ -261,11 +261,12 @@ bool play(const QString &step)
     return true;
   }
   if (verb == QLatin1String("where")) {
+    // A menu bar entry comes before a tab of the same text. A bar just shown has no places for its
+    // entries until it is laid out: the step waits for them rather than hand out the tab.
     for (QMenuBar *bar : allShown<QMenuBar>())
       for (QAction *action : bar->actions())
-        if (action->isVisible() && (action->text() == rest || action->objectName() == rest) &&
-            !bar->actionGeometry(action).isEmpty()) {
-          if (!settledPlace(bar, bar->actionGeometry(action)))
+        if (action->isVisible() && (action->text() == rest || action->objectName() == rest)) {
+          if (bar->actionGeometry(action).isEmpty() || !settledPlace(bar, bar->actionGeometry(action)))
             return false;
           logPlace(rest, bar, bar->actionGeometry(action));
           return true;

@@ -89,7 +89,6 @@ TframeDataCompare::TframeDataCompare(QWidget *parent) : QWidget(parent)
 
   panBottom = new QWidget(this);
   panBottom->setObjectName(QStringLiteral("panBottom"));
-  panBottom->setFixedHeight(70);
   auto *bottom = new QHBoxLayout(panBottom);
   lblTime = new QLabel(QStringLiteral("&Time:"), panBottom);
   cmbTime = new TPelorUnitComboBox(panBottom);
@@ -104,7 +103,9 @@ TframeDataCompare::TframeDataCompare(QWidget *parent) : QWidget(parent)
   auto *lines = new QHBoxLayout(gbxTimeLines);
   cbxTimeLines = new QCheckBox(QStringLiteral("Visible"), gbxTimeLines);
   btnTimeLinesSynchronize = new QPushButton(QStringLiteral("Synchronize"), gbxTimeLines);
+  btnTimeLinesSynchronize->setObjectName(QStringLiteral("btnTimeLinesSynchronize"));
   btnTimeLinesReset = new QPushButton(QStringLiteral("Reset"), gbxTimeLines);
+  btnTimeLinesReset->setObjectName(QStringLiteral("btnTimeLinesReset"));
   lines->addWidget(cbxTimeLines);
   lines->addWidget(btnTimeLinesSynchronize);
   lines->addWidget(btnTimeLinesReset);
@@ -132,6 +133,9 @@ TframeDataCompare::TframeDataCompare(QWidget *parent) : QWidget(parent)
   bottom->addWidget(gbxTimeLines);
   bottom->addStretch(1);
   bottom->addLayout(results);
+  // As tall as the time-line box and the result edits need, so that the chart gives way and not
+  // the buttons.
+  panBottom->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   layout->addWidget(panBottom);
 
   if (dmGlobals) {

@@ -10,6 +10,7 @@
 #include "XYChartView.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -18,12 +19,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
 const QString AxesSeriesTitle = QStringLiteral("SC_AxesSeries");
-}
+// Between a small axis' labels and what they stand beside.
+constexpr int SmallAxisLabelGap = 4;
+} // namespace
 
 TframeMultiChart::TframeMultiChart(QWidget *parent) : QWidget(parent)
 {
@@ -156,12 +161,21 @@ void TframeMultiChart::RefreshData(TSCData *data)
   TimeOffsets = layout.TimeOffsets;
   VertSizeDepth = layout.VertSizeDepth;
   if (TimeOffsets.isEmpty()) {
+    chMulti2D->SetValueLabelMargin(0);
     chMulti2D->SetAxisAutomatic(TChartAxisSide::Bottom, true);
     chMulti2D->SetAxisAutomatic(TChartAxisSide::Left, true);
     return;
   }
   chMulti2D->SetAxisRange(TChartAxisSide::Bottom, 0.0, layout.TimeMaximum);
   chMulti2D->SetAxisRange(TChartAxisSide::Left, layout.DepthMinimum, layout.DepthMaximum);
+  // The amplitude labels of the small axes stand right of the plot, where no trace runs.
+  int widest = 0;
+  for (const TMultiChartOffset &entry : TimeOffsets) {
+    const double y0 = chMulti2D->PixelOfY(coefD() * entry.Depth);
+    const double h = std::abs(chMulti2D->PixelOfY(coefD() * (entry.Depth + VertSizeDepth)) - y0);
+    widest = std::max(widest, chMulti2D->ValueAxisLabelWidth(-entry.VertSize, entry.VertSize, 0.0, 2 * h));
+  }
+  chMulti2D->SetValueLabelMargin(widest > 0 ? widest + 2 * SmallAxisLabelGap : 0);
 
   for (const TMultiChartOffset &entry : TimeOffsets) {
     const QList<TSCData *> &records = rows->AnalysesView[entry.Index].Data;
@@ -185,20 +199,72 @@ void TframeMultiChart::drawSmallAxes(QPainter &painter)
 {
   const QRect plot = chMulti2D->PlotRect();
   painter.save();
-  painter.setClipRect(plot);
+  // The lines stay in the plot; the amplitude labels go into the margin right of it.
+  painter.setClipRect(
+      QRect(plot.left(), 0, plot.width() + chMulti2D->ValueLabelMargin(), chMulti2D->height()));
   const bool ticked = cbxTimeOffset->isChecked();
   const double increment = chMulti2D->Chart().BottomAxis.Increment;
+  struct Band {
+    double y0, h;
+  };
+  std::vector<Band> bands;
   for (const TMultiChartOffset &entry : TimeOffsets) {
-    if (!std::isfinite(entry.TimeLength) || entry.TimeLength == 0.0)
-      continue;
-    const double x0 = chMulti2D->PixelOfX(coefT() * (ticked ? entry.TimeOffset : 0.0));
     const double y0 = chMulti2D->PixelOfY(coefD() * entry.Depth);
-    const double h = std::abs(chMulti2D->PixelOfY(coefD() * (entry.Depth + VertSizeDepth)) - y0);
+    bands.push_back({y0, std::abs(chMulti2D->PixelOfY(coefD() * (entry.Depth + VertSizeDepth)) - y0)});
+  }
+  // The free strips above and below each trace's band reach to the nearest bands drawn there, found
+  // in the order of the bands down the plot (a sounding may have thousands of rows).
+  const std::size_t n = bands.size();
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::isfinite(bands[i].y0))
+      order.push_back(i);
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return bands[a].y0 < bands[b].y0; });
+  std::vector<double> above(n, plot.top()), below(n, plot.bottom() + 1);
+  std::vector<char> first(n, 1), last(n, 1);
+  const auto sameRow = [&](std::size_t a, std::size_t b) { return bands[order[a]].y0 == bands[order[b]].y0; };
+  double run = plot.top();
+  for (std::size_t k = 0, j = 0; k < order.size(); k = j) {
+    for (j = k; j < order.size() && sameRow(j, k);)
+      ++j;
+    for (std::size_t m = k; m < j; ++m) {
+      above[order[m]] = run;
+      first[order[m]] = k == 0;
+    }
+    for (std::size_t m = k; m < j; ++m)
+      run = std::max(run, bands[order[m]].y0 + bands[order[m]].h);
+  }
+  run = plot.bottom() + 1;
+  for (std::size_t k = order.size(), j = k; k > 0; k = j) {
+    for (j = k; j > 0 && sameRow(j - 1, k - 1);)
+      --j;
+    for (std::size_t m = j; m < k; ++m) {
+      below[order[m]] = run;
+      last[order[m]] = k == order.size();
+    }
+    for (std::size_t m = j; m < k; ++m)
+      run = std::min(run, bands[order[m]].y0 - bands[order[m]].h);
+  }
+  for (std::size_t i = 0; i < TimeOffsets.size(); ++i) {
+    const TMultiChartOffset &entry = TimeOffsets[i];
+    if (!std::isfinite(entry.TimeLength) || entry.TimeLength == 0.0 || !std::isfinite(bands[i].y0))
+      continue;
+    const double y0 = bands[i].y0, h = bands[i].h;
+    const double x0 = chMulti2D->PixelOfX(coefT() * (ticked ? entry.TimeOffset : 0.0));
     const double x1 = chMulti2D->PixelOfX(coefT() * ((ticked ? entry.TimeOffset : 0.0) + entry.TimeLength));
+    // Time labels under the band when the strip below it holds them; the deepest row's would
+    // repeat the bottom axis.
     chMulti2D->DrawValueAxis(painter, QPointF(x0, y0), QPointF(x1, y0), 0.0, coefT() * entry.TimeLength,
-                             increment, 4);
+                             increment, SmallAxisLabelGap,
+                             QRectF(plot.left(), y0 + h, plot.width(), std::max(0.0, below[i] - y0 - h)));
+    // Amplitude labels right of the plot, each row's within half the strips to its neighbours.
+    const double lineHeight = QFontMetricsF(chMulti2D->font()).height();
+    const double top = first[i] ? y0 - h - lineHeight : (above[i] + y0 - h) / 2;
+    const double bottom = last[i] ? y0 + h + lineHeight : (below[i] + y0 + h) / 2;
     chMulti2D->DrawValueAxis(painter, QPointF(x0, y0 - h), QPointF(x0, y0 + h), -entry.VertSize,
-                             entry.VertSize, 0.0, 4);
+                             entry.VertSize, 0.0, SmallAxisLabelGap,
+                             QRectF(plot.right() + 1, top, chMulti2D->ValueLabelMargin(), bottom - top));
   }
   painter.restore();
 }

@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include <random>
@@ -421,6 +422,7 @@ void TfrmSeismicMain::ReceiveBroadcast(void *, TSCOperation operation, void *dat
 void TfrmSeismicMain::MarkAllBusy()
 {
   m_busy.clear();
+  m_busy.reserve(qsizetype(m_manager->Records().size()));
   for (const auto &record : m_manager->Records())
     m_busy.insert(record.get());
 }
@@ -477,8 +479,16 @@ QMdiSubWindow *TfrmSeismicMain::ShowInMdi(QWidget *form, QSize preferred)
 {
   QMdiSubWindow *window = m_mdi->addSubWindow(form);
   window->setAttribute(Qt::WA_DeleteOnClose);
-  window->resize(preferred);
+  // Never smaller than its controls need: a window may be resized below them, and its buttons
+  // would be squashed.
+  window->resize(preferred.expandedTo(window->minimumSizeHint()));
   window->show();
+  // The area places a new window beside the others, which may be partly below or right of what it
+  // shows: it is moved back in, as far as it fits.
+  const QSize room = m_mdi->viewport()->size();
+  const QRect placed = window->geometry();
+  window->move(std::clamp(placed.x(), 0, std::max(0, room.width() - placed.width())),
+               std::clamp(placed.y(), 0, std::max(0, room.height() - placed.height())));
   // The area scrolls to what a new window adds on its right and bottom; its own top left, where
   // its controls begin, is what the user needs first.
   m_mdi->horizontalScrollBar()->setValue(m_mdi->horizontalScrollBar()->minimum());
@@ -590,8 +600,7 @@ void TfrmSeismicMain::loadProjectChecked()
   if (ChooseOpenProject)
     file = ChooseOpenProject();
   else
-    file = QFileDialog::getOpenFileName(this, QStringLiteral("Open Project"),
-                                        ProjectDialogFolder(),
+    file = QFileDialog::getOpenFileName(this, QStringLiteral("Open Project"), ProjectDialogFolder(),
                                         projectFilter());
   if (file.isEmpty())
     return;
@@ -605,8 +614,7 @@ void TfrmSeismicMain::saveProjectChecked()
   if (ChooseSaveProject)
     file = ChooseSaveProject();
   else
-    file = QFileDialog::getSaveFileName(this, QStringLiteral("Save Project"),
-                                        ProjectDialogFolder(),
+    file = QFileDialog::getSaveFileName(this, QStringLiteral("Save Project"), ProjectDialogFolder(),
                                         projectFilter());
   if (file.isEmpty())
     return;

@@ -58,6 +58,8 @@ struct CommandStep {
   int least = 0;
   // A message when the input cannot be taken (the step is asked again), empty when it can.
   std::function<QString(const CommandContext &, const CommandInput &)> check;
+  // Whether the step is asked after the inputs before it; unset, it always is.
+  std::function<bool(const CommandContext &)> asked;
 };
 
 struct CommandRecipe {
@@ -117,6 +119,8 @@ bool runPointStyleDialog(int hDwg, QWidget *parent);
 // The paper a drawing is printed on as Page chose it; null until then (the printer's own).
 const QPageLayout *chosenPage(int hDwg);
 bool runPageDialog(int hDwg, QWidget *parent);
+// The drawing's pages listed and the one chosen shown; answers whether another page is shown.
+bool runSelectPageDialog(int hDwg, QWidget *parent);
 // The multiline style: the distance between a multiline's two lines (1 until set).
 double &multilineWidth(int hDwg);
 bool runMultilineStyleDialog(int hDwg, QWidget *parent);

@@ -1,5 +1,5 @@
-// The dimension commands: linear (horizontal), aligned, ordinate and angular, in the current dimension
-// style.
+// The dimension commands: linear (horizontal), aligned, ordinate and angular (between two lines, on
+// an arc or on a circle), in the current dimension style.
 #include "CadCommands.h"
 
 #include <cmath>
@@ -85,8 +85,55 @@ const Entity *lineAt(const CommandContext &c, size_t input)
   return e && e->type == TypeLine && e->points.size() >= 2 ? e : nullptr;
 }
 
+// What an angle is measured on: the arc, circle or line picked first.
+int firstKind(const CommandContext &c)
+{
+  const Entity *e = c.inputs.empty() ? nullptr : c.pickedAt(c.inputs[0].p);
+  return e && !e->points.empty() ? e->type : 0;
+}
+
+QString angleDimension(const CommandContext &c, const std::vector<QPointF> &points)
+{
+  c.make(TypeDimension, [&](Entity &dim) {
+    dim.dimKind = 3;
+    dim.styleId = c.drawing.currentDimStyle;
+    for (const QPointF p : points)
+      dim.points.push_back(Vertex{p.x(), p.y(), 0});
+  });
+  return {};
+}
+
+// The angle an arc spans from its start to its end, round its centre; the dimension passes its
+// middle, so that it runs the arc's own way round however far that is.
+QString arcAngle(const CommandContext &c, const Entity &arc)
+{
+  const QPointF centre(arc.points[0].x, arc.points[0].y);
+  double sweep = arc.endAngle - arc.startAngle;
+  while (sweep <= 0)
+    sweep += 360;
+  const QPointF at = c.inputs.back().p;
+  if (at == centre)
+    return QStringLiteral("The arc must lie off the vertex.");
+  return angleDimension(c, {centre, polar(centre, arc.radius, arc.startAngle),
+                            polar(centre, arc.radius, arc.startAngle + sweep), at,
+                            polar(centre, arc.radius, arc.startAngle + sweep / 2)});
+}
+
+// The angle at a circle's centre between the point it was picked at and a second point; it runs
+// round the side where its arc is placed.
+QString circleAngle(const CommandContext &c, const Entity &circle)
+{
+  const QPointF centre(circle.points[0].x, circle.points[0].y);
+  const QPointF a = c.inputs[0].p, b = c.inputs[1].p, at = c.inputs[2].p;
+  if (a == centre || b == centre)
+    return QStringLiteral("The angle's ends must lie off the center.");
+  if (at == centre)
+    return QStringLiteral("The arc must lie off the vertex.");
+  return angleDimension(c, {centre, a, b, at, at});
+}
+
 // The angle between two lines: its vertex where they meet, its legs towards where each was picked.
-QString angle(const CommandContext &c)
+QString linesAngle(const CommandContext &c)
 {
   const Entity *first = lineAt(c, 0), *second = lineAt(c, 1);
   if (!first || !second)
@@ -107,13 +154,17 @@ QString angle(const CommandContext &c)
   const QPointF a = leg(*first, c.inputs[0].p), b = leg(*second, c.inputs[1].p), at = c.inputs[2].p;
   if (at == vertex)
     return QStringLiteral("The arc must lie off the vertex.");
-  c.make(TypeDimension, [&](Entity &dim) {
-    dim.dimKind = 3;
-    dim.styleId = c.drawing.currentDimStyle;
-    for (const QPointF p : {vertex, a, b, at})
-      dim.points.push_back(Vertex{p.x(), p.y(), 0});
-  });
-  return {};
+  return angleDimension(c, {vertex, a, b, at});
+}
+
+QString angle(const CommandContext &c)
+{
+  const Entity *first = c.pickedAt(c.inputs[0].p);
+  if (first && first->type == TypeArc && c.inputs.size() == 2 && !first->points.empty())
+    return arcAngle(c, *first);
+  if (first && first->type == TypeCircle && c.inputs.size() == 3 && !first->points.empty())
+    return circleAngle(c, *first);
+  return linesAngle(c);
 }
 
 } // namespace
@@ -132,12 +183,27 @@ void addDimensionRecipes(std::vector<CommandRecipe> &r)
       CommandStep{Ask::Point, QStringLiteral("Specify dimension line location:"), 0, {}}};
   r.push_back({293, false, arcAndLocation, [](const CommandContext &c) { return across(c, false); }});
   r.push_back({294, false, arcAndLocation, [](const CommandContext &c) { return across(c, true); }});
-  r.push_back({295,
-               false,
-               {CommandStep{Ask::Pick, QStringLiteral("Select first line:"), 0, {}},
-                CommandStep{Ask::Pick, QStringLiteral("Select second line:"), 0, {}},
-                CommandStep{Ask::Point, QStringLiteral("Specify dimension arc line location:"), 0, {}}},
-               angle});
+  // On an arc the angle it spans; on a circle the angle between two points of it; else the angle
+  // between two lines.
+  r.push_back(
+      {295,
+       false,
+       {CommandStep{Ask::Pick, QStringLiteral("Select arc, circle, or line:"), 0,
+                    [](const CommandContext &c, const CommandInput &in) {
+                      const Entity *e = c.pickedAt(in.p);
+                      return e && (e->type == TypeArc || e->type == TypeCircle || e->type == TypeLine)
+                                 ? QString()
+                                 : QStringLiteral("Select an arc, a circle or a line.");
+                    }},
+        CommandStep{Ask::Pick, QStringLiteral("Select second line:"), 0, {},
+                    [](const CommandContext &c) { return firstKind(c) == TypeLine; }},
+        CommandStep{Ask::Point, QStringLiteral("Specify second angle endpoint:"), 0,
+                    [](const CommandContext &c, const CommandInput &in) {
+                      return c.inputs.back().p == in.p ? QStringLiteral("The points must differ.") : QString();
+                    },
+                    [](const CommandContext &c) { return firstKind(c) == TypeCircle; }},
+        CommandStep{Ask::Point, QStringLiteral("Specify dimension arc line location:"), 0, {}}},
+       angle});
   r.push_back(
       {248, false, {CommandStep{Ask::Pick, QStringLiteral("Select arc or circle:"), 0, {}}}, centreMark});
 }

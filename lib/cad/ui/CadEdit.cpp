@@ -149,6 +149,27 @@ int changeEntities(Drawing &d, const std::vector<Entity *> &chosen,
   return count;
 }
 
+bool changeInPlace(Drawing &d, Entity &e, const std::function<bool(Entity &)> &change)
+{
+  const Block *b = d.blockById(e.blockId);
+  if (!b || d.entityById(e.id) != &e)
+    return false;
+  std::unique_ptr<Entity> before = twin(e, e.id);
+  if (!change(e))
+    return false;
+  before->selected = false;
+  // Held by the step, the copy has a handle of its own that answers only once undo puts it back.
+  registerObject(before.get());
+  unregisterObject(before.get());
+  const size_t index = size_t(std::find(b->entities.begin(), b->entities.end(), &e) - b->entities.begin());
+  UndoStep step;
+  step.removed.push_back(UndoStep::Slot{std::move(before), nullptr, e.blockId, index});
+  step.added.push_back(UndoStep::Slot{nullptr, &e, e.blockId, index});
+  pushStep(d, std::move(step));
+  d.notify(Change::Changed, &e);
+  return true;
+}
+
 void replaceEntities(Drawing &d, const std::vector<Entity *> &old,
                      std::vector<std::unique_ptr<Entity>> pieces)
 {

@@ -36,6 +36,9 @@ void discardAdded(Drawing &drawing, int firstId);
 // answers false to leave an entity as it is. Answers how many changed.
 int changeEntities(Drawing &drawing, const std::vector<Entity *> &entities,
                    const std::function<bool(Entity &)> &change);
+// Changes an entity where it stands, so that it keeps its handle, as one undo step that gives its
+// content from before back. `change` answers false to leave it as it is.
+bool changeInPlace(Drawing &drawing, Entity &entity, const std::function<bool(Entity &)> &change);
 // Replaces entities by others, which take the place of the first and the first's ID; one undo step.
 void replaceEntities(Drawing &drawing, const std::vector<Entity *> &old,
                      std::vector<std::unique_ptr<Entity>> pieces);

@@ -764,6 +764,40 @@ bool runPageDialog(int hDwg, QWidget *parent)
   return true;
 }
 
+bool runSelectPageDialog(int hDwg, QWidget *parent)
+{
+  Drawing *d = drawingByHandle(std::uint32_t(hDwg));
+  if (!d)
+    return false;
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("dlgSelectPage"));
+  dialog.setWindowTitle(QStringLiteral("Select Page"));
+  auto *layout = new QVBoxLayout(&dialog);
+  auto *list = new QListWidget(&dialog);
+  list->setObjectName(QStringLiteral("lstPages"));
+  // The drawing's pages are its model blocks, the drawing's own one first of them.
+  for (const auto &b : d->blocks)
+    if (b->model) {
+      auto *item = new QListWidgetItem(b->id == d->modelBlock ? QStringLiteral("Model") : b->name, list);
+      item->setData(Qt::UserRole, b->id);
+      if (b->id == d->modelBlock)
+        list->setCurrentItem(item);
+    }
+  QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+  layout->addWidget(list);
+  layout->addWidget(okCancel(dialog));
+  if (dialog.exec() != QDialog::Accepted || !list->currentItem())
+    return false;
+  const int chosen = list->currentItem()->data(Qt::UserRole).toInt();
+  d = drawingByHandle(std::uint32_t(hDwg));
+  const Block *page = d ? d->blockById(chosen) : nullptr;
+  if (!page || !page->model || chosen == d->modelBlock)
+    return false;
+  d->modelBlock = chosen;
+  d->notify(Change::Everything);
+  return true;
+}
+
 double &multilineWidth(int hDwg)
 {
   static std::map<int, double> widths;

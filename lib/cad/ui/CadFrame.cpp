@@ -946,6 +946,22 @@ void TframeCAD::Activate()
 
 void TframeCAD::Deactivate()
 {
+  // The activation of a dialog may arrive only after the dialog has closed again; the frame then
+  // stays active and its window asks to be the active one again.
+  if (QWidget *active = QApplication::activeWindow();
+      !ActionsSuspended && active && active != window() && !active->isVisible()) {
+    window()->activateWindow();
+    return;
+  }
+  // A modal dialog opened over the active frame takes the activation for as long as it is open.
+  // Where no window manager hands it back when the dialog closes, the frame takes it back itself.
+  if (!ActionsSuspended)
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != window()) {
+      if (m_modalOver)
+        m_modalOver->removeEventFilter(this);
+      m_modalOver = modal;
+      modal->installEventFilter(this);
+    }
   ActionsSuspended = true;
 }
 
@@ -1186,6 +1202,18 @@ void TframeCAD::UpdateControls()
 
 bool TframeCAD::eventFilter(QObject *watched, QEvent *event)
 {
+  if (watched == m_modalOver && m_modalOver && event->type() == QEvent::Hide) {
+    m_modalOver->removeEventFilter(this);
+    m_modalOver = nullptr;
+    // Only when nothing else was made active in the meantime.
+    QWidget *active = QApplication::activeWindow();
+    if (ActionsSuspended && (!active || active == watched || active == window() || !active->isVisible())) {
+      Activate();
+      if (window()->isVisible())
+        window()->activateWindow();
+    }
+    return QWidget::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::Resize) {
     if (watched == pCAD && hWin)
       CadWndResize(hWin, 0, 0, pCAD->width(), pCAD->height());
@@ -1305,6 +1333,8 @@ void TframeCAD::DoGripDragMove(int hEntity, int grip, double *dx, double *dy, do
 {
   if (EventGripDragMoveProc)
     EventGripDragMoveProc(hEntity, grip, dx, dy, dz);
+  // After a move the grip's step is on the undo list.
+  UpdateUndoActions();
 }
 
 void TframeCAD::DoDrawImage(QPainter *painter, int imageId, int left, int bottom, int width, int height)

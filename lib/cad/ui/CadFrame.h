@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStatusBar>
 #include <QString>
 #include <QWidget>
@@ -228,6 +229,8 @@ private:
   void toggleSnap(QAction *action, int bit);
   void toolbarsMenuShown();
   std::array<std::size_t, 3> changeMark() const;
+  // The modal dialog that took the activation from the frame while it was active, until it closes.
+  QPointer<QWidget> m_modalOver;
   void loadLinetypes(const QString &fileName);
   void setProgress(const QString &text);
 

@@ -498,6 +498,10 @@ CommandRun runWindowCommand(int hDwg, int hWin, int code)
   case 810:
     runPageDialog(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;
+  case 125:
+    if (runSelectPageDialog(hDwg, v ? v->window() : nullptr) && v)
+      v->viewport()->update();
+    return CommandRun::Done;
   case 809:
     runMultilineStyleDialog(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;

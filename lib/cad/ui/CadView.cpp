@@ -543,6 +543,14 @@ void CadView::recipeInput(CommandInput in)
 void CadView::recipeNext(int by)
 {
   m_cmd.step += by;
+  // Steps that the inputs before them make needless are passed over.
+  if (Drawing *d = drawing()) {
+    const auto &steps = m_cmd.recipe->steps;
+    const CommandContext context{*d, drawingHandle(), this, m_cmd.inputs};
+    while (m_cmd.step >= 0 && size_t(m_cmd.step) < steps.size() && steps[size_t(m_cmd.step)].asked &&
+           !steps[size_t(m_cmd.step)].asked(context))
+      ++m_cmd.step;
+  }
   if (size_t(m_cmd.step) >= m_cmd.recipe->steps.size())
     recipeFinish();
   else
@@ -963,11 +971,14 @@ void CadView::gripRelease(const QPointF &p)
                                   target.x(), target.y(), index);
   // The handlers may have erased the entity or deleted the drawing.
   e = drawingByHandle(std::uint32_t(hDwg)) ? d->entityById(id) : nullptr;
-  if (!e || vetoed == 1 || (dx == 0 && dy == 0))
+  if (!e || vetoed == 1 || (dx == 0 && dy == 0) || size_t(index) >= e->points.size())
     return;
-  e->points[size_t(index)].x += dx;
-  e->points[size_t(index)].y += dy;
-  d->notify(Change::Changed, e);
+  // The entity keeps its handle, which the program may hold; undo gives its point back.
+  changeInPlace(*d, *e, [index, dx, dy](Entity &moved) {
+    moved.points[size_t(index)].x += dx;
+    moved.points[size_t(index)].y += dy;
+    return true;
+  });
   raiseGrip(true, hDwg, hEnt, index, &dx, &dy, &dz);
 }
 

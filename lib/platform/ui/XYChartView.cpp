@@ -378,7 +378,7 @@ QRect TXYChartView::PlotRect() const
   const int left = 2 * h + fm.horizontalAdvance(QStringLiteral("-0,000.000"));
   const int right =
       (m_chart.RightAxis.Visible ? 2 * h + fm.horizontalAdvance(QStringLiteral("-0,000.000")) : 12) +
-      (legendWidth() > 0 ? legendWidth() + 8 : 0);
+      m_valueLabelMargin + (legendWidth() > 0 ? legendWidth() + 8 : 0);
   const int titleLines = m_chart.Title.isEmpty() ? 0 : int(m_chart.Title.count(u'\n')) + 1;
   const int top = (titleLines == 0 ? 10 : titleLines * h + 10) + (m_chart.TopAxis.Visible ? 2 * h : 0);
   const int bottom = 2 * h + 12;
@@ -931,8 +931,44 @@ void TXYChartView::drawAxisArrows(QPainter &painter)
   painter.restore();
 }
 
-void TXYChartView::DrawValueAxis(QPainter &painter, QPointF start, QPointF end, double minimum,
-                                 double maximum, double increment, int labelOffset)
+namespace
+{
+
+// The values of the ticks of a value axis: from increment, or a 1-2-5 step that leaves three font
+// heights between ticks.
+QList<double> valueAxisTicks(double minimum, double maximum, double increment, double lengthPx,
+                             int fontHeight, double &step)
+{
+  QList<double> ticks;
+  step = increment;
+  if (!(maximum > minimum) || !std::isfinite(minimum) || !std::isfinite(maximum))
+    return ticks;
+  if (!(step > 0)) {
+    const int count = std::max(1, int(lengthPx / (fontHeight * 3)));
+    const double raw = (maximum - minimum) / count;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    step = magnitude;
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+      if (m * magnitude >= raw) {
+        step = m * magnitude;
+        break;
+      }
+  }
+  const double first = std::ceil(minimum / step - 1e-9) * step;
+  for (int k = 0; k < 1000; ++k) {
+    const double v = first + k * step;
+    if (v > maximum + step * 1e-9)
+      break;
+    ticks.append(std::abs(v) < step * 1e-9 ? 0.0 : v);
+  }
+  return ticks;
+}
+
+} // namespace
+
+QList<QRectF> TXYChartView::DrawValueAxis(QPainter &painter, QPointF start, QPointF end, double minimum,
+                                          double maximum, double increment, int labelOffset,
+                                          const QRectF &labelRoom)
 {
   const bool horizontal = std::abs(end.x() - start.x()) >= std::abs(end.y() - start.y());
   TChartAxis axis(horizontal ? TChartAxisSide::Bottom : TChartAxisSide::Left);
@@ -947,41 +983,54 @@ void TXYChartView::DrawValueAxis(QPainter &painter, QPointF start, QPointF end, 
   painter.setPen(QPen(Qt::black, 1));
   painter.drawLine(start, end);
   const QFontMetrics fm(font());
-  if (maximum > minimum && std::isfinite(minimum) && std::isfinite(maximum)) {
-    double step = increment;
-    if (!(step > 0)) {
-      const double length = horizontal ? std::abs(end.x() - start.x()) : std::abs(end.y() - start.y());
-      const int ticks = std::max(1, int(length / (fm.height() * 3)));
-      const double raw = (maximum - minimum) / ticks;
-      const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-      step = magnitude;
-      for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * magnitude >= raw) {
-          step = m * magnitude;
-          break;
-        }
+  const double length = horizontal ? std::abs(end.x() - start.x()) : std::abs(end.y() - start.y());
+  double step = 0;
+  const QList<double> ticks = valueAxisTicks(minimum, maximum, increment, length, fm.height(), step);
+  QList<QRectF> labels;
+  const bool roomed = !labelRoom.isNull();
+  for (double v : ticks) {
+    const double f = (v - minimum) / (maximum - minimum);
+    const QString text = axis.LabelText(v);
+    const int w = fm.horizontalAdvance(text);
+    QRectF box;
+    if (horizontal) {
+      const double x = start.x() + f * (end.x() - start.x());
+      painter.drawLine(QPointF(x, start.y() - 2), QPointF(x, start.y() + 2));
+      box = QRectF(x - w / 2.0, (roomed ? labelRoom.top() : start.y()) + labelOffset, w, fm.height());
+    } else {
+      const double y = std::max(start.y(), end.y()) - f * std::abs(end.y() - start.y());
+      painter.drawLine(QPointF(start.x() - 2, y), QPointF(start.x() + 2, y));
+      box = QRectF(roomed ? labelRoom.left() + labelOffset : start.x() - labelOffset - w,
+                   y - fm.height() / 2.0, w, fm.height());
     }
-    const double first = std::ceil(minimum / step - 1e-9) * step;
-    for (int k = 0; k < 1000; ++k) {
-      const double v = first + k * step;
-      if (v > maximum + step * 1e-9)
-        break;
-      const double f = (v - minimum) / (maximum - minimum);
-      const QString text = axis.LabelText(std::abs(v) < step * 1e-9 ? 0.0 : v);
-      if (horizontal) {
-        const double x = start.x() + f * (end.x() - start.x());
-        painter.drawLine(QPointF(x, start.y() - 2), QPointF(x, start.y() + 2));
-        const int w = fm.horizontalAdvance(text);
-        painter.drawText(QPointF(x - w / 2.0, start.y() + labelOffset + fm.ascent()), text);
-      } else {
-        const double y = std::max(start.y(), end.y()) - f * std::abs(end.y() - start.y());
-        painter.drawLine(QPointF(start.x() - 2, y), QPointF(start.x() + 2, y));
-        const int w = fm.horizontalAdvance(text);
-        painter.drawText(QPointF(start.x() - labelOffset - w, y + fm.ascent() / 2.0), text);
-      }
-    }
+    if (roomed && !labelRoom.contains(box))
+      continue;
+    painter.drawText(QPointF(box.left(), box.top() + fm.ascent()), text);
+    labels.append(box);
   }
   painter.restore();
+  return labels;
+}
+
+int TXYChartView::ValueAxisLabelWidth(double minimum, double maximum, double increment, double lengthPx) const
+{
+  TChartAxis axis(TChartAxisSide::Left);
+  axis.ValueFormat = m_chart.BottomAxis.ValueFormat;
+  const QFontMetrics fm(font());
+  double step = 0;
+  int widest = 0;
+  for (double v : valueAxisTicks(minimum, maximum, increment, lengthPx, fm.height(), step))
+    widest = std::max(widest, fm.horizontalAdvance(axis.LabelText(v)));
+  return widest;
+}
+
+void TXYChartView::SetValueLabelMargin(int pixels)
+{
+  pixels = std::max(0, pixels);
+  if (pixels == m_valueLabelMargin)
+    return;
+  m_valueLabelMargin = pixels;
+  update();
 }
 
 void TXYChartView::CopyFrom(const TXYChartView &other)

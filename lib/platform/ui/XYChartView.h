@@ -6,6 +6,8 @@
 // are automatic follow the active series after every change of data.
 #include "Charts.h"
 
+#include <QList>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -137,9 +139,17 @@ public:
   std::function<void(QPainter &painter)> OnAfterDraw;
   // A line of ticks and labels from start to end (pixels) for the values minimum to maximum; labels
   // stand labelOffset pixels below a horizontal line or left of a vertical one. increment 0 picks
-  // one from the length.
-  void DrawValueAxis(QPainter &painter, QPointF start, QPointF end, double minimum, double maximum,
-                     double increment, int labelOffset);
+  // one from the length. With a labelRoom the labels stand in it instead, so that they keep off what
+  // the line runs over: labelOffset pixels below its top (horizontal) or right of its left side
+  // (vertical), each at its tick; a label that does not fit in it whole is left out. Gives the
+  // boxes of the labels drawn.
+  QList<QRectF> DrawValueAxis(QPainter &painter, QPointF start, QPointF end, double minimum, double maximum,
+                              double increment, int labelOffset, const QRectF &labelRoom = QRectF());
+  // The widest label DrawValueAxis would write along a line of lengthPx pixels.
+  int ValueAxisLabelWidth(double minimum, double maximum, double increment, double lengthPx) const;
+  // Room kept right of the plot, before the legend, for labels of one's own axes.
+  int ValueLabelMargin() const { return m_valueLabelMargin; }
+  void SetValueLabelMargin(int pixels);
 
   // A legend longer than the plot shows a scroll bar of this width; the wheel over the legend and
   // clicks on the bar move it by a row or a page.
@@ -213,6 +223,7 @@ private:
   bool m_scroll[4] = {false, false, false, false};
   std::vector<AxisLine> m_axisLines;
   int m_legendFirst = 0;
+  int m_valueLabelMargin = 0;
   mutable int m_legendTextWidth = -1; // the widest legend title, -1 until measured
   TChartAxisSide m_dragSide = TChartAxisSide::Bottom;
   int m_dragLine = -1;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointF>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -327,16 +328,43 @@ QString fixturePath(const char *name)
 
 } // namespace
 
-TEST(ExchangeImport, AnEntityGdalCannotReadIsCountedAndTheRestLoads)
+TEST(ExchangeImport, ASplineGdalCannotReadIsTakenFromTheFileAndWhatNoneCanReadIsCounted)
 {
-  cad::Drawing d;
-  ASSERT_TRUE(cad::openFile(d, fixturePath("fit_spline.dxf"))) << d.lastError.toStdString();
-  auto types = modelByType(d);
-  EXPECT_EQ(types[cad::TypeLine].size(), 1u);
-  EXPECT_EQ(types[cad::TypePolyline].size(), 1u) << "the circle, as GDAL gives it";
-  EXPECT_EQ(types[cad::TypeText].size(), 1u);
-  ASSERT_EQ(d.warnings.size(), 1) << d.warnings.join(" | ").toStdString();
-  EXPECT_TRUE(d.warnings[0].startsWith("1 object of the file could not be read")) << d.warnings[0].toStdString();
+  // GDAL reads no spline of fit points alone: the file's own groups give it. Damaged, it is read by
+  // neither, and the one object left out is told; the rest loads either way.
+  QTemporaryDir dir;
+  QFile fixture(fixturePath("fit_spline.dxf"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  QByteArray damaged = fixture.readAll();
+  const qsizetype fit = damaged.indexOf(" 11\n30.0");
+  ASSERT_GT(fit, 0);
+  damaged.replace(fit, 8, " 11\n1e999");
+  const QString damagedPath = dir.filePath(QStringLiteral("damaged.dxf"));
+  QFile out(damagedPath);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(damaged);
+  out.close();
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "whole" : "damaged");
+    cad::Drawing d;
+    ASSERT_TRUE(cad::openFile(d, whole ? fixturePath("fit_spline.dxf") : damagedPath)) << d.lastError.toStdString();
+    auto types = modelByType(d);
+    EXPECT_EQ(types[cad::TypeLine].size(), 1u);
+    EXPECT_EQ(types[cad::TypePolyline].size(), 1u) << "the circle, as GDAL gives it";
+    EXPECT_EQ(types[cad::TypeText].size(), 1u);
+    if (whole) {
+      ASSERT_EQ(types[cad::TypeSpline].size(), 1u);
+      std::vector<QPointF> through;
+      for (const cad::Vertex &v : types[cad::TypeSpline][0]->points)
+        through.emplace_back(v.x, v.y);
+      EXPECT_EQ(through, (std::vector<QPointF>{{0, 0}, {10, 5}, {20, 0}, {30, 5}}));
+      EXPECT_TRUE(d.warnings.isEmpty()) << d.warnings.join(" | ").toStdString();
+    } else {
+      EXPECT_TRUE(types[cad::TypeSpline].empty());
+      ASSERT_EQ(d.warnings.size(), 1) << d.warnings.join(" | ").toStdString();
+      EXPECT_TRUE(d.warnings[0].startsWith("1 object of the file could not be read")) << d.warnings[0].toStdString();
+    }
+  }
 }
 
 TEST(ExchangeImport, TextOfA2010FileIsReadAsUtf8)
@@ -620,5 +648,46 @@ TEST(ExchangeExport, AnAngularDimensionIsWrittenAsItsLegsArcArrowsAndDegrees)
                             &code);
   ASSERT_EQ(code, 0) << facts.toStdString();
   EXPECT_TRUE(facts.contains("errors 0")) << facts.toStdString();
+}
+
+TEST(ExchangeExport, AnArcsAngularDimensionRunsTheArcsWayRoundInTheFileAsInTheDrawing)
+{
+  QTemporaryDir dir;
+  cad::Drawing d;
+  cad::Entity *angle = d.addEntity(cad::TypeDimension);
+  angle->dimKind = 3;
+  // An arc of 270 degrees from 0: the vertex, its ends, the arc's place and the arc's middle, which
+  // makes the dimension run the long way round.
+  angle->points = {{0, 0, 0}, {5, 0, 0}, {0, -5, 0}, {5, 0, 0}, {5 * std::cos(3 * M_PI / 4), 5 * std::sin(3 * M_PI / 4), 0}};
+  EXPECT_EQ(cad::dimensionText(d, *angle), QStringLiteral("270\u00B0"));
+  const QString path = dir.filePath("arc_angle.dxf");
+  ASSERT_TRUE(cad::saveFile(d, path)) << d.lastError.toStdString();
+
+  // The drawing's own file keeps it as the DXF shows it.
+  cad::Drawing kept;
+  QString error;
+  ASSERT_TRUE(cad::loadVec(cad::saveVec(d), kept, error)) << error.toStdString();
+  const cad::Entity *again = kept.model()->entities.front();
+  EXPECT_EQ(cad::dimensionText(kept, *again), QStringLiteral("270\u00B0"));
+  cad::AngularDimensionShape shape;
+  ASSERT_TRUE(cad::angularDimensionShape(*again, 2.5, shape));
+
+  const std::vector<Read> read = readWithGdal(path);
+  const Read *text = withText(read, QStringLiteral("270\u00B0"));
+  ASSERT_TRUE(text) << "the measured angle in degrees";
+  // Over the middle of the long way round, at 135 degrees, where the kept drawing puts it.
+  EXPECT_NEAR(text->minX, 7.5 * std::cos(3 * M_PI / 4), 1e-6);
+  EXPECT_NEAR(text->minY, 7.5 * std::sin(3 * M_PI / 4), 1e-6);
+  EXPECT_NEAR(text->minX, shape.textAt.x, 1e-9);
+  EXPECT_NEAR(text->minY, shape.textAt.y, 1e-9);
+  int strokes = 0;
+  double lowestX = 0;
+  for (const Read &r : read)
+    if (r.text.isEmpty()) {
+      ++strokes;
+      lowestX = std::min(lowestX, r.minX);
+    }
+  EXPECT_EQ(strokes, 2 + 32 + 4);
+  EXPECT_LT(lowestX, -4.9) << "the arc reaches round the far side";
 }
 

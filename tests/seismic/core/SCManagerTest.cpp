@@ -107,6 +107,7 @@ public:
     int policy;
     int nice;
     pid_t thread;
+    bool recordMadeBefore; // a load's record made before its job ran, by the main thread
   };
   std::vector<Seen> takeSeen()
   {
@@ -117,7 +118,8 @@ public:
 protected:
   void Run(Job &job) override
   {
-    const Seen s{job.Operation, sched_getscheduler(0), getpriority(PRIO_PROCESS, id_t(gettid())), gettid()};
+    const Seen s{job.Operation, sched_getscheduler(0), getpriority(PRIO_PROCESS, id_t(gettid())), gettid(),
+                 job.Loading != nullptr};
     {
       std::lock_guard lock(mutex);
       seen.push_back(s);
@@ -337,6 +339,8 @@ TEST_F(RecordManager, LoadsRunAtNormalPriorityAnalysesAndDefaultFiltersAtIdle)
         EXPECT_EQ(s.operation, scoLoad) << when;
         EXPECT_NE(s.policy, SCHED_IDLE) << when;
         EXPECT_EQ(s.nice, ownNice) << when;
+        // 10^5 records made before the jobs start would hold the window that long.
+        EXPECT_FALSE(s.recordMadeBefore) << when;
       }
     };
     const auto expectIdle = [&](TSCOperation operation, std::size_t jobs) {

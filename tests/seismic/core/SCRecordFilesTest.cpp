@@ -81,6 +81,59 @@ TEST_F(RecordFiles, AciTripletsGiveOneAxisEachUnlessUniaxial)
   EXPECT_EQ(y.Data, x.Data);
 }
 
+// The sample line as files write it: its line ends, the white space that trims it, a blank that
+// is none, and files with a byte order mark.
+TEST_F(RecordFiles, AciSampleLineIsTrimmedAndSplitAtBlanks)
+{
+  struct Case {
+    const char *what;
+    QByteArray file;
+    QList<double> samples;
+  };
+  const QByteArray head = "0.02 10 3 0.5 0\r\nASCII\r\n";
+  const auto utf16 = [](const QString &text) {
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text)
+      bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
+    return bytes;
+  };
+  const Case cases[] = {
+      {"CRLF, more lines after", head + "1 2\t3 \r\n9 9\r\n", {1, 2, 3}},
+      {"LF only, no line end", "0.02 10 3 0.5 0\nASCII\n 1  2 3", {1, 2, 3}},
+      {"no third line", head, {}},
+      {"leading and trailing white space", head + "\v\xA0 1 2 3\f\xA0\r\r\n", {1, 2, 3}},
+      {"white space after the last number only", head + "1 2 3\v \f\r\n", {1, 2, 3}},
+      {"a vertical tab after a number inside the line ends the numbers", head + "1 2\v 3\r\n", {1}},
+      {"white space alone inside the line ends them", head + "1 \v 2 3\r\n", {1}},
+      {"a carriage return inside a token is trimmed by the number", head + "1\r 2\r\n", {1, 2}},
+      {"a carriage return before white space alone", head + "1\r \v 2\r\n", {1}},
+      {"a no-break space is no blank",
+       head + "1\xA0"
+              "2 3\r\n",
+       {}},
+      {"UTF-8 mark", "\xEF\xBB\xBF" + head + "4 5 6\r\n", {4, 5, 6}},
+      {"UTF-16 mark", utf16(QString::fromLatin1(head + "7 8\x0B\r\n")), {7, 8}},
+  };
+  UniaxialMode = true;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TSCData r;
+    const std::int32_t result = r.LoadACI(write(dir, QStringLiteral("H_P3N.aci"), c.file));
+    EXPECT_EQ(r.Data, c.samples);
+    EXPECT_EQ(result, c.samples.isEmpty() ? SCNoSamples : 0);
+  }
+  // A line longer than any block the file is read in, a token across each boundary.
+  QByteArray line;
+  QList<double> expected;
+  for (int i = 0; line.size() < (3 << 20); ++i) {
+    line += QByteArray::number(i * 0.125, 'f', 3) + (i % 7 == 0 ? "\t" : " ");
+    expected.append(i * 0.125);
+  }
+  TSCData r;
+  r.LoadFile(write(dir, QStringLiteral("H_P3N.aci"), head + line + "\r\n"), nullptr);
+  EXPECT_EQ(r.Data, expected);
+}
+
 TEST_F(RecordFiles, GeoHeaderAndPreTrigger)
 {
   GeoFile g;
@@ -315,8 +368,8 @@ TEST_F(RecordFiles, NonFiniteSamplesEndTheSamplesWithAWarning)
     SCOPED_TRACE(bad);
     TSCData aci;
     UniaxialMode = true;
-    const QString a = writeAci(dir, QStringLiteral("H_P2N.aci"), "0.02 10 3 0.5 0",
-                               QByteArray("1 2 3 ") + bad + " 5 6");
+    const QString a =
+        writeAci(dir, QStringLiteral("H_P2N.aci"), "0.02 10 3 0.5 0", QByteArray("1 2 3 ") + bad + " 5 6");
     EXPECT_EQ(aci.LoadFile(a, nullptr), SCFormatACI | SCSampleNotFinite);
     EXPECT_EQ(aci.Data, (QList<double>{1, 2, 3}));
     UniaxialMode = false;

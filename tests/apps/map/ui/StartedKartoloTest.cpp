@@ -79,7 +79,7 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
   prepare(program, display, log,
           QStringLiteral("where Cross-Section\nmenu Cross-Section\nentry treeView "
                          "section.kartolo\ncurrent treeView section.kartolo\n"
-                         "where pages/Settings\ntab pages/Settings\nwhere Cross-Section\nmenu Cross-Section\n"));
+                         "tab pages/Cross-section\nwhere pages/Settings\ntab pages/Settings\nwhere Cross-Section\nmenu Cross-Section\n"));
   program.start(QDir(QStringLiteral(SUITE_PROGRAM_DIR)).filePath(QStringLiteral("Kartolo")), {});
   ASSERT_TRUE(program.waitForStarted());
   const ProgramEnder ender{program};
@@ -148,13 +148,16 @@ TEST_F(StartedKartoloTest, OpensSavesAndAsksAtTheEnd)
       << "the section's columns in soil colours";
   shot.save(dir.filePath(QStringLiteral("section.png")));
 
-  // Back on the plan page, "Save file as ..." to a copy.
+  // Back on the plan page, "Save file as ..." to a copy. The opened document is drawn on its
+  // section page first: a click before that would be undone by the page switch.
+  ASSERT_FALSE(log.line(QStringLiteral("done: tab pages/Cross-section")).isEmpty())
+      << "the opened document's section page is not shown";
   const QRect planTab = log.place(QStringLiteral("pages/Settings"));
   ASSERT_FALSE(planTab.isEmpty());
   xdo.click(planTab);
   const QRect menuAgain = log.place(QStringLiteral("Cross-Section"), 2);
   ASSERT_FALSE(menuAgain.isEmpty());
-  ASSERT_TRUE(openMenu(menuAgain, 2));
+  ASSERT_TRUE(openMenu(menuAgain, 2)) << "the driver logged:\n" << log.text().toStdString();
   xdo.keys(main, {QStringLiteral("Up"), QStringLiteral("Return")});
   const qulonglong save = xdo.waitWindow(QStringLiteral("^Save Cross-Section$"));
   ASSERT_NE(save, 0u);

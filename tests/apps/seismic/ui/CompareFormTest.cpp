@@ -202,4 +202,37 @@ TEST_F(CompareForm, ItsMenusStandInTheMenuBarWhileItIsActive)
   EXPECT_TRUE(barHas(other->miData1));
 }
 
+TEST_F(CompareForm, OpenedBesideADataWindowItLiesInTheAreaWithItsTimeLineButtonsWhole)
+{
+  // A usual desktop: the area holds either window, not both side by side.
+  Main().resize(1280, 1000);
+  Main().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+  Main().RunData(at(2.0));
+  QMdiArea *area = Main().MdiArea();
+  ASSERT_GE(area->viewport()->height(), 700);
+  Main().miCompareData->trigger();
+  auto *form = dynamic_cast<TfrmCompare *>(area->activeSubWindow()->widget());
+  ASSERT_NE(form, nullptr);
+  QApplication::processEvents();
+  const QRect room = area->viewport()->rect();
+  const QRect frame = area->activeSubWindow()->frameGeometry();
+  EXPECT_TRUE(room.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                    << frame.height() << " in " << room.width() << "x" << room.height();
+  form->pgMain->setCurrentWidget(form->tabResultPelor);
+  QApplication::processEvents();
+  for (const char *name : {"btnTimeLinesSynchronize", "btnTimeLinesReset"}) {
+    SCOPED_TRACE(name);
+    auto *button = form->findChild<QPushButton *>(QLatin1String(name));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_GE(button->height(), button->sizeHint().height());
+    EXPECT_GE(button->width(), button->sizeHint().width());
+    const QRect seen(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+    EXPECT_TRUE(room.contains(seen));
+    // Nothing of the button is cut by the box around it.
+    EXPECT_TRUE(button->parentWidget()->contentsRect().contains(button->geometry()));
+  }
+}
+
 } // namespace

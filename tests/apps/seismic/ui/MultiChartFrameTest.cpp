@@ -164,4 +164,64 @@ TEST_F(MultiChartFrameTest, SmallAxesAreDrawnBesideEachTrace)
     EXPECT_GT(qGray(image.pixel(x, y + dy)), 128);
 }
 
+// Five rows as a sounding gives them, with and without time offsets: the pixels of the small axes'
+// labels are never pixels of a trace, the amplitude labels stand whole right of the plot, and the
+// time labels are there at all.
+TEST_F(MultiChartFrameTest, SmallAxisLabelsKeepOffTheTraces)
+{
+  QList<TSCData *> list;
+  for (double depth : {1.0, 2.0, 3.0, 4.0, 5.0})
+    list.append(record(depth));
+  load(list);
+  for (int i = 0; i < 4; ++i)
+    analyses.ViewSet(i, 200.0);
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  TXYChartView &chart = *frame->chMulti2D;
+  const auto afterDraw = chart.OnAfterDraw;
+  const auto render = [&](bool traces, bool axes) {
+    for (int i = 1; i < chart.SeriesCount(); ++i)
+      chart.SetSeriesActive(i, traces);
+    chart.OnAfterDraw = axes ? afterDraw : nullptr;
+    QImage image(chart.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    chart.Render(painter);
+    return image;
+  };
+  for (bool offsets : {false, true}) {
+    SCOPED_TRACE(offsets ? "time offsets" : "no time offsets");
+    frame->cbxTimeOffset->setChecked(offsets);
+    frame->RefreshData(nullptr);
+    const QImage bare = render(false, false), traces = render(true, false), axes = render(false, true);
+    const QRect plot = chart.PlotRect();
+    // Where the small axes' own lines and ticks run, which the traces cross by design.
+    const auto onLine = [&](int x, int y) {
+      for (const TMultiChartOffset &e : frame->TimeOffsets) {
+        const int x0 = chart.PixelOfX(offsets ? e.TimeOffset * 1000 : 0.0);
+        const int x1 = chart.PixelOfX((offsets ? e.TimeOffset : 0.0) * 1000 + e.TimeLength * 1000);
+        const int y0 = chart.PixelOfY(e.Depth);
+        const int h = std::abs(chart.PixelOfY(e.Depth + frame->VertSizeDepth) - y0);
+        if ((std::abs(y - y0) <= 2 && x >= x0 - 2 && x <= x1 + 2) ||
+            (std::abs(x - x0) <= 2 && y >= y0 - h - 2 && y <= y0 + h + 2))
+          return true;
+      }
+      return false;
+    };
+    int labelPixels = 0, besidePlot = 0, overlaps = 0;
+    for (int y = 0; y < chart.height(); ++y)
+      for (int x = 0; x <= plot.right() + chart.ValueLabelMargin(); ++x) {
+        if (axes.pixel(x, y) == bare.pixel(x, y) || onLine(x, y))
+          continue;
+        ++labelPixels;
+        besidePlot += x > plot.right() ? 1 : 0;
+        overlaps += traces.pixel(x, y) != bare.pixel(x, y) ? 1 : 0;
+      }
+    EXPECT_EQ(overlaps, 0) << "of " << labelPixels << " label pixels";
+    EXPECT_GT(besidePlot, 0) << "the amplitude labels";
+    EXPECT_GT(labelPixels - besidePlot, 0) << "the time labels";
+    EXPECT_GT(chart.ValueLabelMargin(), 0);
+  }
+}
+
 } // namespace

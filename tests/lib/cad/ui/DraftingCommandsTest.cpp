@@ -457,6 +457,28 @@ std::vector<Case> cases()
          EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
          EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("45\u00B0"));
        }},
+      {"actDimensionAngular",
+       [](int h) { CadAddArc(h, 0, 0, 0, 5, 0, 270); },
+       {"-3.5355339,3.5355339", "8,0"},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.dimKind, 3);
+         // The arc's whole span, the long way round, about its centre.
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
+         EXPECT_EQ(at(e.points[1]), QPointF(5, 0));
+         EXPECT_EQ(at(e.points[2]), QPointF(0, -5));
+         EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("270\u00B0"));
+       }},
+      {"actDimensionAngular",
+       [](int h) { CadAddCircle(h, 0, 0, 0, 5); },
+       {"5,0", "0,5", "-6,-6"},
+       2,
+       [](const cad::Entity &e) {
+         EXPECT_EQ(e.dimKind, 3);
+         EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
+         // Round the side where the arc was placed, away from the quarter between the points.
+         EXPECT_EQ(cad::dimensionText(*e.drawing, e), QStringLiteral("270\u00B0"));
+       }},
       {"actDimensionOrdinate",
        nullptr,
        {"2,-3.25", "5,-3"},
@@ -564,7 +586,8 @@ TEST_F(Drafting, BadInputSaysWhyOnTheCommandLineAndChangesNothing)
       {"actDrawCircle3P", {"0,0", "1,1", "2,2"}, "The three points lie on one line: no circle."},
       {"actEditTrim", {"9,9"}, "Only a line can be trimmed; pick a line."},
       {"actDrawHatch", {"1,0"}, "The boundary is not closed."},
-      {"actDimensionAngular", {"9,10", "9,10", "20,20"}, "Select a line."},
+      {"actDimensionAngular", {"1,0"}, "Select an arc, a circle or a line."},
+      {"actDimensionAngular", {"9,10", "9,10"}, "The points must differ."},
   };
   for (const Bad &b : bad) {
     SCOPED_TRACE(b.action);
@@ -732,6 +755,34 @@ TEST_F(Drafting, AnAngularDimensionIsDrawnAndPickedAtItsArc)
   EXPECT_TRUE(drawn);
 }
 
+TEST_F(Drafting, AGripMovedIsOneUndoStepAndTheEntityKeepsItsHandle)
+{
+  TframeCAD *f = open()->frmCAD;
+  cad::CadView *view = viewOf(f);
+  view->showRect(QRectF(-10, -10, 120, 120));
+  const int h = f->hDwg;
+  const int line = CadAddLine(h, 10, 50, 0, 90, 50, 0);
+  select(h, line);
+  cad::Drawing &d = drawingOf(f);
+  const QString before = snapshot(d);
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(90, 50)));
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(90, 80)));
+  double x, y, z;
+  ASSERT_EQ(cad::entityByHandle(std::uint32_t(line)), d.model()->entities.front());
+  CadLineGetPoint2(line, &x, &y, &z);
+  EXPECT_NEAR(y, 80, 1);
+  const QString moved = snapshot(d);
+  EXPECT_NE(moved, before);
+  EXPECT_EQ(d.undo.size(), 1u);
+  ASSERT_TRUE(act(f, "actEditUndo")->isEnabled());
+  act(f, "actEditUndo")->trigger();
+  EXPECT_EQ(snapshot(d), before);
+  ASSERT_TRUE(act(f, "actEditRedo")->isEnabled());
+  act(f, "actEditRedo")->trigger();
+  EXPECT_EQ(snapshot(d), moved);
+  EXPECT_EQ(cad::entityByHandle(std::uint32_t(line)), d.model()->entities.front());
+}
+
 TEST_F(Drafting, SelectionCommandsSelectWhatTheyAreGivenAndMakeNoUndoStep)
 {
   struct Run {
@@ -807,8 +858,6 @@ TEST_F(Drafting, TheFormatDialogsSetWhatNewEntitiesAndTextsTake)
       dialog->accept();
     });
     act(f, action)->trigger();
-    // The form is active again once the dialog has gone.
-    f->Activate();
   };
   const auto choose = [](QDialog *dialog, const char *box, const QString &text) {
     auto *c = dialog->findChild<QComboBox *>(QString::fromLatin1(box));
@@ -920,7 +969,6 @@ TEST_F(Drafting, PickedPointsFollowTheGridAndPolarTracking)
       dialog->accept();
     });
     act(f, action)->trigger();
-    f->Activate();
   };
   const auto click = [view](const QPointF &p) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(p));
@@ -971,7 +1019,6 @@ TEST_F(Drafting, LayersOrderMovesALayerAndAShapefileArrivesAsOneUndoStep)
     dialog->accept();
   });
   act(f, "actFormatLayersOrder")->trigger();
-  f->Activate();
   EXPECT_LT(CadLayerGetLevel(CadGetLayerByName(h, QStringLiteral("Top"))),
             CadLayerGetLevel(CadGetLayerByName(h, QStringLiteral("0"))));
 
@@ -1065,6 +1112,36 @@ TEST_F(Drafting, ThePageChosenIsThePaperOfTheDrawing)
 // A drafter's round of block attributes: a definition placed, taken into a block with a line, the
 // insert's value edited, the definition renamed and removed in the manager; each one undo step,
 // and the file keeping tags, prompts and values.
+TEST_F(Drafting, SelectPageListsTheDrawingsPagesAndShowsTheOneChosen)
+{
+  TframeCAD *f = open()->frmCAD;
+  const int h = f->hDwg;
+  QAction *selectPage = act(f, "actViewSelectPage");
+  EXPECT_TRUE(selectPage->isEnabled());
+  EXPECT_NE(selectPage->toolTip(), QStringLiteral("Not available"));
+  CadAddLine(h, 0, 0, 0, 5, 5, 0);
+  cad::Drawing &d = drawingOf(f);
+  const QString before = snapshot(d);
+  const int model = d.modelBlock;
+  QStringList listed;
+  WhenModal([&](QDialog *dialog) {
+    auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstPages"));
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->count(); ++i)
+      listed << list->item(i)->text();
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Model"));
+    dialog->accept();
+  });
+  selectPage->trigger();
+  // The drawing has its model page alone, which stays shown with what it holds.
+  EXPECT_EQ(listed, QStringList{QStringLiteral("Model")});
+  EXPECT_EQ(d.modelBlock, model);
+  EXPECT_EQ(snapshot(d), before);
+  EXPECT_TRUE(d.undo.empty());
+  EXPECT_EQ(viewOf(f)->entityAtPixel(viewOf(f)->mapFromScene(QPointF(2.5, 2.5))), d.model()->entities.front());
+}
+
 TEST_F(Drafting, BlockAttributesAreDefinedTakenIntoABlockAndEditedOnItsInsert)
 {
   TframeCAD *f = open()->frmCAD;
@@ -1147,7 +1224,6 @@ TEST_F(Drafting, BlockAttributesAreDefinedTakenIntoABlockAndEditedOnItsInsert)
   size_t steps = d.undo.size();
   act(f, "actDrawBlockAttributesEdit")->trigger();
   type(f, QStringLiteral("1,0"));
-  f->Activate(); // after the dialog
   EXPECT_EQ(viewOf(f)->command(), 0);
   EXPECT_EQ(insertOf().attributes, (Values{{QStringLiteral("PEG"), QStringLiteral("P7 north")}}));
   EXPECT_EQ(d.undo.size(), steps + 1);
@@ -1181,7 +1257,6 @@ TEST_F(Drafting, BlockAttributesAreDefinedTakenIntoABlockAndEditedOnItsInsert)
   });
   steps = d.undo.size();
   act(f, "actDrawBlockAttributesManager")->trigger();
-  f->Activate();
   EXPECT_EQ(d.undo.size(), steps + 1);
   EXPECT_EQ(definitionOf().tag, QStringLiteral("NO"));
   EXPECT_EQ(definitionOf().prompt, QStringLiteral("Number?"));
@@ -1198,7 +1273,6 @@ TEST_F(Drafting, BlockAttributesAreDefinedTakenIntoABlockAndEditedOnItsInsert)
     dialog->accept();
   });
   act(f, "actDrawBlockAttributesManager")->trigger();
-  f->Activate();
   ASSERT_EQ(peg->entities.size(), 1u);
   EXPECT_EQ(peg->entities.front()->type, cad::TypeLine);
   act(f, "actEditUndo")->trigger();
@@ -1237,7 +1311,6 @@ TEST_F(Drafting, ARasterImageIsPlacedByTwoCornersAndTheManagerReloadsAndRemovesI
     act(f, "actInsertRasterImage")->trigger();
     type(f, QStringLiteral("1,1"));
     type(f, QStringLiteral("5,3"));
-    f->Activate();
   };
   place(text.fileName());
   EXPECT_TRUE(d.model()->entities.empty());
@@ -1284,7 +1357,6 @@ TEST_F(Drafting, ARasterImageIsPlacedByTwoCornersAndTheManagerReloadsAndRemovesI
     dialog->reject();
   });
   act(f, "actFormatImageManager")->trigger();
-  f->Activate();
   EXPECT_EQ(centreColour(), QColor(Qt::blue));
   EXPECT_EQ(d.undo.size(), 1u);
   WhenModal([](QDialog *dialog) {
@@ -1294,7 +1366,6 @@ TEST_F(Drafting, ARasterImageIsPlacedByTwoCornersAndTheManagerReloadsAndRemovesI
     dialog->accept();
   });
   act(f, "actFormatImageManager")->trigger();
-  f->Activate();
   EXPECT_TRUE(d.model()->entities.empty());
   EXPECT_EQ(d.undo.size(), 2u);
   act(f, "actEditUndo")->trigger();
