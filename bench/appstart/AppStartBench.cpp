@@ -6,8 +6,9 @@
 // own main unchanged (splash and all); the report comes from a small preloaded library whose event
 // filter the application installs as it is made. Each program runs once untimed first, so the timed
 // starts find the settings a user's second start finds; then the program and the bare window
-// alternate in 7 pairs and the medians are reported. Beside them runs the bare window linking GDAL,
-// which both programs load at the start through the CAD engine.
+// alternate in 7 pairs and the medians are reported. Beside them runs the bare window linking GDAL:
+// what a start costs that loads the CAD engine's exchange (the programs load it at the first DXF,
+// Shapefile or DWG exchange, and the first start timed here makes none).
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -89,7 +90,8 @@ void startBesideBareWindow(benchmark::State &state, const QString &program)
   state.counters["ours_median_ms"] = median(ours);
   state.counters["bare_window_median_ms"] = median(bare);
   state.counters["ratio"] = median(ours) / median(bare);
-  // The bare window with the libraries of the CAD engine's exchange loaded as well.
+  // The bare window with the libraries of the CAD engine's exchange loaded as well, as a start
+  // would have it that linked them.
   state.counters["bare_with_gdal_median_ms"] = median(floor);
   state.counters["ratio_to_bare_with_gdal"] = median(ours) / median(floor);
 }

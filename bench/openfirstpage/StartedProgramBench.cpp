@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AcceptDialogs.h"
+#include "FirstPaintReport.h"
 #include "OwnDisplay.h"
 #include "SyntheticGef.h"
 
@@ -43,38 +44,6 @@ namespace
 const char *g_self = nullptr;
 benchdialogs::AcceptDialogs *g_answers = nullptr;
 
-// Ends the process once the first paint that satisfies ready() has been handled and its pixels
-// flushed (the flush follows the paint in the same repaint; the report waits one turn of the loop).
-class FirstPagePixels : public QObject
-{
-public:
-  FirstPagePixels(QWidget *watched, std::function<bool()> ready) : m_ready(std::move(ready))
-  {
-    watched->installEventFilter(this);
-  }
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override
-  {
-    if (event->type() != QEvent::Paint || m_done)
-      return QObject::eventFilter(watched, event);
-    static_cast<QObject *>(watched)->event(event);
-    if (m_ready()) {
-      m_done = true;
-      QTimer::singleShot(0, [] {
-        std::printf("painted %d\n", g_answers ? g_answers->Answered() : 0);
-        std::fflush(stdout);
-        _exit(0);
-      });
-    }
-    return true;
-  }
-
-private:
-  std::function<bool()> m_ready;
-  bool m_done = false;
-};
-
 // The program as its main runs it, without the splash. Untimed (the first start in a fresh
 // settings folder), it writes its settings and ends once the page is there.
 int startedChild(int argc, char **argv, const QString &file, bool timed)
@@ -88,10 +57,11 @@ int startedChild(int argc, char **argv, const QString &file, bool timed)
   InstallFormatForms();
   TSondrelProgram program({QStringLiteral("/opt/suite/Sondrel"), QStringLiteral("-f"), file});
   TPagePreview *preview = program.Window()->Preview();
-  std::unique_ptr<FirstPagePixels> watch;
+  std::unique_ptr<benchpaint::FirstPaintReport> watch;
   if (timed)
-    watch = std::make_unique<FirstPagePixels>(preview->Canvas(),
-                                              [preview] { return preview->RecordedPageCount() > 0; });
+    watch = std::make_unique<benchpaint::FirstPaintReport>(
+        preview->Canvas(), benchpaint::When::PixelsFlushed, [preview] { return preview->RecordedPageCount() > 0; },
+        [] { return " " + QByteArray::number(g_answers ? g_answers->Answered() : 0); });
   program.Window()->showMaximized();
   if (!timed) {
     QElapsedTimer limit;

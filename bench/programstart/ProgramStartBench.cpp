@@ -13,6 +13,7 @@
 #include "UserInteraction.h"
 
 #include "AcceptDialogs.h"
+#include "FirstPaintReport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -39,42 +40,13 @@ namespace
 
 const char *g_self = nullptr;
 
-// Reports the end of the first paint that satisfies the test and ends the process there: what a user waits
-// for is over, and tearing the program down is no part of it.
-class FirstPaint : public QObject
-{
-public:
-  FirstPaint(QWidget *watched, std::function<bool()> ready) : m_ready(std::move(ready))
-  {
-    watched->installEventFilter(this);
-  }
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override
-  {
-    if (event->type() != QEvent::Paint)
-      return QObject::eventFilter(watched, event);
-    // The paint is handled first: a page may be recorded in it, and that is part of the wait.
-    static_cast<QObject *>(watched)->event(event);
-    if (m_ready()) {
-      std::fputs("painted\n", stdout);
-      std::fflush(stdout);
-      _exit(0);
-    }
-    return true;
-  }
-
-private:
-  std::function<bool()> m_ready;
-};
-
 int minimalChild(int argc, char **argv)
 {
   QApplication application(argc, argv);
   QMainWindow window;
   auto *central = new QWidget;
   window.setCentralWidget(central);
-  FirstPaint watch(central, [] { return true; });
+  benchpaint::FirstPaintReport watch(central, benchpaint::When::PaintHandled, [] { return true; });
   window.showMaximized();
   return application.exec();
 }
@@ -93,10 +65,10 @@ int programChild(int argc, char **argv, const QString &file, bool timed)
   if (GlobalCFG)
     GlobalCFG->ShowGraphLayoutOnFileLoad = false;
   TPagePreview *preview = program.Window()->Preview();
-  std::unique_ptr<FirstPaint> watch;
+  std::unique_ptr<benchpaint::FirstPaintReport> watch;
   if (timed)
-    watch = std::make_unique<FirstPaint>(preview->Canvas(),
-                                         [preview] { return preview->RecordedPageCount() > 0; });
+    watch = std::make_unique<benchpaint::FirstPaintReport>(preview->Canvas(), benchpaint::When::PaintHandled,
+                                                           [preview] { return preview->RecordedPageCount() > 0; });
   else
     QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
   program.Window()->showMaximized();

@@ -45,8 +45,9 @@ bool readDrawingXml(const QByteArray &xml, Drawing &into, QString &error);
 QByteArray zipDrawing(const QByteArray &xml);
 bool unzipDrawing(const QByteArray &zip, QByteArray &xml, QString &error);
 
-// DXF, Shapefile and DWG through GDAL. The progress callback gets a share 0 to 1 and answers false
-// to cancel.
+// DXF, Shapefile and DWG through GDAL, which the first of them loads with the exchange module beside
+// the program (GdalModule.h); without a usable module each fails with what is wrong with it. The
+// progress callback gets a share 0 to 1 and answers false to cancel.
 using Progress = std::function<bool(double)>;
 bool importExchange(const QString &fileName, Drawing &into, QString &error, const Progress &progress = {});
 bool exportExchange(const Drawing &drawing, const QString &fileName, QString &error);

@@ -2,6 +2,7 @@
 // on the way (dimensions become lines and texts, arcs polylines); only .vec keeps a drawing whole.
 #include "CadCurves.h"
 #include "CadEngine.h"
+#include "GdalCalls.h"
 
 #include "RegularFile.h"
 
@@ -15,18 +16,11 @@
 #include <QTransform>
 #include <QtMath>
 
-#include <cpl_conv.h>
-#include <cpl_error.h>
-#include <gdal.h>
-#include <ogr_api.h>
-#include <ogr_srs_api.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,10 +31,10 @@ namespace cad
 namespace
 {
 
-void registerDrivers()
+// GDAL comes with the exchange module, loaded and its drivers registered at the first exchange.
+bool registerDrivers(QString &error)
 {
-  static std::once_flag once;
-  std::call_once(once, [] { GDALAllRegister(); });
+  return gdalmodule::load(error);
 }
 
 // GDAL's messages go to this list rather than to stderr while one exchange runs.
@@ -1683,7 +1677,8 @@ bool writeShapefiles(const Drawing &d, const QString &fileName, QString &error)
 
 bool importExchange(const QString &fileName, Drawing &into, QString &error, const Progress &progress)
 {
-  registerDrivers();
+  if (!registerDrivers(error))
+    return false;
   const QFileInfo info(fileName);
   // GDAL would block on a FIFO and read a device for ever: the file and every companion it may open
   // beside it pass the regular-file check first.
@@ -1788,7 +1783,8 @@ bool importExchange(const QString &fileName, Drawing &into, QString &error, cons
 
 bool exportExchange(const Drawing &drawing, const QString &fileName, QString &error)
 {
-  registerDrivers();
+  if (!registerDrivers(error))
+    return false;
   const bool dxf = QFileInfo(fileName).suffix().compare(QLatin1String("dxf"), Qt::CaseInsensitive) == 0;
   // GDAL would open a FIFO or a device in the way for writing and block on it or fill it.
   QStringList targets{fileName};

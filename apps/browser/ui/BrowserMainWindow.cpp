@@ -59,6 +59,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <mutex>
 
 namespace
 {
@@ -99,13 +100,24 @@ class TFolderIconProvider : public QAbstractFileIconProvider
 public:
   QIcon icon(const QFileInfo &info) const override
   {
-    return info.isFile() ? QIcon() : QAbstractFileIconProvider::icon(info);
+    if (info.isFile())
+      return QIcon();
+    if (!info.isDir() || info.isRoot())
+      return QAbstractFileIconProvider::icon(info);
+    // A theme icon is looked up through the theme's folders on every call, and the model asks once
+    // a folder (on its worker too); every folder shows the same one.
+    std::call_once(m_folderOnce, [this] { m_folder = QAbstractFileIconProvider::icon(Folder); });
+    return m_folder;
   }
   using QAbstractFileIconProvider::icon;
   QString type(const QFileInfo &info) const override
   {
     return info.isFile() ? QString() : QAbstractFileIconProvider::type(info);
   }
+
+private:
+  mutable std::once_flag m_folderOnce;
+  mutable QIcon m_folder;
 };
 
 // The folder model lists folders only, but a path asked of it becomes a row even when it names a

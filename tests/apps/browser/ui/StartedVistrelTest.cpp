@@ -30,7 +30,7 @@ namespace
 {
 
 const QStringList kProgramFiles = {QStringLiteral("Vistrel"), QStringLiteral("Zonaril.so"),
-                                   QStringLiteral("BrevandCommon.so")};
+                                   QStringLiteral("BrevandCommon.so"), QStringLiteral("CadGdal.so")};
 
 QStringList missingProgramFiles(const QString &folder)
 {
@@ -195,6 +195,32 @@ TEST(VistrelLayout, BuildFolderAndInstalledTreeHoldTheProgramWithItsLibraries)
         ASSERT_TRUE(QFile::copy(QDir(installed).filePath(other), copy.filePath(other)));
     EXPECT_EQ(missingProgramFiles(copy.path()), QStringList{name});
   }
+}
+
+// GDAL comes with the CAD engine's exchange module at the first exchange: the program starts without
+// loading it, and starts as well from a folder that lacks the module.
+TEST_F(StartedVistrel, StartsWithoutGdalAndWithoutTheExchangeModule)
+{
+  QTemporaryDir folder;
+  for (const QString &name : kProgramFiles)
+    if (name != QLatin1String("CadGdal.so"))
+      ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(SUITE_PROGRAM_DIR)).filePath(name), folder.filePath(name)));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  env.insert(QStringLiteral("DISPLAY"), display);
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("ALLUSERSPROFILE"), home.filePath(QStringLiteral("shared")));
+  program.setProcessEnvironment(env);
+  program.start(folder.filePath(QStringLiteral("Vistrel")), {});
+  ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+  ASSERT_FALSE(windowNamed(QStringLiteral("Vistrel")).isEmpty()) << program.readAllStandardError().toStdString();
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  EXPECT_FALSE(mapped.contains("libgdal")) << "GDAL is loaded at the start";
+  EXPECT_FALSE(mapped.contains("CadGdal")) << "the exchange module is loaded at the start";
+  EXPECT_EQ(program.state(), QProcess::Running);
 }
 
 TEST_F(StartedVistrel, ShowsTheDemodataOpensAFolderSavesHandsOverAndKeepsTheFolder)

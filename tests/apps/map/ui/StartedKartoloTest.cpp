@@ -27,7 +27,7 @@ protected:
 TEST_F(StartedKartoloTest, ProgramFolderHoldsWhatItLoads)
 {
   const QDir folder(QStringLiteral(SUITE_PROGRAM_DIR));
-  for (const char *name : {"Kartolo", "Zonaril.so", "BrevandCommon.so", "acad.lin"})
+  for (const char *name : {"Kartolo", "Zonaril.so", "BrevandCommon.so", "acad.lin", "CadGdal.so"})
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(QLatin1String(name)))) << name;
 
   // The same stand together in an installed tree: the install rules lay them all out in bin/.
@@ -42,7 +42,7 @@ TEST_F(StartedKartoloTest, ProgramFolderHoldsWhatItLoads)
   QFile f(list);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QStringList installed = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  for (const char *name : {"Kartolo", "Zonaril.so", "BrevandCommon.so", "acad.lin"})
+  for (const char *name : {"Kartolo", "Zonaril.so", "BrevandCommon.so", "acad.lin", "CadGdal.so"})
     EXPECT_TRUE(installed.contains(QLatin1String(name))) << name << " is not installed beside the program";
 }
 
@@ -205,6 +205,38 @@ TEST_F(StartedKartoloTest, FileCloseOfADrawingWindowLeavesTheProgramRunning)
   EXPECT_FALSE(program.waitForFinished(3000)) << "File > Close ended the program";
   ASSERT_EQ(program.state(), QProcess::Running);
   EXPECT_EQ(xdo.window(QStringLiteral("^Kartolo$")), main);
+  ASSERT_TRUE(xdo.askClose(main));
+  ASSERT_TRUE(program.waitForFinished(30000));
+  EXPECT_EQ(program.exitCode(), 0);
+}
+
+// GDAL comes with the CAD engine's exchange module at the first exchange: the program starts without
+// loading it, and starts and ends as well from a folder that lacks the module.
+TEST_F(StartedKartoloTest, StartsWithoutGdalAndWithoutTheExchangeModule)
+{
+  if (!haveTool(QStringLiteral("Xvfb")) || !haveTool(QStringLiteral("xdotool")))
+    GTEST_SKIP() << "Xvfb and xdotool are needed";
+  const QDir built(QStringLiteral(SUITE_PROGRAM_DIR));
+  const QDir folder(dir.filePath(QStringLiteral("program")));
+  ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+  for (const char *name : {"Kartolo", "Zonaril.so", "BrevandCommon.so", "acad.lin"})
+    ASSERT_TRUE(QFile::copy(built.filePath(QLatin1String(name)), folder.filePath(QLatin1String(name)))) << name;
+  OwnDisplay display(dir.path());
+  ASSERT_TRUE(display.ok());
+  Xdo xdo(display.name());
+  QProcess program;
+  const DriverLog log(dir.filePath(QStringLiteral("driver.log")));
+  prepare(program, display, log, QString());
+  program.start(folder.filePath(QStringLiteral("Kartolo")), {});
+  ASSERT_TRUE(program.waitForStarted());
+  const ProgramEnder ender{program};
+  const qulonglong main = xdo.waitWindow(QStringLiteral("^Kartolo$"));
+  ASSERT_NE(main, 0u);
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  EXPECT_FALSE(mapped.contains("libgdal")) << "GDAL is loaded at the start";
+  EXPECT_FALSE(mapped.contains("CadGdal")) << "the exchange module is loaded at the start";
   ASSERT_TRUE(xdo.askClose(main));
   ASSERT_TRUE(program.waitForFinished(30000));
   EXPECT_EQ(program.exitCode(), 0);
