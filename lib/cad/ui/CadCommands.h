@@ -60,6 +60,8 @@ struct CommandStep {
   std::function<QString(const CommandContext &, const CommandInput &)> check;
   // Whether the step is asked after the inputs before it; unset, it always is.
   std::function<bool(const CommandContext &)> asked;
+  // For a distance or an angle given as a point: the input it is measured from; -1, the one before.
+  int from = -1;
 };
 
 struct CommandRecipe {

@@ -36,12 +36,14 @@ CommandStep apart(const char *prompt)
                      }};
 }
 
-CommandStep distance(const char *prompt, const char *what)
+// A distance; one given as a point is measured from the input numbered from (-1: the one before).
+CommandStep distance(const char *prompt, const char *what, int from = -1)
 {
   const QString name = QString::fromLatin1(what);
-  return CommandStep{
-      Ask::Distance, QString::fromLatin1(prompt), 0,
-      [name](const CommandContext &, const CommandInput &in) { return checkPositive(in, name); }};
+  CommandStep step{Ask::Distance, QString::fromLatin1(prompt), 0,
+                   [name](const CommandContext &, const CommandInput &in) { return checkPositive(in, name); }};
+  step.from = from;
+  return step;
 }
 
 CommandStep angle(const char *prompt)
@@ -320,7 +322,7 @@ void addDrawRecipes(std::vector<CommandRecipe> &r)
   r.push_back({232,
                false,
                {point("Specify start point of arc:"), apart("Specify center point of arc:"),
-                distance("Specify length of chord:", "The chord")},
+                distance("Specify length of chord:", "The chord", 0)},
                [](const CommandContext &c) { return arcByChord(c, at(c, 1), at(c, 0), c.inputs[2].value); }});
   r.push_back({233,
                false,
@@ -401,7 +403,7 @@ void addDrawRecipes(std::vector<CommandRecipe> &r)
   r.push_back({211,
                false,
                {point("Specify center of ellipse:"), apart("Specify endpoint of axis:"),
-                distance("Specify distance to other axis:", "The other axis")},
+                distance("Specify distance to other axis:", "The other axis", 0)},
                [](const CommandContext &c) {
                  const QPointF centre = at(c, 0);
                  QPointF axis = at(c, 1) - centre;

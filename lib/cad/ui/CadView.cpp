@@ -530,7 +530,9 @@ void CadView::recipeInput(CommandInput in)
   }
   // A point given for a distance or an angle measures from the point before it.
   if (pointed && (step.ask == Ask::Distance || step.ask == Ask::Angle)) {
-    const QPointF from = m_cmd.inputs.empty() ? QPointF() : m_cmd.inputs.back().p;
+    const QPointF from = m_cmd.inputs.empty()                                 ? QPointF()
+                         : step.from >= 0 && size_t(step.from) < m_cmd.inputs.size() ? m_cmd.inputs[size_t(step.from)].p
+                                                                                    : m_cmd.inputs.back().p;
     in.value = step.ask == Ask::Distance ? std::hypot(in.p.x() - from.x(), in.p.y() - from.y())
                                          : angleOf(from, in.p);
   }

@@ -175,6 +175,12 @@ std::vector<Case> cases()
        {"2,0", "0,0", "2"},
        1,
        [near](const cad::Entity &e) { EXPECT_TRUE(near(e.startAngle, 0) && near(e.endAngle, 60)); }},
+      // A chord given as a point runs from the start point, not from the centre before it.
+      {"actDrawArcSCL",
+       nullptr,
+       {"2,0", "0,0", "2,2"},
+       1,
+       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.startAngle, 0) && near(e.endAngle, 60)); }},
       {"actDrawArcSEA",
        nullptr,
        {"1,0", "-1,0", "180"},
@@ -254,6 +260,15 @@ std::vector<Case> cases()
        [near](const cad::Entity &e) {
          EXPECT_EQ(at(e.points[1]), QPointF(0, 2));
          EXPECT_TRUE(near(e.ratio, 0.5));
+       }},
+      // The other axis given as a point is its distance from the centre, not from the axis' end.
+      {"actDrawEllipse",
+       nullptr,
+       {"0,0", "4,0", "0,1"},
+       1,
+       [near](const cad::Entity &e) {
+         EXPECT_EQ(at(e.points[1]), QPointF(4, 0));
+         EXPECT_TRUE(near(e.ratio, 0.25)) << e.ratio;
        }},
       {"actDrawSpline",
        nullptr,
