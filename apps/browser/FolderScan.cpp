@@ -116,7 +116,6 @@ struct TFolderScan::TResult {
   enum Kind { Loaded, Redraw, Done } Type = Loaded;
   int Scan = 0;
   TBrowserTestPtr Test;
-  QImage Image;
   bool HasTile = false;
   bool AddToMap = false;
   bool Complete = false;
@@ -136,8 +135,7 @@ class TScanWorker : public QThread
 {
 public:
   TScanWorker(TFolderScan &owner, int scan, bool reload, const QString &folder)
-      : m_owner(owner), m_scan(scan), m_reload(reload), m_folder(folder), m_setup(currentThumbnailSetup()),
-        m_masks(BrowserState().FileMasks), m_formats(BrowserState().ScannedFormats),
+      : m_owner(owner), m_scan(scan), m_reload(reload), m_folder(folder), m_masks(BrowserState().FileMasks), m_formats(BrowserState().ScannedFormats),
         m_filter(BrowserState().CoordinateFilter)
   {
     if (!m_folder.isEmpty() && !m_folder.endsWith(u'/'))
@@ -149,8 +147,6 @@ public:
 protected:
   void run() override
   {
-    TThumbnailRenderer renderer(m_setup);
-    m_renderer = &renderer;
     bool complete = true;
     if (m_reload) {
       QDirIterator entries(m_folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -179,7 +175,7 @@ protected:
         }
         auto r = result(TFolderScan::TResult::Redraw);
         r->Test = test;
-        draw(*r);
+        wantTile(*r);
         m_owner.post(std::move(r));
       }
     }
@@ -188,7 +184,6 @@ protected:
     done->FolderLost = m_reload && !QFileInfo(m_folder).isDir();
     done->Folder = m_folder;
     m_owner.post(std::move(done));
-    m_renderer = nullptr;
     std::lock_guard lock(m_endMutex);
     m_ended = true;
   }
@@ -211,12 +206,9 @@ private:
     return r;
   }
 
-  void draw(TFolderScan::TResult &r)
+  void wantTile(TFolderScan::TResult &r)
   {
-    if (isInterruptionRequested() || !CheckInFilterRange(m_filter, r.Test->Test.get()))
-      return;
-    r.Image = m_renderer->Draw(*r.Test->Test);
-    r.HasTile = true;
+    r.HasTile = !isInterruptionRequested() && CheckInFilterRange(m_filter, r.Test->Test.get());
   }
 
   static QString messagesOf(const ui::ScriptedInteraction &user)
@@ -282,7 +274,7 @@ private:
     r->Test->FromMultiFile = multi;
     r->Test->ReadMessage = said;
     r->AddToMap = !multi;
-    draw(*r);
+    wantTile(*r);
     m_owner.post(std::move(r));
   }
 
@@ -290,12 +282,10 @@ private:
   const int m_scan;
   const bool m_reload;
   QString m_folder;
-  const TThumbnailSetup m_setup;
   const QStringList m_masks;
   const std::bitset<BrowserFormatCount + 1> m_formats;
   const TCoordinateFilter m_filter;
   std::vector<TBrowserTestPtr> m_redraw;
-  TThumbnailRenderer *m_renderer = nullptr;
   std::mutex m_endMutex;
   bool m_ended = false;
 };
@@ -355,6 +345,7 @@ void TFolderScan::StartThread(bool reload, const QString &folder)
     CPTFiles.ClearData();
     m_tests.clear();
   }
+  m_renderer = std::make_unique<TThumbnailRenderer>(currentThumbnailSetup());
   m_worker = std::make_unique<TScanWorker>(*this, m_scan, reload, folder);
   m_worker->start();
 }
@@ -489,8 +480,8 @@ void TFolderScan::deliver(TResult &r)
       CPTFiles.Add(r.Test);
     [[fallthrough]];
   case TResult::Redraw:
-    if (r.HasTile) {
-      m_tiles.push_back({r.Test, std::move(r.Image)});
+    if (r.HasTile && m_renderer) {
+      m_tiles.push_back({r.Test, m_renderer->Draw(*r.Test->Test)});
       if (Hooks.TileAdded)
         Hooks.TileAdded(int(m_tiles.size()) - 1);
     }
