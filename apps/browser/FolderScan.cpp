@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -46,6 +47,36 @@ bool wildcardMatch(QStringView name, QStringView mask)
   return m == mask.size();
 }
 
+// Whether the bytes hold the word, the letter case of ASCII letters left aside (the word is upper
+// case ASCII; no other byte's upper case is an ASCII letter). Every header line of every file of a
+// folder is looked at: no upper-case copy is made of it.
+bool matchesAt(const QByteArray &bytes, qsizetype at, const char *word, qsizetype length)
+{
+  for (qsizetype i = 0; i < length; ++i) {
+    char c = bytes[at + i];
+    if (c >= 'a' && c <= 'z')
+      c = char(c - 'a' + 'A');
+    if (c != word[i])
+      return false;
+  }
+  return true;
+}
+
+bool containsWord(const QByteArray &bytes, const char *word)
+{
+  const qsizetype length = qsizetype(std::strlen(word));
+  for (qsizetype at = 0; at + length <= bytes.size(); ++at)
+    if (matchesAt(bytes, at, word, length))
+      return true;
+  return false;
+}
+
+bool startsWithWord(const QByteArray &bytes, const char *word)
+{
+  const qsizetype length = qsizetype(std::strlen(word));
+  return length <= bytes.size() && matchesAt(bytes, 0, word, length);
+}
+
 } // namespace
 
 bool MatchesFileMask(const QString &fileName, const QStringList &masks)
@@ -65,11 +96,11 @@ bool IsGefDissipationReport(const QString &fileName)
   bool found = false, headerOver = false;
   // The report code is a header key: past the header's end only the line count can still matter.
   while (!file.atEnd() && !(lines > 4 && (found || headerOver))) {
-    const QByteArray line = file.readLine(64 * 1024).toUpper();
+    const QByteArray line = file.readLine(64 * 1024);
     ++lines;
-    if (!headerOver && line.contains("REPORTCODE") && line.contains("GEF-DISS-REPORT"))
+    if (!headerOver && containsWord(line, "REPORTCODE") && containsWord(line, "GEF-DISS-REPORT"))
       found = true;
-    if (line.startsWith("#EOH"))
+    if (startsWithWord(line, "#EOH"))
       headerOver = true;
   }
   return found && lines > 4;
