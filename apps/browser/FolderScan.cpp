@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -46,6 +47,36 @@ bool wildcardMatch(QStringView name, QStringView mask)
   return m == mask.size();
 }
 
+// Whether the bytes hold the word, the letter case of ASCII letters left aside (the word is upper
+// case ASCII; no other byte's upper case is an ASCII letter). Every header line of every file of a
+// folder is looked at: no upper-case copy is made of it.
+bool matchesAt(const QByteArray &bytes, qsizetype at, const char *word, qsizetype length)
+{
+  for (qsizetype i = 0; i < length; ++i) {
+    char c = bytes[at + i];
+    if (c >= 'a' && c <= 'z')
+      c = char(c - 'a' + 'A');
+    if (c != word[i])
+      return false;
+  }
+  return true;
+}
+
+bool containsWord(const QByteArray &bytes, const char *word)
+{
+  const qsizetype length = qsizetype(std::strlen(word));
+  for (qsizetype at = 0; at + length <= bytes.size(); ++at)
+    if (matchesAt(bytes, at, word, length))
+      return true;
+  return false;
+}
+
+bool startsWithWord(const QByteArray &bytes, const char *word)
+{
+  const qsizetype length = qsizetype(std::strlen(word));
+  return length <= bytes.size() && matchesAt(bytes, 0, word, length);
+}
+
 } // namespace
 
 bool MatchesFileMask(const QString &fileName, const QStringList &masks)
@@ -65,11 +96,11 @@ bool IsGefDissipationReport(const QString &fileName)
   bool found = false, headerOver = false;
   // The report code is a header key: past the header's end only the line count can still matter.
   while (!file.atEnd() && !(lines > 4 && (found || headerOver))) {
-    const QByteArray line = file.readLine(64 * 1024).toUpper();
+    const QByteArray line = file.readLine(64 * 1024);
     ++lines;
-    if (!headerOver && line.contains("REPORTCODE") && line.contains("GEF-DISS-REPORT"))
+    if (!headerOver && containsWord(line, "REPORTCODE") && containsWord(line, "GEF-DISS-REPORT"))
       found = true;
-    if (line.startsWith("#EOH"))
+    if (startsWithWord(line, "#EOH"))
       headerOver = true;
   }
   return found && lines > 4;
@@ -116,7 +147,6 @@ struct TFolderScan::TResult {
   enum Kind { Loaded, Redraw, Done } Type = Loaded;
   int Scan = 0;
   TBrowserTestPtr Test;
-  QImage Image;
   bool HasTile = false;
   bool AddToMap = false;
   bool Complete = false;
@@ -136,8 +166,7 @@ class TScanWorker : public QThread
 {
 public:
   TScanWorker(TFolderScan &owner, int scan, bool reload, const QString &folder)
-      : m_owner(owner), m_scan(scan), m_reload(reload), m_folder(folder), m_setup(currentThumbnailSetup()),
-        m_masks(BrowserState().FileMasks), m_formats(BrowserState().ScannedFormats),
+      : m_owner(owner), m_scan(scan), m_reload(reload), m_folder(folder), m_masks(BrowserState().FileMasks), m_formats(BrowserState().ScannedFormats),
         m_filter(BrowserState().CoordinateFilter)
   {
     if (!m_folder.isEmpty() && !m_folder.endsWith(u'/'))
@@ -149,8 +178,6 @@ public:
 protected:
   void run() override
   {
-    TThumbnailRenderer renderer(m_setup);
-    m_renderer = &renderer;
     bool complete = true;
     if (m_reload) {
       QDirIterator entries(m_folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -179,7 +206,7 @@ protected:
         }
         auto r = result(TFolderScan::TResult::Redraw);
         r->Test = test;
-        draw(*r);
+        wantTile(*r);
         m_owner.post(std::move(r));
       }
     }
@@ -188,7 +215,6 @@ protected:
     done->FolderLost = m_reload && !QFileInfo(m_folder).isDir();
     done->Folder = m_folder;
     m_owner.post(std::move(done));
-    m_renderer = nullptr;
     std::lock_guard lock(m_endMutex);
     m_ended = true;
   }
@@ -211,12 +237,9 @@ private:
     return r;
   }
 
-  void draw(TFolderScan::TResult &r)
+  void wantTile(TFolderScan::TResult &r)
   {
-    if (isInterruptionRequested() || !CheckInFilterRange(m_filter, r.Test->Test.get()))
-      return;
-    r.Image = m_renderer->Draw(*r.Test->Test);
-    r.HasTile = true;
+    r.HasTile = !isInterruptionRequested() && CheckInFilterRange(m_filter, r.Test->Test.get());
   }
 
   static QString messagesOf(const ui::ScriptedInteraction &user)
@@ -282,7 +305,7 @@ private:
     r->Test->FromMultiFile = multi;
     r->Test->ReadMessage = said;
     r->AddToMap = !multi;
-    draw(*r);
+    wantTile(*r);
     m_owner.post(std::move(r));
   }
 
@@ -290,12 +313,10 @@ private:
   const int m_scan;
   const bool m_reload;
   QString m_folder;
-  const TThumbnailSetup m_setup;
   const QStringList m_masks;
   const std::bitset<BrowserFormatCount + 1> m_formats;
   const TCoordinateFilter m_filter;
   std::vector<TBrowserTestPtr> m_redraw;
-  TThumbnailRenderer *m_renderer = nullptr;
   std::mutex m_endMutex;
   bool m_ended = false;
 };
@@ -355,6 +376,7 @@ void TFolderScan::StartThread(bool reload, const QString &folder)
     CPTFiles.ClearData();
     m_tests.clear();
   }
+  m_renderer = std::make_unique<TThumbnailRenderer>(currentThumbnailSetup());
   m_worker = std::make_unique<TScanWorker>(*this, m_scan, reload, folder);
   m_worker->start();
 }
@@ -489,8 +511,8 @@ void TFolderScan::deliver(TResult &r)
       CPTFiles.Add(r.Test);
     [[fallthrough]];
   case TResult::Redraw:
-    if (r.HasTile) {
-      m_tiles.push_back({r.Test, std::move(r.Image)});
+    if (r.HasTile && m_renderer) {
+      m_tiles.push_back({r.Test, m_renderer->Draw(*r.Test->Test)});
       if (Hooks.TileAdded)
         Hooks.TileAdded(int(m_tiles.size()) - 1);
     }

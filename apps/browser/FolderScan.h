@@ -1,9 +1,9 @@
 #pragma once
 // Filling the tile list from a folder. A worker thread lists the folder in the file system's
-// order, takes the files of the scanned formats, loads each test and draws its thumbnail from the
-// settings copied when the scan started. Its results reach the GUI thread as queued calls, a few
-// milliseconds of work per turn of the event loop, and join the scan's list in order with their
-// tile and map symbol. The worker never waits for the GUI thread, so stopping it is asking and
+// order, takes the files of the scanned formats and loads each test. Its results reach the GUI
+// thread as queued calls, a few milliseconds of work per turn of the event loop, and join the
+// scan's list in order with their map symbol and their tile, drawn there from the settings taken
+// when the scan started while the worker reads the files after them. The worker never waits for the GUI thread, so stopping it is asking and
 // joining; a scan number drops what a stopped scan still had on its way.
 #include "BrowserTests.h"
 #include "Thumbnails.h"
@@ -96,6 +96,7 @@ private:
   std::vector<TBrowserTestPtr> m_tests;
   std::vector<TTile> m_tiles;
   std::unique_ptr<TScanWorker> m_worker;
+  std::unique_ptr<TThumbnailRenderer> m_renderer; // the running scan's thumbnails
   // Lives on the GUI thread; the events the worker posts to it run the deliveries there.
   std::unique_ptr<QObject> m_receiver;
   int m_scan = 0;

@@ -21,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -200,9 +201,19 @@ void BM_WindowListAgainstLoadingInTurn(benchmark::State &state)
         });
     timer.start();
     window.SetFolder(e.gefFolder());
+    // The program's own event loop, which sleeps between events as a user's program does: a loop
+    // of processEvents calls never sleeps, and its spinning would be timed as the window's.
     QDeadlineTimer deadline(120000);
-    while ((window.Scan().Running() || window.Tiles->rowCount() < expected) && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(2);
+    QObject::connect(&check, &QTimer::timeout, [&] {
+      if ((!window.Scan().Running() && window.Tiles->rowCount() >= expected) || deadline.hasExpired())
+        loop.quit();
+    });
+    check.start();
+    loop.exec();
+    check.stop();
     // The list paints what it now holds.
     window.lvCharts->viewport()->repaint();
     whole = double(timer.nsecsElapsed()) / 1e6;

@@ -176,6 +176,44 @@ inline void TAGSColumn::pushRowValue(const TAGSValue &Value)
   AppendStored(Value);
 }
 
+void TAGSColumn::pushRowValues(const std::string_view *Values, size_t Stride, int Rows)
+{
+  for (int r = 0; r < Rows;) {
+    if (FPieces.empty() || FStored != FCount) {
+      AppendStored({Values[size_t(r) * Stride], false});
+      ++r;
+      continue;
+    }
+    // The piece being filled is held here while values fit in it.
+    TPiece &piece = FPieces.back();
+    char *const data = piece.Data.get();
+    const size_t capacity = piece.Capacity;
+    const quint32 pieceIndex = quint32(FPieces.size() - 1);
+    size_t size = piece.Size;
+    int stored = FStored;
+    for (; r < Rows; ++r) {
+      const std::string_view value = Values[size_t(r) * Stride];
+      const size_t n = value.size();
+      if (n >= 64 || capacity - size <= n)
+        break;
+      if (stored % kBlock == 0)
+        FBlockStarts.push_back({pieceIndex, quint32(size)});
+      char *out = data + size;
+      *out++ = char(n << 1);
+      for (size_t i = 0; i < n; ++i) // a few bytes: a call would cost more than the copy
+        out[i] = value[i];
+      size += n + 1;
+      ++stored;
+    }
+    piece.Size = size;
+    FStored = FCount = stored;
+    if (r < Rows) {
+      AppendStored({Values[size_t(r) * Stride], false});
+      ++r;
+    }
+  }
+}
+
 void TAGSColumn::padTo(int Count)
 {
   while (FStored < Count)
@@ -242,6 +280,15 @@ void TAGSColumn::SetValue(int Index, const QString &Value)
   for (size_t block = size_t(Index / kBlock) + 1;
        block < FBlockStarts.size() && FBlockStarts[block].Piece == start.Piece; ++block)
     FBlockStarts[block].At = quint32(FBlockStarts[block].At - oldSize + newSize);
+}
+
+bool TAGSColumn::AllEmpty() const
+{
+  // An empty value is its one length byte alone, any other takes more.
+  size_t bytes = 0;
+  for (const TPiece &piece : FPieces)
+    bytes += piece.Size;
+  return bytes == size_t(FStored);
 }
 
 void TAGSColumn::SetValuesCount(int Count)
@@ -324,6 +371,20 @@ bool TAGSSection::AppendRow(const std::vector<TAGSValue> &Values)
   }
   ++FValuesCount;
   return true;
+}
+
+void TAGSSection::AppendRows(const std::string_view *Values, int Rows)
+{
+  if (Rows <= 0)
+    return;
+  const size_t columns = FColumns.size();
+  for (size_t c = 0; c < columns; ++c) {
+    TAGSColumn &column = *FColumns[c];
+    if (column.FCount != FValuesCount)
+      column.SetValuesCount(FValuesCount);
+    column.pushRowValues(Values + c, columns, Rows);
+  }
+  FValuesCount += Rows;
 }
 
 void TAGSSection::TakeRows(TAGSSection &Source)

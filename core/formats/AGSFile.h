@@ -34,6 +34,8 @@ public:
   // Ignored for an index outside the values.
   void SetValue(int Index, const QString &Value);
   void SetValuesCount(int Count);
+  // True when no value holds a character (the column of a heading the file never filled).
+  bool AllEmpty() const;
 
 private:
   // A piece holds at most kLargestPiece bytes beyond one long value, and a column fewer than 2^32
@@ -82,6 +84,8 @@ private:
   void pushStored(const TAGSValue &Value);
   // The next value of a section's row, the column holding as many values as its count.
   void pushRowValue(const TAGSValue &Value);
+  // The next Rows values of a section's rows, each Stride views after the one before, as Latin-1.
+  void pushRowValues(const std::string_view *Values, size_t Stride, int Rows);
   friend class TAGSSection;
   void padTo(int Count);
   std::vector<TPiece> FPieces;
@@ -107,6 +111,10 @@ public:
   bool AppendValues(const QStringList &Values);
   // The same from values as columns keep them.
   bool AppendRow(const std::vector<TAGSValue> &Values);
+  // Rows of Latin-1 values, one row after another, Count() values each. A column takes its values of
+  // all the rows at once: a file of a million rows is stored a column at a time, not a value of
+  // every column in turn.
+  void AppendRows(const std::string_view *Values, int Rows);
   // Takes the columns and rows of Source, which is left empty; the name and the description stay.
   void TakeRows(TAGSSection &Source);
   // The source's columns with their names, units and types, without values.

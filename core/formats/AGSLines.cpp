@@ -8,7 +8,12 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace agslines
 {
@@ -322,7 +327,36 @@ void Items::split(const Line &line)
   const char *item = rest.data();
   const char *end = rest.data() + rest.size();
   doubled = false;
-  for (const char *c = item; c + 1 < end; ++c) {
+  const char *c = item;
+#if defined(__SSE2__)
+  // Sixteen places at a time: where a quote-comma-quote and where two quotes start. They are taken
+  // in order as the byte loop below takes them, which goes on past a separator's three bytes.
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i comma = _mm_set1_epi8(',');
+  const char *from = c; // the first place not inside a separator
+  for (; end - c >= 18; c += 16) {
+    const __m128i here = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c)), quote);
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + 1));
+    const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + 2));
+    const unsigned separators = unsigned(_mm_movemask_epi8(_mm_and_si128(
+        _mm_and_si128(here, _mm_cmpeq_epi8(second, comma)), _mm_cmpeq_epi8(third, quote))));
+    const unsigned pairs = unsigned(_mm_movemask_epi8(_mm_and_si128(here, _mm_cmpeq_epi8(second, quote))));
+    for (unsigned bits = separators | pairs; bits; bits &= bits - 1) {
+      const int i = std::countr_zero(bits);
+      const char *at = c + i;
+      if (at < from)
+        continue;
+      if (separators & (1u << i)) {
+        views.push_back(stripQuotes(std::string_view(item, size_t(at - item))));
+        item = from = at + 3;
+      } else {
+        doubled = true;
+      }
+    }
+  }
+  c = std::max(c, from);
+#endif
+  for (; c + 1 < end; ++c) {
     if (c[0] != '"')
       continue;
     if (c[1] == '"') {
@@ -359,6 +393,7 @@ QStringList Items::all() const
 bool Items::appendRow(TAGSSection &section, int first, bool unquote)
 {
   if (!plain) {
+    flush();
     QStringList values = texts.mid(first);
     if (unquote)
       for (QString &value : values)
@@ -367,22 +402,39 @@ bool Items::appendRow(TAGSSection &section, int first, bool unquote)
     return section.AppendValues(values);
   }
   const size_t from = std::min(size_t(std::max(first, 0)), views.size());
-  row.resize(views.size() - from);
+  if (int(views.size() - from) != section.Count())
+    return false;
+  if (waitingFor != &section)
+    flush();
+  waitingFor = &section;
+  if (waiting.empty())
+    waiting.reserve(64 * (views.size() - from));
   // Only a line holding two quotes in a row has a value that changes.
   if (!(unquote && doubled)) {
-    for (size_t i = from; i < views.size(); ++i)
-      row[i - from] = {views[i], false};
-    return section.AppendRow(row);
+    waiting.insert(waiting.end(), views.begin() + qsizetype(from), views.end());
+  } else {
+    for (size_t i = from; i < views.size(); ++i) {
+      if (views[i].find('"') != std::string_view::npos)
+        waiting.push_back(*unquoted.emplace_back(std::make_unique<std::string>(undouble(views[i]))));
+      else
+        waiting.push_back(views[i]);
+    }
   }
+  // Enough rows that each column's store is taken up once for many values, few enough that
+  // their views stay in the cache.
+  if (++waitingRows == 64)
+    flush();
+  return true;
+}
+
+void Items::flush()
+{
+  if (waitingFor && waitingRows > 0)
+    waitingFor->AppendRows(waiting.data(), waitingRows);
+  waitingFor = nullptr;
+  waiting.clear();
+  waitingRows = 0;
   unquoted.clear();
-  unquoted.reserve(views.size()); // no text moves while the row points into them
-  for (size_t i = from; i < views.size(); ++i) {
-    if (views[i].find('"') != std::string_view::npos)
-      row[i - from] = {unquoted.emplace_back(undouble(views[i])), false};
-    else
-      row[i - from] = {views[i], false};
-  }
-  return section.AppendRow(row);
 }
 
 } // namespace agslines

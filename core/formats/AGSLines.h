@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,15 +86,35 @@ public:
   bool is(int i, const char *word, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
   QStringList all() const;
   // Items from `first` on as one row of the section; with `unquote` a quote written twice is one.
+  // A row of a plain line may wait with the ones after it (its values are views into the file):
+  // flush() gives the waiting rows to their section, and must come before the section is read or
+  // changed otherwise, and before the file's bytes go.
   bool appendRow(TAGSSection &section, int first, bool unquote);
+  void flush();
 
 private:
   bool plain = true;
   bool doubled = false; // a plain line with two quotes in a row
   QStringList texts;
   std::vector<std::string_view> views;
-  std::vector<TAGSValue> row;
-  std::vector<std::string> unquoted;
+  // Rows waiting for their section, one after another.
+  TAGSSection *waitingFor = nullptr;
+  std::vector<std::string_view> waiting;
+  int waitingRows = 0;
+  std::vector<std::unique_ptr<std::string>> unquoted; // the waiting values that differ from the file's
+};
+
+// Flushes the items' waiting rows when it goes out of scope.
+class FlushAtEnd
+{
+public:
+  explicit FlushAtEnd(Items &items) : m_items(items) {}
+  ~FlushAtEnd() { m_items.flush(); }
+  FlushAtEnd(const FlushAtEnd &) = delete;
+  FlushAtEnd &operator=(const FlushAtEnd &) = delete;
+
+private:
+  Items &m_items;
 };
 
 } // namespace agslines

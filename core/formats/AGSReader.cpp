@@ -90,6 +90,8 @@ bool isDigit(char c)
 
 bool readNumber(const TAGSValue &stored, double &value)
 {
+  if (stored.Bytes.empty())
+    return false;
   if (stored.Wide)
     return readNumber(stored.Text(), value);
   // Most readings are plain numbers that begin and end with a digit, with no blanks, plus sign or
@@ -156,6 +158,7 @@ qsizetype readAGS3Group(const Text &text, qsizetype from, TAGSSection &section, 
   Line line, next;
   bool ahead = false; // `line` already holds the line at `at`
   Items items;
+  const agslines::FlushAtEnd flushAtEnd(items);
   while (at < text.end()) {
     if (!ahead)
       text.line(at, line);
@@ -183,6 +186,7 @@ qsizetype readAGS3Group(const Text &text, qsizetype from, TAGSSection &section, 
       continue;
     }
     if (contains(line, "\"*")) {
+      items.flush();
       for (int c = 0; c < items.size(); ++c)
         section.Add(std::make_unique<TAGSColumn>(StripAGSHeadingMarks(items.text(c))));
       at = line.next;
@@ -198,10 +202,12 @@ qsizetype readAGS3Group(const Text &text, qsizetype from, TAGSSection &section, 
     const bool more = at < text.end();
     if (more)
       text.line(at, next);
-    if (more && contains(next, "<CONT>"))
+    if (more && contains(next, "<CONT>")) {
+      items.flush();
       at = readContinued(text, next, items, section, interactive); // leaves the line at `at` in next
-    else
+    } else {
       items.appendRow(section, 0, false);
+    }
     if (at < text.end()) {
       std::swap(line, next);
       ahead = true;
@@ -321,6 +327,8 @@ void fillChannels(const TAGSSection &group, const TAGSConversionTable &table, TD
       continue;
     // A heading with no number in any row is a column the rig did not record: as a channel it
     // would stand in the way of the u2 choice and leave every derived channel missing.
+    if (column->AllEmpty())
+      continue;
     bool recorded = false;
     TAGSColumn::TReader first(*column);
     for (int row = 0; row < group.ValuesCount() && !recorded; ++row) {
@@ -397,6 +405,7 @@ qsizetype readAGS4Group(const Text &text, qsizetype from, TAGSSection &section, 
 {
   Line line;
   Items items;
+  const agslines::FlushAtEnd flushAtEnd(items);
   qsizetype at = from;
   for (; at < text.end(); at = line.next) {
     text.line(at, line);
@@ -408,6 +417,7 @@ qsizetype readAGS4Group(const Text &text, qsizetype from, TAGSSection &section, 
     if (items.size() <= 1)
       continue;
     if (items.is(0, "HEADING")) {
+      items.flush();
       for (int c = 1; c < items.size(); ++c)
         section.Append(items.text(c));
       continue;

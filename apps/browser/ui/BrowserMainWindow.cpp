@@ -168,17 +168,40 @@ QVariant TTileModel::data(const QModelIndex &index, int role) const
   }
 }
 
-void TTileModel::Added(int tile)
+TTileModel::TTileModel(const TFolderScan &scan) : m_scan(scan), m_flush(new QTimer(this))
 {
-  beginInsertRows({}, m_rows, tile);
-  m_rows = tile + 1;
+  m_flush->setSingleShot(true);
+  m_flush->setInterval(100);
+  connect(m_flush, &QTimer::timeout, this, &TTileModel::Flush);
+}
+
+void TTileModel::Added(int tile, bool later)
+{
+  m_added = std::max(m_added, tile + 1);
+  if (later && m_rows > 0) {
+    if (!m_flush->isActive())
+      m_flush->start();
+    return;
+  }
+  Flush();
+}
+
+void TTileModel::Flush()
+{
+  m_flush->stop();
+  if (m_added <= m_rows)
+    return;
+  beginInsertRows({}, m_rows, m_added - 1);
+  m_rows = m_added;
   endInsertRows();
 }
 
 void TTileModel::Cleared()
 {
+  m_flush->stop();
   beginResetModel();
   m_rows = 0;
+  m_added = 0;
   endResetModel();
 }
 
@@ -225,7 +248,7 @@ TVistr::TVistr(const QStringList &arguments, const TOptions &options, QWidget *p
     frameCAD1->NewDrawing(QString());
     m_scan->CPTFiles.hBlockModel = frameCAD1->hlcModelBlock;
   };
-  hooks.TileAdded = [this](int tile) { Tiles->Added(tile); };
+  hooks.TileAdded = [this](int tile) { Tiles->Added(tile, m_scan->Running()); };
   hooks.TilesCleared = [this] {
     Tiles->Cleared();
     selectionChanged();
@@ -764,6 +787,7 @@ TBrowserTestPtr TVistr::SelectedTest() const
 
 void TVistr::SelectTile(int tile)
 {
+  Tiles->Flush();
   if (tile < 0 || tile >= Tiles->rowCount()) {
     lvCharts->selectionModel()->clearSelection();
     selectionChanged();

@@ -8,6 +8,7 @@
 
 #include <QAbstractListModel>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <memory>
 
@@ -33,16 +34,23 @@ class QSortFilterProxyModel;
 class TTileModel : public QAbstractListModel
 {
 public:
-  explicit TTileModel(const TFolderScan &scan) : m_scan(scan) {}
+  explicit TTileModel(const TFolderScan &scan);
   int rowCount(const QModelIndex &parent = {}) const override;
   QVariant data(const QModelIndex &index, int role) const override;
-  void Added(int tile);
+  // The tiles up to this one joined the scan's list. While a scan pours tiles in, the list takes
+  // them a few times a second rather than one by one, each of which would lay out and paint the
+  // list again; the first tile of a list comes at once.
+  void Added(int tile, bool later = false);
+  // Every tile added so far is a row.
+  void Flush();
   void Cleared();
   void Replaced(int tile);
 
 private:
   const TFolderScan &m_scan;
   int m_rows = 0;
+  int m_added = 0;
+  QTimer *m_flush;
 };
 
 class TVistr : public QMainWindow

@@ -2,33 +2,55 @@
 
 #include "BrowserSettings.h"
 #include "BrowserTests.h"
+#include "CadApi.h"
 #include "CadView.h"
 #include "DaneSondowania.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+namespace
+{
+// The marks of every browser map alive; a window and its view destroy theirs with them.
+std::vector<const TMapLeastMarks *> &allMarks()
+{
+  static std::vector<const TMapLeastMarks *> marks;
+  return marks;
+}
+} // namespace
 
 TMapLeastMarks::TMapLeastMarks(cad::CadView *view, const TCPTFiles &files)
-    : QObject(view), m_view(view), m_viewport(view->viewport()), m_files(files)
+    : QObject(view), m_view(view), m_files(files)
 {
   setObjectName(QStringLiteral("mapLeastMarks"));
-  m_viewport->installEventFilter(this);
+  if (allMarks().empty())
+    CadOnEventPaint(
+        [](int, QPainter *painter, int, int, int, double, double, double, double, double) { painted(painter); });
+  allMarks().push_back(this);
 }
 
-bool TMapLeastMarks::eventFilter(QObject *watched, QEvent *event)
+TMapLeastMarks::~TMapLeastMarks()
 {
-  if (event->type() != QEvent::Paint || watched != m_viewport || m_painting)
-    return QObject::eventFilter(watched, event);
-  // The view paints the map first, through this same event; the marks go on top of it.
-  m_painting = true;
-  QCoreApplication::sendEvent(watched, event);
-  paint();
-  m_painting = false;
-  return true;
+  std::erase(allMarks(), this);
+  if (allMarks().empty())
+    CadOnEventPaint(nullptr);
+}
+
+void TMapLeastMarks::painted(QPainter *painter)
+{
+  if (!painter)
+    return;
+  // Raised from the view's own paint, with a painter on its viewport: the marks of that view.
+  for (const TMapLeastMarks *marks : allMarks())
+    if (painter->device() == marks->m_view->viewport()) {
+      painter->save();
+      marks->paint(*painter);
+      painter->restore();
+    }
 }
 
 namespace
@@ -76,7 +98,7 @@ QPainterPath symbolPath(int kind, double s)
 
 } // namespace
 
-void TMapLeastMarks::paint()
+void TMapLeastMarks::paint(QPainter &painter) const
 {
   const TCADDrawDefinitions &defs = BrowserState().CADDrawDefinitions;
   const double unit = m_view->pixelSize(); // drawing units per pixel
@@ -86,7 +108,6 @@ void TMapLeastMarks::paint()
   const bool smallTexts = defs.FTextHeight / unit < LeastTextPixels && !defs.FIncludedHeader.empty();
   if (!smallSymbols && !smallTexts)
     return;
-  QPainter painter(m_view->viewport());
   painter.setRenderHint(QPainter::Antialiasing);
   const QPainterPath symbol = symbolPath(defs.FDisplaySymbol, LeastSymbolPixels);
   const bool fillable = defs.FFilled && defs.FDisplaySymbol != 2 && defs.FDisplaySymbol != 3;

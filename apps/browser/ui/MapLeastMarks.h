@@ -6,6 +6,7 @@
 // sizes.
 #include <QObject>
 
+class QPainter;
 class TCPTFiles;
 namespace cad
 {
@@ -18,18 +19,15 @@ public:
   static constexpr double LeastSymbolPixels = 7.0;
   static constexpr double LeastTextPixels = 9.0;
 
-  // Paints onto the view's viewport each time the view painted it.
+  // Paints with the view's own painter each time the view drew its drawing, through the engine's
+  // paint event. Owned by the view.
   TMapLeastMarks(cad::CadView *view, const TCPTFiles &files);
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
+  ~TMapLeastMarks() override;
 
 private:
-  void paint();
-  bool m_painting = false;
+  // The engine has one paint event for the process: it goes to the marks of the view painting.
+  static void painted(QPainter *painter);
+  void paint(QPainter &painter) const;
   cad::CadView *m_view;
-  // Kept apart from the view: the viewport's last events come while the view is being destroyed,
-  // when the view can no longer be asked for it.
-  QObject *m_viewport;
   const TCPTFiles &m_files;
 };

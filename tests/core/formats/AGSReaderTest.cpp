@@ -1,5 +1,6 @@
 #include "AGSReader.h"
 #include "AGSFile.h"
+#include "AGSLines.h"
 
 #include "CPT_CFG.h"
 #include "DaneSondowania.h"
@@ -521,6 +522,117 @@ TEST(AGSColumns, RowsAppendedAsStoredReadBackAsAppended)
       ASSERT_EQ(column.GetValue(row), expected[size_t(c)][size_t(row)]) << row;
     }
   }
+}
+
+// Rows given many at a time, as the readers give a file's rows, are kept as the same rows given one
+// by one: values of every length about the one-byte length, values longer than a piece, pieces
+// filled at any value, a column added after rows and a count cut back between batches.
+TEST(AGSColumns, RowsGivenManyAtATimeAreKeptAsRowsGivenOneByOne)
+{
+  std::vector<QByteArray> keep;
+  auto value = [&](int row, int column) {
+    const int length = (row * 7 + column * 11) % 70;
+    const QByteArray &bytes =
+        keep.emplace_back(row % 157 == 5 ? 4500 : length, char(row % 3 == column % 3 ? 'a' + row % 26 : '0'));
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+  };
+  for (const int batch : {1, 3, 64, 500}) {
+    SCOPED_TRACE(batch);
+    TAGSSection byRow, byBatch;
+    for (TAGSSection *s : {&byRow, &byBatch})
+      for (const char *name : {"A", "B", "EMPTY"})
+        s->Add(std::make_unique<TAGSColumn>(QLatin1String(name)));
+    auto append = [&](int from, int to) {
+      for (int start = from; start < to; start += batch) {
+        std::vector<std::string_view> rows;
+        for (int row = start; row < std::min(start + batch, to); ++row) {
+          std::vector<TAGSValue> values;
+          for (int c = 0; c < byRow.Count(); ++c) {
+            const std::string_view v = byRow.Get(c)->ColumnName == "EMPTY" ? std::string_view() : value(row, c);
+            rows.push_back(v);
+            values.push_back({v, false});
+          }
+          ASSERT_TRUE(byRow.AppendRow(values));
+        }
+        byBatch.AppendRows(rows.data(), int(rows.size()) / byBatch.Count());
+      }
+    };
+    append(0, 1500);
+    for (TAGSSection *s : {&byRow, &byBatch})
+      s->Add(std::make_unique<TAGSColumn>(QStringLiteral("LATE")));
+    append(1500, 2600);
+    for (TAGSSection *s : {&byRow, &byBatch})
+      s->SetValuesCount(2100);
+    append(2100, 2300);
+    ASSERT_EQ(byBatch.ValuesCount(), byRow.ValuesCount());
+    for (int c = 0; c < byRow.Count(); ++c) {
+      SCOPED_TRACE(c);
+      const TAGSColumn &expected = *byRow.Get(c), &got = *byBatch.Get(c);
+      ASSERT_EQ(got.ValuesCount(), expected.ValuesCount());
+      EXPECT_EQ(got.AllEmpty(), expected.ColumnName == "EMPTY");
+      TAGSColumn::TReader reader(got);
+      for (int row = 0; row < got.ValuesCount(); ++row) {
+        ASSERT_EQ(reader.Next().Text(), expected.GetValue(row)) << row;
+        ASSERT_EQ(got.GetValue(row), expected.GetValue(row)) << row;
+      }
+    }
+  }
+}
+
+// A column is empty while none of its values holds a character, whatever its length or how it
+// came to be so.
+TEST(AGSColumns, AColumnIsEmptyWhileNoValueHoldsACharacter)
+{
+  TAGSColumn column;
+  EXPECT_TRUE(column.AllEmpty());
+  for (int i = 0; i < 5000; ++i)
+    column.AppendValue({});
+  EXPECT_TRUE(column.AllEmpty());
+  column.SetValue(4000, QStringLiteral("x"));
+  EXPECT_FALSE(column.AllEmpty());
+  column.SetValue(4000, {});
+  EXPECT_TRUE(column.AllEmpty());
+  column.AppendValue(QStringLiteral("\u0141"));
+  EXPECT_FALSE(column.AllEmpty());
+  column.SetValuesCount(100);
+  EXPECT_TRUE(column.AllEmpty());
+  column.SetValuesCount(9000); // a count raised without values
+  EXPECT_TRUE(column.AllEmpty());
+}
+
+// A plain line is cut where the text form of the line cuts it, whatever the place of its
+// separators: lines of items of every length up to twice the bytes looked at in one step, items
+// of commas, of quotes written twice and of separators run together.
+TEST(AGSLines, PlainLinesAreCutAsTheirTextIs)
+{
+  const std::vector<QByteArray> parts = {"", "1", "CPT 01", "0.0200", "a\"\"b", "\"\"", ",", "\",\"", "x,\"", "\"\"\"\"",
+                                         "0123456789abcdef", "0123456789abcdefghijklmnopqrst"};
+  int lines = 0;
+  for (size_t first = 0; first < parts.size(); ++first)
+    for (int count = 1; count <= 40; count += 3)
+      for (size_t step = 1; step < parts.size(); step += 4) {
+        QByteArray raw = "\"DATA\"";
+        for (int i = 0; i < count; ++i)
+          raw += ",\"" + parts[(first + size_t(i) * step) % parts.size()] + "\"";
+        const QStringList expected = SplitAGSLine(QString::fromLatin1(raw));
+        agslines::Line line;
+        line.raw = std::string_view(raw.constData(), size_t(raw.size()));
+        agslines::Items items;
+        items.split(line);
+        ASSERT_EQ(items.all(), expected) << raw.constData();
+        // Kept as AGS 4 keeps them: a quote written twice inside an item is one.
+        TAGSSection section;
+        for (int c = 1; c < expected.size(); ++c)
+          section.Add(std::make_unique<TAGSColumn>(QString::number(c)));
+        ASSERT_TRUE(items.appendRow(section, 1, true));
+        items.flush();
+        ASSERT_EQ(section.ValuesCount(), 1);
+        for (int c = 1; c < expected.size(); ++c)
+          ASSERT_EQ(section.Get(c - 1)->GetValue(0), QString(expected[c]).replace("\"\"", "\""))
+              << raw.constData() << " item " << c;
+        ++lines;
+      }
+  EXPECT_GT(lines, 500);
 }
 
 // Lines that need mending or decoding are read as text among lines read as bytes: both give the
