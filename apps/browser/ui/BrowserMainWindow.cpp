@@ -603,8 +603,8 @@ void TVistr::buildMenus()
 
   auto *menus = new QStackedWidget;
   menus->addWidget(MainMenu1);
+  // The stack shows the map's menu with its page; shown before, it would sit under the window's.
   menus->addWidget(frameCAD1->MainMenu);
-  frameCAD1->MainMenu->show();
   menus->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   setMenuWidget(menus);
 }

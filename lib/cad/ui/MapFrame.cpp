@@ -249,9 +249,25 @@ TframeMap::TframeMap(QWidget *parent) : QWidget(parent)
   m_docks->setCentralWidget(centre);
   MainMenu = new QMenuBar(this);
   MainMenu->hide();
+  // The menus and tool bars are made when the map or its menu is first shown: a program that
+  // starts on another page draws its first window without them.
+  MainMenu->installEventFilter(this);
   buildActions();
+}
+
+void TframeMap::buildBars()
+{
+  if (m_barsBuilt)
+    return;
+  m_barsBuilt = true;
   buildMenus();
   buildToolBars();
+}
+
+void TframeMap::showEvent(QShowEvent *event)
+{
+  buildBars();
+  QWidget::showEvent(event);
 }
 
 TframeMap::~TframeMap()
@@ -427,6 +443,10 @@ void TframeMap::buildActions()
     snap->setCheckable(true);
   }
   action(QStringLiteral("fileOpen"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+  // Items the map keeps hidden.
+  for (const char *name :
+       {"viewProperties", "viewBreakPoints", "viewBreakPointsNumbers", "viewJumpLines", "formatFillings"})
+    action(QString::fromLatin1(name))->setVisible(false);
   Translate();
 }
 
@@ -450,6 +470,7 @@ QAction *TframeMap::action(const QString &name) const
 
 QToolBar *TframeMap::toolBar(const QString &name) const
 {
+  const_cast<TframeMap *>(this)->buildBars();
   return m_docks->findChild<QToolBar *>(name);
 }
 
@@ -515,10 +536,6 @@ void TframeMap::buildMenus()
   fill(modify, {"modifyMoveByKeyboard"});
   fill(MainMenu->addMenu(QStringLiteral("Tools")),
        {"toolDistance", "toolArea", "toolRasterize", "toolClippingRectangle", "toolPlugins"});
-  // Items the map keeps hidden.
-  for (const char *name :
-       {"viewProperties", "viewBreakPoints", "viewBreakPointsNumbers", "viewJumpLines", "formatFillings"})
-    action(QString::fromLatin1(name))->setVisible(false);
 }
 
 void TframeMap::buildToolBars()
@@ -531,6 +548,8 @@ void TframeMap::buildToolBars()
       if (QAction *a = action(QString::fromLatin1(n)))
         tb->addAction(a);
     m_docks->addToolBar(area, tb);
+    // Made while the frame is being shown, a bar would otherwise come up an event later.
+    tb->show();
   };
   bar("tbFile", "File", Qt::TopToolBarArea, {"fileInsert", "fileSave", "fileSaveAs"});
   bar("tbEdit", "Edit", Qt::TopToolBarArea, {"editRedo", "editUndo", "editCopy", "editCut", "editPaste"});
@@ -670,6 +689,8 @@ bool TframeMap::eventFilter(QObject *watched, QEvent *event)
 {
   if (watched == pCAD && event->type() == QEvent::Resize)
     frameResize();
+  else if (watched == MainMenu && event->type() == QEvent::Show)
+    buildBars();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -109,6 +109,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -116,12 +117,14 @@ private:
   void buildActions();
   void buildMenus();
   void buildToolBars();
+  void buildBars();
   void run(QAction *action);
   void toggleSnap(QAction *action);
   void setLineWidth(int mode);
   void frameResize();
 
   bool FEditorAllowed = false;
+  bool m_barsBuilt = false;
   QMainWindow *m_docks = nullptr;
   QList<QAction *> m_actions;
 };

@@ -25,10 +25,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -308,6 +310,40 @@ TEST_F(BrowserWindowTest, TestsKilometresApartStayInSightOnTheZoomedOutMap)
 
 // A right click soon after a click on the same tile makes a double click of the right button:
 // only the left button's double click opens the test.
+// The window comes up on its tiles; the map's menus and tool bars are made when its page is first
+// shown, and are all there and shown from that moment on.
+TEST_F(BrowserWindowTest, TheMapsMenusAndToolBarsComeWithItsPage)
+{
+  open();
+  window->resize(1000, 800);
+  window->show();
+  ASSERT_EQ(window->pgTestData->currentIndex(), 0);
+  EXPECT_TRUE(window->MainMenu1->isVisible());
+  EXPECT_FALSE(window->frameCAD1->MainMenu->isVisible()) << "the map's menu comes with its page";
+  EXPECT_TRUE(window->frameCAD1->findChildren<QToolBar *>().isEmpty());
+  EXPECT_TRUE(window->frameCAD1->MainMenu->actions().isEmpty());
+  // What the map keeps hidden is hidden before its menus are made.
+  EXPECT_FALSE(window->frameCAD1->action("viewProperties")->isVisible());
+
+  window->pgTestData->setCurrentIndex(1);
+  EXPECT_TRUE(window->frameCAD1->MainMenu->isVisible());
+  EXPECT_FALSE(window->MainMenu1->isVisible());
+  QStringList menus;
+  for (const QAction *menu : window->frameCAD1->MainMenu->actions())
+    menus << menu->text();
+  EXPECT_EQ(menus, QStringList({"File", "Edit", "View", "Format", "Graphics", "Modify", "Tools"}));
+  for (const char *name : {"tbFile", "tbEdit", "tbTools", "tbView", "tbFormat", "tbDraw", "tbModify", "tbOSnap"}) {
+    const QToolBar *bar = window->frameCAD1->findChild<QToolBar *>(name);
+    ASSERT_NE(bar, nullptr) << name;
+    EXPECT_TRUE(bar->isVisible()) << name;
+    EXPECT_FALSE(bar->actions().isEmpty()) << name;
+  }
+  window->pgTestData->setCurrentIndex(0);
+  window->pgTestData->setCurrentIndex(1);
+  EXPECT_EQ(window->frameCAD1->findChildren<QToolBar *>().size(), 8) << "made once";
+  EXPECT_EQ(window->frameCAD1->MainMenu->actions().size(), 7);
+}
+
 TEST_F(BrowserWindowTest, OnlyALeftDoubleClickOpensATile)
 {
   openTwoTests();

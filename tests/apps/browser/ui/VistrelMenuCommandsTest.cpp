@@ -7,6 +7,7 @@
 #include "TestData.h"
 
 #include <QMenuBar>
+#include <QTabWidget>
 
 namespace
 {
@@ -18,6 +19,11 @@ TEST_F(VistrelMenuCommands, NoEnabledCommandIsConnectedToNothing)
   const auto excused = deadactions::ExcusedOrFail(testData(u"/commands/VistrelNoActionItems.txt"));
 
   open();
+  // The map's own bars are made when its page is first shown, as a user sees them.
+  window->resize(1000, 800);
+  window->show();
+  window->pgTestData->setCurrentIndex(1);
+  window->pgTestData->setCurrentIndex(0);
   EXPECT_EQ(deadactions::Unexcused(deadactions::FindIn(*window), excused), QStringList())
       << "before a folder is chosen";
   ASSERT_TRUE(copyReal("gef/cpt.gef", tests() + "cpt.gef"));
