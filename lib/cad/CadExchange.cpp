@@ -336,6 +336,10 @@ struct DxfFacts {
   std::unordered_map<QString, bool> trueColour;  // by handle, where the entity gives red, green, blue
   std::unordered_map<QString, DxfCurve> curves;  // by handle
   std::vector<std::pair<qint64, QString>> curveLines; // each curve's first line and handle, in file order
+  // The tag and prompt of each attribute definition, and the tags and values of the attributes that
+  // follow each insert, by handle: GDAL gives the one as a plain text and the other not at all.
+  std::unordered_map<QString, std::pair<QString, QString>> definitions;
+  std::unordered_map<QString, std::vector<std::pair<QString, QString>>> insertValues;
   // The curve whose lines hold a line of the file; null when none does.
   const DxfCurve *curveAtLine(qint64 line, QString *handle = nullptr) const
   {
@@ -353,6 +357,36 @@ struct DxfFacts {
   }
 };
 
+// Whether a version string (AC1015, AC1021 …) is of 2007 or later, whose text is UTF-8.
+bool unicodeVersion(const QByteArray &version)
+{
+  return version.startsWith("AC") && version.mid(2).toInt() >= 1021;
+}
+
+// A text group's value: UTF-8 from 2007 on, the Western code page before, with the \U+ escapes of
+// what the code page lacks.
+QString dxfText(const QByteArray &value, bool utf8)
+{
+  const QString text = utf8 ? QString::fromUtf8(value) : QString::fromLatin1(value);
+  if (!text.contains(QLatin1String("\\U+")))
+    return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    bool ok = false;
+    const uint code = text[i] == u'\\' && i + 7 <= text.size() && text.mid(i, 3) == QLatin1String("\\U+")
+                          ? text.mid(i + 3, 4).toUInt(&ok, 16)
+                          : 0;
+    if (ok && code != 0) {
+      out += QChar(char16_t(code));
+      i += 6;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 DxfFacts readDxfFacts(QIODevice &in)
 {
   DxfFacts facts;
@@ -365,6 +399,8 @@ DxfFacts readDxfFacts(QIODevice &in)
   DxfCurveGroups curve;
   bool inCurve = false, spline = false;
   QString layer, block;
+  QByteArray tagText, prompt, value;
+  QString insertBefore; // the handle of the insert whose attributes may follow
   qint64 firstLine = 0;
   auto finish = [&] {
     if (entity == "BLOCK" && section == "BLOCKS")
@@ -387,6 +423,21 @@ DxfFacts readDxfFacts(QIODevice &in)
           facts.curveLines.emplace_back(firstLine, handle);
       }
     }
+    if (section == "ENTITIES" || section == "BLOCKS") {
+      const bool utf8 = unicodeVersion(facts.version);
+      if (entity == "ATTDEF" && !handle.isEmpty() && !tagText.isEmpty())
+        facts.definitions.emplace(handle, std::pair{dxfText(tagText, utf8), dxfText(prompt, utf8)});
+      if (entity == "ATTRIB") {
+        if (!insertBefore.isEmpty() && !tagText.isEmpty())
+          facts.insertValues[insertBefore].emplace_back(dxfText(tagText, utf8), dxfText(value, utf8));
+      } else if (entity == "INSERT")
+        insertBefore = handle;
+      else
+        insertBefore.clear();
+    }
+    tagText.clear();
+    prompt.clear();
+    value.clear();
     handle.clear();
     name.clear();
     colour = ColourByLayer;
@@ -424,8 +475,13 @@ DxfFacts readDxfFacts(QIODevice &in)
     }
     if (g.code == 5)
       handle = QString::fromLatin1(g.value.trimmed()).toUpper();
-    else if (g.code == 2)
+    else if (g.code == 2) {
       name = QString::fromUtf8(g.value.trimmed());
+      tagText = g.value.trimmed();
+    } else if (g.code == 3)
+      prompt = g.value;
+    else if (g.code == 1)
+      value = g.value;
     else if (g.code == 62)
       colour = g.value.trimmed().toInt();
     else if (g.code == 420)
@@ -433,12 +489,6 @@ DxfFacts readDxfFacts(QIODevice &in)
   }
   finish();
   return facts;
-}
-
-// Whether a version string (AC1015, AC1021 …) is of 2007 or later, whose text is UTF-8.
-bool unicodeVersion(const QByteArray &version)
-{
-  return version.startsWith("AC") && version.mid(2).toInt() >= 1021;
 }
 
 QString fieldText(OGRFeatureH f, const char *name)
@@ -632,6 +682,17 @@ private:
     e->colour = c == 0 ? ColourByBlock : c >= 1 && c <= 255 ? c : ColourByLayer;
   }
 
+  // What the file's facts hold for a feature's entity; null when nothing.
+  template <class Value>
+  const Value *factOf(const std::unordered_map<QString, Value> &byHandle, OGRFeatureH f)
+  {
+    if (byHandle.empty())
+      return nullptr;
+    const QString handle = fieldText(f, "EntityHandle").toUpper();
+    const auto it = handle.isEmpty() ? byHandle.end() : byHandle.find(handle);
+    return it == byHandle.end() ? nullptr : &it->second;
+  }
+
   // The ellipse or spline the file holds where GDAL gives its polyline; null for other features.
   const DxfCurve *curve(OGRFeatureH f)
   {
@@ -708,6 +769,8 @@ void Importer::geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Blo
       Entity *e = add(TypeInsert, f, style, into);
       e->points.push_back(at);
       e->refBlockId = blockNamed(blockName)->id;
+      if (const auto *values = m_facts ? factOf(m_facts->insertValues, f) : nullptr)
+        e->attributes = *values;
       e->angle = fieldReal(f, "BlockAngle", 0);
       if (!std::isfinite(e->angle))
         e->angle = 0;
@@ -737,6 +800,10 @@ void Importer::geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Blo
       e->styleId = m_d.currentTextStyle;
       if (e->text.contains(u'\n'))
         e->type = TypeMText;
+      else if (const auto *definition = m_facts ? factOf(m_facts->definitions, f) : nullptr) {
+        e->tag = definition->first;
+        e->prompt = definition->second;
+      }
     } else {
       add(TypePoint, f, style, into)->points.push_back(at);
     }

@@ -780,7 +780,7 @@ TEST(ExchangeExport, ABlocksAttributeDefinitionsAndEachInsertsValuesAreWrittenAs
   has("  attrib DEPTH=30 at 38,23 h 1 r 90 layer 0");
   EXPECT_EQ(facts.count(QStringLiteral("attrib ")), 4) << facts.toStdString();
 
-  // The import reads the definitions back as the block's texts, with their default values.
+  // Read back, the block has its definitions and each insert its values.
   Drawing back;
   ASSERT_TRUE(openFile(back, path)) << back.lastError.toStdString();
   const Block *read = back.blockByName("Well");
@@ -788,6 +788,13 @@ TEST(ExchangeExport, ABlocksAttributeDefinitionsAndEachInsertsValuesAreWrittenAs
   QStringList texts;
   for (const Entity *e : read->entities)
     if (e->type == TypeText)
-      texts << e->text;
-  EXPECT_EQ(texts, QStringList({"W?", "0"}));
+      texts << e->tag + u'|' + e->prompt + u'|' + e->text;
+  EXPECT_EQ(texts, QStringList({"NAME|Name of the well|W?", "DEPTH|Final depth|0"}));
+  std::vector<std::vector<std::pair<QString, QString>>> values;
+  for (const Entity *e : back.model()->entities)
+    if (e->type == TypeInsert)
+      values.push_back(e->attributes);
+  using Values = std::vector<std::pair<QString, QString>>;
+  EXPECT_EQ(values, (std::vector<Values>{{{"NAME", "W-1"}, {"DEPTH", "12.5"}},
+                                         {{"NAME", QStringLiteral("W-2 S\u00fcd")}, {"DEPTH", "30"}}}));
 }
