@@ -336,6 +336,10 @@ struct DxfFacts {
   std::unordered_map<QString, bool> trueColour;  // by handle, where the entity gives red, green, blue
   std::unordered_map<QString, DxfCurve> curves;  // by handle
   std::vector<std::pair<qint64, QString>> curveLines; // each curve's first line and handle, in file order
+  // The tag and prompt of each attribute definition, and the tags and values of the attributes that
+  // follow each insert, by handle: GDAL gives the one as a plain text and the other not at all.
+  std::unordered_map<QString, std::pair<QString, QString>> definitions;
+  std::unordered_map<QString, std::vector<std::pair<QString, QString>>> insertValues;
   // The curve whose lines hold a line of the file; null when none does.
   const DxfCurve *curveAtLine(qint64 line, QString *handle = nullptr) const
   {
@@ -353,6 +357,36 @@ struct DxfFacts {
   }
 };
 
+// Whether a version string (AC1015, AC1021 …) is of 2007 or later, whose text is UTF-8.
+bool unicodeVersion(const QByteArray &version)
+{
+  return version.startsWith("AC") && version.mid(2).toInt() >= 1021;
+}
+
+// A text group's value: UTF-8 from 2007 on, the Western code page before, with the \U+ escapes of
+// what the code page lacks.
+QString dxfText(const QByteArray &value, bool utf8)
+{
+  const QString text = utf8 ? QString::fromUtf8(value) : QString::fromLatin1(value);
+  if (!text.contains(QLatin1String("\\U+")))
+    return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    bool ok = false;
+    const uint code = text[i] == u'\\' && i + 7 <= text.size() && text.mid(i, 3) == QLatin1String("\\U+")
+                          ? text.mid(i + 3, 4).toUInt(&ok, 16)
+                          : 0;
+    if (ok && code != 0) {
+      out += QChar(char16_t(code));
+      i += 6;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 DxfFacts readDxfFacts(QIODevice &in)
 {
   DxfFacts facts;
@@ -365,6 +399,8 @@ DxfFacts readDxfFacts(QIODevice &in)
   DxfCurveGroups curve;
   bool inCurve = false, spline = false;
   QString layer, block;
+  QByteArray tagText, prompt, value;
+  QString insertBefore; // the handle of the insert whose attributes may follow
   qint64 firstLine = 0;
   auto finish = [&] {
     if (entity == "BLOCK" && section == "BLOCKS")
@@ -387,6 +423,21 @@ DxfFacts readDxfFacts(QIODevice &in)
           facts.curveLines.emplace_back(firstLine, handle);
       }
     }
+    if (section == "ENTITIES" || section == "BLOCKS") {
+      const bool utf8 = unicodeVersion(facts.version);
+      if (entity == "ATTDEF" && !handle.isEmpty() && !tagText.isEmpty())
+        facts.definitions.emplace(handle, std::pair{dxfText(tagText, utf8), dxfText(prompt, utf8)});
+      if (entity == "ATTRIB") {
+        if (!insertBefore.isEmpty() && !tagText.isEmpty())
+          facts.insertValues[insertBefore].emplace_back(dxfText(tagText, utf8), dxfText(value, utf8));
+      } else if (entity == "INSERT")
+        insertBefore = handle;
+      else
+        insertBefore.clear();
+    }
+    tagText.clear();
+    prompt.clear();
+    value.clear();
     handle.clear();
     name.clear();
     colour = ColourByLayer;
@@ -424,8 +475,13 @@ DxfFacts readDxfFacts(QIODevice &in)
     }
     if (g.code == 5)
       handle = QString::fromLatin1(g.value.trimmed()).toUpper();
-    else if (g.code == 2)
+    else if (g.code == 2) {
       name = QString::fromUtf8(g.value.trimmed());
+      tagText = g.value.trimmed();
+    } else if (g.code == 3)
+      prompt = g.value;
+    else if (g.code == 1)
+      value = g.value;
     else if (g.code == 62)
       colour = g.value.trimmed().toInt();
     else if (g.code == 420)
@@ -433,12 +489,6 @@ DxfFacts readDxfFacts(QIODevice &in)
   }
   finish();
   return facts;
-}
-
-// Whether a version string (AC1015, AC1021 …) is of 2007 or later, whose text is UTF-8.
-bool unicodeVersion(const QByteArray &version)
-{
-  return version.startsWith("AC") && version.mid(2).toInt() >= 1021;
 }
 
 QString fieldText(OGRFeatureH f, const char *name)
@@ -632,6 +682,17 @@ private:
     e->colour = c == 0 ? ColourByBlock : c >= 1 && c <= 255 ? c : ColourByLayer;
   }
 
+  // What the file's facts hold for a feature's entity; null when nothing.
+  template <class Value>
+  const Value *factOf(const std::unordered_map<QString, Value> &byHandle, OGRFeatureH f)
+  {
+    if (byHandle.empty())
+      return nullptr;
+    const QString handle = fieldText(f, "EntityHandle").toUpper();
+    const auto it = handle.isEmpty() ? byHandle.end() : byHandle.find(handle);
+    return it == byHandle.end() ? nullptr : &it->second;
+  }
+
   // The ellipse or spline the file holds where GDAL gives its polyline; null for other features.
   const DxfCurve *curve(OGRFeatureH f)
   {
@@ -708,6 +769,8 @@ void Importer::geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Blo
       Entity *e = add(TypeInsert, f, style, into);
       e->points.push_back(at);
       e->refBlockId = blockNamed(blockName)->id;
+      if (const auto *values = m_facts ? factOf(m_facts->insertValues, f) : nullptr)
+        e->attributes = *values;
       e->angle = fieldReal(f, "BlockAngle", 0);
       if (!std::isfinite(e->angle))
         e->angle = 0;
@@ -737,6 +800,10 @@ void Importer::geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Blo
       e->styleId = m_d.currentTextStyle;
       if (e->text.contains(u'\n'))
         e->type = TypeMText;
+      else if (const auto *definition = m_facts ? factOf(m_facts->definitions, f) : nullptr) {
+        e->tag = definition->first;
+        e->prompt = definition->second;
+      }
     } else {
       add(TypePoint, f, style, into)->points.push_back(at);
     }
@@ -1285,15 +1352,187 @@ bool writeCurve(DxfRecord &r, const Entity &e)
   return true;
 }
 
+// A text for a one-line group of a file whose code page is the Western one: a line break would end
+// the group, and what the page lacks goes as the format's \U+ escape.
+QByteArray dxfLine(const QString &text)
+{
+  QByteArray out;
+  for (const QChar c : text) {
+    if (c == u'\n' || c == u'\r')
+      out += ' ';
+    else if (c.unicode() < 0x80)
+      out += char(c.unicode());
+    else
+      out += "\\U+" + QByteArray::number(c.unicode(), 16).toUpper().rightJustified(4, '0');
+  }
+  return out;
+}
+
+// The groups of a text that an attribute definition and an attribute share: where it stands, its
+// height, value, turn, width and justification.
+void textGroups(DxfRecord &r, const Vertex &at, double height, const QString &value, double angle,
+                const Entity &e, const QByteArray &style)
+{
+  auto add = [&](int code, double v) { r.push_back(DxfGroup{code, dxfNumber(v)}); };
+  r.push_back(DxfGroup{100, "AcDbText"});
+  add(10, at.x);
+  add(20, at.y);
+  add(30, at.z);
+  add(40, height);
+  r.push_back(DxfGroup{1, dxfLine(value)});
+  if (angle != 0)
+    add(50, angle);
+  if (e.widthFactor != 1)
+    add(41, e.widthFactor);
+  if (e.oblique != 0)
+    add(51, e.oblique);
+  if (!style.isEmpty())
+    r.push_back(DxfGroup{7, style});
+  const int column = std::clamp(e.alignment, 0, 8) % 3;
+  if (column != 0 || e.alignment >= 3) {
+    r.push_back(DxfGroup{72, QByteArray::number(column)});
+    add(11, at.x);
+    add(21, at.y);
+    add(31, at.z);
+  }
+}
+
+// The vertical justification of a text, which the attribute's own subclass carries: the bottom row
+// stands on the baseline.
+QByteArray verticalJustification(const Entity &e)
+{
+  const int row = std::clamp(e.alignment, 0, 8) / 3;
+  return QByteArray::number(row == 0 ? 0 : row + 1);
+}
+
+// The groups of an entity record up to its own subclass: handle, owner, layer, colour, line type.
+DxfRecord commonGroups(const DxfRecord &r, const QByteArray &type)
+{
+  DxfRecord out{DxfGroup{0, type}};
+  for (size_t i = 1; i < r.size(); ++i) {
+    if (r[i].code == 100 && r[i].value.trimmed() != "AcDbEntity")
+      break;
+    out.push_back(r[i]);
+  }
+  return out;
+}
+
+// An attribute definition's record in place of the text GDAL wrote for it.
+void writeAttributeDefinition(DxfRecord &r, const Entity &e, const QByteArray &style)
+{
+  DxfRecord out = commonGroups(r, "ATTDEF");
+  textGroups(out, e.points[0], e.height, e.text, e.angle, e, style);
+  out.push_back(DxfGroup{100, "AcDbAttributeDefinition"});
+  out.push_back(DxfGroup{3, dxfLine(e.prompt)});
+  out.push_back(DxfGroup{2, dxfLine(e.tag)});
+  out.push_back(DxfGroup{70, "0"});
+  out.push_back(DxfGroup{74, verticalJustification(e)});
+  r = std::move(out);
+}
+
+// How an attribute definition was written, which its inserts' attributes take: its colour, line type
+// and weight groups and its text style.
+struct AttributeLook {
+  DxfRecord pen;
+  QByteArray style;
+};
+
+// A style the file's table does not hold is left out, so that readers take their standard one.
+AttributeLook lookOf(const DxfRecord &r, const std::unordered_set<QByteArray> &styles)
+{
+  AttributeLook out;
+  for (const DxfGroup &g : r) {
+    if (g.code == 6 || g.code == 48 || g.code == 62 || g.code == 370 || g.code == 420)
+      out.pen.push_back(g);
+    if (g.code == 7 && styles.count(g.value.trimmed().toUpper()))
+      out.style = g.value;
+  }
+  return out;
+}
+
+// The records that follow an insert's: an attribute for each definition of its block, with the
+// value the insert gives the tag or the definition's own, placed as the insert places its block;
+// then the end of the sequence. Empty where the block defines none.
+// The attribute definitions of a block, one a tag (compared without case), in the block's order.
+std::vector<const Entity *> definitionsOf(const Block &b)
+{
+  std::vector<const Entity *> out;
+  for (const Entity *def : b.entities)
+    if (def->type == TypeText && !def->tag.isEmpty() && !def->points.empty() &&
+        std::none_of(out.begin(), out.end(), [&](const Entity *known) {
+          return known->tag.compare(def->tag, Qt::CaseInsensitive) == 0;
+        }))
+      out.push_back(def);
+  return out;
+}
+
+std::vector<DxfRecord> attributesOf(const Drawing &d, DxfRecord &insert, const Entity &e,
+                                    const std::vector<const Entity *> &definitions,
+                                    const std::map<const Entity *, AttributeLook> &looks, qulonglong &seed)
+{
+  std::vector<DxfRecord> out;
+  const Block *b = d.blockById(e.refBlockId);
+  if (!b || e.points.empty() || definitions.empty())
+    return out;
+  QByteArray handle, layer = "0";
+  for (const DxfGroup &g : insert) {
+    if (g.code == 5 && handle.isEmpty())
+      handle = g.value.trimmed();
+    if (g.code == 8)
+      layer = g.value;
+  }
+  const double a = qDegreesToRadians(e.angle), ca = std::cos(a), sa = std::sin(a);
+  for (const Entity *def : definitions) {
+    const Vertex &p = def->points[0];
+    const double x = (p.x - b->x) * e.scale, y = (p.y - b->y) * e.scale;
+    const Vertex at{e.points[0].x + x * ca - y * sa, e.points[0].y + x * sa + y * ca,
+                    e.points[0].z + (p.z - b->z) * e.scale};
+    const QString *given = e.attributeValue(def->tag);
+    const Layer *l = d.layerById(def->layerId);
+    DxfRecord r{DxfGroup{0, "ATTRIB"}, DxfGroup{5, QByteArray::number(seed++, 16).toUpper()}};
+    if (!handle.isEmpty())
+      r.push_back(DxfGroup{330, handle});
+    r.push_back(DxfGroup{100, "AcDbEntity"});
+    r.push_back(DxfGroup{8, l ? l->name.toUtf8() : QByteArray("0")});
+    const auto look = looks.find(def);
+    if (look != looks.end())
+      r.insert(r.end(), look->second.pen.begin(), look->second.pen.end());
+    else
+      setColour(r, dxfColour(*def));
+    textGroups(r, at, def->height * e.scale, given ? *given : def->text, def->angle + e.angle, *def,
+               look == looks.end() ? QByteArray() : look->second.style);
+    r.push_back(DxfGroup{100, "AcDbAttribute"});
+    r.push_back(DxfGroup{2, dxfLine(def->tag)});
+    r.push_back(DxfGroup{70, "0"});
+    r.push_back(DxfGroup{74, verticalJustification(*def)});
+    out.push_back(std::move(r));
+  }
+  if (out.empty())
+    return out;
+  DxfRecord end{DxfGroup{0, "SEQEND"}, DxfGroup{5, QByteArray::number(seed++, 16).toUpper()}};
+  if (!handle.isEmpty())
+    end.push_back(DxfGroup{330, handle});
+  end.push_back(DxfGroup{100, "AcDbEntity"});
+  end.push_back(DxfGroup{8, layer});
+  out.push_back(std::move(end));
+  // The insert says that attributes follow it, first in its own subclass.
+  auto at = std::find_if(insert.begin(), insert.end(), [](const DxfGroup &g) {
+    return g.code == 100 && g.value.trimmed() == "AcDbBlockReference";
+  });
+  insert.insert(at == insert.end() ? insert.end() : at + 1, DxfGroup{66, "1"});
+  return out;
+}
+
 // What GDAL's writer cannot say, put into the file it wrote: the base points of the blocks, the
-// colours of the layers, and each entity's colour code as the drawing has it (GDAL writes the
-// nearest of its palette to a colour it is given, which makes 7 into 255, and never "by layer").
-// The colours of a section's entities go in the order they were written, and only where the
-// section holds as many entities as were written to it.
+// colours of the layers, ellipses, splines and attribute definitions as themselves, the attributes
+// that follow each insert of a block that defines some, and each entity's colour code as the
+// drawing has it (GDAL writes the nearest of its palette to a colour it is given, which makes 7 into
+// 255, and never "by layer"). The colours and kinds of a section's entities go in the order they
+// were written, and only where the section holds as many entities as were written to it.
 QByteArray patchDxf(const QByteArray &bytes, const Drawing &d, const std::vector<int> &modelColours,
                     const std::map<QString, std::vector<int>> &blockColours,
-                    const std::vector<const Entity *> &modelCurves,
-                    const std::map<QString, std::vector<const Entity *>> &blockCurves)
+                    const std::vector<const Entity *> &modelSources,
+                    const std::map<QString, std::vector<const Entity *>> &blockSources)
 {
   QBuffer in;
   in.setData(bytes);
@@ -1318,6 +1557,7 @@ QByteArray patchDxf(const QByteArray &bytes, const Drawing &d, const std::vector
   std::vector<std::pair<QString, size_t>> owner(records.size(), {QString(), size_t(-1)});
   std::map<QString, size_t> counts;
   std::unordered_set<QString> written; // layer names the table holds, folded
+  std::unordered_set<QByteArray> styles; // text style names the table holds, in capitals
   size_t lastLayer = size_t(-1);
   auto layerColour = [](const Layer &l) { return QByteArray::number(l.visible ? l.colour : -l.colour); };
   QByteArray section;
@@ -1333,7 +1573,9 @@ QByteArray patchDxf(const QByteArray &bytes, const Drawing &d, const std::vector
       section.clear();
       continue;
     }
-    if (section == "TABLES" && type == "LAYER") {
+    if (section == "TABLES" && type == "STYLE") {
+      styles.insert(valueOf(records[i], 2).toUpper());
+    } else if (section == "TABLES" && type == "LAYER") {
       const QString name = QString::fromUtf8(valueOf(records[i], 2));
       written.insert(name.toCaseFolded());
       lastLayer = i;
@@ -1355,35 +1597,73 @@ QByteArray patchDxf(const QByteArray &bytes, const Drawing &d, const std::vector
       }
     }
   }
+  // Handles made here go above every handle of the file.
+  qulonglong seed = 0;
+  for (const DxfRecord &r : records)
+    for (size_t k = 0; k < r.size(); ++k)
+      if (r[k].code == 5)
+        seed = std::max(seed, r[k].value.trimmed().toULongLong(nullptr, 16) +
+                                  (k > 0 && r[k - 1].value.trimmed() == "$HANDSEED" ? 0 : 1));
+  const qulonglong firstMade = seed;
+  std::map<const Entity *, AttributeLook> looks;
+  std::map<int, std::vector<const Entity *>> definitions; // by block ID, as inserts need them
+  std::map<size_t, std::vector<DxfRecord>> following;
   for (size_t i = 0; i < records.size(); ++i) {
     const auto &[key, index] = owner[i];
     if (index == size_t(-1))
       continue;
     const std::vector<int> *colours = nullptr;
-    const std::vector<const Entity *> *curves = nullptr;
+    const std::vector<const Entity *> *sources = nullptr;
     if (key == model) {
       colours = &modelColours;
-      curves = &modelCurves;
+      sources = &modelSources;
     } else if (auto it = blockColours.find(key); it != blockColours.end()) {
       colours = &it->second;
-      if (auto c = blockCurves.find(key); c != blockCurves.end())
-        curves = &c->second;
+      if (auto c = blockSources.find(key); c != blockSources.end())
+        sources = &c->second;
     }
-    if (colours && colours->size() == counts[key]) {
-      setColour(records[i], (*colours)[index]);
-      // An ellipse or a spline is written as itself where GDAL wrote its course.
-      if (curves && curves->size() == colours->size() && (*curves)[index] && head(records[i]) == "LWPOLYLINE")
-        writeCurve(records[i], *(*curves)[index]);
+    if (!colours || colours->size() != counts[key])
+      continue;
+    setColour(records[i], (*colours)[index]);
+    const Entity *e = sources && sources->size() == colours->size() ? (*sources)[index] : nullptr;
+    if (!e)
+      continue;
+    const QByteArray type = head(records[i]);
+    // An ellipse or a spline is written as itself where GDAL wrote its course, an attribute
+    // definition as one where GDAL wrote a text, and an insert is followed by its attributes.
+    if ((e->type == TypeEllipse || e->type == TypeSpline) && type == "LWPOLYLINE") {
+      writeCurve(records[i], *e);
+    } else if (e->type == TypeText && !e->tag.isEmpty() && !e->points.empty() &&
+               (type == "MTEXT" || type == "TEXT")) {
+      const AttributeLook look = lookOf(records[i], styles);
+      writeAttributeDefinition(records[i], *e, look.style);
+      looks[e] = look;
+    } else if (e->type == TypeInsert && type == "INSERT") {
+      auto known = definitions.find(e->refBlockId);
+      if (known == definitions.end()) {
+        const Block *b = d.blockById(e->refBlockId);
+        known =
+            definitions.emplace(e->refBlockId, b ? definitionsOf(*b) : std::vector<const Entity *>{}).first;
+      }
+      std::vector<DxfRecord> attributes = attributesOf(d, records[i], *e, known->second, looks, seed);
+      if (!attributes.empty())
+        following[i] = std::move(attributes);
     }
+  }
+  if (!following.empty()) {
+    std::vector<DxfRecord> joined;
+    joined.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+      joined.push_back(std::move(records[i]));
+      if (auto it = following.find(i); it != following.end())
+        for (DxfRecord &r : it->second)
+          joined.push_back(std::move(r));
+    }
+    records = std::move(joined);
   }
   // GDAL lists only the layers something was written on; the others join them, each made after the
   // last one with a handle of its own above every handle of the file.
   if (lastLayer != size_t(-1)) {
-    qulonglong seed = 0;
-    for (const DxfRecord &r : records)
-      for (const DxfGroup &x : r)
-        if (x.code == 5)
-          seed = std::max(seed, x.value.trimmed().toULongLong(nullptr, 16) + 1);
     std::vector<DxfRecord> added;
     for (const auto &l : d.layers) {
       if (written.count(l->name.toCaseFolded()))
@@ -1395,7 +1675,9 @@ QByteArray patchDxf(const QByteArray &bytes, const Drawing &d, const std::vector
       added.push_back(std::move(r));
     }
     records.insert(records.begin() + qsizetype(lastLayer) + 1, added.begin(), added.end());
-    // The seed for handles made after these.
+  }
+  // The seed for handles made after these.
+  if (seed != firstMade)
     for (DxfRecord &r : records) {
       for (size_t k = 0; k + 1 < r.size(); ++k)
         if (r[k].code == 9 && r[k].value.trimmed() == "$HANDSEED" && r[k + 1].code == 5)
@@ -1403,7 +1685,6 @@ QByteArray patchDxf(const QByteArray &bytes, const Drawing &d, const std::vector
       if (head(r) == "ENDSEC")
         break;
     }
-  }
   QByteArray out;
   out.reserve(bytes.size() + bytes.size() / 20);
   for (const DxfRecord &r : records)
@@ -1437,14 +1718,14 @@ bool writeDxf(const Drawing &d, const QString &fileName, QString &error)
   bool ok = true;
   std::vector<int> modelColours;
   std::map<QString, std::vector<int>> blockColours;
-  std::vector<const Entity *> modelCurves;
-  std::map<QString, std::vector<const Entity *>> blockCurves;
+  std::vector<const Entity *> modelSources;
+  std::map<QString, std::vector<const Entity *>> blockSources;
   auto write = [&](OGRLayerH layer, const Entity &e, const QString *blockName) {
     std::vector<int> &colours = blockName ? blockColours[*blockName] : modelColours;
-    std::vector<const Entity *> &curves = blockName ? blockCurves[*blockName] : modelCurves;
+    std::vector<const Entity *> &sources = blockName ? blockSources[*blockName] : modelSources;
     for (const Shape &s : shapesOf(d, e)) {
       colours.push_back(dxfColour(e));
-      curves.push_back(e.type == TypeEllipse || e.type == TypeSpline ? &e : nullptr);
+      sources.push_back(&e);
       OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(layer));
       const Layer *l = d.layerById(e.layerId);
       OGR_F_SetFieldString(f, OGR_F_GetFieldIndex(f, "Layer"),
@@ -1519,7 +1800,8 @@ bool writeDxf(const Drawing &d, const QString &fileName, QString &error)
     error = QStringLiteral("the file could not be read back (%1)").arg(written.errorString());
     return false;
   }
-  const QByteArray bytes = patchDxf(written.readAll(), d, modelColours, blockColours, modelCurves, blockCurves);
+  const QByteArray bytes =
+      patchDxf(written.readAll(), d, modelColours, blockColours, modelSources, blockSources);
   written.close();
   QSaveFile out(fileName);
   if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {

@@ -142,7 +142,14 @@ int changeEntities(Drawing &d, const std::vector<Entity *> &chosen,
     step.added.push_back(UndoStep::Slot{nullptr, raw, old.blockId, old.index});
     step.removed.push_back(std::move(old));
   }
-  std::reverse(step.removed.begin(), step.removed.end());
+  // Each entity was replaced where it stood, so every index is one of the whole block. Undo takes the
+  // changed ones out from the last and puts the originals back from the first: both sides must then
+  // run in the blocks' order, whatever order the entities were given in.
+  const auto byPlace = [](const UndoStep::Slot &a, const UndoStep::Slot &b) {
+    return a.blockId != b.blockId ? a.blockId < b.blockId : a.index < b.index;
+  };
+  std::sort(step.added.begin(), step.added.end(), byPlace);
+  std::sort(step.removed.begin(), step.removed.end(), byPlace);
   const int count = int(step.added.size());
   if (count)
     pushStep(d, std::move(step));

@@ -11,6 +11,7 @@
 #include <gdal.h>
 #include <ogr_api.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -691,3 +692,109 @@ TEST(ExchangeExport, AnArcsAngularDimensionRunsTheArcsWayRoundInTheFileAsInTheDr
   EXPECT_LT(lowestX, -4.9) << "the arc reaches round the far side";
 }
 
+// A block of two attribute definitions and two inserts that give them different values: another
+// reader finds the definitions in the block and each insert's values after it, placed as the
+// insert places its block.
+TEST(ExchangeExport, ABlocksAttributeDefinitionsAndEachInsertsValuesAreWrittenAsAttributes)
+{
+  using namespace cad;
+  QTemporaryDir dir;
+  Drawing d;
+  Layer *wells = d.addLayer("Wells");
+  Block *well = d.addBlock("Well");
+  auto inBlock = [&](Entity *e) {
+    d.moveToBlock(e, well);
+    return e;
+  };
+  Entity *ring = inBlock(d.addEntity(TypeCircle));
+  ring->points = {{0, 0, 0}};
+  ring->radius = 1;
+  const std::vector<std::array<const char *, 3>> definitions{{"NAME", "Name of the well", "W?"},
+                                                             {"DEPTH", "Final depth", "0"}};
+  double y = 2;
+  for (const auto &[tag, prompt, value] : definitions) {
+    Entity *def = inBlock(d.addEntity(TypeText));
+    def->points = {{1.5, y, 0}};
+    def->height = 0.5;
+    def->tag = tag;
+    def->prompt = prompt;
+    def->text = value;
+    y -= 1;
+  }
+  struct Placed {
+    double x, y, angle, scale;
+    const char *name, *depth;
+  };
+  const std::vector<Placed> inserts{{10, 20, 0, 1, "W-1", "12.5"}, {40, 20, 90, 2, "W-2 S\u00fcd", "30"}};
+  for (const Placed &p : inserts) {
+    Entity *insert = d.addEntity(TypeInsert);
+    insert->layerId = wells->id;
+    insert->refBlockId = well->id;
+    insert->points = {{p.x, p.y, 0}};
+    insert->angle = p.angle;
+    insert->scale = p.scale;
+    insert->attributes = {{"NAME", p.name}, {"DEPTH", p.depth}};
+  }
+  const QString path = dir.filePath("wells.dxf");
+  ASSERT_TRUE(saveFile(d, path)) << d.lastError.toStdString();
+
+  int code = 0;
+  const QString facts =
+      run(python,
+          {"-c",
+           "import sys\n"
+           "sys.stdout.reconfigure(encoding='utf-8')\n"
+           "from ezdxf import recover\n"
+           "doc, auditor = recover.readfile(sys.argv[1])\n"
+           "print('errors', len(auditor.errors))\n"
+           "for e in doc.blocks.get('Well'):\n"
+           "    print('in block', e.dxftype())\n"
+           "for a in doc.blocks.get('Well').query('ATTDEF'):\n"
+           "    print('attdef %s %s %s at %g,%g h %g' % (a.dxf.tag, a.dxf.prompt, a.dxf.text,\n"
+           "          a.dxf.insert[0], a.dxf.insert[1], a.dxf.height))\n"
+           "for e in doc.modelspace():\n"
+           "    print('model', e.dxftype())\n"
+           "for i in doc.modelspace().query('INSERT'):\n"
+           "    print('insert %g,%g follows %d' % (i.dxf.insert[0], i.dxf.insert[1], i.dxf.get('attribs_follow', 0)))\n"
+           "    for a in i.attribs:\n"
+           "        print('  attrib %s=%s at %.6g,%.6g h %g r %g layer %s' % (a.dxf.tag, a.dxf.text,\n"
+           "              a.dxf.insert[0], a.dxf.insert[1], a.dxf.height, a.dxf.get('rotation', 0), a.dxf.layer))\n"
+           "sys.exit(1 if auditor.has_errors else 0)\n",
+           path},
+          &code);
+  ASSERT_EQ(code, 0) << facts.toStdString();
+  const auto has = [&](const char *line) {
+    EXPECT_TRUE(facts.contains(QString::fromUtf8(line) + u'\n')) << line << "\n" << facts.toStdString();
+  };
+  has("errors 0");
+  has("attdef NAME Name of the well W? at 1.5,2 h 0.5");
+  has("attdef DEPTH Final depth 0 at 1.5,1 h 0.5");
+  EXPECT_FALSE(facts.contains("in block MTEXT") || facts.contains("in block TEXT"))
+      << "the definitions are not written as plain texts too: " << facts.toStdString();
+  has("insert 10,20 follows 1");
+  has("  attrib NAME=W-1 at 11.5,22 h 0.5 r 0 layer 0");
+  has("  attrib DEPTH=12.5 at 11.5,21 h 0.5 r 0 layer 0");
+  // Turned a quarter and twice the size: the definitions' places turn and grow with the block.
+  has("insert 40,20 follows 1");
+  has("  attrib NAME=W-2 S\u00fcd at 36,23 h 1 r 90 layer 0");
+  has("  attrib DEPTH=30 at 38,23 h 1 r 90 layer 0");
+  EXPECT_EQ(facts.count(QStringLiteral("attrib ")), 4) << facts.toStdString();
+
+  // Read back, the block has its definitions and each insert its values.
+  Drawing back;
+  ASSERT_TRUE(openFile(back, path)) << back.lastError.toStdString();
+  const Block *read = back.blockByName("Well");
+  ASSERT_NE(read, nullptr);
+  QStringList texts;
+  for (const Entity *e : read->entities)
+    if (e->type == TypeText)
+      texts << e->tag + u'|' + e->prompt + u'|' + e->text;
+  EXPECT_EQ(texts, QStringList({"NAME|Name of the well|W?", "DEPTH|Final depth|0"}));
+  std::vector<std::vector<std::pair<QString, QString>>> values;
+  for (const Entity *e : back.model()->entities)
+    if (e->type == TypeInsert)
+      values.push_back(e->attributes);
+  using Values = std::vector<std::pair<QString, QString>>;
+  EXPECT_EQ(values, (std::vector<Values>{{{"NAME", "W-1"}, {"DEPTH", "12.5"}},
+                                         {{"NAME", QStringLiteral("W-2 S\u00fcd")}, {"DEPTH", "30"}}}));
+}

@@ -548,6 +548,104 @@ TEST_F(Drafting, EachCommandMakesItsEntityAsOneUndoStepThatTheFileKeeps)
   }
 }
 
+// Entities changed together that lie apart in their block come back each to its own place: the order
+// of a block is what a file keeps and what its inserts paint in.
+TEST_F(Drafting, ChangingEntitiesApartInTheirBlockUndoesAndRedoesToTheSameOrder)
+{
+  // The block's order, entity by entity, with what the commands below change.
+  const auto order = [](const cad::Block &b) {
+    QString out;
+    for (const cad::Entity *e : b.entities)
+      out += QStringLiteral("#%1 c%2 (%3,%4) ")
+                 .arg(e->id)
+                 .arg(e->colour)
+                 .arg(e->points[0].x, 0, 'g', 12)
+                 .arg(e->points[0].y, 0, 'g', 12);
+    return out;
+  };
+  const auto fileOrder = [&](const cad::Drawing &d, const QString &blockName) {
+    cad::Drawing read;
+    QString error;
+    EXPECT_TRUE(cad::loadVec(cad::saveVec(d), read, error)) << error.toStdString();
+    const cad::Block *b = blockName.isEmpty() ? read.model() : read.blockByName(blockName);
+    return b ? order(*b) : QStringLiteral("no block");
+  };
+  struct Run {
+    const char *action;
+    std::vector<const char *> lines;
+    const char *colour = nullptr; // the Properties dialog's colour chosen
+  };
+  const std::vector<Run> runs{
+      {"actEditMove", {"0,0", "5,3"}},
+      {"actEditRotate", {"0,0", "90"}},
+      {"actEditProperties", {}, "Blue"},
+  };
+  for (const Run &run : runs) {
+    SCOPED_TRACE(run.action);
+    TframeCAD *f = open()->frmCAD;
+    const int h = f->hDwg;
+    // Five lines; the second, third and fifth are chosen: a pair side by side and one apart.
+    for (int i = 0; i < 5; ++i) {
+      const int line = CadAddLine(h, i, 0, 0, i, 1, 0);
+      if (i == 1 || i == 2 || i == 4)
+        select(h, line);
+    }
+    cad::Drawing &d = drawingOf(f);
+    const QString before = order(*d.model());
+    if (run.colour)
+      WhenModal([&run](QDialog *dialog) {
+        auto *c = dialog->findChild<QComboBox *>(QStringLiteral("cmbPropColour"));
+        ASSERT_NE(c, nullptr);
+        c->setCurrentIndex(c->findText(QString::fromLatin1(run.colour)));
+        dialog->accept();
+      });
+    act(f, run.action)->trigger();
+    for (const char *line : run.lines)
+      type(f, QString::fromLatin1(line));
+    ASSERT_EQ(d.undo.size(), 1u);
+    const QString made = order(*d.model());
+    ASSERT_NE(made, before);
+
+    act(f, "actEditUndo")->trigger();
+    EXPECT_EQ(order(*d.model()), before);
+    EXPECT_EQ(fileOrder(d, {}), before);
+    act(f, "actEditRedo")->trigger();
+    EXPECT_EQ(order(*d.model()), made);
+    EXPECT_EQ(fileOrder(d, {}), made);
+    act(f, "actEditUndo")->trigger();
+    EXPECT_EQ(order(*d.model()), before);
+    forms.back()->close();
+  }
+
+  // In a block other than the model, with the entities given against the block's order.
+  TframeCAD *f = open()->frmCAD;
+  const int h = f->hDwg;
+  const int hBlock = CadAddBlock(h, QStringLiteral("Row"), 0, 0, 0);
+  std::vector<cad::Entity *> lines;
+  for (int i = 0; i < 4; ++i) {
+    const int line = CadAddLine(h, i, 0, 0, i, 1, 0);
+    ASSERT_EQ(CadBlockAddEntity(hBlock, line), 1);
+    lines.push_back(cad::drawingByHandle(std::uint32_t(h))->entityById(CadEntityGetID(line)));
+  }
+  cad::Drawing &d = drawingOf(f);
+  const cad::Block &row = *d.blockByName(QStringLiteral("Row"));
+  const QString before = order(row);
+  EXPECT_EQ(cad::changeEntities(d, {lines[3], lines[0], lines[1]},
+                                [](cad::Entity &e) {
+                                  e.colour = 5;
+                                  return true;
+                                }),
+            3);
+  const QString made = order(row);
+  ASSERT_NE(made, before);
+  CadExecute(h, 0, CadCmdUndo);
+  EXPECT_EQ(order(row), before);
+  EXPECT_EQ(fileOrder(d, QStringLiteral("Row")), before);
+  CadExecute(h, 0, CadCmdRedo);
+  EXPECT_EQ(order(row), made);
+  EXPECT_EQ(fileOrder(d, QStringLiteral("Row")), made);
+}
+
 TEST_F(Drafting, EscapeAtAnyPromptLeavesTheDrawingAndNoUndoStep)
 {
   const std::vector<std::pair<const char *, std::vector<const char *>>> runs{
