@@ -11,7 +11,8 @@
 // close button would wait), "maxAnalysisGapMs" (the same during the analysis alone), "peakRssMB"
 // (the resident peak over the run, reset before it). Then a second run is cancelled a quarter
 // into its analysis, as Esc does; "cancelToIdleMs" is the time until no job runs any more.
-// "closeMs" is how long closing the program holding the records keeps the main thread. Wall time;
+// "closeMs" is how long closing the main window holding the records keeps the main thread (the
+// window is still up for it), "teardownMs" the end of the program after it. Wall time;
 // "load1" is the machine's load when the run started.
 #include "OffscreenApplication.h"
 #include "SCData.h"
@@ -86,7 +87,7 @@ public:
 };
 
 struct Run {
-  double listMs = 0, listGapMs = 0, closeMs = 0, loadMs = 0, analyseMs = 0, maxGapMs = 0, maxAnalysisGapMs = 0, cancelMs = -1;
+  double listMs = 0, listGapMs = 0, closeMs = 0, teardownMs = 0, loadMs = 0, analyseMs = 0, maxGapMs = 0, maxAnalysisGapMs = 0, cancelMs = -1;
 };
 
 // One pass of the program over the file; cancelAt > 0 cancels once that share of the analysis is
@@ -106,8 +107,11 @@ void runProgram(const QString &file, double cancelAt, Run &result)
     {
       QElapsedTimer close;
       close.start();
-      run.reset();
+      run->Window()->close();
       result.closeMs = double(close.nsecsElapsed()) / 1e6;
+      close.restart();
+      run.reset();
+      result.teardownMs = double(close.nsecsElapsed()) / 1e6;
     }
   };
   QElapsedTimer clock;
@@ -202,6 +206,7 @@ void BM_HostileGru(benchmark::State &state)
   state.counters["listMs"] = whole.listMs;
   state.counters["listGapMs"] = whole.listGapMs;
   state.counters["closeMs"] = whole.closeMs;
+  state.counters["teardownMs"] = whole.teardownMs;
   state.counters["loadMs"] = whole.loadMs;
   state.counters["analyseMs"] = whole.analyseMs;
   state.counters["perItemUs"] = (whole.listMs + whole.loadMs + whole.analyseMs) * 1000.0 / items;

@@ -792,10 +792,15 @@ bool TfrmSelect::CheckSelection()
   m_result.clear();
   QList<const TSCDataHeader *> chosenHeaders;
   bool anyGeo = false;
+  // The records of a .gru file share its name: the name is looked at once, not per record.
+  QString lastFile;
   for (const TSelectListModel::Group &group : m_model->Groups)
     for (const TSelectListModel::Row &row : group.Rows) {
       TSCDataHeader *header = row.Header;
-      anyGeo = anyGeo || hasExtension(header->FileName(), "geo");
+      if (!anyGeo && (lastFile.isNull() || header->FileName() != lastFile)) {
+        lastFile = header->FileName();
+        anyGeo = hasExtension(lastFile, "geo");
+      }
       if (!row.Checked)
         continue;
       m_result.append({header->LoadString.isEmpty() ? header->FileName() : header->LoadString, header});
