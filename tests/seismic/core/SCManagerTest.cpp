@@ -367,7 +367,8 @@ TEST_F(RecordManager, ClearIsBackBeforeTheRecordsAreFreedAndTheNextClearEndsTheF
     gate.opened.notify_all();
     m.Records().push_back(std::make_unique<HeldRecord>(gate, false));
     m.Clear();
-    EXPECT_EQ(gate.freed.load(), 1000);
+    // All of the first Clear's records are gone; the one record of this Clear may be too.
+    EXPECT_GE(gate.freed.load(), 1000);
     // The manager's end waits for the last freeing: nothing outlives it.
   }
   EXPECT_EQ(gate.freed.load(), 1001);

@@ -70,6 +70,7 @@ TEST_F(SelectWindow, AFolderListsItsRecordsAndAFailedOneUnmarkedWithItsResult)
   EXPECT_EQ(select->GroupCount(), 1);
   // Five .aci and two .geo files; the .gru file of the subfolder is not searched.
   EXPECT_EQ(Rows().size(), 7);
+  EXPECT_TRUE(select->listFiles->isExpanded(select->listFiles->model()->index(0, 0)));
   const QStringList failed = RowOf("P12_5.aci");
   ASSERT_FALSE(failed.isEmpty());
   EXPECT_EQ(failed[0], "0");
@@ -155,6 +156,12 @@ TEST_F(SelectWindow, AFileOfManyItemsIsReadBehindTheWindowAndListsEveryItem)
   const QModelIndex group = list->index(0, 0);
   EXPECT_EQ(list->data(group).toString(), QStringLiteral("%1 (%2)").arg(file).arg(items));
   ASSERT_EQ(list->rowCount(group), items);
+  // The group is open and spans the row, as the folder groups: its rows are what the view shows.
+  EXPECT_TRUE(select->listFiles->isExpanded(group));
+  EXPECT_TRUE(select->listFiles->isFirstColumnSpanned(0, {}));
+  select->show();
+  EXPECT_TRUE(select->listFiles->visualRect(list->index(0, 5, group)).isValid());
+  select->hide();
   for (int r : {0, items / 2, items - 1}) {
     const QStringList texts = select->RowTexts(0, r);
     EXPECT_TRUE(texts[5].startsWith(file)) << texts[5].toStdString();
