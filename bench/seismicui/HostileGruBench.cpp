@@ -1,14 +1,19 @@
 // A hostile .gru file: one test whose first data line holds range(0) items "#k:1", so that the file
 // offers that many records of one sample each. The program's own path is timed: the selection
 // window lists the file, OK loads it on the workers and analyses it, the main window booking each
-// record. Counters: "listMs" (the selection window's listing), "loadMs" (OK to the end of the
+// record. Counters: "listMs" (the selection window's listing, from choosing the file to its rows
+// being there), "listGapMs" (the longest gap between two shots of a 10 ms timer of the main thread
+// from choosing the file until OK has closed the window: how long the selection window leaves a
+// click unanswered), "loadMs" (OK to the end of the
 // loading), "analyseMs" (from there to "Done"), "perItemUs" (the three per item, the figure that
 // must stay within 30 % from 10^4 to 10^5 items), "maxTimerGapMs" (the longest gap between two
 // shots of a 50 ms timer of the main thread over loading and analysis: how long a click on the
 // close button would wait), "maxAnalysisGapMs" (the same during the analysis alone), "peakRssMB"
 // (the resident peak over the run, reset before it). Then a second run is cancelled a quarter
-// into its analysis, as Esc does; "cancelToIdleMs" is the time until no job runs any more. Wall
-// time; "load1" is the machine's load when the run started.
+// into its analysis, as Esc does; "cancelToIdleMs" is the time until no job runs any more.
+// "closeMs" is how long closing the main window holding the records keeps the main thread (the
+// window is still up for it), "teardownMs" the end of the program after it. Wall time;
+// "load1" is the machine's load when the run started.
 #include "OffscreenApplication.h"
 #include "SCData.h"
 #include "SCManager.h"
@@ -82,18 +87,33 @@ public:
 };
 
 struct Run {
-  double listMs = 0, loadMs = 0, analyseMs = 0, maxGapMs = 0, maxAnalysisGapMs = 0, cancelMs = -1;
+  double listMs = 0, listGapMs = 0, closeMs = 0, teardownMs = 0, loadMs = 0, analyseMs = 0, maxGapMs = 0, maxAnalysisGapMs = 0, cancelMs = -1;
 };
 
 // One pass of the program over the file; cancelAt > 0 cancels once that share of the analysis is
 // done.
-Run runProgram(const QString &file, double cancelAt)
+void runProgram(const QString &file, double cancelAt, Run &result)
 {
   QTemporaryDir home;
-  Run result;
-  TSeismicRun run({home.filePath(QStringLiteral("seismic"))}, home.filePath(QStringLiteral("config")),
-                  home.filePath(QStringLiteral("plugins")));
-  TfrmSeismicMain &main = *run.Window();
+  auto run = std::make_unique<TSeismicRun>(QStringList{home.filePath(QStringLiteral("seismic"))},
+                                           home.filePath(QStringLiteral("config")),
+                                           home.filePath(QStringLiteral("plugins")));
+  TfrmSeismicMain &main = *run->Window();
+  // Closing the program is timed wherever the pass ends.
+  struct Close {
+    std::unique_ptr<TSeismicRun> &run;
+    Run &result;
+    ~Close()
+    {
+      QElapsedTimer close;
+      close.start();
+      run->Window()->close();
+      result.closeMs = double(close.nsecsElapsed()) / 1e6;
+      close.restart();
+      run.reset();
+      result.teardownMs = double(close.nsecsElapsed()) / 1e6;
+    }
+  };
   QElapsedTimer clock;
   // The selection window is modal: filled from a timer once it runs its own loop.
   QTimer answer;
@@ -103,14 +123,28 @@ Run runProgram(const QString &file, double cancelAt)
     if (!select)
       return;
     answer.stop();
+    QElapsedTimer gap;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      result.listGapMs = std::max(result.listGapMs, double(gap.nsecsElapsed()) / 1e6);
+      gap.restart();
+    });
     clock.start();
+    gap.start();
+    ticker.start();
     select->SetFileName(file);
+    // The user waits for the rows, then presses OK.
+    while (select->Listing())
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     result.listMs = double(clock.nsecsElapsed()) / 1e6;
     select->btnOK->click();
+    result.listGapMs = std::max(result.listGapMs, double(gap.nsecsElapsed()) / 1e6);
   });
   answer.start();
+  Close closing{run, result};
   if (!main.ShowSelectData())
-    return result;
+    return;
   // The gaps of a timer of the main thread: how long the window leaves a click unanswered.
   QElapsedTimer gap;
   QTimer ticker;
@@ -150,7 +184,6 @@ Run runProgram(const QString &file, double cancelAt)
   if (analysing)
     result.analyseMs = double(analysis.nsecsElapsed()) / 1e6;
   ticker.stop();
-  return result;
 }
 
 void BM_HostileGru(benchmark::State &state)
@@ -166,11 +199,14 @@ void BM_HostileGru(benchmark::State &state)
   for (auto _ : state) {
     load = loadAverage();
     resetPeakRss();
-    whole = runProgram(file, 0);
+    runProgram(file, 0, whole);
     peak = peakRssMB();
-    cancelled = runProgram(file, 0.25);
+    runProgram(file, 0.25, cancelled);
   }
   state.counters["listMs"] = whole.listMs;
+  state.counters["listGapMs"] = whole.listGapMs;
+  state.counters["closeMs"] = whole.closeMs;
+  state.counters["teardownMs"] = whole.teardownMs;
   state.counters["loadMs"] = whole.loadMs;
   state.counters["analyseMs"] = whole.analyseMs;
   state.counters["perItemUs"] = (whole.listMs + whole.loadMs + whole.analyseMs) * 1000.0 / items;

@@ -138,6 +138,8 @@ TSCManager::~TSCManager()
     for (std::thread &t : pool->threads)
       t.join();
   }
+  if (m_release.joinable())
+    m_release.join();
 }
 
 TSCData *TSCManager::GetData(int index) const
@@ -372,6 +374,22 @@ void TSCManager::Clear()
   AfterThreads = nullptr;
   dropJobs(true);
   ThreadsStarted = ThreadsFinished = 0;
+  // The jobs have ended; the records go to a thread of their own, the freeing before still ends
+  // first, so that a manager never has more than one load of records out.
+  if (m_release.joinable())
+    m_release.join();
+  if (!Data.empty()) {
+    std::vector<std::unique_ptr<TSCData>> records;
+    records.swap(Data);
+    QStringList lines;
+    lines.swap(FileLines);
+    m_release = std::thread([records = std::move(records), lines = std::move(lines),
+                             items = std::move(FileItems)]() mutable {
+      records.clear();
+      items.reset();
+      lines.clear();
+    });
+  }
   Data.clear();
   FileLines.clear();
   FileItems.reset();

@@ -172,6 +172,9 @@ private:
     std::unique_ptr<TGRUItemIndex> index;
   };
   std::unique_ptr<ItemIndexOnce> FileItems;
+  // Frees the records of the last Clear: no job runs into them any more, and freeing 10^5 of them
+  // would hold the window (closing it clears the manager) for a quarter of a second.
+  std::thread m_release;
 
   int m_workerCount = 1;
   std::mutex m_mutex;

@@ -23,15 +23,218 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QAbstractItemModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+
+// The list over the headers the window holds: a group per folder (or the .gru file) and a row per
+// record. Texts are made when the view asks for them, so a file of many items costs no item
+// objects per row.
+class TSelectListModel : public QAbstractItemModel
+{
+public:
+  struct Row {
+    TSCDataHeader *Header;
+    std::int32_t Result;
+    bool Used;    // what the row test said
+    bool Checked; // what the box shows
+  };
+  struct Group {
+    QString Name;
+    std::vector<Row> Rows;
+  };
+  std::vector<Group> Groups;
+
+  explicit TSelectListModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+  void Clear()
+  {
+    beginResetModel();
+    Groups.clear();
+    endResetModel();
+  }
+  int AddGroup(const QString &name)
+  {
+    const int g = int(Groups.size());
+    beginInsertRows({}, g, g);
+    Groups.push_back({name, {}});
+    endInsertRows();
+    return g;
+  }
+  void AddRows(int g, std::vector<Row> rows)
+  {
+    if (rows.empty())
+      return;
+    std::vector<Row> &target = Groups[std::size_t(g)].Rows;
+    const int first = int(target.size());
+    beginInsertRows(index(g, 0), first, first + int(rows.size()) - 1);
+    target.insert(target.end(), rows.begin(), rows.end());
+    endInsertRows();
+    const QModelIndex caption = index(g, 0);
+    emit dataChanged(caption, caption, {Qt::DisplayRole});
+  }
+  // After the row test marked the rows again.
+  void RowsChanged()
+  {
+    for (int g = 0; g < int(Groups.size()); ++g)
+      if (const int n = int(Groups[std::size_t(g)].Rows.size()); n > 0)
+        emit dataChanged(index(0, 0, index(g, 0)), index(n - 1, 0, index(g, 0)),
+                         {Qt::DisplayRole, Qt::CheckStateRole});
+  }
+  const Row *RowAt(const QModelIndex &i) const
+  {
+    if (!i.isValid() || i.internalId() == 0)
+      return nullptr;
+    return &Groups[std::size_t(i.internalId() - 1)].Rows[std::size_t(i.row())];
+  }
+  // The texts of a row as the list shows them; the first is the row test's mark.
+  static QString Text(const Row &row, int column)
+  {
+    const TSCDataHeader &header = *row.Header;
+    if (column == 0)
+      return row.Used ? QStringLiteral("1") : QStringLiteral("0");
+    if (column == 5) {
+      const QString file = header.FileName().isEmpty() ? header.LoadString : header.FileName();
+      if (row.Result == 0)
+        return file;
+      const QString withResult =
+          QStringLiteral("%1 ($%2)").arg(file).arg(quint32(row.Result), 8, 16, QLatin1Char('0')).toUpper();
+      // Only the hexadecimal digits are upper case; the name keeps its own letters.
+      return file + withResult.mid(file.size());
+    }
+    if (row.Result < 0)
+      return {};
+    switch (column) {
+    case 1:
+      return header.HoleName();
+    case 2:
+      return SelectDepthText(header.Depth());
+    case 3:
+      return WaveTypeToStr(header.WaveType());
+    case 4:
+      return PolarizationToStr(header.Polarization());
+    }
+    return {};
+  }
+
+  QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override
+  {
+    if (row < 0 || column < 0 || column >= 6)
+      return {};
+    if (!parent.isValid())
+      return row < int(Groups.size()) ? createIndex(row, column, quintptr(0)) : QModelIndex();
+    if (parent.internalId() != 0 || parent.column() != 0)
+      return {};
+    return row < int(Groups[std::size_t(parent.row())].Rows.size())
+               ? createIndex(row, column, quintptr(parent.row() + 1))
+               : QModelIndex();
+  }
+  QModelIndex parent(const QModelIndex &child) const override
+  {
+    if (!child.isValid() || child.internalId() == 0)
+      return {};
+    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+  }
+  int rowCount(const QModelIndex &parent = {}) const override
+  {
+    if (!parent.isValid())
+      return int(Groups.size());
+    if (parent.internalId() != 0 || parent.column() != 0)
+      return 0;
+    return int(Groups[std::size_t(parent.row())].Rows.size());
+  }
+  int columnCount(const QModelIndex & = {}) const override { return 6; }
+  QVariant data(const QModelIndex &i, int role) const override
+  {
+    if (!i.isValid())
+      return {};
+    if (i.internalId() == 0) {
+      const Group &g = Groups[std::size_t(i.row())];
+      if (role == Qt::DisplayRole && i.column() == 0)
+        return QStringLiteral("%1 (%2)").arg(g.Name).arg(g.Rows.size());
+      return {};
+    }
+    const Row &row = *RowAt(i);
+    switch (role) {
+    case Qt::DisplayRole:
+      return Text(row, i.column());
+    case Qt::CheckStateRole:
+      return i.column() == 0 ? QVariant(row.Checked ? Qt::Checked : Qt::Unchecked) : QVariant();
+    case Qt::TextAlignmentRole:
+      return i.column() == 2 && row.Result >= 0 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    }
+    return {};
+  }
+  bool setData(const QModelIndex &i, const QVariant &value, int role) override
+  {
+    if (role != Qt::CheckStateRole || i.column() != 0 || !RowAt(i))
+      return false;
+    Groups[std::size_t(i.internalId() - 1)].Rows[std::size_t(i.row())].Checked =
+        value.toInt() == Qt::Checked;
+    emit dataChanged(i, i, {Qt::CheckStateRole});
+    return true;
+  }
+  Qt::ItemFlags flags(const QModelIndex &i) const override
+  {
+    if (!i.isValid())
+      return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (i.internalId() != 0)
+      f |= Qt::ItemIsUserCheckable;
+    return f;
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+  {
+    static const char *const names[] = {"Used", "Hole Name", "Depth [m]", "Wave Type", "Polarization",
+                                        "File Name"};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 6)
+      return QString::fromLatin1(names[section]);
+    return {};
+  }
+};
+
+// The marks of the row test, taken from the window's choices once per pass.
+struct TfrmSelect::RowFilter {
+  bool DirectoryMode;
+  QString Hole; // empty: any
+  int Wave;
+  int Polarization;
+  bool CorrectFilesOnly;
+
+  bool Used(const TSCDataHeader &header, std::int32_t result) const
+  {
+    if (result < 0)
+      return false;
+    if (DirectoryMode && !Hole.isEmpty() && header.HoleName() != Hole)
+      return false;
+    if (Wave >= 0 && header.WaveType() != Wave)
+      return false;
+    if (Polarization >= 0) {
+      const bool leftRight = Polarization == scpLeft || Polarization == scpRight;
+      if (!(header.WaveType() == scwtP && leftRight) && header.Polarization() != Polarization)
+        return false;
+    }
+    return !(CorrectFilesOnly && std::isnan(header.Depth()));
+  }
+};
+
+// The items of a .gru file read on a worker. The worker only touches what is here; the window
+// takes the headers once it has joined the thread.
+struct TfrmSelect::GruListing {
+  int Id = 0;
+  QString File;
+  std::atomic<bool> Cancel{false};
+  std::vector<std::unique_ptr<TSCDataHeader>> Headers;
+  std::vector<std::int32_t> Results;
+  std::thread Thread;
+};
 
 namespace
 {
-constexpr int kHeaderRole = Qt::UserRole + 1;
-constexpr int kResultRole = Qt::UserRole + 2;
 
 bool hasExtension(const QString &file, const char *ext)
 {
@@ -181,13 +384,14 @@ TfrmSelect::TfrmSelect(QWidget *parent) : QDialog(parent)
   middle->addWidget(grpPerformance);
   layout->addLayout(middle);
 
-  listFiles = new QTreeWidget(this);
+  listFiles = new QTreeView(this);
   listFiles->setObjectName(QStringLiteral("listFiles"));
-  listFiles->setHeaderLabels({QStringLiteral("Used"), QStringLiteral("Hole Name"),
-                              QStringLiteral("Depth [m]"), QStringLiteral("Wave Type"),
-                              QStringLiteral("Polarization"), QStringLiteral("File Name")});
+  m_model = new TSelectListModel(listFiles);
+  listFiles->setModel(m_model);
   listFiles->setRootIsDecorated(false);
   listFiles->setItemsExpandable(false);
+  // Every row is one line of text; the view need not measure 10^5 of them.
+  listFiles->setUniformRowHeights(true);
   layout->addWidget(listFiles, 1);
 
   auto *bottom = new QHBoxLayout;
@@ -288,6 +492,7 @@ TfrmSelect::TfrmSelect(QWidget *parent) : QDialog(parent)
   connect(btnRefreshDirectory, &QPushButton::clicked, this, [this] { RefreshDirectory(); });
   connect(btnRefreshFileName, &QPushButton::clicked, this, [this] { RefreshFileName(); });
   connect(btnOK, &QPushButton::clicked, this, [this] {
+    FinishListing();
     UniaxialMode = rbUniaxial->isChecked();
     if (CheckSelection())
       accept();
@@ -297,6 +502,7 @@ TfrmSelect::TfrmSelect(QWidget *parent) : QDialog(parent)
 
 TfrmSelect::~TfrmSelect()
 {
+  CancelListing();
   if (!SeismicIni)
     return;
   auto &s = SeismicIni->SelectForm;
@@ -353,9 +559,47 @@ double TfrmSelect::FrequencyValue() const
 
 void TfrmSelect::ClearList()
 {
-  listFiles->clear();
-  m_groups.clear();
+  CancelListing();
+  m_model->Clear();
   m_headers.clear();
+}
+
+void TfrmSelect::CancelListing()
+{
+  if (!m_listing)
+    return;
+  m_listing->Cancel = true;
+  m_listing->Thread.join();
+  m_listing.reset();
+}
+
+void TfrmSelect::ListingDone(int id)
+{
+  // A listing cancelled or finished by OK has gone already.
+  if (m_listing && m_listing->Id == id)
+    FinishListing();
+}
+
+void TfrmSelect::FinishListing()
+{
+  if (!m_listing)
+    return;
+  m_listing->Thread.join();
+  const std::unique_ptr<GruListing> done = std::move(m_listing);
+  const int group = GroupFor(done->File);
+  const RowFilter filter = CurrentFilter();
+  std::vector<TSelectListModel::Row> rows;
+  rows.reserve(done->Headers.size());
+  for (std::size_t i = 0; i < done->Headers.size(); ++i) {
+    TSCDataHeader *header = done->Headers[i].get();
+    const std::int32_t r = done->Results[i];
+    m_headers.push_back(std::move(done->Headers[i]));
+    if (r < 0 && m_correctFilesOnly)
+      continue;
+    const bool used = filter.Used(*header, r);
+    rows.push_back({header, r, used, used});
+  }
+  m_model->AddRows(group, std::move(rows));
 }
 
 void TfrmSelect::SetDirectory(const QString &value)
@@ -407,29 +651,34 @@ void TfrmSelect::SetFileName(const QString &value)
   if (hasExtension(value, "aci") || hasExtension(value, "geo"))
     AddFile(value);
   else if (hasExtension(value, "gru")) {
-    auto *group = new QTreeWidgetItem(listFiles);
-    group->setFirstColumnSpanned(true);
-    group->setData(0, kHeaderRole, value);
-    m_groups.push_back({value, group});
-    QStringList lines;
-    if (ReadRecordFileLines(value, lines) == 0) {
-      TSCGRGUSections sections;
-      ParseGRUSections(lines, sections);
-      for (const TSCGRGUSection &section : sections)
-        for (int channel : section.ChannelNumbers) {
-          auto header = std::make_unique<TSCDataHeader>();
-          const std::int32_t r = header->LoadFile(QStringLiteral("%1|%2|%3|%4")
-                                                      .arg(value)
+    AddGroup(value);
+    auto job = std::make_unique<GruListing>();
+    job->Id = ++m_listingId;
+    job->File = value;
+    GruListing *j = job.get();
+    j->Thread = std::thread([this, j] {
+      QStringList lines;
+      if (ReadRecordFileLines(j->File, lines) == 0) {
+        TSCGRGUSections sections;
+        ParseGRUSections(lines, sections);
+        for (const TSCGRGUSection &section : sections)
+          for (int channel : section.ChannelNumbers) {
+            if (j->Cancel)
+              return;
+            auto header = std::make_unique<TSCDataHeader>();
+            j->Results.push_back(header->LoadFile(QStringLiteral("%1|%2|%3|%4")
+                                                      .arg(j->File)
                                                       .arg(section.StartLine)
                                                       .arg(section.EndLine)
                                                       .arg(channel),
-                                                  &lines);
-          AddRow(group, header.get(), r);
-          m_headers.push_back(std::move(header));
-        }
-    }
-    UpdateGroupCaption(group);
-    group->setExpanded(true);
+                                                  &lines));
+            j->Headers.push_back(std::move(header));
+          }
+      }
+      // Queued to the window: dropped with it should it go first (it joins this thread before).
+      QMetaObject::invokeMethod(this, [this, id = j->Id] { ListingDone(id); }, Qt::QueuedConnection);
+    });
+    m_listing = std::move(job);
   }
   m_locked = false;
 }
@@ -455,16 +704,20 @@ void TfrmSelect::AddFiles(const QStringList &files)
       AddFile(file);
 }
 
-QTreeWidgetItem *TfrmSelect::GroupFor(const QString &folder)
+int TfrmSelect::GroupFor(const QString &folder)
 {
-  for (const Group &g : m_groups)
-    if (g.Name.compare(folder, Qt::CaseInsensitive) == 0)
-      return g.Item;
-  auto *item = new QTreeWidgetItem(listFiles);
-  item->setFirstColumnSpanned(true);
-  m_groups.push_back({folder, item});
-  item->setExpanded(true);
-  return item;
+  for (std::size_t g = 0; g < m_model->Groups.size(); ++g)
+    if (m_model->Groups[g].Name.compare(folder, Qt::CaseInsensitive) == 0)
+      return int(g);
+  return AddGroup(folder);
+}
+
+int TfrmSelect::AddGroup(const QString &name)
+{
+  const int g = m_model->AddGroup(name);
+  listFiles->setFirstColumnSpanned(g, {}, true);
+  listFiles->expand(m_model->index(g, 0));
+  return g;
 }
 
 void TfrmSelect::AddUnique(QComboBox *combo, const QString &text)
@@ -482,10 +735,9 @@ void TfrmSelect::AddFile(const QString &fileName)
   if (r < 0 && m_correctFilesOnly)
     return;
   const QString folder = QFileInfo(fileName).absolutePath();
-  QTreeWidgetItem *group = GroupFor(folder);
-  AddRow(group, header.get(), r);
-  UpdateGroupCaption(group);
-  group->setExpanded(true);
+  const int group = GroupFor(folder);
+  const bool used = CurrentFilter().Used(*header, r);
+  m_model->AddRows(group, {{header.get(), r, used, used}});
   if (cmbHoles->count() == 0)
     cmbHoles->addItem(QStringLiteral("..."));
   if (cmbDirectory->count() == 0)
@@ -496,97 +748,40 @@ void TfrmSelect::AddFile(const QString &fileName)
   m_headers.push_back(std::move(header));
 }
 
-void TfrmSelect::UpdateGroupCaption(QTreeWidgetItem *group)
+TfrmSelect::RowFilter TfrmSelect::CurrentFilter() const
 {
-  QString name;
-  for (const Group &g : m_groups)
-    if (g.Item == group)
-      name = g.Name;
-  group->setText(0, QStringLiteral("%1 (%2)").arg(name).arg(group->childCount()));
-}
-
-void TfrmSelect::AddRow(QTreeWidgetItem *group, TSCDataHeader *header, std::int32_t result)
-{
-  if (result < 0 && m_correctFilesOnly)
-    return;
-  auto *row = new QTreeWidgetItem(group);
-  row->setData(0, kHeaderRole, QVariant::fromValue(static_cast<void *>(header)));
-  row->setData(0, kResultRole, result);
-  const QString file = header->FileName().isEmpty() ? header->LoadString : header->FileName();
-  const QString withResult =
-      QStringLiteral("%1 ($%2)").arg(file).arg(quint32(result), 8, 16, QLatin1Char('0')).toUpper();
-  // Only the hexadecimal digits are upper case; the name keeps its own letters.
-  const QString fileText = result == 0 ? file : file + withResult.mid(file.size());
-  if (result < 0) {
-    row->setText(0, QStringLiteral("0"));
-    row->setText(5, fileText);
-  } else {
-    row->setText(0, RowTest(*header, result));
-    row->setText(1, header->HoleName());
-    row->setText(2, SelectDepthText(header->Depth()));
-    row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    row->setText(3, WaveTypeToStr(header->WaveType()));
-    row->setText(4, PolarizationToStr(header->Polarization()));
-    row->setText(5, fileText);
-  }
-  row->setCheckState(0, row->text(0) == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
-}
-
-QString TfrmSelect::RowTest(const TSCDataHeader &header, std::int32_t result) const
-{
-  auto fail = QStringLiteral("0");
-  if (m_directoryMode && cmbHoles->currentIndex() > 0 && header.HoleName() != cmbHoles->currentText())
-    return fail;
-  const int wave = chosen(cmbWaveType);
-  if (wave >= 0 && header.WaveType() != wave)
-    return fail;
-  const int polarization = chosen(cmbPolarization);
-  if (polarization >= 0) {
-    const bool leftRight = polarization == scpLeft || polarization == scpRight;
-    if (!(header.WaveType() == scwtP && leftRight) && header.Polarization() != polarization)
-      return fail;
-  }
-  if (m_correctFilesOnly && (std::isnan(header.Depth()) || result < 0))
-    return fail;
-  return QStringLiteral("1");
+  return {m_directoryMode, cmbHoles->currentIndex() > 0 ? cmbHoles->currentText() : QString(),
+          chosen(cmbWaveType), chosen(cmbPolarization), m_correctFilesOnly};
 }
 
 void TfrmSelect::RunRowTest()
 {
-  listFiles->setUpdatesEnabled(false);
-  for (int g = 0; g < listFiles->topLevelItemCount(); ++g) {
-    QTreeWidgetItem *group = listFiles->topLevelItem(g);
-    for (int r = 0; r < group->childCount(); ++r) {
-      QTreeWidgetItem *row = group->child(r);
-      auto *header = static_cast<TSCDataHeader *>(row->data(0, kHeaderRole).value<void *>());
-      const std::int32_t result = row->data(0, kResultRole).toInt();
-      const QString used = result < 0 ? QStringLiteral("0") : RowTest(*header, result);
-      row->setText(0, used);
-      row->setCheckState(0, used == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
-    }
-  }
-  listFiles->setUpdatesEnabled(true);
+  const RowFilter filter = CurrentFilter();
+  for (TSelectListModel::Group &group : m_model->Groups)
+    for (TSelectListModel::Row &row : group.Rows)
+      row.Checked = row.Used = filter.Used(*row.Header, row.Result);
+  m_model->RowsChanged();
   listFiles->setFocus();
 }
 
 int TfrmSelect::GroupCount() const
 {
-  return listFiles->topLevelItemCount();
+  return int(m_model->Groups.size());
 }
 
 int TfrmSelect::RowCount(int group) const
 {
-  return listFiles->topLevelItem(group)->childCount();
+  return int(m_model->Groups[std::size_t(group)].Rows.size());
 }
 
 QStringList TfrmSelect::RowTexts(int group, int row) const
 {
+  const TSelectListModel::Row &r = m_model->Groups[std::size_t(group)].Rows[std::size_t(row)];
   QStringList texts;
-  QTreeWidgetItem *item = listFiles->topLevelItem(group)->child(row);
   for (int c = 0; c < 6; ++c)
-    texts << item->text(c);
+    texts << TSelectListModel::Text(r, c);
   // The box is what the user ticks; its state is the row's first text.
-  texts[0] = item->checkState(0) == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+  texts[0] = r.Checked ? QStringLiteral("1") : QStringLiteral("0");
   return texts;
 }
 
@@ -597,18 +792,20 @@ bool TfrmSelect::CheckSelection()
   m_result.clear();
   QList<const TSCDataHeader *> chosenHeaders;
   bool anyGeo = false;
-  for (int g = 0; g < listFiles->topLevelItemCount(); ++g) {
-    QTreeWidgetItem *group = listFiles->topLevelItem(g);
-    for (int r = 0; r < group->childCount(); ++r) {
-      QTreeWidgetItem *row = group->child(r);
-      auto *header = static_cast<TSCDataHeader *>(row->data(0, kHeaderRole).value<void *>());
-      anyGeo = anyGeo || hasExtension(header->FileName(), "geo");
-      if (row->checkState(0) != Qt::Checked)
+  // The records of a .gru file share its name: the name is looked at once, not per record.
+  QString lastFile;
+  for (const TSelectListModel::Group &group : m_model->Groups)
+    for (const TSelectListModel::Row &row : group.Rows) {
+      TSCDataHeader *header = row.Header;
+      if (!anyGeo && (lastFile.isNull() || header->FileName() != lastFile)) {
+        lastFile = header->FileName();
+        anyGeo = hasExtension(lastFile, "geo");
+      }
+      if (!row.Checked)
         continue;
       m_result.append({header->LoadString.isEmpty() ? header->FileName() : header->LoadString, header});
       chosenHeaders << header;
     }
-  }
   if (m_result.isEmpty()) {
     QApplication::beep();
     ui::showError(QStringLiteral("No selected correct data"));

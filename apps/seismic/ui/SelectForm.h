@@ -16,8 +16,8 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class TSelectListModel;
 class TPelorUnitEdit;
 
 class TfrmSelect : public QDialog
@@ -33,8 +33,14 @@ public:
   // Lists the folder; nothing for an empty folder or the one listed.
   void SetDirectory(const QString &value);
   QString FileName() const { return m_fileName; }
-  // Lists the file's records; nothing for the file listed, and a missing file lists nothing.
+  // Lists the file's records; nothing for the file listed, and a missing file lists nothing. The
+  // items of a .gru file are read on a worker: the window answers while they are, and the rows
+  // come when all are read.
   void SetFileName(const QString &value);
+  // True while a .gru file's items are being read.
+  bool Listing() const { return m_listing != nullptr; }
+  // Waits for the items being read and lists them; "&OK" does so before it checks the selection.
+  void FinishListing();
   bool DirectoryMode() const { return m_directoryMode; }
   // scaFilter when no type is chosen.
   TSCAnalysisType AnalysisType() const;
@@ -69,21 +75,20 @@ public:
   QComboBox *cmbFileType, *cmbDirectory, *cmbHoles, *cmbWaveType, *cmbPolarization, *cmbAnalysisType;
   TPelorUnitEdit *edTime, *edFrequency;
   QRadioButton *rbUniaxial, *rbTriaxial;
-  QTreeWidget *listFiles;
+  QTreeView *listFiles;
   QGroupBox *grpDirectory, *grpSingleFile;
 
 private:
-  struct Group {
-    QString Name;
-    QTreeWidgetItem *Item;
-  };
+  struct RowFilter;
+  struct GruListing;
   void AddFile(const QString &fileName);
-  void AddRow(QTreeWidgetItem *group, TSCDataHeader *header, std::int32_t result);
-  QString RowTest(const TSCDataHeader &header, std::int32_t result) const;
-  QTreeWidgetItem *GroupFor(const QString &folder);
+  RowFilter CurrentFilter() const;
+  int GroupFor(const QString &folder);
+  int AddGroup(const QString &name);
   void ClearList();
+  void CancelListing();
+  void ListingDone(int id);
   void AnalysisTypeChanged();
-  void UpdateGroupCaption(QTreeWidgetItem *group);
   void AddUnique(QComboBox *combo, const QString &text);
 
   bool m_locked = false;
@@ -91,8 +96,10 @@ private:
   QString m_directory;
   QString m_fileName;
   bool m_directoryMode = false;
-  std::vector<Group> m_groups;
+  TSelectListModel *m_model = nullptr;
   std::vector<std::unique_ptr<TSCDataHeader>> m_headers;
+  std::unique_ptr<GruListing> m_listing;
+  int m_listingId = 0;
   QList<TSCLoadItem> m_result;
 };
 

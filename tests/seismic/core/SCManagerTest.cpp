@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -318,6 +321,57 @@ TEST_F(RecordManager, ClearAndCancelDuringWork)
   m.Clear();
   EXPECT_EQ(m.Count(), 0);
   EXPECT_EQ(m.Analyses.ViewCount(), 0);
+}
+
+// A record whose freeing waits until the test opens the gate, when it is the one holding it.
+class HeldRecord : public TestRecord
+{
+public:
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<int> freed{0};
+  };
+  HeldRecord(Gate &gate, bool holds) : m_gate(gate), m_holds(holds) {}
+  ~HeldRecord() override
+  {
+    if (m_holds) {
+      std::unique_lock lock(m_gate.mutex);
+      // Bounded, so that records freed by the caller of Clear fail the test instead of hanging it.
+      m_gate.opened.wait_for(lock, std::chrono::seconds(5), [this] { return m_gate.open; });
+    }
+    ++m_gate.freed;
+  }
+
+private:
+  Gate &m_gate;
+  bool m_holds;
+};
+
+TEST_F(RecordManager, ClearIsBackBeforeTheRecordsAreFreedAndTheNextClearEndsTheFreeing)
+{
+  HeldRecord::Gate gate;
+  {
+    TSCManager m(2);
+    for (int i = 0; i < 1000; ++i)
+      m.Records().push_back(std::make_unique<HeldRecord>(gate, i == 0));
+    m.Clear();
+    // The records are out of the manager, but not freed by the thread that cleared it.
+    EXPECT_EQ(m.Count(), 0);
+    EXPECT_EQ(gate.freed.load(), 0);
+    {
+      std::lock_guard lock(gate.mutex);
+      gate.open = true;
+    }
+    gate.opened.notify_all();
+    m.Records().push_back(std::make_unique<HeldRecord>(gate, false));
+    m.Clear();
+    // All of the first Clear's records are gone; the one record of this Clear may be too.
+    EXPECT_GE(gate.freed.load(), 1000);
+    // The manager's end waits for the last freeing: nothing outlives it.
+  }
+  EXPECT_EQ(gate.freed.load(), 1001);
 }
 
 TEST_F(RecordManager, LoadsRunAtNormalPriorityAnalysesAndDefaultFiltersAtIdle)

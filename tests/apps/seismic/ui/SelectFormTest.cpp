@@ -6,7 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <array>
 
 namespace
 {
@@ -42,6 +45,11 @@ protected:
     return {};
   }
   void Choose(QComboBox *combo, int value) { combo->setCurrentIndex(combo->findData(value)); }
+  // A .gru file's items are read on a worker; the rows come with the event that ends it.
+  bool Listed() const
+  {
+    return QTest::qWaitFor([this] { return !select->Listing(); }, 60000);
+  }
 
   std::unique_ptr<TfrmSelect> select;
   int hitOffsetsShown = 0;
@@ -62,6 +70,7 @@ TEST_F(SelectWindow, AFolderListsItsRecordsAndAFailedOneUnmarkedWithItsResult)
   EXPECT_EQ(select->GroupCount(), 1);
   // Five .aci and two .geo files; the .gru file of the subfolder is not searched.
   EXPECT_EQ(Rows().size(), 7);
+  EXPECT_TRUE(select->listFiles->isExpanded(select->listFiles->model()->index(0, 0)));
   const QStringList failed = RowOf("P12_5.aci");
   ASSERT_FALSE(failed.isEmpty());
   EXPECT_EQ(failed[0], "0");
@@ -109,6 +118,7 @@ TEST_F(SelectWindow, GreggFilesListsOnlyGeoAndAddFileTakesNoGru)
 TEST_F(SelectWindow, AGruFileListsOneRowPerChannelOfEachSection)
 {
   select->SetFileName(records.filePath("gru/HOLE2.gru"));
+  ASSERT_TRUE(Listed());
   EXPECT_FALSE(select->DirectoryMode());
   EXPECT_FALSE(select->btnAddFile->isEnabled());
   ASSERT_EQ(select->GroupCount(), 1);
@@ -117,6 +127,115 @@ TEST_F(SelectWindow, AGruFileListsOneRowPerChannelOfEachSection)
   select->SetFileName(records.filePath("gone.aci"));
   EXPECT_EQ(select->GroupCount(), 0);
   EXPECT_EQ(select->FileName(), records.filePath("gru/HOLE2.gru"));
+}
+
+// A test of one line of many "#k:1" items: a record per item.
+QString writeManyItemGru(const QDir &dir, const QString &name, int items)
+{
+  QByteArray text = "[TEST]\r\ntest number = MANY\r\n[DATA]\r\n[SEISMIC TEST = 1 DEPTH = 1.00]\r\n";
+  for (int k = 1; k <= items; ++k)
+    text += "#" + QByteArray::number(k) + ":1";
+  text += "!\r\n#1:2!\r\n[SEISMIC TEST END]\r\n[END OF DATA]\r\n";
+  return recordfiles::write(dir, name, text);
+}
+
+TEST_F(SelectWindow, AFileOfManyItemsIsReadBehindTheWindowAndListsEveryItem)
+{
+  constexpr int items = 20000;
+  const QString file = writeManyItemGru(QDir(folder.path()), "many.gru", items);
+  select->SetFileName(file);
+  // The window is back before the items are read; its group is there, the rows follow.
+  EXPECT_TRUE(select->Listing());
+  ASSERT_EQ(select->GroupCount(), 1);
+  EXPECT_EQ(select->RowCount(0), 0);
+  ASSERT_TRUE(Listed());
+  ASSERT_EQ(select->GroupCount(), 1);
+  ASSERT_EQ(select->RowCount(0), items);
+  // The view shows what the window holds: the caption counts the rows, each row its record.
+  QAbstractItemModel *list = select->listFiles->model();
+  const QModelIndex group = list->index(0, 0);
+  EXPECT_EQ(list->data(group).toString(), QStringLiteral("%1 (%2)").arg(file).arg(items));
+  ASSERT_EQ(list->rowCount(group), items);
+  // The group is open and spans the row, as the folder groups: its rows are what the view shows.
+  EXPECT_TRUE(select->listFiles->isExpanded(group));
+  EXPECT_TRUE(select->listFiles->isFirstColumnSpanned(0, {}));
+  select->show();
+  EXPECT_TRUE(select->listFiles->visualRect(list->index(0, 5, group)).isValid());
+  select->hide();
+  for (int r : {0, items / 2, items - 1}) {
+    const QStringList texts = select->RowTexts(0, r);
+    EXPECT_TRUE(texts[5].startsWith(file)) << texts[5].toStdString();
+    for (int c = 1; c < 6; ++c)
+      EXPECT_EQ(list->data(list->index(r, c, group)).toString(), texts[c]) << r << " " << c;
+    EXPECT_EQ(list->data(list->index(r, 0, group), Qt::CheckStateRole).toInt(),
+              texts[0] == "1" ? Qt::Checked : Qt::Unchecked);
+  }
+  // What is ticked in the view is what OK hands on.
+  for (int r = 0; r < items; ++r)
+    list->setData(list->index(r, 0, group), Qt::Unchecked, Qt::CheckStateRole);
+  for (int r : {3, 4000, items - 1})
+    ASSERT_TRUE(list->setData(list->index(r, 0, group), Qt::Checked, Qt::CheckStateRole));
+  ASSERT_TRUE(select->CheckSelection());
+  ASSERT_EQ(select->ResultList().size(), 3);
+  for (int i : {0, 1, 2}) {
+    const TSCLoadItem &chosen = select->ResultList()[i];
+    const int channel = std::array{4, 4001, items}[std::size_t(i)];
+    EXPECT_EQ(chosen.Header->ChannelNo(), channel);
+    EXPECT_TRUE(chosen.LoadString.startsWith(file + "|")) << chosen.LoadString.toStdString();
+    EXPECT_TRUE(chosen.LoadString.endsWith(QStringLiteral("|%1").arg(channel))) << chosen.LoadString.toStdString();
+  }
+}
+
+TEST_F(SelectWindow, OkWhileTheItemsAreReadConfirmsTheWholeList)
+{
+  constexpr int items = 5000;
+  const QString file = writeManyItemGru(QDir(folder.path()), "many.gru", items);
+  select->SetFileName(file);
+  ASSERT_TRUE(select->Listing());
+  select->btnOK->click();
+  EXPECT_FALSE(select->Listing());
+  ASSERT_EQ(select->RowCount(0), items);
+  int marked = 0;
+  for (int r = 0; r < items; ++r)
+    marked += select->RowTexts(0, r)[0] == "1";
+  EXPECT_GT(marked, 0);
+  EXPECT_EQ(select->ResultList().size(), marked);
+  // The worker's own end, coming after, lists nothing twice.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(select->RowCount(0), items);
+}
+
+TEST_F(SelectWindow, ListingAgainOrClosingWhileTheItemsAreReadDropsThatReading)
+{
+  const QString file = writeManyItemGru(QDir(folder.path()), "many.gru", 50000);
+  // Another file chosen mid-read: only its rows come, also once the first reading's end is due.
+  select->SetFileName(file);
+  select->SetFileName(records.filePath("gru/HOLE2.gru"));
+  ASSERT_TRUE(Listed());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(select->GroupCount(), 1);
+  EXPECT_EQ(select->RowCount(0), 5);
+  // A folder chosen mid-read.
+  select->SetFileName(file);
+  ASSERT_TRUE(select->Listing());
+  select->SetDirectory(records.path());
+  EXPECT_FALSE(select->Listing());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Rows().size(), 7);
+  // Cancel mid-read hides the window; the reading ends and the list is there when it shows again.
+  select->RefreshFileName();
+  ASSERT_TRUE(select->Listing());
+  select->show();
+  select->btnCancel->click();
+  EXPECT_FALSE(select->isVisible());
+  ASSERT_TRUE(Listed());
+  EXPECT_EQ(select->RowCount(0), 50000);
+  // The window destroyed mid-read: the worker stops and its end goes nowhere.
+  select->RefreshFileName();
+  ASSERT_TRUE(select->Listing());
+  select.reset();
+  QCoreApplication::processEvents();
+  select = std::make_unique<TfrmSelect>();
 }
 
 TEST_F(SelectWindow, OkWithNothingMarkedRefusesAndStaysOpen)
@@ -257,8 +376,9 @@ TEST_F(DamagedRecords, ListWithTheirResultCodesAndLoadingThemAllEndsDone)
   }
   EXPECT_GE(failed, 4);
   // Whatever the row test marked loads to the end.
+  QAbstractItemModel *list = select.listFiles->model();
   for (int r = 0; r < 5; ++r)
-    select.listFiles->topLevelItem(0)->child(r)->setCheckState(0, Qt::Checked);
+    list->setData(list->index(r, 0, list->index(0, 0)), Qt::Checked, Qt::CheckStateRole);
   interaction.queueAnswer(ui::Yes);
   ASSERT_TRUE(select.CheckSelection());
   TSCManager &manager = Main().Manager();
