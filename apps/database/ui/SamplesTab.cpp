@@ -92,6 +92,9 @@ TframeSamplesTab::TframeSamplesTab(const THoleEditorSources &aSources, QWidget *
   auto *splitter = new QSplitter(Qt::Horizontal, this);
   layout->addWidget(splitter);
 
+  // The page beside the hole's header has room for two columns on a small screen, not three: the
+  // list takes the sample's small grids under it, the header and the sieve analysis (the widest
+  // and tallest parts) share the other column.
   auto *left = new QWidget(splitter);
   auto *leftLayout = new QVBoxLayout(left);
   leftLayout->addWidget(new QLabel(QStringLiteral("Samples:"), left));
@@ -99,7 +102,7 @@ TframeSamplesTab::TframeSamplesTab(const THoleEditorSources &aSources, QWidget *
   lbSamples->setObjectName("lbSamples");
   // Every line is one line of text in one font; without this each selection change measures them.
   lbSamples->setUniformItemSizes(true);
-  leftLayout->addWidget(lbSamples);
+  leftLayout->addWidget(lbSamples, 1);
   auto *sampleButtons = new QHBoxLayout;
   btnAddSample = new QPushButton(QStringLiteral("Add sample"), left);
   btnDeleteSample = new QPushButton(QStringLiteral("Delete sample"), left);
@@ -109,23 +112,15 @@ TframeSamplesTab::TframeSamplesTab(const THoleEditorSources &aSources, QWidget *
   chkCopyParameters = new QCheckBox(QStringLiteral("Copy parameter list \nfrom previous sample"), left);
   chkCopyParameters->setChecked(true);
   leftLayout->addWidget(chkCopyParameters);
-  frameHeader = new TframeCPTHeader(left);
-  frameHeader->setObjectName("frameSampleHeader");
-  leftLayout->addWidget(frameHeader, 1);
-  // The header grid's value, unit and button columns are fixed; its field names take what is left,
-  // at least the width of their column's caption (longer names wrap), so the page still fits beside
-  // the hole's header on a screen of 1280 pixels.
-  const int captions = frameHeader->fontMetrics().horizontalAdvance(QStringLiteral("Field description"));
-  frameHeader->setMinimumWidth(180 + 60 + 24 + captions +
-                               2 * frameHeader->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 24);
 
   // Everything of the selected sample; disabled while the hole has none.
-  pnlSample = new QWidget(splitter);
-  pnlSample->setObjectName("pnlSample");
-  auto *sampleLayout = new QVBoxLayout(pnlSample);
-  auto *parameters = new QGroupBox(QStringLiteral("Geotechnical parameters:"), pnlSample);
+  auto *values = new QWidget(left);
+  values->setObjectName("pnlSampleValues");
+  auto *valuesLayout = new QVBoxLayout(values);
+  valuesLayout->setContentsMargins(0, 0, 0, 0);
+  auto *parameters = new QGroupBox(QStringLiteral("Geotechnical parameters:"), values);
   auto *parametersLayout = new QVBoxLayout(parameters);
-  // One above the other: side by side they would widen the page past a small screen's room.
+  // One above the other: side by side they would widen the column past a small screen's room.
   auto *parameterButtons = new QVBoxLayout;
   btnAddParameters = new QPushButton(QStringLiteral("Add parameters"), parameters);
   btnDeleteParameter = new QPushButton(QStringLiteral("Delete selected parameter"), parameters);
@@ -139,19 +134,9 @@ TframeSamplesTab::TframeSamplesTab(const THoleEditorSources &aSources, QWidget *
   grValues->setSelectionBehavior(QAbstractItemView::SelectRows);
   grValues->setSelectionMode(QAbstractItemView::SingleSelection);
   parametersLayout->addWidget(grValues);
-  sampleLayout->addWidget(parameters, 1);
+  valuesLayout->addWidget(parameters, 1);
 
-  auto *sieves = new QGroupBox(QStringLiteral("Sieve analysis"), pnlSample);
-  auto *sievesLayout = new QVBoxLayout(sieves);
-  btnAddSieve = new QPushButton(QStringLiteral("Add new sieve analysis"), sieves);
-  sievesLayout->addWidget(btnAddSieve, 0, Qt::AlignLeft);
-  pcSieveAnalysis = new QTabWidget(sieves);
-  pcSieveAnalysis->setObjectName("pcSieveAnalysis");
-  pcSieveAnalysis->setTabsClosable(true);
-  sievesLayout->addWidget(pcSieveAnalysis);
-  sampleLayout->addWidget(sieves, 2);
-
-  auto *rollings = new QGroupBox(QStringLiteral("Rollings test"), pnlSample);
+  auto *rollings = new QGroupBox(QStringLiteral("Rollings test"), values);
   auto *rollingsLayout = new QVBoxLayout(rollings);
   auto *rollingButtons = new QHBoxLayout;
   btnAddRolling = new QPushButton(QStringLiteral("Add"), rollings);
@@ -164,13 +149,43 @@ TframeSamplesTab::TframeSamplesTab(const THoleEditorSources &aSources, QWidget *
   grRollings->setObjectName("grRollings");
   grRollings->setHorizontalHeaderLabels(
       {QStringLiteral("No.:"), QStringLiteral("Value"), QStringLiteral("Comment")});
+  // The number and the value are short; the comment takes what the column leaves.
+  grRollings->horizontalHeader()->setSectionResizeMode(colRollingNo, QHeaderView::ResizeToContents);
+  grRollings->horizontalHeader()->setSectionResizeMode(colRollingValue, QHeaderView::ResizeToContents);
   grRollings->horizontalHeader()->setStretchLastSection(true);
   grRollings->setSelectionBehavior(QAbstractItemView::SelectRows);
   grRollings->setSelectionMode(QAbstractItemView::SingleSelection);
   rollingsLayout->addWidget(grRollings);
-  sampleLayout->addWidget(rollings, 1);
+  valuesLayout->addWidget(rollings, 1);
+  leftLayout->addWidget(values, 2);
+
+  pnlSample = new QWidget(splitter);
+  pnlSample->setObjectName("pnlSample");
+  auto *sampleLayout = new QVBoxLayout(pnlSample);
+  frameHeader = new TframeCPTHeader(pnlSample);
+  frameHeader->setObjectName("frameSampleHeader");
+  sampleLayout->addWidget(frameHeader, 1);
+  // The header grid's value, unit and button columns are fixed; its field names take what is left,
+  // at least the width of their column's caption (longer names wrap), so the page still fits beside
+  // the hole's header on a screen of 1280 pixels.
+  const int captions = frameHeader->fontMetrics().horizontalAdvance(QStringLiteral("Field description"));
+  frameHeader->setMinimumWidth(180 + 60 + 24 + captions +
+                               2 * frameHeader->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 24);
+
+  auto *sieves = new QGroupBox(QStringLiteral("Sieve analysis"), pnlSample);
+  auto *sievesLayout = new QVBoxLayout(sieves);
+  btnAddSieve = new QPushButton(QStringLiteral("Add new sieve analysis"), sieves);
+  sievesLayout->addWidget(btnAddSieve, 0, Qt::AlignLeft);
+  pcSieveAnalysis = new QTabWidget(sieves);
+  pcSieveAnalysis->setObjectName("pcSieveAnalysis");
+  pcSieveAnalysis->setTabsClosable(true);
+  sievesLayout->addWidget(pcSieveAnalysis);
+  sampleLayout->addWidget(sieves, 2);
+  m_sampleControls = {values, pnlSample};
+  splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setCollapsible(0, false);
+  splitter->setCollapsible(1, false);
 
   connect(lbSamples, &QListWidget::currentRowChanged, this, [this](int row) { sampleClicked(row); });
   connect(btnAddSample, &QPushButton::clicked, this, [this] { AddSample(); });
@@ -268,8 +283,8 @@ void TframeSamplesTab::UpdateSampleDescriptions(int aIndex)
 
 void TframeSamplesTab::enableSampleControls(bool aEnabled)
 {
-  pnlSample->setEnabled(aEnabled);
-  frameHeader->setEnabled(aEnabled);
+  for (QWidget *controls : m_sampleControls)
+    controls->setEnabled(aEnabled);
 }
 
 void TframeSamplesTab::clearSievePages()

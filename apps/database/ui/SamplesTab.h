@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -73,7 +74,8 @@ public:
   QPushButton *DeleteRollingButton() const { return btnDeleteRolling; }
   QTableWidget *RollingGrid() const { return grRollings; }
   TframeCPTHeader *SampleHeader() const { return frameHeader; }
-  QWidget *SampleControls() const { return pnlSample; }
+  // Everything of the selected sample, in both columns of the page.
+  const std::vector<QWidget *> &SampleControls() const { return m_sampleControls; }
 
 private:
   void sampleClicked(int aRow);
@@ -96,6 +98,7 @@ private:
   QPushButton *btnAddSample, *btnDeleteSample;
   QCheckBox *chkCopyParameters;
   QWidget *pnlSample;
+  std::vector<QWidget *> m_sampleControls;
   TframeCPTHeader *frameHeader;
   QPushButton *btnAddParameters, *btnDeleteParameter;
   QTableWidget *grValues;

@@ -1,6 +1,7 @@
 #include "SieveAnalysisFrame.h"
 
 #include "GrainSizeStandards.h"
+#include "GridColumns.h"
 #include "HeaderTables.h"
 #include "Hole.h"
 #include "HoleLogPrint.h"
@@ -92,7 +93,11 @@ TframeSieveAnalysis::TframeSieveAnalysis(QWidget *parent) : QWidget(parent)
   grSieveAnalysis->setHorizontalHeaderLabels({QStringLiteral("Sieve name:"), QStringLiteral("Size [mm]:"),
                                               QStringLiteral("Percentage [%]:"),
                                               QStringLiteral("Weight [g]")});
+  grSieveAnalysis->setObjectName("grSieveAnalysis");
   grSieveAnalysis->verticalHeader()->hide();
+  grSieveAnalysis->horizontalHeader()->setStretchLastSection(true);
+  // Rows one line high: a small screen then still shows most sieves of a set.
+  grSieveAnalysis->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   main->addWidget(grSieveAnalysis, 1);
   auto *bottom = new QHBoxLayout;
   lbSum = new QLabel(this);
@@ -219,6 +224,8 @@ void TframeSieveAnalysis::UpdateSieveSetsAndValues()
     }
   }
   m_filling = false;
+  // The weights are typed into the last column: it must never hide behind a scroll bar.
+  ShowAllColumns(grSieveAnalysis);
   showSum();
 }
 

@@ -413,7 +413,7 @@ void TfrmLayoutColumnProperty::Initialize()
   Fill(cbAxisMode, {{"depth", 0}, {"elevation", 1}});
   Fill(cbDepthMode, {{"depth", 0}, {"elevation", 1}});
   Fill(cbDepthFrom, {{"top", 1}, {"bottom", 0}});
-  Fill(cbFillMethod, {{"colors", 0}, {"bitmaps", 1}});
+  Fill(cbFillMethod, {{"colors", lfsColor}, {"bitmaps", lfsBitmap}, {"mixed", lfsMixed}});
   Fill(cbSoilProperty, {{"Genesis", 0}, {"Stratygraphy", 1}});
   Fill(cbLayerDescriptionMode, {{"Name", 0}, {"Full name", 1}, {"Shortcut", 2}, {"Symbol", 3}});
   Fill(cbUserLayerLevel, {{"User I", 0}, {"User II", 1}, {"User III", 2}});
@@ -504,7 +504,7 @@ void TfrmLayoutColumnProperty::FillSettings()
   edIncrement->setEnabled(!c.DepthAxis.AutoIncrement);
   cbAxisMode->setCurrentIndex(c.DepthAxis.Elevation ? 1 : 0);
 
-  cbFillMethod->setCurrentIndex(c.SoilProfile.FillingMethod == lfsBitmap ? 1 : 0);
+  SelectCode(cbFillMethod, c.SoilProfile.FillingMethod, true);
   edBitmapScaling->setValue(c.SoilProfile.BitmapScalling);
   cbSampleInfo->setChecked(c.SoilProfile.Sample_IncludeInfo);
   cbWaterInfo->setChecked(c.SoilProfile.Water_IncludeInfo);
@@ -760,7 +760,7 @@ bool TfrmLayoutColumnProperty::SaveSettings(bool ask)
   c.DepthAxis.DisplayFormat = edAxisFormat->text();
   c.DepthAxis.Elevation = cbAxisMode->currentIndex() == 1;
 
-  c.SoilProfile.FillingMethod = cbFillMethod->currentIndex() == 1 ? lfsBitmap : lfsColor;
+  c.SoilProfile.FillingMethod = TLayerFillStyle(CodeOf(cbFillMethod, c.SoilProfile.FillingMethod));
   c.SoilProfile.BitmapScalling = edBitmapScaling->value();
   c.SoilProfile.Sample_IncludeInfo = cbSampleInfo->isChecked();
   c.SoilProfile.Water_IncludeInfo = cbWaterInfo->isChecked();

@@ -6,16 +6,21 @@
 #include "BrevandRun.h"
 #include "CutControls.h"
 #include "OwnDisplay.h"
+#include "Samples.h"
+#include "SieveAnalysis.h"
+#include "SieveSetsAndProbes.h"
 #include "WidgetTestApp.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,8 +39,21 @@ QStringList cutPages(TfrmBrevandHoleForm &form, const QRect &room)
     pages->setCurrentIndex(i);
     QCoreApplication::processEvents();
     const QString page = pages->tabText(i) + QStringLiteral(": ");
+    // A page that refuses to be left keeps the editor on it; the next page would go unseen.
+    if (pages->currentIndex() != i) {
+      cut << page + QStringLiteral("not shown");
+      continue;
+    }
     for (const QString &problem : CutControls(&form))
       cut << page + problem;
+    // A grid whose columns run past its width hides a column behind its scroll bar.
+    for (const QTableView *grid : pages->currentWidget()->findChildren<QTableView *>())
+      if (grid->isVisibleTo(&form) && grid->model() && grid->model()->columnCount() > 0 &&
+          grid->horizontalHeader()->length() > grid->viewport()->width())
+        cut << page + QStringLiteral("%1: columns of %2 pixels in %3 (off the grid)")
+                          .arg(grid->objectName())
+                          .arg(grid->horizontalHeader()->length())
+                          .arg(grid->viewport()->width());
     for (const QAbstractButton *button : pages->currentWidget()->findChildren<QAbstractButton *>())
       if (button->isVisibleTo(&form) && !button->text().isEmpty() &&
           !room.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
@@ -67,12 +85,20 @@ protected:
   TBrevandSession *session = nullptr;
 };
 
-// The editor at the smallest size it accepts: every page whole, the DPT test's captions and the
-// external parameters' buttons among them.
+// The editor at the smallest size it accepts: every page whole, the DPT test's captions, the
+// external parameters' buttons and a sample's sieve analysis among them.
 TEST_F(BrevandSmallScreen, EveryPageOfTheEditorIsWholeAtItsSmallestSize)
 {
   TfrmBrevandHoleForm form(*session);
-  form.SetHole(session->NewHole(AddStoredProject(*session, "Quay")->ID));
+  std::unique_ptr<THole> hole = session->NewHole(AddStoredProject(*session, "Quay")->ID);
+  ASSERT_GT(session->Model().SieveSets->Count(), 0);
+  TSieveAnalysis *analysis = hole->Samples.AddSample()->SieveAnalysisList.AddAnalysis();
+  analysis->Name = QStringLiteral("Analysis A");
+  analysis->SetSieveSetID(session->Model().SieveSets->Get(0)->ID);
+  // Weighed whole in the pan: an analysis that balances lets the editor leave the page.
+  analysis->SetSampleWeight(100);
+  analysis->PanWeight = 100;
+  form.SetHole(std::move(hole));
   form.resize(form.minimumSize());
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -300,7 +300,8 @@ TEST_P(SamplesTabTest, DeletingKeepsTheReadingsUnlinkedOrRemovesThem)
     EXPECT_EQ(hole->Samples.Count(), 0);
     EXPECT_EQ(hole->SelectedSample, -1);
     EXPECT_EQ(tab->SampleList()->count(), 0);
-    EXPECT_FALSE(tab->SampleControls()->isEnabled());
+    for (const QWidget *controls : tab->SampleControls())
+      EXPECT_FALSE(controls->isEnabled()) << controls->objectName().toStdString();
     EXPECT_EQ(tab->ValuesGrid()->rowCount(), 0);
     EXPECT_TRUE(tab->SaveSample()) << "nothing selected";
 

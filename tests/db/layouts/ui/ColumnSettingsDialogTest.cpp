@@ -139,6 +139,34 @@ TEST_F(ColumnSettingsTest, RemovingASetParameterThenCancellingLeavesTheColumn)
   EXPECT_TRUE(answers.shown.front().text.startsWith(QStringLiteral("You are going to remove \"")));
 }
 
+// A layout's soil column may be filled with colours, patterns or both: the dialog offers each, an
+// OK without a change keeps the one the column had, and the one chosen is the one stored.
+TEST_F(ColumnSettingsTest, SoilProfileOffersEveryFillingAndOkKeepsTheColumnsOwn)
+{
+  TGraphicsWindow *column = Column(5);
+  column->WindowType = gsSoilProfile;
+  {
+    auto form = Form(column);
+    QStringList captions;
+    for (int i = 0; i < form->cbFillMethod->count(); ++i)
+      captions << form->cbFillMethod->itemText(i);
+    EXPECT_EQ(captions, (QStringList{"colors", "bitmaps", "mixed"}));
+  }
+  const TLayerFillStyle fillings[] = {lfsColor, lfsBitmap, lfsMixed};
+  for (const TLayerFillStyle had : fillings) {
+    column->SoilProfile.FillingMethod = had;
+    WhenModal([](QDialog *dialog) { static_cast<TfrmLayoutColumnProperty *>(dialog)->btnOK->click(); });
+    ASSERT_TRUE(ShowColumnSettings(column, layout));
+    EXPECT_EQ(column->SoilProfile.FillingMethod, had) << "untouched, filling " << had;
+    for (const TLayerFillStyle chosen : fillings) {
+      auto form = Form(column);
+      form->cbFillMethod->setCurrentIndex(form->cbFillMethod->findData(int(chosen)));
+      ASSERT_TRUE(form->SaveSettings(false));
+      EXPECT_EQ(form->Column()->SoilProfile.FillingMethod, chosen) << "from " << had << " to " << chosen;
+    }
+  }
+}
+
 TEST_F(ColumnSettingsTest, GraphSourceNoneClearsTheParameterButKeepsTheTestType)
 {
   TGraphicsWindow *column = Column(5);
