@@ -282,6 +282,9 @@ void writeEntity(Writer &w, const Entity &e)
     w.attr("Image", e.imageId);
     w.real("Width", e.width);
     w.real("Height", e.height);
+    // Older readers take a turned image upright, as they drew it.
+    if (e.angle != 0)
+      w.real("Angle", e.angle);
     break;
   }
   if (e.type == TypeHatch && !e.paths.empty()) {

@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
 
 class QDialog;
@@ -140,5 +141,18 @@ void applyEntityEdits(Drawing &drawing, std::vector<EntityEdit> edits);
 bool runImageManager(int hDwg, QWidget *parent);
 // The blocks' attribute definitions listed, changed and removed; one undo step.
 bool runAttributeManager(int hDwg, QWidget *parent);
+// Grid, polar tracking and object snap in one dialog.
+bool runDraftingAidsDialog(int hDwg, QWidget *parent);
+// Writes the drawing's extents (or the view's rectangle) as a picture of width x height pixels to a
+// PNG, BMP or JPG file chosen by the name's extension; answers why it could not, writing nothing.
+QString writeRaster(CadView &view, const QString &fileName, int width, int height, bool extents);
+bool runMakeRasterDialog(CadView &view, QWidget *parent);
+// A drawing point and the view's pixel it is shown at (from the view's top left corner, y down).
+QPointF drawingToView(const CadView &view, const QPointF &p);
+QPointF viewToDrawing(const CadView &view, const QPointF &p);
+bool runConvertCoordinatesDialog(CadView &view, QWidget *parent);
+// The font families texts can be given, sorted.
+QStringList textFonts();
+void runInstalledFontsDialog(QWidget *parent);
 
 } // namespace cad
