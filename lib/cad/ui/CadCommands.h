@@ -93,6 +93,7 @@ void addBlockRecipes(std::vector<CommandRecipe> &into);
 void addToolRecipes(std::vector<CommandRecipe> &into);
 void addAttributeRecipes(std::vector<CommandRecipe> &into);
 void addImageRecipes(std::vector<CommandRecipe> &into);
+void addXrefRecipes(std::vector<CommandRecipe> &into);
 
 // Geometry the families share.
 double angleOf(const QPointF &from, const QPointF &to); // degrees
@@ -154,5 +155,16 @@ bool runConvertCoordinatesDialog(CadView &view, QWidget *parent);
 // The font families texts can be given, sorted.
 QStringList textFonts();
 void runInstalledFontsDialog(QWidget *parent);
+// External references. Attaching reads the .vec file into a new block linked to it by name (the
+// block of a file attached before is used again); it answers why not, changing nothing, for a file
+// missing, unreadable or referring back to this drawing.
+QString attachXref(Drawing &drawing, const QString &fileName, Block *&block);
+// "Loaded", "Not found" or "Unreadable" for a reference's file; empty for a block that is none.
+QString xrefStatus(const Drawing &drawing, int blockId);
+// Reads the file again into the block; the block keeps what it showed when that fails.
+QString reloadXref(Drawing &drawing, int blockId);
+// Takes the reference's inserts away (one undo step) and the link with them; answers how many.
+int detachXref(Drawing &drawing, int blockId);
+bool runXrefManager(int hDwg, QWidget *parent);
 
 } // namespace cad
