@@ -73,19 +73,22 @@ Layer *layerNamed(Drawing &into, const Drawing &from, int layerId)
   return made;
 }
 
-Block *copyBlock(Drawing &into, const Drawing &from, const Block &b, const QString &prefix, int depth);
+// The blocks a reference brought along that a reload empties and fills again from the file.
+using Refill = std::set<int>;
+Block *copyBlock(Drawing &into, const Drawing &from, const Block &b, const QString &prefix, int depth,
+                 Refill *refill);
 
 // Copies an entity of the referenced drawing into a block of the host, its tables matched by name;
 // the blocks it inserts come along, named after the reference so they meet none of the host's.
 void copyEntity(Drawing &into, Block &target, const Drawing &from, const Entity &e, const QString &prefix,
-                int depth)
+                int depth, Refill *refill = nullptr)
 {
   Block *ref = nullptr;
   if (e.type == TypeInsert) {
     const Block *inner = from.blockById(e.refBlockId);
     if (!inner || inner->model || depth > 32)
       return;
-    ref = copyBlock(into, from, *inner, prefix, depth + 1);
+    ref = copyBlock(into, from, *inner, prefix, depth + 1, refill);
   }
   Entity *copy = into.addEntity(e.type);
   copyContent(e, *copy);
@@ -104,17 +107,23 @@ void copyEntity(Drawing &into, Block &target, const Drawing &from, const Entity 
   into.moveToBlock(copy, &target);
 }
 
-Block *copyBlock(Drawing &into, const Drawing &from, const Block &b, const QString &prefix, int depth)
+Block *copyBlock(Drawing &into, const Drawing &from, const Block &b, const QString &prefix, int depth,
+                 Refill *refill)
 {
   const QString name = prefix + QLatin1Char('|') + b.name;
-  if (Block *same = into.blockByName(name))
-    return same;
-  Block *made = into.addBlock(name);
+  Block *made = into.blockByName(name);
+  if (made && !(refill && refill->erase(made->id)))
+    return made;
+  if (made)
+    for (Entity *e : std::vector<Entity *>(made->entities))
+      into.detach(e);
+  else
+    made = into.addBlock(name);
   made->x = b.x;
   made->y = b.y;
   made->z = b.z;
   for (const Entity *e : b.entities)
-    copyEntity(into, *made, from, *e, prefix, depth);
+    copyEntity(into, *made, from, *e, prefix, depth, refill);
   return made;
 }
 
@@ -248,9 +257,15 @@ QString reloadXref(Drawing &d, int blockId)
   std::vector<Entity *> old = block->entities;
   for (Entity *e : old)
     d.detach(e);
+  // The blocks the reference brought along are read again too, each once.
+  Refill refill;
+  const QString inner = block->name + QLatin1Char('|');
+  for (const auto &b : d.blocks)
+    if (b->name.startsWith(inner))
+      refill.insert(b->id);
   if (const Block *m = read.model())
     for (const Entity *e : m->entities)
-      copyEntity(d, *block, read, *e, block->name, 0);
+      copyEntity(d, *block, read, *e, block->name, 0, &refill);
   d.notify(Change::Tables);
   d.notify(Change::Everything);
   return {};

@@ -38,7 +38,7 @@ void write(const QString &path, const QByteArray &bytes)
 }
 
 // A drawing of `lines` lines on the layer "Walls", written to path; `refersTo` adds a reference.
-void writeDrawing(const QString &path, int lines, const QString &refersTo = {})
+void writeDrawing(const QString &path, int lines, const QString &refersTo = {}, int doorLines = 0)
 {
   cad::Drawing d;
   cad::Layer *walls = d.addLayer(QStringLiteral("Walls"));
@@ -46,6 +46,18 @@ void writeDrawing(const QString &path, int lines, const QString &refersTo = {})
     cad::Entity *e = d.addEntity(cad::TypeLine);
     e->layerId = walls->id;
     e->points = {cad::Vertex{0, double(i), 0}, cad::Vertex{5, double(i), 0}};
+  }
+  // A block of its own, inserted once, of `doorLines` lines.
+  if (doorLines) {
+    cad::Block *door = d.addBlock(QStringLiteral("door"));
+    for (int i = 0; i < doorLines; ++i) {
+      cad::Entity *e = d.addEntity(cad::TypeLine);
+      e->points = {cad::Vertex{0, 0, 0}, cad::Vertex{1, double(i), 0}};
+      d.moveToBlock(e, door);
+    }
+    cad::Entity *insert = d.addEntity(cad::TypeInsert);
+    insert->points = {cad::Vertex{2, 2, 0}};
+    insert->refBlockId = door->id;
   }
   if (!refersTo.isEmpty()) {
     cad::Block *b = d.addBlock(QStringLiteral("other"));
@@ -197,7 +209,7 @@ TEST_F(XrefFrame, AFileMissingDamagedOrReferringBackIsRefusedWithItsReasonAndCha
 
 TEST_F(XrefFrame, TheManagerListsReferencesAndReloadsAndDetachesThem)
 {
-  writeDrawing(reference, 2);
+  writeDrawing(reference, 2, {}, 1);
   attach(reference);
   ASSERT_EQ(d->xrefFiles.size(), 1u);
   const int block = d->xrefFiles.begin()->first;
@@ -221,8 +233,11 @@ TEST_F(XrefFrame, TheManagerListsReferencesAndReloadsAndDetachesThem)
     dialog->findChild<QPushButton *>(QString::fromLatin1(name))->click();
   };
 
-  // The file changed on disk: Reload shows its new content.
-  writeDrawing(reference, 3);
+  // The file changed on disk, its own block too: Reload shows the new content of both.
+  const cad::Block *door = d->blockByName(QStringLiteral("walls|door"));
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->entities.size(), 1u);
+  writeDrawing(reference, 2, {}, 4);
   manage([&](QDialog *dialog, QTableWidget *t) {
     ASSERT_EQ(t->rowCount(), 1);
     EXPECT_EQ(row(t), QStringLiteral("walls|%1|Loaded|1").arg(QDir::toNativeSeparators(reference)));
@@ -230,6 +245,7 @@ TEST_F(XrefFrame, TheManagerListsReferencesAndReloadsAndDetachesThem)
     press(dialog, "btnXrefReload");
   });
   EXPECT_EQ(d->blockById(block)->entities.size(), 3u);
+  EXPECT_EQ(d->blockByName(QStringLiteral("walls|door"))->entities.size(), 4u);
 
   // The file gone: the status says so and Reload keeps what the block showed, saying why.
   QFile::remove(reference);
