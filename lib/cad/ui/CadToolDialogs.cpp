@@ -171,7 +171,9 @@ QString writeRaster(CadView &view, const QString &fileName, int width, int heigh
   }
   QImage image(width, height, QImage::Format_RGB32);
   if (image.isNull())
-    return QStringLiteral("There is not memory enough for a picture of %1 x %2 pixels.").arg(width).arg(height);
+    return QStringLiteral("There is not memory enough for a picture of %1 x %2 pixels.")
+        .arg(width)
+        .arg(height);
   image.fill(Qt::white);
   {
     QPainter painter(&image);

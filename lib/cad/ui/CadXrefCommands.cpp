@@ -48,7 +48,8 @@ bool readReference(const QString &file, Drawing &into, QString &error)
     return false;
   }
   if (!contents.ok()) {
-    error = QStringLiteral("%1: %2.").arg(QDir::toNativeSeparators(file), regularfile::reasonText(contents.status));
+    error = QStringLiteral("%1: %2.").arg(QDir::toNativeSeparators(file),
+                                          regularfile::reasonText(contents.status));
     return false;
   }
   QString why;
@@ -206,7 +207,8 @@ QString attachXref(Drawing &d, const QString &fileName, Block *&block)
         return {};
       }
   if (!d.fileName.isEmpty() && samePath(d.fileName) == file)
-    return QStringLiteral("%1 is this drawing: a drawing cannot refer to itself.").arg(QDir::toNativeSeparators(file));
+    return QStringLiteral("%1 is this drawing: a drawing cannot refer to itself.")
+        .arg(QDir::toNativeSeparators(file));
   Drawing read;
   QString error;
   if (!readReference(file, read, error))
@@ -297,8 +299,8 @@ bool runXrefManager(int hDwg, QWidget *parent)
   auto *layout = new QVBoxLayout(&dialog);
   auto *table = new QTableWidget(0, 4, &dialog);
   table->setObjectName(QStringLiteral("tblXrefs"));
-  table->setHorizontalHeaderLabels(
-      {QStringLiteral("Reference"), QStringLiteral("File"), QStringLiteral("Status"), QStringLiteral("Places")});
+  table->setHorizontalHeaderLabels({QStringLiteral("Reference"), QStringLiteral("File"),
+                                    QStringLiteral("Status"), QStringLiteral("Places")});
   table->horizontalHeader()->setStretchLastSection(true);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -70,7 +70,10 @@ QString entities(const cad::Drawing &d)
     out += QStringLiteral("%1 #%2").arg(e->type).arg(e->id);
     for (const cad::Vertex &v : e->points)
       out += QStringLiteral(" (%1,%2)").arg(v.x, 0, 'g', 12).arg(v.y, 0, 'g', 12);
-    out += QStringLiteral(" w%1 h%2 a%3\n").arg(e->width, 0, 'g', 12).arg(e->height, 0, 'g', 12).arg(e->angle, 0, 'g', 12);
+    out += QStringLiteral(" w%1 h%2 a%3\n")
+               .arg(e->width, 0, 'g', 12)
+               .arg(e->height, 0, 'g', 12)
+               .arg(e->angle, 0, 'g', 12);
   }
   return out;
 }
@@ -212,7 +215,8 @@ TEST_F(ToolDialogs, MakeRasterWritesThePictureInTheFormatOfItsNameAndRefusesWhat
     const char *w, *h;
     const char *message;
   } bad[] = {
-      {dir.filePath(QStringLiteral("plan.gif")), "10", "10", "give the file the extension .png, .bmp or .jpg."},
+      {dir.filePath(QStringLiteral("plan.gif")), "10", "10",
+       "give the file the extension .png, .bmp or .jpg."},
       {kept, "wide", "10", "The width and height must be whole numbers of pixels."},
       {kept, "0", "10", "The picture must be 1 to 20000 pixels wide and high."},
       {kept, "10", "90000", "The picture must be 1 to 20000 pixels wide and high."},
@@ -315,7 +319,8 @@ TEST_F(ToolDialogs, CalibrateMovesTurnsAndScalesTheImageOntoTheTruePointsAsOneUn
   };
   for (const auto &b : bad) {
     SCOPED_TRACE(b.message);
-    EXPECT_TRUE(calibrate(b.image ? int(image->handle) : line, b.points).startsWith(QString::fromLatin1(b.message)));
+    EXPECT_TRUE(
+        calibrate(b.image ? int(image->handle) : line, b.points).startsWith(QString::fromLatin1(b.message)));
     CadExecute(h, f->hWin, CadCmdCancel);
     EXPECT_EQ(entities(d), before);
     EXPECT_TRUE(d.undo.empty());
