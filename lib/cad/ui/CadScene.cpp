@@ -498,14 +498,15 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
     painter.save();
     if (const auto file = d.imageFiles.find(e.imageId); file != d.imageFiles.end()) {
       const QImage picture = pictureOfFile(file->second);
-      if (std::fmod(e.angle, 360.0) != 0 && !picture.isNull() && picture.width() > 0 && picture.height() > 0) {
+      if (std::fmod(e.angle, 360.0) != 0 && !picture.isNull() && picture.width() > 0 &&
+          picture.height() > 0) {
         // A turned image (calibrated or rotated): its top left, top right and bottom left corners
         // on the device carry the picture's pixels, which stay upright in the image's own frame.
         const QPolygonF corners = painter.worldTransform().map(rectCorners(e)); // bl, br, tr, tl
         const QPointF tl = corners[3], tr = corners[2], bl = corners[0];
-        painter.setTransform(QTransform((tr.x() - tl.x()) / picture.width(), (tr.y() - tl.y()) / picture.width(),
-                                        (bl.x() - tl.x()) / picture.height(), (bl.y() - tl.y()) / picture.height(),
-                                        tl.x(), tl.y()));
+        painter.setTransform(QTransform(
+            (tr.x() - tl.x()) / picture.width(), (tr.y() - tl.y()) / picture.width(),
+            (bl.x() - tl.x()) / picture.height(), (bl.y() - tl.y()) / picture.height(), tl.x(), tl.y()));
         painter.drawImage(QPointF(0, 0), picture);
         painter.restore();
         break;

@@ -128,7 +128,8 @@ QString calibrate(const CommandContext &c)
   const double pickedLength = std::hypot(picked.x(), picked.y()),
                wantedLength = std::hypot(wanted.x(), wanted.y());
   if (!(pickedLength > 0) || !(wantedLength > 0) || !std::isfinite(wantedLength / pickedLength))
-    return QStringLiteral("The two points and their true places must each lie apart; the image is unchanged.");
+    return QStringLiteral(
+        "The two points and their true places must each lie apart; the image is unchanged.");
   const double k = wantedLength / pickedLength;
   const double turn = angleOf(QPointF(), wanted) - angleOf(QPointF(), picked);
   QTransform m;
