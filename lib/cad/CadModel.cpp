@@ -295,6 +295,7 @@ void Drawing::reset()
   pointMode = 0;
   pointSize = 0;
   imageFiles.clear();
+  xrefFiles.clear();
   currentLineType = addLineType(QStringLiteral("Continuous"))->id;
   currentLayer = addLayer(QStringLiteral("0"))->id;
   currentTextStyle = addTextStyle(QStringLiteral("Standard"))->id;
@@ -338,6 +339,7 @@ void Drawing::takeContents(Drawing &other)
   pointMode = other.pointMode;
   pointSize = other.pointSize;
   imageFiles = other.imageFiles;
+  xrefFiles = other.xrefFiles;
   m_nextId = other.m_nextId;
   warnings = other.warnings;
   lastError.clear();

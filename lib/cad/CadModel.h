@@ -249,6 +249,9 @@ public:
   // Pictures the drawing shows from files, by image ID; an image entity whose ID is not here is
   // drawn by the program.
   std::map<int, QString> imageFiles;
+  // External references: the blocks whose content is read from another drawing, by block ID, and
+  // the file each is read from.
+  std::map<int, QString> xrefFiles;
   QString fileName;
   QString lastError;
   QStringList warnings;

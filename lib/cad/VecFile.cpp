@@ -23,7 +23,9 @@ constexpr int Major = 1;
 // warning.
 // 1.2 added block attributes (a text's tag and prompt, an insert's Attrib children) and the image
 // files, which a 1.1 reader passes over as unknown attributes, children and section.
-constexpr int Minor = 2;
+// 1.3 added external references: a block keeps the content last read and an XRefs section names
+// the file it is read from, so a 1.2 reader passes over the section and shows the block as it was.
+constexpr int Minor = 3;
 // The highest next ID a drawing may hold: room for its cap of entities above it, so that adding to
 // a drawing read back never runs its IDs past the integer.
 constexpr long long MaxNextId = INT32_MAX - MaxEntities;
@@ -282,6 +284,9 @@ void writeEntity(Writer &w, const Entity &e)
     w.attr("Image", e.imageId);
     w.real("Width", e.width);
     w.real("Height", e.height);
+    // Older readers take a turned image upright, as they drew it.
+    if (e.angle != 0)
+      w.real("Angle", e.angle);
     break;
   }
   if (e.type == TypeHatch && !e.paths.empty()) {
@@ -639,6 +644,15 @@ void Reader::read(const xml::Element &root)
     for (const xml::Element *x : list->children(u"ImageFile"))
       m_d.imageFiles[integer32(*x, u"ID", 0)] = x->attribute(u"File");
 
+  // A link to a block the file does not hold is dropped: there is nothing it could show.
+  if (const xml::Element *list = root.findChild(u"XRefs"))
+    for (const xml::Element *x : list->children(u"XRef")) {
+      const Block *b = m_d.blockById(integer32(*x, u"Block", 0));
+      const QString file = x->attribute(u"File");
+      if (b && !b->model && !file.isEmpty())
+        m_d.xrefFiles[b->id] = file;
+    }
+
   if (header) {
     m_d.setNextId(integer32(*header, u"NextID", 1));
     m_d.currentLayer = integer32(*header, u"Layer", 0);
@@ -979,6 +993,16 @@ QByteArray drawingXml(const Drawing &d, QString &error)
       w.raw("/>\n");
     }
     w.raw("</ImageFiles>\n");
+  }
+  if (!d.xrefFiles.empty()) {
+    w.raw("<XRefs>\n");
+    for (const auto &[block, file] : d.xrefFiles) {
+      w.open("XRef");
+      w.attr("Block", block);
+      w.attr("File", file);
+      w.raw("/>\n");
+    }
+    w.raw("</XRefs>\n");
   }
   w.raw("</VecDrawing>\n");
   if (!w.refused.isEmpty()) {

@@ -26,6 +26,7 @@ const std::vector<CommandRecipe> &recipes()
     addToolRecipes(r);
     addAttributeRecipes(r);
     addImageRecipes(r);
+    addXrefRecipes(r);
     return r;
   }();
   return all;
@@ -67,10 +68,10 @@ QList<int> draftingCodes()
 {
   // The recipes, the plan view (the drawing's own), the dialogs (Properties, Layer, Color,
   // Layers order, Linetype, Lineweight, Text style, Point style, Multiline style, Page, Select Page,
-  // Blocks, Grid, Polar tracking, the attribute and image managers), the Shapefile import and the
-  // drawing's information.
-  return recipeCodes() + QList<int>{125, 131, 255, 306, 322, 425, 426, 801, 802, 803, 804,
-                                    805, 806, 808, 809, 810, 811, 941, 955};
+  // Blocks, Grid, Polar tracking, the attribute and image managers, Drafting aids, Make raster,
+  // Convert coordinates, the Xref manager), the Shapefile import and the drawing's information.
+  return recipeCodes() + QList<int>{125, 131, 255, 256, 306, 322, 425, 426, 801, 802, 803, 804,
+                                    805, 806, 808, 809, 810, 811, 941, 942, 955, 956, 962};
 }
 
 double angleOf(const QPointF &from, const QPointF &to)

@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
 
 class QDialog;
@@ -92,6 +93,7 @@ void addBlockRecipes(std::vector<CommandRecipe> &into);
 void addToolRecipes(std::vector<CommandRecipe> &into);
 void addAttributeRecipes(std::vector<CommandRecipe> &into);
 void addImageRecipes(std::vector<CommandRecipe> &into);
+void addXrefRecipes(std::vector<CommandRecipe> &into);
 
 // Geometry the families share.
 double angleOf(const QPointF &from, const QPointF &to); // degrees
@@ -140,5 +142,29 @@ void applyEntityEdits(Drawing &drawing, std::vector<EntityEdit> edits);
 bool runImageManager(int hDwg, QWidget *parent);
 // The blocks' attribute definitions listed, changed and removed; one undo step.
 bool runAttributeManager(int hDwg, QWidget *parent);
+// Grid, polar tracking and object snap in one dialog.
+bool runDraftingAidsDialog(int hDwg, QWidget *parent);
+// Writes the drawing's extents (or the view's rectangle) as a picture of width x height pixels to a
+// PNG, BMP or JPG file chosen by the name's extension; answers why it could not, writing nothing.
+QString writeRaster(CadView &view, const QString &fileName, int width, int height, bool extents);
+bool runMakeRasterDialog(CadView &view, QWidget *parent);
+// A drawing point and the view's pixel it is shown at (from the view's top left corner, y down).
+QPointF drawingToView(const CadView &view, const QPointF &p);
+QPointF viewToDrawing(const CadView &view, const QPointF &p);
+bool runConvertCoordinatesDialog(CadView &view, QWidget *parent);
+// The font families texts can be given, sorted.
+QStringList textFonts();
+void runInstalledFontsDialog(QWidget *parent);
+// External references. Attaching reads the .vec file into a new block linked to it by name (the
+// block of a file attached before is used again); it answers why not, changing nothing, for a file
+// missing, unreadable or referring back to this drawing.
+QString attachXref(Drawing &drawing, const QString &fileName, Block *&block);
+// "Loaded", "Not found" or "Unreadable" for a reference's file; empty for a block that is none.
+QString xrefStatus(const Drawing &drawing, int blockId);
+// Reads the file again into the block; the block keeps what it showed when that fails.
+QString reloadXref(Drawing &drawing, int blockId);
+// Takes the reference's inserts away (one undo step) and the link with them; answers how many.
+int detachXref(Drawing &drawing, int blockId);
+bool runXrefManager(int hDwg, QWidget *parent);
 
 } // namespace cad

@@ -529,7 +529,8 @@ void TframeCAD::buildActions()
         a->objectName() == QLatin1String("actViewNavigator"))
       a->setCheckable(true);
     // Snap bits, direct calls (-1) and the listed working codes run; everything else shows but waits.
-    const bool works = snap || code == -1 || workingCodes().contains(code);
+    const bool works = snap || code == -1 || workingCodes().contains(code) ||
+                       a->objectName() == QLatin1String("actToolsInstalledFonts");
     if (!works) {
       a->setEnabled(false);
       a->setToolTip(QStringLiteral("Not available"));
@@ -1132,6 +1133,11 @@ void TframeCAD::runAction(QAction *a)
   } else if (n == QLatin1String("actToolsRegen")) {
     CadRegen(hDwg);
     CadWndRedraw(hWin);
+  } else if (n == QLatin1String("actToolsInstalledFonts")) {
+    cad::runInstalledFontsDialog(this);
+  } else if (n == QLatin1String("actToolsDraftingAids")) {
+    CadExecute(hDwg, hWin, code);
+    UpdateSnapActions();
   } else if (n == QLatin1String("actToolsOptions")) {
     CadExecute(hDwg, hWin, 951);
     UpdateControls();

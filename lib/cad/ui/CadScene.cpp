@@ -496,9 +496,22 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
     const QRectF r(e.points[0].x - e.width / 2, e.points[0].y - e.height / 2, e.width, e.height);
     const QRect device = painter.worldTransform().mapRect(r).toAlignedRect();
     painter.save();
-    painter.resetTransform();
     if (const auto file = d.imageFiles.find(e.imageId); file != d.imageFiles.end()) {
       const QImage picture = pictureOfFile(file->second);
+      if (std::fmod(e.angle, 360.0) != 0 && !picture.isNull() && picture.width() > 0 &&
+          picture.height() > 0) {
+        // A turned image (calibrated or rotated): its top left, top right and bottom left corners
+        // on the device carry the picture's pixels, which stay upright in the image's own frame.
+        const QPolygonF corners = painter.worldTransform().map(rectCorners(e)); // bl, br, tr, tl
+        const QPointF tl = corners[3], tr = corners[2], bl = corners[0];
+        painter.setTransform(QTransform(
+            (tr.x() - tl.x()) / picture.width(), (tr.y() - tl.y()) / picture.width(),
+            (bl.x() - tl.x()) / picture.height(), (bl.y() - tl.y()) / picture.height(), tl.x(), tl.y()));
+        painter.drawImage(QPointF(0, 0), picture);
+        painter.restore();
+        break;
+      }
+      painter.resetTransform();
       if (picture.isNull())
         painter.drawRect(device);
       else
@@ -506,6 +519,7 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
       painter.restore();
       break;
     }
+    painter.resetTransform();
     raiseDrawImage(int(d.handle), &painter, e.imageId, device.left(), device.bottom(), device.width(),
                    device.height());
     painter.restore();
@@ -541,7 +555,7 @@ QRectF entityBounds(const Drawing &d, const Entity &e)
   case TypeRect:
     return rectCorners(e).boundingRect();
   case TypeImage:
-    return QRectF(e.points[0].x - e.width / 2, e.points[0].y - e.height / 2, e.width, e.height);
+    return rectCorners(e).boundingRect();
   case TypeRay: {
     if (e.points.size() < 2)
       return QRectF(pt(e.points[0]), QSizeF(0, 0));

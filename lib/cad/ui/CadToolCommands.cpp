@@ -1,6 +1,9 @@
 // The measuring tools that read the drawing: the area of the closed outline around a point, and the
-// distance along a polyline from its start to a picked point.
+// distance along a polyline from its start to a picked point; and the calibration of a raster image
+// by two of its points whose true places are known.
 #include "CadCommands.h"
+
+#include "CadEdit.h"
 
 #include "CadCurves.h"
 #include "CadEngine.h"
@@ -113,6 +116,34 @@ QString alongPolyline(const CommandContext &c)
   return {};
 }
 
+// Moves, turns and scales the selected image so that its two picked points land on their true
+// places: the one similarity (no mirror) that takes the first pair onto the second.
+QString calibrate(const CommandContext &c)
+{
+  const std::vector<Entity *> chosen = selectedEntities(c.drawing);
+  if (chosen.size() != 1 || chosen.front()->type != TypeImage)
+    return QStringLiteral("Select one raster image to calibrate.");
+  const QPointF a = c.inputs[0].p, trueA = c.inputs[1].p, b = c.inputs[2].p, trueB = c.inputs[3].p;
+  const QPointF picked = b - a, wanted = trueB - trueA;
+  const double pickedLength = std::hypot(picked.x(), picked.y()),
+               wantedLength = std::hypot(wanted.x(), wanted.y());
+  if (!(pickedLength > 0) || !(wantedLength > 0) || !std::isfinite(wantedLength / pickedLength))
+    return QStringLiteral(
+        "The two points and their true places must each lie apart; the image is unchanged.");
+  const double k = wantedLength / pickedLength;
+  const double turn = angleOf(QPointF(), wanted) - angleOf(QPointF(), picked);
+  QTransform m;
+  m.translate(trueA.x(), trueA.y());
+  m.rotate(turn);
+  m.scale(k, k);
+  m.translate(-a.x(), -a.y());
+  changeEntities(c.drawing, chosen, [&m](Entity &e) {
+    transformEntity(e, m);
+    return true;
+  });
+  return {};
+}
+
 } // namespace
 
 void addToolRecipes(std::vector<CommandRecipe> &r)
@@ -126,6 +157,14 @@ void addToolRecipes(std::vector<CommandRecipe> &r)
                false,
                {CommandStep{Ask::Pick, QStringLiteral("Select a point on a polyline:"), 0, {}}},
                alongPolyline,
+               true});
+  r.push_back({954,
+               true,
+               {CommandStep{Ask::Point, QStringLiteral("Specify first point on the image:"), 0, {}},
+                CommandStep{Ask::Point, QStringLiteral("Specify its true position:"), 0, {}},
+                CommandStep{Ask::Point, QStringLiteral("Specify second point on the image:"), 0, {}},
+                CommandStep{Ask::Point, QStringLiteral("Specify its true position:"), 0, {}}},
+               calibrate,
                true});
 }
 

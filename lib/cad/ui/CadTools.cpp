@@ -518,6 +518,21 @@ CommandRun runWindowCommand(int hDwg, int hWin, int code)
   case 426:
     runPolarDialog(hDwg, v ? v->window() : nullptr);
     return CommandRun::Done;
+  case 256:
+    if (runXrefManager(hDwg, v ? v->window() : nullptr) && v)
+      v->viewport()->update();
+    return CommandRun::Done;
+  case 956:
+    runDraftingAidsDialog(hDwg, v ? v->window() : nullptr);
+    return CommandRun::Done;
+  case 942:
+    if (v)
+      runMakeRasterDialog(*v, v->window());
+    return CommandRun::Done;
+  case 962:
+    if (v)
+      runConvertCoordinatesDialog(*v, v->window());
+    return CommandRun::Done;
   }
   if (!v)
     return CommandRun::Done;

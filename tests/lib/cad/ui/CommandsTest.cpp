@@ -167,7 +167,7 @@ TEST_F(Commands, TheDimensionStyleDialogKeepsItsSizeAboveZero)
 TEST_F(Commands, ActionsOutsideTheWorkingSetShowButDoNothing)
 {
   TframeCAD *f = open()->frmCAD;
-  for (const char *name : {"actView3DBottom", "actView3DNW", "actInsertXRef", "actToolsCalibrate"}) {
+  for (const char *name : {"actView3DBottom", "actView3DNW", "actToolsSHX2VCF", "actToolsPlugins"}) {
     QAction *a = act(f, name);
     EXPECT_TRUE(a->isVisible()) << name;
     EXPECT_FALSE(a->isEnabled()) << name;
