@@ -1098,7 +1098,7 @@ std::vector<Shape> shapesOf(const Drawing &d, const Entity &e)
   case TypeRect:
   case TypeImage: {
     const Vertex c = e.points[0];
-    const double a = qDegreesToRadians(e.type == TypeRect ? e.angle : 0);
+    const double a = qDegreesToRadians(e.angle);
     const double ca = std::cos(a), sa = std::sin(a), hw = e.width / 2, hh = e.height / 2;
     for (const auto &[px, py] : {std::pair{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}})
       s.pts.push_back(Vertex{c.x + px * ca - py * sa, c.y + px * sa + py * ca, c.z});

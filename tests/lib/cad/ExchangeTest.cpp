@@ -610,6 +610,25 @@ TEST(ExchangeExport, ShapefilesHoldInsertsAsTheirBlocksEntitiesAndDimensionsAtTh
   EXPECT_NEAR(distance->minY, -35, 1e-9);
 }
 
+// A turned image (rotated or calibrated) is written where the view draws it: its outline turned.
+TEST(ExchangeExport, ATurnedImagesOutlineIsWrittenTurned)
+{
+  QTemporaryDir dir;
+  cad::Drawing d;
+  cad::Entity *image = d.addEntity(cad::TypeImage);
+  image->points = {cad::Vertex{10, 10, 0}};
+  image->width = 4;
+  image->height = 2;
+  image->angle = 90;
+  ASSERT_TRUE(cad::saveFile(d, dir.filePath("image.dxf"))) << d.lastError.toStdString();
+  const std::vector<Read> read = readWithGdal(dir.filePath("image.dxf"));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_NEAR(read[0].minX, 9, 1e-9);
+  EXPECT_NEAR(read[0].maxX, 11, 1e-9);
+  EXPECT_NEAR(read[0].minY, 8, 1e-9);
+  EXPECT_NEAR(read[0].maxY, 12, 1e-9);
+}
+
 TEST(ExchangeExport, AnAngularDimensionIsWrittenAsItsLegsArcArrowsAndDegrees)
 {
   QTemporaryDir dir;
