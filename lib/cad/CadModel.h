@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -149,23 +150,10 @@ struct Entity : Object {
   // Points: a line's two ends, a polyline's vertices, a dimension's three points, a ray's base and
   // direction, the single point of the others (centre, insertion point, text point, corner).
   std::vector<Vertex> points;
-  // A polyline's start and end width of the segment that starts at each vertex; empty when none
-  // was given (most polylines), so the vertices stay small.
-  std::vector<std::array<double, 2>> widths;
-
-  double radius = 0;            // circle, arc
-  double ratio = 1;             // ellipse: minor axis over major axis
-  double startAngle = 0;        // arc, degrees; ellipse, parameter in degrees
-  double endAngle = 0;          // arc, degrees; ellipse (0 and 360: whole)
   double width = 0, height = 0; // rectangle, image; text height
   double angle = 0;             // rectangle, text, insert, hatch (degrees)
   double scale = 1;             // insert, hatch
-  double widthFactor = 1;       // text
-  double oblique = 0;           // text
   QString text;                           // text, multiline text, a dimension's own text (empty: measured)
-  QString patternFile;                    // hatch
-  QString patternName;                    // hatch; empty with patternFile is a solid fill
-  std::vector<std::vector<Vertex>> paths; // hatch boundaries
   // A text with a tag is an attribute definition: `text` is its default value, `prompt` what a
   // drafter is asked. In a block it shows the value its insert gives that tag.
   QString tag;
@@ -173,7 +161,34 @@ struct Entity : Object {
   // An insert's attribute values, tag and value, in the order of its block's definitions.
   std::vector<std::pair<QString, QString>> attributes;
 
-  bool solidHatch() const { return patternName.isEmpty(); }
+  // What only some kinds have, kept apart so that a line, the most common entity, does without it.
+  struct More {
+    // A polyline's start and end width of the segment that starts at each vertex; empty when none
+    // was given (most polylines), so the vertices stay small.
+    std::vector<std::array<double, 2>> widths;
+    double radius = 0;      // circle, arc
+    double ratio = 1;       // ellipse: minor axis over major axis
+    double startAngle = 0;  // arc, degrees; ellipse, parameter in degrees
+    double endAngle = 0;    // arc, degrees; ellipse (0 and 360: whole)
+    double widthFactor = 1; // text
+    double oblique = 0;     // text
+    QString patternFile;    // hatch
+    QString patternName;    // hatch; empty with patternFile is a solid fill
+    std::vector<std::vector<Vertex>> paths; // hatch boundaries
+  };
+  // Read: the entity's own, or the defaults when it has none. Written through editMore, which makes it.
+  const More &more() const { return m_more ? *m_more : noMore(); }
+  bool hasMore() const { return bool(m_more); }
+  More &editMore()
+  {
+    if (!m_more)
+      m_more = std::make_unique<More>();
+    return *m_more;
+  }
+  // Takes another entity's (a copy's content), making none where it has none.
+  void copyMoreFrom(const Entity &from) { m_more = from.m_more ? std::make_unique<More>(*from.m_more) : nullptr; }
+
+  bool solidHatch() const { return more().patternName.isEmpty(); }
   // The value an insert gives a tag (compared without case); null when it gives none.
   const QString *attributeValue(const QString &ofTag) const
   {
@@ -182,6 +197,101 @@ struct Entity : Object {
         return &value;
     return nullptr;
   }
+
+private:
+  static const More &noMore();
+  std::unique_ptr<More> m_more;
+};
+
+// A drawing's entities by ID, walked in rising ID: a flat list of IDs and owners, where a map would
+// spend a node on each. New IDs come last and join at the end; an entity taken out leaves its ID
+// behind, so that putting it back (undo) finds its place again; one that goes in before the end
+// without such a place waits at the end until the list is next read. Adding may move the list:
+// iterators hold only while nothing is added.
+class EntityTable
+{
+public:
+  struct Slot {
+    int first = 0;
+    std::unique_ptr<Entity> second; // null where an entity was taken out
+  };
+  template <class S> class Iter
+  {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Slot;
+    using difference_type = std::ptrdiff_t;
+    using pointer = S *;
+    using reference = S &;
+    Iter() = default;
+    Iter(S *at, S *end) : m_at(at), m_end(end) { skip(); }
+    template <class O> Iter(const Iter<O> &o) : m_at(o.m_at), m_end(o.m_end) {}
+    S &operator*() const { return *m_at; }
+    S *operator->() const { return m_at; }
+    Iter &operator++()
+    {
+      ++m_at;
+      skip();
+      return *this;
+    }
+    Iter operator++(int)
+    {
+      Iter was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const Iter &o) const { return m_at == o.m_at; }
+    bool operator!=(const Iter &o) const { return m_at != o.m_at; }
+
+  private:
+    friend class EntityTable;
+    template <class> friend class Iter;
+    void skip()
+    {
+      while (m_at != m_end && !m_at->second)
+        ++m_at;
+    }
+    S *m_at = nullptr, *m_end = nullptr;
+  };
+  using iterator = Iter<Slot>;
+  using const_iterator = Iter<const Slot>;
+
+  EntityTable() = default;
+  EntityTable(EntityTable &&) = default;
+  EntityTable &operator=(EntityTable &&) = default;
+  ~EntityTable();
+
+  size_t size() const { return m_live; }
+  bool empty() const { return m_live == 0; }
+  void clear();
+  // Takes the entity under the ID; an ID already held keeps its entity, and the one given is freed.
+  std::pair<iterator, bool> emplace(int id, std::unique_ptr<Entity> entity);
+  iterator emplace_hint(const_iterator, int id, std::unique_ptr<Entity> entity)
+  {
+    return emplace(id, std::move(entity)).first;
+  }
+  iterator find(int id);
+  const_iterator find(int id) const { return const_cast<EntityTable *>(this)->find(id); }
+  iterator lower_bound(int id);
+  // Frees the entity (if still held) and leaves its ID's place.
+  void erase(iterator it);
+  iterator begin()
+  {
+    settle();
+    return make(m_slots.data());
+  }
+  iterator end() { return make(m_slots.data() + m_slots.size()); }
+  const_iterator begin() const { return const_cast<EntityTable *>(this)->begin(); }
+  const_iterator end() const { return const_cast<EntityTable *>(this)->end(); }
+
+private:
+  iterator make(Slot *at) { return iterator(at, m_slots.data() + m_slots.size()); }
+  Slot *place(int id); // the first slot of an ID not below id, in the settled list
+  void settle();
+  void squeeze();
+  std::vector<Slot> m_slots;
+  size_t m_sorted = 0; // the slots before this are in rising ID order
+  size_t m_live = 0;
 };
 
 struct Block : Object {
@@ -237,7 +347,7 @@ public:
   std::vector<std::unique_ptr<DimStyle>> dimStyles;
   std::vector<std::unique_ptr<LineType>> lineTypes;
   std::vector<std::unique_ptr<Block>> blocks;
-  std::map<int, std::unique_ptr<Entity>> entities; // by ID
+  EntityTable entities;
 
   int currentLayer = 0, currentTextStyle = 0, currentDimStyle = 0, currentLineType = 0;
   int modelBlock = 0;
@@ -281,6 +391,14 @@ public:
   std::unique_ptr<Entity> detach(Entity *entity, int *blockId = nullptr, size_t *index = nullptr);
   // Puts a detached entity back where it was.
   void attach(std::unique_ptr<Entity> entity, int blockId, size_t index);
+  // Takes many entities out as detach one after the other would, in the order given, each slot
+  // holding its block and the place it had when its turn came; entities not in the drawing (or
+  // listed again) give an empty slot. Linear in the blocks they leave, where one detach at a time
+  // walks and shifts the whole block for each.
+  std::vector<UndoStep::Slot> detachAll(const std::vector<Entity *> &chosen);
+  // Puts back the held entities of the slots as attach would one after the other, in their order,
+  // each at its slot's place; the slots then name them live.
+  void attachAll(std::vector<UndoStep::Slot> &back);
   void erase(Entity *entity) { detach(entity); }
   // Moves an entity to the end of another block.
   void moveToBlock(Entity *entity, Block *block);
