@@ -22,8 +22,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <cstring>
+#include <memory>
 
 #include <unistd.h>
 
@@ -402,7 +402,12 @@ void BM_EraseTenth(benchmark::State &state)
     CadDelete(d);
   }
 }
-BENCHMARK(BM_EraseTenth)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EraseTenth)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A drawing of a million lines in the window: the open of its .vec to the first paint at the
 // extents, then pans of a window a hundredth of the drawing's area (the first of them makes the

@@ -375,7 +375,8 @@ std::pair<EntityTable::iterator, bool> EntityTable::emplace(int id, std::unique_
   // An ID taken out before comes back to its place; another waits at the end until the next read,
   // so that many put back at once are sorted once.
   Slot *sortedEnd = m_slots.data() + m_sorted;
-  Slot *at = std::lower_bound(m_slots.data(), sortedEnd, id, [](const Slot &s, int key) { return s.first < key; });
+  Slot *at =
+      std::lower_bound(m_slots.data(), sortedEnd, id, [](const Slot &s, int key) { return s.first < key; });
   if (at != sortedEnd && at->first == id) {
     if (at->second)
       return {make(at), false};

@@ -13,8 +13,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace cad
 {
@@ -153,7 +153,7 @@ struct Entity : Object {
   double width = 0, height = 0; // rectangle, image; text height
   double angle = 0;             // rectangle, text, insert, hatch (degrees)
   double scale = 1;             // insert, hatch
-  QString text;                           // text, multiline text, a dimension's own text (empty: measured)
+  QString text;                 // text, multiline text, a dimension's own text (empty: measured)
   // A text with a tag is an attribute definition: `text` is its default value, `prompt` what a
   // drafter is asked. In a block it shows the value its insert gives that tag.
   QString tag;
@@ -166,14 +166,14 @@ struct Entity : Object {
     // A polyline's start and end width of the segment that starts at each vertex; empty when none
     // was given (most polylines), so the vertices stay small.
     std::vector<std::array<double, 2>> widths;
-    double radius = 0;      // circle, arc
-    double ratio = 1;       // ellipse: minor axis over major axis
-    double startAngle = 0;  // arc, degrees; ellipse, parameter in degrees
-    double endAngle = 0;    // arc, degrees; ellipse (0 and 360: whole)
-    double widthFactor = 1; // text
-    double oblique = 0;     // text
-    QString patternFile;    // hatch
-    QString patternName;    // hatch; empty with patternFile is a solid fill
+    double radius = 0;                      // circle, arc
+    double ratio = 1;                       // ellipse: minor axis over major axis
+    double startAngle = 0;                  // arc, degrees; ellipse, parameter in degrees
+    double endAngle = 0;                    // arc, degrees; ellipse (0 and 360: whole)
+    double widthFactor = 1;                 // text
+    double oblique = 0;                     // text
+    QString patternFile;                    // hatch
+    QString patternName;                    // hatch; empty with patternFile is a solid fill
     std::vector<std::vector<Vertex>> paths; // hatch boundaries
   };
   // Read: the entity's own, or the defaults when it has none. Written through editMore, which makes it.
@@ -186,7 +186,10 @@ struct Entity : Object {
     return *m_more;
   }
   // Takes another entity's (a copy's content), making none where it has none.
-  void copyMoreFrom(const Entity &from) { m_more = from.m_more ? std::make_unique<More>(*from.m_more) : nullptr; }
+  void copyMoreFrom(const Entity &from)
+  {
+    m_more = from.m_more ? std::make_unique<More>(*from.m_more) : nullptr;
+  }
 
   bool solidHatch() const { return more().patternName.isEmpty(); }
   // The value an insert gives a tag (compared without case); null when it gives none.

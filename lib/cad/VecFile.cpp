@@ -704,7 +704,7 @@ void Reader::readEntity(const xml::Element &x, Block &block, int type)
     e->editMore().widths.resize(e->points.size());
     for (size_t i = 0; i < e->points.size(); ++i)
       e->editMore().widths[i] = {number(parts[qsizetype(2 * i)], u"a width"),
-                      number(parts[qsizetype(2 * i + 1)], u"a width")};
+                                 number(parts[qsizetype(2 * i + 1)], u"a width")};
   }
   e->closed = integer(FClosed, 0) != 0;
   e->filled = integer(FFilled, 0) != 0;
@@ -829,7 +829,8 @@ void Reader::repair()
             << QStringLiteral("insert %1 of the missing block %2 was dropped").arg(id).arg(e->refBlockId);
         drop.push_back(e.get());
       }
-    } else if (e->type == TypeHatch && !e->more().patternFile.isEmpty() && !QFileInfo::exists(e->more().patternFile)) {
+    } else if (e->type == TypeHatch && !e->more().patternFile.isEmpty() &&
+               !QFileInfo::exists(e->more().patternFile)) {
       m_d.warnings << QStringLiteral("hatch %1: the pattern file \"%2\" is missing; it is filled solid")
                           .arg(id)
                           .arg(e->more().patternFile);

@@ -346,8 +346,8 @@ bool runPropertiesDialog(int hDwg, QWidget *parent)
     const double v = edits[i]->text().trimmed().toDouble(&ok);
     // Sizes stay above zero; an unreadable value leaves the entities' own.
     const Field &f = values[i].field;
-    const bool size = f.more != &Entity::More::startAngle && f.more != &Entity::More::endAngle &&
-                      f.own != &Entity::angle;
+    const bool size =
+        f.more != &Entity::More::startAngle && f.more != &Entity::More::endAngle && f.own != &Entity::angle;
     if (ok && std::isfinite(v) && (!size || v > 0) && v != f.of(first))
       taken.emplace_back(values[i].field, v);
   }

@@ -447,7 +447,8 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
     painter.drawEllipse(pt(e.points[0]), e.more().radius, e.more().radius);
     break;
   case TypeArc: {
-    const QRectF r(e.points[0].x - e.more().radius, e.points[0].y - e.more().radius, 2 * e.more().radius, 2 * e.more().radius);
+    const QRectF r(e.points[0].x - e.more().radius, e.points[0].y - e.more().radius, 2 * e.more().radius,
+                   2 * e.more().radius);
     double span = e.more().endAngle - e.more().startAngle;
     if (span <= 0)
       span += 360;
@@ -537,7 +538,8 @@ QRectF entityBounds(const Drawing &d, const Entity &e)
   switch (e.type) {
   case TypeCircle:
   case TypeArc:
-    return QRectF(e.points[0].x - e.more().radius, e.points[0].y - e.more().radius, 2 * e.more().radius, 2 * e.more().radius);
+    return QRectF(e.points[0].x - e.more().radius, e.points[0].y - e.more().radius, 2 * e.more().radius,
+                  2 * e.more().radius);
   case TypeRect:
     return rectCorners(e).boundingRect();
   case TypeImage:
@@ -693,7 +695,8 @@ static bool entityHitsAt(const Drawing &d, const Entity &e, const QRectF &box, i
       if (segmentDistance(c, line.p1(), line.p2()) <= tol)
         return true;
     const double height = dimensionTextHeight(d, e);
-    const TextLayout t = layoutText(d, e.styleId, true, false, dimensionText(d, e), height, e.more().widthFactor);
+    const TextLayout t =
+        layoutText(d, e.styleId, true, false, dimensionText(d, e), height, e.more().widthFactor);
     const double width = t.width * t.scale;
     QTransform m;
     m.translate(shape.textAt.x(), shape.textAt.y());
@@ -1274,7 +1277,8 @@ static double textReach(const Drawing &d, const Entity &e)
   if (height <= 0)
     height = style && style->height > 0 ? style->height : 2.5;
   // Every glyph within twice the widest of the font or of its size, whichever is more.
-  const double width = double(e.text.size()) * 2 * face.maxAdvance * std::max(1.0, std::abs(e.more().widthFactor));
+  const double width =
+      double(e.text.size()) * 2 * face.maxAdvance * std::max(1.0, std::abs(e.more().widthFactor));
   return height / face.capHeight * std::hypot(width, 1.4 * face.capHeight);
 }
 

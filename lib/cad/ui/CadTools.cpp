@@ -376,7 +376,8 @@ bool snapNear(CadView &view, const QPointF &p, const QPointF *from, QPointF &out
         offer(first);
       if (e.type == TypeArc && (s.mode & 2))
         for (double a : {e.more().startAngle, e.more().endAngle})
-          offer(first + QPointF(std::cos(qDegreesToRadians(a)), std::sin(qDegreesToRadians(a))) * e.more().radius);
+          offer(first +
+                QPointF(std::cos(qDegreesToRadians(a)), std::sin(qDegreesToRadians(a))) * e.more().radius);
       const QPointF dir = p - first;
       const double len = std::hypot(dir.x(), dir.y());
       if (len > 0) {

@@ -148,7 +148,8 @@ std::vector<Case> cases()
        1,
        [near](const cad::Entity &e) {
          EXPECT_EQ(e.type, cad::TypeArc);
-         EXPECT_TRUE(near(e.more().startAngle, 0) && near(e.more().endAngle, 180)) << e.more().startAngle << " " << e.more().endAngle;
+         EXPECT_TRUE(near(e.more().startAngle, 0) && near(e.more().endAngle, 180))
+             << e.more().startAngle << " " << e.more().endAngle;
        }},
       // Clicked the other way round, through the lower point: still the lower half.
       {"actDrawArc3Points",
@@ -156,7 +157,8 @@ std::vector<Case> cases()
        {"-1,0", "0,-1", "1,0"},
        1,
        [near](const cad::Entity &e) {
-         EXPECT_TRUE(near(e.more().startAngle, 180) && near(e.more().endAngle, 0)) << e.more().startAngle << " " << e.more().endAngle;
+         EXPECT_TRUE(near(e.more().startAngle, 180) && near(e.more().endAngle, 0))
+             << e.more().startAngle << " " << e.more().endAngle;
        }},
       {"actDrawArcSCE",
        nullptr,
@@ -169,19 +171,24 @@ std::vector<Case> cases()
        nullptr,
        {"2,0", "0,0", "-90"},
        1,
-       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.more().startAngle, -90) && near(e.more().endAngle, 0)); }},
+       [near](const cad::Entity &e) {
+         EXPECT_TRUE(near(e.more().startAngle, -90) && near(e.more().endAngle, 0));
+       }},
       {"actDrawArcSCL",
        nullptr,
        {"2,0", "0,0", "2"},
        1,
-       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.more().startAngle, 0) && near(e.more().endAngle, 60)); }},
+       [near](const cad::Entity &e) {
+         EXPECT_TRUE(near(e.more().startAngle, 0) && near(e.more().endAngle, 60));
+       }},
       {"actDrawArcSEA",
        nullptr,
        {"1,0", "-1,0", "180"},
        1,
        [near](const cad::Entity &e) {
          EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
-         EXPECT_TRUE(near(e.more().radius, 1) && near(e.more().startAngle, 0) && near(e.more().endAngle, 180));
+         EXPECT_TRUE(near(e.more().radius, 1) && near(e.more().startAngle, 0) &&
+                     near(e.more().endAngle, 180));
        }},
       // Leaving (0,0) upwards towards (2,0): a clockwise half circle, kept counter-clockwise from the end.
       {"actDrawArcSED",
@@ -205,13 +212,16 @@ std::vector<Case> cases()
        {"0,0", "0,3", "-3,0"},
        1,
        [near](const cad::Entity &e) {
-         EXPECT_TRUE(near(e.more().radius, 3) && near(e.more().startAngle, 90) && near(e.more().endAngle, 180));
+         EXPECT_TRUE(near(e.more().radius, 3) && near(e.more().startAngle, 90) &&
+                     near(e.more().endAngle, 180));
        }},
       {"actDrawArcCSA",
        nullptr,
        {"0,0", "3,0", "45"},
        1,
-       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.more().startAngle, 0) && near(e.more().endAngle, 45)); }},
+       [near](const cad::Entity &e) {
+         EXPECT_TRUE(near(e.more().startAngle, 0) && near(e.more().endAngle, 45));
+       }},
       {"actDrawArcCSL",
        nullptr,
        {"0,0", "1,0", "1"},
@@ -224,7 +234,8 @@ std::vector<Case> cases()
        2,
        [near](const cad::Entity &e) {
          EXPECT_EQ(at(e.points[0]), QPointF(1, 1));
-         EXPECT_TRUE(near(e.more().radius, 1) && near(e.more().startAngle, -90) && near(e.more().endAngle, 0));
+         EXPECT_TRUE(near(e.more().radius, 1) && near(e.more().startAngle, -90) &&
+                     near(e.more().endAngle, 0));
        }},
       {"actDrawPolygon",
        nullptr,
