@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -122,6 +124,169 @@ struct Vertex {
   double x = 0, y = 0, z = 0;
 };
 
+// An entity's points: a vector's calls, with up to two points (a line's ends, the one point of most
+// other kinds) held in the entity itself, so that most entities need no block of their own for them.
+class VertexList
+{
+public:
+  using value_type = Vertex;
+  using iterator = Vertex *;
+  using const_iterator = const Vertex *;
+  using size_type = size_t;
+
+  VertexList() = default;
+  VertexList(std::initializer_list<Vertex> list) { assign(list.begin(), list.end()); }
+  VertexList(const std::vector<Vertex> &list) { assign(list.data(), list.data() + list.size()); }
+  template <class It> VertexList(It from, It to) { assign(from, to); }
+  VertexList(const VertexList &o) { assign(o.begin(), o.end()); }
+  VertexList(VertexList &&o) noexcept { take(o); }
+  VertexList &operator=(const VertexList &o)
+  {
+    if (this != &o)
+      assign(o.begin(), o.end());
+    return *this;
+  }
+  VertexList &operator=(VertexList &&o) noexcept
+  {
+    if (this != &o) {
+      release();
+      take(o);
+    }
+    return *this;
+  }
+  VertexList &operator=(std::initializer_list<Vertex> list)
+  {
+    assign(list.begin(), list.end());
+    return *this;
+  }
+  VertexList &operator=(const std::vector<Vertex> &list)
+  {
+    assign(list.data(), list.data() + list.size());
+    return *this;
+  }
+  ~VertexList() { release(); }
+  operator std::vector<Vertex>() const { return std::vector<Vertex>(begin(), end()); }
+
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  size_t capacity() const { return m_capacity; }
+  Vertex *data() { return onHeap() ? m_heap : reinterpret_cast<Vertex *>(m_inline); }
+  const Vertex *data() const { return onHeap() ? m_heap : reinterpret_cast<const Vertex *>(m_inline); }
+  Vertex *begin() { return data(); }
+  Vertex *end() { return data() + m_size; }
+  const Vertex *begin() const { return data(); }
+  const Vertex *end() const { return data() + m_size; }
+  Vertex &operator[](size_t i) { return data()[i]; }
+  const Vertex &operator[](size_t i) const { return data()[i]; }
+  Vertex &front() { return data()[0]; }
+  const Vertex &front() const { return data()[0]; }
+  Vertex &back() { return data()[m_size - 1]; }
+  const Vertex &back() const { return data()[m_size - 1]; }
+
+  void reserve(size_t n)
+  {
+    if (n <= m_capacity)
+      return;
+    auto *grown = static_cast<Vertex *>(::operator new(n * sizeof(Vertex)));
+    std::copy(begin(), end(), grown);
+    if (onHeap())
+      ::operator delete(m_heap);
+    m_heap = grown;
+    m_capacity = std::uint32_t(n);
+  }
+  void clear() { m_size = 0; }
+  void push_back(const Vertex &v)
+  {
+    if (m_size == m_capacity) {
+      const Vertex keep = v; // v may be one of ours
+      reserve(size_t(m_capacity) * 2);
+      data()[m_size++] = keep;
+      return;
+    }
+    data()[m_size++] = v;
+  }
+  template <class... A> Vertex &emplace_back(A &&...a)
+  {
+    push_back(Vertex{std::forward<A>(a)...});
+    return back();
+  }
+  void pop_back() { --m_size; }
+  void resize(size_t n, const Vertex &v = Vertex())
+  {
+    const Vertex fill = v; // v may be one of ours
+    reserve(n);
+    for (size_t i = m_size; i < n; ++i)
+      data()[i] = fill;
+    m_size = std::uint32_t(n);
+  }
+  template <class It> void assign(It from, It to)
+  {
+    const std::vector<Vertex> copy(from, to); // the range may be ours
+    m_size = 0;
+    reserve(copy.size());
+    std::copy(copy.begin(), copy.end(), data());
+    m_size = std::uint32_t(copy.size());
+  }
+  Vertex *insert(const Vertex *at, const Vertex &v) { return insert(at, &v, &v + 1); }
+  template <class It> Vertex *insert(const Vertex *at, It from, It to)
+  {
+    const size_t place = size_t(at - data());
+    const std::vector<Vertex> added(from, to);
+    if (m_size + added.size() > m_capacity)
+      reserve(std::max(m_size + added.size(), size_t(m_capacity) * 2));
+    Vertex *d = data();
+    std::copy_backward(d + place, d + m_size, d + m_size + added.size());
+    std::copy(added.begin(), added.end(), d + place);
+    m_size += std::uint32_t(added.size());
+    return d + place;
+  }
+  Vertex *insert(const Vertex *at, std::initializer_list<Vertex> list) { return insert(at, list.begin(), list.end()); }
+  Vertex *erase(const Vertex *at) { return erase(at, at + 1); }
+  Vertex *erase(const Vertex *from, const Vertex *to)
+  {
+    Vertex *d = data();
+    const size_t a = size_t(from - d), b = size_t(to - d);
+    std::copy(d + b, d + m_size, d + a);
+    m_size -= std::uint32_t(b - a);
+    return d + a;
+  }
+  friend bool operator==(const VertexList &a, const VertexList &b)
+  {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Vertex &p, const Vertex &q) {
+             return p.x == q.x && p.y == q.y && p.z == q.z;
+           });
+  }
+
+private:
+  static constexpr std::uint32_t Inline = 2;
+  bool onHeap() const { return m_capacity > Inline; }
+  void release()
+  {
+    if (onHeap())
+      ::operator delete(m_heap);
+    m_capacity = Inline;
+    m_size = 0;
+  }
+  void take(VertexList &o)
+  {
+    if (o.onHeap()) {
+      m_heap = o.m_heap;
+    } else {
+      std::copy(o.begin(), o.end(), reinterpret_cast<Vertex *>(m_inline));
+    }
+    m_size = o.m_size;
+    m_capacity = o.m_capacity;
+    o.m_capacity = Inline;
+    o.m_size = 0;
+  }
+  union {
+    Vertex *m_heap;
+    alignas(Vertex) unsigned char m_inline[Inline * sizeof(Vertex)];
+  };
+  std::uint32_t m_size = 0;
+  std::uint32_t m_capacity = Inline;
+};
+
 struct Entity : Object {
   Entity() : Object(ObjectKind::Entity) {}
   // Members are ordered by size, so that a drawing of a million entities holds no padding.
@@ -149,7 +314,7 @@ struct Entity : Object {
 
   // Points: a line's two ends, a polyline's vertices, a dimension's three points, a ray's base and
   // direction, the single point of the others (centre, insertion point, text point, corner).
-  std::vector<Vertex> points;
+  VertexList points;
   double width = 0, height = 0; // rectangle, image; text height
   double angle = 0;             // rectangle, text, insert, hatch (degrees)
   double scale = 1;             // insert, hatch

@@ -329,6 +329,46 @@ TEST(CadApi, TakingManyOutAndBackAtOnceMatchesOneAtATime)
   EXPECT_EQ(order(batch), order(single));
 }
 
+TEST(CadApi, AnEntitysPointsBehaveAsAVectorInsideTheEntityAndBeyond)
+{
+  // The same calls on a vector and on the points, across the step from the entity's own room to a
+  // block of their own and back, with copies and moves from either.
+  std::vector<cad::Vertex> want;
+  cad::VertexList got;
+  auto same = [&](const char *step) {
+    ASSERT_EQ(got.size(), want.size()) << step;
+    for (size_t i = 0; i < want.size(); ++i)
+      EXPECT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y && got[i].z == want[i].z) << step << " " << i;
+  };
+  auto v = [](double a) { return cad::Vertex{a, -a, a / 2}; };
+  for (int i = 0; i < 2; ++i) {
+    want.push_back(v(i));
+    got.push_back(v(i));
+  }
+  same("two, held inside");
+  got.push_back(got[0]); // one of its own, while it moves to a block
+  want.push_back(want[0]);
+  same("past the inside room");
+  got.insert(got.begin() + 1, {v(7), v(8)});
+  want.insert(want.begin() + 1, {v(7), v(8)});
+  same("insert in the middle");
+  got.erase(got.begin(), got.begin() + 2);
+  want.erase(want.begin(), want.begin() + 2);
+  same("erase at the front");
+  cad::VertexList copy = got, moved = std::move(copy);
+  EXPECT_TRUE(moved == got);
+  got.resize(1);
+  want.resize(1);
+  same("resize down");
+  cad::VertexList small{v(1)}, other = std::move(small);
+  EXPECT_EQ(other.size(), 1u);
+  EXPECT_EQ(other.front().x, 1);
+  got = std::vector<cad::Vertex>{v(3), v(4), v(5)};
+  want = {v(3), v(4), v(5)};
+  same("from a vector");
+  EXPECT_EQ(std::vector<cad::Vertex>(got).size(), 3u);
+}
+
 TEST(CadApi, EventsOfADeletedDrawingAreNotRaised)
 {
   int raised = 0;
