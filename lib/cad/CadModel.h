@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -240,7 +240,10 @@ public:
     m_size += std::uint32_t(added.size());
     return d + place;
   }
-  Vertex *insert(const Vertex *at, std::initializer_list<Vertex> list) { return insert(at, list.begin(), list.end()); }
+  Vertex *insert(const Vertex *at, std::initializer_list<Vertex> list)
+  {
+    return insert(at, list.begin(), list.end());
+  }
   Vertex *erase(const Vertex *at) { return erase(at, at + 1); }
   Vertex *erase(const Vertex *from, const Vertex *to)
   {
@@ -252,7 +255,8 @@ public:
   }
   friend bool operator==(const VertexList &a, const VertexList &b)
   {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Vertex &p, const Vertex &q) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const Vertex &p, const Vertex &q) {
              return p.x == q.x && p.y == q.y && p.z == q.z;
            });
   }

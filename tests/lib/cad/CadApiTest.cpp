@@ -338,7 +338,8 @@ TEST(CadApi, AnEntitysPointsBehaveAsAVectorInsideTheEntityAndBeyond)
   auto same = [&](const char *step) {
     ASSERT_EQ(got.size(), want.size()) << step;
     for (size_t i = 0; i < want.size(); ++i)
-      EXPECT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y && got[i].z == want[i].z) << step << " " << i;
+      EXPECT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y && got[i].z == want[i].z)
+          << step << " " << i;
   };
   auto v = [](double a) { return cad::Vertex{a, -a, a / 2}; };
   for (int i = 0; i < 2; ++i) {
