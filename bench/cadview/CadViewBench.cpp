@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 
 #include <unistd.h>
 
@@ -360,6 +361,53 @@ void BM_MemoryPerEntity(benchmark::State &state)
   }
 }
 BENCHMARK(BM_MemoryPerEntity)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A tenth of a drawing's lines selected, every tenth one, erased, and the erase undone: the
+// command and its undo, against taking the same lines out one at a time.
+void BM_EraseTenth(benchmark::State &state)
+{
+  const int count = int(state.range(0));
+  using clock = std::chrono::steady_clock;
+  const auto ms = [](clock::time_point a, clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  for (auto _ : state) {
+    const int d = CadCreate();
+    build(d, segments(count));
+    cad::Drawing *drawing = cad::drawingByHandle(std::uint32_t(d));
+    std::vector<cad::Entity *> chosen;
+    const auto &all = drawing->model()->entities;
+    for (size_t i = 0; i < all.size(); i += 10)
+      chosen.push_back(all[i]);
+    for (cad::Entity *e : chosen)
+      e->selected = true;
+    const auto t0 = clock::now();
+    CadExecute(d, 0, CadCmdErase);
+    const auto t1 = clock::now();
+    CadExecute(d, 0, CadCmdUndo);
+    const auto t2 = clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    state.counters["erase_ms"] = ms(t0, t1);
+    state.counters["undo_ms"] = ms(t1, t2);
+    // The yardstick: the same entities taken out one after the other (a million would take minutes).
+    if (count > Entities) {
+      CadDelete(d);
+      continue;
+    }
+    std::vector<std::unique_ptr<cad::Entity>> held;
+    const auto y0 = clock::now();
+    for (cad::Entity *e : chosen)
+      held.push_back(drawing->detach(e));
+    state.counters["one_at_a_time_ms"] = ms(y0, clock::now());
+    CadDelete(d);
+  }
+}
+BENCHMARK(BM_EraseTenth)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A drawing of a million lines in the window: the open of its .vec to the first paint at the
 // extents, then pans of a window a hundredth of the drawing's area (the first of them makes the

@@ -195,36 +195,33 @@ void explodeInsert(Drawing &d, Entity &ins, UndoStep &step)
     e->weight = p->weight;
     e->userValue = p->userValue;
     e->points = p->points;
-    e->widths = p->widths;
-    for (auto &w : e->widths)
-      w = {w[0] * ins.scale, w[1] * ins.scale};
+    e->copyMoreFrom(*p);
     e->closed = p->closed;
     e->filled = p->filled;
     e->fillRgb = p->fillRgb;
     e->hasFillRgb = p->hasFillRgb;
     e->border = p->border;
     e->borderColour = p->borderColour;
-    e->radius = p->radius * ins.scale;
-    e->ratio = p->ratio;
-    // An ellipse's are parameters along its own axes, which its placed points already turn.
-    const double turn = p->type == TypeEllipse ? 0 : ins.angle;
-    e->startAngle = p->startAngle + turn;
-    e->endAngle = p->endAngle + turn;
+    if (p->hasMore() || (p->type != TypeLine && p->type != TypePoint)) {
+      Entity::More &more = e->editMore();
+      for (auto &w : more.widths)
+        w = {w[0] * ins.scale, w[1] * ins.scale};
+      more.radius *= ins.scale;
+      // An ellipse's are parameters along its own axes, which its placed points already turn.
+      const double turn = p->type == TypeEllipse ? 0 : ins.angle;
+      more.startAngle += turn;
+      more.endAngle += turn;
+    }
     e->width = p->width * ins.scale;
     e->height = p->height * ins.scale;
     e->angle = p->angle + ins.angle;
     e->scale = p->type == TypeInsert ? p->scale * ins.scale : p->scale;
-    e->widthFactor = p->widthFactor;
-    e->oblique = p->oblique;
     e->alignment = p->alignment;
     e->styleId = p->styleId;
     e->refBlockId = p->refBlockId;
     e->dimKind = p->dimKind;
     e->imageId = p->imageId;
     e->text = p->text;
-    e->patternFile = p->patternFile;
-    e->patternName = p->patternName;
-    e->paths = p->paths;
     e->id = id;
     e->handle = handle;
     if (p->type == TypeRay) {
@@ -239,9 +236,10 @@ void explodeInsert(Drawing &d, Entity &ins, UndoStep &step)
       for (Vertex &v : e->points)
         place(v);
     }
-    for (auto &path : e->paths)
-      for (Vertex &v : path)
-        place(v);
+    if (e->hasMore())
+      for (auto &path : e->editMore().paths)
+        for (Vertex &v : path)
+          place(v);
     if (target && target->id != d.modelBlock)
       d.moveToBlock(e, target);
     step.added.push_back(UndoStep::Slot{nullptr, e, e->blockId, 0});
@@ -255,23 +253,22 @@ void runUndo(Drawing &d, std::vector<UndoStep> &from, std::vector<UndoStep> &to)
   UndoStep step = std::move(from.back());
   from.pop_back();
   // Take out what the step made, give back what it took away; the step then reads the other way.
-  for (auto it = step.added.rbegin(); it != step.added.rend(); ++it) {
+  // Both sides at once: a step may hold a large part of the drawing.
+  std::vector<UndoStep::Slot *> live;
+  std::vector<Entity *> taking;
+  for (auto it = step.added.rbegin(); it != step.added.rend(); ++it)
     if (it->live) {
-      size_t index = 0;
-      int block = 0;
-      it->held = d.detach(it->live, &block, &index);
-      it->blockId = block;
-      it->index = index;
-      it->live = nullptr;
+      live.push_back(&*it);
+      taking.push_back(it->live);
     }
+  std::vector<UndoStep::Slot> taken = d.detachAll(taking);
+  for (size_t i = 0; i < live.size(); ++i) {
+    live[i]->held = std::move(taken[i].held);
+    live[i]->blockId = taken[i].blockId;
+    live[i]->index = taken[i].index;
+    live[i]->live = nullptr;
   }
-  for (auto &slot : step.removed) {
-    if (slot.held) {
-      Entity *raw = slot.held.get();
-      d.attach(std::move(slot.held), slot.blockId, slot.index);
-      slot.live = raw;
-    }
-  }
+  d.attachAll(step.removed);
   std::swap(step.added, step.removed);
   to.push_back(std::move(step));
 }
@@ -694,19 +691,21 @@ int CadExecute(int hDwg, int hWin, int command)
     for (auto &[id, e] : d->entities)
       if (e->selected)
         chosen.push_back(e.get());
+    std::vector<Entity *> going;
     for (Entity *e : chosen) {
       if (eraseVetoed(*d, *e))
         continue;
       d = dwg(hDwg);
       if (!d)
         return 0;
-      UndoStep::Slot slot;
-      slot.held = d->detach(e, &slot.blockId, &slot.index);
+      going.push_back(e);
+    }
+    // All at once: one at a time would walk the block for each.
+    for (UndoStep::Slot &slot : d->detachAll(going))
       if (slot.held) {
         slot.held->selected = false;
         step.removed.push_back(std::move(slot));
       }
-    }
     if (!step.removed.empty()) {
       // Put back in the reverse order, so that each index is where it was.
       std::reverse(step.removed.begin(), step.removed.end());
@@ -1450,7 +1449,7 @@ int CadAddCircle(int hDwg, double x, double y, double z, double radius)
   if (!d)
     return 0;
   Entity *e = addAt(d, TypeCircle, x, y, z);
-  e->radius = radius;
+  e->editMore().radius = radius;
   return hof(e);
 }
 int CadAddArc(int hDwg, double x, double y, double z, double radius, double a0, double a1)
@@ -1459,9 +1458,9 @@ int CadAddArc(int hDwg, double x, double y, double z, double radius, double a0, 
   if (!d)
     return 0;
   Entity *e = addAt(d, TypeArc, x, y, z);
-  e->radius = radius;
-  e->startAngle = a0;
-  e->endAngle = a1;
+  e->editMore().radius = radius;
+  e->editMore().startAngle = a0;
+  e->editMore().endAngle = a1;
   return hof(e);
 }
 int CadAddRay(int hDwg, double x, double y, double z, double dx, double dy, double dz)
@@ -1554,9 +1553,9 @@ namespace
 {
 std::array<double, 2> &widthOf(Entity &e, size_t index)
 {
-  if (e.widths.size() != e.points.size())
-    e.widths.resize(e.points.size(), {0, 0});
-  return e.widths[index];
+  if (e.more().widths.size() != e.points.size())
+    e.editMore().widths.resize(e.points.size(), {0, 0});
+  return e.editMore().widths[index];
 }
 } // namespace
 
@@ -1606,9 +1605,9 @@ int CadAddText2(int hDwg, const QString &text, double x, double y, double z, int
   e->text = text;
   e->alignment = std::clamp(alignment, 0, 8);
   e->height = height;
-  e->widthFactor = widthFactor;
+  e->editMore().widthFactor = widthFactor;
   e->angle = angle;
-  e->oblique = oblique;
+  e->editMore().oblique = oblique;
   e->styleId = d->currentTextStyle;
   return hof(e);
 }
@@ -1679,7 +1678,7 @@ void CadTextPutText(int h, const QString &t)
 void CadTextPutWidth(int h, double v)
 {
   if (Entity *e = textOf(h))
-    e->widthFactor = v;
+    e->editMore().widthFactor = v;
 }
 int CadTextGetLen(int h)
 {
@@ -1899,7 +1898,7 @@ int CadAddHatchPath(int hDwg, int hBoundary)
   case TypeCircle:
     for (int i = 0; i < 90; ++i) {
       const double a = qDegreesToRadians(i * 4.0);
-      path.push_back(Vertex{c.x + e->radius * std::cos(a), c.y + e->radius * std::sin(a), c.z});
+      path.push_back(Vertex{c.x + e->more().radius * std::cos(a), c.y + e->more().radius * std::sin(a), c.z});
     }
     break;
   default:
@@ -1914,14 +1913,14 @@ int CadAddHatch(int hDwg, const QString &patternFile, const QString &patternName
   if (!d || d->pendingPaths.empty())
     return 0;
   Entity *e = d->addEntity(TypeHatch);
-  e->paths = std::move(d->pendingPaths);
+  e->editMore().paths = std::move(d->pendingPaths);
   d->pendingPaths.clear();
   e->scale = scale;
   e->angle = angle;
   e->filled = true;
   if (!patternName.isEmpty() && (patternFile.isEmpty() || QFileInfo::exists(patternFile))) {
-    e->patternFile = patternFile;
-    e->patternName = patternName;
+    e->editMore().patternFile = patternFile;
+    e->editMore().patternName = patternName;
   }
   return hof(e);
 }
@@ -1932,23 +1931,23 @@ int CadHatchRenew(int h, const QString &patternFile, const QString &patternName,
   if (!d || d->pendingPaths.empty())
     return 0;
   d->notify(Change::Changed, e);
-  e->paths = std::move(d->pendingPaths);
+  e->editMore().paths = std::move(d->pendingPaths);
   d->pendingPaths.clear();
   e->scale = scale;
   e->angle = angle;
   e->filled = true;
-  e->patternFile.clear();
-  e->patternName.clear();
+  e->editMore().patternFile.clear();
+  e->editMore().patternName.clear();
   if (!patternName.isEmpty() && (patternFile.isEmpty() || QFileInfo::exists(patternFile))) {
-    e->patternFile = patternFile;
-    e->patternName = patternName;
+    e->editMore().patternFile = patternFile;
+    e->editMore().patternName = patternName;
   }
   return h;
 }
 QString CadHatchGetPattern(int h)
 {
   const Entity *e = entOf(h, TypeHatch);
-  return e ? e->patternName : QString();
+  return e ? e->more().patternName : QString();
 }
 int CadAddImage(int hDwg, int imageId, double x, double y, double z, double width, double height)
 {

@@ -17,8 +17,8 @@ QPolygonF ellipseCourse(const Entity &e)
     return out;
   const QPointF c(e.points[0].x, e.points[0].y);
   const QPointF major = QPointF(e.points[1].x, e.points[1].y) - c;
-  const QPointF minor = QPointF(-major.y(), major.x()) * e.ratio;
-  double start = e.startAngle, end = e.endAngle;
+  const QPointF minor = QPointF(-major.y(), major.x()) * e.more().ratio;
+  double start = e.more().startAngle, end = e.more().endAngle;
   if (end <= start)
     end += 360;
   if (end - start > 360)

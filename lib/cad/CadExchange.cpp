@@ -726,9 +726,9 @@ public:
       Entity *e = m_d.addEntity(c.type);
       e->layerId = layerId(c.layer);
       e->points = c.points;
-      e->ratio = c.ratio;
-      e->startAngle = c.type == TypeEllipse ? c.startAngle : 0;
-      e->endAngle = c.type == TypeEllipse ? c.endAngle : 0;
+      e->editMore().ratio = c.ratio;
+      e->editMore().startAngle = c.type == TypeEllipse ? c.startAngle : 0;
+      e->editMore().endAngle = c.type == TypeEllipse ? c.endAngle : 0;
       if (auto own = m_facts->colours.find(handle); own != m_facts->colours.end()) {
         const int code = std::abs(own->second);
         e->colour = code == 0 ? ColourByBlock : code >= 1 && code <= 255 ? code : ColourByLayer;
@@ -850,7 +850,7 @@ void Importer::geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Blo
         break;
       Entity *e = add(TypeCircle, f, style, into);
       e->points.push_back(c);
-      e->radius = radius;
+      e->editMore().radius = radius;
       break;
     }
     [[fallthrough]];
@@ -874,19 +874,19 @@ void Importer::geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Blo
       if (ring.size() > 1 && ring.front().x == ring.back().x && ring.front().y == ring.back().y)
         ring.pop_back();
       if (!ring.empty())
-        e->paths.push_back(std::move(ring));
+        e->editMore().paths.push_back(std::move(ring));
     }
     e->filled = true;
     if (auto c = brush.find(QStringLiteral("fc")); c != brush.end())
       e->colour = colourFromStyle(c->second);
-    if (m_shapefile && !e->paths.empty()) {
+    if (m_shapefile && !e->more().paths.empty()) {
       // An area of a map is its outline over a light fill of its layer's colour, so that what lies
       // under it stays in view.
       const Layer *l = m_d.layerById(e->layerId);
       const int index = e->colour == ColourByLayer && l ? l->colour : e->colour;
       e->hasFillRgb = true;
       e->fillRgb = lightShade(index == ColourForeground ? std::array<int, 3>{0, 0, 0} : paletteRgb(index));
-      for (const auto &ring : e->paths) {
+      for (const auto &ring : e->more().paths) {
         Entity *outline = add(TypePolyline, f, style, into);
         outline->points = ring;
         outline->closed = true;
@@ -895,8 +895,8 @@ void Importer::geometry(OGRGeometryH g, OGRFeatureH f, const QString &style, Blo
     // A pattern's name is kept, its lines are not: the outline stands for it.
     const QString pattern = fieldText(f, "Text");
     if (!pattern.isEmpty() && pattern.compare(QLatin1String("SOLID"), Qt::CaseInsensitive) != 0)
-      e->patternName = pattern;
-    if (e->paths.empty())
+      e->editMore().patternName = pattern;
+    if (e->more().paths.empty())
       m_d.erase(e);
     break;
   }
@@ -920,9 +920,9 @@ bool Importer::feature(OGRFeatureH f, Block *into)
   if (const DxfCurve *c = g ? curve(f) : nullptr) {
     Entity *e = add(c->type, f, style, into);
     e->points = c->points;
-    e->ratio = c->ratio;
-    e->startAngle = c->type == TypeEllipse ? c->startAngle : 0;
-    e->endAngle = c->type == TypeEllipse ? c->endAngle : 0;
+    e->editMore().ratio = c->ratio;
+    e->editMore().startAngle = c->type == TypeEllipse ? c->startAngle : 0;
+    e->editMore().endAngle = c->type == TypeEllipse ? c->endAngle : 0;
   } else if (g) {
     geometry(g, f, style, into);
   }
@@ -1088,12 +1088,12 @@ std::vector<Shape> shapesOf(const Drawing &d, const Entity &e)
     }
     break;
   case TypeCircle:
-    s.pts = arcPoints(e.points[0], e.radius, 0, 360);
+    s.pts = arcPoints(e.points[0], e.more().radius, 0, 360);
     s.pts.pop_back();
     s.closed = true;
     break;
   case TypeArc:
-    s.pts = arcPoints(e.points[0], e.radius, e.startAngle, e.endAngle);
+    s.pts = arcPoints(e.points[0], e.more().radius, e.more().startAngle, e.more().endAngle);
     break;
   case TypeRect:
   case TypeImage: {
@@ -1172,9 +1172,9 @@ std::vector<Shape> shapesOf(const Drawing &d, const Entity &e)
   }
   case TypeHatch:
     s.kind = Shape::Polygon;
-    s.rings = e.paths;
+    s.rings = e.more().paths;
     s.solid = e.solidHatch();
-    s.pattern = e.patternName;
+    s.pattern = e.more().patternName;
     break;
   }
   if (s.pts.empty() && s.rings.empty())
@@ -1281,11 +1281,11 @@ bool writeCurve(DxfRecord &r, const Entity &e)
     add(code + 20, v.z);
   };
   if (e.type == TypeEllipse) {
-    if (e.points.size() < 2 || !(e.ratio > 0))
+    if (e.points.size() < 2 || !(e.more().ratio > 0))
       return false;
     const Vertex c = e.points[0];
     Vertex major{e.points[1].x - c.x, e.points[1].y - c.y, 0};
-    double ratio = e.ratio, start = e.startAngle, end = e.endAngle;
+    double ratio = e.more().ratio, start = e.more().startAngle, end = e.more().endAngle;
     if (major.x == 0 && major.y == 0)
       return false;
     double sweep = end - start;

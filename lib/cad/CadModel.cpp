@@ -66,6 +66,51 @@ private:
   std::vector<std::unique_ptr<Page>> m_pages;
 };
 
+// Counts over places 0 to n-1: how many are set before a place, and where the k-th set one stands,
+// each in log n.
+class PlaceCounts
+{
+public:
+  PlaceCounts(size_t n, bool allSet) : m_tree(n + 1, 0)
+  {
+    if (!allSet)
+      return;
+    for (size_t i = 1; i <= n; ++i) {
+      m_tree[i] += 1;
+      if (const size_t up = i + (i & (~i + 1)); up <= n)
+        m_tree[up] += m_tree[i];
+    }
+  }
+  void add(size_t place, long long by)
+  {
+    for (size_t i = place + 1; i < m_tree.size(); i += i & (~i + 1))
+      m_tree[i] += by;
+  }
+  long long before(size_t place) const
+  {
+    long long sum = 0;
+    for (size_t i = std::min(place, m_tree.size() - 1); i > 0; i -= i & (~i + 1))
+      sum += m_tree[i];
+    return sum;
+  }
+  // The place of the set one with k set ones before it.
+  size_t kth(long long k) const
+  {
+    size_t pos = 0, step = 1;
+    while (step * 2 < m_tree.size())
+      step *= 2;
+    for (; step; step /= 2)
+      if (pos + step < m_tree.size() && m_tree[pos + step] <= k) {
+        pos += step;
+        k -= m_tree[pos];
+      }
+    return pos;
+  }
+
+private:
+  std::vector<long long> m_tree;
+};
+
 Registry &registry()
 {
   static Registry r;
@@ -239,6 +284,12 @@ Object::~Object()
 
 WindowObject::~WindowObject() = default;
 
+const Entity::More &Entity::noMore()
+{
+  static const More none;
+  return none;
+}
+
 std::uint32_t registerObject(Object *object)
 {
   Registry &r = registry();
@@ -259,6 +310,104 @@ Object *objectByHandle(std::uint32_t handle)
   if (!handle)
     return nullptr;
   return registry().find(handle);
+}
+
+EntityTable::~EntityTable() = default;
+
+void EntityTable::clear()
+{
+  m_slots.clear();
+  m_sorted = 0;
+  m_live = 0;
+}
+
+EntityTable::Slot *EntityTable::place(int id)
+{
+  settle();
+  return std::lower_bound(m_slots.data(), m_slots.data() + m_slots.size(), id,
+                          [](const Slot &s, int key) { return s.first < key; });
+}
+
+void EntityTable::settle()
+{
+  if (m_sorted == m_slots.size())
+    return;
+  const auto key = [](const Slot &a, const Slot &b) { return a.first < b.first; };
+  const auto tail = m_slots.begin() + qsizetype(m_sorted);
+  std::stable_sort(tail, m_slots.end(), key);
+  std::inplace_merge(m_slots.begin(), tail, m_slots.end(), key);
+  // Of one ID given twice while waiting, the first given stays, as it would have had it joined at once.
+  size_t kept = 0;
+  for (size_t i = 0; i < m_slots.size(); ++i) {
+    if (kept > 0 && m_slots[kept - 1].first == m_slots[i].first) {
+      if (m_slots[i].second)
+        --m_live;
+      continue;
+    }
+    if (kept != i)
+      m_slots[kept] = std::move(m_slots[i]);
+    ++kept;
+  }
+  m_slots.resize(kept);
+  m_sorted = kept;
+}
+
+void EntityTable::squeeze()
+{
+  // The places of taken-out IDs go once they outnumber the entities, so that they cost a fraction of
+  // what the entities do.
+  if (m_slots.size() - m_live <= m_live + 4096 || m_sorted != m_slots.size())
+    return;
+  m_slots.erase(std::remove_if(m_slots.begin(), m_slots.end(), [](const Slot &s) { return !s.second; }),
+                m_slots.end());
+  m_sorted = m_slots.size();
+}
+
+std::pair<EntityTable::iterator, bool> EntityTable::emplace(int id, std::unique_ptr<Entity> entity)
+{
+  if (m_sorted == m_slots.size() && (m_slots.empty() || m_slots.back().first < id)) {
+    squeeze();
+    m_slots.push_back(Slot{id, std::move(entity)});
+    ++m_sorted;
+    ++m_live;
+    return {make(&m_slots.back()), true};
+  }
+  // An ID taken out before comes back to its place; another waits at the end until the next read,
+  // so that many put back at once are sorted once.
+  Slot *sortedEnd = m_slots.data() + m_sorted;
+  Slot *at =
+      std::lower_bound(m_slots.data(), sortedEnd, id, [](const Slot &s, int key) { return s.first < key; });
+  if (at != sortedEnd && at->first == id) {
+    if (at->second)
+      return {make(at), false};
+    at->second = std::move(entity);
+    ++m_live;
+    return {make(at), true};
+  }
+  m_slots.push_back(Slot{id, std::move(entity)});
+  ++m_live;
+  return {make(&m_slots.back()), true};
+}
+
+EntityTable::iterator EntityTable::find(int id)
+{
+  Slot *at = place(id);
+  if (at == m_slots.data() + m_slots.size() || at->first != id || !at->second)
+    return end();
+  return make(at);
+}
+
+EntityTable::iterator EntityTable::lower_bound(int id)
+{
+  return make(place(id));
+}
+
+void EntityTable::erase(iterator it)
+{
+  if (it.m_at == m_slots.data() + m_slots.size() || !it.m_at)
+    return;
+  it.m_at->second.reset();
+  --m_live;
 }
 
 Drawing::Drawing() : Object(ObjectKind::Drawing), m_lookups(std::make_unique<Lookups>())
@@ -487,6 +636,116 @@ void Drawing::attach(std::unique_ptr<Entity> entity, int blockId, size_t index)
   notify(Change::Added, raw);
 }
 
+std::vector<UndoStep::Slot> Drawing::detachAll(const std::vector<Entity *> &chosen)
+{
+  std::vector<UndoStep::Slot> out(chosen.size());
+  std::unordered_set<const Entity *> taking;
+  taking.reserve(chosen.size());
+  std::vector<size_t> taken; // which of the chosen go, in their order
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    Entity *e = chosen[i];
+    const auto it = entities.find(e->id);
+    if (it != entities.end() && it->second.get() == e && taking.insert(e).second)
+      taken.push_back(i);
+  }
+  if (taken.empty())
+    return out;
+  // Where each stands in its block, from one walk over each block they leave; the places already
+  // left say where the next one stands once they are gone.
+  std::unordered_map<const Entity *, size_t> place;
+  place.reserve(taken.size());
+  std::unordered_map<int, PlaceCounts> left;
+  for (const size_t i : taken) {
+    const int blockId = chosen[i]->blockId;
+    if (left.count(blockId))
+      continue;
+    const Block *b = blockById(blockId);
+    if (!b)
+      continue;
+    left.emplace(blockId, PlaceCounts(b->entities.size(), false));
+    for (size_t p = 0; p < b->entities.size(); ++p)
+      if (taking.count(b->entities[p]))
+        place.emplace(b->entities[p], p);
+  }
+  for (const size_t i : taken) {
+    Entity *e = chosen[i];
+    notify(Change::Removed, e);
+    UndoStep::Slot &slot = out[i];
+    slot.blockId = e->blockId;
+    const auto counts = left.find(e->blockId);
+    if (counts == left.end())
+      continue;
+    const size_t size = blockById(e->blockId)->entities.size();
+    if (const auto p = place.find(e); p != place.end()) {
+      slot.index = p->second - size_t(counts->second.before(p->second));
+      counts->second.add(p->second, 1);
+    } else {
+      slot.index = size - size_t(counts->second.before(size));
+    }
+  }
+  for (const auto &[blockId, counts] : left) {
+    auto &list = blockById(blockId)->entities;
+    size_t kept = 0;
+    for (size_t p = 0; p < list.size(); ++p) {
+      const auto at = place.find(list[p]);
+      if (at == place.end() || at->second != p)
+        list[kept++] = list[p];
+    }
+    list.resize(kept);
+  }
+  for (const size_t i : taken) {
+    Entity *e = chosen[i];
+    const auto it = entities.find(e->id);
+    out[i].held = std::move(it->second);
+    entities.erase(it);
+    unregisterObject(e);
+  }
+  return out;
+}
+
+void Drawing::attachAll(std::vector<UndoStep::Slot> &back)
+{
+  std::unordered_map<int, std::vector<size_t>> into; // by block, the back that go into it
+  for (size_t i = 0; i < back.size(); ++i)
+    if (back[i].held)
+      into[back[i].blockId].push_back(i);
+  for (const auto &[blockId, list] : into) {
+    Block *b = blockById(blockId);
+    if (!b)
+      continue;
+    // Going back from the last: each takes the free place its index counts to among the places the
+    // later ones left free, which is where the ones after it would have pushed it.
+    const size_t before = b->entities.size(), total = before + list.size();
+    PlaceCounts room(total, true);
+    std::vector<Entity *> placed(total, nullptr);
+    for (size_t j = list.size(); j-- > 0;) {
+      const UndoStep::Slot &s = back[list[j]];
+      const size_t p = room.kth((long long)std::min(s.index, before + j));
+      placed[p] = s.held.get();
+      room.add(p, -1);
+    }
+    size_t next = 0;
+    for (Entity *&e : placed)
+      if (!e)
+        e = b->entities[next++];
+    b->entities = std::move(placed);
+  }
+  std::vector<Entity *> added;
+  for (UndoStep::Slot &s : back) {
+    if (!s.held)
+      continue;
+    Entity *raw = s.held.get();
+    raw->drawing = this;
+    raw->blockId = s.blockId;
+    registry().insert(raw->handle, raw);
+    entities.emplace(raw->id, std::move(s.held));
+    s.live = raw;
+    added.push_back(raw);
+  }
+  for (Entity *e : added)
+    notify(Change::Added, e);
+}
+
 void Drawing::moveToBlock(Entity *entity, Block *block)
 {
   if (Block *from = blockById(entity->blockId)) {
@@ -639,8 +898,8 @@ void addEntity(const Drawing &d, const Block &block, const Entity &e,
   case TypeCircle:
   case TypeArc:
     if (!e.points.empty()) {
-      put(e.points[0].x - e.radius, e.points[0].y - e.radius);
-      put(e.points[0].x + e.radius, e.points[0].y + e.radius);
+      put(e.points[0].x - e.more().radius, e.points[0].y - e.more().radius);
+      put(e.points[0].x + e.more().radius, e.points[0].y + e.more().radius);
     }
     break;
   case TypeRect:
@@ -670,7 +929,7 @@ void addEntity(const Drawing &d, const Block &block, const Entity &e,
       put(e.points[0].x, e.points[0].y);
     break;
   case TypeHatch:
-    for (const auto &path : e.paths)
+    for (const auto &path : e.more().paths)
       for (const Vertex &v : path)
         put(v.x, v.y);
     break;

@@ -7,13 +7,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace cad
 {
@@ -121,6 +124,173 @@ struct Vertex {
   double x = 0, y = 0, z = 0;
 };
 
+// An entity's points: a vector's calls, with up to two points (a line's ends, the one point of most
+// other kinds) held in the entity itself, so that most entities need no block of their own for them.
+class VertexList
+{
+public:
+  using value_type = Vertex;
+  using iterator = Vertex *;
+  using const_iterator = const Vertex *;
+  using size_type = size_t;
+
+  VertexList() = default;
+  VertexList(std::initializer_list<Vertex> list) { assign(list.begin(), list.end()); }
+  VertexList(const std::vector<Vertex> &list) { assign(list.data(), list.data() + list.size()); }
+  template <class It> VertexList(It from, It to) { assign(from, to); }
+  VertexList(const VertexList &o) { assign(o.begin(), o.end()); }
+  VertexList(VertexList &&o) noexcept { take(o); }
+  VertexList &operator=(const VertexList &o)
+  {
+    if (this != &o)
+      assign(o.begin(), o.end());
+    return *this;
+  }
+  VertexList &operator=(VertexList &&o) noexcept
+  {
+    if (this != &o) {
+      release();
+      take(o);
+    }
+    return *this;
+  }
+  VertexList &operator=(std::initializer_list<Vertex> list)
+  {
+    assign(list.begin(), list.end());
+    return *this;
+  }
+  VertexList &operator=(const std::vector<Vertex> &list)
+  {
+    assign(list.data(), list.data() + list.size());
+    return *this;
+  }
+  ~VertexList() { release(); }
+  operator std::vector<Vertex>() const { return std::vector<Vertex>(begin(), end()); }
+
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  size_t capacity() const { return m_capacity; }
+  Vertex *data() { return onHeap() ? m_heap : reinterpret_cast<Vertex *>(m_inline); }
+  const Vertex *data() const { return onHeap() ? m_heap : reinterpret_cast<const Vertex *>(m_inline); }
+  Vertex *begin() { return data(); }
+  Vertex *end() { return data() + m_size; }
+  const Vertex *begin() const { return data(); }
+  const Vertex *end() const { return data() + m_size; }
+  Vertex &operator[](size_t i) { return data()[i]; }
+  const Vertex &operator[](size_t i) const { return data()[i]; }
+  Vertex &front() { return data()[0]; }
+  const Vertex &front() const { return data()[0]; }
+  Vertex &back() { return data()[m_size - 1]; }
+  const Vertex &back() const { return data()[m_size - 1]; }
+
+  void reserve(size_t n)
+  {
+    if (n <= m_capacity)
+      return;
+    auto *grown = static_cast<Vertex *>(::operator new(n * sizeof(Vertex)));
+    std::copy(begin(), end(), grown);
+    if (onHeap())
+      ::operator delete(m_heap);
+    m_heap = grown;
+    m_capacity = std::uint32_t(n);
+  }
+  void clear() { m_size = 0; }
+  void push_back(const Vertex &v)
+  {
+    if (m_size == m_capacity) {
+      const Vertex keep = v; // v may be one of ours
+      reserve(size_t(m_capacity) * 2);
+      data()[m_size++] = keep;
+      return;
+    }
+    data()[m_size++] = v;
+  }
+  template <class... A> Vertex &emplace_back(A &&...a)
+  {
+    push_back(Vertex{std::forward<A>(a)...});
+    return back();
+  }
+  void pop_back() { --m_size; }
+  void resize(size_t n, const Vertex &v = Vertex())
+  {
+    const Vertex fill = v; // v may be one of ours
+    reserve(n);
+    for (size_t i = m_size; i < n; ++i)
+      data()[i] = fill;
+    m_size = std::uint32_t(n);
+  }
+  template <class It> void assign(It from, It to)
+  {
+    const std::vector<Vertex> copy(from, to); // the range may be ours
+    m_size = 0;
+    reserve(copy.size());
+    std::copy(copy.begin(), copy.end(), data());
+    m_size = std::uint32_t(copy.size());
+  }
+  Vertex *insert(const Vertex *at, const Vertex &v) { return insert(at, &v, &v + 1); }
+  template <class It> Vertex *insert(const Vertex *at, It from, It to)
+  {
+    const size_t place = size_t(at - data());
+    const std::vector<Vertex> added(from, to);
+    if (m_size + added.size() > m_capacity)
+      reserve(std::max(m_size + added.size(), size_t(m_capacity) * 2));
+    Vertex *d = data();
+    std::copy_backward(d + place, d + m_size, d + m_size + added.size());
+    std::copy(added.begin(), added.end(), d + place);
+    m_size += std::uint32_t(added.size());
+    return d + place;
+  }
+  Vertex *insert(const Vertex *at, std::initializer_list<Vertex> list)
+  {
+    return insert(at, list.begin(), list.end());
+  }
+  Vertex *erase(const Vertex *at) { return erase(at, at + 1); }
+  Vertex *erase(const Vertex *from, const Vertex *to)
+  {
+    Vertex *d = data();
+    const size_t a = size_t(from - d), b = size_t(to - d);
+    std::copy(d + b, d + m_size, d + a);
+    m_size -= std::uint32_t(b - a);
+    return d + a;
+  }
+  friend bool operator==(const VertexList &a, const VertexList &b)
+  {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const Vertex &p, const Vertex &q) {
+             return p.x == q.x && p.y == q.y && p.z == q.z;
+           });
+  }
+
+private:
+  static constexpr std::uint32_t Inline = 2;
+  bool onHeap() const { return m_capacity > Inline; }
+  void release()
+  {
+    if (onHeap())
+      ::operator delete(m_heap);
+    m_capacity = Inline;
+    m_size = 0;
+  }
+  void take(VertexList &o)
+  {
+    if (o.onHeap()) {
+      m_heap = o.m_heap;
+    } else {
+      std::copy(o.begin(), o.end(), reinterpret_cast<Vertex *>(m_inline));
+    }
+    m_size = o.m_size;
+    m_capacity = o.m_capacity;
+    o.m_capacity = Inline;
+    o.m_size = 0;
+  }
+  union {
+    Vertex *m_heap;
+    alignas(Vertex) unsigned char m_inline[Inline * sizeof(Vertex)];
+  };
+  std::uint32_t m_size = 0;
+  std::uint32_t m_capacity = Inline;
+};
+
 struct Entity : Object {
   Entity() : Object(ObjectKind::Entity) {}
   // Members are ordered by size, so that a drawing of a million entities holds no padding.
@@ -148,24 +318,11 @@ struct Entity : Object {
 
   // Points: a line's two ends, a polyline's vertices, a dimension's three points, a ray's base and
   // direction, the single point of the others (centre, insertion point, text point, corner).
-  std::vector<Vertex> points;
-  // A polyline's start and end width of the segment that starts at each vertex; empty when none
-  // was given (most polylines), so the vertices stay small.
-  std::vector<std::array<double, 2>> widths;
-
-  double radius = 0;            // circle, arc
-  double ratio = 1;             // ellipse: minor axis over major axis
-  double startAngle = 0;        // arc, degrees; ellipse, parameter in degrees
-  double endAngle = 0;          // arc, degrees; ellipse (0 and 360: whole)
+  VertexList points;
   double width = 0, height = 0; // rectangle, image; text height
   double angle = 0;             // rectangle, text, insert, hatch (degrees)
   double scale = 1;             // insert, hatch
-  double widthFactor = 1;       // text
-  double oblique = 0;           // text
-  QString text;                           // text, multiline text, a dimension's own text (empty: measured)
-  QString patternFile;                    // hatch
-  QString patternName;                    // hatch; empty with patternFile is a solid fill
-  std::vector<std::vector<Vertex>> paths; // hatch boundaries
+  QString text;                 // text, multiline text, a dimension's own text (empty: measured)
   // A text with a tag is an attribute definition: `text` is its default value, `prompt` what a
   // drafter is asked. In a block it shows the value its insert gives that tag.
   QString tag;
@@ -173,7 +330,37 @@ struct Entity : Object {
   // An insert's attribute values, tag and value, in the order of its block's definitions.
   std::vector<std::pair<QString, QString>> attributes;
 
-  bool solidHatch() const { return patternName.isEmpty(); }
+  // What only some kinds have, kept apart so that a line, the most common entity, does without it.
+  struct More {
+    // A polyline's start and end width of the segment that starts at each vertex; empty when none
+    // was given (most polylines), so the vertices stay small.
+    std::vector<std::array<double, 2>> widths;
+    double radius = 0;                      // circle, arc
+    double ratio = 1;                       // ellipse: minor axis over major axis
+    double startAngle = 0;                  // arc, degrees; ellipse, parameter in degrees
+    double endAngle = 0;                    // arc, degrees; ellipse (0 and 360: whole)
+    double widthFactor = 1;                 // text
+    double oblique = 0;                     // text
+    QString patternFile;                    // hatch
+    QString patternName;                    // hatch; empty with patternFile is a solid fill
+    std::vector<std::vector<Vertex>> paths; // hatch boundaries
+  };
+  // Read: the entity's own, or the defaults when it has none. Written through editMore, which makes it.
+  const More &more() const { return m_more ? *m_more : noMore(); }
+  bool hasMore() const { return bool(m_more); }
+  More &editMore()
+  {
+    if (!m_more)
+      m_more = std::make_unique<More>();
+    return *m_more;
+  }
+  // Takes another entity's (a copy's content), making none where it has none.
+  void copyMoreFrom(const Entity &from)
+  {
+    m_more = from.m_more ? std::make_unique<More>(*from.m_more) : nullptr;
+  }
+
+  bool solidHatch() const { return more().patternName.isEmpty(); }
   // The value an insert gives a tag (compared without case); null when it gives none.
   const QString *attributeValue(const QString &ofTag) const
   {
@@ -182,6 +369,101 @@ struct Entity : Object {
         return &value;
     return nullptr;
   }
+
+private:
+  static const More &noMore();
+  std::unique_ptr<More> m_more;
+};
+
+// A drawing's entities by ID, walked in rising ID: a flat list of IDs and owners, where a map would
+// spend a node on each. New IDs come last and join at the end; an entity taken out leaves its ID
+// behind, so that putting it back (undo) finds its place again; one that goes in before the end
+// without such a place waits at the end until the list is next read. Adding may move the list:
+// iterators hold only while nothing is added.
+class EntityTable
+{
+public:
+  struct Slot {
+    int first = 0;
+    std::unique_ptr<Entity> second; // null where an entity was taken out
+  };
+  template <class S> class Iter
+  {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Slot;
+    using difference_type = std::ptrdiff_t;
+    using pointer = S *;
+    using reference = S &;
+    Iter() = default;
+    Iter(S *at, S *end) : m_at(at), m_end(end) { skip(); }
+    template <class O> Iter(const Iter<O> &o) : m_at(o.m_at), m_end(o.m_end) {}
+    S &operator*() const { return *m_at; }
+    S *operator->() const { return m_at; }
+    Iter &operator++()
+    {
+      ++m_at;
+      skip();
+      return *this;
+    }
+    Iter operator++(int)
+    {
+      Iter was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const Iter &o) const { return m_at == o.m_at; }
+    bool operator!=(const Iter &o) const { return m_at != o.m_at; }
+
+  private:
+    friend class EntityTable;
+    template <class> friend class Iter;
+    void skip()
+    {
+      while (m_at != m_end && !m_at->second)
+        ++m_at;
+    }
+    S *m_at = nullptr, *m_end = nullptr;
+  };
+  using iterator = Iter<Slot>;
+  using const_iterator = Iter<const Slot>;
+
+  EntityTable() = default;
+  EntityTable(EntityTable &&) = default;
+  EntityTable &operator=(EntityTable &&) = default;
+  ~EntityTable();
+
+  size_t size() const { return m_live; }
+  bool empty() const { return m_live == 0; }
+  void clear();
+  // Takes the entity under the ID; an ID already held keeps its entity, and the one given is freed.
+  std::pair<iterator, bool> emplace(int id, std::unique_ptr<Entity> entity);
+  iterator emplace_hint(const_iterator, int id, std::unique_ptr<Entity> entity)
+  {
+    return emplace(id, std::move(entity)).first;
+  }
+  iterator find(int id);
+  const_iterator find(int id) const { return const_cast<EntityTable *>(this)->find(id); }
+  iterator lower_bound(int id);
+  // Frees the entity (if still held) and leaves its ID's place.
+  void erase(iterator it);
+  iterator begin()
+  {
+    settle();
+    return make(m_slots.data());
+  }
+  iterator end() { return make(m_slots.data() + m_slots.size()); }
+  const_iterator begin() const { return const_cast<EntityTable *>(this)->begin(); }
+  const_iterator end() const { return const_cast<EntityTable *>(this)->end(); }
+
+private:
+  iterator make(Slot *at) { return iterator(at, m_slots.data() + m_slots.size()); }
+  Slot *place(int id); // the first slot of an ID not below id, in the settled list
+  void settle();
+  void squeeze();
+  std::vector<Slot> m_slots;
+  size_t m_sorted = 0; // the slots before this are in rising ID order
+  size_t m_live = 0;
 };
 
 struct Block : Object {
@@ -237,7 +519,7 @@ public:
   std::vector<std::unique_ptr<DimStyle>> dimStyles;
   std::vector<std::unique_ptr<LineType>> lineTypes;
   std::vector<std::unique_ptr<Block>> blocks;
-  std::map<int, std::unique_ptr<Entity>> entities; // by ID
+  EntityTable entities;
 
   int currentLayer = 0, currentTextStyle = 0, currentDimStyle = 0, currentLineType = 0;
   int modelBlock = 0;
@@ -284,6 +566,14 @@ public:
   std::unique_ptr<Entity> detach(Entity *entity, int *blockId = nullptr, size_t *index = nullptr);
   // Puts a detached entity back where it was.
   void attach(std::unique_ptr<Entity> entity, int blockId, size_t index);
+  // Takes many entities out as detach one after the other would, in the order given, each slot
+  // holding its block and the place it had when its turn came; entities not in the drawing (or
+  // listed again) give an empty slot. Linear in the blocks they leave, where one detach at a time
+  // walks and shifts the whole block for each.
+  std::vector<UndoStep::Slot> detachAll(const std::vector<Entity *> &chosen);
+  // Puts back the held entities of the slots as attach would one after the other, in their order,
+  // each at its slot's place; the slots then name them live.
+  void attachAll(std::vector<UndoStep::Slot> &back);
   void erase(Entity *entity) { detach(entity); }
   // Moves an entity to the end of another block.
   void moveToBlock(Entity *entity, Block *block);

@@ -250,7 +250,7 @@ int lcBlockAddCircle(int hBlock, double x, double y, double radius, int filled)
   if (!e)
     return 0;
   e->points.push_back(Vertex{x, y, 0});
-  e->radius = radius;
+  e->editMore().radius = radius;
   e->filled = filled != 0;
   return int(added(b, e)->handle);
 }
@@ -303,9 +303,9 @@ int lcBlockAddText2(int hBlock, const QString &text, double x, double y, int ali
   e->text = text;
   e->alignment = alignment(align);
   e->height = height;
-  e->widthFactor = widthFactor;
+  e->editMore().widthFactor = widthFactor;
   e->angle = angle;
-  e->oblique = oblique;
+  e->editMore().oblique = oblique;
   e->styleId = b->drawing->currentTextStyle;
   return int(added(b, e)->handle);
 }

@@ -214,10 +214,10 @@ void writeEntity(Writer &w, const Entity &e)
   if (!e.points.empty())
     w.points("P", e.points);
   bool widths = false;
-  for (const auto &pair : e.widths)
+  for (const auto &pair : e.more().widths)
     widths = widths || pair[0] != 0 || pair[1] != 0;
-  if (widths && e.widths.size() == e.points.size())
-    w.reals("Widths", e.widths.front().data(), e.widths.size() * 2);
+  if (widths && e.more().widths.size() == e.points.size())
+    w.reals("Widths", e.more().widths.front().data(), e.more().widths.size() * 2);
   if (e.closed)
     w.attr("Closed", 1);
   if (e.filled)
@@ -230,17 +230,17 @@ void writeEntity(Writer &w, const Entity &e)
     w.attr("BorderColour", e.borderColour);
   switch (e.type) {
   case TypeCircle:
-    w.real("R", e.radius);
+    w.real("R", e.more().radius);
     break;
   case TypeArc:
-    w.real("R", e.radius);
-    w.real("A0", e.startAngle);
-    w.real("A1", e.endAngle);
+    w.real("R", e.more().radius);
+    w.real("A0", e.more().startAngle);
+    w.real("A1", e.more().endAngle);
     break;
   case TypeEllipse:
-    w.real("Ratio", e.ratio);
-    w.real("A0", e.startAngle);
-    w.real("A1", e.endAngle);
+    w.real("Ratio", e.more().ratio);
+    w.real("A0", e.more().startAngle);
+    w.real("A1", e.more().endAngle);
     break;
   case TypeRect:
     w.real("Width", e.width);
@@ -254,8 +254,8 @@ void writeEntity(Writer &w, const Entity &e)
     if (e.type == TypeMText)
       w.real("Width", e.width);
     w.real("Angle", e.angle);
-    w.real("WidthFactor", e.widthFactor);
-    w.real("Oblique", e.oblique);
+    w.real("WidthFactor", e.more().widthFactor);
+    w.real("Oblique", e.more().oblique);
     w.attr("Align", e.alignment);
     w.attr("Style", e.styleId);
     if (!e.tag.isEmpty()) {
@@ -275,8 +275,8 @@ void writeEntity(Writer &w, const Entity &e)
       w.attr("Text", e.text);
     break;
   case TypeHatch:
-    w.attr("PatternFile", e.patternFile);
-    w.attr("Pattern", e.patternName);
+    w.attr("PatternFile", e.more().patternFile);
+    w.attr("Pattern", e.more().patternName);
     w.real("Scale", e.scale);
     w.real("Angle", e.angle);
     break;
@@ -289,9 +289,9 @@ void writeEntity(Writer &w, const Entity &e)
       w.real("Angle", e.angle);
     break;
   }
-  if (e.type == TypeHatch && !e.paths.empty()) {
+  if (e.type == TypeHatch && !e.more().paths.empty()) {
     w.raw(">\n");
-    for (const auto &path : e.paths) {
+    for (const auto &path : e.more().paths) {
       w.open("Path");
       w.points("P", path);
       w.raw("/>\n");
@@ -379,6 +379,7 @@ private:
   // kind list theirs in the same order.
   std::array<std::pair<const QString *, int>, 16> m_fieldAt{};
   std::vector<Object *> m_renumber;
+  std::vector<std::unique_ptr<Entity>> m_waiting; // entities of m_renumber, in its order
 
   [[noreturn]] static void fail(const QString &message) { throw Failure{message}; }
 
@@ -714,10 +715,10 @@ void Reader::readEntity(const xml::Element &x, Block &block, int type)
     const QList<QStringView> parts = a->valueView().split(u' ', Qt::SkipEmptyParts);
     if (size_t(parts.size()) != e->points.size() * 2)
       fail(QStringLiteral("an entity has %1 widths for %2 vertices").arg(parts.size()).arg(e->points.size()));
-    e->widths.resize(e->points.size());
+    e->editMore().widths.resize(e->points.size());
     for (size_t i = 0; i < e->points.size(); ++i)
-      e->widths[i] = {number(parts[qsizetype(2 * i)], u"a width"),
-                      number(parts[qsizetype(2 * i + 1)], u"a width")};
+      e->editMore().widths[i] = {number(parts[qsizetype(2 * i)], u"a width"),
+                                 number(parts[qsizetype(2 * i + 1)], u"a width")};
   }
   e->closed = integer(FClosed, 0) != 0;
   e->filled = integer(FFilled, 0) != 0;
@@ -725,27 +726,32 @@ void Reader::readEntity(const xml::Element &x, Block &block, int type)
   e->hasFillRgb = slot[FFillRgb] != nullptr;
   e->border = integer(FBorder, 1) != 0;
   e->borderColour = integer32(FBorderColour, ColourByLayer);
-  e->radius = real(FR, 0);
-  e->ratio = real(FRatio, 1);
-  e->startAngle = real(FA0, 0);
-  e->endAngle = real(FA1, 0);
+  // Only the kinds that give these hold room for them.
+  if (slot[FR] || slot[FRatio] || slot[FA0] || slot[FA1] || slot[FWidthFactor] || slot[FOblique] ||
+      slot[FPatternFile] || slot[FPattern] || type == TypeHatch) {
+    Entity::More &more = e->editMore();
+    more.radius = real(FR, 0);
+    more.ratio = real(FRatio, 1);
+    more.startAngle = real(FA0, 0);
+    more.endAngle = real(FA1, 0);
+    more.widthFactor = real(FWidthFactor, 1);
+    more.oblique = real(FOblique, 0);
+    more.patternFile = text(FPatternFile);
+    more.patternName = text(FPattern);
+  }
   e->width = real(FWidth, 0);
   e->height = real(FHeight, 0);
   e->angle = real(FAngle, 0);
   e->scale = real(FScale, 1);
-  e->widthFactor = real(FWidthFactor, 1);
-  e->oblique = real(FOblique, 0);
   e->alignment = std::clamp(integer32(FAlign, 0), 0, 8);
   e->styleId = integer32(FStyle, 0);
   e->refBlockId = integer32(FBlock, 0);
   e->dimKind = integer32(FKind, 0);
   e->imageId = integer32(FImage, 0);
   e->text = text(FText);
-  e->patternFile = text(FPatternFile);
-  e->patternName = text(FPattern);
   if (type == TypeHatch)
     for (const xml::Element *p : x.children(u"Path"))
-      e->paths.push_back(points(*p, u"P"));
+      e->editMore().paths.push_back(points(*p, u"P"));
   if (type == TypeText || type == TypeMText) {
     e->tag = text(FTag);
     e->prompt = text(FPrompt);
@@ -760,10 +766,13 @@ void Reader::readEntity(const xml::Element &x, Block &block, int type)
     fail(QStringLiteral("%1 %2 needs two points").arg(x.name()).arg(e->id));
   Entity *raw = e.get();
   block.entities.push_back(raw);
-  // Entities waiting for a new ID are keyed for now by a negative, unused number.
-  const int key = raw->id ? raw->id : -int(m_renumber.size());
+  // Entities waiting for a new ID join the table once they have it.
+  if (!raw->id) {
+    m_waiting.push_back(std::move(e));
+    return;
+  }
   // Files list entities by rising ID, so each goes in at the end of the table.
-  m_d.entities.emplace_hint(m_d.entities.end(), key, std::move(e));
+  m_d.entities.emplace_hint(m_d.entities.end(), raw->id, std::move(e));
 }
 
 void Reader::repair()
@@ -774,17 +783,12 @@ void Reader::repair()
     fail(QStringLiteral("the IDs of the drawing reach %1 and leave no room for new ones")
              .arg(std::max<long long>(first - 1, m_maxId)));
   int next = int(first);
-  for (size_t i = 0; i < m_renumber.size(); ++i) {
-    Object *o = m_renumber[i];
-    if (o->kind == ObjectKind::Entity) {
-      // The key readEntity gave it: minus its place in the list, counted from one.
-      auto node = m_d.entities.extract(-int(i) - 1);
-      o->id = next++;
-      node.key() = o->id;
-      m_d.entities.insert(std::move(node));
-    } else {
-      o->id = next++;
-    }
+  size_t waiting = 0;
+  for (Object *o : m_renumber) {
+    o->id = next++;
+    // The entities among them wait in the order they were listed.
+    if (o->kind == ObjectKind::Entity && waiting < m_waiting.size() && m_waiting[waiting].get() == o)
+      m_d.entities.emplace(o->id, std::move(m_waiting[waiting++]));
   }
   m_d.setNextId(next);
   m_d.forgetLookups();
@@ -839,12 +843,13 @@ void Reader::repair()
             << QStringLiteral("insert %1 of the missing block %2 was dropped").arg(id).arg(e->refBlockId);
         drop.push_back(e.get());
       }
-    } else if (e->type == TypeHatch && !e->patternFile.isEmpty() && !QFileInfo::exists(e->patternFile)) {
+    } else if (e->type == TypeHatch && !e->more().patternFile.isEmpty() &&
+               !QFileInfo::exists(e->more().patternFile)) {
       m_d.warnings << QStringLiteral("hatch %1: the pattern file \"%2\" is missing; it is filled solid")
                           .arg(id)
-                          .arg(e->patternFile);
-      e->patternFile.clear();
-      e->patternName.clear();
+                          .arg(e->more().patternFile);
+      e->editMore().patternFile.clear();
+      e->editMore().patternName.clear();
     }
   }
   for (Entity *e : drop)

@@ -124,28 +124,31 @@ void transformEntity(Entity &e, const QTransform &m)
       mapPoint(e.points[i]);
     }
   }
-  for (auto &path : e.paths)
-    for (Vertex &v : path)
-      mapPoint(v);
-  for (auto &w : e.widths)
-    w = {w[0] * k, w[1] * k};
-  e.radius *= k;
+  if (e.hasMore()) {
+    Entity::More &more = e.editMore();
+    for (auto &path : more.paths)
+      for (Vertex &v : path)
+        mapPoint(v);
+    for (auto &w : more.widths)
+      w = {w[0] * k, w[1] * k};
+    more.radius *= k;
+  }
   switch (e.type) {
   case TypeArc:
   case TypeEllipse:
     if (mirrored) {
       // An arc runs counter-clockwise; its mirror image runs between the mirrored ends the other way.
-      const double start = e.startAngle, end = e.endAngle;
+      const double start = e.more().startAngle, end = e.more().endAngle;
       if (e.type == TypeArc) {
-        e.startAngle = mapAngle(end);
-        e.endAngle = mapAngle(start);
+        e.editMore().startAngle = mapAngle(end);
+        e.editMore().endAngle = mapAngle(start);
       } else {
-        e.startAngle = -end;
-        e.endAngle = -start;
+        e.editMore().startAngle = -end;
+        e.editMore().endAngle = -start;
       }
     } else if (e.type == TypeArc) {
-      e.startAngle = mapAngle(e.startAngle);
-      e.endAngle = mapAngle(e.endAngle);
+      e.editMore().startAngle = mapAngle(e.more().startAngle);
+      e.editMore().endAngle = mapAngle(e.more().endAngle);
     }
     break;
   case TypeText:

@@ -49,8 +49,8 @@ QString across(const CommandContext &c, bool diameter)
     return QStringLiteral("Select an arc or a circle.");
   const QPointF centre(e->points[0].x, e->points[0].y);
   const double a = angleOf(centre, c.inputs[1].p == centre ? centre + QPointF(1, 0) : c.inputs[1].p);
-  const QPointF end = polar(centre, e->radius, a),
-                start = diameter ? polar(centre, e->radius, a + 180) : centre;
+  const QPointF end = polar(centre, e->more().radius, a),
+                start = diameter ? polar(centre, e->more().radius, a + 180) : centre;
   c.make(TypeDimension, [&](Entity &dim) {
     dim.dimKind = 2;
     dim.styleId = c.drawing.currentDimStyle;
@@ -108,15 +108,15 @@ QString angleDimension(const CommandContext &c, const std::vector<QPointF> &poin
 QString arcAngle(const CommandContext &c, const Entity &arc)
 {
   const QPointF centre(arc.points[0].x, arc.points[0].y);
-  double sweep = arc.endAngle - arc.startAngle;
+  double sweep = arc.more().endAngle - arc.more().startAngle;
   while (sweep <= 0)
     sweep += 360;
   const QPointF at = c.inputs.back().p;
   if (at == centre)
     return QStringLiteral("The arc must lie off the vertex.");
-  return angleDimension(c, {centre, polar(centre, arc.radius, arc.startAngle),
-                            polar(centre, arc.radius, arc.startAngle + sweep), at,
-                            polar(centre, arc.radius, arc.startAngle + sweep / 2)});
+  return angleDimension(c, {centre, polar(centre, arc.more().radius, arc.more().startAngle),
+                            polar(centre, arc.more().radius, arc.more().startAngle + sweep), at,
+                            polar(centre, arc.more().radius, arc.more().startAngle + sweep / 2)});
 }
 
 // The angle at a circle's centre between the point it was picked at and a second point; it runs

@@ -68,9 +68,9 @@ QString addArc(const CommandContext &c, const QPointF &centre, double radius, do
     return QStringLiteral("The arc has no radius.");
   c.make(TypeArc, [&](Entity &e) {
     e.points = {Vertex{centre.x(), centre.y(), 0}};
-    e.radius = radius;
-    e.startAngle = start;
-    e.endAngle = end;
+    e.editMore().radius = radius;
+    e.editMore().startAngle = start;
+    e.editMore().endAngle = end;
   });
   return {};
 }
@@ -143,8 +143,8 @@ bool lastEnd(const Drawing &d, QPointF &end, double &direction)
       return a != end;
     }
     if (e.type == TypeArc && !e.points.empty()) {
-      end = polar(QPointF(e.points[0].x, e.points[0].y), e.radius, e.endAngle);
-      direction = e.endAngle + 90;
+      end = polar(QPointF(e.points[0].x, e.points[0].y), e.more().radius, e.more().endAngle);
+      direction = e.more().endAngle + 90;
       return true;
     }
   }
@@ -175,12 +175,12 @@ bool closedOutline(const Entity &e, std::vector<Vertex> &out)
   }
   case TypeCircle:
     for (int i = 0; i < 90; ++i) {
-      const QPointF p = polar(c, e.radius, i * 4.0);
+      const QPointF p = polar(c, e.more().radius, i * 4.0);
       out.push_back(Vertex{p.x(), p.y(), 0});
     }
-    return e.radius > 0;
+    return e.more().radius > 0;
   case TypeEllipse: {
-    if (std::fmod(std::abs(e.endAngle - e.startAngle), 360.0) != 0)
+    if (std::fmod(std::abs(e.more().endAngle - e.more().startAngle), 360.0) != 0)
       return false;
     for (const QPointF &p : curveOf(e))
       out.push_back(Vertex{p.x(), p.y(), 0});
@@ -227,12 +227,12 @@ QString hatch(const CommandContext &c)
       return QStringLiteral("The pattern %1 is not in %2.").arg(name, file);
   }
   c.make(TypeHatch, [&](Entity &e) {
-    e.paths = {path};
+    e.editMore().paths = {path};
     e.filled = true;
     e.scale = 1;
     if (!file.isEmpty()) {
-      e.patternFile = file;
-      e.patternName = name;
+      e.editMore().patternFile = file;
+      e.editMore().patternName = name;
     }
   });
   return {};
@@ -255,7 +255,7 @@ void addDrawRecipes(std::vector<CommandRecipe> &r)
   const auto circle = [](const CommandContext &c, const QPointF &centre, double radius) {
     c.make(TypeCircle, [&](Entity &e) {
       e.points = {Vertex{centre.x(), centre.y(), 0}};
-      e.radius = radius;
+      e.editMore().radius = radius;
     });
     return QString();
   };
@@ -418,9 +418,9 @@ void addDrawRecipes(std::vector<CommandRecipe> &r)
                  c.make(TypeEllipse, [&](Entity &e) {
                    e.points = {Vertex{centre.x(), centre.y(), 0},
                                Vertex{centre.x() + axis.x(), centre.y() + axis.y(), 0}};
-                   e.ratio = ratio;
-                   e.startAngle = 0;
-                   e.endAngle = 360;
+                   e.editMore().ratio = ratio;
+                   e.editMore().startAngle = 0;
+                   e.editMore().endAngle = 360;
                  });
                  return QString();
                }});

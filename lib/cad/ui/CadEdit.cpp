@@ -19,32 +19,23 @@ void copyContent(const Entity &from, Entity &to)
   to.userValue = from.userValue;
   to.marked = from.marked;
   to.points = from.points;
-  to.widths = from.widths;
   to.closed = from.closed;
   to.filled = from.filled;
   to.fillRgb = from.fillRgb;
   to.hasFillRgb = from.hasFillRgb;
   to.border = from.border;
   to.borderColour = from.borderColour;
-  to.radius = from.radius;
-  to.ratio = from.ratio;
-  to.startAngle = from.startAngle;
-  to.endAngle = from.endAngle;
   to.width = from.width;
   to.height = from.height;
   to.angle = from.angle;
   to.scale = from.scale;
-  to.widthFactor = from.widthFactor;
-  to.oblique = from.oblique;
   to.alignment = from.alignment;
   to.styleId = from.styleId;
   to.refBlockId = from.refBlockId;
   to.dimKind = from.dimKind;
   to.imageId = from.imageId;
   to.text = from.text;
-  to.patternFile = from.patternFile;
-  to.patternName = from.patternName;
-  to.paths = from.paths;
+  to.copyMoreFrom(from);
   to.tag = from.tag;
   to.prompt = from.prompt;
   to.attributes = from.attributes;
@@ -58,11 +49,12 @@ void translateEntity(Entity &e, double dx, double dy)
     e.points[i].x += dx;
     e.points[i].y += dy;
   }
-  for (auto &path : e.paths)
-    for (Vertex &v : path) {
-      v.x += dx;
-      v.y += dy;
-    }
+  if (e.hasMore())
+    for (auto &path : e.editMore().paths)
+      for (Vertex &v : path) {
+        v.x += dx;
+        v.y += dy;
+      }
 }
 
 std::vector<Entity *> selectedEntities(const Drawing &d)

@@ -286,39 +286,47 @@ bool runPropertiesDialog(int hDwg, QWidget *parent)
   form->addRow(QStringLiteral("Color:"), colour);
   form->addRow(QStringLiteral("Lineweight:"), weight);
   // The kind's own values, when every selected entity is of one kind.
+  // A value of the entity itself or of what only its kind has.
+  struct Field {
+    double Entity::*own = nullptr;
+    double Entity::More::*more = nullptr;
+    double of(const Entity &e) const { return own ? e.*own : e.more().*more; }
+    void set(Entity &e, double v) const { (own ? e.*own : e.editMore().*more) = v; }
+    bool operator==(const Field &o) const { return own == o.own && more == o.more; }
+  };
   struct Value {
     const char *name;
-    double Entity::*field;
+    Field field;
   };
   std::vector<Value> values;
   if (oneKind) {
     switch (first.type) {
     case TypeCircle:
-      values = {{"Radius", &Entity::radius}};
+      values = {{"Radius", {nullptr, &Entity::More::radius}}};
       break;
     case TypeArc:
-      values = {{"Radius", &Entity::radius},
-                {"Start angle", &Entity::startAngle},
-                {"End angle", &Entity::endAngle}};
+      values = {{"Radius", {nullptr, &Entity::More::radius}},
+                {"Start angle", {nullptr, &Entity::More::startAngle}},
+                {"End angle", {nullptr, &Entity::More::endAngle}}};
       break;
     case TypeText:
     case TypeMText:
-      values = {{"Height", &Entity::height}, {"Rotation", &Entity::angle}};
+      values = {{"Height", {&Entity::height}}, {"Rotation", {&Entity::angle}}};
       break;
     case TypeRect:
-      values = {{"Width", &Entity::width}, {"Height", &Entity::height}, {"Rotation", &Entity::angle}};
+      values = {{"Width", {&Entity::width}}, {"Height", {&Entity::height}}, {"Rotation", {&Entity::angle}}};
       break;
     case TypeInsert:
-      values = {{"Scale", &Entity::scale}, {"Rotation", &Entity::angle}};
+      values = {{"Scale", {&Entity::scale}}, {"Rotation", {&Entity::angle}}};
       break;
     case TypeEllipse:
-      values = {{"Axis ratio", &Entity::ratio}};
+      values = {{"Axis ratio", {nullptr, &Entity::More::ratio}}};
       break;
     }
   }
   std::vector<QLineEdit *> edits;
   for (const Value &v : values) {
-    auto *edit = new QLineEdit(QString::number(first.*v.field, 'g', 15), &dialog);
+    auto *edit = new QLineEdit(QString::number(v.field.of(first), 'g', 15), &dialog);
     edit->setObjectName(QStringLiteral("editProp") + QString::fromLatin1(v.name).remove(u' '));
     form->addRow(QString::fromLatin1(v.name) + u':', edit);
     edits.push_back(edit);
@@ -332,14 +340,15 @@ bool runPropertiesDialog(int hDwg, QWidget *parent)
   form->addRow(okCancel(dialog));
   if (dialog.exec() != QDialog::Accepted || !drawingByHandle(std::uint32_t(hDwg)))
     return false;
-  std::vector<std::pair<double Entity::*, double>> taken;
+  std::vector<std::pair<Field, double>> taken;
   for (size_t i = 0; i < values.size(); ++i) {
     bool ok = false;
     const double v = edits[i]->text().trimmed().toDouble(&ok);
     // Sizes stay above zero; an unreadable value leaves the entities' own.
-    const bool size = values[i].field != &Entity::startAngle && values[i].field != &Entity::endAngle &&
-                      values[i].field != &Entity::angle;
-    if (ok && std::isfinite(v) && (!size || v > 0) && v != first.*values[i].field)
+    const Field &f = values[i].field;
+    const bool size =
+        f.more != &Entity::More::startAngle && f.more != &Entity::More::endAngle && f.own != &Entity::angle;
+    if (ok && std::isfinite(v) && (!size || v > 0) && v != f.of(first))
       taken.emplace_back(values[i].field, v);
   }
   const int layerId = layer->currentData().toInt(), colourIndex = colour->currentData().toInt(),
@@ -351,7 +360,7 @@ bool runPropertiesDialog(int hDwg, QWidget *parent)
     e.colour = colourIndex;
     e.weight = weightValue;
     for (const auto &[field, v] : taken)
-      e.*field = v;
+      field.set(e, v);
     if (text && !text->text().isEmpty())
       e.text = text->text();
     return e.layerId != oldLayer || e.colour != oldColour || e.weight != oldWeight || !taken.empty() ||

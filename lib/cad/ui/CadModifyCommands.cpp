@@ -62,7 +62,7 @@ void crossings(const Entity &edge, const QPointF &a, const QPointF &b, std::vect
       break;
     const QPointF f = a - pt(p[0]);
     const double qa = QPointF::dotProduct(r, r), qb = 2 * QPointF::dotProduct(f, r),
-                 qc = QPointF::dotProduct(f, f) - edge.radius * edge.radius;
+                 qc = QPointF::dotProduct(f, f) - edge.more().radius * edge.more().radius;
     const double disc = qb * qb - 4 * qa * qc;
     if (qa == 0 || disc < 0)
       break;
@@ -70,8 +70,8 @@ void crossings(const Entity &edge, const QPointF &a, const QPointF &b, std::vect
       const double t = (-qb + sign * std::sqrt(disc)) / (2 * qa);
       if (edge.type == TypeArc) {
         const double ang = angleOf(pt(p[0]), a + r * t);
-        const double span = std::fmod(edge.endAngle - edge.startAngle + 720.0, 360.0);
-        if (std::fmod(ang - edge.startAngle + 720.0, 360.0) > span + 1e-9)
+        const double span = std::fmod(edge.more().endAngle - edge.more().startAngle + 720.0, 360.0);
+        if (std::fmod(ang - edge.more().startAngle + 720.0, 360.0) > span + 1e-9)
           continue;
       }
       out.push_back(t);
@@ -174,7 +174,7 @@ QString join(const CommandContext &c)
   std::vector<Entity *> parts;
   for (Entity *e : selectedEntities(c.drawing))
     if ((e->type == TypeLine || (e->type == TypePolyline && !e->closed)) && e->points.size() >= 2 &&
-        e->widths.empty())
+        e->more().widths.empty())
       parts.push_back(e);
   if (parts.size() < 2)
     return QStringLiteral("Select at least two lines or open polylines to join.");

@@ -154,7 +154,7 @@ TextLayout layoutText(const Drawing &d, int styleId, bool dimension, bool multil
 TextLayout layoutText(const Drawing &d, const Entity &e)
 {
   return layoutText(d, e.styleId, e.type == TypeDimension, e.type == TypeMText, e.text, e.height,
-                    e.widthFactor);
+                    e.more().widthFactor);
 }
 
 // Offsets of the first baseline from the text point for the alignment's row and column.
@@ -176,19 +176,19 @@ void paintText(QPainter &painter, const Drawing &d, const Entity &e, const QStri
     return;
   const bool fromLeft = std::clamp(alignment, 0, 8) % 3 == 0;
   const TextLayout t = layoutText(d, e.styleId, e.type == TypeDimension, e.type == TypeMText, text, height,
-                                  e.widthFactor, !fromLeft);
+                                  e.more().widthFactor, !fromLeft);
   painter.save();
   painter.translate(at);
   painter.rotate(angle);
   painter.scale(t.scale, -t.scale);
-  if (e.widthFactor > 0 && e.widthFactor != 1)
-    painter.scale(e.widthFactor, 1);
+  if (e.more().widthFactor > 0 && e.more().widthFactor != 1)
+    painter.scale(e.more().widthFactor, 1);
   painter.setFont(t.font);
   QPen pen = painter.pen();
   pen.setStyle(Qt::SolidLine);
   painter.setPen(pen);
   const QPointF o = textOrigin(t, alignment);
-  const double wf = e.widthFactor > 0 ? e.widthFactor : 1;
+  const double wf = e.more().widthFactor > 0 ? e.more().widthFactor : 1;
   for (qsizetype i = 0; i < t.lines.size(); ++i)
     painter.drawText(QPointF(o.x() / wf, o.y() + t.lineStep * double(i)), t.lines[i]);
   painter.restore();
@@ -198,7 +198,7 @@ QPainterPath hatchPath(const Entity &e)
 {
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);
-  for (const auto &boundary : e.paths) {
+  for (const auto &boundary : e.more().paths) {
     if (boundary.size() < 2)
       continue;
     path.addPolygon(polygonOf(boundary));
@@ -418,7 +418,7 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
   case TypePolyline: {
     const QPolygonF poly = polygonOf(e.points);
     bool wide = false;
-    for (const auto &w : e.widths)
+    for (const auto &w : e.more().widths)
       wide = wide || w[0] > 0 || w[1] > 0;
     if (e.filled && e.closed) {
       painter.setBrush(e.hasFillRgb ? QColor::fromRgb(QRgb(e.fillRgb)) : pen.color());
@@ -427,10 +427,10 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
       painter.drawPolygon(poly);
     } else if (wide) {
       for (qsizetype i = 0; i + 1 < poly.size() || (e.closed && i < poly.size()); ++i) {
-        const size_t wi = std::min(size_t(i), e.widths.size() - 1);
+        const size_t wi = std::min(size_t(i), e.more().widths.size() - 1);
         QPen w = pen;
         w.setCosmetic(false);
-        w.setWidthF((e.widths[wi][0] + e.widths[wi][1]) / 2);
+        w.setWidthF((e.more().widths[wi][0] + e.more().widths[wi][1]) / 2);
         painter.setPen(w);
         painter.drawLine(poly[i], poly[(i + 1) % poly.size()]);
       }
@@ -444,17 +444,18 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
   case TypeCircle:
     if (e.filled)
       painter.setBrush(e.hasFillRgb ? QColor::fromRgb(QRgb(e.fillRgb)) : pen.color());
-    painter.drawEllipse(pt(e.points[0]), e.radius, e.radius);
+    painter.drawEllipse(pt(e.points[0]), e.more().radius, e.more().radius);
     break;
   case TypeArc: {
-    const QRectF r(e.points[0].x - e.radius, e.points[0].y - e.radius, 2 * e.radius, 2 * e.radius);
-    double span = e.endAngle - e.startAngle;
+    const QRectF r(e.points[0].x - e.more().radius, e.points[0].y - e.more().radius, 2 * e.more().radius,
+                   2 * e.more().radius);
+    double span = e.more().endAngle - e.more().startAngle;
     if (span <= 0)
       span += 360;
     // In y-up space Qt's counter-clockwise angles run clockwise; the world transform flips them back.
     QPainterPath path;
-    path.arcMoveTo(r, -e.startAngle);
-    path.arcTo(r, -e.startAngle, -span);
+    path.arcMoveTo(r, -e.more().startAngle);
+    path.arcTo(r, -e.more().startAngle, -span);
     painter.drawPath(path);
     break;
   }
@@ -482,7 +483,7 @@ void paintEntity(QPainter &painter, const Drawing &d, const Entity &e, const Pai
     QBrush brush(e.hasFillRgb ? QColor::fromRgb(QRgb(e.fillRgb)) : pen.color());
     // "SOLID" names the plain fill, not a pattern of lines.
     const bool solid =
-        e.solidHatch() || e.patternName.compare(QLatin1String("SOLID"), Qt::CaseInsensitive) == 0;
+        e.solidHatch() || e.more().patternName.compare(QLatin1String("SOLID"), Qt::CaseInsensitive) == 0;
     if (!solid)
       brush.setStyle(Qt::BDiagPattern);
     painter.fillPath(path, brush);
@@ -551,7 +552,8 @@ QRectF entityBounds(const Drawing &d, const Entity &e)
   switch (e.type) {
   case TypeCircle:
   case TypeArc:
-    return QRectF(e.points[0].x - e.radius, e.points[0].y - e.radius, 2 * e.radius, 2 * e.radius);
+    return QRectF(e.points[0].x - e.more().radius, e.points[0].y - e.more().radius, 2 * e.more().radius,
+                  2 * e.more().radius);
   case TypeRect:
     return rectCorners(e).boundingRect();
   case TypeImage:
@@ -593,7 +595,7 @@ QRectF entityBounds(const Drawing &d, const Entity &e)
   }
   case TypeHatch: {
     QRectF r;
-    for (const auto &path : e.paths)
+    for (const auto &path : e.more().paths)
       r = r.united(polygonOf(path).boundingRect());
     return r;
   }
@@ -682,12 +684,12 @@ static bool entityHitsAt(const Drawing &d, const Entity &e, const QRectF &box, i
   }
   case TypeCircle: {
     const double r = std::hypot(c.x() - e.points[0].x, c.y() - e.points[0].y);
-    return std::abs(r - e.radius) <= tol || (e.filled && r <= e.radius);
+    return std::abs(r - e.more().radius) <= tol || (e.filled && r <= e.more().radius);
   }
   case TypeArc: {
     const double r = std::hypot(c.x() - e.points[0].x, c.y() - e.points[0].y);
     const double a = qRadiansToDegrees(std::atan2(c.y() - e.points[0].y, c.x() - e.points[0].x));
-    return std::abs(r - e.radius) <= tol && angleWithin(a, e.startAngle, e.endAngle);
+    return std::abs(r - e.more().radius) <= tol && angleWithin(a, e.more().startAngle, e.more().endAngle);
   }
   case TypeRect: {
     const QPolygonF p = rectCorners(e);
@@ -707,7 +709,8 @@ static bool entityHitsAt(const Drawing &d, const Entity &e, const QRectF &box, i
       if (segmentDistance(c, line.p1(), line.p2()) <= tol)
         return true;
     const double height = dimensionTextHeight(d, e);
-    const TextLayout t = layoutText(d, e.styleId, true, false, dimensionText(d, e), height, e.widthFactor);
+    const TextLayout t =
+        layoutText(d, e.styleId, true, false, dimensionText(d, e), height, e.more().widthFactor);
     const double width = t.width * t.scale;
     QTransform m;
     m.translate(shape.textAt.x(), shape.textAt.y());
@@ -1288,7 +1291,8 @@ static double textReach(const Drawing &d, const Entity &e)
   if (height <= 0)
     height = style && style->height > 0 ? style->height : 2.5;
   // Every glyph within twice the widest of the font or of its size, whichever is more.
-  const double width = double(e.text.size()) * 2 * face.maxAdvance * std::max(1.0, std::abs(e.widthFactor));
+  const double width =
+      double(e.text.size()) * 2 * face.maxAdvance * std::max(1.0, std::abs(e.more().widthFactor));
   return height / face.capHeight * std::hypot(width, 1.4 * face.capHeight);
 }
 

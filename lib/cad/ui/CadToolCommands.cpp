@@ -41,10 +41,10 @@ QPolygonF outline(const Entity &e)
   }
   case TypeCircle:
     for (int i = 0; i < 360; ++i)
-      out << polar(c, e.radius, i);
+      out << polar(c, e.more().radius, i);
     break;
   case TypeEllipse:
-    if (std::fmod(std::abs(e.endAngle - e.startAngle), 360.0) == 0)
+    if (std::fmod(std::abs(e.more().endAngle - e.more().startAngle), 360.0) == 0)
       out = curveOf(e);
     break;
   }
@@ -54,10 +54,10 @@ QPolygonF outline(const Entity &e)
 double areaOf(const Entity &e, const QPolygonF &p)
 {
   if (e.type == TypeCircle)
-    return M_PI * e.radius * e.radius;
+    return M_PI * e.more().radius * e.more().radius;
   if (e.type == TypeEllipse && e.points.size() >= 2) {
     const double a = std::hypot(e.points[1].x - e.points[0].x, e.points[1].y - e.points[0].y);
-    return M_PI * a * a * e.ratio;
+    return M_PI * a * a * e.more().ratio;
   }
   double twice = 0;
   for (qsizetype i = 0; i < p.size(); ++i) {

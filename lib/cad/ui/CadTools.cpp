@@ -375,18 +375,19 @@ bool snapNear(CadView &view, const QPointF &p, const QPointF *from, QPointF &out
       if (s.mode & 8)
         offer(first);
       if (e.type == TypeArc && (s.mode & 2))
-        for (double a : {e.startAngle, e.endAngle})
-          offer(first + QPointF(std::cos(qDegreesToRadians(a)), std::sin(qDegreesToRadians(a))) * e.radius);
+        for (double a : {e.more().startAngle, e.more().endAngle})
+          offer(first +
+                QPointF(std::cos(qDegreesToRadians(a)), std::sin(qDegreesToRadians(a))) * e.more().radius);
       const QPointF dir = p - first;
       const double len = std::hypot(dir.x(), dir.y());
       if (len > 0) {
         if (s.mode & 16)
-          offer(first + dir * (e.radius / len), ap / 2);
+          offer(first + dir * (e.more().radius / len), ap / 2);
         if ((s.mode & 64) && from) {
           const QPointF fd = *from - first;
           const double fl = std::hypot(fd.x(), fd.y());
           if (fl > 0)
-            offer(first + fd * (e.radius / fl));
+            offer(first + fd * (e.more().radius / fl));
         }
       }
     }

@@ -1,9 +1,11 @@
 #include "CadApi.h"
+#include "CadModel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -207,6 +209,165 @@ TEST(CadApi, TheEraseCommandAsksTheEraseEventAndUndoGivesBack)
 
   EXPECT_EQ(CadExecute(d, 0, 99999), 0) << "a command the engine does not know does nothing";
   EXPECT_TRUE(CadCommandList().contains(CadCmdErase));
+}
+
+// The model's order of entities, read through the calls.
+std::vector<int> modelOrder(int d)
+{
+  std::vector<int> out;
+  const int model = CadGetBlockModel(d);
+  for (int e = CadBlockGetFirstEntity(model); e; e = CadBlockGetNextEntity(model, e))
+    out.push_back(e);
+  return out;
+}
+
+TEST(CadApi, ErasingALargeSelectionKeepsTheRestInOrderAndUndoRedoGiveItBack)
+{
+  Dwg d;
+  std::vector<int> all;
+  for (int i = 0; i < 5000; ++i)
+    all.push_back(CadAddLine(d, i, 0, 0, i, 1, 0));
+  // Runs, lone ones and both ends, so that each erased one's place depends on those before it.
+  std::vector<int> kept;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const bool erase = i == 0 || i + 1 == all.size() || i % 7 == 3 || (i >= 1000 && i < 1400);
+    if (erase)
+      CadSelectEntity(d, all[i], 1);
+    else
+      kept.push_back(all[i]);
+  }
+  ASSERT_EQ(CadExecute(d, 0, CadCmdErase), 1);
+  EXPECT_EQ(modelOrder(d), kept);
+  EXPECT_EQ(CadEntityGetType(all[0]), 0);
+  CadExecute(d, 0, CadCmdUndo);
+  EXPECT_EQ(modelOrder(d), all) << "undo puts every one back in its place";
+  for (const int e : {all[0], all[1003], all.back()})
+    EXPECT_EQ(CadGetEntityByID(d, CadEntityGetID(e)), e);
+  CadExecute(d, 0, CadCmdRedo);
+  EXPECT_EQ(modelOrder(d), kept);
+  CadExecute(d, 0, CadCmdUndo);
+  EXPECT_EQ(modelOrder(d), all);
+}
+
+TEST(CadApi, TakingManyOutAndBackAtOnceMatchesOneAtATime)
+{
+  // Two drawings built alike: one takes entities out and back one at a time, the other at once; the
+  // slots and the blocks' orders must agree at each step, whatever the order of the list.
+  auto build = [](cad::Drawing &dw) {
+    cad::Block *other = dw.addBlock(QStringLiteral("Other"));
+    std::vector<cad::Entity *> made;
+    for (int i = 0; i < 40; ++i) {
+      cad::Entity *e = dw.addEntity(cad::TypeLine);
+      if (i % 3 == 0)
+        dw.moveToBlock(e, other);
+      made.push_back(e);
+    }
+    return made;
+  };
+  auto order = [](const cad::Drawing &dw) {
+    std::vector<std::vector<int>> out;
+    for (const auto &b : dw.blocks) {
+      out.emplace_back();
+      for (const cad::Entity *e : b->entities)
+        out.back().push_back(e->id);
+    }
+    return out;
+  };
+  cad::Drawing single, batch;
+  const auto a = build(single), b = build(batch);
+  const std::vector<size_t> pick{39, 5, 6, 7, 0, 21, 20, 3, 38, 12, 13, 30, 1, 6};
+  std::vector<cad::Entity *> chosenA, chosenB;
+  for (const size_t i : pick) {
+    chosenA.push_back(a[i]);
+    chosenB.push_back(b[i]);
+  }
+  std::vector<cad::UndoStep::Slot> one;
+  for (cad::Entity *e : chosenA) {
+    cad::UndoStep::Slot s;
+    s.held = single.detach(e, &s.blockId, &s.index);
+    one.push_back(std::move(s));
+  }
+  auto many = batch.detachAll(chosenB);
+  ASSERT_EQ(many.size(), one.size());
+  for (size_t i = 0; i < one.size(); ++i) {
+    EXPECT_EQ(bool(many[i].held), bool(one[i].held)) << i;
+    if (!one[i].held)
+      continue;
+    EXPECT_EQ(many[i].held->id, one[i].held->id) << i;
+    EXPECT_EQ(many[i].blockId, one[i].blockId) << i;
+    EXPECT_EQ(many[i].index, one[i].index) << i;
+  }
+  EXPECT_EQ(order(batch), order(single));
+  EXPECT_EQ(batch.entities.size(), single.entities.size());
+
+  // Back in the reverse order, as undo does, and then in a scrambled one with places past the end.
+  std::reverse(one.begin(), one.end());
+  std::reverse(many.begin(), many.end());
+  for (auto &s : one)
+    if (s.held)
+      single.attach(std::move(s.held), s.blockId, s.index);
+  batch.attachAll(many);
+  EXPECT_EQ(order(batch), order(single));
+  for (auto &s : many)
+    if (s.live)
+      EXPECT_EQ(batch.entityById(s.live->id), s.live);
+
+  one.clear();
+  many = batch.detachAll(chosenB);
+  for (cad::Entity *e : chosenA) {
+    cad::UndoStep::Slot s;
+    s.held = single.detach(e, &s.blockId, &s.index);
+    one.push_back(std::move(s));
+  }
+  const std::vector<size_t> places{0, 100, 3, 1, 0, 7, 2, 50, 4, 9, 5, 0, 6, 8};
+  for (size_t i = 0; i < one.size(); ++i) {
+    one[i].index = many[i].index = places[i];
+    if (one[i].held)
+      single.attach(std::move(one[i].held), one[i].blockId, one[i].index);
+  }
+  batch.attachAll(many);
+  EXPECT_EQ(order(batch), order(single));
+}
+
+TEST(CadApi, AnEntitysPointsBehaveAsAVectorInsideTheEntityAndBeyond)
+{
+  // The same calls on a vector and on the points, across the step from the entity's own room to a
+  // block of their own and back, with copies and moves from either.
+  std::vector<cad::Vertex> want;
+  cad::VertexList got;
+  auto same = [&](const char *step) {
+    ASSERT_EQ(got.size(), want.size()) << step;
+    for (size_t i = 0; i < want.size(); ++i)
+      EXPECT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y && got[i].z == want[i].z)
+          << step << " " << i;
+  };
+  auto v = [](double a) { return cad::Vertex{a, -a, a / 2}; };
+  for (int i = 0; i < 2; ++i) {
+    want.push_back(v(i));
+    got.push_back(v(i));
+  }
+  same("two, held inside");
+  got.push_back(got[0]); // one of its own, while it moves to a block
+  want.push_back(want[0]);
+  same("past the inside room");
+  got.insert(got.begin() + 1, {v(7), v(8)});
+  want.insert(want.begin() + 1, {v(7), v(8)});
+  same("insert in the middle");
+  got.erase(got.begin(), got.begin() + 2);
+  want.erase(want.begin(), want.begin() + 2);
+  same("erase at the front");
+  cad::VertexList copy = got, moved = std::move(copy);
+  EXPECT_TRUE(moved == got);
+  got.resize(1);
+  want.resize(1);
+  same("resize down");
+  cad::VertexList small{v(1)}, other = std::move(small);
+  EXPECT_EQ(other.size(), 1u);
+  EXPECT_EQ(other.front().x, 1);
+  got = std::vector<cad::Vertex>{v(3), v(4), v(5)};
+  want = {v(3), v(4), v(5)};
+  same("from a vector");
+  EXPECT_EQ(std::vector<cad::Vertex>(got).size(), 3u);
 }
 
 TEST(CadApi, EventsOfADeletedDrawingAreNotRaised)

@@ -18,8 +18,8 @@ cad::Entity *curve(cad::Drawing &d, int type, std::vector<cad::Vertex> points, d
 {
   cad::Entity *e = d.addEntity(type);
   e->points = std::move(points);
-  e->ratio = ratio;
-  e->endAngle = type == cad::TypeEllipse ? 360 : 0;
+  e->editMore().ratio = ratio;
+  e->editMore().endAngle = type == cad::TypeEllipse ? 360 : 0;
   return e;
 }
 
@@ -57,8 +57,8 @@ TEST(Curves, ADxfWithEllipsesAndSplinesPassesTheAuditAndIsReadBackWithTheSameKin
   cad::Entity *whole = curve(d, cad::TypeEllipse, {{0, 0, 0}, {4, 0, 0}}, 0.25);
   // An arc of an ellipse whose minor axis is the longer: the file turns it round.
   cad::Entity *part = curve(d, cad::TypeEllipse, {{10, 0, 0}, {12, 0, 0}}, 1.5);
-  part->startAngle = 30;
-  part->endAngle = 200;
+  part->editMore().startAngle = 30;
+  part->editMore().endAngle = 200;
   cad::Entity *spline = curve(d, cad::TypeSpline, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {4, 3, 0}});
   spline->colour = 1;
   CadAddArc(h, 0, 0, 0, 2, 0, 90);

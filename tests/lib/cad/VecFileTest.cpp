@@ -142,9 +142,9 @@ QStringList storedFields(const cad::Entity &e)
     return out.join(u' ');
   };
   QStringList widths, paths;
-  for (const auto &pair : e.widths)
+  for (const auto &pair : e.more().widths)
     widths << real(pair[0]) + u'/' + real(pair[1]);
-  for (const auto &path : e.paths)
+  for (const auto &path : e.more().paths)
     paths << points(path);
   return {QStringLiteral("type %1").arg(e.type),
           QStringLiteral("block %1").arg(e.blockId),
@@ -160,23 +160,23 @@ QStringList storedFields(const cad::Entity &e)
           QStringLiteral("fill rgb %1 %2").arg(e.hasFillRgb).arg(e.fillRgb),
           QStringLiteral("border %1").arg(e.border),
           QStringLiteral("border colour %1").arg(e.borderColour),
-          QStringLiteral("radius ") + real(e.radius),
-          QStringLiteral("start angle ") + real(e.startAngle),
-          QStringLiteral("end angle ") + real(e.endAngle),
+          QStringLiteral("radius ") + real(e.more().radius),
+          QStringLiteral("start angle ") + real(e.more().startAngle),
+          QStringLiteral("end angle ") + real(e.more().endAngle),
           QStringLiteral("width ") + real(e.width),
           QStringLiteral("height ") + real(e.height),
           QStringLiteral("angle ") + real(e.angle),
           QStringLiteral("scale ") + real(e.scale),
-          QStringLiteral("width factor ") + real(e.widthFactor),
-          QStringLiteral("oblique ") + real(e.oblique),
+          QStringLiteral("width factor ") + real(e.more().widthFactor),
+          QStringLiteral("oblique ") + real(e.more().oblique),
           QStringLiteral("alignment %1").arg(e.alignment),
           QStringLiteral("style %1").arg(e.styleId),
           QStringLiteral("block ref %1").arg(e.refBlockId),
           QStringLiteral("dimension kind %1").arg(e.dimKind),
           QStringLiteral("image %1").arg(e.imageId),
           QStringLiteral("text ") + e.text,
-          QStringLiteral("pattern file ") + e.patternFile,
-          QStringLiteral("pattern ") + e.patternName,
+          QStringLiteral("pattern file ") + e.more().patternFile,
+          QStringLiteral("pattern ") + e.more().patternName,
           QStringLiteral("paths ") + paths.join(u" | ")};
 }
 
@@ -216,19 +216,19 @@ TEST(VecFile, EveryStoredFieldOfEveryEntityKindComesBackAsWritten)
       e->angle = -12.25;
       break;
     case cad::TypeText:
-      e->oblique = 12.5;
+      e->editMore().oblique = 12.5;
       break;
     case cad::TypeMText:
       e->angle = 45.5;
-      e->widthFactor = 0.9;
-      e->oblique = -5;
+      e->editMore().widthFactor = 0.9;
+      e->editMore().oblique = -5;
       e->height = 2.75;
       break;
     case cad::TypeHatch:
       e->scale = 2.5;
       e->angle = 45;
-      e->patternFile = patterns;
-      e->patternName = QStringLiteral("Cross");
+      e->editMore().patternFile = patterns;
+      e->editMore().patternName = QStringLiteral("Cross");
       break;
     case cad::TypeImage:
       e->width = 10.5;

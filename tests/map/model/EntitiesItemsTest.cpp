@@ -201,7 +201,7 @@ TEST_F(EntitiesItemsTest, NamesKeepTheFontsWidthWhateverTheirBoxWidth)
   column->SetReferenceItems(layers, ItemEntity(ieName));
   const auto widthFactor = [](int handle) {
     const auto *e = cad::byHandle<cad::Entity>(std::uint32_t(handle), cad::ObjectKind::Entity);
-    return e ? e->widthFactor : -1;
+    return e ? e->more().widthFactor : -1;
   };
   ASSERT_NE(item(0).hName, 0);
   EXPECT_DOUBLE_EQ(widthFactor(item(0).hName), 1);

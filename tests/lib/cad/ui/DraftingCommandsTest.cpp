@@ -62,10 +62,10 @@ QString snapshot(const cad::Drawing &d)
     for (const cad::Vertex &v : e->points)
       out += QStringLiteral(" (%1,%2)").arg(v.x, 0, 'g', 12).arg(v.y, 0, 'g', 12);
     out += QStringLiteral(" r%1 a%2..%3 q%4 c%5 k%6 s%7 t%8\n")
-               .arg(e->radius, 0, 'g', 12)
-               .arg(e->startAngle, 0, 'g', 12)
-               .arg(e->endAngle, 0, 'g', 12)
-               .arg(e->ratio, 0, 'g', 12)
+               .arg(e->more().radius, 0, 'g', 12)
+               .arg(e->more().startAngle, 0, 'g', 12)
+               .arg(e->more().endAngle, 0, 'g', 12)
+               .arg(e->more().ratio, 0, 'g', 12)
                .arg(e->closed)
                .arg(e->dimKind)
                .arg(e->scale, 0, 'g', 12)
@@ -123,7 +123,7 @@ std::vector<Case> cases()
        1,
        [near](const cad::Entity &e) {
          EXPECT_EQ(e.type, cad::TypeCircle);
-         EXPECT_TRUE(near(e.radius, 3));
+         EXPECT_TRUE(near(e.more().radius, 3));
        }},
       {"actDrawCircle2P",
        nullptr,
@@ -131,7 +131,7 @@ std::vector<Case> cases()
        1,
        [near](const cad::Entity &e) {
          EXPECT_EQ(at(e.points[0]), QPointF(2, 0));
-         EXPECT_TRUE(near(e.radius, 2));
+         EXPECT_TRUE(near(e.more().radius, 2));
        }},
       {"actDrawCircle3P",
        nullptr,
@@ -139,7 +139,7 @@ std::vector<Case> cases()
        1,
        [near](const cad::Entity &e) {
          EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
-         EXPECT_TRUE(near(e.radius, 1));
+         EXPECT_TRUE(near(e.more().radius, 1));
        }},
       // Through the second point: the upper half, counter-clockwise from the right.
       {"actDrawArc3Points",
@@ -148,7 +148,8 @@ std::vector<Case> cases()
        1,
        [near](const cad::Entity &e) {
          EXPECT_EQ(e.type, cad::TypeArc);
-         EXPECT_TRUE(near(e.startAngle, 0) && near(e.endAngle, 180)) << e.startAngle << " " << e.endAngle;
+         EXPECT_TRUE(near(e.more().startAngle, 0) && near(e.more().endAngle, 180))
+             << e.more().startAngle << " " << e.more().endAngle;
        }},
       // Clicked the other way round, through the lower point: still the lower half.
       {"actDrawArc3Points",
@@ -156,38 +157,46 @@ std::vector<Case> cases()
        {"-1,0", "0,-1", "1,0"},
        1,
        [near](const cad::Entity &e) {
-         EXPECT_TRUE(near(e.startAngle, 180) && near(e.endAngle, 0)) << e.startAngle << " " << e.endAngle;
+         EXPECT_TRUE(near(e.more().startAngle, 180) && near(e.more().endAngle, 0))
+             << e.more().startAngle << " " << e.more().endAngle;
        }},
       {"actDrawArcSCE",
        nullptr,
        {"2,0", "0,0", "0,5"},
        1,
        [near](const cad::Entity &e) {
-         EXPECT_TRUE(near(e.radius, 2) && near(e.startAngle, 0) && near(e.endAngle, 90));
+         EXPECT_TRUE(near(e.more().radius, 2) && near(e.more().startAngle, 0) && near(e.more().endAngle, 90));
        }},
       {"actDrawArcSCA",
        nullptr,
        {"2,0", "0,0", "-90"},
        1,
-       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.startAngle, -90) && near(e.endAngle, 0)); }},
+       [near](const cad::Entity &e) {
+         EXPECT_TRUE(near(e.more().startAngle, -90) && near(e.more().endAngle, 0));
+       }},
       {"actDrawArcSCL",
        nullptr,
        {"2,0", "0,0", "2"},
        1,
-       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.startAngle, 0) && near(e.endAngle, 60)); }},
+       [near](const cad::Entity &e) {
+         EXPECT_TRUE(near(e.more().startAngle, 0) && near(e.more().endAngle, 60));
+       }},
       // A chord given as a point runs from the start point, not from the centre before it.
       {"actDrawArcSCL",
        nullptr,
        {"2,0", "0,0", "2,2"},
        1,
-       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.startAngle, 0) && near(e.endAngle, 60)); }},
+       [near](const cad::Entity &e) {
+         EXPECT_TRUE(near(e.more().startAngle, 0) && near(e.more().endAngle, 60));
+       }},
       {"actDrawArcSEA",
        nullptr,
        {"1,0", "-1,0", "180"},
        1,
        [near](const cad::Entity &e) {
          EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
-         EXPECT_TRUE(near(e.radius, 1) && near(e.startAngle, 0) && near(e.endAngle, 180));
+         EXPECT_TRUE(near(e.more().radius, 1) && near(e.more().startAngle, 0) &&
+                     near(e.more().endAngle, 180));
        }},
       // Leaving (0,0) upwards towards (2,0): a clockwise half circle, kept counter-clockwise from the end.
       {"actDrawArcSED",
@@ -196,7 +205,7 @@ std::vector<Case> cases()
        1,
        [near](const cad::Entity &e) {
          EXPECT_EQ(at(e.points[0]), QPointF(1, 0));
-         EXPECT_TRUE(near(e.startAngle, 0) && near(std::abs(e.endAngle), 180));
+         EXPECT_TRUE(near(e.more().startAngle, 0) && near(std::abs(e.more().endAngle), 180));
        }},
       {"actDrawArcSER",
        nullptr,
@@ -204,25 +213,28 @@ std::vector<Case> cases()
        1,
        [near](const cad::Entity &e) {
          EXPECT_EQ(at(e.points[0]), QPointF(0, 0));
-         EXPECT_TRUE(near(e.radius, 1));
+         EXPECT_TRUE(near(e.more().radius, 1));
        }},
       {"actDrawArcCSE",
        nullptr,
        {"0,0", "0,3", "-3,0"},
        1,
        [near](const cad::Entity &e) {
-         EXPECT_TRUE(near(e.radius, 3) && near(e.startAngle, 90) && near(e.endAngle, 180));
+         EXPECT_TRUE(near(e.more().radius, 3) && near(e.more().startAngle, 90) &&
+                     near(e.more().endAngle, 180));
        }},
       {"actDrawArcCSA",
        nullptr,
        {"0,0", "3,0", "45"},
        1,
-       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.startAngle, 0) && near(e.endAngle, 45)); }},
+       [near](const cad::Entity &e) {
+         EXPECT_TRUE(near(e.more().startAngle, 0) && near(e.more().endAngle, 45));
+       }},
       {"actDrawArcCSL",
        nullptr,
        {"0,0", "1,0", "1"},
        1,
-       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.endAngle, 60)); }},
+       [near](const cad::Entity &e) { EXPECT_TRUE(near(e.more().endAngle, 60)); }},
       // From the end of a line along (1,0): the arc leaves tangent, its centre above the end.
       {"actDrawArcCont",
        [](int h) { CadAddLine(h, 0, 0, 0, 1, 0, 0); },
@@ -230,7 +242,8 @@ std::vector<Case> cases()
        2,
        [near](const cad::Entity &e) {
          EXPECT_EQ(at(e.points[0]), QPointF(1, 1));
-         EXPECT_TRUE(near(e.radius, 1) && near(e.startAngle, -90) && near(e.endAngle, 0));
+         EXPECT_TRUE(near(e.more().radius, 1) && near(e.more().startAngle, -90) &&
+                     near(e.more().endAngle, 0));
        }},
       {"actDrawPolygon",
        nullptr,
@@ -250,7 +263,7 @@ std::vector<Case> cases()
        [near](const cad::Entity &e) {
          EXPECT_EQ(e.type, cad::TypeEllipse);
          EXPECT_EQ(at(e.points[1]), QPointF(4, 0));
-         EXPECT_TRUE(near(e.ratio, 0.25));
+         EXPECT_TRUE(near(e.more().ratio, 0.25));
        }},
       // The longer axis is the major one whichever was given first.
       {"actDrawEllipse",
@@ -259,7 +272,7 @@ std::vector<Case> cases()
        1,
        [near](const cad::Entity &e) {
          EXPECT_EQ(at(e.points[1]), QPointF(0, 2));
-         EXPECT_TRUE(near(e.ratio, 0.5));
+         EXPECT_TRUE(near(e.more().ratio, 0.5));
        }},
       // The other axis given as a point is its distance from the centre, not from the axis' end.
       {"actDrawEllipse",
@@ -268,7 +281,7 @@ std::vector<Case> cases()
        1,
        [near](const cad::Entity &e) {
          EXPECT_EQ(at(e.points[1]), QPointF(4, 0));
-         EXPECT_TRUE(near(e.ratio, 0.25)) << e.ratio;
+         EXPECT_TRUE(near(e.more().ratio, 0.25)) << e.more().ratio;
        }},
       {"actDrawSpline",
        nullptr,
@@ -302,7 +315,7 @@ std::vector<Case> cases()
        2,
        [near](const cad::Entity &e) {
          EXPECT_EQ(at(e.points[0]), QPointF(2, 0));
-         EXPECT_TRUE(near(e.startAngle, -90) && near(e.endAngle, 0));
+         EXPECT_TRUE(near(e.more().startAngle, -90) && near(e.more().endAngle, 0));
        }},
       {"actEditJoin",
        [](int h) {
@@ -390,8 +403,8 @@ std::vector<Case> cases()
        [](const cad::Entity &e) {
          EXPECT_EQ(e.type, cad::TypeHatch);
          EXPECT_TRUE(e.solidHatch());
-         ASSERT_EQ(e.paths.size(), 1u);
-         EXPECT_EQ(e.paths[0].size(), 90u);
+         ASSERT_EQ(e.more().paths.size(), 1u);
+         EXPECT_EQ(e.more().paths[0].size(), 90u);
        },
        "solid"},
       {"actDrawCreateBlock",

@@ -131,7 +131,7 @@ TEST_F(MapFrameTest, AnEnabledDrawingActionRunsItsCommandAndUndoTakesItBack)
     CadCWPutText(QString::fromLatin1(line));
   ASSERT_EQ(d.model()->entities.size(), 1u);
   EXPECT_EQ(d.model()->entities.front()->type, cad::TypeCircle);
-  EXPECT_NEAR(d.model()->entities.front()->radius, 1, 1e-12);
+  EXPECT_NEAR(d.model()->entities.front()->more().radius, 1, 1e-12);
   action("editUndo")->trigger();
   EXPECT_TRUE(d.model()->entities.empty());
 }
