@@ -1382,10 +1382,10 @@ void textGroups(DxfRecord &r, const Vertex &at, double height, const QString &va
   r.push_back(DxfGroup{1, dxfLine(value)});
   if (angle != 0)
     add(50, angle);
-  if (e.widthFactor != 1)
-    add(41, e.widthFactor);
-  if (e.oblique != 0)
-    add(51, e.oblique);
+  if (e.more().widthFactor != 1)
+    add(41, e.more().widthFactor);
+  if (e.more().oblique != 0)
+    add(51, e.more().oblique);
   if (!style.isEmpty())
     r.push_back(DxfGroup{7, style});
   const int column = std::clamp(e.alignment, 0, 8) % 3;

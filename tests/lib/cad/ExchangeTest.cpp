@@ -727,7 +727,7 @@ TEST(ExchangeExport, ABlocksAttributeDefinitionsAndEachInsertsValuesAreWrittenAs
   };
   Entity *ring = inBlock(d.addEntity(TypeCircle));
   ring->points = {{0, 0, 0}};
-  ring->radius = 1;
+  ring->editMore().radius = 1;
   const std::vector<std::array<const char *, 3>> definitions{{"NAME", "Name of the well", "W?"},
                                                              {"DEPTH", "Final depth", "0"}};
   double y = 2;
