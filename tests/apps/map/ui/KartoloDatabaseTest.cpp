@@ -61,14 +61,6 @@ bool isGreen(const QColor &c)
 {
   return c.green() > 90 && c.red() < 90 && c.blue() < 90;
 }
-int darkPixels(const QImage &image, const QRect &area)
-{
-  int count = 0;
-  for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
-    for (int x = area.left(); x <= area.right() && x < image.width(); ++x)
-      count += image.pixelColor(x, y).value() < 60 ? 1 : 0;
-  return count;
-}
 
 class KartoloDatabaseTest : public KartoloUiWorld
 {

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,7 +28,18 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+
+// The pixels of an area of a picture dark enough for a drawn line or text.
+inline int darkPixels(const QImage &image, const QRect &area)
+{
+  int count = 0;
+  for (int y = std::max(area.top(), 0); y <= area.bottom() && y < image.height(); ++y)
+    for (int x = std::max(area.left(), 0); x <= area.right() && x < image.width(); ++x)
+      count += image.pixelColor(x, y).value() < 60 ? 1 : 0;
+  return count;
+}
 
 class KartoloUiWorld : public ::testing::Test
 {

@@ -44,15 +44,6 @@ struct Column {
   std::vector<double> boundaries; // each layer's top and bottom
 };
 
-int darkPixels(const QImage &image, const QRect &area)
-{
-  int count = 0;
-  for (int y = std::max(area.top(), 0); y <= area.bottom() && y < image.height(); ++y)
-    for (int x = std::max(area.left(), 0); x <= area.right() && x < image.width(); ++x)
-      count += image.pixelColor(x, y).value() < 60 ? 1 : 0;
-  return count;
-}
-
 class StartedSectionTest : public KartoloUiWorld
 {
 protected:

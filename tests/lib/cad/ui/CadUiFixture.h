@@ -3,16 +3,32 @@
 // started on the program folder of the build (where acad.lin lies), and questions answered by script.
 #include "CadApi.h"
 #include "CadFrame.h"
+#include "CadModel.h"
 #include "CadView.h"
 #include "CadWindow.h"
 #include "PageFonts.h"
 #include "UserInteraction.h"
 #include "WidgetTestApp.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+// The drawing an editor frame shows.
+inline cad::Drawing &drawingOf(TframeCAD *f)
+{
+  return *cad::drawingByHandle(std::uint32_t(f->hDwg));
+}
+
+// The frame's action of that name; a missing one fails the test.
+inline QAction *act(TframeCAD *f, const char *name)
+{
+  QAction *a = f->action(QString::fromLatin1(name));
+  EXPECT_NE(a, nullptr) << name;
+  return a;
+}
 
 inline QApplication &CadTestApp()
 {

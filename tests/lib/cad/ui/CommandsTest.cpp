@@ -18,13 +18,6 @@ namespace
 
 using Commands = CadUi;
 
-QAction *act(TframeCAD *f, const char *name)
-{
-  QAction *a = f->action(QString::fromLatin1(name));
-  EXPECT_NE(a, nullptr) << name;
-  return a;
-}
-
 TEST_F(Commands, OnlyCurrentLayerAndMagnifierFlipOnEveryUse)
 {
   TframeCAD *f = open()->frmCAD;

@@ -48,11 +48,6 @@ struct RepaintedRegion : QObject {
   QRegion region;
 };
 
-cad::Drawing &drawingOf(TframeCAD *f)
-{
-  return *cad::drawingByHandle(std::uint32_t(f->hDwg));
-}
-
 // The drawn content of the model, entity by entity: what undo must give back and a file must keep.
 QString snapshot(const cad::Drawing &d)
 {
@@ -72,13 +67,6 @@ QString snapshot(const cad::Drawing &d)
                .arg(e->angle, 0, 'g', 12);
   }
   return out;
-}
-
-QAction *act(TframeCAD *f, const char *name)
-{
-  QAction *a = f->action(QString::fromLatin1(name));
-  EXPECT_NE(a, nullptr) << name;
-  return a;
 }
 
 QPointF at(const cad::Vertex &v)

@@ -32,18 +32,6 @@ namespace
 
 using ToolDialogs = CadUi;
 
-cad::Drawing &drawingOf(TframeCAD *f)
-{
-  return *cad::drawingByHandle(std::uint32_t(f->hDwg));
-}
-
-QAction *act(TframeCAD *f, const char *name)
-{
-  QAction *a = f->action(QString::fromLatin1(name));
-  EXPECT_NE(a, nullptr) << name;
-  return a;
-}
-
 template <class W> W *child(QDialog *d, const char *name)
 {
   W *w = d->findChild<W *>(QString::fromLatin1(name));

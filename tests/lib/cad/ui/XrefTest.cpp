@@ -18,18 +18,6 @@ namespace
 
 using Xrefs = CadUi;
 
-cad::Drawing &drawingOf(TframeCAD *f)
-{
-  return *cad::drawingByHandle(std::uint32_t(f->hDwg));
-}
-
-QAction *act(TframeCAD *f, const char *name)
-{
-  QAction *a = f->action(QString::fromLatin1(name));
-  EXPECT_NE(a, nullptr) << name;
-  return a;
-}
-
 void write(const QString &path, const QByteArray &bytes)
 {
   QFile file(path);
