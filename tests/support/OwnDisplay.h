@@ -289,6 +289,14 @@ public:
     run({"click", "1"});
     settle(windowUnderPointer());
   }
+  // The top window under the pointer, where keys then go.
+  qulonglong windowUnderPointer() const
+  {
+    for (const QString &line : run({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split(u'\n'))
+      if (line.startsWith(QLatin1String("WINDOW=")))
+        return line.mid(7).toULongLong();
+    return 0;
+  }
   // Waits until the program came to what was given to the window before now, or the window is gone.
   void settle(qulonglong w) const
   {
@@ -380,13 +388,6 @@ private:
     const bool found = x.attributes(dpy, w, attributes) != 0;
     x.close(dpy);
     return found;
-  }
-  qulonglong windowUnderPointer() const
-  {
-    for (const QString &line : run({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split(u'\n'))
-      if (line.startsWith(QLatin1String("WINDOW=")))
-        return line.mid(7).toULongLong();
-    return 0;
   }
 
   QString m_display;

@@ -39,15 +39,6 @@ protected:
     return program.waitForStarted() && !log.line(QStringLiteral("done: trigger miMainCAD")).isEmpty();
   }
 
-  // The top window under the pointer, where keys then go.
-  qulonglong windowUnderPointer() const
-  {
-    for (const QString &line :
-         xdo->run({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split(u'\n'))
-      if (line.startsWith(QLatin1String("WINDOW=")))
-        return line.mid(7).toULongLong();
-    return 0;
-  }
 
   // Left clicks at places of the drawing window given as fractions of its width and height.
   void pick(const QRect &view, std::initializer_list<QPointF> places) const
@@ -93,7 +84,7 @@ TEST_F(StartedDrawingEditorTest, UndoIsEnabledAfterALineAndCtrlZTakesItAway)
   ASSERT_FALSE(view.isEmpty());
   ASSERT_FALSE(log.line(QStringLiteral("done: trigger actDrawLine")).isEmpty());
   pick(view, {QPointF(0.2, 0.7), QPointF(0.6, 0.7), QPointF(0.6, 0.3)});
-  const qulonglong w = windowUnderPointer();
+  const qulonglong w = xdo->windowUnderPointer();
   xdo->keys(w, {QStringLiteral("Return")});
   ASSERT_FALSE(log.line(QStringLiteral("done: action actEditUndo on")).isEmpty())
       << "the line made no undo step";

@@ -125,21 +125,13 @@ protected:
     return mainWindow != 0;
   }
 
-  qulonglong windowUnderPointer() const
-  {
-    for (const QString &line :
-         xdo->run({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split(u'\n'))
-      if (line.startsWith(QLatin1String("WINDOW=")))
-        return line.mid(7).toULongLong();
-    return 0;
-  }
   // A click of that button at a point of the screen, waited for until the program handled it.
   void clickAt(const QPoint &p, int button) const
   {
     xdo->run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
               QString::number(p.y())});
     xdo->run({QStringLiteral("click"), QString::number(button)});
-    xdo->settle(windowUnderPointer());
+    xdo->settle(xdo->windowUnderPointer());
   }
   QImage shot(qulonglong window, const QString &name) const
   {
@@ -189,7 +181,7 @@ TEST_F(StartedSectionTest, ARightClickOnEveryColumnOpensTheElementMenu)
     bool closed = false;
     for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
       xdo->run({QStringLiteral("key"), QStringLiteral("Escape")});
-      xdo->settle(windowUnderPointer());
+      xdo->settle(xdo->windowUnderPointer());
       closed = !log.line(QStringLiteral("done: hidden popLayer"), n).isEmpty();
     }
     ASSERT_TRUE(closed) << "the menu stayed open";
